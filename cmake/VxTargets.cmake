@@ -1,0 +1,42 @@
+# Helpers for the per-library layout: include/ public headers, src/ sources (src/linux/ for the Linux
+# implementations), tests/ one GoogleTest executable per library.
+
+# vx_add_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>])
+# Sources are every *.cpp below src/ of the calling folder.
+function(vx_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${target} STATIC ${_sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vx_target_defaults(${target})
+endfunction()
+
+# vx_add_tests(<target> LIBS <libs...>)
+# Builds every *.cpp of the calling folder into one test executable registered with CTest.
+function(vx_add_tests target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT VX_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${_sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${target} PRIVATE VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  vx_target_defaults(${target})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# vx_add_benchmark(<target> <sources...> LIBS <libs...>): built with the project, run by `make bench`.
+function(vx_add_benchmark target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT VX_BUILD_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark_main Threads::Threads)
+  vx_target_defaults(${target})
+  set_property(GLOBAL APPEND PROPERTY VX_BENCHMARKS ${target})
+endfunction()
