@@ -1,11 +1,18 @@
 # Helpers for the per-library layout: include/ public headers, src/ sources (src/linux/ for the Linux
 # implementations), tests/ one GoogleTest executable per library.
 
-# vx_add_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>])
-# Sources are every *.cpp below src/ of the calling folder.
+# vx_add_library(<target> [SOURCE_DIRS <dirs...>] [DEPS <libs...>] [PRIVATE_DEPS <libs...>])
+# Sources are every *.cpp below the source folders (default: src/ of the calling folder).
 function(vx_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCE_DIRS)
+    set(ARG_SOURCE_DIRS src)
+  endif()
+  set(_sources)
+  foreach(_dir IN LISTS ARG_SOURCE_DIRS)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp)
+    list(APPEND _sources ${_found})
+  endforeach()
   add_library(${target} STATIC ${_sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
