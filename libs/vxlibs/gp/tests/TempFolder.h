@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include <unistd.h>
+
+extern char** environ;
+
+namespace VX::GP::Testing
+{
+
+/// A fresh folder below the system's temporary folder, removed with everything in it at the end.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vxgp-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data()))
+            m_strPath = buffer.data();
+    }
+    ~TempFolder()
+    {
+        if (!m_strPath.empty())
+            run({"rm", "-rf", m_strPath});
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    /// The folder's POSIX path, without a trailing '/'.
+    const std::string& path() const { return m_strPath; }
+    std::string file(const std::string& name) const { return m_strPath + "/" + name; }
+
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream out(file(name), std::ios::binary);
+        out << bytes;
+    }
+
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    /// Runs a program found on PATH without a shell; true when it exits with status 0.
+    static bool run(const std::vector<std::string>& args)
+    {
+        std::vector<char*> argv;
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid;
+        if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            return false;
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid)
+            return false;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    std::string m_strPath;
+};
+
+} // namespace VX::GP::Testing
