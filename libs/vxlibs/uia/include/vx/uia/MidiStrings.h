@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace VX::UIA
+{
+
+/// MIDI note names: "C-2" for note 0 up to "G8" for note 127, sharps only.
+class MidiStrings
+{
+public:
+    static constexpr int s_nInvalidNote = 0xFFFF;
+
+    /// The (translated) name of a note 0..127, kept for the life of the process; an empty text for any
+    /// other number.
+    static const std::string& getMidiNoteName(int note);
+
+    /// The note number of a typed name such as "C#3" or "c -1", or s_nInvalidNote. Reads at most
+    /// `length` bytes and stops at a NUL.
+    static int parseMidiNoteName(const char* text, std::size_t length);
+};
+
+} // namespace VX::UIA
