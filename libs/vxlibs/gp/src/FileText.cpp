@@ -1,26 +1,25 @@
 #include "FileText.h"
 
-#include <cstddef>
+#include "vx/gp/StringUtil.h"
+
+#include <stdexcept>
 
 namespace VX::GP::DETAIL
 {
 
 bool equalsNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
+    // File names hold no NUL byte; one inside would end the comparison early.
+    if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos)
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
+    try
     {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
+        return wstrcmpc<char>(a.c_str(), b.c_str(), false) == 0;
     }
-    return true;
+    catch (const std::out_of_range&)
+    {
+        return false;
+    }
 }
 
 std::string libraryText(const char* key)

@@ -52,7 +52,9 @@ public:
     }
     bool exists(const std::string& relative) const
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::lstat(path(relative).c_str(), &st) == 0;
     }
 
