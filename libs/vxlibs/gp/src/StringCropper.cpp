@@ -1,5 +1,6 @@
 #include "vx/gp/StringCropper.h"
 
+#include "vx/gp/FileName.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
 
@@ -481,9 +482,9 @@ std::string StringCropper::cropStringMiddle2(const CharSequence<char>& text, con
     return head + firstChars(m_strCropString, k) + tail;
 }
 
-void StringCropper::addAliasForFolderPath(const std::string& folderPath)
+void StringCropper::addAlias(const FileName& folder)
 {
-    std::string key = folderPath;
+    std::string key = folder.getVolume() + folder.getPath();
     if (!key.empty() && key.back() == ':')
         key.pop_back();
     const std::size_t lastColon = key.rfind(':');

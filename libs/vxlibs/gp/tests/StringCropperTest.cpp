@@ -1,5 +1,7 @@
 #include "vx/gp/StringCropper.h"
 
+#include "vx/gp/FileName.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -154,8 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Unchanged, StringCropperTest,
 
 TEST(StringCropperAliasTest, SpecialFolderShownByItsAlias)
 {
-    StringCropper::addAliasForFolderPath("Data:Users:ann:Documents:");
-    StringCropper::addAliasForFolderPath("Data:");
+    StringCropper::addAlias(VX::GP::FileName("Data:Users:ann:Documents:"));
+    // A volume's root folder gets no alias.
+    StringCropper::addAlias(VX::GP::FileName("Data:"));
     const StringCropper fileCropper(StringCropper::eCropFileNameAlias, "...");
     EXPECT_EQ(fileCropper.cropString("Data:Users:ann:Documents:x.mws", 100, &charWidth, &charPos),
               "[Documents]:x.mws");

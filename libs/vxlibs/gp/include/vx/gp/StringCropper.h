@@ -9,6 +9,8 @@
 namespace VX::GP
 {
 
+class FileName;
+
 /// Shortens a UTF-8 text to fit a width, in one of eleven ways chosen by the crop mode. The cropper knows
 /// no fonts: callers pass a width callback (the width of a NUL-terminated text) and a position callback
 /// (the byte offset, on a code point boundary, of the end of the longest prefix not wider than a width;
@@ -78,9 +80,10 @@ public:
     std::string cropStringMiddle2(const CharSequence<char>& text, const tWidthFunction& widthFn,
                                   const tCharPosFunction& charPosFn, int maxWidth) const;
 
-    /// Adds the alias "[name]" for a folder given in colon form (volume and folder part, for example
-    /// "Root:home:ann:Documents:"); a volume root gets none. Replaces an earlier alias of the same folder.
-    static void addAliasForFolderPath(const std::string& folderPath);
+    /// Adds the alias "[name]" for a folder (its volume and folder part, for example
+    /// "Root:home:ann:Documents:" gives "[Documents]"); a volume root gets none. Replaces an earlier alias
+    /// of the same folder. Modes 4 and 6 show the folder, and what lies in it, by its alias.
+    static void addAlias(const FileName& folder);
 
 private:
     std::string applyFolderAlias(const std::string& text) const;
