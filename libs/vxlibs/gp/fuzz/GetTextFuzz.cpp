@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream.init(VX::GP::IStorage::eAccessRead, bytes.data(), bytes.size());
     VX::GP::GetTextLoader loader;
     loader.loadDomain(stream);
-    volatile std::size_t length = loader.getLoadedText("Open").size();
+    volatile std::size_t length = loader.getLoadedText("Open").m_nLength;
     (void)length;
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "FileContainerReader.h"
 
-#include "Utf16.h"
+#include "vx/gp/StringUtil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -172,15 +172,15 @@ bool passesTableTest(const unsigned char* block)
 
 std::string utf16FieldToUtf8(const unsigned char* at, std::size_t bytes)
 {
-    std::vector<std::uint16_t> units;
+    std::u16string units;
     for (std::size_t i = 0; i + 1 < bytes; i += 2)
     {
-        const std::uint16_t unit = std::uint16_t(at[i] | at[i + 1] << 8);
+        const char16_t unit = char16_t(at[i] | at[i + 1] << 8);
         if (unit == 0)
             break;
         units.push_back(unit);
     }
-    return utf16ToUtf8(units.data(), units.size());
+    return StringUtil::fromUTF(units.data(), units.size());
 }
 
 bool detectContainer(IStorage& storage, std::vector<FC::tMetaHeader>* headers)

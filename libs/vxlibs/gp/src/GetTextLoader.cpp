@@ -211,12 +211,12 @@ bool GetTextLoader::loadDomain(Stream& stream)
     return true;
 }
 
-std::string_view GetTextLoader::getLoadedText(const char* key) const
+CharSequence<char> GetTextLoader::getLoadedText(const char* key) const
 {
     const auto found = m_mapTexts.find(key);
     if (found == m_mapTexts.end())
-        return key;
-    return found->second;
+        return CharSequence<char>(key);
+    return CharSequence<char>(found->second);
 }
 
 } // namespace VX::GP

@@ -1,10 +1,9 @@
 #include "vx/gp/Stream.h"
 
-#include "Utf16.h"
+#include "vx/gp/StringUtil.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace VX::GP
 {
@@ -104,7 +103,7 @@ std::string Stream::readWString()
         return {};
     // Missing units stay zero and come out as U+0000; reading stops at the first short step, so a count
     // larger than the data allocates no more than one step past what was there.
-    std::vector<std::uint16_t> units;
+    std::u16string units;
     std::size_t left = count;
     while (left > 0)
     {
@@ -118,8 +117,8 @@ std::string Stream::readWString()
     }
     if (swaps())
         for (auto& unit : units)
-            unit = Endian::swap(unit);
-    return DETAIL::utf16ToUtf8(units.data(), units.size());
+            unit = static_cast<char16_t>(Endian::swap(static_cast<std::uint16_t>(unit)));
+    return StringUtil::fromUTF(units.data(), units.size());
 }
 
 void Stream::writeS8(std::int8_t value)

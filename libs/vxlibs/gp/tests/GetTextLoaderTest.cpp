@@ -1,4 +1,5 @@
 #include "vx/gp/GetTextLoader.h"
+#include "vx/gp/GetTextDomain.h"
 #include "vx/gp/MemoryStream.h"
 #include "vx/gp/ResourceBundle.h"
 
@@ -49,6 +50,11 @@ std::string buildCatalogue(const TempFolder& folder, const char* endianness)
     return TempFolder::read(mo);
 }
 
+std::string text(const GetTextLoader& loader, const char* key)
+{
+    return loader.getLoadedText(key).toString();
+}
+
 bool loadFromBytes(GetTextLoader& loader, std::string bytes)
 {
     MemoryStream stream;
@@ -68,14 +74,14 @@ TEST_P(GetTextCatalogueTest, LoadsTranslationsInEitherByteOrder)
     GetTextLoader loader;
     ASSERT_TRUE(loadFromBytes(loader, bytes));
     EXPECT_EQ(loader.getEntryCount(), 4u); // the header entry is never a key
-    EXPECT_EQ(loader.getLoadedText("Open"), "Öffnen");
-    EXPECT_EQ(loader.getLoadedText("Save"), "Sichern");
-    EXPECT_EQ(loader.getLoadedText("menu\x04"
-                                   "Close"),
+    EXPECT_EQ(text(loader, "Open"), "Öffnen");
+    EXPECT_EQ(text(loader, "Save"), "Sichern");
+    EXPECT_EQ(text(loader, "menu\x04"
+                           "Close"),
               "Schließen");
-    EXPECT_EQ(loader.getLoadedText("one file"), "eine Datei");
-    EXPECT_EQ(loader.getLoadedText("Missing"), "Missing");
-    EXPECT_EQ(loader.getLoadedText(""), "");
+    EXPECT_EQ(text(loader, "one file"), "eine Datei");
+    EXPECT_EQ(text(loader, "Missing"), "Missing");
+    EXPECT_EQ(text(loader, ""), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, GetTextCatalogueTest, testing::Values("little", "big"));
@@ -90,7 +96,7 @@ TEST(GetTextLoaderTest, BothByteOrdersGiveTheSameEntries)
     for (const char* key : {"Open", "Save", "one file",
                             "menu\x04"
                             "Close"})
-        EXPECT_EQ(little.getLoadedText(key), big.getLoadedText(key)) << key;
+        EXPECT_EQ(text(little, key), text(big, key)) << key;
 }
 
 void putU32(std::string& bytes, std::size_t at, std::uint32_t value)
@@ -126,7 +132,7 @@ TEST_P(GetTextDamageTest, DamagedCatalogueFailsWithoutCrash)
     putU32(bytes, at, GetParam().value);
     GetTextLoader loader;
     EXPECT_FALSE(loadFromBytes(loader, bytes));
-    EXPECT_EQ(loader.getLoadedText("Save"), "Save");
+    EXPECT_EQ(text(loader, "Save"), "Save");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetTextDamageTest,
@@ -148,9 +154,9 @@ TEST(GetTextLoaderTest, TruncatedCatalogueKeepsEntriesReadBefore)
     putU32(bytes, sources + 8 * 3, 0x7FFFFFFF);
     GetTextLoader loader;
     EXPECT_FALSE(loadFromBytes(loader, bytes));
-    EXPECT_EQ(loader.getLoadedText("Open"), "Öffnen");
-    EXPECT_EQ(loader.getLoadedText("Save"), "Sichern");
-    EXPECT_EQ(loader.getLoadedText("one file"), "one file");
+    EXPECT_EQ(text(loader, "Open"), "Öffnen");
+    EXPECT_EQ(text(loader, "Save"), "Sichern");
+    EXPECT_EQ(text(loader, "one file"), "one file");
 }
 
 struct IdentifierCase
@@ -242,12 +248,55 @@ TEST_F(GetTextBundleTest, LoadsTheCatalogueOfTheLocale)
     GetTextLoader::initLocale(&bundle, "de");
     GetTextLoader loader;
     loader.loadLocaleDomain("lib", GetTextLoader::getLocale());
-    EXPECT_EQ(loader.getLoadedText("Open"), "Öffnen");
+    EXPECT_EQ(text(loader, "Open"), "Öffnen");
 
     GetTextLoader other;
     other.loadLocaleDomain("lib", "FRA");
     other.loadLocaleDomain("../DEU.lproj/lib", "FRA"); // names never leave their folder
     EXPECT_EQ(other.getEntryCount(), 0u);
+}
+
+// Each test runs in its own process: the library domain is made fresh in each.
+TEST_F(GetTextBundleTest, LibraryDomainTranslatesThroughTheLocaleCatalogue)
+{
+    TempFolder build;
+    addLocalization("DEU", buildCatalogue(build, "little"));
+    ResourceBundle bundle(m_aFolder.path());
+    GetTextLoader::initLocale(&bundle, "de_DE");
+    auto& domain = VX::GP::GetLibraryTextDomain();
+    const char* const key = "Open";
+    const std::string& first = domain.get(key);
+    EXPECT_EQ(first, "Öffnen");
+    EXPECT_EQ(&domain.get(key), &first); // cached under the key's address
+    const char* const missing = "Not translated";
+    EXPECT_EQ(domain.get(missing), "Not translated");
+    EXPECT_EQ(VX::GP::GetApplicationTextDomain().get(key), "Open"); // no application.mo
+}
+
+TEST_F(GetTextBundleTest, DomainFirstUsedBeforeInitLocaleNeverLoads)
+{
+    TempFolder build;
+    addLocalization("DEU", buildCatalogue(build, "little"));
+    const char* const key = "Open";
+    EXPECT_EQ(VX::GP::GetLibraryTextDomain().get(key), "Open");
+    ResourceBundle bundle(m_aFolder.path());
+    GetTextLoader::initLocale(&bundle, "de");
+    const char* const again = "Save";
+    EXPECT_EQ(VX::GP::GetLibraryTextDomain().get(again), "Save");
+}
+
+TEST(GetTextDomainTest, SameTextThroughTwoPointersIsCachedTwiceAndInvalidUtf8IsDropped)
+{
+    VX::GP::GetTextDomain<const char*, std::string> domain("none");
+    const char first[] = "Text";
+    const char second[] = "Text";
+    const std::string& a = domain.get(first);
+    const std::string& b = domain.get(second);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(&a, &b);
+    const char bad[] = "A\xFF"
+                       "B";
+    EXPECT_EQ(domain.get(bad), "AB");
 }
 
 } // namespace

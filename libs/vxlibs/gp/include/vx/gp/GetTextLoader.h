@@ -1,9 +1,11 @@
 #pragma once
 
+#include "vx/gp/CharSequence.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
-#include <string_view>
 
 namespace VX::GP
 {
@@ -36,7 +38,7 @@ public:
     bool loadDomain(Stream& stream);
 
     /// The translation of `key`, or `key` itself when the catalogue lacks it.
-    std::string_view getLoadedText(const char* key) const;
+    CharSequence<char> getLoadedText(const char* key) const;
 
     std::size_t getEntryCount() const { return m_mapTexts.size(); }
 
