@@ -1,0 +1,53 @@
+#pragma once
+
+#include "vx/gp/FileAttributes.h"
+#include "vx/gp/FileName.h"
+
+#include <cstdint>
+
+namespace VX::GP
+{
+
+/// Static file-system operations on file names, and the special folders where the programs keep their
+/// data. Failures are results; nothing here throws or keeps state.
+class FileManager
+{
+public:
+    /// A file exists at the name; a folder counts only for a name in file mode (a package).
+    static bool existsFile(const FileName& name);
+    /// The name's folder exists (for a file name: the file's folder).
+    static bool existsDir(const FileName& name);
+    /// Creates an empty file for a file name with a type, in an existing folder; true when it exists.
+    static bool createFile(const FileName& name);
+    /// Creates the name's folder; `recursive` creates every missing level from the top.
+    static bool createDir(const FileName& name, bool recursive);
+    /// Deletes a file (or an empty folder).
+    static bool deleteFile(const FileName& name);
+    /// Deletes an empty folder.
+    static bool removeDir(const FileName& name);
+    static bool getFileAttributes(const FileName& name, FileAttributes& attributes);
+    /// Size in bytes; 0 when the file cannot be examined.
+    static std::int64_t getFileSize(const FileName& name);
+    /// The process's current folder.
+    static bool getCurDir(FileName& name);
+
+    // Special folders. They are only named, never created. `addVendor` appends the vendor folder
+    // ("Velmora"), `subFolder` (may be null or empty) one more folder below it.
+    /// $HOME.
+    static bool getUserHomeDir(FileName& name);
+    /// $VX_SHARED_DIR, else /usr/local/share.
+    static bool getSharedProgramFilesDir(FileName& name, bool addVendor);
+    /// The same folder: there is no separate 64-bit one.
+    static bool getSharedProgramFiles64Dir(FileName& name, bool addVendor);
+    /// $XDG_DATA_HOME, else $HOME/.local/share.
+    static bool getUserApplicationDataDir(FileName& name, bool addVendor, const char* subFolder);
+    /// XDG_DOCUMENTS_DIR of user-dirs.dirs, else $HOME/Documents.
+    static bool getUserDocumentsDir(FileName& name, bool addVendor, const char* subFolder);
+    /// XDG_DESKTOP_DIR of user-dirs.dirs, else $HOME/Desktop.
+    static bool getUserDesktopDir(FileName& name);
+
+private:
+    static bool createDirImpl(const FileName& name);
+};
+
+} // namespace VX::GP
