@@ -1,5 +1,6 @@
 #include "FileText.h"
 
+#include "vx/gp/GetTextDomain.h"
 #include "vx/gp/StringUtil.h"
 
 #include <stdexcept>
@@ -24,7 +25,7 @@ bool equalsNoCase(const std::string& a, const std::string& b)
 
 std::string libraryText(const char* key)
 {
-    return key;
+    return GetLibraryTextDomain().get(key);
 }
 
 } // namespace VX::GP::DETAIL

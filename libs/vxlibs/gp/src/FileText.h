@@ -10,6 +10,7 @@ namespace VX::GP::DETAIL
 bool equalsNoCase(const std::string& a, const std::string& b);
 
 /// A text of the library looked up in the library text domain; the key itself without a translation.
+/// The domain caches by the key's address: pass string literals.
 std::string libraryText(const char* key);
 
 } // namespace VX::GP::DETAIL
