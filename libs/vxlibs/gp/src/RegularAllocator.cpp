@@ -76,6 +76,8 @@ void* TURegularAllocator::allocNewPacket()
 {
     if ((m_nFlags & s_nFlagOnePacket) && m_pFirstPacket != nullptr)
         return nullptr;
+    if (m_nNextPacketSlots == 0 || m_nSlotSize == 0)
+        return nullptr; // never configured
 
     const std::uint64_t n = m_nNextPacketSlots;
     const std::size_t size = packetRequestSize(n);
