@@ -319,7 +319,7 @@ void Region::mergeBands(eMerge merge, const Item* a, const Item* aEnd, const Ite
 void Region::operation(Region& r, const Region& a, const Region& b, eMerge merge, bool keepA, bool keepB)
 {
     assert(r.m_pFirst == nullptr && &r != &a && &r != &b);
-    // An operand without items takes part as one rectangle equal to its box.
+    // An operand without items joins in as one rectangle equal to its box.
     Item boxA;
     boxA.m_aValue = a.m_aBox;
     Item boxB;
@@ -677,7 +677,7 @@ void Region::mergeInBands(const Rect& rect)
             }
             if (rect.y2 < rectOf(band).y2)
             {
-                // Work on the upper part; the lower part keeps the band's old extent below rect.y2.
+                // Work on the upper slice; the lower slice keeps the band's old extent below rect.y2.
                 Item* lower = band;
                 band = splitBand(lower, end, rect.y2);
                 end = lower;

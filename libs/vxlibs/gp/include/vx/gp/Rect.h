@@ -38,7 +38,7 @@ struct Rect
     {
         return x1 < other.x2 && other.x1 < x2 && y1 < other.y2 && other.y1 < y2;
     }
-    /// The common part; (0, 0, 0, 0) when the two share no pixel.
+    /// The common area; (0, 0, 0, 0) when the two share no pixel.
     static Rect intersection(const Rect& a, const Rect& b);
 
     friend bool operator==(const Rect& a, const Rect& b)
