@@ -95,25 +95,25 @@ void Assignment::sendMidi(eMidiRemoteType kind, EventList& out) const
     case IM::eNote:
     case IM::ePolyPressure:
     case IM::eControlChange:
-        out.emplace_back(status, dataByte(m_nMidiID), dataByte(v));
+        out.push_back(MIDI::Event{status, dataByte(m_nMidiID), dataByte(v)});
         break;
     case IM::eMackieWheel:
-        out.emplace_back(status, 60, dataByte(v));
+        out.push_back(MIDI::Event{status, 60, dataByte(v)});
         break;
     case IM::eMackieChannel:
     case IM::eMackieMaster:
     case IM::ePitchBend:
     case IM::eSongPosition:
-        out.emplace_back(status, dataByte(v14 & 0x7F), dataByte(v14 >> 7));
+        out.push_back(MIDI::Event{status, dataByte(v14 & 0x7F), dataByte(v14 >> 7)});
         break;
     case IM::eProgramChange:
     case IM::eChannelPressure:
-        out.emplace_back(status, dataByte(v), 0);
+        out.push_back(MIDI::Event{status, dataByte(v), 0});
         break;
     case IM::eStart:
     case IM::eContinue:
     case IM::eStop:
-        out.emplace_back(status, 0, 0);
+        out.push_back(MIDI::Event{status, 0, 0});
         break;
     default:
         break;
@@ -122,7 +122,8 @@ void Assignment::sendMidi(eMidiRemoteType kind, EventList& out) const
 
 void Assignment::appendNoteEvent(int data2, EventList& out) const
 {
-    out.emplace_back(std::uint8_t(0x90 + channelNibble(m_nChannel)), dataByte(m_nMidiID), dataByte(data2));
+    out.push_back(
+        MIDI::Event{std::uint8_t(0x90 + channelNibble(m_nChannel)), dataByte(m_nMidiID), dataByte(data2)});
 }
 
 bool Assignment::resetsAfterSending() const
