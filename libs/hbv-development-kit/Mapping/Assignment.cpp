@@ -189,9 +189,9 @@ void Assignment::reset()
     setMidiValue(0, true);
 }
 
-void Assignment::setDisplayColorName(unsigned colorName)
+void Assignment::setDisplayColorName(eColorName colorName)
 {
-    m_nDisplayColor = (m_nDisplayColor & 0xFFFF0000u) | ((colorName & 0xFFu) << 8) | 1u;
+    m_nDisplayColor = (m_nDisplayColor & 0xFFFF0000u) | ((std::uint32_t(colorName) & 0xFFu) << 8) | 1u;
 }
 
 void Assignment::clearDisplayColor()

@@ -180,3 +180,62 @@ TEST(AssignmentLabelTest, DisplayLabelShortensOnlyWithALength)
 }
 
 } // namespace
+
+namespace
+{
+
+using VX::HWL2::AssignmentColorDef;
+using VX::HWL2::eColorName;
+
+struct LegacyColorCase
+{
+    const char* name;
+    AssignmentColorDef::eLegacyPaletteType palette;
+    unsigned argb;
+    bool found;
+    eColorName expected;
+};
+
+void PrintTo(const LegacyColorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LegacyColorTest : public testing::TestWithParam<LegacyColorCase>
+{
+};
+
+TEST_P(LegacyColorTest, FindsTheColourNameByPosition)
+{
+    eColorName name = VX::HWL2::eColorWhite; // stays when nothing matches
+    EXPECT_EQ(AssignmentColorDef::getLegacyColorNameFromDB(GetParam().palette, GetParam().argb, name),
+              GetParam().found);
+    EXPECT_EQ(name, GetParam().expected);
+}
+
+using AC = AssignmentColorDef;
+
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, LegacyColorTest,
+    testing::Values(
+        LegacyColorCase{"LightOrangeInPalette0", AC::eLegacyPalette0, 0xFF7F5000u, true,
+                        VX::HWL2::eColorLightOrange},
+        LegacyColorCase{"SameValueNotInPalette1", AC::eLegacyPalette1, 0xFF7F5000u, false,
+                        VX::HWL2::eColorWhite},
+        LegacyColorCase{"FuchsiaInPalette1", AC::eLegacyPalette1, 0xFF73000Eu, true, VX::HWL2::eColorFuchsia},
+        LegacyColorCase{"PurpleInPalette5", AC::eLegacyPalette5, 0xFF7F003Eu, true, VX::HWL2::eColorPurple},
+        LegacyColorCase{"RedInPalette3", AC::eLegacyPalette3, 0xFF7F0000u, true, VX::HWL2::eColorRed},
+        LegacyColorCase{"WithoutAlphaIsNoMatch", AC::eLegacyPalette0, 0x007F5000u, false,
+                        VX::HWL2::eColorWhite},
+        LegacyColorCase{"Palette6HasNoColours", static_cast<AC::eLegacyPaletteType>(6), 0xFF7F0000u, false,
+                        VX::HWL2::eColorWhite}));
+
+TEST(LegacyColorTest, PalettesHoldSixteenColours)
+{
+    for (unsigned type = 0; type < 6; ++type)
+        EXPECT_EQ(VX::HWL2::DETAIL::getLegacyColorList(static_cast<AC::eLegacyPaletteType>(type)).size(),
+                  16u);
+    EXPECT_TRUE(VX::HWL2::DETAIL::getLegacyColorList(static_cast<AC::eLegacyPaletteType>(6)).empty());
+}
+
+} // namespace

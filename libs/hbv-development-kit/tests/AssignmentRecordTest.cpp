@@ -279,7 +279,7 @@ TEST(AssignmentRecordTest, AssignLimitsSettingsFromTheSource)
     src.setInc(1000);
     src.setRange(10);
     src.setEnabled(true);
-    src.setDisplayColorName(4);
+    src.setDisplayColorName(eColorYellow);
     Assignment dst(IA::eKnob, "K");
     dst.assign(src, true);
     EXPECT_EQ(dst.getMax(), 127);
@@ -288,7 +288,7 @@ TEST(AssignmentRecordTest, AssignLimitsSettingsFromTheSource)
     EXPECT_EQ(dst.getRange(), 30);
     EXPECT_TRUE(dst.isEnabled());
     EXPECT_TRUE(dst.hasDisplayColor());
-    EXPECT_EQ(dst.getDisplayColorName(), 4u);
+    EXPECT_EQ(dst.getDisplayColorName(), eColorYellow);
 }
 
 TEST(AssignmentRecordTest, AssignTakesTheButtonStateFromTheSourceOwnPlace)

@@ -86,9 +86,9 @@ public:
     std::uint32_t getDisplayColorWord() const { return m_nDisplayColor; }
     void setDisplayColorWord(std::uint32_t word) { m_nDisplayColor = word; }
     bool hasDisplayColor() const { return (m_nDisplayColor & 1u) != 0; }
-    /// The colour name value (0..18) when a colour is given.
-    unsigned getDisplayColorName() const { return (m_nDisplayColor >> 8) & 0xFFu; }
-    void setDisplayColorName(unsigned colorName);
+    /// The colour name when a colour is given.
+    eColorName getDisplayColorName() const { return eColorName((m_nDisplayColor >> 8) & 0xFFu); }
+    void setDisplayColorName(eColorName colorName);
     void clearDisplayColor();
 
     const std::vector<Assignment*>& getChildren() const { return m_vecChildren; }
