@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace VX::HWL2
+{
+
+/// A named message port: the channel between a client and the service. Send ports deliver byte records
+/// to the receive port of that name and may wait for its reply; receive ports own a thread with its own
+/// loop and hand every arriving record to their callback. The platform work lives in `OSImpl`.
+class IPCPort
+{
+public:
+    class OSImpl;
+
+    explicit IPCPort(std::string name);
+    virtual ~IPCPort();
+
+    IPCPort(const IPCPort&) = delete;
+    IPCPort& operator=(const IPCPort&) = delete;
+
+    const std::string& getName() const { return m_strName; }
+
+    /// True on the receive thread of any receive port of this process. Higher layers refuse to wait for a
+    /// reply there, because the reply might have to come through the very loop that is waiting.
+    static bool isReceiveThread();
+
+    /// Test hook: replaces the user id reported for a peer before it is compared with our own. `bSender`
+    /// tells which end checks (true: a send port checking the receive port it connected to).
+    using tPeerUidHook = unsigned (*)(bool bSender, unsigned uid);
+    static void setPeerUidHookForTesting(tPeerUidHook hook);
+
+protected:
+    std::string m_strName;
+    std::shared_ptr<OSImpl> m_pImpl;
+};
+
+/// The sending end of a port. Opening connects to the receive port of the name; a peer that goes away
+/// marks the port invalidated, and every send made while the mark stays calls the dropped handler.
+class IPCSendPort : public IPCPort
+{
+public:
+    using tDroppedHandler = std::function<void(std::uint64_t)>;
+
+    explicit IPCSendPort(std::string name);
+    ~IPCSendPort() override;
+
+    bool open();
+    void close();
+    bool isOpen() const;
+    bool isInvalidated() const { return m_bInvalidated.load(); }
+
+    void setDroppedHandler(tDroppedHandler handler) { m_fnDropped = std::move(handler); }
+
+    /// Sends `length` bytes; their first 32-bit word is the message id. With `reply` and `replySize` both
+    /// non-zero waits (at most 2 s) for a reply of 1 to `replySize` bytes and copies it to `reply`; the
+    /// reply area is left alone when no valid reply arrives. Returns false on any failure.
+    bool sendData(const std::uint8_t* data, std::size_t length, std::uint8_t* reply, std::size_t replySize);
+
+    /// The same through a temporary port opened for this one send.
+    static bool sendDataToPort(const std::string& name, const std::uint8_t* data, std::size_t length,
+                               std::uint8_t* reply, std::size_t replySize);
+
+private:
+    friend class OSImpl;
+    void markInvalidated() { m_bInvalidated.store(true); }
+
+    tDroppedHandler m_fnDropped;
+    std::atomic<bool> m_bInvalidated{false};
+};
+
+/// The receiving end of a port. It owns no buffer itself: a derived port points the data area at its
+/// buffer before `create`. Records of the capacity or more are never delivered.
+class IPCReceivePort : public IPCPort
+{
+public:
+    /// The raw receive hook: the received bytes are in the data area; a reply is a pointer and length
+    /// that stay valid until the hook is called again.
+    using tCallback = std::function<bool(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)>;
+
+    explicit IPCReceivePort(std::string name);
+    ~IPCReceivePort() override;
+
+    /// Binds the name; fails when it is in use (by this or another process of the same user).
+    virtual bool create();
+    bool isCreated() const;
+    void startReceiveLoop();
+    void stopReceiveLoop();
+    bool isReceiving() const;
+    void close();
+
+    void setCallback(tCallback callback) { m_fnCallback = std::move(callback); }
+
+    std::uint8_t* getDataArea() const { return m_pData; }
+    std::size_t getCapacity() const { return m_nCapacity; }
+
+    /// Called on the receive thread for each record of `length` bytes (0 < length < capacity).
+    virtual bool callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength);
+
+protected:
+    void setDataArea(std::uint8_t* data, std::size_t capacity);
+    /// For the destructors of derived ports: stops the loop (without joining when called on the loop's
+    /// own thread) and detaches this object from the implementation, so no further callback reaches it.
+    void shutdown();
+
+private:
+    tCallback m_fnCallback;
+    std::uint8_t* m_pData = nullptr;
+    std::size_t m_nCapacity = 0;
+};
+
+} // namespace VX::HWL2

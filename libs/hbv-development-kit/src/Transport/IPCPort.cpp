@@ -1,0 +1,122 @@
+#include "vx/hwl2/IPCPort.h"
+
+#include "Transport/linux/IPCPortOSImpl.h"
+
+namespace VX::HWL2
+{
+
+IPCPort::IPCPort(std::string name) : m_strName(std::move(name)), m_pImpl(std::make_shared<OSImpl>(m_strName)) {}
+
+IPCPort::~IPCPort() = default;
+
+// ---- IPCSendPort -----------------------------------------------------------------------------------
+
+IPCSendPort::IPCSendPort(std::string name) : IPCPort(std::move(name)) {}
+
+IPCSendPort::~IPCSendPort()
+{
+    m_pImpl->close();
+    m_pImpl->clearOwner();
+}
+
+bool IPCSendPort::open()
+{
+    return m_pImpl->open(this);
+}
+
+void IPCSendPort::close()
+{
+    m_pImpl->close();
+}
+
+bool IPCSendPort::isOpen() const
+{
+    return m_pImpl->isOpen();
+}
+
+bool IPCSendPort::sendData(const std::uint8_t* data, std::size_t length, std::uint8_t* reply,
+                           std::size_t replySize)
+{
+    // A port closed by another thread during the send is not freed under it.
+    std::shared_ptr<OSImpl> impl = m_pImpl;
+    const bool bResult = impl->isOpen() && impl->sendMessage(data, length, reply, replySize);
+    // The dropped handler may release the owner of this port; nothing of it is touched afterwards.
+    if (m_bInvalidated.load() && m_fnDropped)
+    {
+        tDroppedHandler handler = m_fnDropped;
+        handler(0);
+    }
+    return bResult;
+}
+
+bool IPCSendPort::sendDataToPort(const std::string& name, const std::uint8_t* data, std::size_t length,
+                                 std::uint8_t* reply, std::size_t replySize)
+{
+    IPCSendPort port(name);
+    if (!port.open())
+        return false;
+    const bool bResult = port.sendData(data, length, reply, replySize);
+    port.close();
+    return bResult;
+}
+
+// ---- IPCReceivePort --------------------------------------------------------------------------------
+
+IPCReceivePort::IPCReceivePort(std::string name) : IPCPort(std::move(name)) {}
+
+IPCReceivePort::~IPCReceivePort()
+{
+    shutdown();
+    m_pImpl->close();
+}
+
+bool IPCReceivePort::create()
+{
+    return m_pImpl->create(this);
+}
+
+bool IPCReceivePort::isCreated() const
+{
+    return m_pImpl->isCreated();
+}
+
+void IPCReceivePort::startReceiveLoop()
+{
+    m_pImpl->startReceiveLoop();
+}
+
+void IPCReceivePort::stopReceiveLoop()
+{
+    m_pImpl->stopReceiveLoop();
+}
+
+bool IPCReceivePort::isReceiving() const
+{
+    return m_pImpl->isReceiving();
+}
+
+void IPCReceivePort::close()
+{
+    m_pImpl->close();
+    if (!m_pImpl->isReceiving())
+        setDataArea(nullptr, 0);
+}
+
+bool IPCReceivePort::callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)
+{
+    return m_fnCallback ? m_fnCallback(length, reply, replyLength) : false;
+}
+
+void IPCReceivePort::setDataArea(std::uint8_t* data, std::size_t capacity)
+{
+    m_pData = data;
+    m_nCapacity = data != nullptr ? capacity : 0;
+}
+
+void IPCReceivePort::shutdown()
+{
+    m_pImpl->stopReceiveLoop();
+    m_pImpl->clearOwner();
+}
+
+} // namespace VX::HWL2

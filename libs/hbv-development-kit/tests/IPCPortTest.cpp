@@ -1,0 +1,473 @@
+#include "vx/hwl2/IPCPort.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace VX::HWL2;
+
+namespace
+{
+
+/// A byte-level receive port over its own buffer; the handler sees the bytes and may set a reply.
+class RawReceivePort : public IPCReceivePort
+{
+public:
+    using tHandler = std::function<void(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply,
+                                        bool& bReply)>;
+
+    RawReceivePort(std::string name, std::size_t capacity) : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
+    {
+    }
+    ~RawReceivePort() override { shutdown(); }
+
+    bool create() override
+    {
+        setDataArea(m_vecBuffer.data(), m_vecBuffer.size());
+        return IPCReceivePort::create();
+    }
+
+    void serve(tHandler handler)
+    {
+        m_fnHandler = std::move(handler);
+        startReceiveLoop();
+    }
+
+    bool callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength) override
+    {
+        ++m_nCalls;
+        std::vector<std::uint8_t> request(m_vecBuffer.begin(), m_vecBuffer.begin() + std::ptrdiff_t(length));
+        bool bReply = false;
+        m_vecReply.clear();
+        if (m_fnHandler)
+            m_fnHandler(request, m_vecReply, bReply);
+        if (bReply)
+        {
+            reply = m_vecReply.data();
+            replyLength = m_vecReply.size();
+        }
+        return true;
+    }
+
+    std::atomic<int> m_nCalls{0};
+
+private:
+    std::vector<std::uint8_t> m_vecBuffer;
+    std::vector<std::uint8_t> m_vecReply;
+    tHandler m_fnHandler;
+};
+
+std::vector<std::uint8_t> bytes(std::initializer_list<int> values)
+{
+    std::vector<std::uint8_t> result;
+    for (int v : values)
+        result.push_back(std::uint8_t(v));
+    return result;
+}
+
+/// Every test talks under a port prefix of its own, so parallel test processes never meet.
+class IPCPortTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strPrefix = "vxtest" + std::to_string(::getpid());
+        ::setenv("VXHW_PORT_PREFIX", m_strPrefix.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        IPCPort::setPeerUidHookForTesting(nullptr);
+        ::unsetenv("VXHW_PORT_PREFIX");
+    }
+
+    std::string m_strPrefix;
+};
+
+// Echoes the request back with its first byte incremented.
+void echoPlusOne(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
+{
+    reply = request;
+    reply[0] = std::uint8_t(reply[0] + 1);
+    bReply = true;
+}
+
+} // namespace
+
+TEST_F(IPCPortTest, RequestWithReplyComesBackIntoTheReplyArea)
+{
+    RawReceivePort receiver("echo", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(echoPlusOne);
+
+    IPCSendPort sender("echo");
+    ASSERT_TRUE(sender.open());
+    auto request = bytes({1, 2, 3, 4, 5, 6});
+    std::vector<std::uint8_t> reply(16, 0xEE);
+    ASSERT_TRUE(sender.sendData(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_EQ(bytes({2, 2, 3, 4, 5, 6, 0xEE, 0xEE}), std::vector<std::uint8_t>(reply.begin(), reply.begin() + 8));
+}
+
+TEST_F(IPCPortTest, OneWayMessagesArriveInOrderFromSeveralThreads)
+{
+    std::mutex mtx;
+    std::vector<std::pair<int, int>> seen;
+    RawReceivePort receiver("oneway", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve([&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply) {
+        std::lock_guard<std::mutex> lock(mtx);
+        seen.emplace_back(request[0], request[1]);
+        reply = {1};
+        bReply = true;
+    });
+
+    IPCSendPort sender("oneway");
+    ASSERT_TRUE(sender.open());
+    constexpr int s_nThreads = 4;
+    constexpr int s_nPerThread = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < s_nThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < s_nPerThread; ++i)
+            {
+                std::uint8_t data[8] = {std::uint8_t(t), std::uint8_t(i)};
+                EXPECT_TRUE(sender.sendData(data, sizeof(data), nullptr, 0));
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    // A request with reply after the one-way messages comes back only once they were all handled.
+    std::uint8_t last[4] = {99, 0}, answer[4] = {};
+    ASSERT_TRUE(sender.sendData(last, sizeof(last), answer, sizeof(answer)));
+
+    std::lock_guard<std::mutex> lock(mtx);
+    ASSERT_EQ(std::size_t(s_nThreads * s_nPerThread + 1), seen.size());
+    std::vector<int> next(s_nThreads, 0);
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i)
+        EXPECT_EQ(next[std::size_t(seen[i].first)]++, seen[i].second);
+}
+
+TEST_F(IPCPortTest, CreatingAPortWhoseNameIsInUseFails)
+{
+    RawReceivePort first("taken", 1024);
+    ASSERT_TRUE(first.create());
+    RawReceivePort second("taken", 1024);
+    EXPECT_FALSE(second.create());
+
+    // Once the first is closed the name is free again.
+    first.close();
+    EXPECT_TRUE(second.create());
+}
+
+TEST_F(IPCPortTest, CreatingAPortWhoseNameAnotherProcessUsesFails)
+{
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        RawReceivePort port("shared", 1024);
+        char flag = port.create() ? 'y' : 'n';
+        [[maybe_unused]] auto written = ::write(ready[1], &flag, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char flag = 0;
+    ASSERT_EQ(1, ::read(ready[0], &flag, 1));
+    EXPECT_EQ('y', flag);
+    RawReceivePort mine("shared", 1024);
+    EXPECT_FALSE(mine.create());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    // The name goes with the process that held it.
+    EXPECT_TRUE(mine.create());
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST_F(IPCPortTest, KillingTheReceiverFailsTheNextSendAndCallsTheDroppedHandler)
+{
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        RawReceivePort port("victim", 1024);
+        char flag = port.create() ? 'y' : 'n';
+        port.serve(echoPlusOne);
+        [[maybe_unused]] auto written = ::write(ready[1], &flag, 1);
+        for (;;)
+            ::pause();
+    }
+    char flag = 0;
+    ASSERT_EQ(1, ::read(ready[0], &flag, 1));
+    ASSERT_EQ('y', flag);
+
+    IPCSendPort sender("victim");
+    std::vector<std::uint64_t> dropped;
+    sender.setDroppedHandler([&](std::uint64_t id) { dropped.push_back(id); });
+    ASSERT_TRUE(sender.open());
+    std::uint8_t data[4] = {7}, reply[4] = {};
+    ASSERT_TRUE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_EQ(8, reply[0]);
+    EXPECT_TRUE(dropped.empty());
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(sender.sendData(data, sizeof(data), nullptr, 0));
+    EXPECT_TRUE(sender.isInvalidated());
+    EXPECT_EQ(std::vector<std::uint64_t>{0}, dropped);
+    // Every later send reports the drop again while the mark stays.
+    EXPECT_FALSE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_EQ(2u, dropped.size());
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST_F(IPCPortTest, ClosingTheReceivePortInvalidatesItsSenders)
+{
+    auto receiver = std::make_unique<RawReceivePort>("closing", 1024);
+    ASSERT_TRUE(receiver->create());
+    receiver->serve(echoPlusOne);
+    IPCSendPort sender("closing");
+    int nDropped = 0;
+    sender.setDroppedHandler([&](std::uint64_t) { ++nDropped; });
+    ASSERT_TRUE(sender.open());
+    std::uint8_t data[4] = {1}, reply[4] = {};
+    ASSERT_TRUE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+
+    receiver.reset();
+    EXPECT_FALSE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_EQ(1, nDropped);
+}
+
+struct tSizeCase
+{
+    const char* szName;
+    std::size_t nLength; // relative to the capacity: capacity + nLength
+    bool bDelivered;
+};
+
+void PrintTo(const tSizeCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class IPCPortSizeTest : public IPCPortTest, public ::testing::WithParamInterface<tSizeCase>
+{
+};
+
+TEST_P(IPCPortSizeTest, OnlyRequestsBelowTheCapacityAreDelivered)
+{
+    constexpr std::size_t s_nCapacity = 4096;
+    RawReceivePort receiver("sized", s_nCapacity);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(echoPlusOne);
+    IPCSendPort sender("sized");
+    ASSERT_TRUE(sender.open());
+
+    std::vector<std::uint8_t> request(s_nCapacity + GetParam().nLength, 0x11);
+    std::vector<std::uint8_t> reply(request.size(), 0xEE);
+    EXPECT_EQ(GetParam().bDelivered, sender.sendData(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_EQ(GetParam().bDelivered ? 1 : 0, receiver.m_nCalls.load());
+    EXPECT_EQ(GetParam().bDelivered ? 0x12 : 0xEE, reply[0]);
+    EXPECT_FALSE(sender.isInvalidated());
+
+    // The stream stays in step: the next small request is answered.
+    std::uint8_t small[4] = {41}, answer[4] = {};
+    EXPECT_TRUE(sender.sendData(small, sizeof(small), answer, sizeof(answer)));
+    EXPECT_EQ(42, answer[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Capacity, IPCPortSizeTest,
+                         ::testing::Values(tSizeCase{"OneBelow", std::size_t(-1), true},
+                                           tSizeCase{"Exactly", 0, false},
+                                           tSizeCase{"FarAbove", 100000, false}),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+struct tReplyCase
+{
+    const char* szName;
+    std::size_t nReplyLength; // what the handler answers; the requester accepts 8 bytes
+    bool bReply;
+    bool bAccepted;
+};
+
+void PrintTo(const tReplyCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class IPCPortReplyTest : public IPCPortTest, public ::testing::WithParamInterface<tReplyCase>
+{
+};
+
+TEST_P(IPCPortReplyTest, RepliesAreCheckedBeforeTheyAreCopied)
+{
+    const tReplyCase& c = GetParam();
+    RawReceivePort receiver("replies", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply) {
+        reply.assign(c.nReplyLength, 0x5A);
+        bReply = c.bReply;
+    });
+    IPCSendPort sender("replies");
+    ASSERT_TRUE(sender.open());
+    std::uint8_t data[4] = {1};
+    std::vector<std::uint8_t> reply(8, 0xEE);
+    EXPECT_EQ(c.bAccepted, sender.sendData(data, sizeof(data), reply.data(), reply.size()));
+    std::vector<std::uint8_t> expected(8, 0xEE);
+    if (c.bAccepted)
+        std::fill_n(expected.begin(), c.nReplyLength, 0x5A);
+    EXPECT_EQ(expected, reply);
+    // Still in step after a refused reply.
+    EXPECT_TRUE(sender.sendData(data, sizeof(data), nullptr, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, IPCPortReplyTest,
+                         ::testing::Values(tReplyCase{"NoReply", 0, false, false},
+                                           tReplyCase{"EmptyReply", 0, true, false},
+                                           tReplyCase{"OneByte", 1, true, true},
+                                           tReplyCase{"Exact", 8, true, true},
+                                           tReplyCase{"TooLong", 9, true, false},
+                                           tReplyCase{"FarTooLong", 70000, true, false}),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+TEST_F(IPCPortTest, StoppingTheLoopFromItsOwnHandlerReturnsAndThePortCanBeClosed)
+{
+    auto receiver = std::make_shared<RawReceivePort>("selfstop", 1024);
+    ASSERT_TRUE(receiver->create());
+    std::atomic<bool> bStopped{false};
+    receiver->serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply) {
+        receiver->stopReceiveLoop();
+        receiver->close();
+        bStopped = true;
+        reply = {1};
+        bReply = true;
+    });
+    IPCSendPort sender("selfstop");
+    ASSERT_TRUE(sender.open());
+    std::uint8_t data[4] = {1}, reply[4] = {};
+    EXPECT_TRUE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_TRUE(bStopped);
+    EXPECT_FALSE(receiver->isReceiving());
+    // The loop has ended: the sender's connection is gone and the name is free.
+    EXPECT_FALSE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    receiver.reset();
+    RawReceivePort again("selfstop", 1024);
+    EXPECT_TRUE(again.create());
+}
+
+TEST_F(IPCPortTest, APortDestroyedInsideItsOwnHandlerEndsCleanly)
+{
+    auto receiver = std::make_unique<RawReceivePort>("selfdestroy", 1024);
+    ASSERT_TRUE(receiver->create());
+    std::atomic<bool> bDone{false};
+    receiver->serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&, bool&) { receiver.reset(); });
+    IPCSendPort sender("selfdestroy");
+    ASSERT_TRUE(sender.open());
+    std::uint8_t data[4] = {1}, reply[4] = {};
+    // The port went during its handler, so the reply went with it.
+    EXPECT_FALSE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    for (int i = 0; i < 200 && !bDone; ++i)
+    {
+        RawReceivePort probe("selfdestroy", 1024);
+        bDone = probe.create();
+        if (!bDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(bDone);
+}
+
+struct tUidCase
+{
+    const char* szName;
+    bool bSenderSeesStranger;
+    bool bReceiverSeesStranger;
+};
+
+void PrintTo(const tUidCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class IPCPortUidTest : public IPCPortTest, public ::testing::WithParamInterface<tUidCase>
+{
+protected:
+    static inline tUidCase s_tCase{};
+    static unsigned hook(bool bSender, unsigned uid)
+    {
+        const bool bStranger = bSender ? s_tCase.bSenderSeesStranger : s_tCase.bReceiverSeesStranger;
+        return bStranger ? uid + 1 : uid;
+    }
+};
+
+TEST_P(IPCPortUidTest, APeerOfAnotherUserIsRefused)
+{
+    s_tCase = GetParam();
+    IPCPort::setPeerUidHookForTesting(&IPCPortUidTest::hook);
+    RawReceivePort receiver("guarded", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(echoPlusOne);
+    IPCSendPort sender("guarded");
+    const bool bAllowed = !s_tCase.bSenderSeesStranger && !s_tCase.bReceiverSeesStranger;
+    // The sender refuses a stranger at once; a refusing receiver shows as a peer that went away.
+    EXPECT_EQ(!s_tCase.bSenderSeesStranger, sender.open());
+    std::uint8_t data[4] = {1}, reply[4] = {};
+    EXPECT_EQ(bAllowed, sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_EQ(bAllowed ? 1 : 0, receiver.m_nCalls.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, IPCPortUidTest,
+                         ::testing::Values(tUidCase{"SameUser", false, false},
+                                           tUidCase{"SquatterOnTheName", true, false},
+                                           tUidCase{"StrangerSends", false, true}),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+TEST_F(IPCPortTest, NamesAreSeparatedByThePrefix)
+{
+    RawReceivePort receiver("prefixed", 1024);
+    ASSERT_TRUE(receiver.create());
+    ::setenv("VXHW_PORT_PREFIX", (m_strPrefix + "other").c_str(), 1);
+    IPCSendPort sender("prefixed");
+    EXPECT_FALSE(sender.open());
+    RawReceivePort second("prefixed", 1024);
+    EXPECT_TRUE(second.create());
+}
+
+TEST_F(IPCPortTest, SendingOnAClosedOrUnopenedPortFails)
+{
+    IPCSendPort sender("nobody");
+    EXPECT_FALSE(sender.open());
+    std::uint8_t data[4] = {1};
+    EXPECT_FALSE(sender.sendData(data, sizeof(data), nullptr, 0));
+    EXPECT_FALSE(IPCSendPort::sendDataToPort("nobody", data, sizeof(data), nullptr, 0));
+}
+
+TEST_F(IPCPortTest, HandlersRunOnAReceiveThread)
+{
+    std::atomic<int> nOnReceiveThread{-1};
+    RawReceivePort receiver("threads", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply) {
+        nOnReceiveThread = IPCPort::isReceiveThread() ? 1 : 0;
+        reply = {1};
+        bReply = true;
+    });
+    std::uint8_t data[4] = {1}, reply[4] = {};
+    EXPECT_TRUE(IPCSendPort::sendDataToPort("threads", data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_EQ(1, nOnReceiveThread.load());
+    EXPECT_FALSE(IPCPort::isReceiveThread());
+}
