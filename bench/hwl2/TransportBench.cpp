@@ -25,7 +25,10 @@ constexpr int s_nBulkBatch = 64;
 class BenchReceivePort : public IPCReceivePort
 {
 public:
-    BenchReceivePort(std::string name, std::size_t capacity) : IPCReceivePort(std::move(name)), m_vecBuffer(capacity) {}
+    BenchReceivePort(std::string name, std::size_t capacity)
+        : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
+    {
+    }
     ~BenchReceivePort() override { shutdown(); }
     bool create() override
     {
@@ -86,13 +89,15 @@ public:
         : m_nRequest(requestSize), m_nReply(replySize), m_nReplyEvery(replyEvery)
     {
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_aFds);
-        m_thread = std::thread([this] {
-            std::vector<char> buffer(m_nRequest);
-            std::vector<char> reply(m_nReply);
-            for (int n = 1; readFully(m_aFds[1], buffer.data(), buffer.size()); ++n)
-                if (n % m_nReplyEvery == 0 && !writeFully(m_aFds[1], reply.data(), reply.size()))
-                    break;
-        });
+        m_thread = std::thread(
+            [this]
+            {
+                std::vector<char> buffer(m_nRequest);
+                std::vector<char> reply(m_nReply);
+                for (int n = 1; readFully(m_aFds[1], buffer.data(), buffer.size()); ++n)
+                    if (n % m_nReplyEvery == 0 && !writeFully(m_aFds[1], reply.data(), reply.size()))
+                        break;
+            });
     }
     ~RawPeer()
     {

@@ -24,10 +24,11 @@ namespace
 class RawReceivePort : public IPCReceivePort
 {
 public:
-    using tHandler = std::function<void(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply,
-                                        bool& bReply)>;
+    using tHandler = std::function<void(const std::vector<std::uint8_t>& request,
+                                        std::vector<std::uint8_t>& reply, bool& bReply)>;
 
-    RawReceivePort(std::string name, std::size_t capacity) : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
+    RawReceivePort(std::string name, std::size_t capacity)
+        : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
     {
     }
     ~RawReceivePort() override { shutdown(); }
@@ -115,7 +116,8 @@ TEST_F(IPCPortTest, RequestWithReplyComesBackIntoTheReplyArea)
     auto request = bytes({1, 2, 3, 4, 5, 6});
     std::vector<std::uint8_t> reply(16, 0xEE);
     ASSERT_TRUE(sender.sendData(request.data(), request.size(), reply.data(), reply.size()));
-    EXPECT_EQ(bytes({2, 2, 3, 4, 5, 6, 0xEE, 0xEE}), std::vector<std::uint8_t>(reply.begin(), reply.begin() + 8));
+    EXPECT_EQ(bytes({2, 2, 3, 4, 5, 6, 0xEE, 0xEE}),
+              std::vector<std::uint8_t>(reply.begin(), reply.begin() + 8));
 }
 
 TEST_F(IPCPortTest, OneWayMessagesArriveInOrderFromSeveralThreads)
@@ -124,12 +126,14 @@ TEST_F(IPCPortTest, OneWayMessagesArriveInOrderFromSeveralThreads)
     std::vector<std::pair<int, int>> seen;
     RawReceivePort receiver("oneway", 1024);
     ASSERT_TRUE(receiver.create());
-    receiver.serve([&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply) {
-        std::lock_guard<std::mutex> lock(mtx);
-        seen.emplace_back(request[0], request[1]);
-        reply = {1};
-        bReply = true;
-    });
+    receiver.serve(
+        [&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            std::lock_guard<std::mutex> lock(mtx);
+            seen.emplace_back(request[0], request[1]);
+            reply = {1};
+            bReply = true;
+        });
 
     IPCSendPort sender("oneway");
     ASSERT_TRUE(sender.open());
@@ -137,13 +141,15 @@ TEST_F(IPCPortTest, OneWayMessagesArriveInOrderFromSeveralThreads)
     constexpr int s_nPerThread = 50;
     std::vector<std::thread> threads;
     for (int t = 0; t < s_nThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < s_nPerThread; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                std::uint8_t data[8] = {std::uint8_t(t), std::uint8_t(i)};
-                EXPECT_TRUE(sender.sendData(data, sizeof(data), nullptr, 0));
-            }
-        });
+                for (int i = 0; i < s_nPerThread; ++i)
+                {
+                    std::uint8_t data[8] = {std::uint8_t(t), std::uint8_t(i)};
+                    EXPECT_TRUE(sender.sendData(data, sizeof(data), nullptr, 0));
+                }
+            });
     for (auto& thread : threads)
         thread.join();
     // A request with reply after the one-way messages comes back only once they were all handled.
@@ -280,7 +286,8 @@ TEST_P(IPCPortSizeTest, OnlyRequestsBelowTheCapacityAreDelivered)
 
     std::vector<std::uint8_t> request(s_nCapacity + GetParam().nLength, 0x11);
     std::vector<std::uint8_t> reply(request.size(), 0xEE);
-    EXPECT_EQ(GetParam().bDelivered, sender.sendData(request.data(), request.size(), reply.data(), reply.size()));
+    EXPECT_EQ(GetParam().bDelivered,
+              sender.sendData(request.data(), request.size(), reply.data(), reply.size()));
     EXPECT_EQ(GetParam().bDelivered ? 1 : 0, receiver.m_nCalls.load());
     EXPECT_EQ(GetParam().bDelivered ? 0x12 : 0xEE, reply[0]);
     EXPECT_FALSE(sender.isInvalidated());
@@ -319,10 +326,12 @@ TEST_P(IPCPortReplyTest, RepliesAreCheckedBeforeTheyAreCopied)
     const tReplyCase& c = GetParam();
     RawReceivePort receiver("replies", 1024);
     ASSERT_TRUE(receiver.create());
-    receiver.serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply) {
-        reply.assign(c.nReplyLength, 0x5A);
-        bReply = c.bReply;
-    });
+    receiver.serve(
+        [&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            reply.assign(c.nReplyLength, 0x5A);
+            bReply = c.bReply;
+        });
     IPCSendPort sender("replies");
     ASSERT_TRUE(sender.open());
     std::uint8_t data[4] = {1};
@@ -336,27 +345,27 @@ TEST_P(IPCPortReplyTest, RepliesAreCheckedBeforeTheyAreCopied)
     EXPECT_TRUE(sender.sendData(data, sizeof(data), nullptr, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, IPCPortReplyTest,
-                         ::testing::Values(tReplyCase{"NoReply", 0, false, false},
-                                           tReplyCase{"EmptyReply", 0, true, false},
-                                           tReplyCase{"OneByte", 1, true, true},
-                                           tReplyCase{"Exact", 8, true, true},
-                                           tReplyCase{"TooLong", 9, true, false},
-                                           tReplyCase{"FarTooLong", 70000, true, false}),
-                         [](const auto& info) { return std::string(info.param.szName); });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, IPCPortReplyTest,
+    ::testing::Values(tReplyCase{"NoReply", 0, false, false}, tReplyCase{"EmptyReply", 0, true, false},
+                      tReplyCase{"OneByte", 1, true, true}, tReplyCase{"Exact", 8, true, true},
+                      tReplyCase{"TooLong", 9, true, false}, tReplyCase{"FarTooLong", 70000, true, false}),
+    [](const auto& info) { return std::string(info.param.szName); });
 
 TEST_F(IPCPortTest, StoppingTheLoopFromItsOwnHandlerReturnsAndThePortCanBeClosed)
 {
     auto receiver = std::make_shared<RawReceivePort>("selfstop", 1024);
     ASSERT_TRUE(receiver->create());
     std::atomic<bool> bStopped{false};
-    receiver->serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply) {
-        receiver->stopReceiveLoop();
-        receiver->close();
-        bStopped = true;
-        reply = {1};
-        bReply = true;
-    });
+    receiver->serve(
+        [&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            receiver->stopReceiveLoop();
+            receiver->close();
+            bStopped = true;
+            reply = {1};
+            bReply = true;
+        });
     IPCSendPort sender("selfstop");
     ASSERT_TRUE(sender.open());
     std::uint8_t data[4] = {1}, reply[4] = {};
@@ -375,7 +384,8 @@ TEST_F(IPCPortTest, APortDestroyedInsideItsOwnHandlerEndsCleanly)
     auto receiver = std::make_unique<RawReceivePort>("selfdestroy", 1024);
     ASSERT_TRUE(receiver->create());
     std::atomic<bool> bDone{false};
-    receiver->serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&, bool&) { receiver.reset(); });
+    receiver->serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&, bool&)
+                    { receiver.reset(); });
     IPCSendPort sender("selfdestroy");
     ASSERT_TRUE(sender.open());
     std::uint8_t data[4] = {1}, reply[4] = {};
@@ -461,11 +471,13 @@ TEST_F(IPCPortTest, HandlersRunOnAReceiveThread)
     std::atomic<int> nOnReceiveThread{-1};
     RawReceivePort receiver("threads", 1024);
     ASSERT_TRUE(receiver.create());
-    receiver.serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply) {
-        nOnReceiveThread = IPCPort::isReceiveThread() ? 1 : 0;
-        reply = {1};
-        bReply = true;
-    });
+    receiver.serve(
+        [&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            nOnReceiveThread = IPCPort::isReceiveThread() ? 1 : 0;
+            reply = {1};
+            bReply = true;
+        });
     std::uint8_t data[4] = {1}, reply[4] = {};
     EXPECT_TRUE(IPCSendPort::sendDataToPort("threads", data, sizeof(data), reply, sizeof(reply)));
     EXPECT_EQ(1, nOnReceiveThread.load());

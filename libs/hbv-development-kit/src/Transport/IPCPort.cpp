@@ -5,7 +5,9 @@
 namespace VX::HWL2
 {
 
-IPCPort::IPCPort(std::string name) : m_strName(std::move(name)), m_pImpl(std::make_shared<OSImpl>(m_strName)) {}
+IPCPort::IPCPort(std::string name) : m_strName(std::move(name)), m_pImpl(std::make_shared<OSImpl>(m_strName))
+{
+}
 
 IPCPort::~IPCPort() = default;
 

@@ -30,8 +30,8 @@ public:
     IPCConnection(const IPCConnection&) = delete;
     IPCConnection& operator=(const IPCConnection&) = delete;
 
-    bool establish(MsgDeviceConnectBase& request, tMessageHandler messageHandler, tDroppedCallback droppedCallback,
-                   bool bWithMidiPort) override;
+    bool establish(MsgDeviceConnectBase& request, tMessageHandler messageHandler,
+                   tDroppedCallback droppedCallback, bool bWithMidiPort) override;
     bool isConnected() const override { return m_bConnected.load(); }
     void drop() override;
     bool sendMessage(Message& message) override;

@@ -81,7 +81,8 @@ class IPCReceivePort : public IPCPort
 public:
     /// The raw receive hook: the received bytes are in the data area; a reply is a pointer and length
     /// that stay valid until the hook is called again.
-    using tCallback = std::function<bool(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)>;
+    using tCallback =
+        std::function<bool(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)>;
 
     explicit IPCReceivePort(std::string name);
     ~IPCReceivePort() override;

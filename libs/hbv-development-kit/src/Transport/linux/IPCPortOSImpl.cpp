@@ -187,7 +187,8 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
     const int fd = m_fdSend.get();
 
     DETAIL::tRequestHeader header{std::uint32_t(length), messageId,
-                                  bWantReply ? std::uint32_t(std::min<std::size_t>(replySize, UINT32_MAX)) : 0u};
+                                  bWantReply ? std::uint32_t(std::min<std::size_t>(replySize, UINT32_MAX))
+                                             : 0u};
     switch (DETAIL::writeAll(fd, &header, sizeof(header), data, length))
     {
     case DETAIL::eIOResult::eOK:
@@ -254,7 +255,8 @@ bool IPCPort::OSImpl::create(IPCReceivePort* owner)
     socklen_t length = 0;
     DETAIL::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!DETAIL::makePortAddress(m_strName, address, length) || !fd.valid() ||
-        ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd.get(), SOMAXCONN) != 0)
+        ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(fd.get(), SOMAXCONN) != 0)
     {
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
@@ -318,7 +320,8 @@ void IPCPort::OSImpl::startReceiveLoop()
                 m_thread.join();
         }
         m_thread = std::thread(
-            [this, start](std::shared_ptr<OSImpl> self) {
+            [this, start](std::shared_ptr<OSImpl> self)
+            {
                 nameThisThread(m_strName);
                 s_bInIPCReceiveThread = true;
                 {
@@ -381,7 +384,8 @@ void IPCPort::OSImpl::runLoop(std::shared_ptr<OSImpl> self)
         {
             if (errno == EINTR)
                 continue;
-            DETAIL::traceLine("+IPC.Port", "Receive loop of port " + m_strName + " failed: " + std::strerror(errno));
+            DETAIL::traceLine("+IPC.Port",
+                              "Receive loop of port " + m_strName + " failed: " + std::strerror(errno));
             break;
         }
         if (polled[0].revents != 0)

@@ -29,7 +29,8 @@ public:
     // Send ports.
     bool open(IPCSendPort* owner);
     bool isOpen() const;
-    bool sendMessage(const std::uint8_t* data, std::size_t length, std::uint8_t* reply, std::size_t replySize);
+    bool sendMessage(const std::uint8_t* data, std::size_t length, std::uint8_t* reply,
+                     std::size_t replySize);
 
     // Receive ports.
     bool create(IPCReceivePort* owner);

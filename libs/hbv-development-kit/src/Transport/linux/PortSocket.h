@@ -94,6 +94,7 @@ eIOResult readAll(int fd, void* data, std::size_t length);
 /// Reads and throws away `length` bytes, never holding more than a small chunk.
 eIOResult discard(int fd, std::size_t length);
 /// Writes the two pieces as one message (MSG_NOSIGNAL; a partial write goes on with the rest).
-eIOResult writeAll(int fd, const void* head, std::size_t headLength, const void* body, std::size_t bodyLength);
+eIOResult writeAll(int fd, const void* head, std::size_t headLength, const void* body,
+                   std::size_t bodyLength);
 
 } // namespace VX::HWL2::DETAIL

@@ -30,8 +30,8 @@ public:
     /// The port base name of the client; the stem of its port names and the name in traces.
     const std::string& getName() const { return m_strName; }
 
-    virtual bool setup(MsgDeviceConnectBase& request, tRequestHandler requestHandler, tRequestHandler midiHandler,
-                       unsigned maxRequestSize) = 0;
+    virtual bool setup(MsgDeviceConnectBase& request, tRequestHandler requestHandler,
+                       tRequestHandler midiHandler, unsigned maxRequestSize) = 0;
     virtual bool establish(MsgConnectionEstablished& request, tDroppedHandler droppedHandler) = 0;
     virtual bool isConnected() const = 0;
     virtual void reset() = 0;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "vx/hwl2/Connection.h"
+#include "vx/hwl2/ControllerBase.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace VX::HWL2
+{
+
+class ControllerCallback;
+
+/// A client's handle on one device served by the service: connects through a `Connection`, turns every
+/// device operation into a request of the protocol and hands what the service sends to its callback.
+/// Requests may come from any thread; the callback runs on the connection's notification thread, where
+/// requests that wait for a reply are refused (one-way requests go out).
+class Controller : public ControllerBase
+{
+public:
+    Controller(const ControllerUIConfig& config, std::uint32_t productId);
+    ~Controller() override;
+
+    // Device operations of the base, each one request.
+    bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
+    bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
+    bool getFloatProperty(std::uint32_t id, float& value) const override;
+    bool setFloatProperty(std::uint32_t id, float value) override;
+    void setDeviceMode(std::uint32_t mode) override;
+    void sendMidiEvent(const Timestamp& t, eMidiPortType portType, const AB::Event& event) override;
+    void sendMidiEvents(const Timestamp& t, eMidiPortType portType,
+                        const std::list<std::shared_ptr<AB::Event>>& events) override;
+    bool sendMIDIEvent(const MIDI::Event& event, eMidiPortType portType, std::uint32_t portIndex) override;
+    void sendMIDIEvents(const std::vector<MIDI::Event>& events, eMidiPortType portType,
+                        std::uint32_t portIndex) override;
+    void sendMIDISysEx(const MIDI::SysEx& sysex, eMidiPortType portType, std::uint32_t portIndex) override;
+    bool subscribeToMidiEvents(std::uint32_t mask) override;
+    bool getMIDITransportEnabled() const override;
+    bool setMIDITransportEnabled(bool enabled) override;
+    bool getServiceVersion(std::uint32_t& version) const override;
+    bool getDeviceRevision(std::uint32_t& revision) const override;
+    bool getFirmwareVersion(std::uint32_t& version) const override;
+    bool getDriverVersion(std::string& text) const override;
+    bool getSerialNumber(std::string& text) const override;
+
+    /// Connects to the device `name` (its serial number, or "Don't care" for the first of its class)
+    /// over `connection`, or over a new connection to the default port when it is empty. False while
+    /// connected or when the handshake fails; the connection then keeps its last error.
+    virtual bool connect(const std::string& name, std::uint32_t applicationCode, eClientRole role,
+                         ControllerCallback* callback, std::shared_ptr<Connection> connection = {});
+    /// Tells the callback the device is gone, sends 'D-' and releases the connection.
+    virtual void disconnect();
+    virtual bool hasConnection() const;
+    /// Nothing here; models with potentiometers ask for their values.
+    virtual void queryPotiValues();
+    virtual bool sendServerMessage(Message& message) const;
+    /// Dispatches one message of the service to the callback; true for every handled code.
+    virtual bool onServerMessage(std::uint64_t connectionId, Message& message);
+
+    bool requestController(eControllerRequestType type);
+    /// Sends the instance name; nothing for an empty name.
+    void setInstanceName(const std::string& name);
+    bool writeUserData();
+    /// The user text of the connection's last error; empty without a connection.
+    std::string getLastConnectionErrorAsUserMessage() const;
+    /// Traces the transport and processing times of an event when they reach the threshold.
+    void checkEventProcessingTime(const Timestamp& eventTime, const Timestamp& arrivalTime);
+    void onConnectionDropped(std::uint64_t connectionId);
+
+    /// -1 before the first 'DN' since connecting, else 1 when the device is present and 0 when not.
+    int getDeviceState() const { return m_nDeviceState.load(); }
+    bool hasFocus() const { return m_bFocus.load(); }
+    bool isMIDITransportEnabled() const { return m_bTransportEnabled.load(); }
+    std::uint32_t getProductId() const { return m_nProductId; }
+
+protected:
+    std::shared_ptr<Connection> getConnection() const;
+
+private:
+    void releaseConnection();
+
+    std::shared_ptr<Connection> m_pConnection;
+    ControllerCallback* m_pCallback = nullptr;
+    std::atomic<int> m_nDeviceState{-1};
+    std::atomic<bool> m_bFocus{false};
+    std::atomic<bool> m_bTransportEnabled{false};
+    const std::uint32_t m_nProductId;
+    mutable std::mutex m_mtxConnection;
+};
+
+} // namespace VX::HWL2

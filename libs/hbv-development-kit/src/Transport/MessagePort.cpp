@@ -1,0 +1,104 @@
+#include "vx/hwl2/MessagePort.h"
+
+#include "vx/hwl2/IPCConnection.h"
+#include "vx/hwl2/Message.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace VX::HWL2
+{
+
+namespace
+{
+constexpr std::size_t s_nHeaderSize = Message::s_nHeaderSize;
+
+/// Where the bytes of a record and its reply lie; false when they do not fit the record's memory.
+bool locate(Message& message, std::size_t& length, std::uint8_t*& reply, std::size_t& replySize)
+{
+    const std::size_t capacity = message.getCapacity();
+    length = message.getPayloadSize();
+    if (length == 0 || capacity < s_nHeaderSize || length > capacity - s_nHeaderSize)
+        return false;
+    reply = nullptr;
+    replySize = message.getReplySize();
+    if (replySize == 0)
+        return true;
+    const std::size_t offset = message.getReplyOffset();
+    if (offset >= capacity)
+        return false;
+    // A reply never lands beyond the record's memory, whatever the record asks for.
+    replySize = std::min(replySize, capacity - offset);
+    reply = message.data() + offset;
+    return true;
+}
+} // namespace
+
+bool MessageSendPort::sendMessage(Message& message)
+{
+    std::size_t length = 0, replySize = 0;
+    std::uint8_t* reply = nullptr;
+    if (!locate(message, length, reply, replySize))
+        return false;
+    return sendData(message.data() + s_nHeaderSize, length, reply, replySize);
+}
+
+bool MessageSendPort::sendMessageToConnectionPort(Message& message, const char* portName)
+{
+    std::size_t length = 0, replySize = 0;
+    std::uint8_t* reply = nullptr;
+    if (!locate(message, length, reply, replySize))
+        return false;
+    const std::string name = portName != nullptr ? portName : IPCConnection::s_strDefaultConnectionPort;
+    return sendDataToPort(name, message.data() + s_nHeaderSize, length, reply, replySize);
+}
+
+MessageReceivePort::MessageReceivePort(std::string name, unsigned size)
+    : IPCReceivePort(std::move(name)), m_nCapacity(std::max(size, s_nMinCapacity)),
+      m_pState(std::make_shared<tState>())
+{
+    m_pState->pBuffer = std::make_unique<std::uint8_t[]>(std::size_t(m_nCapacity) + s_nHeaderSize);
+    Message record(m_pState->pBuffer.get(), std::size_t(m_nCapacity) + s_nHeaderSize);
+    record.setPayloadSize(4);
+    record.setReply(16, 0);
+}
+
+MessageReceivePort::~MessageReceivePort()
+{
+    shutdown();
+}
+
+bool MessageReceivePort::create()
+{
+    setDataArea(m_pState->pBuffer.get() + s_nHeaderSize, m_nCapacity);
+    return IPCReceivePort::create();
+}
+
+void MessageReceivePort::receiveEvents(tHandler handler)
+{
+    m_pState->fnHandler = std::move(handler);
+    if (isCreated())
+        startReceiveLoop();
+}
+
+bool MessageReceivePort::callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)
+{
+    // Held for the whole call: the handler may release this port.
+    std::shared_ptr<tState> state = m_pState;
+    const std::size_t recordSize = std::size_t(m_nCapacity) + s_nHeaderSize;
+    Message record(state->pBuffer.get(), recordSize);
+    record.setPayloadSize(std::uint32_t(length));
+    record.setReply(0, 0);
+    if (state->fnHandler)
+        state->fnHandler(0, record);
+    const std::size_t offset = record.getReplyOffset();
+    const std::size_t size = record.getReplySize();
+    if (size != 0 && offset < recordSize && size <= recordSize - offset)
+    {
+        reply = state->pBuffer.get() + offset;
+        replyLength = size;
+    }
+    return true;
+}
+
+} // namespace VX::HWL2

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "vx/hwl2/MessagePort.h"
+#include "vx/hwl2/server/IPCConnection.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace VX::HWL2::TESTING
+{
+
+/// A small stand-in for the service over real message ports: it answers 'SgV' on its main port, sets up
+/// a server-side connection for every connect or subscribe request, confirms '@C' on the client's request
+/// port (sending 'DN' to device clients), answers 'DqC' with one 'DN+' per device, and records every
+/// code that arrives on a client port. Tests adjust its answers through the public fields.
+class FakeService
+{
+public:
+    static constexpr std::uint32_t s_nVersion = 0x00020100;
+
+    explicit FakeService(std::string mainPortName = "VXHWMainHandler");
+    ~FakeService();
+
+    /// Creates the main port and starts serving; false when the name is taken.
+    bool start();
+
+    /// The result word of connect replies ('true' lets clients in).
+    std::atomic<std::uint32_t> m_nConnectResult;
+    /// Devices reported by 'DqC': product id and serial number.
+    std::vector<std::pair<std::uint32_t, std::string>> m_vecDevices;
+    /// Extra handling of client requests (after the built-in codes); runs on the client port's thread.
+    std::function<bool(Message&)> m_fnClientRequest;
+
+    /// The server-side connection of the most recent client, or none.
+    std::shared_ptr<SERVER::IPCConnection> getLastClient() const;
+    /// Every code received on client request ports, in arrival order.
+    std::vector<std::uint32_t> getReceivedCodes() const;
+    /// Port names of the client ports a request arrived on, in arrival order.
+    std::vector<std::string> getReceivingPorts() const;
+    /// Waits (at most 2 s) until `count` codes have been received.
+    bool waitForCodes(std::size_t count) const;
+
+private:
+    bool onMainRequest(Message& message);
+    bool onClientRequest(const std::shared_ptr<SERVER::IPCConnection>& client, const std::string& port,
+                         bool bSubscriber, Message& message);
+
+    MessageReceivePort m_aMainPort;
+    mutable std::mutex m_mtx;
+    std::vector<std::shared_ptr<SERVER::IPCConnection>> m_vecClients;
+    std::vector<std::uint32_t> m_vecCodes;
+    std::vector<std::string> m_vecPorts;
+    unsigned m_nNextClient = 1;
+};
+
+} // namespace VX::HWL2::TESTING
