@@ -247,6 +247,42 @@ const MidiCase s_aCases[] = {
      [](Assignment& a) { encoder(a, IM::eControlChange, IM::eRelativeOffset, 10); },
      IA::eKnob,
      {{eAction::IncFloat, 0.18, "B0 0A 41"}, {eAction::IncFloat, -0.18, "B0 0A 3F"}}},
+    {"TouchStripOnNoteSendsMaxForwardAndMinBackward",
+     [](Assignment& a)
+     {
+         a.setMidiType(IM::eNote);
+         a.setMidiID(50);
+     },
+     IA::eTouchStrip,
+     {{eAction::IncFloat, 0.1, ""},
+      {eAction::IncFloat, 0.1, "90 32 7F"},
+      {eAction::IncFloat, -0.4, "90 32 00"}}},
+    {"RelativeEncoderMultipliesStepsByInc",
+     [](Assignment& a)
+     {
+         encoder(a, IM::eControlChange, IM::eRelativeOffset, 10);
+         a.setInc(3);
+     },
+     IA::eKnob,
+     {{eAction::IncFloat, 0.375, "B0 0A 46"}}}, // 37.5 / 18 rounds to 2 steps of 3
+    {"KnobRangeScalesRelativeMovements",
+     [](Assignment& a)
+     {
+         a.setKnobKind(IKnobAssignment::eAbsoluteControl);
+         a.setRange(180);
+     },
+     IA::eKnob,
+     {{eAction::IncFloat, 0.25, "B0 01 40"}, {eAction::IncFloat, 0.25, "B0 01 7F"}}},
+    {"WrappingKnobComesRoundToTheStart",
+     [](Assignment& a)
+     {
+         a.setWrap(true);
+         a.setMax(100);
+     },
+     IA::eKnob,
+     {{eAction::SetValue, 1.25, "B0 01 19"},
+      {eAction::SetValue, -0.25, "B0 01 4B"},
+      {eAction::SetValue, 1e30, "B0 01 64"}}},
     {"AbsoluteKnobRoundsHalvesToEven",
      [](Assignment& a)
      {
