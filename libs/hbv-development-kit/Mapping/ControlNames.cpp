@@ -9,7 +9,7 @@ namespace VX::HWL2
 namespace
 {
 
-// The entries point at the constants themselves, so the table and the constants are one piece of data.
+// The entries point at the constants themselves, so the table and the constants are the same data.
 constexpr ControlNameEntry s_aEntries[] = {
 #define VX_CONTROL_MODEL(ns, title)
 #define VX_CONTROL_NAME(ns, identifier, text) {#ns, #identifier, ns::identifier},
