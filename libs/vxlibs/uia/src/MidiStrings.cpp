@@ -1,5 +1,7 @@
 #include "vx/uia/MidiStrings.h"
 
+#include "vx/gp/GetTextDomain.h"
+
 #include <array>
 
 namespace VX::UIA
@@ -22,6 +24,23 @@ const std::array<std::string, 128>& noteKeys()
     return s_aKeys;
 }
 
+/// The names as the library's text domain gives them, looked up once and kept for the process.
+const std::array<const std::string*, 128>& translatedNames()
+{
+    static const std::array<const std::string*, 128> s_aNames = []
+    {
+        std::array<const std::string*, 128> names{};
+        auto& domain = GP::GetLibraryTextDomain();
+        for (int note = 0; note < 128; ++note)
+        {
+            const char* key = noteKeys()[note].c_str();
+            names[note] = &domain.get(key);
+        }
+        return names;
+    }();
+    return s_aNames;
+}
+
 } // namespace
 
 const std::string& MidiStrings::getMidiNoteName(int note)
@@ -29,13 +48,13 @@ const std::string& MidiStrings::getMidiNoteName(int note)
     static const std::string s_strEmpty;
     if (note < 0 || note > 127)
         return s_strEmpty;
-    return noteKeys()[note];
+    return *translatedNames()[note];
 }
 
-int MidiStrings::parseMidiNoteName(const char* text, std::size_t length)
+int MidiStrings::parseMidiNoteName(const GP::CharSequence<char>& sequence)
 {
-    if (text == nullptr)
-        return s_nInvalidNote;
+    const char* text = sequence.getData();
+    const std::size_t length = sequence.getLength();
     std::size_t pos = 0;
     auto peek = [&]() -> char { return pos < length ? text[pos] : '\0'; };
     auto skipSpaces = [&]()

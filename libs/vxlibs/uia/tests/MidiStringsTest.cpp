@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ostream>
 
 using VX::UIA::MidiStrings;
@@ -39,7 +38,7 @@ TEST(MidiNoteName, EveryNameParsesBack)
     for (int note = 0; note < 128; ++note)
     {
         const std::string& name = MidiStrings::getMidiNoteName(note);
-        EXPECT_EQ(MidiStrings::parseMidiNoteName(name.c_str(), name.size()), note) << name;
+        EXPECT_EQ(MidiStrings::parseMidiNoteName(name), note) << name;
     }
 }
 
@@ -61,7 +60,7 @@ class ParseNoteName : public ::testing::TestWithParam<ParseCase>
 TEST_P(ParseNoteName, MatchesTable)
 {
     const ParseCase& c = GetParam();
-    EXPECT_EQ(MidiStrings::parseMidiNoteName(c.text, std::strlen(c.text)), c.note);
+    EXPECT_EQ(MidiStrings::parseMidiNoteName(c.text), c.note);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseNoteName, StopsAtTheGivenLength)
 {
     // The digit lies beyond the length: the text is "C", which is not a note.
-    EXPECT_EQ(MidiStrings::parseMidiNoteName("C3", 1), 0xFFFF);
-    EXPECT_EQ(MidiStrings::parseMidiNoteName(nullptr, 0), 0xFFFF);
+    EXPECT_EQ(MidiStrings::parseMidiNoteName(VX::GP::CharSequence<char>("C3", 1)), 0xFFFF);
+    EXPECT_EQ(MidiStrings::parseMidiNoteName(VX::GP::CharSequence<char>(nullptr)), 0xFFFF);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstddef>
+#include "vx/gp/CharSequence.h"
+
 #include <string>
 
 namespace VX::UIA
@@ -16,9 +17,9 @@ public:
     /// other number.
     static const std::string& getMidiNoteName(int note);
 
-    /// The note number of a typed name such as "C#3" or "c -1", or s_nInvalidNote. Reads at most
-    /// `length` bytes and stops at a NUL.
-    static int parseMidiNoteName(const char* text, std::size_t length);
+    /// The note number of a typed name such as "C#3" or "c -1", or s_nInvalidNote. Reads no further than
+    /// the sequence's length and stops at a NUL.
+    static int parseMidiNoteName(const GP::CharSequence<char>& text);
 };
 
 } // namespace VX::UIA

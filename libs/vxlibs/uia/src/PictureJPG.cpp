@@ -1,0 +1,307 @@
+#include "vx/uia/Picture.h"
+
+#include "vx/gp/IStorage.h"
+#include "vx/gp/Stream.h"
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <lcms2.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace VX::UIA
+{
+namespace
+{
+
+constexpr std::size_t s_nSourceBufferSize = 512;
+
+struct JpegError
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void silence(j_common_ptr, int) {}
+
+/// Pulls the compressed data from the stream through a small buffer. A stream that delivers nothing
+/// makes the source suspend, which fails the header or scanline read instead of inventing data.
+struct StreamSource
+{
+    jpeg_source_mgr manager;
+    GP::Stream* stream;
+    JOCTET buffer[s_nSourceBufferSize];
+};
+
+void initSource(j_decompress_ptr info)
+{
+    info->src->next_input_byte = nullptr;
+    info->src->bytes_in_buffer = 0;
+}
+
+boolean fillBuffer(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<StreamSource*>(info->src);
+    const std::size_t got = source->stream->readRaw(source->buffer, s_nSourceBufferSize);
+    if (got == 0)
+        return FALSE;
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void skipData(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    auto* source = reinterpret_cast<StreamSource*>(info->src);
+    const std::size_t skip = std::size_t(count);
+    if (skip <= source->manager.bytes_in_buffer)
+    {
+        source->manager.next_input_byte += skip;
+        source->manager.bytes_in_buffer -= skip;
+        return;
+    }
+    const std::size_t rest = skip - source->manager.bytes_in_buffer;
+    source->manager.next_input_byte = nullptr;
+    source->manager.bytes_in_buffer = 0;
+    if (GP::IStorage* storage = source->stream->getStorage())
+        storage->seek64(GP::s64(rest), GP::IStorage::eSeekCurrent);
+}
+
+void termSource(j_decompress_ptr) {}
+
+/// The embedded ICC profile from the saved APP2 markers; empty when there is none or it is inconsistent.
+std::vector<std::uint8_t> collectIccProfile(j_decompress_ptr info)
+{
+    static const char s_aTag[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', '\0'};
+    std::map<int, jpeg_saved_marker_ptr> chunks;
+    int chunkCount = -1;
+    for (jpeg_saved_marker_ptr marker = info->marker_list; marker; marker = marker->next)
+    {
+        if (marker->marker != JPEG_APP0 + 2 || marker->data_length < 14 ||
+            std::memcmp(marker->data, s_aTag, sizeof(s_aTag)) != 0)
+            continue;
+        const int sequence = marker->data[12];
+        const int count = marker->data[13];
+        if (chunkCount >= 0 && count != chunkCount)
+            return {};
+        chunkCount = count;
+        if (sequence == 0 || sequence > count || chunks.count(sequence))
+            return {};
+        chunks[sequence] = marker;
+    }
+    if (chunkCount <= 0)
+        return {};
+    std::vector<std::uint8_t> profile;
+    for (int sequence = 1; sequence <= chunkCount; ++sequence)
+    {
+        auto found = chunks.find(sequence);
+        if (found == chunks.end())
+            return {};
+        profile.insert(profile.end(), found->second->data + 14,
+                       found->second->data + found->second->data_length);
+    }
+    return profile;
+}
+
+/// Little CMS handles of one decode, released on every path.
+struct ColourTransform
+{
+    cmsHPROFILE input = nullptr;
+    cmsHPROFILE output = nullptr;
+    cmsHTRANSFORM transform = nullptr;
+
+    ~ColourTransform()
+    {
+        if (transform)
+            cmsDeleteTransform(transform);
+        if (input)
+            cmsCloseProfile(input);
+        if (output)
+            cmsCloseProfile(output);
+    }
+};
+
+/// Converts one decoded row to picture words when no profile applies.
+void convertWithoutProfile(J_COLOR_SPACE space, bool adobeInverted, const JSAMPLE* in, std::uint32_t* out,
+                           JDIMENSION width)
+{
+    for (JDIMENSION x = 0; x < width; ++x)
+    {
+        std::uint32_t r = 0, g = 0, b = 0;
+        switch (space)
+        {
+        case JCS_GRAYSCALE:
+            r = g = b = in[x];
+            break;
+        case JCS_RGB:
+            r = in[3 * x];
+            g = in[3 * x + 1];
+            b = in[3 * x + 2];
+            break;
+        default:
+        {
+            // Plain ink arithmetic; Adobe files store the inks inverted.
+            std::uint32_t c = in[4 * x], m = in[4 * x + 1], y = in[4 * x + 2], k = in[4 * x + 3];
+            if (!adobeInverted)
+            {
+                c = 255 - c;
+                m = 255 - m;
+                y = 255 - y;
+                k = 255 - k;
+            }
+            r = c * k / 255;
+            g = m * k / 255;
+            b = y * k / 255;
+            break;
+        }
+        }
+        out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+}
+
+/// The decode proper; everything changed after setjmp lives in the caller's frame or the picture.
+bool decodeJpeg(Picture& picture, jpeg_decompress_struct& info, JpegError& error, StreamSource& source,
+                ColourTransform& colour, std::vector<JSAMPLE>& row)
+{
+    if (setjmp(error.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    info.src = &source.manager;
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (info.image_width > JDIMENSION(Picture::s_nMaxDimension) ||
+        info.image_height > JDIMENSION(Picture::s_nMaxDimension))
+        return false;
+
+    bool useProfile = false;
+    cmsUInt32Number inputFormat = 0;
+    cmsColorSpaceSignature inputSpace = cmsSigRgbData;
+    const bool adobeInverted = info.saw_Adobe_marker;
+    switch (info.jpeg_color_space)
+    {
+    case JCS_GRAYSCALE:
+        info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_RGB:
+        info.out_color_space = JCS_RGB;
+        inputFormat = TYPE_RGB_8;
+        useProfile = true;
+        break;
+    case JCS_YCbCr:
+        info.out_color_space = JCS_RGB;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        inputFormat = adobeInverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+        inputSpace = cmsSigCmykData;
+        useProfile = true;
+        break;
+    default:
+        return false;
+    }
+
+    if (useProfile)
+    {
+        const std::vector<std::uint8_t> profile = collectIccProfile(&info);
+        if (!profile.empty())
+        {
+            colour.input = cmsOpenProfileFromMem(profile.data(), cmsUInt32Number(profile.size()));
+            if (!colour.input || cmsGetColorSpace(colour.input) != inputSpace)
+                return false;
+            colour.output = cmsCreate_sRGBProfile();
+            if (!colour.output)
+                return false;
+            colour.transform = cmsCreateTransform(colour.input, inputFormat, colour.output, TYPE_BGRA_8,
+                                                  INTENT_PERCEPTUAL, 0);
+            if (!colour.transform)
+                return false;
+        }
+    }
+
+    info.do_fancy_upsampling = FALSE;
+    info.do_block_smoothing = FALSE;
+    if (!jpeg_start_decompress(&info))
+        return false;
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    if (width > Picture::s_nMaxDimension || height > Picture::s_nMaxDimension)
+        return false;
+    if (!picture.reallocData(width, height, true))
+        return false;
+    picture.applySize(width, height);
+    std::memset(picture.getPixels(), 0xFF, std::size_t(width) * height * 4);
+    row.resize(std::size_t(info.output_components) * info.output_width);
+    for (int y = 0; y < height; ++y)
+    {
+        JSAMPROW rows[1] = {row.data()};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            return false;
+        std::uint32_t* out = picture.getPixels() + std::size_t(y) * width;
+        if (colour.transform)
+            cmsDoTransform(colour.transform, row.data(), out, cmsUInt32Number(width));
+        else
+            convertWithoutProfile(info.out_color_space, adobeInverted, row.data(), out, info.output_width);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+bool Picture::readJPG(GP::Stream& stream, eOrientation, bool detectAlpha)
+{
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jumpBack;
+    error.manager.emit_message = silence;
+    StreamSource source{};
+    source.stream = &stream;
+    source.manager.init_source = initSource;
+    source.manager.fill_input_buffer = fillBuffer;
+    source.manager.skip_input_data = skipData;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = termSource;
+    ColourTransform colour;
+    std::vector<JSAMPLE> row;
+    const bool ok = decodeJpeg(*this, info, error, source, colour, row);
+    jpeg_destroy_decompress(&info);
+    if (ok && detectAlpha)
+        m_bAlphaChannel = false;
+    return ok;
+}
+
+bool Picture::readDetect(GP::Stream& stream, eOrientation orientation, bool detectAlpha)
+{
+    GP::IStorage* storage = stream.getStorage();
+    const GP::s64 start = storage ? storage->getPos64() : -1;
+    auto rewind = [&]
+    {
+        if (storage)
+            storage->seek64(start, GP::IStorage::eSeekStart);
+    };
+    if (readPNG(stream, orientation, detectAlpha))
+        return true;
+    rewind();
+    if (readJPG(stream, orientation, detectAlpha))
+        return true;
+    rewind();
+    return readTGA(stream, orientation, detectAlpha);
+}
+
+} // namespace VX::UIA
