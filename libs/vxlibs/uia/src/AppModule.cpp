@@ -1,0 +1,165 @@
+#include "vx/uia/AppModule.h"
+
+#include "vx/gp/MemoryStream.h"
+#include "vx/gp/ResourceBundle.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace VX::UIA
+{
+
+AppModule* AppModule::s_pCurrent = nullptr;
+std::map<GP::FileTypeMacMagic, std::map<std::uint32_t, ResourceMap::tEntry>> ResourceMap::s_mapResources;
+
+namespace
+{
+
+GP::FileTypeMacMagic packType(const char* type)
+{
+    GP::FileTypeMacMagic code = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const char c = type[i];
+        code = (code << 8) | std::uint8_t(c);
+        if (c == '\0')
+        {
+            // A short type is padded with zero bytes.
+            code <<= 8 * (3 - i);
+            break;
+        }
+    }
+    return code;
+}
+
+/// A stream that owns a copy of a resource file's bytes and serves them read-only.
+class OwnedBytesStream : public GP::MemoryStream
+{
+public:
+    explicit OwnedBytesStream(std::vector<char> bytes) : m_vecBytes(std::move(bytes))
+    {
+        init(GP::IStorage::eAccessRead, static_cast<void*>(m_vecBytes.data()), m_vecBytes.size());
+    }
+
+private:
+    std::vector<char> m_vecBytes;
+};
+
+/// "key=value" lines of the bundle's Info.txt, the Linux stand-in for the bundle's version keys.
+bool readInfoValue(const std::string& folder, const std::string& key, std::string& value)
+{
+    std::ifstream file(folder + "Info.txt");
+    std::string line;
+    while (std::getline(file, line))
+    {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && line.compare(0, equals, key) == 0 && equals == key.size())
+        {
+            value = line.substr(equals + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void OSModule::setOSInstance(void* bundle)
+{
+    m_hOSInstance = bundle;
+    m_bOSInstanceSet = bundle != nullptr;
+}
+
+GP::ResourceBundle* OSModule::getBundle() const
+{
+    return m_hOSInstance ? static_cast<GP::ResourceBundle*>(m_hOSInstance) : GP::ResourceBundle::getMain();
+}
+
+bool OSModule::getVersionInfo(std::string& out) const
+{
+    const GP::ResourceBundle* bundle = getBundle();
+    std::string value;
+    if (bundle && !bundle->getFolder().empty() &&
+        (readInfoValue(bundle->getFolder(), "CFBundleShortVersionString", value) ||
+         readInfoValue(bundle->getFolder(), "CFBundleVersion", value)))
+    {
+        out = value.substr(0, value.find(','));
+        return true;
+    }
+    out += "?.??.???";
+    return false;
+}
+
+AppModule::AppModule()
+{
+    if (!s_pCurrent)
+        s_pCurrent = this;
+}
+
+AppModule::~AppModule()
+{
+    // A module that goes away must not stay reachable as the current one.
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
+}
+
+GP::Stream* AppModule::getResource(unsigned id, const char* type, GP::Endian::eByteOrder order) const
+{
+    if (!type)
+        return nullptr;
+    std::unique_ptr<GP::MemoryStream> stream;
+    if (const ResourceMap::tEntry* entry = ResourceMap::find(packType(type), id))
+    {
+        stream = std::make_unique<GP::MemoryStream>();
+        stream->init(GP::IStorage::eAccessRead, const_cast<void*>(entry->data), entry->size);
+    }
+    else
+    {
+        const GP::ResourceBundle* bundle = getBundle();
+        if (!bundle)
+            return nullptr;
+        // Resource ids are 16-bit in the bundle's store.
+        const std::string path = bundle->getResourcePath(type, id & 0xFFFFu);
+        if (path.empty())
+            return nullptr;
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return nullptr;
+        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (file.bad())
+            return nullptr;
+        stream = std::make_unique<OwnedBytesStream>(std::move(bytes));
+    }
+    stream->setByteOrder(order);
+    return stream.release();
+}
+
+void ResourceMap::add(GP::FileTypeMacMagic type, std::uint32_t id, const void* data, std::size_t size)
+{
+    s_mapResources[type][id] = tEntry{data, size};
+}
+
+const ResourceMap::tEntry* ResourceMap::find(GP::FileTypeMacMagic type, std::uint32_t id)
+{
+    if (s_mapResources.empty())
+        return nullptr;
+    auto byType = s_mapResources.find(type);
+    if (byType == s_mapResources.end())
+        return nullptr;
+    auto byId = byType->second.find(id);
+    return byId == byType->second.end() ? nullptr : &byId->second;
+}
+
+bool ResourceMap::isEmpty()
+{
+    return s_mapResources.empty();
+}
+
+void ResourceMap::clear()
+{
+    s_mapResources.clear();
+}
+
+} // namespace VX::UIA

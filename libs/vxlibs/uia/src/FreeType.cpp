@@ -1,0 +1,214 @@
+#include "vx/uia/FreeType.h"
+
+#include "vx/gp/IStorage.h"
+#include "vx/gp/Stream.h"
+#include "vx/uia/AppModule.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace VX::UIA::DETAIL
+{
+
+int FTCharBitmap::advancePixels() const
+{
+    return int(std::nearbyint(double(advance) / 64.0));
+}
+
+FTRenderCache::~FTRenderCache()
+{
+    glyphs.clear();
+    if (face)
+        FT_Done_Face(face);
+}
+
+const FTCharBitmap* FTRenderCache::getCharBitmap(char32_t c)
+{
+    auto found = glyphs.find(c);
+    if (found != glyphs.end())
+        return found->second.get();
+    char32_t tried = c;
+    FT_Error error = FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
+    if (error)
+    {
+        tried = U'?';
+        found = glyphs.find(tried);
+        if (found != glyphs.end())
+            return found->second.get();
+        error = FT_Load_Char(face, FT_ULong(tried), FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
+    }
+    std::unique_ptr<FTCharBitmap> bitmap;
+    if (!error)
+    {
+        const FT_GlyphSlot slot = face->glyph;
+        bitmap = std::make_unique<FTCharBitmap>();
+        bitmap->advance = slot->advance.x;
+        bitmap->top = slot->bitmap_top;
+        bitmap->left = slot->bitmap_left;
+        bitmap->width = int(slot->bitmap.width);
+        bitmap->rows = int(slot->bitmap.rows);
+        const int pitch = std::abs(slot->bitmap.pitch);
+        bitmap->pitch = pitch;
+        if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap->rows > 0 && pitch > 0)
+        {
+            bitmap->data.resize(std::size_t(bitmap->rows) * std::size_t(pitch));
+            // Rows are stored top row first whatever the sign of FreeType's pitch.
+            for (int r = 0; r < bitmap->rows; ++r)
+            {
+                const unsigned char* row =
+                    slot->bitmap.pitch >= 0
+                        ? slot->bitmap.buffer + std::ptrdiff_t(r) * pitch
+                        : slot->bitmap.buffer + std::ptrdiff_t(bitmap->rows - 1 - r) * pitch;
+                std::memcpy(bitmap->data.data() + std::size_t(r) * pitch, row, std::size_t(pitch));
+            }
+        }
+        else
+        {
+            bitmap->width = 0;
+            bitmap->rows = 0;
+        }
+    }
+    const FTCharBitmap* result = bitmap.get();
+    glyphs[tried] = std::move(bitmap);
+    return result;
+}
+
+FreeType::~FreeType()
+{
+    if (m_bInitialised)
+        deInit();
+}
+
+bool FreeType::init()
+{
+    if (m_bInitialised)
+        return true;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    m_pLibrary = library;
+    m_bInitialised = true;
+    return true;
+}
+
+void FreeType::deInit()
+{
+    if (!m_bInitialised)
+        return;
+    m_mapResourceFonts.clear();
+    m_mapNamedFonts.clear();
+    FT_Done_FreeType(m_pLibrary);
+    m_pLibrary = nullptr;
+    m_bInitialised = false;
+}
+
+std::unique_ptr<FTFontData> FreeType::readFontData(GP::Stream& stream)
+{
+    GP::IStorage* storage = stream.getStorage();
+    if (!storage)
+        return nullptr;
+    const GP::s64 start = storage->getPos64();
+    storage->seek64(0, GP::IStorage::eSeekEnd);
+    const GP::s64 end = storage->getPos64();
+    storage->seek64(start, GP::IStorage::eSeekStart);
+    if (start < 0 || end <= start || !storage->isGood())
+        return nullptr;
+    auto data = std::make_unique<FTFontData>();
+    data->bytes.resize(std::size_t(end - start));
+    if (stream.readRaw(data->bytes.data(), data->bytes.size()) != data->bytes.size())
+        return nullptr;
+    return data;
+}
+
+FTRenderCache* FreeType::allocateFont(std::uint32_t resourceId, int size)
+{
+    if (!m_bInitialised)
+        return nullptr;
+    auto found = m_mapResourceFonts.find(resourceId);
+    if (found == m_mapResourceFonts.end())
+    {
+        AppModule* module = AppModule::getCurrentModule();
+        if (!module)
+            return nullptr;
+        std::unique_ptr<GP::Stream> stream(
+            module->getResource(resourceId, "TTFd", GP::Endian::eLittleEndian));
+        if (!stream)
+            return nullptr;
+        std::unique_ptr<FTFontData> data = readFontData(*stream);
+        if (!data)
+            return nullptr;
+        found = m_mapResourceFonts.emplace(resourceId, std::move(data)).first;
+    }
+    return generateFontFace(found->second.get(), size);
+}
+
+FTRenderCache* FreeType::allocateFont(GP::Stream& stream, const std::string& name, int size)
+{
+    if (!m_bInitialised)
+        return nullptr;
+    auto found = m_mapNamedFonts.find(name);
+    if (found == m_mapNamedFonts.end())
+    {
+        std::unique_ptr<FTFontData> data = readFontData(stream);
+        if (!data)
+            return nullptr;
+        found = m_mapNamedFonts.emplace(name, std::move(data)).first;
+    }
+    return generateFontFace(found->second.get(), size);
+}
+
+FTRenderCache* FreeType::generateFontFace(FTFontData* data, int size)
+{
+    if (!data || size <= 0)
+        return nullptr;
+    std::unique_ptr<FTRenderCache>& slot = data->caches[size];
+    if (slot)
+    {
+        ++slot->refCount;
+        return slot.get();
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(m_pLibrary, data->bytes.data(), FT_Long(data->bytes.size()), 0, &face) != 0)
+        return nullptr;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0 || face->units_per_EM == 0)
+    {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    auto cache = std::make_unique<FTRenderCache>();
+    cache->face = face;
+    cache->size = size;
+    const double u = face->units_per_EM;
+    cache->lineHeight = int(std::nearbyint(double(face->bbox.yMax - face->bbox.yMin) * size / u));
+    cache->baseline = int(std::nearbyint(double(face->bbox.yMax) * size / u));
+    cache->underlinePosition = int(std::nearbyint(size * double(face->underline_position) / u));
+    cache->underlineThickness = int(std::ceil(size * double(face->underline_thickness) / u));
+    if (cache->baseline - cache->underlinePosition >= cache->lineHeight)
+        cache->lineHeight += 1;
+    cache->refCount = 1;
+    cache->fontData = data;
+    slot = std::move(cache);
+    return slot.get();
+}
+
+void FreeType::releaseFont(FTRenderCache* cache)
+{
+    if (!cache)
+        return;
+    if (cache->refCount > 1)
+    {
+        --cache->refCount;
+        return;
+    }
+    auto& caches = cache->fontData->caches;
+    auto found = caches.find(cache->size);
+    if (found != caches.end() && found->second.get() == cache)
+        found->second.reset();
+}
+
+} // namespace VX::UIA::DETAIL

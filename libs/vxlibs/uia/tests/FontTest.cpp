@@ -1,0 +1,375 @@
+#include "PictureTestUtil.h"
+#include "StreamTestUtil.h"
+
+#include "vx/gp/ResourceBundle.h"
+#include "vx/uia/AppModule.h"
+#include "vx/uia/Font.h"
+#include "vx/uia/StringCropper.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace VX::UIA;
+using namespace VX::UIA::TEST;
+
+namespace
+{
+
+constexpr std::uint32_t s_nSansId = 11;
+constexpr std::uint32_t s_nBlack = 0xFF000000;
+
+class TestModule : public AppModule
+{
+public:
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
+
+/// A module over the build's resource folder, and a FreeType instance of the test's own.
+class FontTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_aModule.setOSInstance(&m_aBundle);
+        ASSERT_EQ(AppModule::getCurrentModule(), &m_aModule);
+        ASSERT_TRUE(m_aFreeType.init());
+    }
+
+    void TearDown() override
+    {
+        m_aFont.destroy();
+        m_aFreeType.deInit();
+    }
+
+    Font::CreateData sans(int size, std::uint32_t flags = 0)
+    {
+        Font::CreateData data;
+        data.resourceId = s_nSansId;
+        data.size = size;
+        data.flags = flags;
+        data.freeType = &m_aFreeType;
+        return data;
+    }
+
+    int advance(const Font& font, const char* character) { return font.getStringWidth(character, -1); }
+
+    /// The box around every pixel that is not black.
+    static VX::GP::Rect inkBox(const Picture& picture)
+    {
+        int l = picture.getWidth(), t = picture.getHeight(), r = 0, b = 0;
+        for (auto [x, y] : changedPixels(picture, s_nBlack))
+        {
+            l = std::min(l, x);
+            t = std::min(t, y);
+            r = std::max(r, x + 1);
+            b = std::max(b, y + 1);
+        }
+        return rect(l, t, r, b);
+    }
+
+    VX::GP::ResourceBundle m_aBundle{VX_UIA_TEST_RESOURCE_DIR};
+    TestModule m_aModule;
+    DETAIL::FreeType m_aFreeType;
+    Font m_aFont;
+};
+
+TEST_F(FontTest, FontsOfOneResourceAndSizeShareTheFace)
+{
+    Font first, second;
+    ASSERT_TRUE(first.create(sans(12)));
+    ASSERT_TRUE(second.create(sans(12)));
+    ASSERT_EQ(first.getRenderCache(), second.getRenderCache());
+    EXPECT_EQ(first.getRenderCache()->refCount, 2);
+    first.destroy();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(second.getRenderCache()->refCount, 1);
+    second.destroy();
+    EXPECT_EQ(m_aFreeType.getResourceFontCount(), 1u); // the file stays loaded
+    ASSERT_TRUE(first.create(sans(12)));
+    EXPECT_EQ(first.getRenderCache()->refCount, 1);
+}
+
+TEST_F(FontTest, CreateRefusesSecondCreateAndMissingResources)
+{
+    ASSERT_TRUE(m_aFont.create(sans(10)));
+    const auto* cache = m_aFont.getRenderCache();
+    EXPECT_FALSE(m_aFont.create(sans(14)));
+    EXPECT_EQ(m_aFont.getRenderCache(), cache);
+
+    Font other;
+    Font::CreateData data = sans(10);
+    data.resourceId = 0;
+    EXPECT_FALSE(other.create(data));
+    data.resourceId = 999;
+    EXPECT_FALSE(other.create(data));
+    EXPECT_TRUE(other.isEmpty());
+    EXPECT_EQ(other.getCharHeight(), 10);
+    EXPECT_EQ(other.getStringWidth("abc"), 0);
+}
+
+TEST_F(FontTest, MetricsFollowTheFace)
+{
+    ASSERT_TRUE(m_aFont.create(sans(20)));
+    const auto* cache = m_aFont.getRenderCache();
+    EXPECT_GT(cache->lineHeight, 20);
+    EXPECT_GT(cache->baseline, 0);
+    EXPECT_LT(cache->baseline, cache->lineHeight);
+    EXPECT_LT(cache->underlinePosition, 0);
+    EXPECT_GE(cache->underlineThickness, 1);
+}
+
+TEST_F(FontTest, WidthStopsAtLineFeedAndLength)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    const int ab = m_aFont.getStringWidth("AB");
+    EXPECT_GT(ab, 0);
+    EXPECT_EQ(m_aFont.getStringWidth("AB\nCD", -1), ab);
+    EXPECT_EQ(m_aFont.getStringWidth("ABCD", 2), ab);
+    EXPECT_EQ(m_aFont.getStringWidth("ABCD", 0), 0);
+    EXPECT_EQ(m_aFont.getStringWidth(nullptr), 0);
+}
+
+TEST_F(FontTest, InvalidUtf8IsSkippedNotThrown)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    const int ab = m_aFont.getStringWidth("AB");
+    EXPECT_EQ(m_aFont.getStringWidth("A\xFF\xC3"
+                                     "B"),
+              ab);
+    EXPECT_EQ(m_aFont.getStringWidth("AB\xE2\x82"), ab);
+
+    Picture clean, damaged;
+    makePicture(clean, 60, 20, s_nBlack);
+    makePicture(damaged, 60, 20, s_nBlack);
+    m_aFont.renderText(clean, rect(0, 0, 60, 20), "AB", 0xFFFFFFFF, Font::eAlignLeft);
+    EXPECT_NO_THROW(m_aFont.renderText(damaged, rect(0, 0, 60, 20),
+                                       "A\xFF\xC3"
+                                       "B",
+                                       0xFFFFFFFF, Font::eAlignLeft));
+    EXPECT_EQ(changedPixels(clean, s_nBlack), changedPixels(damaged, s_nBlack));
+    EXPECT_NO_THROW(m_aFont.getCharPos("\xF0\x9F", 5, Font::eRoundNearest));
+}
+
+TEST_F(FontTest, CharPosRoundsAsAsked)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    const char* text = "Wi";
+    const int first = advance(m_aFont, "W");
+    const int both = m_aFont.getStringWidth(text);
+    ASSERT_GT(both - first, 1);
+    const int inside = first + 1; // within the second character, nearer its start
+    EXPECT_EQ(m_aFont.getCharPos(text, 0, Font::eRoundNearest), 0);
+    EXPECT_EQ(m_aFont.getCharPos(text, inside, Font::eRoundDown), 1);
+    EXPECT_EQ(m_aFont.getCharPos(text, inside, Font::eRoundUp), 2);
+    EXPECT_EQ(m_aFont.getCharPos(text, inside, Font::eRoundNearest),
+              (both - inside < inside - first) ? 2 : 1);
+    EXPECT_EQ(m_aFont.getCharPos(text, both - 1, Font::eRoundNearest), 2);
+    EXPECT_EQ(m_aFont.getCharPos(text, both + 50, Font::eRoundDown), 2);
+    EXPECT_EQ(m_aFont.getCharPos("Wi\nxyz", both + 50, Font::eRoundDown), 2);
+}
+
+TEST_F(FontTest, AlignmentOffsets)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    const int w = m_aFont.getStringWidth("Hello");
+    const int width = w + 5;
+    EXPECT_EQ(m_aFont.getHorizontalAlignmentOffset("Hello", Font::eAlignCenter, width), 3);
+    EXPECT_EQ(m_aFont.getHorizontalAlignmentOffset("Hello", Font::eAlignRight, width), 5);
+    EXPECT_EQ(m_aFont.getHorizontalAlignmentOffset("Hello", Font::eAlignLeft, width), 0);
+    EXPECT_EQ(m_aFont.getHorizontalAlignmentOffset("Hello", Font::eAlignRight, w - 1), 0);
+}
+
+TEST_F(FontTest, RenderedLabelHasExpectedExtentAndInk)
+{
+    ASSERT_TRUE(m_aFont.create(sans(16)));
+    Picture picture;
+    makePicture(picture, 200, 40, s_nBlack);
+    const char* label = "Velmora Mapwright 42";
+    const int width = m_aFont.getStringWidth(label);
+    const VX::GP::Rect area = rect(10, 5, 190, 35);
+    m_aFont.renderText(picture, area, label, 0xFFFFFFFF, Font::eAlignLeft);
+    const VX::GP::Rect ink = inkBox(picture);
+    const int baseline = 5 + m_aFont.getBaseline() + (30 - m_aFont.getCharHeight()) / 2;
+    // Ink starts at the left edge (within a glyph's side bearing) and ends within the measured width.
+    EXPECT_GE(DETAIL::left(ink), 10);
+    EXPECT_LE(DETAIL::left(ink), 12);
+    EXPECT_LE(DETAIL::right(ink), 10 + width);
+    EXPECT_GE(DETAIL::right(ink), 10 + width - 4);
+    // Capitals reach well above the baseline; only descender-free text here, so nothing far below it.
+    EXPECT_LE(DETAIL::top(ink), baseline - 10);
+    EXPECT_LE(DETAIL::bottom(ink), baseline + 5);
+    EXPECT_GE(DETAIL::top(ink), 5);
+    // A probe in the stem of the first letter's left stroke region has ink; the gap after the label none.
+    int inkOnBaselineRow = 0;
+    for (int x = 10; x < 10 + width; ++x)
+        inkOnBaselineRow += at(picture, x, baseline - 1) != s_nBlack;
+    EXPECT_GT(inkOnBaselineRow, 10);
+    for (int y = 0; y < 40; ++y)
+        EXPECT_EQ(at(picture, 10 + width + 2, y), s_nBlack);
+    EXPECT_FALSE(picture.isClipEnabled());
+}
+
+TEST_F(FontTest, RenderTextKeepsPictureClipAndOrigin)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    Picture picture;
+    makePicture(picture, 80, 20, s_nBlack);
+    picture.setOrigin(point(5, 0));
+    picture.setClipRect(rect(0, 0, 20, 20));
+    m_aFont.renderText(picture, rect(-5, 0, 75, 20), "WWWWWWWW", 0xFFFFFFFF, Font::eAlignLeft);
+    EXPECT_TRUE(picture.isClipEnabled());
+    EXPECT_EQ(DETAIL::right(picture.getClipRect()), 20);
+    EXPECT_EQ(picture.getOrigin().x, 5);
+    for (auto [x, y] : changedPixels(picture, s_nBlack))
+        EXPECT_LT(x, 25) << "ink outside the clip at " << x;
+    EXPECT_FALSE(changedPixels(picture, s_nBlack).empty());
+}
+
+TEST_F(FontTest, VerticalCentringNeedsTwoSparePixels)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    const int lineHeight = m_aFont.getCharHeight();
+    Picture tight, roomy;
+    makePicture(tight, 40, 40, s_nBlack);
+    makePicture(roomy, 40, 40, s_nBlack);
+    m_aFont.renderText(tight, rect(0, 0, 40, lineHeight + 1), "H", 0xFFFFFFFF, Font::eAlignLeft);
+    m_aFont.renderText(roomy, rect(0, 0, 40, lineHeight + 3), "H", 0xFFFFFFFF, Font::eAlignLeft);
+    EXPECT_EQ(DETAIL::top(inkBox(roomy)), DETAIL::top(inkBox(tight)) + 1);
+    Picture top;
+    makePicture(top, 40, 40, s_nBlack);
+    m_aFont.renderText(top, rect(0, 0, 40, lineHeight + 3), "H", 0xFFFFFFFF,
+                       Font::eAlignLeft | Font::eAlignTop);
+    EXPECT_EQ(DETAIL::top(inkBox(top)), DETAIL::top(inkBox(tight)));
+}
+
+TEST_F(FontTest, MultilineKeepsEmptyLine)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    const int lineHeight = m_aFont.getCharHeight();
+    Picture picture;
+    makePicture(picture, 40, 4 * lineHeight, s_nBlack);
+    const std::string text = "A\n\nB";
+    m_aFont.renderTextMultiline(picture, rect(0, 0, 40, 4 * lineHeight), text, 0xFFFFFFFF,
+                                Font::eAlignLeft | Font::eAlignTop, 0);
+    std::vector<bool> rowsWithInk(std::size_t(picture.getHeight()), false);
+    for (auto [x, y] : changedPixels(picture, s_nBlack))
+        rowsWithInk[std::size_t(y)] = true;
+    auto inkIn = [&](int line)
+    {
+        return std::any_of(rowsWithInk.begin() + line * lineHeight,
+                           rowsWithInk.begin() + (line + 1) * lineHeight, [](bool b) { return b; });
+    };
+    EXPECT_TRUE(inkIn(0));
+    EXPECT_FALSE(inkIn(1));
+    EXPECT_TRUE(inkIn(2));
+    EXPECT_FALSE(inkIn(3));
+}
+
+TEST_F(FontTest, UnderlineDrawsBelowBaseline)
+{
+    Font underlined;
+    ASSERT_TRUE(underlined.create(sans(16, Font::eFlagUnderline)));
+    Picture picture;
+    makePicture(picture, 60, 30, s_nBlack);
+    underlined.renderText(picture, rect(0, 0, 60, 30), "--", 0xFFFFFFFF, Font::eAlignLeft | Font::eAlignTop);
+    const int y = underlined.getBaseline() - underlined.getRenderCache()->underlinePosition;
+    EXPECT_EQ(at(picture, 1, y), 0xFFFFFFFFu);
+    EXPECT_EQ(at(picture, underlined.getStringWidth("--") - 1, y), 0xFFFFFFFFu);
+}
+
+TEST_F(FontTest, FullCoverageBlendsWithAlphaRule)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    DETAIL::FTCharBitmap block;
+    block.width = 2;
+    block.rows = 1;
+    block.pitch = 2;
+    block.top = 1;
+    block.data = {255, 0};
+    Picture picture;
+    for (std::uint32_t background : {0x00000000u, 0xFF000000u})
+    {
+        makePicture(picture, 4, 4, background);
+        m_aFont.renderChar(picture, 1, 2, block, 0xFFFFFFFF);
+        EXPECT_EQ(at(picture, 1, 1), 0xFFFEFEFEu);
+        EXPECT_EQ(at(picture, 2, 1), background);
+    }
+    // A coverage times alpha below 255 leaves the pixel alone.
+    block.data = {1, 0};
+    makePicture(picture, 4, 4, 0);
+    m_aFont.renderChar(picture, 1, 2, block, 0x80FFFFFF);
+    EXPECT_EQ(at(picture, 1, 1), 0u);
+}
+
+TEST_F(FontTest, StreamFontsShareTheirFileByName)
+{
+    std::ifstream file(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11", std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    Font::CreateData data = sans(9);
+    data.name = "sans";
+    ReadStream first(bytes), second(Bytes{1, 2, 3});
+    Font a, b;
+    ASSERT_TRUE(a.create(first.stream(), data));
+    ASSERT_TRUE(b.create(second.stream(), data)); // found by name; the stream is not read
+    EXPECT_EQ(a.getRenderCache(), b.getRenderCache());
+    EXPECT_EQ(m_aFreeType.getNamedFontCount(), 1u);
+
+    Font broken;
+    data.name = "broken";
+    ReadStream junk(Bytes(100, 7));
+    EXPECT_FALSE(broken.create(junk.stream(), data));
+}
+
+TEST_F(FontTest, CropperFitsTextToWidth)
+{
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    const StringCropper cropper(VX::GP::StringCropper::eCropAppend, "...");
+    const std::string text = "A rather long label for a small screen";
+    const int width = m_aFont.getStringWidth("A rather long");
+    const std::string cropped = cropper.cropString(text, m_aFont, width);
+    EXPECT_LT(cropped.size(), text.size());
+    EXPECT_EQ(cropped.substr(cropped.size() - 3), "...");
+    EXPECT_LE(m_aFont.getStringWidth(cropped.c_str()), width);
+    EXPECT_EQ(cropper.cropString("short", m_aFont, 500), "short");
+}
+
+TEST(AppModule, FirstModuleStaysCurrentAndResourcesComeFromTheMap)
+{
+    TestModule first;
+    {
+        TestModule second;
+        EXPECT_EQ(AppModule::getCurrentModule(), &first);
+    }
+    static const char s_aData[] = "abcd";
+    ResourceMap::add(VX::GP::makeFourCC("PNG "), 7, s_aData, 4);
+    std::unique_ptr<VX::GP::Stream> stream(first.getResource(7, "PNG ", VX::GP::Endian::eBigEndian));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->getByteOrder(), VX::GP::Endian::eBigEndian);
+    EXPECT_EQ(stream->readU32(), 0x61626364u);
+    EXPECT_EQ(first.getResource(8, "PNG ", VX::GP::Endian::eLittleEndian), nullptr);
+    ResourceMap::clear();
+    EXPECT_TRUE(ResourceMap::isEmpty());
+}
+
+TEST(AppModule, VersionComesFromTheBundle)
+{
+    TestModule module;
+    VX::GP::ResourceBundle bundle(VX_UIA_TEST_RESOURCE_DIR);
+    module.setOSInstance(&bundle);
+    std::string version = "old";
+    EXPECT_TRUE(module.getVersionInfo(version));
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(version.find(','), std::string::npos);
+
+    VX::GP::ResourceBundle nowhere("/nonexistent-folder-of-tests");
+    module.setOSInstance(&nowhere);
+    std::string missing = "x";
+    EXPECT_FALSE(module.getVersionInfo(missing));
+    EXPECT_EQ(missing, "x?.??.???");
+}
+
+} // namespace
