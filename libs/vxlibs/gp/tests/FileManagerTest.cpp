@@ -155,8 +155,12 @@ TEST_F(FileManagerTest, SizesAndAttributes)
     FileAttributes attributes;
     ASSERT_TRUE(FileManager::getFileAttributes(name("data.bin"), attributes));
     // The allocated size: whole blocks of the file system.
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(m_aTree.path("data.bin").c_str(), &st), 0);
+    EXPECT_EQ(attributes.size, std::uint32_t(st.st_blocks) * 512u);
     EXPECT_GE(attributes.size, 1000u);
-    EXPECT_EQ(attributes.size % 512u, 0u);
     EXPECT_EQ(attributes.sizeKB, (attributes.size + 512u) >> 10);
     EXPECT_FALSE(attributes.modificationTime.isNotADateTime());
     EXPECT_FALSE(attributes.creationTime.isNotADateTime());

@@ -90,9 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "Data:Pa<cks:x.mws", "Data", ":Pa<cks:", "x", ".mws", "", false},
         SplitCase{"BareSubpath", "lib.mwfct<A<B", FileName::eModeFile, "lib.mwfct", "", "", "lib", ".mwfct",
                   "<A<B", true},
+        SplitCase{"LeadingInvalidByte", "\xff\xfe", FileName::eModeFile, "\xff\xfe", "", "", "\xff\xfe", "",
+                  "", true},
         SplitCase{"NonUtf8Bytes", "Data:\xff\xfe:n\xc3.x\x80", FileName::eModeFile,
                   "Data:\xff\xfe:n\xc3.x\x80", "Data", ":\xff\xfe:", "n\xc3", ".x\x80", "", false}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.label; });
+
+TEST_F(FileNameTest, WellFormedCheck)
+{
+    const auto wellFormed = [](const std::string& text)
+    {
+        FileName name;
+        name.setFull(text);
+        return name.init(false);
+    };
+    EXPECT_TRUE(wellFormed(""));
+    EXPECT_TRUE(wellFormed("Data:a:set.mws"));
+    EXPECT_TRUE(wellFormed("set.mws"));
+    EXPECT_TRUE(wellFormed("Data:a:"));
+    EXPECT_TRUE(wellFormed("Root"));
+    EXPECT_TRUE(wellFormed("Data"));
+    EXPECT_TRUE(FileName("Data").isBareName());
+}
 
 TEST_F(FileNameTest, FoldersAndVolumesCarryTheirStandardTypes)
 {
@@ -378,7 +397,8 @@ TEST_F(ExistingItemTest, ExistingFilesTakeTheirTypeFromTheDisk)
 
 TEST_F(ExistingItemTest, UnusualNamesRoundTripByteForByte)
 {
-    for (const std::string leaf : {"with:colon.mws", "bad\xff\xfe", "lat\xe9n1.txt", "sp ace", "back\\slash"})
+    for (const std::string leaf :
+         {"with:colon.mws", "bad\xff\xfe", "ext.\xff", "lat\xe9n1.txt", "sp ace", "back\\slash"})
     {
         m_aTemp.makeFile(leaf);
         const FileName name(colon(leaf));
