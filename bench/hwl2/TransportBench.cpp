@@ -1,10 +1,13 @@
 // Round trip and one-way throughput of the message ports, each next to a raw socketpair doing the same
 // exchange in the same run, so the ratio of the two is the cost of the port layer.
-#include "vx/hwl2/IPCPort.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/MessagePort.h"
+#include "vx/hwl2/MessageTypes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,33 +21,25 @@ namespace
 {
 
 constexpr std::size_t s_nRequestSize = 64;
-constexpr std::size_t s_nReplySize = 4;
+constexpr std::uint32_t s_nReplySize = 4;
 constexpr std::size_t s_nBulkSize = 32 * 1024;
 constexpr int s_nBulkBatch = 64;
 
-class BenchReceivePort : public IPCReceivePort
+/// A receive port that answers every request that wants a reply with 4 bytes.
+std::unique_ptr<MessageReceivePort> makeReceiver(const char* name, unsigned capacity)
 {
-public:
-    BenchReceivePort(std::string name, std::size_t capacity)
-        : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
-    {
-    }
-    ~BenchReceivePort() override { shutdown(); }
-    bool create() override
-    {
-        setDataArea(m_vecBuffer.data(), m_vecBuffer.size());
-        return IPCReceivePort::create();
-    }
-    bool callback(std::size_t, const std::uint8_t*& reply, std::size_t& replyLength) override
-    {
-        reply = m_vecBuffer.data();
-        replyLength = s_nReplySize;
-        return true;
-    }
-
-private:
-    std::vector<std::uint8_t> m_vecBuffer;
-};
+    auto port = std::make_unique<MessageReceivePort>(name, capacity);
+    if (!port->create())
+        return nullptr;
+    port->receiveEvents(
+        [](std::uint64_t, Message& message)
+        {
+            message.writeU32(16, s_nResultTrue);
+            message.setReply(16, s_nReplySize);
+            return true;
+        });
+    return port;
+}
 
 std::string portName(const char* stem)
 {
@@ -129,16 +124,18 @@ BENCHMARK(RoundTrip_RawSocketpair)->UseRealTime();
 
 void RoundTrip_Port(benchmark::State& state)
 {
-    BenchReceivePort receiver(portName("bench.rt"), 0x8000);
-    IPCSendPort sender("bench.rt");
-    if (!receiver.create() || (receiver.startReceiveLoop(), !sender.open()))
+    auto receiver = makeReceiver(portName("bench.rt").c_str(), 0);
+    MessageSendPort sender("bench.rt");
+    if (!receiver || !sender.open())
     {
         state.SkipWithError("port setup failed");
         return;
     }
-    std::uint8_t request[s_nRequestSize] = {1}, reply[s_nReplySize];
+    // 64 bytes travel: the type word and 60 payload bytes; 4 bytes come back.
+    SimpleMessage<Message::s_nHeaderSize + s_nRequestSize> request(eMsgGetUIntProperty, s_nRequestSize, 16,
+                                                                   s_nReplySize);
     for (auto _ : state)
-        if (!sender.sendData(request, sizeof(request), reply, sizeof(reply)))
+        if (!sender.sendMessage(request))
             state.SkipWithError("send failed");
 }
 BENCHMARK(RoundTrip_Port)->UseRealTime();
@@ -161,21 +158,31 @@ BENCHMARK(OneWay32K_RawSocketpair)->UseRealTime();
 
 void OneWay32K_Port(benchmark::State& state)
 {
-    BenchReceivePort receiver(portName("bench.bulk"), 2 * s_nBulkSize);
-    IPCSendPort sender("bench.bulk");
-    if (!receiver.create() || (receiver.startReceiveLoop(), !sender.open()))
+    auto receiver = makeReceiver(portName("bench.bulk").c_str(), 2 * s_nBulkSize);
+    MessageSendPort sender("bench.bulk");
+    if (!receiver || !sender.open())
     {
         state.SkipWithError("port setup failed");
         return;
     }
-    std::vector<std::uint8_t> data(s_nBulkSize, 7);
-    std::uint8_t sync[s_nReplySize];
+    // 32 KB travel per message (type word included); the last of a batch waits for its reply, so a
+    // batch counts only once it has been taken in.
+    std::vector<std::uint8_t> memory(Message::s_nHeaderSize + s_nBulkSize, 7);
+    Message oneWay(memory.data(), memory.size());
+    std::vector<std::uint8_t> lastMemory(memory);
+    Message last(lastMemory.data(), lastMemory.size());
+    for (Message* record : {&oneWay, &last})
+    {
+        record->setPayloadSize(std::uint32_t(s_nBulkSize));
+        record->setCode(eMsgDisplayDraw);
+    }
+    oneWay.setReply(16, 0);
+    last.setReply(16, s_nReplySize);
     for (auto _ : state)
     {
         for (int i = 0; i < s_nBulkBatch - 1; ++i)
-            sender.sendData(data.data(), data.size(), nullptr, 0);
-        // The last of a batch waits for its reply, so a batch counts only once it has been taken in.
-        sender.sendData(data.data(), data.size(), sync, sizeof(sync));
+            sender.sendMessage(oneWay);
+        sender.sendMessage(last);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * s_nBulkBatch * std::int64_t(s_nBulkSize));
 }
