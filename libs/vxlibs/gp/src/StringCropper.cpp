@@ -1,10 +1,12 @@
 #include "vx/gp/StringCropper.h"
 
+#include "vx/gp/FileManager.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
 
 #include "Utf8Strict.h"
+#include "linux/FileSystemOSImpl.h"
 
 #include <boost/tokenizer.hpp>
 
@@ -238,7 +240,10 @@ std::string StringCropper::cropStringFileName(const CharSequence<char>& text, co
     const Measure measure(widthFn, charPosFn);
     std::string s;
     if (m_eCropMode == eCropFileNameAlias || m_eCropMode == eCropFolderNameAlias)
+    {
+        initFileNameAliasMap();
         s = applyFolderAlias(text.toString());
+    }
     if (s.empty())
         s = text.toString();
     if ((m_eCropMode == eCropFolderName || m_eCropMode == eCropFolderNameAlias) && !s.empty() &&
@@ -493,6 +498,36 @@ void StringCropper::addAlias(const FileName& folder)
     const std::string alias = format("[%1%]", key.substr(lastColon + 1));
     std::lock_guard<std::mutex> lock(s_mtxSymbolicFolders);
     s_mapSymbolicFolders[key] = alias;
+}
+
+void StringCropper::initFileNameAliasMap()
+{
+    // Once per process, and safe when several threads crop at the same time. Linux has no counterpart
+    // of the Applications folder or of the shared user-data folder; the other special folders are the
+    // ones FileManager names. A folder that does not exist now gets no alias.
+    static std::once_flag s_onceInitialized;
+    std::call_once(s_onceInitialized,
+                   []
+                   {
+                       using Lookup = bool (*)(std::string&);
+                       using DETAIL::SpecialFoldersOSImpl;
+                       const Lookup lookups[] = {
+                           &SpecialFoldersOSImpl::sharedProgramFilesFolder, &SpecialFoldersOSImpl::homeFolder,
+                           &SpecialFoldersOSImpl::documentsFolder, &SpecialFoldersOSImpl::musicFolder,
+                           &SpecialFoldersOSImpl::picturesFolder};
+                       for (Lookup lookup : lookups)
+                       {
+                           std::string posix;
+                           if (!lookup(posix))
+                               continue;
+                           const std::string colon = FileName::POSIX2HFSPath(posix + "/");
+                           if (colon.empty())
+                               continue;
+                           const FileName folder(colon);
+                           if (FileManager::existsDir(folder))
+                               addAlias(folder);
+                       }
+                   });
 }
 
 } // namespace VX::GP

@@ -2,13 +2,17 @@
 
 #include "vx/gp/FileName.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -154,25 +158,59 @@ INSTANTIATE_TEST_SUITE_P(Unchanged, StringCropperTest,
                                          CropCase{static_cast<Mode>(12), "...", kFox, 3, kFox},
                                          CropCase{static_cast<Mode>(99), "...", kFox, 0, kFox}));
 
-TEST(StringCropperAliasTest, SpecialFolderShownByItsAlias)
+/// Special folders below a fresh temporary folder: HOME, the XDG configuration with user-dirs.dirs and
+/// the shared program-files folder all point into it.
+class StringCropperAliasTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_aTemp.path().empty());
+        for (const char* folder : {"home", "home/Documents", "config", "shared", "media", "media/Tunes"})
+            ASSERT_EQ(::mkdir(m_aTemp.file(folder).c_str(), 0700), 0) << folder;
+        m_aTemp.write("config/user-dirs.dirs", "XDG_MUSIC_DIR=\"" + m_aTemp.file("media/Tunes") +
+                                                   "\"\nXDG_PICTURES_DIR=\"" + m_aTemp.file("nopics") +
+                                                   "\"\n");
+        ::setenv("HOME", m_aTemp.file("home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", m_aTemp.file("config").c_str(), 1);
+        ::setenv("VX_SHARED_DIR", m_aTemp.file("shared").c_str(), 1);
+        m_strColon = VX::GP::FileName::POSIX2HFSPath(m_aTemp.path() + "/");
+        ASSERT_FALSE(m_strColon.empty());
+    }
+
+    std::string crop(StringCropper::eCropMode mode, const std::string& text) const
+    {
+        return StringCropper(mode, "...").cropString(text, 1000, &charWidth, &charPos);
+    }
+
+    VX::GP::Testing::TempFolder m_aTemp;
+    std::string m_strColon; ///< the temporary folder in colon form, ending with ':'
+};
+
+TEST_F(StringCropperAliasTest, AddedFolderShownByItsAlias)
 {
     StringCropper::addAlias(VX::GP::FileName("Data:Users:ann:Documents:"));
     // A volume's root folder gets no alias.
     StringCropper::addAlias(VX::GP::FileName("Data:"));
-    const StringCropper fileCropper(StringCropper::eCropFileNameAlias, "...");
-    EXPECT_EQ(fileCropper.cropString("Data:Users:ann:Documents:x.mws", 100, &charWidth, &charPos),
-              "[Documents]:x.mws");
-    EXPECT_EQ(fileCropper.cropString("Data:Users:ann:Documents", 100, &charWidth, &charPos), "[Documents]");
+    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, "Data:Users:ann:Documents:x.mws"), "[Documents]:x.mws");
+    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, "Data:Users:ann:Documents"), "[Documents]");
+    EXPECT_EQ(crop(StringCropper::eCropFolderNameAlias, "Data:Users:ann:Documents:"), "[Documents]");
     // Only whole folders: a sibling whose name starts the same keeps its path.
-    EXPECT_EQ(fileCropper.cropString("Data:Users:ann:DocumentsOld:x", 100, &charWidth, &charPos),
+    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, "Data:Users:ann:DocumentsOld:x"),
               "Data:Users:ann:DocumentsOld:x");
     // Without alias mode the path stays as it is.
-    const StringCropper plain(StringCropper::eCropFileName, "...");
-    EXPECT_EQ(plain.cropString("Data:Users:ann:Documents:x.mws", 100, &charWidth, &charPos),
+    EXPECT_EQ(crop(StringCropper::eCropFileName, "Data:Users:ann:Documents:x.mws"),
               "Data:Users:ann:Documents:x.mws");
-    const StringCropper folderCropper(StringCropper::eCropFolderNameAlias, "...");
-    EXPECT_EQ(folderCropper.cropString("Data:Users:ann:Documents:", 100, &charWidth, &charPos),
-              "[Documents]");
+}
+
+TEST_F(StringCropperAliasTest, ExistingSpecialFoldersGetAliases)
+{
+    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "media:Tunes:a.mws"), "[Tunes]:a.mws");
+    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "shared:x"), "[shared]:x");
+    EXPECT_EQ(crop(StringCropper::eCropFolderNameAlias, m_strColon + "home:"), "[home]");
+    // The pictures folder does not exist, so it has no alias, also once it has been made.
+    ASSERT_EQ(::mkdir(m_aTemp.file("nopics").c_str(), 0700), 0);
+    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "nopics:y"), m_strColon + "nopics:y");
 }
 
 TEST(StringCropperTest, SettersReportChange)

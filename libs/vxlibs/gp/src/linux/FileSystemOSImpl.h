@@ -34,6 +34,10 @@ public:
     static bool userDataFolder(std::string& posix);
     static bool documentsFolder(std::string& posix);
     static bool desktopFolder(std::string& posix);
+    /// XDG_MUSIC_DIR of user-dirs.dirs, else $HOME/Music.
+    static bool musicFolder(std::string& posix);
+    /// XDG_PICTURES_DIR of user-dirs.dirs, else $HOME/Pictures.
+    static bool picturesFolder(std::string& posix);
 };
 
 } // namespace VX::GP::DETAIL

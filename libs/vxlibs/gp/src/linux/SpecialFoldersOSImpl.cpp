@@ -123,4 +123,14 @@ bool SpecialFoldersOSImpl::desktopFolder(std::string& posix)
     return userDir("XDG_DESKTOP_DIR", "Desktop", posix);
 }
 
+bool SpecialFoldersOSImpl::musicFolder(std::string& posix)
+{
+    return userDir("XDG_MUSIC_DIR", "Music", posix);
+}
+
+bool SpecialFoldersOSImpl::picturesFolder(std::string& posix)
+{
+    return userDir("XDG_PICTURES_DIR", "Pictures", posix);
+}
+
 } // namespace VX::GP::DETAIL

@@ -84,6 +84,9 @@ public:
     /// "Root:home:ann:Documents:" gives "[Documents]"); a volume root gets none. Replaces an earlier alias
     /// of the same folder. Modes 4 and 6 show the folder, and what lies in it, by its alias.
     static void addAlias(const FileName& folder);
+    /// Adds the aliases of the special folders that exist now (shared program files, home, Documents,
+    /// Music, Pictures), once per process; the first crop in mode 4 or 6 calls it.
+    static void initFileNameAliasMap();
 
 private:
     std::string applyFolderAlias(const std::string& text) const;
