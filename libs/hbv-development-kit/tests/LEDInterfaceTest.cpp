@@ -241,3 +241,52 @@ INSTANTIATE_TEST_SUITE_P(
                     VelocityCase{"below_zero_clamps_hard", -1.0f, eVelocityCurveHard2, 0.0f}));
 
 } // namespace
+
+namespace
+{
+
+struct HSBCase
+{
+    const char* label;
+    std::uint8_t hue;
+    std::uint8_t saturation;
+    std::uint8_t brightness;
+    std::vector<std::uint8_t> rgb;
+};
+
+void PrintTo(const HSBCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class HSBTest : public testing::TestWithParam<HSBCase>
+{
+};
+
+TEST_P(HSBTest, HueSaturationBrightnessBecomeRGBLevels)
+{
+    const HSBCase& c = GetParam();
+    FakeController controller(3);
+    controller.setLEDLayout(makeInfo(0, LEDInfo::eColorTypeRGB));
+    controller.setLEDHSB(0, c.hue, c.saturation, c.brightness);
+    EXPECT_EQ(controller.getLEDLevels(), c.rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelAndPercentForms, HSBTest,
+    testing::Values(HSBCase{"level_hue_64_is_cyan", 64, 127, 127, {0, 127, 127}},
+                    HSBCase{"percent_hue_50_is_cyan", 0x80 | 50, 0x80 | 100, 0x80 | 100, {0, 127, 127}},
+                    HSBCase{"percent_above_228_is_full", 0x80 | 50, 255, 255, {0, 127, 127}},
+                    HSBCase{"red_half_brightness", 0, 127, 64, {64, 0, 0}},
+                    HSBCase{"level_brightness_112", 0, 127, 112, {113, 0, 0}},
+                    HSBCase{"no_saturation_is_grey", 30, 0, 127, {127, 127, 127}},
+                    HSBCase{"dark", 90, 127, 0, {0, 0, 0}}));
+
+TEST(HSBTest, SingleColourLEDIsRefused)
+{
+    FakeController controller(3);
+    EXPECT_FALSE(controller.setLEDHSB(0, 0, 127, 127));
+    EXPECT_EQ(controller.getLEDLevels(), (std::vector<std::uint8_t>{0, 0, 0}));
+}
+
+} // namespace

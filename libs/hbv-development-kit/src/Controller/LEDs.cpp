@@ -1,5 +1,7 @@
 #include "vx/hwl2/Interfaces/LEDs.h"
 
+#include "vx/uia/ColorManager.h"
+
 #include <cmath>
 
 namespace VX::HWL2::Interfaces
@@ -149,6 +151,86 @@ bool LEDs::setLEDLevelRelative(std::uint32_t led, float fraction)
         p = 100.0f;
     }
     return setLEDLevelByte(led, std::uint8_t(0x80 | int(std::lround(p))));
+}
+
+namespace
+{
+
+/// Hue 0..1 of a hue byte: six piecewise-linear segments, on the percent scale 0..100 or the level
+/// scale 0..127.
+float hueOf(std::uint8_t byte)
+{
+    if (byte & 0x80)
+    {
+        const float m = byte > 228 ? 100.0f : float(byte & 0x7F);
+        if (m <= 17.0f)
+            return m / 17.0f * (1.0f / 6.0f);
+        if (m <= 33.0f)
+            return m / 33.0f * (1.0f / 3.0f);
+        if (m <= 50.0f)
+            return m / 50.0f * (1.0f / 2.0f);
+        if (m <= 67.0f)
+            return m / 67.0f * (2.0f / 3.0f);
+        if (m <= 83.0f)
+            return m / 83.0f * (5.0f / 6.0f);
+        return m / 100.0f;
+    }
+    const float m = float(byte);
+    if (m <= 21.0f)
+        return m / 21.0f * (1.0f / 6.0f);
+    if (m <= 43.0f)
+        return m / 43.0f * (1.0f / 3.0f);
+    if (m <= 64.0f)
+        return m / 64.0f * (1.0f / 2.0f);
+    if (m <= 85.0f)
+        return m / 85.0f * (2.0f / 3.0f);
+    if (m <= 107.0f)
+        return m / 107.0f * (5.0f / 6.0f);
+    return m / 128.0f;
+}
+
+/// Saturation or brightness 0..1 of a byte in the percent or the level form.
+float fractionOf(std::uint8_t byte)
+{
+    if (byte & 0x80)
+    {
+        return byte > 228 ? 1.0f : float(byte & 0x7F) / 100.0f;
+    }
+    if (byte <= 96)
+    {
+        return float(byte) / 128.0f;
+    }
+    if (byte == 127)
+    {
+        return 1.0f;
+    }
+    return float(byte - 96) / 124.0f + 0.75f;
+}
+
+std::uint8_t levelOf(float t)
+{
+    if (!(t > 0.0f))
+    {
+        return 0;
+    }
+    if (t >= 1.0f)
+    {
+        return 127;
+    }
+    const long level = std::lround(t * 128.0f);
+    return std::uint8_t(level > 127 ? 127 : level);
+}
+
+} // namespace
+
+bool LEDs::setLEDHSB(std::uint32_t led, std::uint8_t hue, std::uint8_t saturation, std::uint8_t brightness)
+{
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    UIA::ColorManager::convertHSBToRGB(hueOf(hue), fractionOf(saturation), fractionOf(brightness), red, green,
+                                       blue);
+    return setLEDRGB(led, levelOf(red), levelOf(green), levelOf(blue));
 }
 
 } // namespace VX::HWL2::Interfaces

@@ -1,18 +1,19 @@
 #include "vx/hwl2/Timestamp.h"
 
+#include "vx/gp/Timer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace VX::HWL2
 {
 
 Timestamp Timestamp::now()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return Timestamp(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec);
+    Timestamp t;
+    t.setFromGPTimer(GP::Timer::getCurrentTicks());
+    return t;
 }
 
 namespace

@@ -26,7 +26,7 @@ public:
     constexpr Timestamp() = default;
     constexpr explicit Timestamp(std::int64_t nanoseconds) : m_nTicks(nanoseconds) {}
 
-    /// The current time of CLOCK_MONOTONIC.
+    /// The current time: the foundation timer's ticks, nanoseconds of CLOCK_MONOTONIC.
     static Timestamp now();
 
     /// Builds a time stamp from its two message words.

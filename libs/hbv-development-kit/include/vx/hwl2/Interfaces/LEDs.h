@@ -48,6 +48,9 @@ public:
     bool setLEDLevel(std::uint32_t led, float fraction);
     /// Sets the percent form 0x80 | round(fraction x 100), clamped to 0..100.
     bool setLEDLevelRelative(std::uint32_t led, float fraction);
+    /// Converts hue, saturation and brightness bytes (each in the level or the percent form) to the
+    /// three level bytes of an RGB LED.
+    bool setLEDHSB(std::uint32_t led, std::uint8_t hue, std::uint8_t saturation, std::uint8_t brightness);
 
     std::uint8_t getMaxLEDLevel() const { return m_nMaxLEDLevel; }
     std::uint32_t getLEDCount() const { return m_nLEDCount; }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "vx/gp/HEvent.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace VX::HWL2
+{
+
+class ControllerBase;
+
+/// The thread that pushes a controller's LED levels and redraws its displays away from the callers'
+/// threads. Callers only mark what is invalid (`invalidateLEDs`, `invalidateDisplays`) and wake the
+/// thread (`performPendingUpdates`); the thread, named "ControllerUpdater", then calls the controller's
+/// `updateLEDs(true)` and its own `drawDisplays(mask)`.
+///
+/// The marks are atomic and set from any thread; only the worker clears them, each with one exchange,
+/// so no mark is lost. Marks set while a pass runs wait for the next wake-up. A derived class must stop
+/// the thread (`onControllerAvailable(false)`) in its own destructor, since the worker calls its hooks.
+class ControllerUpdateThread
+{
+public:
+    explicit ControllerUpdateThread(ControllerBase* controller);
+    virtual ~ControllerUpdateThread();
+
+    ControllerUpdateThread(const ControllerUpdateThread&) = delete;
+    ControllerUpdateThread& operator=(const ControllerUpdateThread&) = delete;
+
+    /// True starts the thread once (with the LEDs and display 0 marked); false stops it and joins the
+    /// worker. Repeated calls with the same value do nothing. Not to be called from the worker.
+    virtual void onControllerAvailable(bool available);
+    virtual void setController(ControllerBase* controller);
+
+    /// Marks the LEDs invalid; does not wake the thread.
+    void invalidateLEDs();
+    /// Adds displays to the invalid ones (bit n = display n; 0 = all displays); does not wake the thread.
+    void invalidateDisplays(std::uint32_t mask);
+    /// Wakes the thread when it runs and something is invalid.
+    void performPendingUpdates();
+
+    bool isStarted() const { return m_bStarted.load(); }
+    ControllerBase* getController() const { return m_pController.load(); }
+
+protected:
+    /// Runs first on the new thread.
+    virtual void onThreadStarted() = 0;
+    /// Runs at the end of every pass; nothing by default.
+    virtual void onThreadDoIdleTasks();
+    /// Redraws the displays in mask.
+    virtual void drawDisplays(std::uint32_t mask) = 0;
+
+    /// Makes the thread pause this many milliseconds before its next update pass.
+    void setRequestedDelay(std::uint32_t ms) { m_nRequestedDelay.store(ms); }
+
+private:
+    void runLoop();
+    void stopWorker();
+
+    std::atomic<ControllerBase*> m_pController;
+    std::thread m_hThread;
+    GP::HEvent m_aWakeEvent;
+    std::atomic<bool> m_bQuit{false};
+    std::atomic<std::uint32_t> m_nLEDsInvalid{0};
+    std::atomic<std::uint32_t> m_nInvalidDisplays{0};
+    std::atomic<std::uint32_t> m_nRequestedDelay{0};
+    std::atomic<bool> m_bStarted{false};
+};
+
+} // namespace VX::HWL2

@@ -1,0 +1,232 @@
+#include "vx/hwl2/ControllerUpdateThread.h"
+#include "vx/hwl2/testing/FakeController.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace VX::HWL2;
+using VX::HWL2::TESTING::FakeController;
+using namespace std::chrono_literals;
+
+/// Records the hooks and lets the test wait for a given number of finished passes.
+class RecordingUpdateThread : public ControllerUpdateThread
+{
+public:
+    using ControllerUpdateThread::ControllerUpdateThread;
+    using ControllerUpdateThread::setRequestedDelay;
+
+    ~RecordingUpdateThread() override { onControllerAvailable(false); }
+
+    /// Waits until `passes` passes have finished; false after 5 s.
+    bool waitForPasses(int passes)
+    {
+        std::unique_lock<std::mutex> lock(m_mtxState);
+        return m_cvChanged.wait_for(lock, 5s, [&] { return m_nPasses >= passes; });
+    }
+    int getPasses()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        return m_nPasses;
+    }
+    std::vector<std::uint32_t> getDrawMasks()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        return m_vecDrawMasks;
+    }
+    int getStarts()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        return m_nStarts;
+    }
+    std::string getThreadName()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        return m_strThreadName;
+    }
+
+protected:
+    void onThreadStarted() override
+    {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof(name));
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        ++m_nStarts;
+        m_strThreadName = name;
+    }
+    void drawDisplays(std::uint32_t mask) override
+    {
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        m_vecDrawMasks.push_back(mask);
+    }
+    void onThreadDoIdleTasks() override
+    {
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        ++m_nPasses;
+        m_cvChanged.notify_all();
+    }
+
+private:
+    std::mutex m_mtxState;
+    std::condition_variable m_cvChanged;
+    int m_nPasses = 0;
+    int m_nStarts = 0;
+    std::vector<std::uint32_t> m_vecDrawMasks;
+    std::string m_strThreadName;
+};
+
+class ControllerUpdateThreadTest : public testing::Test
+{
+protected:
+    FakeController m_aController{4};
+    RecordingUpdateThread m_aThread{&m_aController};
+};
+
+TEST_F(ControllerUpdateThreadTest, MarksBeforeOneWakeUpGiveOnePass)
+{
+    m_aThread.onControllerAvailable(true);
+    m_aThread.invalidateDisplays(1);
+    m_aThread.invalidateDisplays(4);
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    EXPECT_EQ(m_aThread.getDrawMasks(), (std::vector<std::uint32_t>{5}));
+    EXPECT_EQ(m_aController.getLEDUpdates(), (std::vector<bool>{true}));
+    EXPECT_EQ(m_aThread.getStarts(), 1);
+    EXPECT_EQ(m_aThread.getThreadName(), "ControllerUpdat");
+}
+
+TEST_F(ControllerUpdateThreadTest, MaskZeroMeansEveryDisplay)
+{
+    m_aThread.onControllerAvailable(true);
+    m_aThread.performPendingUpdates(); // the start marks: LEDs and display 0
+    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    m_aThread.invalidateDisplays(0);
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(2));
+    EXPECT_EQ(m_aThread.getDrawMasks(), (std::vector<std::uint32_t>{1, 0xFFFFFFFFu}));
+    EXPECT_EQ(m_aController.getLEDUpdates().size(), 1u);
+}
+
+TEST_F(ControllerUpdateThreadTest, NothingHappensWithoutAWakeUpOrWithoutMarks)
+{
+    m_aThread.onControllerAvailable(true);
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(1));
+
+    // Nothing invalid: no wake-up, so no pass.
+    m_aThread.performPendingUpdates();
+    // Marked but not woken: no update either.
+    m_aThread.invalidateLEDs();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(m_aThread.getPasses(), 1);
+    EXPECT_EQ(m_aController.getLEDUpdates().size(), 1u);
+
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(2));
+    EXPECT_EQ(m_aController.getLEDUpdates().size(), 2u);
+    EXPECT_EQ(m_aThread.getDrawMasks().size(), 1u);
+}
+
+TEST_F(ControllerUpdateThreadTest, RequestedDelayComesBeforeThePass)
+{
+    m_aThread.onControllerAvailable(true);
+    m_aThread.setRequestedDelay(40);
+    const auto start = std::chrono::steady_clock::now();
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+}
+
+TEST_F(ControllerUpdateThreadTest, StopJoinsAndStartRunsAgain)
+{
+    m_aThread.onControllerAvailable(false); // never started: nothing
+    EXPECT_FALSE(m_aThread.isStarted());
+
+    m_aThread.onControllerAvailable(true);
+    m_aThread.onControllerAvailable(true); // repeated: still one worker
+    EXPECT_TRUE(m_aThread.isStarted());
+    m_aThread.onControllerAvailable(false);
+    EXPECT_FALSE(m_aThread.isStarted());
+    EXPECT_EQ(m_aThread.getStarts(), 1); // the worker ran before the join returned
+    EXPECT_EQ(m_aThread.getPasses(), 0);
+
+    // Stopped: marks do not wake anything.
+    m_aThread.invalidateDisplays(2);
+    m_aThread.performPendingUpdates();
+
+    m_aThread.onControllerAvailable(true);
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    EXPECT_EQ(m_aThread.getStarts(), 2);
+    // A start begins from the LEDs and display 0; marks made while stopped are replaced.
+    EXPECT_EQ(m_aThread.getDrawMasks(), (std::vector<std::uint32_t>{1}));
+}
+
+TEST_F(ControllerUpdateThreadTest, ControllerCanBeReplacedOrMissing)
+{
+    FakeController other(2);
+    m_aThread.setController(&other);
+    EXPECT_EQ(m_aThread.getController(), &other);
+    m_aThread.onControllerAvailable(true);
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    EXPECT_EQ(other.getLEDUpdates().size(), 1u);
+    EXPECT_TRUE(m_aController.getLEDUpdates().empty());
+
+    m_aThread.setController(nullptr);
+    m_aThread.invalidateLEDs();
+    m_aThread.performPendingUpdates();
+    ASSERT_TRUE(m_aThread.waitForPasses(2));
+    EXPECT_EQ(other.getLEDUpdates().size(), 1u);
+    m_aThread.onControllerAvailable(false);
+}
+
+TEST(ControllerUpdateThreadStressTest, MarksFromManyThreadsAreNotLost)
+{
+    FakeController controller(1);
+    RecordingUpdateThread thread(&controller);
+    thread.onControllerAvailable(true);
+    std::vector<std::thread> markers;
+    for (std::uint32_t t = 0; t < 4; ++t)
+    {
+        markers.emplace_back(
+            [&thread, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                {
+                    thread.invalidateDisplays(1u << (8 * t + (i % 8)));
+                    thread.performPendingUpdates();
+                }
+            });
+    }
+    for (std::thread& m : markers)
+    {
+        m.join();
+    }
+    thread.performPendingUpdates();
+    thread.invalidateLEDs();
+    thread.performPendingUpdates();
+    // Wait until the LED mark set last has been taken: every display mark before it was taken too.
+    for (int i = 0; i < 500 && controller.getLEDUpdates().size() < 2; ++i)
+    {
+        std::this_thread::sleep_for(2ms);
+    }
+    thread.onControllerAvailable(false);
+    std::uint32_t seen = 0;
+    for (std::uint32_t mask : thread.getDrawMasks())
+    {
+        seen |= mask;
+    }
+    EXPECT_EQ(seen, 0xFFFFFFFFu);
+}
+
+} // namespace
