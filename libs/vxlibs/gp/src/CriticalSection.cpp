@@ -7,10 +7,10 @@
 namespace VX::GP
 {
 
-DA::RegularAllocator CriticalSection::s_heap;
-
 namespace
 {
+
+DETAIL::StaticHeapHolder s_aHeapHolder;
 
 // Lock records: packets of 40, 80, 160, 320 and then 512 records.
 constexpr std::uint64_t s_nFirstPacketRecords = 40;
@@ -25,6 +25,8 @@ std::atomic<bool> s_bReady{false};
 std::uint32_t s_nGeneration = 0;
 
 } // namespace
+
+DA::RegularAllocator& CriticalSection::s_heap = s_aHeapHolder.m_aHeap;
 
 bool CriticalSection::staticInit()
 {

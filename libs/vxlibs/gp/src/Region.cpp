@@ -7,11 +7,10 @@
 namespace VX::GP
 {
 
-DA::RegularAllocator Region::s_heap;
-int Region::s_iInitCnt = 0;
-
 namespace
 {
+
+DETAIL::StaticHeapHolder s_aHeapHolder;
 
 constexpr std::uint64_t s_nFirstPacketItems = 8192;
 constexpr std::uint64_t s_nMaxPacketItems = 6710886;
@@ -55,6 +54,9 @@ public:
 };
 
 } // namespace
+
+DA::RegularAllocator& Region::s_heap = s_aHeapHolder.m_aHeap;
+int Region::s_iInitCnt = 0;
 
 Region::Region(const Rect& rect)
 {

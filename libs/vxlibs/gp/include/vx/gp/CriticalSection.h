@@ -47,7 +47,7 @@ public:
     static void staticDeInit();
 
     /// The record heap; its embedded lock guards taking and returning records.
-    static DA::RegularAllocator s_heap;
+    static DA::RegularAllocator& s_heap;
 
 private:
     DETAIL::LockRecord* m_pRecord = nullptr;

@@ -92,7 +92,8 @@ public:
     /// Returns one item to the pool.
     static void implDeleteItem(Item* item);
 
-    static DA::RegularAllocator s_heap;
+    /// The item pool; its embedded lock guards taking and returning items.
+    static DA::RegularAllocator& s_heap;
 
 private:
     enum eMerge

@@ -116,4 +116,19 @@ public:
 };
 
 } // namespace DA
+
+namespace DETAIL
+{
+
+/// Holds a process-wide heap that is set up at compile time and never destroyed: static objects of
+/// other files that give blocks back while the process exits still find a living heap.
+union StaticHeapHolder
+{
+    DA::RegularAllocator m_aHeap;
+
+    constexpr StaticHeapHolder() : m_aHeap() {}
+    ~StaticHeapHolder() {}
+};
+
+} // namespace DETAIL
 } // namespace VX::GP
