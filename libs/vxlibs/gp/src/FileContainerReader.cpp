@@ -221,6 +221,7 @@ void scanMetaHeaders(IStorage& storage, tMetaHeaderScan& scan)
     if (!seekTo(storage, 0))
         return;
     unsigned char block[FC::s_nMetaHeaderSize];
+    s64 blockPos = 0;
     while (readFull(storage, block, sizeof block) && hasMetaMagic(block))
     {
         FC::tMetaHeader header;
@@ -229,6 +230,8 @@ void scanMetaHeaders(IStorage& storage, tMetaHeaderScan& scan)
         if (type == FC::s_nMetaTypePartTable)
         {
             scan.m_bPartTable = true;
+            scan.m_nPartTablePos = blockPos;
+            blockPos += FC::s_nMetaHeaderSize;
             scan.m_vecHeaders.push_back(header);
             scan.m_bValue = true;
             scan.m_nValue = getU32(block + FC::s_nMetaValueOffset);
@@ -249,6 +252,7 @@ void scanMetaHeaders(IStorage& storage, tMetaHeaderScan& scan)
         const s64 here = storage.getPos64();
         if (here < 0 || !seekTo(storage, u64(here) + getU32(block + FC::s_nMetaSkipOffset)))
             return;
+        blockPos = storage.getPos64();
     }
 }
 

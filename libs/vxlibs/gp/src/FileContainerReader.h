@@ -36,6 +36,8 @@ struct tMetaHeaderScan
     std::string m_strDescription;
     /// The largest part count of the part-table headers read.
     std::uint32_t m_nPartCount = 0;
+    /// Position of the last part-table header, -1 when there is none.
+    s64 m_nPartTablePos = -1;
 };
 
 /// Reads the meta headers from position 0.

@@ -1,5 +1,8 @@
 #include "vx/gp/FileManager.h"
 
+#include "vx/gp/FileContainer.h"
+#include "vx/gp/FileContainerStorage.h"
+
 #include "linux/FileSystemOSImpl.h"
 #include "linux/PathOSImpl.h"
 
@@ -29,6 +32,9 @@ bool parentFolderOf(const std::string& posix, std::string& parent)
 
 bool FileManager::existsFile(const FileName& name)
 {
+    // A name with a container sub-path names an item inside the container file.
+    if (!name.getSubpath().empty() && name.getMode() != FileName::eModeDirectory)
+        return FileContainer::isContainerFileContent(name, name.getSubpath());
     const std::string posix = name.getSystemPath(false, true);
     FileRef ref;
     bool folder = false;
@@ -126,6 +132,14 @@ bool FileManager::getFileAttributes(const FileName& name, FileAttributes& attrib
 
 std::int64_t FileManager::getFileSize(const FileName& name)
 {
+    if (!name.getSubpath().empty())
+    {
+        FileContainerStorage container;
+        if (!container.open(name, IStorage::eAccessRead, false, MultiPartStorage<FileStorage>::s_nNoLimit))
+            return 0;
+        const FileContainerParser* item = container.getOpenItem();
+        return item ? static_cast<std::int64_t>(item->getItemInfo().m_aRange.m_nLength) : 0;
+    }
     return FileSystemOSImpl::fileSize(name.getSystemPath(false, true));
 }
 

@@ -13,7 +13,8 @@ namespace VX::GP
 class FileManager
 {
 public:
-    /// A file exists at the name; a folder counts only for a name in file mode (a package).
+    /// A file exists at the name; a folder counts only for a name in file mode (a package). For a name
+    /// with a container sub-path: whether the container holds that item.
     static bool existsFile(const FileName& name);
     /// The name's folder exists (for a file name: the file's folder).
     static bool existsDir(const FileName& name);
@@ -26,7 +27,8 @@ public:
     /// Deletes an empty folder.
     static bool removeDir(const FileName& name);
     static bool getFileAttributes(const FileName& name, FileAttributes& attributes);
-    /// Size in bytes; 0 when the file cannot be examined.
+    /// Size in bytes; 0 when the file cannot be examined. For a name with a container sub-path: the
+    /// length of that item.
     static std::int64_t getFileSize(const FileName& name);
     /// The process's current folder.
     static bool getCurDir(FileName& name);
