@@ -25,6 +25,20 @@ std::uint32_t Picture::blendOver(std::uint32_t destination, std::uint32_t colour
 {
     const std::uint32_t a = colour >> 24;
     const std::uint32_t da = destination >> 24;
+    if (da == 255)
+    {
+        // Opaque destination, the common case: the result alpha is exactly 255, so the same formula
+        // divides by a constant.
+        const std::uint32_t k = (255 - a) * 255;
+        std::uint32_t result = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8)
+        {
+            const std::uint32_t out =
+                (channel(colour, shift) * a + 127 + (k * channel(destination, shift) + 127) / 255) / 255;
+            result |= std::min<std::uint32_t>(out, 255) << shift;
+        }
+        return result;
+    }
     const std::uint32_t k = (255 - a) * da;
     const std::uint32_t outA = std::min<std::uint32_t>(a + (k + 127) / 255, 255);
     if (outA == 0)

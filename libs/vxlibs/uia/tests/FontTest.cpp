@@ -373,3 +373,34 @@ TEST(AppModule, VersionComesFromTheBundle)
 }
 
 } // namespace
+
+namespace
+{
+
+class GuiThreadFonts : public ::testing::Test
+{
+protected:
+    void TearDown() override { Font::globalDeinit(); }
+};
+
+TEST_F(GuiThreadFonts, GlobalStartAndEndManageTheUiInstance)
+{
+    EXPECT_TRUE(Font::globalInit());
+    EXPECT_FALSE(Font::globalInit());
+    std::ifstream file(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11", std::ios::binary);
+    ReadStream in(Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+    Font::CreateData data;
+    data.name = "ui";
+    data.size = 11;
+    {
+        Font font;
+        ASSERT_TRUE(font.create(in.stream(), data));
+        EXPECT_TRUE(Font::s_threadGUIFreeType.isInitialised());
+        EXPECT_GT(font.getStringWidth("x"), 0);
+    }
+    Font::globalDeinit();
+    EXPECT_FALSE(Font::s_threadGUIFreeType.isInitialised());
+    EXPECT_TRUE(Font::globalInit());
+}
+
+} // namespace
