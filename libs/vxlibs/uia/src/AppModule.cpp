@@ -2,11 +2,10 @@
 
 #include "vx/gp/MemoryStream.h"
 #include "vx/gp/ResourceBundle.h"
+#include "vx/gp/ResourceStorage.h"
 
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 namespace VX::UIA
 {
@@ -33,19 +32,6 @@ GP::FileTypeMacMagic packType(const char* type)
     }
     return code;
 }
-
-/// A stream that owns a copy of a resource file's bytes and serves them read-only.
-class OwnedBytesStream : public GP::MemoryStream
-{
-public:
-    explicit OwnedBytesStream(std::vector<char> bytes) : m_vecBytes(std::move(bytes))
-    {
-        init(GP::IStorage::eAccessRead, static_cast<void*>(m_vecBytes.data()), m_vecBytes.size());
-    }
-
-private:
-    std::vector<char> m_vecBytes;
-};
 
 /// "key=value" lines of the bundle's Info.txt, the Linux stand-in for the bundle's version keys.
 bool readInfoValue(const std::string& folder, const std::string& key, std::string& value)
@@ -109,28 +95,20 @@ GP::Stream* AppModule::getResource(unsigned id, const char* type, GP::Endian::eB
 {
     if (!type)
         return nullptr;
-    std::unique_ptr<GP::MemoryStream> stream;
+    std::unique_ptr<GP::Stream> stream;
     if (const ResourceMap::tEntry* entry = ResourceMap::find(packType(type), id))
     {
-        stream = std::make_unique<GP::MemoryStream>();
-        stream->init(GP::IStorage::eAccessRead, const_cast<void*>(entry->data), entry->size);
+        auto memory = std::make_unique<GP::MemoryStream>();
+        memory->init(GP::IStorage::eAccessRead, const_cast<void*>(entry->data), entry->size);
+        stream = std::move(memory);
     }
     else
     {
-        const GP::ResourceBundle* bundle = getBundle();
-        if (!bundle)
-            return nullptr;
         // Resource ids are 16-bit in the bundle's store.
-        const std::string path = bundle->getResourcePath(type, id & 0xFFFFu);
-        if (path.empty())
+        auto resource = std::make_unique<GP::ResourceStream>();
+        if (!resource->init(getBundle(), id, type))
             return nullptr;
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            return nullptr;
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad())
-            return nullptr;
-        stream = std::make_unique<OwnedBytesStream>(std::move(bytes));
+        stream = std::move(resource);
     }
     stream->setByteOrder(order);
     return stream.release();
