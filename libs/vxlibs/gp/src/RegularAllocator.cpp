@@ -25,6 +25,24 @@ static_assert(sizeof(void*) == TURegularAllocator::s_nSlotHeaderSize, "a slot he
 namespace
 {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the block of a free slot is poisoned, so that a record used after it was given
+// back is reported like freed heap memory.
+extern "C" void __asan_poison_memory_region(void const volatile* address, std::size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* address, std::size_t size);
+void poison(const void* address, std::size_t size)
+{
+    __asan_poison_memory_region(address, size);
+}
+void unpoison(const void* address, std::size_t size)
+{
+    __asan_unpoison_memory_region(address, size);
+}
+#else
+void poison(const void*, std::size_t) {}
+void unpoison(const void*, std::size_t) {}
+#endif
+
 void* readWord(const unsigned char* at)
 {
     void* word;
@@ -115,6 +133,8 @@ void* TURegularAllocator::allocNewPacket()
     writeWord(slots, nullptr);
     for (std::uint64_t i = 1; i < n; ++i)
         writeWord(slots + i * m_nSlotSize, slots + (i - 1) * m_nSlotSize);
+    for (std::uint64_t i = 0; i < n; ++i)
+        poison(slots + i * m_nSlotSize + s_nSlotHeaderSize, m_nElementSize);
     packet->m_pFreeHead = slots + (n - 1) * m_nSlotSize;
 
     if (n > m_nLargestPacketSlots)
@@ -137,6 +157,7 @@ void* TURegularAllocator::allocate(std::size_t)
     writeWord(slot, packet);
     if (++packet->m_nUsed == packet->m_nSlots)
         unlinkFromFreeList(packet);
+    unpoison(slot + s_nSlotHeaderSize, m_nElementSize);
     return slot + s_nSlotHeaderSize;
 }
 
@@ -149,6 +170,7 @@ void TURegularAllocator::deallocate(void* block)
     assert(packet != nullptr && packet->m_nUsed > 0);
 
     const bool wasFull = packet->m_nUsed == packet->m_nSlots;
+    poison(block, m_nElementSize);
     writeWord(slot, packet->m_pFreeHead);
     packet->m_pFreeHead = slot;
     if (wasFull)
@@ -161,6 +183,7 @@ void TURegularAllocator::deallocate(void* block)
             m_nNextPacketSlots = m_nLargestPacketSlots;
         unlinkFromFreeList(packet);
         unlinkFromAllList(packet);
+        unpoison(packet, packetRequestSize(packet->m_nSlots));
         deallocatePacket(packet);
     }
 }
@@ -171,6 +194,7 @@ void TURegularAllocator::releaseAll()
     while (packet != nullptr)
     {
         Packet* next = packet->m_pNextAll;
+        unpoison(packet, packetRequestSize(packet->m_nSlots));
         deallocatePacket(packet);
         packet = next;
     }

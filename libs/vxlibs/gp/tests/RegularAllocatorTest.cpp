@@ -186,4 +186,17 @@ TEST(RegularAllocatorTest, RefusedPacketMemoryBecomesBadAlloc)
     heap.releaseAll();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+TEST(RegularAllocatorDeathTest, ABlockUsedAfterItWasGivenBackIsReported)
+{
+    RegularAllocator heap;
+    ASSERT_TRUE(heap.configure(32, 4, 4, 0));
+    auto* block = static_cast<volatile unsigned char*>(heap.allocate());
+    block[31] = 1; // the whole element is usable
+    heap.deallocate(const_cast<unsigned char*>(block));
+    EXPECT_DEATH(block[16] = 2, "use-after-poison");
+    heap.releaseAll();
+}
+#endif
+
 } // namespace
