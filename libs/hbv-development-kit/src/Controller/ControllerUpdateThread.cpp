@@ -2,8 +2,11 @@
 
 #include "vx/gp/ThreadExt.h"
 #include "vx/hwl2/ControllerBase.h"
+#include "vx/uia/Picture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace VX::HWL2
 {
@@ -81,6 +84,57 @@ void ControllerUpdateThread::performPendingUpdates()
 }
 
 void ControllerUpdateThread::onThreadDoIdleTasks() {}
+
+bool ControllerUpdateThread::calcUpdateRect(UIA::Picture& shown, const UIA::Picture& next, GP::Rect& changed,
+                                            bool copy)
+{
+    const int width = shown.getWidth();
+    const int height = shown.getHeight();
+    changed = GP::Rect{width, height, 0, 0};
+    std::uint32_t* shownPixels = shown.getPixels();
+    const std::uint32_t* nextPixels = next.getPixels();
+    if (width <= 0 || height <= 0)
+    {
+        return false;
+    }
+    if (next.getWidth() != width || next.getHeight() != height || shownPixels == nullptr ||
+        nextPixels == nullptr)
+    {
+        changed = GP::Rect{0, 0, width, height};
+        return true;
+    }
+
+    const std::size_t rowBytes = std::size_t(width) * sizeof(std::uint32_t);
+    for (int y = 0; y < height; ++y)
+    {
+        std::uint32_t* shownRow = shownPixels + std::size_t(y) * std::size_t(width);
+        const std::uint32_t* nextRow = nextPixels + std::size_t(y) * std::size_t(width);
+        if (std::memcmp(shownRow, nextRow, rowBytes) == 0)
+        {
+            continue;
+        }
+        int first = 0;
+        while (shownRow[first] == nextRow[first])
+        {
+            ++first;
+        }
+        int last = width - 1;
+        while (shownRow[last] == nextRow[last])
+        {
+            --last;
+        }
+        changed.x1 = std::min(changed.x1, first);
+        changed.x2 = std::max(changed.x2, last + 1);
+        changed.y1 = std::min(changed.y1, y);
+        changed.y2 = std::max(changed.y2, y + 1);
+        if (copy)
+        {
+            std::memcpy(shownRow + first, nextRow + first,
+                        std::size_t(last + 1 - first) * sizeof(std::uint32_t));
+        }
+    }
+    return changed.x1 < changed.x2 && changed.y1 < changed.y2;
+}
 
 void ControllerUpdateThread::runLoop()
 {

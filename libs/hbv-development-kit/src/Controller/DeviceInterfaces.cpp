@@ -1,3 +1,4 @@
+#include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/Interfaces/LEDDisplay.h"
 #include "vx/hwl2/Interfaces/PadControl.h"
 
@@ -41,6 +42,22 @@ float PadControl::calcPadVelocity_f(float value, eVelocityCurve curve)
     default:
         return x;
     }
+}
+
+} // namespace VX::HWL2::Interfaces
+
+namespace VX::HWL2::Interfaces
+{
+
+void LCDDisplay::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
+                               const UIA::Picture*)
+{
+    drawDisplay(display, picture, 0, rect);
+}
+
+bool LCDDisplay::sendBulkDisplayRequest(Display::Bulk::Request*, unsigned long)
+{
+    return false;
 }
 
 } // namespace VX::HWL2::Interfaces

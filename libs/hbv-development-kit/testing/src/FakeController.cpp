@@ -1,5 +1,7 @@
 #include "vx/hwl2/testing/FakeController.h"
 
+#include "vx/uia/Picture.h"
+
 namespace VX::HWL2::TESTING
 {
 
@@ -33,6 +35,107 @@ std::vector<std::pair<std::uint32_t, std::uint8_t>> FakeLEDDisplay::getWrites() 
 {
     tLock lock(m_mtxState);
     return m_vecWrites;
+}
+
+FakeLCDDisplay::FakeLCDDisplay(std::uint32_t count, Display::eDataFormat format)
+    : m_eFormat(format), m_vecDisplays(count)
+{
+}
+
+std::uint32_t FakeLCDDisplay::getDisplayCount() const
+{
+    tLock lock(m_mtxState);
+    return std::uint32_t(m_vecDisplays.size());
+}
+
+Display::eDataFormat FakeLCDDisplay::getDisplayDataFormat() const
+{
+    return m_eFormat;
+}
+
+float FakeLCDDisplay::getDisplayContrast(std::uint32_t display) const
+{
+    tLock lock(m_mtxState);
+    return display < m_vecDisplays.size() ? m_vecDisplays[display].m_fContrast : 0.0f;
+}
+
+void FakeLCDDisplay::setDisplayContrast(std::uint32_t display, float contrast)
+{
+    tLock lock(m_mtxState);
+    if (display < m_vecDisplays.size())
+    {
+        m_vecDisplays[display].m_fContrast = contrast;
+    }
+}
+
+std::uint32_t FakeLCDDisplay::getDisplayBacklight(std::uint32_t display) const
+{
+    tLock lock(m_mtxState);
+    return display < m_vecDisplays.size() ? m_vecDisplays[display].m_nBacklight : 0;
+}
+
+void FakeLCDDisplay::setDisplayBacklight(std::uint32_t display, std::uint32_t backlight)
+{
+    tLock lock(m_mtxState);
+    if (display < m_vecDisplays.size())
+    {
+        m_vecDisplays[display].m_nBacklight = backlight;
+    }
+}
+
+bool FakeLCDDisplay::getDisplayInverted(std::uint32_t display) const
+{
+    tLock lock(m_mtxState);
+    return display < m_vecDisplays.size() && m_vecDisplays[display].m_bInverted;
+}
+
+void FakeLCDDisplay::setDisplayInverted(std::uint32_t display, bool inverted)
+{
+    tLock lock(m_mtxState);
+    if (display < m_vecDisplays.size())
+    {
+        m_vecDisplays[display].m_bInverted = inverted;
+    }
+}
+
+void FakeLCDDisplay::drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t,
+                                 const GP::Rect* rect)
+{
+    record(display, picture, rect, false);
+}
+
+void FakeLCDDisplay::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
+                                   const UIA::Picture* previous)
+{
+    record(display, picture, rect, previous != nullptr);
+}
+
+void FakeLCDDisplay::record(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
+                            bool previous)
+{
+    tDraw draw;
+    draw.m_nDisplay = display;
+    draw.m_bHasRect = rect != nullptr;
+    if (rect)
+    {
+        draw.m_aRect = *rect;
+    }
+    draw.m_bHadPrevious = previous;
+    draw.m_nWidth = picture.getWidth();
+    draw.m_nHeight = picture.getHeight();
+    if (picture.getPixels() && draw.m_nWidth > 0 && draw.m_nHeight > 0)
+    {
+        const std::uint32_t* pixels = picture.getPixels();
+        draw.m_vecPixels.assign(pixels, pixels + std::size_t(draw.m_nWidth) * std::size_t(draw.m_nHeight));
+    }
+    tLock lock(m_mtxState);
+    m_vecDraws.push_back(std::move(draw));
+}
+
+std::vector<FakeLCDDisplay::tDraw> FakeLCDDisplay::getDraws() const
+{
+    tLock lock(m_mtxState);
+    return m_vecDraws;
 }
 
 std::uint32_t FakeLevelMeter::getLevelMeterCount() const
@@ -177,6 +280,16 @@ std::vector<bool> FakeController::getLEDUpdates() const
 {
     tLock lock(m_mtxState);
     return m_vecLEDUpdates;
+}
+
+Interfaces::LCDDisplay* FakeController::getLCDDisplayInterface()
+{
+    return m_pLCDDisplay.get();
+}
+
+void FakeController::setLCDDisplayCount(std::uint32_t count, Display::eDataFormat format)
+{
+    m_pLCDDisplay = std::make_unique<FakeLCDDisplay>(count, format);
 }
 
 Interfaces::LEDDisplay* FakeController::getLEDDisplayInterface()

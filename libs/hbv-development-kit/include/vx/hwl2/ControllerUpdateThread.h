@@ -1,10 +1,16 @@
 #pragma once
 
 #include "vx/gp/HEvent.h"
+#include "vx/gp/Rect.h"
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
+
+namespace VX::UIA
+{
+class Picture;
+} // namespace VX::UIA
 
 namespace VX::HWL2
 {
@@ -39,6 +45,13 @@ public:
     void invalidateDisplays(std::uint32_t mask);
     /// Wakes the thread when it runs and something is invalid.
     void performPendingUpdates();
+
+    /// The smallest rectangle (x2, y2 exclusive) covering every pixel where `next` differs from
+    /// `shown`; (width, height, 0, 0) and false when none differs. With `copy` the differing pixels of
+    /// `next` are written into `shown`, which then equals `next`. Both pictures must have the shown
+    /// picture's size; when they do not, nothing is compared or copied and the whole shown picture
+    /// counts as changed.
+    static bool calcUpdateRect(UIA::Picture& shown, const UIA::Picture& next, GP::Rect& changed, bool copy);
 
     bool isStarted() const { return m_bStarted.load(); }
     ControllerBase* getController() const { return m_pController.load(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/Interfaces/LEDDisplay.h"
 #include "vx/hwl2/Interfaces/LevelMeter.h"
 
@@ -31,6 +32,54 @@ private:
     mutable std::mutex m_mtxState;
     std::vector<std::uint8_t> m_vecSegments;
     std::vector<std::pair<std::uint32_t, std::uint8_t>> m_vecWrites;
+};
+
+/// A pixel-display fake: keeps contrast, backlight and inversion per display and records every draw
+/// with a copy of the pixels drawn.
+class FakeLCDDisplay : public Interfaces::LCDDisplay
+{
+public:
+    struct tDraw
+    {
+        std::uint32_t m_nDisplay = 0;
+        bool m_bHasRect = false;
+        GP::Rect m_aRect;
+        bool m_bHadPrevious = false;
+        int m_nWidth = 0;
+        int m_nHeight = 0;
+        std::vector<std::uint32_t> m_vecPixels; ///< the whole picture, rows one after the other
+    };
+
+    FakeLCDDisplay(std::uint32_t count, Display::eDataFormat format);
+
+    std::uint32_t getDisplayCount() const override;
+    Display::eDataFormat getDisplayDataFormat() const override;
+    float getDisplayContrast(std::uint32_t display) const override;
+    void setDisplayContrast(std::uint32_t display, float contrast) override;
+    std::uint32_t getDisplayBacklight(std::uint32_t display) const override;
+    void setDisplayBacklight(std::uint32_t display, std::uint32_t backlight) override;
+    bool getDisplayInverted(std::uint32_t display) const override;
+    void setDisplayInverted(std::uint32_t display, bool inverted) override;
+    void drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t flags,
+                     const GP::Rect* rect) override;
+    void drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
+                       const UIA::Picture* previous) override;
+
+    std::vector<tDraw> getDraws() const;
+
+private:
+    struct tState
+    {
+        float m_fContrast = 0.5f;
+        std::uint32_t m_nBacklight = 0;
+        bool m_bInverted = false;
+    };
+    void record(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect, bool previous);
+
+    mutable std::mutex m_mtxState;
+    Display::eDataFormat m_eFormat;
+    std::vector<tState> m_vecDisplays;
+    std::vector<tDraw> m_vecDraws;
 };
 
 /// A level-meter fake: stores each meter's level and peak flag.
@@ -113,11 +162,14 @@ public:
     std::vector<bool> getLEDUpdates() const;
 
     // Interfaces of the device.
+    Interfaces::LCDDisplay* getLCDDisplayInterface() override;
     Interfaces::LEDDisplay* getLEDDisplayInterface() override;
     Interfaces::LevelMeter* getLevelMeterInterface() override;
-    /// Gives the controller segment displays and level meters (none until called).
+    /// Gives the controller pixel displays, segment displays and level meters (none until called).
+    void setLCDDisplayCount(std::uint32_t count, Display::eDataFormat format);
     void setLEDDisplayCount(std::uint32_t count);
     void setLevelMeterCount(std::uint32_t count);
+    FakeLCDDisplay* getFakeLCDDisplay() { return m_pLCDDisplay.get(); }
     FakeLEDDisplay* getFakeLEDDisplay() { return m_pLEDDisplay.get(); }
     FakeLevelMeter* getFakeLevelMeter() { return m_pLevelMeter.get(); }
 
@@ -170,6 +222,7 @@ private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, LEDInfo> m_mapControlLEDs;
     std::size_t m_nPalette = 0;
 
+    std::unique_ptr<FakeLCDDisplay> m_pLCDDisplay;
     std::unique_ptr<FakeLEDDisplay> m_pLEDDisplay;
     std::unique_ptr<FakeLevelMeter> m_pLevelMeter;
 
