@@ -525,3 +525,29 @@ TEST_F(ConnectionTest, ASubscriptionIgnoresWhatItHasNoCallbackFor)
     }
     EXPECT_EQ(std::vector<std::string>{std::to_string(0x1340) + "1234"}, seen);
 }
+
+TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotificationThread)
+{
+    auto service = std::make_unique<FakeService>("TestMain");
+    ASSERT_TRUE(service->start());
+    TestController controller(m_aConfig, s_nProductId);
+    RecordingCallback callback;
+    std::atomic<bool> bServiceGone{false};
+    std::atomic<int> nSent{-1};
+    callback.m_fnInside = [&]
+    {
+        waitFor([&] { return bServiceGone.load(); });
+        // The service has gone: this send finds the port dropped, and the controller lets its
+        // connection (with the port whose thread this is) go right here.
+        nSent = controller.setUIntProperty(1, 1) ? 1 : 0;
+    };
+    ASSERT_TRUE(connect(controller, callback));
+    SwitchRecord record(1, 1);
+    ASSERT_TRUE(service->getLastClient()->sendMessage(record));
+    service.reset();
+    bServiceGone = true;
+    EXPECT_TRUE(waitFor([&] { return nSent != -1; }));
+    EXPECT_EQ(0, nSent.load());
+    EXPECT_TRUE(waitFor([&] { return !controller.hasConnection(); }));
+    EXPECT_EQ(-1, controller.getDeviceState());
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -241,4 +242,34 @@ TEST_F(ControllerRequestTest, DisconnectTellsTheCallbackAndLetsTheConnectionGo)
     EXPECT_FALSE(m_aController.getUIntProperty(1, value));
     EXPECT_EQ(5u, value);
     EXPECT_TRUE(m_aController.getLastConnectionErrorAsUserMessage().empty());
+}
+
+TEST_F(ControllerRequestTest, SlowEventsAreTracedOnlyWhenTimingIsOn)
+{
+    for (std::uint32_t traceCode : {makeFourCC("ipc "), std::uint32_t(0)})
+    {
+        alignas(8) std::uint8_t memory[Message::s_nMinReceiveCapacity] = {};
+        Message set(memory, sizeof(memory));
+        set.setPayloadSize(12);
+        set.setCode(eMsgDebugSetTraceCode);
+        set.writeU32(20, traceCode);
+        ASSERT_TRUE(m_aController.onServerMessage(0, set));
+
+        SimpleMessage<64> record(eMsgSwitchesChanged, 24);
+        record.setTimestamp(Timestamp(Timestamp::now().getTicks() - 7000000)); // 7 ms ago
+        record.writeU32(24, 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(m_aController.onServerMessage(0, record));
+        const std::string trace = ::testing::internal::GetCapturedStderr();
+        const auto lines = std::count(trace.begin(), trace.end(), '\n');
+        if (traceCode != 0)
+        {
+            EXPECT_EQ(1, lines) << trace;
+            EXPECT_EQ(0u, trace.find("HWL.Controller: Trans.: ")) << trace;
+            EXPECT_NE(std::string::npos, trace.find(", Proc.: ")) << trace;
+            EXPECT_NE(std::string::npos, trace.find(", Total: ")) << trace;
+        }
+        else
+            EXPECT_EQ(0, lines) << trace;
+    }
 }
