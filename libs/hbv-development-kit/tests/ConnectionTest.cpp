@@ -241,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConnectionTest, EstablishAgainstAPortNobodyServesEndsWithNotRunning)
 {
-    TestController controller(m_aConfig, s_nProductId);
+    // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
+    TestController controller(m_aConfig, s_nProductId);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(connect(controller, callback));
     // Not the default port: nothing is started and nobody waits.
@@ -284,8 +285,9 @@ TEST_F(ConnectionTest, ARejectedConnectKeepsTheServicesWordAndCreatesNoPort)
     FakeService service("TestMain");
     ASSERT_TRUE(service.start());
     service.m_nConnectResult = makeFourCC("ectl");
-    TestController controller(m_aConfig, s_nProductId);
+    // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
+    TestController controller(m_aConfig, s_nProductId);
     EXPECT_FALSE(connect(controller, callback));
     EXPECT_EQ(nullptr, service.getLastClient());
     EXPECT_EQ(IPCConnection::getLastConnectionErrorAsUserMessage(makeFourCC("ectl")),
@@ -304,8 +306,9 @@ TEST_F(ConnectionTest, AConnectedControllerHearsTheDeviceAndAsksTheService)
         message.setReply(20, 4);
         return true;
     };
-    TestController controller(m_aConfig, s_nProductId);
+    // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
+    TestController controller(m_aConfig, s_nProductId);
     ASSERT_TRUE(connect(controller, callback));
     EXPECT_TRUE(controller.hasConnection());
     // The service confirms with 'DN' once the connection is established.
@@ -338,9 +341,10 @@ TEST_F(ConnectionTest, InsideTheHandlerOnlyOneWayRequestsGoOut)
 {
     FakeService service("TestMain");
     ASSERT_TRUE(service.start());
-    TestController controller(m_aConfig, s_nProductId);
-    RecordingCallback callback;
     std::atomic<int> nWithReply{-1}, nOneWay{-1};
+    // The callback outlives the controller: messages may still arrive until the controller goes.
+    RecordingCallback callback;
+    TestController controller(m_aConfig, s_nProductId);
     callback.m_fnInside = [&]
     {
         std::uint32_t value = 0;
@@ -368,8 +372,9 @@ TEST_F(ConnectionTest, MidiGoesOnTheMidiPortOfAMidiClientOnly)
     {
         FakeService service("TestMain");
         ASSERT_TRUE(service.start());
-        TestController controller(m_aConfig, s_nProductId);
+        // The callback outlives the controller: messages may still arrive until the controller goes.
         RecordingCallback callback;
+        TestController controller(m_aConfig, s_nProductId);
         ASSERT_TRUE(connect(controller, callback, role));
         const std::size_t before = service.getReceivedCodes().size();
         EXPECT_TRUE(controller.sendMIDIEvent(MIDI::Event::fromWord(0x007F3C90), eMidiPortTypeExternal, 0));
@@ -384,8 +389,9 @@ TEST_F(ConnectionTest, AServiceThatGoesAwayDropsTheControllersConnection)
 {
     auto service = std::make_unique<FakeService>("TestMain");
     ASSERT_TRUE(service->start());
-    TestController controller(m_aConfig, s_nProductId);
+    // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
+    TestController controller(m_aConfig, s_nProductId);
     ASSERT_TRUE(connect(controller, callback));
     ASSERT_TRUE(waitFor([&] { return controller.getDeviceState() == 1; }));
     service.reset();
@@ -530,10 +536,11 @@ TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotif
 {
     auto service = std::make_unique<FakeService>("TestMain");
     ASSERT_TRUE(service->start());
-    TestController controller(m_aConfig, s_nProductId);
-    RecordingCallback callback;
     std::atomic<bool> bServiceGone{false};
     std::atomic<int> nSent{-1};
+    // The callback outlives the controller: messages may still arrive until the controller goes.
+    RecordingCallback callback;
+    TestController controller(m_aConfig, s_nProductId);
     callback.m_fnInside = [&]
     {
         waitFor([&] { return bServiceGone.load(); });
