@@ -71,6 +71,21 @@ bool Picture::setSize(int width, int height, bool force)
     return true;
 }
 
+bool Picture::sizeForReading(int width, int height)
+{
+    try
+    {
+        if (!reallocData(width, height, true))
+            return false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    applySize(width, height);
+    return true;
+}
+
 void Picture::applySize(int width, int height)
 {
     m_nWidth = width;

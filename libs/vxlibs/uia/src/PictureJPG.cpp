@@ -241,9 +241,8 @@ bool decodeJpeg(Picture& picture, jpeg_decompress_struct& info, JpegError& error
     const int height = int(info.output_height);
     if (width > Picture::s_nMaxDimension || height > Picture::s_nMaxDimension)
         return false;
-    if (!picture.reallocData(width, height, true))
+    if (!picture.sizeForReading(width, height))
         return false;
-    picture.applySize(width, height);
     std::memset(picture.getPixels(), 0xFF, std::size_t(width) * height * 4);
     row.resize(std::size_t(info.output_components) * info.output_width);
     for (int y = 0; y < height; ++y)

@@ -105,9 +105,8 @@ bool decodePng(Picture& picture, GP::Stream& stream, png_structp png, png_infop 
     if (png_get_rowbytes(png, info) != png_size_t(width) * 4)
         return false;
 
-    if (!picture.reallocData(int(width), int(height), true))
+    if (!picture.sizeForReading(int(width), int(height)))
         return false;
-    picture.applySize(int(width), int(height));
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = reinterpret_cast<png_bytep>(picture.getPixels() + std::size_t(y) * width);

@@ -73,9 +73,8 @@ bool Picture::readTGA(GP::Stream& stream, eOrientation, bool detectAlpha)
         return false;
     if (width > s_nMaxDimension || height > s_nMaxDimension)
         return false;
-    if (!reallocData(width, height, true))
+    if (!sizeForReading(width, height))
         return false;
-    applySize(width, height);
     if (detectAlpha)
         m_bAlphaChannel = false;
     if (depth != 32 && depth != 24 && depth != 16)

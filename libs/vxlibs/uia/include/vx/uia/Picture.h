@@ -103,6 +103,9 @@ public:
 
     /// Ends a size set-up as setSize does: stores the size, resets origin and clipping.
     void applySize(int width, int height);
+    /// The readers' size set-up: a forced reallocation, then applySize. Running out of memory is a
+    /// failed read here, not an exception.
+    bool sizeForReading(int width, int height);
 
 protected:
     struct FreeBuffer
