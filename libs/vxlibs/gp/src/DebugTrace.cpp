@@ -1,0 +1,83 @@
+#include "vx/gp/DebugTrace.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace VX::GP
+{
+
+std::atomic<DebugTrace::eMode> DebugTrace::s_theMode{DebugTrace::eModeUnconditional};
+std::set<std::string> DebugTrace::s_collEnabledGroups;
+
+void DebugTrace::setMode(eMode mode)
+{
+    s_theMode.store(mode, std::memory_order_relaxed);
+}
+
+DebugTrace::eMode DebugTrace::getMode()
+{
+    return s_theMode.load(std::memory_order_relaxed);
+}
+
+void DebugTrace::enableGroup(const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return;
+    s_collEnabledGroups.insert(name);
+}
+
+void DebugTrace::clearGroupFilter()
+{
+    s_collEnabledGroups.clear();
+}
+
+bool DebugTrace::matchesEnabledGroup(const char* name)
+{
+    const std::size_t nameLength = std::strlen(name);
+    for (const std::string& entry : s_collEnabledGroups)
+    {
+        if (entry.empty() || entry.size() > nameLength)
+            continue;
+        if (std::memcmp(name, entry.data(), entry.size()) != 0)
+            continue;
+        const char next = name[entry.size()];
+        if (next == '\0' || next == '.')
+            return true;
+    }
+    return false;
+}
+
+bool DebugTrace::isGroupEnabled(const char* group)
+{
+    if (group == nullptr || *group == '\0' || *group == '+')
+        return true;
+    switch (getMode())
+    {
+    case eModeEnabledGroups:
+        return matchesEnabledGroup(*group == '-' ? group + 1 : group);
+    case eModeAllGroups:
+        return *group != '-' || matchesEnabledGroup(group + 1);
+    default:
+        return false;
+    }
+}
+
+void DebugTrace::printLine(const char* group, const CharSequence<char>& text)
+{
+    if (!isGroupEnabled(group))
+        return;
+    // The text may hold a NUL; what follows it is not printed.
+    const std::string line(text.getData(), strnlen(text.getData(), text.getLength()));
+    if (group == nullptr)
+    {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    const char* name = (*group == '+' || *group == '-') ? group + 1 : group;
+    if (*name == '\0')
+        std::fprintf(stderr, "%s\n", line.c_str());
+    else
+        std::fprintf(stderr, "%s: %s\n", name, line.c_str());
+}
+
+} // namespace VX::GP
