@@ -483,3 +483,29 @@ TEST_F(IPCPortTest, HandlersRunOnAReceiveThread)
     EXPECT_EQ(1, nOnReceiveThread.load());
     EXPECT_FALSE(IPCPort::isReceiveThread());
 }
+
+TEST_F(IPCPortTest, AReplyThatComesTooLateIsNeverTakenForTheNextOne)
+{
+    RawReceivePort receiver("slow", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(
+        [](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            if (request[0] == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+            echoPlusOne(request, reply, bReply);
+        });
+    IPCSendPort sender("slow");
+    int nDropped = 0;
+    sender.setDroppedHandler([&](std::uint64_t) { ++nDropped; });
+    ASSERT_TRUE(sender.open());
+    std::uint8_t first[4] = {1}, second[4] = {10}, reply[4] = {0xEE};
+    // The receive time-out (2 s) ends the first request; the port is not taken for dropped.
+    EXPECT_FALSE(sender.sendData(first, sizeof(first), reply, sizeof(reply)));
+    EXPECT_EQ(0xEE, reply[0]);
+    EXPECT_FALSE(sender.isInvalidated());
+    EXPECT_EQ(0, nDropped);
+    // The next request gets its own answer, not the late answer to the first.
+    EXPECT_TRUE(sender.sendData(second, sizeof(second), reply, sizeof(reply)));
+    EXPECT_EQ(11, reply[0]);
+}
