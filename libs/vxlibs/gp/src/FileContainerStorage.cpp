@@ -184,6 +184,7 @@ void FileContainerStorage::queryMetaHeaders()
     DETAIL::tMetaHeaderScan scan;
     DETAIL::scanMetaHeaders(*this, scan);
     m_vecMetaHeaders = std::move(scan.m_vecHeaders);
+    m_nPartTablePos = scan.m_nPartTablePos;
     if (scan.m_bDescription)
     {
         m_nHeaderFlags |= s_nHeaderDescription;
@@ -216,21 +217,17 @@ bool FileContainerStorage::updateMetadata(unsigned value, const std::string&)
     // its first bytes.
     s64 writePos = -1;
     std::size_t replace = m_vecMetaHeaders.size();
+    if (m_nPartTablePos >= 0)
     {
-        DETAIL::tMetaHeaderScan scan;
-        DETAIL::scanMetaHeaders(*this, scan);
-        if (scan.m_bPartTable)
-        {
-            writePos = scan.m_nPartTablePos;
-            for (std::size_t i = 0; i < m_vecMetaHeaders.size(); ++i)
-                if (DETAIL::getU32(&m_vecMetaHeaders[i].m_aBytes[FC::s_nMetaTypeOffset]) ==
-                    FC::s_nMetaTypePartTable)
-                    replace = i;
-        }
-        else if (getCurrentStorageSize() == 0)
-        {
-            writePos = 0;
-        }
+        writePos = m_nPartTablePos;
+        for (std::size_t i = 0; i < m_vecMetaHeaders.size(); ++i)
+            if (DETAIL::getU32(&m_vecMetaHeaders[i].m_aBytes[FC::s_nMetaTypeOffset]) ==
+                FC::s_nMetaTypePartTable)
+                replace = i;
+    }
+    else if (getCurrentStorageSize() == 0)
+    {
+        writePos = 0;
     }
     if (writePos < 0)
     {
@@ -330,7 +327,6 @@ bool FileContainerStorage::getAvailableContentTocs()
     m_vecTocs.clear();
     FileContentRange whole;
     whole.m_nLength = static_cast<u64>(std::numeric_limits<s64>::max());
-    m_bTocsRead = true;
     return getAvailableTocsFromRange(m_vecTocs, whole);
 }
 
@@ -545,7 +541,7 @@ void FileContainerStorage::close()
 {
     m_vecTocs.clear();
     m_vecMetaHeaders.clear();
-    m_bTocsRead = false;
+    m_nPartTablePos = -1;
     m_strFolder.clear();
     m_strNameBody.clear();
     m_strExtension.clear();

@@ -338,3 +338,29 @@ TEST_F(FileContainerTest, MetaHeadersGiveValueAndDescription)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FileContainerTest, OpeningForWritingRewritesOnlyThePartCountHeader)
+{
+    const std::string description = ContainerBuilder::metaHeader(1, 20, 1, 0, "Sounds");
+    const std::string original = description + ContainerBuilder::metaHeader(2, 0, 5, 9) + smallExample();
+    m_aTree.write("r.bin", original);
+    {
+        FileStream stream;
+        ASSERT_TRUE(stream.open(name("r.bin<a"), IStorage::eAccessReadWrite, IStorage::eLockNone));
+    }
+    std::string expected = original;
+    expected[description.size() + 144] = 1; // five parts claimed, one there
+    EXPECT_EQ(TempFolder::read(m_aTree.path("r.bin")), expected);
+
+    // A container without such a header keeps its first bytes: they are its table of contents.
+    m_aTree.write("t.bin", smallExample());
+    FileStream stream;
+    ASSERT_TRUE(stream.open(name("t.bin<a"), IStorage::eAccessReadWrite, IStorage::eLockNone));
+    stream.close();
+    EXPECT_EQ(TempFolder::read(m_aTree.path("t.bin")), smallExample());
+}
+
+} // namespace

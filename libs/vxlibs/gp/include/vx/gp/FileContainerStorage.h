@@ -92,7 +92,8 @@ private:
     std::string m_strDescription;
     u64 m_nSizeAtOpen = 0;
     unsigned m_nHeaderFlags = 0;
-    bool m_bTocsRead = false;
+    /// Where the last part-count header was found, -1 when there is none.
+    s64 m_nPartTablePos = -1;
 };
 
 } // namespace VX::GP
