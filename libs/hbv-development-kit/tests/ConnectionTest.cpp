@@ -1,3 +1,4 @@
+#include "vx/gp/DebugTrace.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/ControllerCallback.h"
 #include "vx/hwl2/IPCConnection.h"
@@ -110,6 +111,8 @@ protected:
     }
     void TearDown() override
     {
+        VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeUnconditional);
+        VX::GP::DebugTrace::clearGroupFilter();
         ::unsetenv("VXHW_PORT_PREFIX");
         ::unsetenv("VX_HUBVANE_PATH");
     }
@@ -245,9 +248,18 @@ TEST_F(ConnectionTest, EstablishAgainstAPortNobodyServesEndsWithNotRunning)
     RecordingCallback callback;
     TestController controller(m_aConfig, s_nProductId);
     const auto start = std::chrono::steady_clock::now();
+    VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeEnabledGroups);
+    VX::GP::DebugTrace::enableGroup("IPC.Connection");
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(connect(controller, callback));
+    const std::string trace = ::testing::internal::GetCapturedStderr();
     // Not the default port: nothing is started and nobody waits.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(std::string::npos,
+              trace.find("IPC.Connection: Unable to start service for connection port TestMain\n"))
+        << trace;
+    EXPECT_NE(std::string::npos, trace.find("IPC.Connection: Unable to send message to connection port\n"))
+        << trace;
     EXPECT_FALSE(controller.hasConnection());
     EXPECT_EQ("The Velmora Hardware Controller Support is not running.\nPlease install the latest update.",
               controller.getLastConnectionErrorAsUserMessage());

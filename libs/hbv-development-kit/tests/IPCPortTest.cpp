@@ -1,4 +1,5 @@
 #include "vx/hwl2/IPCPort.h"
+#include "vx/gp/DebugTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ protected:
     }
     void TearDown() override
     {
+        VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeUnconditional);
+        VX::GP::DebugTrace::clearGroupFilter();
         IPCPort::setPeerUidHookForTesting(nullptr);
         ::unsetenv("VXHW_PORT_PREFIX");
     }
@@ -264,6 +267,7 @@ struct tSizeCase
     const char* szName;
     std::size_t nLength; // relative to the capacity: capacity + nLength
     bool bDelivered;
+    const char* szTrace; // what the requester traces in "IPC.Port"
 };
 
 void PrintTo(const tSizeCase& c, std::ostream* os)
@@ -298,11 +302,12 @@ TEST_P(IPCPortSizeTest, OnlyRequestsBelowTheCapacityAreDelivered)
     EXPECT_EQ(42, answer[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Capacity, IPCPortSizeTest,
-                         ::testing::Values(tSizeCase{"OneBelow", std::size_t(-1), true},
-                                           tSizeCase{"Exactly", 0, false},
-                                           tSizeCase{"FarAbove", 100000, false}),
-                         [](const auto& info) { return std::string(info.param.szName); });
+INSTANTIATE_TEST_SUITE_P(
+    Capacity, IPCPortSizeTest,
+    ::testing::Values(tSizeCase{"OneBelow", std::size_t(-1), true, ""},
+                      tSizeCase{"Exactly", 0, false, "IPC.Port: expected reply from port sized\n"},
+                      tSizeCase{"FarAbove", 100000, false, "IPC.Port: expected reply from port sized\n"}),
+    [](const auto& info) { return std::string(info.param.szName); });
 
 struct tReplyCase
 {
@@ -311,6 +316,8 @@ struct tReplyCase
     bool bReply;
     bool bAccepted;
 };
+
+constexpr const char* s_szInvalidReply = "IPC.Port: invalid reply from port replies\n";
 
 void PrintTo(const tReplyCase& c, std::ostream* os)
 {
@@ -336,7 +343,11 @@ TEST_P(IPCPortReplyTest, RepliesAreCheckedBeforeTheyAreCopied)
     ASSERT_TRUE(sender.open());
     std::uint8_t data[4] = {1};
     std::vector<std::uint8_t> reply(8, 0xEE);
+    VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeEnabledGroups);
+    VX::GP::DebugTrace::enableGroup("IPC.Port");
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(c.bAccepted, sender.sendData(data, sizeof(data), reply.data(), reply.size()));
+    EXPECT_EQ(c.bAccepted ? "" : s_szInvalidReply, ::testing::internal::GetCapturedStderr());
     std::vector<std::uint8_t> expected(8, 0xEE);
     if (c.bAccepted)
         std::fill_n(expected.begin(), c.nReplyLength, 0x5A);
