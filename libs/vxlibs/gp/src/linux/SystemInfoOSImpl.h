@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace VX::GP::DETAIL
+{
+
+/// Where the system facts come from on Linux: /proc/cpuinfo, /proc/meminfo, the kernel release,
+/// /sys/class/dmi/id and uname. Files are read below a root folder ("" in a program; tests point it at a
+/// fake tree). A fact that cannot be read leaves its output unchanged and gives false.
+class SystemInfoOSImpl
+{
+public:
+    static void setRoot(const std::string& root);
+    static const std::string& getRoot();
+
+    /// The hardware model name (DMI product name), at most 31 bytes, line end removed.
+    static bool readModelName(std::string& name);
+
+    struct tCPUFacts
+    {
+        std::uint32_t m_nPhysicalCores = 0;
+        std::uint32_t m_nLogicalCores = 0;
+        std::uint32_t m_nCoresPerPackage = 0; ///< "cpu cores"; 0 when not given
+        std::string m_strName;
+        std::uint32_t m_nSpeedMHz = 0;
+    };
+    /// Counts processors, cores and the model name of /proc/cpuinfo; the speed from the highest cpufreq
+    /// frequency of processor 0, else the "cpu MHz" of the first processor.
+    static bool readCPUFacts(tCPUFacts& facts);
+
+    /// MemTotal of /proc/meminfo in bytes.
+    static bool readMemorySize(std::uint64_t& bytes);
+
+    /// The leading numbers of the kernel release ("6.1.0-18-amd64" gives 6, 1, 0).
+    static bool readKernelVersion(std::uint32_t& major, std::uint32_t& minor, std::uint32_t& patch);
+    /// The machine name of uname ("x86_64").
+    static bool readMachine(std::string& machine);
+
+    /// Processors online, logical and physical (the kernel counts no separate physical number: both are
+    /// the online processors).
+    static void readHostProcessors(std::uint32_t& logical, std::uint32_t& physical);
+
+    /// The user's most wanted language: the first of `LANGUAGE`, else `LC_ALL`, `LC_MESSAGES`, `LANG`.
+    static std::string preferredLanguage();
+    /// The identifier of the locale for formats: `LC_ALL`, else `LC_CTYPE`, else `LANG`.
+    static std::string localeIdentifier();
+    /// The host name.
+    static bool readComputerName(std::string& name);
+};
+
+} // namespace VX::GP::DETAIL
