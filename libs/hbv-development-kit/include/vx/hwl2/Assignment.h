@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+namespace pugi
+{
+class xml_node;
+}
+
 namespace VX::HWL2
 {
 
@@ -262,6 +267,16 @@ public:
     /// keeping the first character of every word.
     static void shortenLabel(std::u16string& text, std::size_t maxLength);
     static void shortenLabel(std::string& text, std::size_t maxLength);
+
+    // --- XML form ---
+
+    /// Appends the assignment's element to `parent`; `withLiveState` adds the last MIDI value, the delta
+    /// ticks of a wheel and the host's value (configuration files and in-memory copies).
+    void write(pugi::xml_node& parent, bool withLiveState) const;
+    /// Takes the settings from an assignment element. Without `adoptTypeAndID` the element's type and
+    /// "id" must be this assignment's; with it the assignment takes both from the element. False when the
+    /// element is refused; the assignment then holds the defaults of its type.
+    bool read(const pugi::xml_node& node, bool withLiveState, bool adoptTypeAndID);
 
 private:
     enum eSettingsWord : std::size_t

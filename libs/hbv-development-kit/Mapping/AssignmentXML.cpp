@@ -1,0 +1,675 @@
+// The XML element of one assignment: how it is written into a page's element and read back.
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/MapStrings.h"
+#include "vx/hwl2/XMLUtil.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace VX::HWL2
+{
+
+namespace
+{
+
+using IA = IAssignment;
+using IM = IMidiAssignment;
+using IB = IButtonAssignment;
+
+const char* elementNameOfType(IA::eType type)
+{
+    switch (type)
+    {
+    case IA::eKnob:
+        return "knob";
+    case IA::ePedal:
+        return "pedal";
+    case IA::eButton:
+        return "button";
+    case IA::eFootswitch:
+        return "footswitch";
+    case IA::eWheel:
+        return "wheel";
+    case IA::ePadTrigger:
+    case IA::ePadPressure:
+        return "pad";
+    case IA::eLED:
+        return "led";
+    case IA::eTouchStrip:
+        return "touchstrip";
+    default:
+        return "unknown";
+    }
+}
+
+// The type an element stands for; false for any other name (also "unknown").
+bool typeOfElement(const pugi::xml_node& node, IA::eType& type)
+{
+    static const struct
+    {
+        const char* strName;
+        IA::eType eType;
+    } s_aTypes[] = {{"knob", IA::eKnob},
+                    {"pedal", IA::ePedal},
+                    {"button", IA::eButton},
+                    {"footswitch", IA::eFootswitch},
+                    {"wheel", IA::eWheel},
+                    {"led", IA::eLED},
+                    {"touchstrip", IA::eTouchStrip}};
+    const char* name = node.name();
+    if (XMLUtil::isName(name, "pad"))
+    {
+        type = XMLUtil::isName(node.attribute("subtype").value(), "pressure") ? IA::ePadPressure
+                                                                              : IA::ePadTrigger;
+        return true;
+    }
+    for (const auto& entry : s_aTypes)
+    {
+        if (XMLUtil::isName(name, entry.strName))
+        {
+            type = entry.eType;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The element of a MIDI kind and whether it carries the MIDI ID; null for a kind outside the table.
+const char* midiKindElement(IM::eMidiRemoteType type, bool& withID)
+{
+    withID = false;
+    switch (type)
+    {
+    case IM::eMackieButton:
+        withID = true;
+        return "mcu-button";
+    case IM::eMackieVPot:
+        withID = true;
+        return "mcu-vpot";
+    case IM::eMackieChannel:
+        withID = true;
+        return "mcu-channel";
+    case IM::eMackieMaster:
+        return "mcu-master";
+    case IM::eMackieWheel:
+        return "mcu-wheel";
+    case IM::eNote:
+        withID = true;
+        return "note";
+    case IM::ePolyPressure:
+        withID = true;
+        return "polyat";
+    case IM::eControlChange:
+        withID = true;
+        return "controller";
+    case IM::eProgramChange:
+        return "program";
+    case IM::eChannelPressure:
+        return "channelat";
+    case IM::ePitchBend:
+        return "pitchbend";
+    case IM::eSongPosition:
+        return "songpos";
+    case IM::eStart:
+        return "start";
+    case IM::eContinue:
+        return "continue";
+    case IM::eStop:
+        return "stop";
+    default:
+        return nullptr;
+    }
+}
+
+bool isMackieKind(IM::eMidiRemoteType type)
+{
+    return type >= IM::eMackieButton && type <= IM::eMackieWheel;
+}
+
+const char* behaviorWordOf(IB::eButtonBehavior behavior)
+{
+    switch (behavior)
+    {
+    case IB::eToggle:
+        return s_strToggle;
+    case IB::eTrigger:
+        return s_strTrigger;
+    case IB::eGate:
+        return s_strGate;
+    case IB::eIncrement:
+        return s_strInc;
+    default:
+        return nullptr;
+    }
+}
+
+void appendText(pugi::xml_node& parent, const char* name, const char* text)
+{
+    parent.append_child(name).text().set(text);
+}
+
+void appendInt(pugi::xml_node& parent, const char* name, long long value)
+{
+    parent.append_child(name).text().set(value);
+}
+
+void appendUInt(pugi::xml_node& parent, const char* name, unsigned long long value)
+{
+    parent.append_child(name).text().set(value);
+}
+
+// A note, controller or channel number of a file: the low 8 bits, then limited to `limit` (the writer
+// never produces more; an edited file must not store what no message can carry).
+std::uint8_t lowByteLimited(const pugi::xml_text& text, unsigned limit)
+{
+    return static_cast<std::uint8_t>(std::min(text.as_uint() & 0xFFu, limit));
+}
+
+} // namespace
+
+void Assignment::write(pugi::xml_node& parent, bool withLiveState) const
+{
+    pugi::xml_node e = parent.append_child(elementNameOfType(m_eType));
+
+    if (m_eType == IA::eWheel && getTicksMode())
+        e.append_attribute("ticks") = getTicksPerStep();
+    else if (m_eType == IA::ePadTrigger || m_eType == IA::ePadPressure)
+        e.append_attribute("subtype") = m_eType == IA::ePadTrigger ? "trigger" : "pressure";
+    e.append_attribute("version") = 1;
+    if (!m_strControlID.empty())
+        e.append_attribute("id") = m_strControlID.c_str();
+
+    if (m_eType == IA::eLED)
+    {
+        pugi::xml_node display = e.append_child("display");
+        display.append_attribute("type") = unsigned(getLEDDisplayType());
+        if (getLEDDisplayType() == 0 && getLEDColorType() == ILEDProperties::eColorType1)
+        {
+            pugi::xml_node unit = display.append_child("unit");
+            unit.append_attribute("color-type") = 1;
+            unit.append_attribute("color-mode") = getLEDColorMode() > 3 ? 0u : unsigned(getLEDColorMode());
+            unit.append_attribute("color-on-index") = getLEDOnColorIndex();
+            unit.append_attribute("color-off-index") = getLEDOffColorIndex();
+        }
+    }
+    else if (m_eType == IA::eTouchStrip)
+    {
+        const tTouchStripSettings ts = getTouchStripSettings();
+        appendInt(e, "range", getRange());
+        appendUInt(e, "steps", getSteps());
+        appendUInt(e, "TouchstripMode", ts.nMode);
+        appendUInt(e, "TouchstripWalls", ts.nWalls);
+        appendUInt(e, "TouchstripGravity", ts.nGravity);
+        appendUInt(e, "TouchstripFriction", ts.nFriction);
+        appendUInt(e, "TouchstripSpringStrength", ts.nSpringStrength);
+        appendUInt(e, "TouchstripLedMode", ts.nLEDMode);
+        appendUInt(e, "TouchstripSteps", ts.nTouchStripSteps);
+        appendUInt(e, "TouchstripDisplay", ts.nDisplay);
+        appendUInt(e, "TouchstripRelative", ts.nRelative);
+    }
+
+    if (!m_strLabel.empty())
+        appendText(e, "name", m_strLabel.c_str());
+    if (!m_bEnabled)
+        e.append_child("disabled");
+
+    bool withID = false;
+    if (const char* kind = midiKindElement(m_eMidiType, withID))
+    {
+        pugi::xml_node k = e.append_child(kind);
+        if (withID)
+            k.text().set(unsigned(m_nMidiID));
+        if (m_eMidiType == IM::eControlChange && m_eControllerMode != IM::eAbsolute)
+        {
+            const char* mode = m_eControllerMode == IM::eRelativeTwosComplement ? s_strComp
+                               : m_eControllerMode == IM::eRelativeOffset       ? s_strOffset
+                                                                                : nullptr;
+            if (mode)
+                k.append_attribute("mode") = mode;
+        }
+    }
+
+    if (m_eMidiType <= 239 && !isMackieKind(m_eMidiType))
+    {
+        appendUInt(e, "channel", m_nChannel);
+        if (m_eType == IA::eButton || m_eType == IA::eFootswitch)
+        {
+            appendInt(e, "off", m_nMin);
+            appendInt(e, "on", m_nMax);
+        }
+        else
+        {
+            appendInt(e, "min", m_nMin);
+            appendInt(e, "max", m_nMax);
+            appendInt(e, "default", m_nDefault);
+        }
+    }
+
+    if (withLiveState)
+    {
+        appendInt(e, "last", m_nMidiValue);
+        if (m_eType == IA::eWheel && getTicksMode() && getTicksPerStep() > 1)
+            appendInt(e, "delta-ticks", getDeltaTicks());
+        if (usesExternalValue())
+            appendInt(e, "lastExt", m_nExternalValue);
+    }
+
+    if (m_nInc != 1)
+        appendInt(e, "inc", m_nInc);
+    if (m_nDec != 0)
+        appendInt(e, "dec", m_nDec);
+    if (m_bWrap)
+        appendText(e, "wrap", s_strOn);
+
+    switch (m_eType)
+    {
+    case IA::eButton:
+    case IA::eFootswitch:
+    case IA::ePadTrigger:
+    case IA::ePadPressure:
+    {
+        if (const char* word = behaviorWordOf(getButtonBehavior()))
+        {
+            pugi::xml_node b = e.append_child("behavior");
+            b.text().set(word);
+            if (ownValueShown())
+                b.append_attribute("onIfDown") = s_strOn;
+        }
+        const auto reaction = getButtonReaction();
+        if (reaction == IB::eOnRelease || reaction == IB::eOnPress)
+            appendText(e, "reaction", reaction == IB::eOnPress ? s_strOnDown : s_strOnUp);
+        if (m_eType == IA::ePadPressure && m_eMidiType == IM::eNote)
+        {
+            appendInt(e, "note-on-pressure", DETAIL::roundHalfToEven(double(getNoteOnThreshold()) * 1000.0));
+            appendInt(e, "note-off-pressure",
+                      DETAIL::roundHalfToEven(double(getNoteOffThreshold()) * 1000.0));
+        }
+        break;
+    }
+    case IA::eKnob:
+    {
+        appendInt(e, "range", getRange());
+        appendUInt(e, "steps", getSteps());
+        const auto bipolar = getBipolarDisplay();
+        if (bipolar == IKnobAssignment::eUnipolar || bipolar == IKnobAssignment::eBipolar)
+            appendText(e, "bipolar", bipolar == IKnobAssignment::eBipolar ? s_strOn : s_strOff);
+        if (getDisplayDirection() == IKnobAssignment::eVertical)
+            appendText(e, "vertical", s_strOn);
+        if (hasControlFlag(IA::eFlagValueLEDs | IA::eFlagLEDStrip))
+        {
+            appendInt(e, "min", m_nMin);
+            appendInt(e, "max", m_nMax);
+            appendUInt(e, "ledPattern", getLEDPattern());
+            pugi::xml_node b = e.append_child("behavior");
+            b.text().set(s_strNone);
+            if (ownValueShown())
+                b.append_attribute("onIfDown") = s_strOn;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adoptTypeAndID)
+{
+    reset();
+    m_strLabel.clear();
+    m_bEnabled = true;
+
+    eType type = IA::eUnknown;
+    if (!typeOfElement(node, type))
+    {
+        DETAIL::reportMapReadError(node, "not an assignment element");
+        return false;
+    }
+    if (type != m_eType)
+    {
+        if (!adoptTypeAndID)
+        {
+            DETAIL::reportMapReadError(node, "control type differs from the control's");
+            return false;
+        }
+        setType(type);
+    }
+    if (m_eType == IA::eWheel)
+    {
+        if (const pugi::xml_attribute ticks = node.attribute("ticks"))
+        {
+            setTicksMode(true);
+            setTicksPerStep(ticks.as_uint());
+        }
+    }
+
+    unsigned version = 0;
+    for (const pugi::xml_attribute attr : node.attributes())
+    {
+        if (XMLUtil::isName(attr.name(), "id"))
+        {
+            if (adoptTypeAndID)
+            {
+                m_strControlID = attr.value();
+            }
+            else if (m_strControlID != attr.value())
+            {
+                DETAIL::reportMapReadError(node, "id differs from the control's");
+                return false;
+            }
+        }
+        else if (XMLUtil::isName(attr.name(), "version"))
+        {
+            version = attr.as_uint();
+        }
+    }
+
+    // Elements that the writer never writes for a type are ignored: the type settings share their
+    // words, so a foreign element would overwrite another setting (a "range" inside a button would
+    // become its behaviour).
+    const bool knobLike = m_eType == IA::eKnob || m_eType == IA::ePedal;
+    const bool hasRange = knobLike || m_eType == IA::eTouchStrip;
+
+    int last = -1;
+    int lastExt = -1;
+    bool haveDeltaTicks = false;
+    int deltaTicks = 0;
+
+    for (const pugi::xml_node child : node.children())
+    {
+        if (child.type() != pugi::node_element)
+            continue;
+        const char* name = child.name();
+        const pugi::xml_text text = child.text();
+        const bool hasText = !text.empty();
+        auto is = [name](const char* keyword) { return XMLUtil::isName(name, keyword); };
+
+        // Elements without text.
+        if (is("enabled"))
+            m_bEnabled = true;
+        else if (is("disabled"))
+            m_bEnabled = false;
+        else if (is("program"))
+            m_eMidiType = IM::eProgramChange;
+        else if (is("channelat"))
+            m_eMidiType = IM::eChannelPressure;
+        else if (is("pitchbend"))
+        {
+            m_eMidiType = IM::ePitchBend;
+            m_nMin = 0;
+            m_nDefault = 8192;
+            m_nMax = 16383;
+        }
+        else if (is("songpos"))
+            m_eMidiType = IM::eSongPosition;
+        else if (is("start"))
+            m_eMidiType = IM::eStart;
+        else if (is("continue"))
+            m_eMidiType = IM::eContinue;
+        else if (is("stop"))
+            m_eMidiType = IM::eStop;
+        else if (is("mcu-master"))
+            m_eMidiType = IM::eMackieMaster;
+        else if (is("mcu-wheel"))
+            m_eMidiType = IM::eMackieWheel;
+        else if (is("display"))
+        {
+            const pugi::xml_attribute typeAttr = child.attribute("type");
+            if (m_eType != IA::eLED || !typeAttr)
+                continue;
+            setLEDDisplayType(ILEDProperties::eLEDDisplayType(typeAttr.as_uint()));
+            if (getLEDDisplayType() != 0)
+                continue;
+            const pugi::xml_node unit = child.first_child();
+            if (const auto a = unit.attribute("color-type"))
+                setLEDColorType(a.as_uint() > 1 ? ILEDProperties::eColorType0
+                                                : ILEDProperties::eLEDColorType(a.as_uint()));
+            if (const auto a = unit.attribute("color-mode"))
+                setLEDColorMode(a.as_uint() > 3 ? ILEDProperties::eSingle
+                                                : ILEDProperties::eLEDColorMode(a.as_uint()));
+            // Colour indexes are colour names; one beyond the names takes the default of its place.
+            if (const auto a = unit.attribute("color-on-index"))
+                setLEDOnColorIndex(a.as_uint() < s_nColorCount ? a.as_uint() : 2u);
+            if (const auto a = unit.attribute("color-off-index"))
+                setLEDOffColorIndex(a.as_uint() < s_nColorCount ? a.as_uint() : 1u);
+            eColorName colorName = eColorRed;
+            if (const auto a = unit.attribute("color-on"))
+                setLEDOnColorIndex(
+                    AssignmentColorDef::getLegacyColorNameFromDB(m_eLegacyPaletteType, a.as_uint(), colorName)
+                        ? unsigned(colorName)
+                        : 2u);
+            if (const auto a = unit.attribute("color-off"))
+                setLEDOffColorIndex(
+                    AssignmentColorDef::getLegacyColorNameFromDB(m_eLegacyPaletteType, a.as_uint(), colorName)
+                        ? unsigned(colorName)
+                        : 1u);
+        }
+        else if (!hasText)
+            continue;
+        // Elements with text.
+        else if (is("name"))
+            m_strLabel = text.get();
+        else if (is("note") || is("polyat") || is("controller"))
+        {
+            m_eMidiType = is("note") ? IM::eNote : is("polyat") ? IM::ePolyPressure : IM::eControlChange;
+            m_nMidiID = lowByteLimited(text, 127);
+            if (m_eMidiType == IM::eControlChange)
+            {
+                const char* mode = child.attribute("mode").value();
+                m_eControllerMode = XMLUtil::isName(mode, s_strComp)     ? IM::eRelativeTwosComplement
+                                    : XMLUtil::isName(mode, s_strOffset) ? IM::eRelativeOffset
+                                                                         : IM::eAbsolute;
+            }
+        }
+        else if (is("mcu-button") || is("mcu-vpot") || is("mcu-channel"))
+        {
+            m_eMidiType = is("mcu-button") ? IM::eMackieButton
+                          : is("mcu-vpot") ? IM::eMackieVPot
+                                           : IM::eMackieChannel;
+            setMidiID(static_cast<unsigned char>(std::min(text.as_uint(), 127u)));
+        }
+        else if (is("channel"))
+            setChannel(lowByteLimited(text, 15));
+        else if (is("min") || is("off"))
+            m_nMin = text.as_int();
+        else if (is("max") || is("on"))
+            m_nMax = text.as_int();
+        else if (is("inc"))
+            m_nInc = text.as_int();
+        else if (is("dec"))
+            m_nDec = text.as_int();
+        else if (is("wrap"))
+            m_bWrap = XMLUtil::isName(text.get(), s_strOn);
+        else if (is("default"))
+        {
+            m_nDefault = text.as_int();
+            setMidiValue(m_nDefault, true);
+        }
+        else if (is("last"))
+        {
+            if (withLiveState)
+                last = text.as_int();
+        }
+        else if (is("lastExt"))
+        {
+            if (withLiveState)
+                lastExt = text.as_int();
+        }
+        else if (is("delta-ticks"))
+        {
+            if (withLiveState && m_eType == IA::eWheel && getTicksMode())
+            {
+                haveDeltaTicks = true;
+                deltaTicks = text.as_int();
+            }
+        }
+        else if (is("range"))
+        {
+            if (hasRange && !(m_eType == IA::eKnob && hasControlFlag(IA::eFlagLEDStrip)))
+                setRange(std::clamp(text.as_int(), 30, 3600));
+        }
+        else if (is("steps"))
+        {
+            if (hasRange)
+                setSteps(text.as_uint());
+        }
+        else if (is("bipolar"))
+        {
+            if (knobLike)
+                setBipolarDisplay(XMLUtil::isName(text.get(), s_strOn) ? IKnobAssignment::eBipolar
+                                                                       : IKnobAssignment::eUnipolar);
+        }
+        else if (is("vertical"))
+        {
+            if (knobLike)
+                setDisplayDirection(XMLUtil::isName(text.get(), s_strOn) ? IKnobAssignment::eVertical
+                                                                         : IKnobAssignment::eHorizontal);
+        }
+        else if (is("behavior"))
+        {
+            const char* word = text.get();
+            bool known = true;
+            if (XMLUtil::isName(word, s_strTrigger))
+                setButtonBehavior(IB::eTrigger);
+            else if (XMLUtil::isName(word, s_strGate))
+                setButtonBehavior(IB::eGate);
+            else if (XMLUtil::isName(word, s_strToggle) || XMLUtil::isName(word, s_strToggle0))
+                setButtonBehavior(IB::eToggle);
+            else if (XMLUtil::isName(word, s_strInc))
+                setButtonBehavior(IB::eIncrement);
+            else
+                known = false;
+            if (known)
+            {
+                setMidiValue(m_nDefault, true);
+                checkExternalValue();
+            }
+            const pugi::xml_attribute onIfDown = child.attribute("onIfDown");
+            if (onIfDown && *onIfDown.value() != '\0')
+                setLEDOnIfDown(XMLUtil::isName(onIfDown.value(), s_strOn));
+            else if (hasLEDControlMode())
+                setLEDOnIfDown(false);
+        }
+        else if (is("reaction"))
+        {
+            if (XMLUtil::isName(text.get(), s_strOnDown))
+                setButtonReaction(IB::eOnPress);
+            else if (XMLUtil::isName(text.get(), s_strOnUp))
+                setButtonReaction(IB::eOnRelease);
+        }
+        else if (is("note-on-pressure"))
+            setNoteOnThreshold(float(text.as_int()) / 1000.0f);
+        else if (is("note-off-pressure"))
+            setNoteOffThreshold(float(text.as_int()) / 1000.0f);
+        else if (is("ledPattern"))
+        {
+            if (knobLike)
+                setLEDPattern(static_cast<std::uint16_t>(text.as_uint()));
+        }
+        else if (m_eType == IA::eTouchStrip && std::strncmp(name, "Touchstrip", 10) == 0)
+        {
+            tTouchStripSettings ts = getTouchStripSettings();
+            const unsigned n = text.as_uint();
+            auto upTo = [n](unsigned most) { return static_cast<std::uint16_t>(std::min(n, most)); };
+            if (is("TouchstripMode"))
+                ts.nMode = upTo(3);
+            else if (is("TouchstripWalls"))
+                ts.nWalls = upTo(1);
+            else if (is("TouchstripGravity"))
+                ts.nGravity = upTo(19);
+            else if (is("TouchstripFriction"))
+                ts.nFriction = upTo(10);
+            else if (is("TouchstripSpringStrength"))
+                ts.nSpringStrength = upTo(8);
+            else if (is("TouchstripLedMode"))
+                ts.nLEDMode = upTo(1);
+            else if (is("TouchstripSteps"))
+                ts.nTouchStripSteps = static_cast<std::uint16_t>(std::clamp(n, 2u, 5u));
+            else if (is("TouchstripDisplay"))
+                ts.nDisplay = static_cast<std::uint8_t>(upTo(1));
+            else if (is("TouchstripRelative"))
+                ts.nRelative = static_cast<std::uint8_t>(upTo(1));
+            setTouchStripSettings(ts);
+        }
+        // "absolute" and anything else: ignored.
+    }
+
+    if (version == 0 && m_eType == IA::eKnob)
+    {
+        // Old relative encoders stored the MIDI values of a step up and a step down in inc and dec.
+        if (getKnobKind() == IKnobAssignment::eEndless && m_eMidiType == IM::eControlChange &&
+            m_eControllerMode == IM::eRelativeTwosComplement)
+        {
+            const bool same = std::abs(m_nInc - 64) == std::abs(m_nDec - 64);
+            if (m_nInc < 64)
+            {
+                if (!same)
+                    m_nInc = 1;
+            }
+            else
+            {
+                m_eControllerMode = IM::eRelativeOffset;
+                m_nInc = same ? m_nInc - 64 : 1;
+            }
+            m_nDec = 0;
+        }
+    }
+    else if (m_eType == IA::eTouchStrip && m_eMidiType == IM::ePitchBend)
+    {
+        m_nMin = 0;
+        m_nMax = 16383;
+        m_fValue = 0.0f;
+    }
+
+    if (last != -1)
+        setMidiValue(last, true);
+    // Setting the MIDI value clears a wheel's delta ticks, so they are restored after it; otherwise a
+    // configuration file would lose the ticks a wheel had collected.
+    if (haveDeltaTicks)
+        setDeltaTicks(deltaTicks);
+
+    if (lastExt != -1 && usesExternalValue())
+    {
+        const int ext = lastExt;
+        switch (m_eMidiType)
+        {
+        case IM::eMackieButton:
+        {
+            const int e = ext != 0 ? 127 : 0;
+            if (e != m_nExternalValue)
+            {
+                m_fValue = ext != 0 ? 1.0f : 0.0f;
+                m_nMidiValue = m_nExternalValue = e;
+            }
+            break;
+        }
+        case IM::eMackieChannel:
+        case IM::eMackieMaster:
+            if (ext != m_nExternalValue)
+            {
+                m_nMidiValue = m_nExternalValue = ext;
+                m_fValue = std::clamp(float(ext) / 16383.0f, 0.0f, 1.0f);
+            }
+            break;
+        case IM::eMackieWheel:
+            break;
+        default:
+            m_nExternalValue = ext;
+            break;
+        }
+    }
+
+    for (Assignment* child : m_vecChildren)
+    {
+        if (child->getType() == IA::eLED)
+        {
+            child->setMidiType(m_eMidiType);
+            child->setMidiID(m_nMidiID);
+        }
+    }
+    return true;
+}
+
+} // namespace VX::HWL2
