@@ -520,3 +520,48 @@ TEST_F(IPCPortTest, AReplyThatComesTooLateIsNeverTakenForTheNextOne)
     EXPECT_TRUE(sender.sendData(second, sizeof(second), reply, sizeof(reply)));
     EXPECT_EQ(11, reply[0]);
 }
+
+TEST_F(IPCPortTest, APortDestroyedFromAnotherPortsHandlerFinishesItsOwnHandlerFirst)
+{
+    std::atomic<bool> bInHandler{false}, bRelease{false}, bDestroyed{false};
+    auto other = std::make_unique<RawReceivePort>("busy", 1024);
+    ASSERT_TRUE(other->create());
+    other->serve(
+        [&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            bInHandler = true;
+            for (int i = 0; i < 400 && !bRelease; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            echoPlusOne(request, reply, bReply);
+        });
+    RawReceivePort killer("killer", 1024);
+    ASSERT_TRUE(killer.create());
+    killer.serve(
+        [&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&, bool&)
+        {
+            other->stopReceiveLoop(); // from a receive thread: not joined here
+            other.reset();            // but the port does not go while its handler still runs
+            bDestroyed = true;
+        });
+
+    std::atomic<int> nAnswer{-1};
+    std::thread requester(
+        [&]
+        {
+            std::uint8_t data[4] = {5}, reply[4] = {};
+            nAnswer =
+                IPCSendPort::sendDataToPort("busy", data, sizeof(data), reply, sizeof(reply)) ? reply[0] : 0;
+        });
+    while (!bInHandler)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::uint8_t data[4] = {1};
+    ASSERT_TRUE(IPCSendPort::sendDataToPort("killer", data, sizeof(data), nullptr, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(bDestroyed);
+    bRelease = true;
+    requester.join();
+    EXPECT_EQ(6, nAnswer.load());
+    for (int i = 0; i < 400 && !bDestroyed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(bDestroyed);
+}

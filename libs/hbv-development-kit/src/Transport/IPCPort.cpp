@@ -118,6 +118,9 @@ void IPCReceivePort::setDataArea(std::uint8_t* data, std::size_t capacity)
 void IPCReceivePort::shutdown()
 {
     m_pImpl->stopReceiveLoop();
+    // A loop stopped from another port's handler was not joined; before this object goes, its thread
+    // must have left any callback into it. On the loop's own thread the loop simply ends afterwards.
+    m_pImpl->joinUnlessSelf();
     m_pImpl->clearOwner();
 }
 

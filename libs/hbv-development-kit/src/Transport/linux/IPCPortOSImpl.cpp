@@ -354,6 +354,13 @@ void IPCPort::OSImpl::stopReceiveLoop()
     }
 }
 
+void IPCPort::OSImpl::joinUnlessSelf()
+{
+    std::lock_guard<std::mutex> lock(m_mtxThread);
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
 void IPCPort::OSImpl::close()
 {
     {

@@ -42,6 +42,8 @@ public:
     /// Closes the port (a receive port only while its loop does not run; a loop that is still winding
     /// down after a stop from inside closes the listener itself when it ends).
     void close();
+    /// Waits for the receive thread to end, unless called on that very thread.
+    void joinUnlessSelf();
     /// The owner goes: no callback or invalidation reaches it afterwards.
     void clearOwner() { m_pOwner.store(nullptr); }
 
