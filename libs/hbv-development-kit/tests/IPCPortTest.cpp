@@ -13,6 +13,10 @@
 #include <vector>
 
 #include <csignal>
+#include <cstddef>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -564,4 +568,112 @@ TEST_F(IPCPortTest, APortDestroyedFromAnotherPortsHandlerFinishesItsOwnHandlerFi
     for (int i = 0; i < 400 && !bDestroyed; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(bDestroyed);
+}
+
+namespace
+{
+constexpr uid_t s_nStrangerUid = 65534; // "nobody"
+
+/// The socket address of `name` as the port layer of user `uid` names it under the test's prefix.
+sockaddr_un portAddress(const std::string& prefix, uid_t uid, const std::string& name, socklen_t& length)
+{
+    const std::string full = prefix + "." + std::to_string(uid) + "." + name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, full.data(), full.size());
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + full.size());
+    return address;
+}
+
+/// Runs `body` in a child process as the user "nobody"; its result is the exit status.
+pid_t runAsStranger(const std::function<int()>& body)
+{
+    pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (::setgid(s_nStrangerUid) != 0 || ::setuid(s_nStrangerUid) != 0)
+            ::_exit(90);
+        ::_exit(body());
+    }
+    return child;
+}
+} // namespace
+
+TEST_F(IPCPortTest, ASquatterOfAnotherUserNeverReceivesOurRequests)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a second user";
+    socklen_t length = 0;
+    const sockaddr_un address = portAddress(m_strPrefix, ::geteuid(), "squatted", length);
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    pid_t child = runAsStranger(
+        [&]
+        {
+            // Another user takes our port's name before we create it.
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            char flag =
+                (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd, 4) == 0)
+                    ? 'y'
+                    : 'n';
+            [[maybe_unused]] auto written = ::write(ready[1], &flag, 1);
+            for (;;)
+            {
+                int accepted = ::accept(fd, nullptr, nullptr);
+                char buffer[64];
+                // Whatever arrives here is a leak: say so through the pipe.
+                if (accepted >= 0 && ::read(accepted, buffer, sizeof(buffer)) > 0) [[maybe_unused]]
+                    auto leaked = ::write(ready[1], "L", 1);
+            }
+            return 0;
+        });
+    ASSERT_GT(child, 0);
+    char flag = 0;
+    ASSERT_EQ(1, ::read(ready[0], &flag, 1));
+    ASSERT_EQ('y', flag);
+
+    IPCSendPort sender("squatted");
+    EXPECT_FALSE(sender.open());
+    std::uint8_t data[4] = {1};
+    EXPECT_FALSE(sender.sendData(data, sizeof(data), nullptr, 0));
+    EXPECT_FALSE(IPCSendPort::sendDataToPort("squatted", data, sizeof(data), nullptr, 0));
+    // And our own receive port cannot take the name while the squatter holds it.
+    RawReceivePort mine("squatted", 1024);
+    EXPECT_FALSE(mine.create());
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[1]);
+    char leak = 0;
+    EXPECT_EQ(0, ::read(ready[0], &leak, 1)); // nothing but end of file
+    ::close(ready[0]);
+}
+
+TEST_F(IPCPortTest, ASenderOfAnotherUserIsDroppedBeforeItsRequestIsRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a second user";
+    RawReceivePort receiver("guarded", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(echoPlusOne);
+    socklen_t length = 0;
+    const sockaddr_un address = portAddress(m_strPrefix, ::geteuid(), "guarded", length);
+    pid_t child = runAsStranger(
+        [&]
+        {
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+                return 0; // refused outright: fine as well
+            // A well-formed request {length, id, reply wanted} + 4 bytes.
+            std::uint32_t frame[4] = {4, 1, 4, 1};
+            [[maybe_unused]] auto written = ::send(fd, frame, sizeof(frame), MSG_NOSIGNAL);
+            char reply[16];
+            return ::recv(fd, reply, sizeof(reply), 0) > 0 ? 1 : 0; // any answer means it got through
+        });
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(0, receiver.m_nCalls.load());
 }
