@@ -1,0 +1,200 @@
+#include "linux/PreferenceDomain.h"
+
+#include "linux/PreferenceFile.h"
+#include "linux/PreferenceFolders.h"
+#include "vx/gp/DebugTrace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace VX::GP::DETAIL
+{
+namespace
+{
+
+const char* const s_szTraceGroup = "GP.Preferences";
+
+/// An exclusive advisory lock on a folder, held for its lifetime. Files are replaced by rename, so the
+/// lock is taken on the folder, whose identity stays.
+class FolderLock
+{
+public:
+    explicit FolderLock(const std::string& folder)
+        : m_hFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_hFolder < 0)
+            return;
+        int result;
+        do
+            result = ::flock(m_hFolder, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        m_bLocked = result == 0;
+    }
+    ~FolderLock()
+    {
+        if (m_hFolder >= 0)
+            ::close(m_hFolder); // also releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool isLocked() const { return m_bLocked; }
+
+private:
+    int m_hFolder;
+    bool m_bLocked = false;
+};
+
+} // namespace
+
+std::shared_ptr<PreferenceDomain> PreferenceDomain::get(const std::string& path, bool bPrivate)
+{
+    static std::mutex s_mtxTable;
+    static std::map<std::string, std::weak_ptr<PreferenceDomain>> s_mapDomains;
+    std::lock_guard<std::mutex> lock(s_mtxTable);
+    std::weak_ptr<PreferenceDomain>& slot = s_mapDomains[path];
+    std::shared_ptr<PreferenceDomain> domain = slot.lock();
+    if (!domain)
+    {
+        domain = std::make_shared<PreferenceDomain>(path, bPrivate);
+        slot = domain;
+    }
+    return domain;
+}
+
+PreferenceDomain::PreferenceDomain(const std::string& path, bool bPrivate)
+    : m_fnPath(path), m_bPrivate(bPrivate)
+{
+}
+
+bool PreferenceDomain::isReadable() const
+{
+    return ::access(m_fnPath.c_str(), R_OK) == 0;
+}
+
+std::string PreferenceDomain::getFolder() const
+{
+    const std::size_t slash = m_fnPath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : m_fnPath.substr(0, slash);
+}
+
+void PreferenceDomain::loadOnce()
+{
+    if (m_bLoaded)
+        return;
+    m_bLoaded = true;
+    if (readPreferenceFile(m_fnPath, m_mapValues) == ePreferenceRead::eDamaged &&
+        DebugTrace::isGroupEnabled(s_szTraceGroup))
+        DebugTrace::printLine(s_szTraceGroup, "damaged preferences file ignored: " + m_fnPath);
+}
+
+bool PreferenceDomain::getValue(const std::string& key, PreferenceValue& value)
+{
+    std::lock_guard<std::mutex> lock(m_mtxValues);
+    loadOnce();
+    const auto found = m_mapValues.find(key);
+    if (found == m_mapValues.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+std::vector<std::string> PreferenceDomain::getKeys()
+{
+    std::lock_guard<std::mutex> lock(m_mtxValues);
+    loadOnce();
+    std::vector<std::string> keys;
+    for (const auto& entry : m_mapValues)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+bool PreferenceDomain::update(const std::function<bool(tPreferenceMap&)>& change)
+{
+    std::lock_guard<std::mutex> lock(m_mtxValues);
+    const std::string folder = getFolder();
+    if (!PreferenceFolders::makeFolder(folder, m_bPrivate))
+        return false;
+    FolderLock folderLock(folder);
+    if (!folderLock.isLocked())
+        return false;
+
+    tPreferenceMap current;
+    switch (readPreferenceFile(m_fnPath, current))
+    {
+    case ePreferenceRead::eUnreadable:
+        // Writing would throw away values this process cannot see.
+        return false;
+    case ePreferenceRead::eDamaged:
+        if (DebugTrace::isGroupEnabled(s_szTraceGroup))
+            DebugTrace::printLine(s_szTraceGroup, "damaged preferences file replaced: " + m_fnPath);
+        break;
+    case ePreferenceRead::eRead:
+    case ePreferenceRead::eMissing:
+        break;
+    }
+    if (change(current) && !writePreferenceFile(m_fnPath, current, m_bPrivate ? 0600 : 0644))
+        return false;
+    m_mapValues = std::move(current);
+    m_bLoaded = true;
+    return true;
+}
+
+bool PreferenceDomain::setValue(const std::string& key, const PreferenceValue& value)
+{
+    return update(
+        [&](tPreferenceMap& values)
+        {
+            auto found = values.find(key);
+            if (found != values.end() && found->second == value)
+                return false;
+            values[key] = value;
+            return true;
+        });
+}
+
+bool PreferenceDomain::removeValue(const std::string& key)
+{
+    return removeValues({key});
+}
+
+bool PreferenceDomain::removeValues(const std::vector<std::string>& keys)
+{
+    return update(
+        [&](tPreferenceMap& values)
+        {
+            bool changed = false;
+            for (const std::string& key : keys)
+                changed = values.erase(key) > 0 || changed;
+            return changed;
+        });
+}
+
+bool PreferenceDomain::removeFile()
+{
+    std::lock_guard<std::mutex> lock(m_mtxValues);
+    FolderLock folderLock(getFolder());
+    if (::unlink(m_fnPath.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        return false;
+    m_mapValues.clear();
+    m_bLoaded = true;
+    return true;
+}
+
+bool PreferenceDomain::synchronize()
+{
+    std::lock_guard<std::mutex> lock(m_mtxValues);
+    tPreferenceMap values;
+    if (readPreferenceFile(m_fnPath, values) == ePreferenceRead::eUnreadable)
+        return false;
+    m_mapValues = std::move(values);
+    m_bLoaded = true;
+    return true;
+}
+
+} // namespace VX::GP::DETAIL

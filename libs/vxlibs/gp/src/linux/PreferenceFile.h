@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PreferenceValue.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace VX::GP::DETAIL
+{
+
+/// The XML form of one preference domain: a root element "preferences" holding pairs of a "key" element
+/// and a value element ("string", "integer", "real", "true", "false", "data" in Base64, "array").
+/// Unknown or malformed pairs are skipped when reading.
+std::string formatPreferenceXml(const tPreferenceMap& values);
+/// False when the text is not a well-formed preferences document; `values` then stays empty.
+bool parsePreferenceXml(const std::string& text, tPreferenceMap& values);
+
+enum class ePreferenceRead
+{
+    eRead,
+    /// No file (or a missing folder on the way).
+    eMissing,
+    /// A file that cannot be read; `values` stays empty.
+    eUnreadable,
+    /// A file that is not a preferences document; `values` stays empty.
+    eDamaged,
+};
+
+ePreferenceRead readPreferenceFile(const std::string& path, tPreferenceMap& values);
+
+/// Replaces the file as a whole: writes a temporary file in the same folder, flushes it to disk and
+/// renames it over `path`, so that a reader sees either the old or the new file. A new file gets
+/// `permissions`; an existing file keeps its own. False (nothing changed) when any step fails.
+bool writePreferenceFile(const std::string& path, const tPreferenceMap& values, mode_t permissions);
+
+} // namespace VX::GP::DETAIL

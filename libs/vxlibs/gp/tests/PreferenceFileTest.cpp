@@ -1,0 +1,178 @@
+#include "../src/linux/PreferenceFile.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dirent.h>
+#include <limits>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace
+{
+
+using namespace VX::GP::DETAIL;
+using VX::GP::Testing::TempFolder;
+
+struct tValueCase
+{
+    const char* m_pName;
+    PreferenceValue m_aValue;
+};
+
+void PrintTo(const tValueCase& c, std::ostream* os)
+{
+    *os << c.m_pName;
+}
+
+std::vector<unsigned char> allBytes()
+{
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<unsigned char>(i));
+    return bytes;
+}
+
+class PreferenceFileRoundTrip : public ::testing::TestWithParam<tValueCase>
+{
+protected:
+    TempFolder m_aTemp;
+};
+
+TEST_P(PreferenceFileRoundTrip, ValueSurvivesWriteAndRead)
+{
+    const std::string path = m_aTemp.file("domain.xml");
+    const tPreferenceMap written = {{"before", PreferenceValue::makeString("b")},
+                                    {GetParam().m_pName, GetParam().m_aValue},
+                                    {"zafter", PreferenceValue::makeInteger(1)}};
+    ASSERT_TRUE(writePreferenceFile(path, written, 0600));
+    tPreferenceMap read;
+    ASSERT_EQ(readPreferenceFile(path, read), ePreferenceRead::eRead);
+    EXPECT_EQ(read, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PreferenceFileRoundTrip,
+    ::testing::Values(
+        tValueCase{"PlainString", PreferenceValue::makeString("Controller Settings")},
+        tValueCase{"EmptyString", PreferenceValue::makeString("")},
+        tValueCase{"BlanksOnly", PreferenceValue::makeString("  \t ")},
+        tValueCase{"MarkupAndLineEnds", PreferenceValue::makeString("a\r\nb\rc\n<x a=\"1\">&amp;</x>'")},
+        tValueCase{"ControlCharacters", PreferenceValue::makeString("\x01\x1f end")},
+        tValueCase{"NonAscii", PreferenceValue::makeString("Gr\xc3\xb6\xc3\x9f"
+                                                           "e \xe2\x82\xac \xf0\x9f\x8e\xb9")},
+        tValueCase{"IntegerZero", PreferenceValue::makeInteger(0)},
+        tValueCase{"IntegerNegative", PreferenceValue::makeInteger(-42)},
+        tValueCase{"IntegerMax", PreferenceValue::makeInteger(std::numeric_limits<std::int64_t>::max())},
+        tValueCase{"IntegerMin", PreferenceValue::makeInteger(std::numeric_limits<std::int64_t>::min())},
+        tValueCase{"RealHalf", PreferenceValue::makeReal(0.5)},
+        tValueCase{"RealThird", PreferenceValue::makeReal(1.0 / 3.0)},
+        tValueCase{"RealTiny", PreferenceValue::makeReal(-4.9e-324)},
+        tValueCase{"RealInfinity", PreferenceValue::makeReal(std::numeric_limits<double>::infinity())},
+        tValueCase{"BooleanTrue", PreferenceValue::makeBoolean(true)},
+        tValueCase{"BooleanFalse", PreferenceValue::makeBoolean(false)},
+        tValueCase{"DataEmpty", PreferenceValue::makeData({})},
+        tValueCase{"DataOneByte", PreferenceValue::makeData({0xff})},
+        tValueCase{"DataTwoBytes", PreferenceValue::makeData({0x00, 0x10})},
+        tValueCase{"DataAllBytes", PreferenceValue::makeData(allBytes())},
+        tValueCase{"ArrayEmpty", PreferenceValue::makeArray({})},
+        tValueCase{
+            "ArrayMixed",
+            PreferenceValue::makeArray({PreferenceValue::makeString("IPC"), PreferenceValue::makeInteger(2),
+                                        PreferenceValue::makeArray({PreferenceValue::makeBoolean(true)})})}),
+    [](const ::testing::TestParamInfo<tValueCase>& info) { return std::string(info.param.m_pName); });
+
+TEST(PreferenceFileText, KeysWithMarkupAndLineEndsSurvive)
+{
+    const tPreferenceMap written = {{"a<b>&\"c\"\r\n", PreferenceValue::makeString("v")},
+                                    {"", PreferenceValue::makeInteger(3)}};
+    tPreferenceMap read;
+    ASSERT_TRUE(parsePreferenceXml(formatPreferenceXml(written), read));
+    EXPECT_EQ(read, written);
+}
+
+TEST(PreferenceFileText, MalformedPairsAreSkippedAndTheRestKept)
+{
+    const char* text = "<preferences>"
+                       "<key>good</key><integer>7</integer>"
+                       "<key>badnumber</key><integer>7x</integer>"
+                       "<integer>8</integer>"
+                       "<key>unknown</key><date>2026</date>"
+                       "<key>baddata</key><data>!!!!</data>"
+                       "<key>real</key><real>2.5</real>"
+                       "</preferences>";
+    tPreferenceMap read;
+    ASSERT_TRUE(parsePreferenceXml(text, read));
+    const tPreferenceMap expected = {{"good", PreferenceValue::makeInteger(7)},
+                                     {"real", PreferenceValue::makeReal(2.5)}};
+    EXPECT_EQ(read, expected);
+}
+
+TEST(PreferenceFileText, DeeplyNestedArraysAreCut)
+{
+    std::string text = "<preferences><key>deep</key>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<array>";
+    for (int i = 0; i < 5000; ++i)
+        text += "</array>";
+    text += "</preferences>";
+    tPreferenceMap read;
+    ASSERT_TRUE(parsePreferenceXml(text, read));
+    EXPECT_EQ(read.count("deep"), 1u);
+}
+
+class PreferenceFileOnDisk : public ::testing::Test
+{
+protected:
+    std::vector<std::string> folderEntries() const
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(m_aTemp.path().c_str()))
+        {
+            while (dirent* entry = ::readdir(dir))
+            {
+                if (entry->d_name[0] != '.')
+                    names.push_back(entry->d_name);
+            }
+            ::closedir(dir);
+        }
+        return names;
+    }
+
+    TempFolder m_aTemp;
+};
+
+TEST_F(PreferenceFileOnDisk, MissingDamagedAndForeignFilesAreTold)
+{
+    tPreferenceMap read = {{"stale", PreferenceValue::makeInteger(1)}};
+    EXPECT_EQ(readPreferenceFile(m_aTemp.file("none.xml"), read), ePreferenceRead::eMissing);
+    EXPECT_TRUE(read.empty());
+    m_aTemp.write("cut.xml", "<preferences><key>a</key><string>x</str");
+    EXPECT_EQ(readPreferenceFile(m_aTemp.file("cut.xml"), read), ePreferenceRead::eDamaged);
+    m_aTemp.write("other.xml", "<plist><dict/></plist>");
+    EXPECT_EQ(readPreferenceFile(m_aTemp.file("other.xml"), read), ePreferenceRead::eDamaged);
+    EXPECT_TRUE(read.empty());
+}
+
+TEST_F(PreferenceFileOnDisk, ReplacingLeavesNoTemporaryFileAndKeepsPermissions)
+{
+    const std::string path = m_aTemp.file("d.xml");
+    ASSERT_TRUE(writePreferenceFile(path, {{"k", PreferenceValue::makeInteger(1)}}, 0600));
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(writePreferenceFile(path, {{"k", PreferenceValue::makeInteger(2)}}, 0600));
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"d.xml"});
+}
+
+TEST_F(PreferenceFileOnDisk, WriteIntoMissingFolderFailsWithoutTrace)
+{
+    EXPECT_FALSE(writePreferenceFile(m_aTemp.file("no/such/d.xml"), {}, 0600));
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+} // namespace
