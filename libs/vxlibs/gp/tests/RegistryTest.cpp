@@ -131,6 +131,14 @@ TEST_F(RegistryValues, RemoveDeletesFromTheModesDomain)
     EXPECT_FALSE(Registry::get("Key", "", text, Registry::eGetUserThenSystem));
 }
 
+TEST_F(RegistryValues, RemovingFromAMissingDomainCreatesNothing)
+{
+    EXPECT_TRUE(Registry::remove("Key", Registry::eSetUser));
+    EXPECT_TRUE(Registry::remove("Key", Registry::eSetSystem));
+    EXPECT_FALSE(exists(userFolder()));
+    EXPECT_FALSE(exists(systemFolder()));
+}
+
 TEST_F(RegistryValues, KeysThatAreNotUtf8AreRefused)
 {
     EXPECT_FALSE(Registry::set("bad\xff", 1, Registry::eSetUser));

@@ -118,6 +118,17 @@ bool PreferenceDomain::update(const std::function<bool(tPreferenceMap&)>& change
 {
     std::lock_guard<std::mutex> lock(m_mtxValues);
     const std::string folder = getFolder();
+    if (::access(folder.c_str(), F_OK) != 0)
+    {
+        // No folder, so no file: a change that changes nothing (a removal) needs no folder either.
+        tPreferenceMap none;
+        if (!change(none))
+        {
+            m_mapValues.clear();
+            m_bLoaded = true;
+            return true;
+        }
+    }
     if (!PreferenceFolders::makeFolder(folder, m_bPrivate))
         return false;
     FolderLock folderLock(folder);
