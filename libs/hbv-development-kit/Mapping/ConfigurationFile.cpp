@@ -62,8 +62,25 @@ bool ConfigurationFile::makeFileName(const std::string& typeName, unsigned devic
     return true;
 }
 
+namespace
+{
+
+ConfigurationFile::tStamp toStamp(const DETAIL::tFileStampOS& os)
+{
+    ConfigurationFile::tStamp stamp;
+    stamp.m_bValid = true;
+    stamp.m_nSeconds = os.m_nSeconds;
+    stamp.m_nNanoseconds = os.m_nNanoseconds;
+    stamp.m_nDevice = os.m_nDevice;
+    stamp.m_nInode = os.m_nInode;
+    stamp.m_nSize = os.m_nSize;
+    return stamp;
+}
+
+} // namespace
+
 bool ConfigurationFile::writeAtomically(const GP::FileName& file, const std::string& bytes,
-                                        std::string& error)
+                                        std::string& error, tStamp* stamp)
 {
     const std::string path = file.getPosixPath();
     if (path.empty())
@@ -74,7 +91,23 @@ bool ConfigurationFile::writeAtomically(const GP::FileName& file, const std::str
     GP::FileName folder(file, GP::FileName::eModeDirectory);
     if (!folder.empty() && !GP::FileManager::existsDir(folder))
         GP::FileManager::createDir(folder, true);
-    return ConfigFileOSImpl::writeAtomically(path, bytes, error);
+    DETAIL::tFileStampOS os;
+    if (!ConfigFileOSImpl::writeAtomically(path, bytes, error, &os))
+        return false;
+    if (stamp != nullptr)
+        *stamp = toStamp(os);
+    return true;
+}
+
+bool ConfigurationFile::read(const GP::FileName& file, std::string& bytes, tStamp& stamp)
+{
+    stamp = tStamp();
+    const std::string path = file.getPosixPath();
+    DETAIL::tFileStampOS os;
+    if (path.empty() || !ConfigFileOSImpl::readFile(path, bytes, &os))
+        return false;
+    stamp = toStamp(os);
+    return true;
 }
 
 GP::FileName ConfigurationFile::getCopyAsideName(const GP::FileName& file)
@@ -84,11 +117,8 @@ GP::FileName ConfigurationFile::getCopyAsideName(const GP::FileName& file)
     return copy;
 }
 
-bool ConfigurationFile::copyAside(const GP::FileName& file)
+bool ConfigurationFile::copyAside(const GP::FileName& file, const std::string& bytes)
 {
-    std::string bytes;
-    if (!ConfigFileOSImpl::readFile(file.getPosixPath(), bytes))
-        return false;
     const GP::FileName copy = getCopyAsideName(file);
     std::string error;
     if (!ConfigFileOSImpl::writeAtomically(copy.getPosixPath(), bytes, error))
@@ -104,18 +134,11 @@ bool ConfigurationFile::copyAside(const GP::FileName& file)
 
 ConfigurationFile::tStamp ConfigurationFile::getStamp(const GP::FileName& file)
 {
-    tStamp stamp;
     DETAIL::tFileStampOS os;
     const std::string path = file.getPosixPath();
     if (path.empty() || !ConfigFileOSImpl::getStamp(path, os))
-        return stamp;
-    stamp.m_bValid = true;
-    stamp.m_nSeconds = os.m_nSeconds;
-    stamp.m_nNanoseconds = os.m_nNanoseconds;
-    stamp.m_nDevice = os.m_nDevice;
-    stamp.m_nInode = os.m_nInode;
-    stamp.m_nSize = os.m_nSize;
-    return stamp;
+        return tStamp();
+    return toStamp(os);
 }
 
 } // namespace VX::HWL2

@@ -157,17 +157,31 @@ TEST_F(ConfigurationFileTest, StampOfAMissingFileMatchesNothing)
     EXPECT_FALSE(missing.sameVersionAs(missing));
 }
 
+TEST_F(ConfigurationFileTest, ReadGivesTheBytesAndTheStampOfThatVersion)
+{
+    std::string bytes;
+    ConfigurationFile::tStamp stamp;
+    EXPECT_FALSE(ConfigurationFile::read(file(), bytes, stamp));
+    EXPECT_FALSE(stamp.m_bValid);
+
+    std::string error;
+    ConfigurationFile::tStamp written;
+    ASSERT_TRUE(ConfigurationFile::writeAtomically(file(), "version 1", error, &written));
+    ASSERT_TRUE(ConfigurationFile::read(file(), bytes, stamp));
+    EXPECT_EQ(bytes, "version 1");
+    EXPECT_TRUE(stamp.sameVersionAs(written));
+    EXPECT_TRUE(stamp.sameVersionAs(ConfigurationFile::getStamp(file())));
+}
+
 TEST_F(ConfigurationFileTest, CopyAsideKeepsTheBytesBesideTheFile)
 {
-    EXPECT_FALSE(ConfigurationFile::copyAside(file()));
     writeWholeFile(path(), "<broken");
-    ASSERT_TRUE(ConfigurationFile::copyAside(file()));
+    ASSERT_TRUE(ConfigurationFile::copyAside(file(), "<broken"));
     EXPECT_EQ(ConfigurationFile::getCopyAsideName(file()).getPosixPath(), m_aTemp.file("Type.mws.bad"));
     EXPECT_EQ(readWholeFile(m_aTemp.file("Type.mws.bad")), "<broken");
     EXPECT_EQ(readWholeFile(path()), "<broken");
 
-    writeWholeFile(path(), "<broken again");
-    ASSERT_TRUE(ConfigurationFile::copyAside(file()));
+    ASSERT_TRUE(ConfigurationFile::copyAside(file(), "<broken again"));
     EXPECT_EQ(readWholeFile(m_aTemp.file("Type.mws.bad")), "<broken again");
 }
 

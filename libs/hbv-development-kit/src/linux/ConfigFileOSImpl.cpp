@@ -100,6 +100,15 @@ bool isEarlierOrEqual(const struct timespec& a, const struct timespec& b)
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
+void fillStamp(const struct stat& info, tFileStampOS& stamp)
+{
+    stamp.m_nSeconds = info.st_mtim.tv_sec;
+    stamp.m_nNanoseconds = info.st_mtim.tv_nsec;
+    stamp.m_nDevice = static_cast<std::uint64_t>(info.st_dev);
+    stamp.m_nInode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.m_nSize = info.st_size;
+}
+
 } // namespace
 
 std::uint64_t ConfigFileOSImpl::currentProcessId()
@@ -238,7 +247,8 @@ bool ConfigFileOSImpl::removeFile(const std::string& path)
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-bool ConfigFileOSImpl::writeAtomically(const std::string& path, const std::string& bytes, std::string& error)
+bool ConfigFileOSImpl::writeAtomically(const std::string& path, const std::string& bytes, std::string& error,
+                                       tFileStampOS* stamp)
 {
     std::string folder, name;
     splitPath(path, folder, name);
@@ -302,6 +312,10 @@ bool ConfigFileOSImpl::writeAtomically(const std::string& path, const std::strin
             return fail("cannot set the modification time");
     }
 
+    // The stamp of the new version, taken before anyone else can replace it.
+    if (stamp != nullptr && ::fstat(fd.get(), &written) == 0)
+        fillStamp(written, *stamp);
+
     if (anonymous)
     {
         const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
@@ -332,12 +346,21 @@ bool ConfigFileOSImpl::writeAtomically(const std::string& path, const std::strin
     return true;
 }
 
-bool ConfigFileOSImpl::readFile(const std::string& path, std::string& bytes)
+bool ConfigFileOSImpl::readFile(const std::string& path, std::string& bytes, tFileStampOS* stamp)
 {
     bytes.clear();
     FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
+    struct stat info
+    {
+    };
+    if (stamp != nullptr)
+    {
+        if (::fstat(fd.get(), &info) != 0)
+            return false;
+        fillStamp(info, *stamp);
+    }
     char buffer[65536];
     for (;;)
     {
@@ -359,11 +382,7 @@ bool ConfigFileOSImpl::getStamp(const std::string& path, tFileStampOS& stamp)
     };
     if (::stat(path.c_str(), &info) != 0)
         return false;
-    stamp.m_nSeconds = info.st_mtim.tv_sec;
-    stamp.m_nNanoseconds = info.st_mtim.tv_nsec;
-    stamp.m_nDevice = static_cast<std::uint64_t>(info.st_dev);
-    stamp.m_nInode = static_cast<std::uint64_t>(info.st_ino);
-    stamp.m_nSize = info.st_size;
+    fillStamp(info, stamp);
     return true;
 }
 

@@ -54,9 +54,10 @@ public:
     /// folder, flushed to disk and renamed over the old one. The new file keeps the old one's permission
     /// bits and gets a modification time later than the old one's. False (and `error` set) on failure,
     /// when the old file is untouched.
-    static bool writeAtomically(const std::string& path, const std::string& bytes, std::string& error);
-    /// The whole file; false when it cannot be read.
-    static bool readFile(const std::string& path, std::string& bytes);
+    static bool writeAtomically(const std::string& path, const std::string& bytes, std::string& error,
+                                tFileStampOS* stamp = nullptr);
+    /// The whole file, with the stamp of the very version read; false when it cannot be read.
+    static bool readFile(const std::string& path, std::string& bytes, tFileStampOS* stamp = nullptr);
     static bool getStamp(const std::string& path, tFileStampOS& stamp);
     static void sleepMs(unsigned milliseconds);
 };

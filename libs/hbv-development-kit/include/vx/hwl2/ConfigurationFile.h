@@ -42,10 +42,13 @@ public:
     /// Replaces the file by one holding `bytes` (temporary file in the same folder, flushed, renamed
     /// over the old one); the folder is made when it is missing. False, with `error` set and the old
     /// file untouched, on failure.
-    static bool writeAtomically(const GP::FileName& file, const std::string& bytes, std::string& error);
-    /// Copies an existing file to "<name>.bad" beside it (replacing an older copy), so that a file that
-    /// could not be loaded survives the next save. False when there is nothing to copy or it fails.
-    static bool copyAside(const GP::FileName& file);
+    static bool writeAtomically(const GP::FileName& file, const std::string& bytes, std::string& error,
+                                tStamp* stamp = nullptr);
+    /// The whole file and the stamp of the version read; false when it does not exist or cannot be read.
+    static bool read(const GP::FileName& file, std::string& bytes, tStamp& stamp);
+    /// Keeps `bytes` (what was read from `file` and could not be loaded) as "<name>.bad" beside it,
+    /// replacing an older copy, so that the file survives the next save. False when that fails.
+    static bool copyAside(const GP::FileName& file, const std::string& bytes);
     /// The name of that copy.
     static GP::FileName getCopyAsideName(const GP::FileName& file);
     /// The file's stamp; an invalid one when it does not exist.
