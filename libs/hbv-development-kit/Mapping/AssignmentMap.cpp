@@ -93,15 +93,15 @@ void IMapAssignmentStorage::addRGBChildAssignments(Assignment* parent, const Def
         unsigned char nChannel;
         std::uint32_t nLed;
     };
-    std::vector<tChild> children;
-    if (colours.bHSB)
-        children = {{"H", 0, leds.aIds[0]}, {"S", 1, leds.aIds[1]}, {"B", 2, leds.aIds[2]}};
-    else
-        children = {
-            {"IDX", static_cast<unsigned char>(std::min<unsigned>(parent->getChannel(), 15)), leds.aIds[0]}};
+    const tChild hsb[] = {{"H", 0, leds.aIds[0]}, {"S", 1, leds.aIds[1]}, {"B", 2, leds.aIds[2]}};
+    const tChild indexed[] = {
+        {"IDX", static_cast<unsigned char>(std::min<unsigned>(parent->getChannel(), 15)), leds.aIds[0]}};
+    const tChild* first = colours.bHSB ? hsb : indexed;
+    const tChild* last = colours.bHSB ? hsb + 3 : indexed + 1;
 
-    for (const tChild& c : children)
+    for (const tChild* it = first; it != last; ++it)
     {
+        const tChild& c = *it;
         auto* child = new Assignment(IA::eLED, parent->getControlID() + c.strSuffix);
         child->setMidiType(parent->getMidiType());
         child->setMidiID(parent->getMidiID());

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 namespace VX::HWL2
 {
@@ -159,6 +162,139 @@ void appendInt(pugi::xml_node& parent, const char* name, long long value)
 void appendUInt(pugi::xml_node& parent, const char* name, unsigned long long value)
 {
     parent.append_child(name).text().set(value);
+}
+
+// The child elements the reader knows. Element names are looked up once in a sorted table; the
+// touch-strip settings come last, in the order of their limits.
+enum class eTag
+{
+    eNone,
+    eEnabled,
+    eDisabled,
+    eProgram,
+    eChannelAt,
+    ePitchBend,
+    eSongPos,
+    eStart,
+    eContinue,
+    eStop,
+    eMcuMaster,
+    eMcuWheel,
+    eDisplay, // without text
+    eName,
+    eNote,
+    ePolyAt,
+    eController,
+    eMcuButton,
+    eMcuVPot,
+    eMcuChannel,
+    eChannel,
+    eMin,
+    eMax,
+    eInc,
+    eDec,
+    eWrap,
+    eDefault,
+    eLast,
+    eLastExt,
+    eDeltaTicks,
+    eRange,
+    eSteps,
+    eAbsolute,
+    eBipolar,
+    eVertical,
+    eBehavior,
+    eReaction,
+    eNoteOnPressure,
+    eNoteOffPressure,
+    eLEDPattern,
+    eTouchstripFirst,
+    eTouchstripMode = eTouchstripFirst,
+    eTouchstripWalls,
+    eTouchstripGravity,
+    eTouchstripFriction,
+    eTouchstripSpringStrength,
+    eTouchstripLedMode,
+    eTouchstripSteps,
+    eTouchstripDisplay,
+    eTouchstripRelative,
+};
+
+struct tTagName
+{
+    const char* strName;
+    eTag eValue;
+};
+
+constexpr tTagName s_aTags[] = {
+    {"TouchstripDisplay", eTag::eTouchstripDisplay},
+    {"TouchstripFriction", eTag::eTouchstripFriction},
+    {"TouchstripGravity", eTag::eTouchstripGravity},
+    {"TouchstripLedMode", eTag::eTouchstripLedMode},
+    {"TouchstripMode", eTag::eTouchstripMode},
+    {"TouchstripRelative", eTag::eTouchstripRelative},
+    {"TouchstripSpringStrength", eTag::eTouchstripSpringStrength},
+    {"TouchstripSteps", eTag::eTouchstripSteps},
+    {"TouchstripWalls", eTag::eTouchstripWalls},
+    {"absolute", eTag::eAbsolute},
+    {"behavior", eTag::eBehavior},
+    {"bipolar", eTag::eBipolar},
+    {"channel", eTag::eChannel},
+    {"channelat", eTag::eChannelAt},
+    {"continue", eTag::eContinue},
+    {"controller", eTag::eController},
+    {"dec", eTag::eDec},
+    {"default", eTag::eDefault},
+    {"delta-ticks", eTag::eDeltaTicks},
+    {"disabled", eTag::eDisabled},
+    {"display", eTag::eDisplay},
+    {"enabled", eTag::eEnabled},
+    {"inc", eTag::eInc},
+    {"last", eTag::eLast},
+    {"lastExt", eTag::eLastExt},
+    {"ledPattern", eTag::eLEDPattern},
+    {"max", eTag::eMax},
+    {"mcu-button", eTag::eMcuButton},
+    {"mcu-channel", eTag::eMcuChannel},
+    {"mcu-master", eTag::eMcuMaster},
+    {"mcu-vpot", eTag::eMcuVPot},
+    {"mcu-wheel", eTag::eMcuWheel},
+    {"min", eTag::eMin},
+    {"name", eTag::eName},
+    {"note", eTag::eNote},
+    {"note-off-pressure", eTag::eNoteOffPressure},
+    {"note-on-pressure", eTag::eNoteOnPressure},
+    {"off", eTag::eMin},
+    {"on", eTag::eMax},
+    {"pitchbend", eTag::ePitchBend},
+    {"polyat", eTag::ePolyAt},
+    {"program", eTag::eProgram},
+    {"range", eTag::eRange},
+    {"reaction", eTag::eReaction},
+    {"songpos", eTag::eSongPos},
+    {"start", eTag::eStart},
+    {"steps", eTag::eSteps},
+    {"stop", eTag::eStop},
+    {"vertical", eTag::eVertical},
+    {"wrap", eTag::eWrap},
+};
+
+eTag tagOf(const char* name)
+{
+    static const std::unordered_map<std::string_view, eTag> s_mapTags = []
+    {
+        std::unordered_map<std::string_view, eTag> map;
+        for (const tTagName& entry : s_aTags)
+            map.emplace(entry.strName, entry.eValue);
+        return map;
+    }();
+    const auto it = s_mapTags.find(std::string_view(name));
+    return it != s_mapTags.end() ? it->second : eTag::eNone;
+}
+
+bool needsText(eTag tag)
+{
+    return tag > eTag::eDisplay;
 }
 
 // A note, controller or channel number of a file: the low 8 bits, then limited to `limit` (the writer
@@ -377,83 +513,165 @@ bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adopt
     bool haveDeltaTicks = false;
     int deltaTicks = 0;
 
+    auto readDisplay = [this](const pugi::xml_node& child)
+    {
+        const pugi::xml_attribute typeAttr = child.attribute("type");
+        if (!typeAttr)
+            return;
+        setLEDDisplayType(ILEDProperties::eLEDDisplayType(typeAttr.as_uint()));
+        if (getLEDDisplayType() != 0)
+            return;
+        const pugi::xml_node unit = child.first_child();
+        if (const auto a = unit.attribute("color-type"))
+            setLEDColorType(a.as_uint() > 1 ? ILEDProperties::eColorType0
+                                            : ILEDProperties::eLEDColorType(a.as_uint()));
+        if (const auto a = unit.attribute("color-mode"))
+            setLEDColorMode(a.as_uint() > 3 ? ILEDProperties::eSingle
+                                            : ILEDProperties::eLEDColorMode(a.as_uint()));
+        // Colour indexes are colour names; one beyond the names takes the default of its place.
+        if (const auto a = unit.attribute("color-on-index"))
+            setLEDOnColorIndex(a.as_uint() < s_nColorCount ? a.as_uint() : 2u);
+        if (const auto a = unit.attribute("color-off-index"))
+            setLEDOffColorIndex(a.as_uint() < s_nColorCount ? a.as_uint() : 1u);
+        eColorName colorName = eColorRed;
+        if (const auto a = unit.attribute("color-on"))
+            setLEDOnColorIndex(
+                AssignmentColorDef::getLegacyColorNameFromDB(m_eLegacyPaletteType, a.as_uint(), colorName)
+                    ? unsigned(colorName)
+                    : 2u);
+        if (const auto a = unit.attribute("color-off"))
+            setLEDOffColorIndex(
+                AssignmentColorDef::getLegacyColorNameFromDB(m_eLegacyPaletteType, a.as_uint(), colorName)
+                    ? unsigned(colorName)
+                    : 1u);
+    };
+
+    auto readBehavior = [this](const pugi::xml_node& child, const char* word)
+    {
+        bool known = true;
+        if (XMLUtil::isName(word, s_strTrigger))
+            setButtonBehavior(IB::eTrigger);
+        else if (XMLUtil::isName(word, s_strGate))
+            setButtonBehavior(IB::eGate);
+        else if (XMLUtil::isName(word, s_strToggle) || XMLUtil::isName(word, s_strToggle0))
+            setButtonBehavior(IB::eToggle);
+        else if (XMLUtil::isName(word, s_strInc))
+            setButtonBehavior(IB::eIncrement);
+        else
+            known = false;
+        if (known)
+        {
+            setMidiValue(m_nDefault, true);
+            checkExternalValue();
+        }
+        const pugi::xml_attribute onIfDown = child.attribute("onIfDown");
+        if (onIfDown && *onIfDown.value() != '\0')
+            setLEDOnIfDown(XMLUtil::isName(onIfDown.value(), s_strOn));
+        else if (hasLEDControlMode())
+            setLEDOnIfDown(false);
+    };
+
+    auto readTouchStripSetting = [this](eTag tag, unsigned n)
+    {
+        tTouchStripSettings ts = getTouchStripSettings();
+        auto upTo = [n](unsigned most) { return static_cast<std::uint16_t>(std::min(n, most)); };
+        switch (tag)
+        {
+        case eTag::eTouchstripMode:
+            ts.nMode = upTo(3);
+            break;
+        case eTag::eTouchstripWalls:
+            ts.nWalls = upTo(1);
+            break;
+        case eTag::eTouchstripGravity:
+            ts.nGravity = upTo(19);
+            break;
+        case eTag::eTouchstripFriction:
+            ts.nFriction = upTo(10);
+            break;
+        case eTag::eTouchstripSpringStrength:
+            ts.nSpringStrength = upTo(8);
+            break;
+        case eTag::eTouchstripLedMode:
+            ts.nLEDMode = upTo(1);
+            break;
+        case eTag::eTouchstripSteps:
+            ts.nTouchStripSteps = static_cast<std::uint16_t>(std::clamp(n, 2u, 5u));
+            break;
+        case eTag::eTouchstripDisplay:
+            ts.nDisplay = static_cast<std::uint8_t>(upTo(1));
+            break;
+        case eTag::eTouchstripRelative:
+            ts.nRelative = static_cast<std::uint8_t>(upTo(1));
+            break;
+        default:
+            return;
+        }
+        setTouchStripSettings(ts);
+    };
+
     for (const pugi::xml_node child : node.children())
     {
         if (child.type() != pugi::node_element)
             continue;
-        const char* name = child.name();
+        const eTag tag = tagOf(child.name());
+        if (tag == eTag::eNone)
+            continue;
         const pugi::xml_text text = child.text();
-        const bool hasText = !text.empty();
-        auto is = [name](const char* keyword) { return XMLUtil::isName(name, keyword); };
+        if (needsText(tag) && text.empty())
+            continue;
 
-        // Elements without text.
-        if (is("enabled"))
-            m_bEnabled = true;
-        else if (is("disabled"))
-            m_bEnabled = false;
-        else if (is("program"))
-            m_eMidiType = IM::eProgramChange;
-        else if (is("channelat"))
-            m_eMidiType = IM::eChannelPressure;
-        else if (is("pitchbend"))
+        switch (tag)
         {
+        case eTag::eEnabled:
+            m_bEnabled = true;
+            break;
+        case eTag::eDisabled:
+            m_bEnabled = false;
+            break;
+        case eTag::eProgram:
+            m_eMidiType = IM::eProgramChange;
+            break;
+        case eTag::eChannelAt:
+            m_eMidiType = IM::eChannelPressure;
+            break;
+        case eTag::ePitchBend:
             m_eMidiType = IM::ePitchBend;
             m_nMin = 0;
             m_nDefault = 8192;
             m_nMax = 16383;
-        }
-        else if (is("songpos"))
+            break;
+        case eTag::eSongPos:
             m_eMidiType = IM::eSongPosition;
-        else if (is("start"))
+            break;
+        case eTag::eStart:
             m_eMidiType = IM::eStart;
-        else if (is("continue"))
+            break;
+        case eTag::eContinue:
             m_eMidiType = IM::eContinue;
-        else if (is("stop"))
+            break;
+        case eTag::eStop:
             m_eMidiType = IM::eStop;
-        else if (is("mcu-master"))
+            break;
+        case eTag::eMcuMaster:
             m_eMidiType = IM::eMackieMaster;
-        else if (is("mcu-wheel"))
+            break;
+        case eTag::eMcuWheel:
             m_eMidiType = IM::eMackieWheel;
-        else if (is("display"))
-        {
-            const pugi::xml_attribute typeAttr = child.attribute("type");
-            if (m_eType != IA::eLED || !typeAttr)
-                continue;
-            setLEDDisplayType(ILEDProperties::eLEDDisplayType(typeAttr.as_uint()));
-            if (getLEDDisplayType() != 0)
-                continue;
-            const pugi::xml_node unit = child.first_child();
-            if (const auto a = unit.attribute("color-type"))
-                setLEDColorType(a.as_uint() > 1 ? ILEDProperties::eColorType0
-                                                : ILEDProperties::eLEDColorType(a.as_uint()));
-            if (const auto a = unit.attribute("color-mode"))
-                setLEDColorMode(a.as_uint() > 3 ? ILEDProperties::eSingle
-                                                : ILEDProperties::eLEDColorMode(a.as_uint()));
-            // Colour indexes are colour names; one beyond the names takes the default of its place.
-            if (const auto a = unit.attribute("color-on-index"))
-                setLEDOnColorIndex(a.as_uint() < s_nColorCount ? a.as_uint() : 2u);
-            if (const auto a = unit.attribute("color-off-index"))
-                setLEDOffColorIndex(a.as_uint() < s_nColorCount ? a.as_uint() : 1u);
-            eColorName colorName = eColorRed;
-            if (const auto a = unit.attribute("color-on"))
-                setLEDOnColorIndex(
-                    AssignmentColorDef::getLegacyColorNameFromDB(m_eLegacyPaletteType, a.as_uint(), colorName)
-                        ? unsigned(colorName)
-                        : 2u);
-            if (const auto a = unit.attribute("color-off"))
-                setLEDOffColorIndex(
-                    AssignmentColorDef::getLegacyColorNameFromDB(m_eLegacyPaletteType, a.as_uint(), colorName)
-                        ? unsigned(colorName)
-                        : 1u);
-        }
-        else if (!hasText)
-            continue;
-        // Elements with text.
-        else if (is("name"))
+            break;
+        case eTag::eDisplay:
+            if (m_eType == IA::eLED)
+                readDisplay(child);
+            break;
+        case eTag::eName:
             m_strLabel = text.get();
-        else if (is("note") || is("polyat") || is("controller"))
-        {
-            m_eMidiType = is("note") ? IM::eNote : is("polyat") ? IM::ePolyPressure : IM::eControlChange;
+            break;
+        case eTag::eNote:
+        case eTag::ePolyAt:
+        case eTag::eController:
+            m_eMidiType = tag == eTag::eNote     ? IM::eNote
+                          : tag == eTag::ePolyAt ? IM::ePolyPressure
+                                                 : IM::eControlChange;
             m_nMidiID = lowByteLimited(text, 127);
             if (m_eMidiType == IM::eControlChange)
             {
@@ -462,138 +680,94 @@ bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adopt
                                     : XMLUtil::isName(mode, s_strOffset) ? IM::eRelativeOffset
                                                                          : IM::eAbsolute;
             }
-        }
-        else if (is("mcu-button") || is("mcu-vpot") || is("mcu-channel"))
-        {
-            m_eMidiType = is("mcu-button") ? IM::eMackieButton
-                          : is("mcu-vpot") ? IM::eMackieVPot
-                                           : IM::eMackieChannel;
+            break;
+        case eTag::eMcuButton:
+        case eTag::eMcuVPot:
+        case eTag::eMcuChannel:
+            m_eMidiType = tag == eTag::eMcuButton ? IM::eMackieButton
+                          : tag == eTag::eMcuVPot ? IM::eMackieVPot
+                                                  : IM::eMackieChannel;
             setMidiID(static_cast<unsigned char>(std::min(text.as_uint(), 127u)));
-        }
-        else if (is("channel"))
+            break;
+        case eTag::eChannel:
             setChannel(lowByteLimited(text, 15));
-        else if (is("min") || is("off"))
+            break;
+        case eTag::eMin:
             m_nMin = text.as_int();
-        else if (is("max") || is("on"))
+            break;
+        case eTag::eMax:
             m_nMax = text.as_int();
-        else if (is("inc"))
+            break;
+        case eTag::eInc:
             m_nInc = text.as_int();
-        else if (is("dec"))
+            break;
+        case eTag::eDec:
             m_nDec = text.as_int();
-        else if (is("wrap"))
+            break;
+        case eTag::eWrap:
             m_bWrap = XMLUtil::isName(text.get(), s_strOn);
-        else if (is("default"))
-        {
+            break;
+        case eTag::eDefault:
             m_nDefault = text.as_int();
             setMidiValue(m_nDefault, true);
-        }
-        else if (is("last"))
-        {
+            break;
+        case eTag::eLast:
             if (withLiveState)
                 last = text.as_int();
-        }
-        else if (is("lastExt"))
-        {
+            break;
+        case eTag::eLastExt:
             if (withLiveState)
                 lastExt = text.as_int();
-        }
-        else if (is("delta-ticks"))
-        {
+            break;
+        case eTag::eDeltaTicks:
             if (withLiveState && m_eType == IA::eWheel && getTicksMode())
             {
                 haveDeltaTicks = true;
                 deltaTicks = text.as_int();
             }
-        }
-        else if (is("range"))
-        {
+            break;
+        case eTag::eRange:
             if (hasRange && !(m_eType == IA::eKnob && hasControlFlag(IA::eFlagLEDStrip)))
                 setRange(std::clamp(text.as_int(), 30, 3600));
-        }
-        else if (is("steps"))
-        {
+            break;
+        case eTag::eSteps:
             if (hasRange)
                 setSteps(text.as_uint());
-        }
-        else if (is("bipolar"))
-        {
+            break;
+        case eTag::eBipolar:
             if (knobLike)
                 setBipolarDisplay(XMLUtil::isName(text.get(), s_strOn) ? IKnobAssignment::eBipolar
                                                                        : IKnobAssignment::eUnipolar);
-        }
-        else if (is("vertical"))
-        {
+            break;
+        case eTag::eVertical:
             if (knobLike)
                 setDisplayDirection(XMLUtil::isName(text.get(), s_strOn) ? IKnobAssignment::eVertical
                                                                          : IKnobAssignment::eHorizontal);
-        }
-        else if (is("behavior"))
-        {
-            const char* word = text.get();
-            bool known = true;
-            if (XMLUtil::isName(word, s_strTrigger))
-                setButtonBehavior(IB::eTrigger);
-            else if (XMLUtil::isName(word, s_strGate))
-                setButtonBehavior(IB::eGate);
-            else if (XMLUtil::isName(word, s_strToggle) || XMLUtil::isName(word, s_strToggle0))
-                setButtonBehavior(IB::eToggle);
-            else if (XMLUtil::isName(word, s_strInc))
-                setButtonBehavior(IB::eIncrement);
-            else
-                known = false;
-            if (known)
-            {
-                setMidiValue(m_nDefault, true);
-                checkExternalValue();
-            }
-            const pugi::xml_attribute onIfDown = child.attribute("onIfDown");
-            if (onIfDown && *onIfDown.value() != '\0')
-                setLEDOnIfDown(XMLUtil::isName(onIfDown.value(), s_strOn));
-            else if (hasLEDControlMode())
-                setLEDOnIfDown(false);
-        }
-        else if (is("reaction"))
-        {
+            break;
+        case eTag::eBehavior:
+            readBehavior(child, text.get());
+            break;
+        case eTag::eReaction:
             if (XMLUtil::isName(text.get(), s_strOnDown))
                 setButtonReaction(IB::eOnPress);
             else if (XMLUtil::isName(text.get(), s_strOnUp))
                 setButtonReaction(IB::eOnRelease);
-        }
-        else if (is("note-on-pressure"))
+            break;
+        case eTag::eNoteOnPressure:
             setNoteOnThreshold(float(text.as_int()) / 1000.0f);
-        else if (is("note-off-pressure"))
+            break;
+        case eTag::eNoteOffPressure:
             setNoteOffThreshold(float(text.as_int()) / 1000.0f);
-        else if (is("ledPattern"))
-        {
+            break;
+        case eTag::eLEDPattern:
             if (knobLike)
                 setLEDPattern(static_cast<std::uint16_t>(text.as_uint()));
+            break;
+        default:
+            if (m_eType == IA::eTouchStrip && tag >= eTag::eTouchstripFirst)
+                readTouchStripSetting(tag, text.as_uint());
+            break;
         }
-        else if (m_eType == IA::eTouchStrip && std::strncmp(name, "Touchstrip", 10) == 0)
-        {
-            tTouchStripSettings ts = getTouchStripSettings();
-            const unsigned n = text.as_uint();
-            auto upTo = [n](unsigned most) { return static_cast<std::uint16_t>(std::min(n, most)); };
-            if (is("TouchstripMode"))
-                ts.nMode = upTo(3);
-            else if (is("TouchstripWalls"))
-                ts.nWalls = upTo(1);
-            else if (is("TouchstripGravity"))
-                ts.nGravity = upTo(19);
-            else if (is("TouchstripFriction"))
-                ts.nFriction = upTo(10);
-            else if (is("TouchstripSpringStrength"))
-                ts.nSpringStrength = upTo(8);
-            else if (is("TouchstripLedMode"))
-                ts.nLEDMode = upTo(1);
-            else if (is("TouchstripSteps"))
-                ts.nTouchStripSteps = static_cast<std::uint16_t>(std::clamp(n, 2u, 5u));
-            else if (is("TouchstripDisplay"))
-                ts.nDisplay = static_cast<std::uint8_t>(upTo(1));
-            else if (is("TouchstripRelative"))
-                ts.nRelative = static_cast<std::uint8_t>(upTo(1));
-            setTouchStripSettings(ts);
-        }
-        // "absolute" and anything else: ignored.
     }
 
     if (version == 0 && m_eType == IA::eKnob)

@@ -1,0 +1,216 @@
+// The template element "midi-map" and template files.
+#include "vx/gp/FileManager.h"
+#include "vx/gp/FileName.h"
+#include "vx/gp/FileTypeManager.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/XMLUtil.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace VX::HWL2
+{
+
+namespace
+{
+
+constexpr char kRootName[] = "vx-controller-midi-map";
+constexpr char kMapName[] = "midi-map";
+static_assert(ControllerMap::kParseFlags ==
+                  (pugi::parse_pi | pugi::parse_comments | pugi::parse_cdata | pugi::parse_escapes |
+                   pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_declaration |
+                   pugi::parse_doctype),
+              "the full set of parse options");
+
+// Checks the root element of a loaded template document; `why` receives the reason when it is none.
+bool checkDocHeader(const pugi::xml_document& doc, std::string& why)
+{
+    const pugi::xml_node root = doc.document_element();
+    if (!XMLUtil::isName(root.name(), kRootName))
+    {
+        why = "the root element is not <vx-controller-midi-map>";
+        return false;
+    }
+    const pugi::xml_attribute version = root.attribute("version");
+    if (!version)
+    {
+        why = "the root element has no version";
+        return false;
+    }
+    if (version.as_int() >= 2)
+    {
+        why = std::string("unsupported version ") + version.value();
+        return false;
+    }
+    return true;
+}
+
+// Loads and checks a template document; `why` receives the reason when it is none.
+bool loadTemplateDocument(const VX::GP::FileName& file, pugi::xml_document& doc, std::string& why)
+{
+    if (file.getMode() != VX::GP::FileName::eModeFile || !VX::GP::FileManager::existsFile(file))
+    {
+        why = "no such file";
+        return false;
+    }
+    const pugi::xml_parse_result parsed =
+        doc.load_file(file.getPosixPath().c_str(), ControllerMap::kParseFlags, pugi::encoding_auto);
+    if (!parsed)
+    {
+        why = std::string("not well-formed XML: ") + parsed.description() + " at byte " +
+              std::to_string(parsed.offset);
+        return false;
+    }
+    return checkDocHeader(doc, why);
+}
+
+} // namespace
+
+bool ControllerMap::readDocHeader(const VX::GP::FileName& file, pugi::xml_document& doc)
+{
+    std::string why;
+    return loadTemplateDocument(file, doc, why);
+}
+
+bool ControllerMap::readMapHeader(const pugi::xml_node& node, std::string& typeName)
+{
+    if (!XMLUtil::isName(node.name(), kMapName))
+        return false;
+    const pugi::xml_attribute type = node.attribute("type");
+    if (!type)
+        return false;
+    typeName = type.value();
+    return true;
+}
+
+bool ControllerMap::readMap(const pugi::xml_node& node, bool withLiveState)
+{
+    std::string typeName;
+    if (!readMapHeader(node, typeName))
+    {
+        DETAIL::reportMapReadError(node, "expected a <midi-map> element with a type");
+        return false;
+    }
+    if (typeName != getTypeName())
+    {
+        DETAIL::reportMapReadError(
+            node, ("the template is for \"" + typeName + "\", not \"" + getTypeName() + "\"").c_str());
+        return false;
+    }
+    if (const pugi::xml_attribute name = node.attribute("name"))
+        m_strMapName = name.value();
+    readTemplatePropertyAttributes(node);
+    return readContent(node, withLiveState);
+}
+
+bool ControllerMap::read(const VX::GP::FileName& file, std::string* error)
+{
+    pugi::xml_document doc;
+    std::string why;
+    if (!loadTemplateDocument(file, doc, why))
+    {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    }
+    return readDocument(doc, error);
+}
+
+bool ControllerMap::readDocument(const pugi::xml_document& doc, std::string* error)
+{
+    DETAIL::MapReadErrorScope scope;
+    auto fail = [&](const std::string& why)
+    {
+        if (error != nullptr)
+            *error = why;
+        return false;
+    };
+
+    std::string why;
+    if (!checkDocHeader(doc, why))
+        return fail(why);
+    const pugi::xml_node first = doc.document_element().first_child();
+    if (!first)
+        return fail("the root element is empty");
+    std::string typeName;
+    if (first.type() != pugi::node_element || !readMapHeader(first, typeName))
+        return fail(DETAIL::describeNode(first) + ": the template element must come first in the root");
+    if (typeName != getTypeName())
+        return fail("the file holds a template for \"" + typeName + "\", not \"" + getTypeName() + "\"");
+
+    // Read into an empty template of the same model first: a file refused halfway must not leave this
+    // template with its pages cleared and half read.
+    std::unique_ptr<ControllerMap> scratch = createEmptyMap();
+    if (!scratch || scratch->getTypeName() != getTypeName())
+        return fail("the model cannot make an empty template of its own type");
+    if (!scratch->readMap(first, false))
+        return fail(scope.hasError() ? scope.getError() : DETAIL::describeNode(first) + ": refused");
+    // The same document on the same structure reads the same way, so this read succeeds as well.
+    if (!readMap(first, false))
+        return fail(scope.hasError() ? scope.getError() : DETAIL::describeNode(first) + ": refused");
+    return true;
+}
+
+void ControllerMap::writeMap(pugi::xml_node& parent, bool withLiveState) const
+{
+    pugi::xml_node e = parent.append_child(kMapName);
+    e.append_attribute("type") = getTypeName().c_str();
+    if (!m_strMapName.empty())
+        e.append_attribute("name") = m_strMapName.c_str();
+    writeContent(e, withLiveState);
+}
+
+void ControllerMap::writeContent(pugi::xml_node& node, bool) const
+{
+    writeTemplateProperties(node);
+    writeTemplatePropertyAttributes(node);
+}
+
+bool ControllerMap::write(const VX::GP::FileName& file, bool indented) const
+{
+    VX::GP::FileName target(file);
+    if (target.getType() == nullptr)
+        target.setType(VX::GP::FileTypeManager::getStdType(VX::GP::FileTypeManager::eUnknown));
+    const std::string path = target.getPosixPath();
+    if (path.empty())
+        return false;
+
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(kRootName);
+    root.append_attribute("version") = 1;
+    writeMap(root, false);
+
+    std::ostringstream text;
+    doc.save(text, "  ", indented ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
+    const std::string bytes = text.str();
+
+    // Write next to the file and replace it only when everything was written, so that a full disk or a
+    // crash leaves the old file intact.
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out)
+        {
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace VX::HWL2
