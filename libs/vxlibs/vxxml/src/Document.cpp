@@ -1,6 +1,8 @@
 #include "vx/xml/Document.h"
 
 #include "XmlText.h"
+#include "vx/gp/Assertion.h"
+#include "vx/gp/FileStream.h"
 #include "vx/gp/Stream.h"
 #include "vx/gp/Strings.h"
 
@@ -82,6 +84,16 @@ bool Document::getRoot(Node& out, int index) const
     return true;
 }
 
+bool Document::write(const GP::FileName& name)
+{
+    GP::FileStream stream;
+    if (!stream.open(name, GP::IStorage::eAccessWrite, GP::IStorage::eLockNone))
+        return false;
+    write(stream, false);
+    stream.close();
+    return true;
+}
+
 bool Document::write(GP::Stream& stream, bool withHeader)
 {
     xc::DOMImplementation* implementation = xc::DOMImplementationRegistry::getDOMImplementation(s_strLS);
@@ -102,6 +114,8 @@ bool Document::write(GP::Stream& stream, bool withHeader)
     {
         stream.writeU32(s_nHeaderMagic);
         stream.writeU32(s_nHeaderVersion);
+        if (static_cast<std::uint64_t>(length) > 0xFFFFFFFFu)
+            GP::Assertion::DoFail("libs/vxlibs/vxxml/src/VXXML", 895, nullptr);
         stream.writeU32(static_cast<std::uint32_t>(length));
     }
     stream.writeRaw(target->getRawBuffer(), length);

@@ -6,6 +6,7 @@
 
 namespace VX::GP
 {
+class FileName;
 class Stream;
 } // namespace VX::GP
 
@@ -34,8 +35,12 @@ public:
     /// element. False without a document or such an element.
     bool getRoot(Node& out, int index = -1) const;
 
+    /// Writes the text, without header, into the file (created or emptied; a name with a container
+    /// sub-path writes that item). False only when it cannot be opened.
+    bool write(const GP::FileName& name);
     /// Writes the text into the stream; with `withHeader` it is preceded by the u32 values 0x584D4C20, 1
-    /// and the text's byte length in the stream's byte order. True.
+    /// and the text's byte length in the stream's byte order (a length beyond 32 bits is an
+    /// assertion failure). True.
     bool write(GP::Stream& stream, bool withHeader);
 
 private:
