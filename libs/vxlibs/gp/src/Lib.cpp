@@ -3,12 +3,15 @@
 #include "vx/gp/Application.h"
 #include "vx/gp/Assertion.h"
 #include "vx/gp/AtomicStack.h"
+#include "vx/gp/Authentication.h"
 #include "vx/gp/CPUCaps.h"
 #include "vx/gp/CriticalSection.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/DeviceNotification.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/GetTextLoader.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
 #include "vx/gp/SystemInfo.h"
 #include "vx/gp/TLS.h"
 #include "vx/gp/Thread.h"
@@ -77,6 +80,8 @@ bool Lib::init(FileTypeMacMagic signature, const char* name, int version, int fl
         shutDown();
         return false;
     }
+    Authentication::init();
+    Registry2::init();
 
     s_bInitialized = true;
     return true;
@@ -89,7 +94,11 @@ void Lib::deInit()
 
 void Lib::shutDown()
 {
-    // Every step does nothing for a part that is not running, so this also unwinds a failed start.
+    // Every step does nothing for a part that is not running, so this also unwinds a failed start. The
+    // application opens the registry itself after `init`; it is closed here.
+    Registry2::deInit();
+    Registry::deInit();
+    Authentication::deInit();
     FileTypeManager::deInit();
     VolumeManager::deInit();
     DeviceNotification::deInit();

@@ -5,6 +5,8 @@
 #include "vx/gp/DeviceNotification.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/FileTypeManager.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
 #include "vx/gp/TLS.h"
 #include "vx/gp/Thread.h"
 #include "vx/gp/VolumeManager.h"
@@ -30,6 +32,8 @@ protected:
 
     Testing::FileTree m_aTree;
     Testing::ScopedEnv m_aHome{"HOME", m_aTree.path().c_str()};
+    Testing::ScopedEnv m_aConfig{"XDG_CONFIG_HOME", m_aTree.path().c_str()};
+    Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", m_aTree.path().c_str()};
 };
 
 TEST_F(LibTest, InitStartsEveryPartAndDeInitStopsThem)
@@ -43,6 +47,7 @@ TEST_F(LibTest, InitStartsEveryPartAndDeInitStopsThem)
     EXPECT_TRUE(FileTypeManager::isInitialized());
     EXPECT_TRUE(DeviceNotification::isInitialized());
     EXPECT_TRUE(VolumeManager::isInitialized());
+    EXPECT_TRUE(Registry2::isInitialized());
 #if defined(__x86_64__)
     EXPECT_GE(SIMD::CurrentSSELevel::s_uLevel, 2u);
 #endif
@@ -55,6 +60,10 @@ TEST_F(LibTest, InitStartsEveryPartAndDeInitStopsThem)
     EXPECT_EQ(first.m_strName, home);
     EXPECT_EQ(first.m_nKind, VolumeInfo::eKindHome);
 
+    // The application opens its registry after the library started; the library closes it.
+    ASSERT_TRUE(Registry::init("Mapwright", ""));
+    ASSERT_TRUE(Registry::isInitialized());
+
     DebugTrace::setMode(DebugTrace::eModeEnabledGroups);
     DebugTrace::enableGroup("IPC");
     ASSERT_TRUE(DebugTrace::isGroupEnabled("IPC.Port"));
@@ -66,6 +75,8 @@ TEST_F(LibTest, InitStartsEveryPartAndDeInitStopsThem)
     EXPECT_FALSE(FileTypeManager::isInitialized());
     EXPECT_FALSE(DeviceNotification::isInitialized());
     EXPECT_FALSE(VolumeManager::isInitialized());
+    EXPECT_FALSE(Registry::isInitialized());
+    EXPECT_FALSE(Registry2::isInitialized());
     EXPECT_FALSE(DebugTrace::isGroupEnabled("IPC.Port")) << "the group filter is emptied";
     DebugTrace::setMode(DebugTrace::eModeUnconditional);
 
@@ -73,6 +84,22 @@ TEST_F(LibTest, InitStartsEveryPartAndDeInitStopsThem)
     ASSERT_TRUE(Lib::init(s_nEditorSignature, nullptr, Lib::s_nVersion, Lib::s_nFlavour));
     EXPECT_STREQ(Application::getName(), "Velmora Mapwright") << "a null name keeps the name";
     EXPECT_TRUE(VolumeManager::isInitialized());
+}
+
+TEST_F(LibTest, AStepThatFailsUndoesTheWholeStart)
+{
+    // The thread statics already set up make their start-up step fail.
+    ASSERT_TRUE(Thread::staticInit());
+    EXPECT_FALSE(Lib::init(s_nEditorSignature, "Velmora Mapwright", Lib::s_nVersion, Lib::s_nFlavour));
+    EXPECT_FALSE(Lib::isInitialized());
+    EXPECT_FALSE(Thread::isStaticInit());
+    EXPECT_FALSE(TLS::isInitialized());
+    EXPECT_FALSE(FileTypeManager::isInitialized());
+    EXPECT_FALSE(DeviceNotification::isInitialized());
+    EXPECT_FALSE(VolumeManager::isInitialized());
+    EXPECT_FALSE(Registry2::isInitialized());
+
+    EXPECT_TRUE(Lib::init(s_nEditorSignature, "Velmora Mapwright", Lib::s_nVersion, Lib::s_nFlavour));
 }
 
 TEST_F(LibTest, SecondInitEndsTheProcessWithTheLocation)
