@@ -1,6 +1,7 @@
 #include "vx/xml/Node.h"
 
 #include "XmlText.h"
+#include "vx/gp/Assertion.h"
 #include "vx/xml/Atom.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -12,6 +13,7 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 Node* Node::addChild(const GP::CharSequence<char>& name, const char* text, Node* out)
 {
+    VX_ASSERT(m_pElement != nullptr);
     xc::DOMDocument* document = m_pElement->getOwnerDocument();
     xc::DOMElement* child = document->createElement(DETAIL::toXMLCh(name.getData()).data());
     m_pElement->appendChild(child);
@@ -29,6 +31,7 @@ Node* Node::addChild(const GP::CharSequence<char>& name, const Atom& value, Node
 
 void Node::addAttribute(const GP::CharSequence<char>& name, const char* value)
 {
+    VX_ASSERT(m_pElement != nullptr);
     xc::DOMAttr* attribute =
         m_pElement->getOwnerDocument()->createAttribute(DETAIL::toXMLCh(name.getData()).data());
     attribute->setNodeValue(DETAIL::toXMLCh(value).data());
@@ -43,6 +46,7 @@ void Node::addAttribute(const GP::CharSequence<char>& name, const Atom& value)
 
 void Node::setContent(const char* text)
 {
+    VX_ASSERT(m_pElement != nullptr);
     const auto units = DETAIL::toXMLCh(text);
     for (xc::DOMNode* child = m_pElement->getFirstChild(); child != nullptr; child = child->getNextSibling())
     {

@@ -1,5 +1,7 @@
 #include "vx/xml/OutArchive.h"
 
+#include "vx/gp/Assertion.h"
+
 #include <xercesc/dom/DOM.hpp>
 
 #include <string>
@@ -18,6 +20,7 @@ bool OutArchive::toChildInternal<const char*>(const char* const& name)
 
 void OutArchive::endChild()
 {
+    VX_ASSERT(!m_aNode.isEmpty());
     xc::DOMNode* parent = m_aNode.getElement()->getParentNode();
     // The root element's parent is the document node, which is no element: the cursor stays.
     if (parent != nullptr && parent->getNodeType() == xc::DOMNode::ELEMENT_NODE)

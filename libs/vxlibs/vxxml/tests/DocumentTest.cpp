@@ -232,6 +232,14 @@ TEST_F(DocumentTest, GetRootByIndexNeedsAnElementChild)
     EXPECT_EQ(writeToText(none), "");
 }
 
+TEST(NodeDeathTest, AnEmptyHandleIsAnAssertionFailure)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Node empty;
+    EXPECT_EXIT(empty.addChild("a", nullptr, nullptr), ::testing::ExitedWithCode(1), "Error .*Node.cpp");
+    EXPECT_EXIT(empty.setContent("x"), ::testing::ExitedWithCode(1), "Error .*Node.cpp");
+}
+
 struct AtomCase
 {
     const char* m_strName;
