@@ -1,5 +1,6 @@
 #include "vx/uia/AppModule.h"
 
+#include "vx/gp/FileManager.h"
 #include "vx/gp/MemoryStream.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/gp/ResourceStorage.h"
@@ -76,6 +77,13 @@ bool OSModule::getVersionInfo(std::string& out) const
     }
     out += "?.??.???";
     return false;
+}
+
+unsigned int OSModule::getVersion() const
+{
+    unsigned int version = 0;
+    GP::FileManager::getFileVersion(getBundle(), version);
+    return version;
 }
 
 AppModule::AppModule()

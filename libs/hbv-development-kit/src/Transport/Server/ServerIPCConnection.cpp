@@ -22,14 +22,17 @@ bool IPCConnection::setup(MsgDeviceConnectBase& request, tRequestHandler request
 {
     if (isConnected())
         return false;
-    // A port that cannot be created is traced by the port; the client then runs into its time-out.
+    // A port that cannot be created fails the set-up, and the request stays unanswered here: the caller
+    // answers it with an error word instead of naming ports that nobody listens on.
     auto requestPort = std::make_shared<MessageReceivePort>(getRequestPortName(), maxRequestSize);
-    requestPort->create();
+    if (!requestPort->create())
+        return false;
     std::shared_ptr<MessageReceivePort> midiPort;
     if (midiHandler)
     {
         midiPort = std::make_shared<MessageReceivePort>(getRequestPortName() + "Midi");
-        midiPort->create();
+        if (!midiPort->create())
+            return false;
     }
     {
         std::lock_guard<std::mutex> lock(m_mtxPorts);

@@ -25,7 +25,8 @@ public:
     ~IPCConnection() override;
 
     /// Creates the receive ports, starts their threads and answers the connect request with the port
-    /// names. False only when the connection is already connected.
+    /// names. False (and no answer written) when the connection is already connected or a port cannot be
+    /// created.
     bool setup(MsgDeviceConnectBase& request, tRequestHandler requestHandler, tRequestHandler midiHandler,
                unsigned maxRequestSize) override;
     /// Opens the send port to the notification port the client named; answers 'true' or 0 at +16.

@@ -48,6 +48,14 @@ public:
     /// XDG_DESKTOP_DIR of user-dirs.dirs, else $HOME/Desktop.
     static bool getUserDesktopDir(FileName& name);
 
+    /// The version of a bundle (a `ResourceBundle*`; null: none) as four bytes from the top, read from the
+    /// "CFBundleVersion" line of its Info.txt (see `parseVersionString`). False, and 0, when there is none.
+    static bool getFileVersion(const void* bundle, unsigned int& version);
+    /// Skips to the first decimal digit, then reads up to four dot-separated numbers, each cut to 8 bits,
+    /// into bits 24-31, 16-23, 8-15 and 0-7; stops at a character after a number that is not '.', or at a
+    /// '.' that ends the text. "v1.12.3.4" gives 0x010C0304, "7" gives 0x07000000, no digit gives 0.
+    static unsigned int parseVersionString(const std::string& text);
+
 private:
     static bool createDirImpl(const FileName& name);
 };

@@ -36,6 +36,9 @@ public:
     /// The bundle's "CFBundleShortVersionString", else its "CFBundleVersion", cut at the first ','.
     /// Without either, appends "?.??.???" to `out` and returns false.
     bool getVersionInfo(std::string& out) const;
+    /// The bundle's version as four bytes from the top (`GP::FileManager::getFileVersion`); 0 when it
+    /// cannot be read. The service reports it to its clients.
+    unsigned int getVersion() const;
 
 protected:
     GP::ResourceBundle* getBundle() const;

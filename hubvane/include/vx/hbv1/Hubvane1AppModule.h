@@ -1,0 +1,64 @@
+#pragma once
+
+#include "vx/uia/AppModule.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace VX::HWL2
+{
+class MessageReceivePort;
+}
+
+namespace VX::HBV1
+{
+
+class DeviceManager;
+class IPCServer;
+
+/// The service's application module: initialises the libraries, owns the main port, the device manager
+/// and the IPC server, and opens the service to its clients.
+class Hubvane1AppModule : public UIA::AppModule
+{
+public:
+    /// Name of the service's well-known port.
+    static constexpr const char* s_szMainPortName = "VXHWMainHandler";
+
+    Hubvane1AppModule() = default;
+    ~Hubvane1AppModule() override;
+
+    /// Libraries, trace settings, device manager, IPC server and the (not yet opened) main port.
+    bool init() override;
+    /// Releases the main port, the IPC server and the device manager, then the libraries.
+    void deInit(bool initResult) override;
+
+    /// Loads the devices and opens the main port; false (devices unloaded again) when the port is taken.
+    bool startService();
+    /// Stops and closes the main port, unloads the devices and clears the device manager's client manager.
+    void stopService();
+
+    const std::shared_ptr<HWL2::MessageReceivePort>& getMainPort() const { return m_pMainPort; }
+    const std::shared_ptr<DeviceManager>& getDeviceManager() const { return m_pDeviceManager; }
+    const std::shared_ptr<IPCServer>& getIPCServer() const { return m_pIPCServer; }
+
+private:
+    std::shared_ptr<HWL2::MessageReceivePort> m_pMainPort;
+    std::shared_ptr<DeviceManager> m_pDeviceManager;
+    std::shared_ptr<IPCServer> m_pIPCServer;
+};
+
+/// Applies the service's trace preferences: "EnableTrace" (absent or 0: tracing stays off, values above 2
+/// count as 2) and "TraceGroups" (";"-separated, empty pieces skipped; absent: the default groups).
+void applyTraceSettings(std::optional<std::int32_t> enableTrace,
+                        const std::optional<std::string>& traceGroups);
+
+/// The program: signal bridge, start-up, main loop and shutdown. `signalMask` has bit (n - 1) set for
+/// every signal n that stops the service or asks for its status. Returns the exit code.
+int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask);
+
+/// SIGINT, SIGTERM (stop) and SIGUSR1 (status).
+constexpr std::uint32_t s_nServiceSignalMask = (1u << (2 - 1)) | (1u << (15 - 1)) | (1u << (10 - 1));
+
+} // namespace VX::HBV1

@@ -1,0 +1,12 @@
+// Hubvane, the hardware service: everything happens in the application module and the service's main.
+#include "vx/hbv1/Hubvane1AppModule.h"
+
+namespace
+{
+VX::HBV1::Hubvane1AppModule theModule;
+}
+
+int main()
+{
+    return VX::HBV1::serviceMain(theModule, VX::HBV1::s_nServiceSignalMask);
+}

@@ -1,0 +1,105 @@
+#include "vx/hbv1/Hubvane1AppModule.h"
+
+#include "Trace.h"
+#include "vx/gp/DebugTrace.h"
+#include "vx/hbv1/DeviceManager.h"
+#include "vx/hbv1/IPCServer.h"
+#include "vx/hwl2/MessagePort.h"
+
+namespace VX::HBV1
+{
+
+namespace
+{
+/// Enabled when the service's trace is on and "TraceGroups" is absent.
+constexpr const char* s_arrDefaultTraceGroups[] = {"IPC",
+                                                   "HWL.USBDevice",
+                                                   "HWL.FX2Device",
+                                                   "HWL.Server.Device",
+                                                   "HWL.Server.Client",
+                                                   "HWL.Server.Event",
+                                                   "HWL.Server.Data.ERP",
+                                                   "HWL.Server.Calibration.Poti"};
+} // namespace
+
+void applyTraceSettings(std::optional<std::int32_t> enableTrace,
+                        const std::optional<std::string>& traceGroups)
+{
+    if (!enableTrace || *enableTrace == 0)
+        return;
+    const std::int32_t mode = *enableTrace > 2 ? 2 : *enableTrace;
+    GP::DebugTrace::setMode(GP::DebugTrace::eMode(mode));
+    if (!traceGroups)
+    {
+        for (const char* group : s_arrDefaultTraceGroups)
+            GP::DebugTrace::enableGroup(group);
+        return;
+    }
+    std::size_t start = 0;
+    while (start <= traceGroups->size())
+    {
+        std::size_t end = traceGroups->find(';', start);
+        if (end == std::string::npos)
+            end = traceGroups->size();
+        if (end > start)
+            GP::DebugTrace::enableGroup(traceGroups->substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
+Hubvane1AppModule::~Hubvane1AppModule()
+{
+    deInit(true);
+}
+
+bool Hubvane1AppModule::init()
+{
+    m_pDeviceManager = std::make_shared<DeviceManager>();
+    m_pIPCServer = std::make_shared<IPCServer>(m_pDeviceManager);
+    m_pDeviceManager->setClientManager(m_pIPCServer.get());
+    m_pMainPort = std::make_shared<HWL2::MessageReceivePort>(s_szMainPortName);
+    return true;
+}
+
+bool Hubvane1AppModule::startService()
+{
+    m_pDeviceManager->loadDevices();
+    if (!m_pMainPort->create())
+    {
+        DETAIL::trace("+HWL.Server.Startup",
+                      "Couldn't create connection port. Is the service already running?");
+        m_pDeviceManager->unloadDevices();
+        return false;
+    }
+    std::weak_ptr<IPCServer> server = m_pIPCServer;
+    m_pMainPort->receiveEvents(
+        [server](std::uint64_t messageId, HWL2::Message& message)
+        {
+            auto held = server.lock();
+            return held != nullptr && held->handleRequest(messageId, message, "IPC");
+        });
+    return true;
+}
+
+void Hubvane1AppModule::stopService()
+{
+    if (m_pMainPort)
+    {
+        m_pMainPort->stopReceiveLoop();
+        m_pMainPort->close();
+    }
+    if (m_pDeviceManager)
+    {
+        m_pDeviceManager->unloadDevices();
+        m_pDeviceManager->setClientManager(nullptr);
+    }
+}
+
+void Hubvane1AppModule::deInit(bool /*initResult*/)
+{
+    m_pMainPort.reset();
+    m_pIPCServer.reset();
+    m_pDeviceManager.reset();
+}
+
+} // namespace VX::HBV1

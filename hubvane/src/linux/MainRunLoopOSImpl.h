@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vx/hbv1/MainRunLoop.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+namespace VX::HBV1
+{
+
+class MainRunLoop::OSImpl
+{
+public:
+    OSImpl() : m_aWork(boost::asio::make_work_guard(m_aContext)) {}
+
+    boost::asio::io_context& getContext() { return m_aContext; }
+
+    void run()
+    {
+        m_aContext.restart();
+        m_aContext.run();
+    }
+    void stop() { m_aContext.stop(); }
+
+private:
+    boost::asio::io_context m_aContext;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_aWork;
+};
+
+} // namespace VX::HBV1
