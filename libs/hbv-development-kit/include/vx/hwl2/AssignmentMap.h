@@ -54,7 +54,9 @@ public:
 
 /// The assignments of one page, owned by it, reachable by control name, by control id and by device
 /// section. Walks over all assignments go by ascending control name (byte order), which is the order of
-/// written files ("Pad10" before "Pad2").
+/// written files ("Pad10" before "Pad2"). The name and id of a stored assignment are its keys and must not
+/// change (no `setControlIndex`, no `Assignment::read` with `adoptTypeAndID`); its section changes only
+/// through `associateAssignmentsWithDeviceSection`.
 class IMapAssignmentStorage : public IMapStructures
 {
 public:
