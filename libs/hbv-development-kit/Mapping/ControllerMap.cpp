@@ -188,4 +188,9 @@ bool ControllerMap::getAssignmentDisplayName(std::string&) const
     return false;
 }
 
+bool ControllerMap::onSysExEvent(const MIDI::SysEx& message)
+{
+    return m_aMCUDisplay.onSysExEvent(message);
+}
+
 } // namespace VX::HWL2

@@ -3,6 +3,7 @@
 #include "vx/gp/Strings.h"
 #include "vx/hwl2/AssignmentMap.h"
 #include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/MCUDisplay.h"
 #include "vx/hwl2/MapProperty.h"
 
 #include <map>
@@ -80,6 +81,9 @@ public:
     virtual void movePage(unsigned set, unsigned section, unsigned long from, unsigned long to);
     /// The model's hook for a display name; false by default.
     virtual bool getAssignmentDisplayName(std::string& name) const;
+    /// Host SysEx: Mackie Control display text goes into the display buffer. False when the message is
+    /// not for this emulation; per-model maps may handle SysEx of their own instead.
+    virtual bool onSysExEvent(const MIDI::SysEx& message);
 
     // --- content and files ---
 
@@ -114,6 +118,9 @@ public:
 
     // --- name and type ---
 
+    /// The host's Mackie Control display text; guarded by the map handler's lock like the template.
+    const MCUDisplay& getMCUDisplay() const { return m_aMCUDisplay; }
+
     const std::string& getTypeName() const { return m_strTypeName.str(); }
     const std::string& getMapName() const { return m_strMapName; }
     void setMapName(const std::string& name) { m_strMapName = name; }
@@ -126,6 +133,7 @@ private:
     std::set<MapProperty> m_collProperties;
     VX::GP::StringASCII m_strTypeName;
     std::string m_strMapName;
+    MCUDisplay m_aMCUDisplay;
 };
 
 } // namespace VX::HWL2
