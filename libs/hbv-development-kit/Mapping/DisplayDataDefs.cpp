@@ -7,6 +7,8 @@
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileStream.h"
 #include "vx/gp/FileTypeManager.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
 #include "vx/uia/AppModule.h"
 #include "vx/uia/Picture.h"
 
@@ -171,6 +173,23 @@ bool DataDefs::hasUpdateRect(UIA::Picture& shown, const UIA::Picture& next, GP::
 
 // ---------------------------------------------------------------------------------------------------
 // Screenshots
+
+void DataDefs::readRegistryOptions()
+{
+    GP::Registry2::tKey key;
+    const std::string domain = std::string(GP::Registry::s_strDomainPrefix) + "Mapwright";
+    if (!key.open(domain.c_str(), GP::Registry2::eOpenRead | GP::Registry2::eOpenWrite |
+                                      GP::Registry2::eOpenCreate | GP::Registry2::eOpenUserScope))
+        return;
+    bool active = false;
+    key.getValueBool("ScreenshotActive", active);
+    // Read for completeness: every screenshot is a TGA file.
+    bool asPNG = false;
+    key.getValueBool("ScreenshotAsPNG", asPNG);
+    std::string location;
+    key.getValueString("ScreenshotSaveLocation", location);
+    applyScreenshotOptions(active, location);
+}
 
 void DataDefs::applyScreenshotOptions(bool active, const std::string& saveLocation)
 {

@@ -4,6 +4,7 @@
 #include "vx/gp/FileStream.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/FourCC.h"
+#include "vx/gp/Registry.h"
 #include "vx/uia/AppModule.h"
 #include "vx/uia/Picture.h"
 
@@ -185,6 +186,25 @@ TEST_F(ScreenshotTest, NextFreeNameOfTheSequence)
     // The previous frame has a name of its own.
     ASSERT_TRUE(DataDefs::saveScreenshotPicture(m_aPicture, true));
     EXPECT_TRUE(fs::exists(folder / "screenshotold.tga"));
+}
+
+TEST_F(ScreenshotTest, SettingsComeFromTheEditorsPreferences)
+{
+    const fs::path folder = m_aRoot / "shots";
+    fs::create_directory(folder);
+    // The editor writes them through its registry.
+    ASSERT_TRUE(VX::GP::Registry::init(VX::GP::Registry::s_strDomainPrefix, "Mapwright"));
+    ASSERT_TRUE(VX::GP::Registry::set("ScreenshotActive", true, VX::GP::Registry::eSetUser));
+    ASSERT_TRUE(VX::GP::Registry::set("ScreenshotSaveLocation", folder.string(), VX::GP::Registry::eSetUser));
+    VX::GP::Registry::deInit();
+    DataDefs::readRegistryOptions();
+    EXPECT_TRUE(DataDefs::areScreenshotsEnabled());
+    ASSERT_TRUE(DataDefs::saveScreenshotPicture(m_aPicture, false));
+    EXPECT_TRUE(fs::exists(folder / "screenshot.tga"));
+
+    // A folder that went away falls back to the desktop, which does not exist here either.
+    fs::remove_all(folder);
+    EXPECT_FALSE(DataDefs::saveScreenshotPicture(m_aPicture, false));
 }
 
 TEST_F(ScreenshotTest, WithoutAConfiguredFolderTheDesktopIsUsed)
