@@ -2,9 +2,14 @@
 
 #include "Trace.h"
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/Format.h"
+#include "vx/gp/Lib.h"
+#include "vx/gp/Registry.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/IPCServer.h"
 #include "vx/hwl2/MessagePort.h"
+#include "vx/hwl2/USBDeviceDB.h"
+#include "vx/xml/Lib.h"
 
 namespace VX::HBV1
 {
@@ -54,6 +59,36 @@ Hubvane1AppModule::~Hubvane1AppModule()
 
 bool Hubvane1AppModule::init()
 {
+    GP::Lib::doNotInitializeDeviceNotifications();
+    GP::Lib::initLocale(nullptr, nullptr);
+    if (!GP::Lib::init(GP::makeFourCC("HBVS"), "Hubvane", 0x02030000, 69))
+        DETAIL::trace("+HWL.Server.Startup", "The foundation library did not start completely");
+    m_bLibrariesUp = true;
+    // All of the service's preferences live under this root.
+    GP::Registry::init(s_szPreferenceRoot, s_szPreferenceRoot);
+
+    std::optional<std::int32_t> enableTrace;
+    int mode = 0;
+    if (GP::Registry::get("EnableTrace", 0, mode, GP::Registry::eGetUserThenSystem))
+        enableTrace = mode;
+    std::optional<std::string> traceGroups;
+    std::string groups;
+    if (GP::Registry::get("TraceGroups", "", groups, GP::Registry::eGetUserThenSystem))
+        traceGroups = groups;
+    applyTraceSettings(enableTrace, traceGroups);
+
+    // The maker's vendor id of this installation, before anything reads the device table.
+    unsigned vendorId = HWL2::s_nMakerVendorIdDefault;
+    if (GP::Registry::get("VendorID", vendorId, vendorId, GP::Registry::eGetUserThenSystem))
+    {
+        if (vendorId != 0 && vendorId <= 0xFFFF)
+            HWL2::USBDeviceDB::setMakerVendorId(std::uint16_t(vendorId));
+        else
+            DETAIL::trace("HWL.Server.Startup", GP::format("Ignoring VendorID 0x%X", vendorId));
+    }
+
+    XML::Lib::init(0x02000000, 69);
+
     m_pDeviceManager = std::make_shared<DeviceManager>();
     m_pIPCServer = std::make_shared<IPCServer>(m_pDeviceManager);
     m_pDeviceManager->setClientManager(m_pIPCServer.get());
@@ -100,6 +135,12 @@ void Hubvane1AppModule::deInit(bool /*initResult*/)
     m_pMainPort.reset();
     m_pIPCServer.reset();
     m_pDeviceManager.reset();
+    if (!m_bLibrariesUp)
+        return;
+    m_bLibrariesUp = false;
+    XML::Lib::deInit();
+    GP::Registry::deInit();
+    GP::Lib::deInit();
 }
 
 } // namespace VX::HBV1

@@ -25,6 +25,8 @@ class Hubvane1AppModule : public UIA::AppModule
 public:
     /// Name of the service's well-known port.
     static constexpr const char* s_szMainPortName = "VXHWMainHandler";
+    /// The preference domain of the service.
+    static constexpr const char* s_szPreferenceRoot = "Controller Settings";
 
     Hubvane1AppModule() = default;
     ~Hubvane1AppModule() override;
@@ -47,6 +49,7 @@ private:
     std::shared_ptr<HWL2::MessageReceivePort> m_pMainPort;
     std::shared_ptr<DeviceManager> m_pDeviceManager;
     std::shared_ptr<IPCServer> m_pIPCServer;
+    bool m_bLibrariesUp = false;
 };
 
 /// Applies the service's trace preferences: "EnableTrace" (absent or 0: tracing stays off, values above 2

@@ -110,6 +110,46 @@ bool Registry::set(const char* key, const char* value, eSetMode mode)
     return set(key, std::string(value != nullptr ? value : ""), mode);
 }
 
+bool Registry::get(const char* key, unsigned int defaultValue, unsigned int& result, eGetMode mode)
+{
+    Registry2::tSyncHelper sync;
+    return impl().get(key, defaultValue, result, mode);
+}
+
+bool Registry::get(const char* key, float defaultValue, float& result, eGetMode mode)
+{
+    Registry2::tSyncHelper sync;
+    return impl().get(key, defaultValue, result, mode);
+}
+
+namespace
+{
+/// A system-wide write as administrator of the value that is already stored there needs no rights.
+template <typename T>
+bool setNumber(DETAIL::IRegistryImpl& registry, const char* key, T value, Registry::eSetMode mode)
+{
+    if (mode == Registry::eSetSystemAsAdmin && registry.needElevation())
+    {
+        T current{};
+        if (registry.get(key, T{}, current, Registry::eGetSystem) && current == value)
+            return true;
+    }
+    return registry.set(key, value, mode);
+}
+} // namespace
+
+bool Registry::set(const char* key, unsigned int value, eSetMode mode)
+{
+    Registry2::tSyncHelper sync;
+    return setNumber(impl(), key, value, mode);
+}
+
+bool Registry::set(const char* key, float value, eSetMode mode)
+{
+    Registry2::tSyncHelper sync;
+    return setNumber(impl(), key, value, mode);
+}
+
 bool Registry::set(const char* key, int value, eSetMode mode)
 {
     Registry2::tSyncHelper sync;

@@ -187,6 +187,41 @@ TEST_F(RegistryValues, AdministratorWriteOfTheStoredValueNeedsNoRights)
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(RegistryValues, UnsignedAndFloatSettingsOfTheService)
+{
+    ASSERT_TRUE(Registry::set("VendorID", 0xFFFEu, Registry::eSetUser));
+    ASSERT_TRUE(Registry::set("PedalMin", 0.25f, Registry::eSetSystem));
+    unsigned vendor = 0;
+    EXPECT_TRUE(Registry::get("VendorID", 7u, vendor, Registry::eGetUserThenSystem));
+    EXPECT_EQ(vendor, 0xFFFEu);
+    float level = 0;
+    EXPECT_TRUE(Registry::get("PedalMin", 1.0f, level, Registry::eGetUserThenSystem));
+    EXPECT_FLOAT_EQ(level, 0.25f);
+    EXPECT_FALSE(Registry::get("PedalMin", 1.0f, level, Registry::eGetUser));
+    EXPECT_FLOAT_EQ(level, 1.0f);
+    EXPECT_FALSE(Registry::get("Missing", 9u, vendor, Registry::eGetUserThenSystem));
+    EXPECT_EQ(vendor, 9u);
+
+    shareWithNobody();
+    ::chmod(systemFolder().c_str(), 0555);
+    const int status = runInChild(
+        []
+        {
+            if (!Registry::init(s_strProduct, s_strProduct))
+                return 1;
+            if (!Registry::set("PedalMin", 0.25f, Registry::eSetSystemAsAdmin))
+                return 2;
+            if (Registry::set("PedalMin", 0.5f, Registry::eSetSystemAsAdmin))
+                return 3;
+            if (Registry::set("Level", 3u, Registry::eSetSystemAsAdmin))
+                return 4;
+            return 0;
+        },
+        true);
+    ::chmod(systemFolder().c_str(), 0755);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(RegistryValues, FlushShowsValuesWrittenByAnotherProcess)
 {
     std::string text;

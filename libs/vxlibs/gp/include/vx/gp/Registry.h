@@ -59,6 +59,9 @@ public:
     static bool get(const char* key, int defaultValue, int& result, eGetMode mode);
     /// Stored as the integer 0 or 1; any integer not 0 reads as true.
     static bool get(const char* key, bool defaultValue, bool& result, eGetMode mode);
+    /// Numeric settings of the service (LED levels, pedal and display settings).
+    static bool get(const char* key, unsigned int defaultValue, unsigned int& result, eGetMode mode);
+    static bool get(const char* key, float defaultValue, float& result, eGetMode mode);
     /// Only a list counts; `result` is emptied first.
     static bool get(const char* key, std::vector<std::string>& result, eGetMode mode);
 
@@ -68,6 +71,8 @@ public:
     static bool set(const char* key, const char* value, eSetMode mode);
     static bool set(const char* key, int value, eSetMode mode);
     static bool set(const char* key, bool value, eSetMode mode);
+    static bool set(const char* key, unsigned int value, eSetMode mode);
+    static bool set(const char* key, float value, eSetMode mode);
     /// An empty list removes the key. System-wide lists are written directly.
     static bool set(const char* key, const std::vector<std::string>& value, eSetMode mode);
 

@@ -1,0 +1,244 @@
+// The real service executable, started with port names and preferences of its own, talked to over the
+// real ports.
+#include "PortClient.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+using namespace HubvaneTest;
+
+constexpr std::uint32_t kTrue = makeFourCC("true");
+const std::string kMain = "VXHWMainHandler";
+
+/// One run of the service: its process and the file its standard error goes to.
+class ServiceProcess
+{
+public:
+    explicit ServiceProcess(std::string errorFile) : m_strErrorFile(std::move(errorFile)) {}
+    ~ServiceProcess() { kill(); }
+
+    bool start()
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, m_strErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>(VX_HUBVANE_EXECUTABLE), nullptr};
+        const int result = posix_spawn(&m_nPid, VX_HUBVANE_EXECUTABLE, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return result == 0;
+    }
+
+    /// Waits at most `seconds` for the process to end; its exit code, or -1 when it did not end (or was
+    /// killed by a signal).
+    int waitForExit(int seconds)
+    {
+        for (int i = 0; i < seconds * 100 && m_nPid > 0; ++i)
+        {
+            int status = 0;
+            if (::waitpid(m_nPid, &status, WNOHANG) == m_nPid)
+            {
+                m_nPid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    bool signal(int signo) { return m_nPid > 0 && ::kill(m_nPid, signo) == 0; }
+
+    void kill()
+    {
+        if (m_nPid <= 0)
+            return;
+        ::kill(m_nPid, SIGKILL);
+        ::waitpid(m_nPid, nullptr, 0);
+        m_nPid = -1;
+    }
+
+    std::string errorOutput() const
+    {
+        std::ifstream file(m_strErrorFile);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string m_strErrorFile;
+    pid_t m_nPid = -1;
+};
+
+class HubvaneEndToEndTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/vxhubvaneXXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        m_strFolder = folder;
+        ::mkdir((m_strFolder + "/home").c_str(), 0755);
+        // The service and this test share these: port names and preferences of this test alone.
+        ::setenv("VXHW_PORT_PREFIX", ("vxe2e" + std::to_string(::getpid())).c_str(), 1);
+        ::setenv("HOME", (m_strFolder + "/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_strFolder + "/config").c_str(), 1);
+        ::setenv("VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        m_vecProcesses.clear();
+        std::system(("rm -rf '" + m_strFolder + "'").c_str());
+        ::unsetenv("VXHW_PORT_PREFIX");
+    }
+
+    /// Writes the service's trace preferences before it starts.
+    void enableTrace(const std::string& groups)
+    {
+        VX::GP::Registry2::init();
+        ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
+        ASSERT_TRUE(VX::GP::Registry::set("EnableTrace", 1, VX::GP::Registry::eSetUser));
+        ASSERT_TRUE(VX::GP::Registry::set("TraceGroups", groups, VX::GP::Registry::eSetUser));
+        VX::GP::Registry::deInit();
+        VX::GP::Registry2::deInit();
+    }
+
+    ServiceProcess& spawn()
+    {
+        const std::string file = m_strFolder + "/stderr" + std::to_string(m_vecProcesses.size());
+        m_vecProcesses.push_back(std::make_unique<ServiceProcess>(file));
+        EXPECT_TRUE(m_vecProcesses.back()->start());
+        return *m_vecProcesses.back();
+    }
+
+    /// Starts the service and waits (at most 5 s) until its main port answers.
+    ServiceProcess& startService()
+    {
+        ServiceProcess& service = spawn();
+        for (int i = 0; i < 500; ++i)
+        {
+            if (askWord(kMain, eMsgGetServiceVersion, 16) == 0x00020100u)
+                return service;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the service did not answer; its output:\n" << service.errorOutput();
+        return service;
+    }
+
+    std::string m_strFolder;
+    std::vector<std::unique_ptr<ServiceProcess>> m_vecProcesses;
+};
+
+TEST_F(HubvaneEndToEndTest, ASecondServiceDoesNotTakeTheMainPort)
+{
+    ServiceProcess& first = startService();
+    ServiceProcess& second = spawn();
+    EXPECT_EQ(second.waitForExit(10), 0);
+    EXPECT_NE(second.errorOutput().find("Couldn't create connection port. Is the service already running?"),
+              std::string::npos)
+        << second.errorOutput();
+    EXPECT_EQ(askWord(kMain, eMsgGetServiceVersion, 16), 0x00020100u);
+    EXPECT_TRUE(first.signal(SIGTERM));
+    EXPECT_EQ(first.waitForExit(10), 0);
+}
+
+TEST_F(HubvaneEndToEndTest, SubscriberOfAFamilyGetsItsPortsAndNoDevices)
+{
+    ServiceProcess& service = startService();
+    ConnectRequest request(eMsgDeviceSubscribe, 0xF004, u"Monitor", eClientRolePrimary);
+    ASSERT_TRUE(send(kMain, request));
+    ASSERT_EQ(request.getResult(), kTrue);
+    const std::string in = request.getInPortName();
+    const std::string out = request.getOutPortName();
+    ASSERT_EQ(in.size(), std::string("VXHWSF004").size() + 4 + std::string("Request").size()) << in;
+    EXPECT_EQ(in.rfind("VXHWSF004", 0), 0u) << in;
+    EXPECT_EQ(out, in.substr(0, in.size() - 7) + "Notification");
+
+    NotificationPort notifications(out);
+    ASSERT_TRUE(notifications.open());
+    ASSERT_TRUE(confirm(in, out));
+    EXPECT_EQ(askWord(in, eMsgGetServiceVersion, 16), 0x00020100u);
+    SimpleMessage<32> query(eMsgQueryConnectedDevices, 4);
+    ASSERT_TRUE(send(in, query));
+    // The ping goes through the same port after the query: once it is answered, the query is done.
+    SimpleMessage<32> ping(eMsgPing, 12);
+    ping.writeU32(16, 0x12345678);
+    ASSERT_TRUE(send(in, ping));
+    const auto events = notifications.waitFor(1);
+    ASSERT_EQ(events.size(), 1u) << "no device is connected, so only the ping answer arrives";
+    EXPECT_EQ(events[0].nCode, eMsgPingAnswer);
+    EXPECT_EQ(events[0].nWord16, 0x12345678u);
+
+    EXPECT_TRUE(service.signal(SIGTERM));
+    EXPECT_EQ(service.waitForExit(10), 0);
+}
+
+TEST_F(HubvaneEndToEndTest, RefusesOldNewAndUnknownClients)
+{
+    startService();
+    struct
+    {
+        eMessageType code;
+        std::uint32_t productId;
+        std::uint32_t role;
+        std::uint32_t version;
+        std::uint32_t expected;
+    } cases[] = {
+        {eMsgDeviceSubscribe, 0xF002, eClientRolePrimary, 0, makeFourCC("oapi")},
+        {eMsgDeviceSubscribe, 0xF002, eClientRolePrimary, 3, makeFourCC("uapi")},
+        {eMsgDeviceSubscribe, 0xFFFF, makeFourCC("abcd"), 2, makeFourCC("erol")},
+        {eMsgDeviceSubscribe, 0xF001, eClientRoleMidi, 2, kTrue},
+        // No device class is registered yet.
+        {eMsgDeviceConnect, 0x1140, eClientRolePrimary, 2, makeFourCC("ectl")},
+        {eMsgDeviceConnectInstance, 0x1500, eClientRolePrimary, 2, makeFourCC("ectl")},
+        {eMsgDeviceSubscribe, 0x1140, eClientRolePrimary, 2, makeFourCC("ectl")},
+    };
+    for (const auto& c : cases)
+    {
+        ConnectRequest request(c.code, c.productId, u"Client", c.role, c.version);
+        ASSERT_TRUE(send(kMain, request));
+        EXPECT_EQ(request.getResult(), c.expected)
+            << std::hex << c.code << " " << c.productId << " " << c.version;
+    }
+    EXPECT_EQ(askWord(kMain, eMsgGetDeviceClassEnabled, 20, 8, 0x1140), 0u);
+}
+
+TEST_F(HubvaneEndToEndTest, StatusSignalAndOrderlyShutdown)
+{
+    enableTrace("HWL.Server.Signal;HWL.Server.Shutdown");
+    ServiceProcess& service = startService();
+    EXPECT_TRUE(service.signal(SIGUSR1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(askWord(kMain, eMsgGetServiceVersion, 16), 0x00020100u) << "the service keeps running";
+    EXPECT_TRUE(service.signal(SIGTERM));
+    EXPECT_EQ(service.waitForExit(10), 0);
+    const std::string output = service.errorOutput();
+    EXPECT_NE(output.find("HWL.Server.Signal: Got SIGINFO request.\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\nHWL.Server.Shutdown: Shutting down regulary.\n"), std::string::npos) << output;
+    // The main port is gone with the service.
+    EXPECT_EQ(askWord(kMain, eMsgGetServiceVersion, 16), 0xDEADBEEFu);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "vx/gp/DebugTrace.h"
+#include "vx/hbv1/DeviceManager.h"
+#include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hbv1/MainRunLoop.h"
+#include "vx/hbv1/PowerMonitor.h"
+#include "vx/hbv1/SignalBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using VX::GP::DebugTrace;
+using VX::HBV1::applyTraceSettings;
+
+// --- Trace settings -----------------------------------------------------------------------------------
+
+struct TraceCase
+{
+    const char* label;
+    std::optional<std::int32_t> enableTrace;
+    std::optional<std::string> groups;
+    DebugTrace::eMode mode;
+    std::vector<const char*> enabled;
+    std::vector<const char*> disabled;
+};
+
+void PrintTo(const TraceCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class TraceSettingsTest : public testing::TestWithParam<TraceCase>
+{
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        DebugTrace::setMode(DebugTrace::eModeUnconditional);
+        DebugTrace::clearGroupFilter();
+    }
+};
+
+TEST_P(TraceSettingsTest, SetsModeAndGroups)
+{
+    const TraceCase& c = GetParam();
+    applyTraceSettings(c.enableTrace, c.groups);
+    EXPECT_EQ(DebugTrace::getMode(), c.mode);
+    for (const char* group : c.enabled)
+        EXPECT_TRUE(DebugTrace::isGroupEnabled(group)) << group;
+    for (const char* group : c.disabled)
+        EXPECT_FALSE(DebugTrace::isGroupEnabled(group)) << group;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, TraceSettingsTest,
+    testing::Values(
+        TraceCase{"missing", std::nullopt, std::string("IPC"), DebugTrace::eModeUnconditional, {}, {"IPC"}},
+        TraceCase{"zero", 0, std::string("IPC"), DebugTrace::eModeUnconditional, {}, {"IPC"}},
+        TraceCase{"seven_is_all", 7, std::nullopt, DebugTrace::eModeAllGroups, {"Anything.At.All"}, {}},
+        TraceCase{"defaults_when_groups_absent",
+                  1,
+                  std::nullopt,
+                  DebugTrace::eModeEnabledGroups,
+                  {"IPC", "HWL.Server.Client", "HWL.Server.Calibration.Poti"},
+                  {"HWL.Server.Shutdown"}},
+        TraceCase{"empty_pieces_skipped",
+                  1,
+                  std::string(";IPC;;HWL.Server.Client;"),
+                  DebugTrace::eModeEnabledGroups,
+                  {"IPC", "HWL.Server.Client"},
+                  {"HWL.USBDevice", "HWL.Server.Device"}},
+        TraceCase{
+            "empty_groups_enable_none", 1, std::string(""), DebugTrace::eModeEnabledGroups, {}, {"IPC"}}));
+
+// --- Signal bridge ------------------------------------------------------------------------------------
+
+std::vector<int> g_vecSignals;
+
+void recordSignal(const siginfo_t* info, void* context)
+{
+    g_vecSignals.push_back(info->si_signo);
+    if (g_vecSignals.size() == 2)
+        static_cast<VX::HBV1::MainRunLoop*>(context)->stop();
+}
+
+TEST(SignalBridgeTest, DeliversSignalsOnTheLoopInOrder)
+{
+    g_vecSignals.clear();
+    VX::HBV1::MainRunLoop loop;
+    const std::uint32_t mask = (1u << (SIGUSR1 - 1)) | (1u << (SIGUSR2 - 1));
+    ASSERT_EQ(VX::HBV1::installSignalToSocket(&mask, loop, &recordSignal, &loop), 0);
+    EXPECT_GE(VX::HBV1::getSignalSinkFD(), 0);
+    // A second bridge is refused while one is installed.
+    EXPECT_NE(VX::HBV1::installSignalToSocket(&mask, loop, &recordSignal, &loop), 0);
+    ::raise(SIGUSR2);
+    ::raise(SIGUSR1);
+    EXPECT_TRUE(g_vecSignals.empty()) << "the handler only writes to the socket";
+    std::atomic<bool> bDone{false};
+    std::thread watchdog(
+        [&]
+        {
+            for (int i = 0; i < 500 && !bDone.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            loop.stop();
+        });
+    loop.run();
+    bDone.store(true);
+    watchdog.join();
+    EXPECT_EQ(g_vecSignals, (std::vector<int>{SIGUSR2, SIGUSR1}));
+    VX::HBV1::removeSignalToSocket();
+    EXPECT_EQ(VX::HBV1::getSignalSinkFD(), -1);
+}
+
+TEST(SignalBridgeTest, ASignalThatCannotBeBridgedUndoesEverything)
+{
+    VX::HBV1::MainRunLoop loop;
+    const std::uint32_t mask = (1u << (SIGUSR1 - 1)) | (1u << (SIGKILL - 1));
+    EXPECT_EQ(VX::HBV1::installSignalToSocket(&mask, loop, &recordSignal, &loop), EINVAL);
+    EXPECT_EQ(VX::HBV1::getSignalSinkFD(), -1);
+    struct sigaction action = {};
+    ::sigaction(SIGUSR1, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
+}
+
+TEST(ServiceMainTest, AFailedSignalBridgeEndsWithExitCodeOne)
+{
+    VX::HBV1::Hubvane1AppModule module;
+    EXPECT_EQ(VX::HBV1::serviceMain(module, 1u << (SIGSTOP - 1)), 1);
+    // Nothing was started.
+    EXPECT_EQ(module.getIPCServer(), nullptr);
+    EXPECT_EQ(module.getMainPort(), nullptr);
+}
+
+// --- Sleep and wake -----------------------------------------------------------------------------------
+
+TEST(PowerMonitorTest, SleepSuspendsAndWakeResumesOnce)
+{
+    VX::HBV1::MainRunLoop loop;
+    auto devices = std::make_shared<VX::HBV1::DeviceManager>();
+    int sleeps = 0, wakes = 0;
+    VX::HBV1::PowerMonitor power(
+        loop,
+        [&]
+        {
+            ++sleeps;
+            devices->suspend();
+        },
+        [&]
+        {
+            ++wakes;
+            devices->resume();
+        });
+    power.onPrepareForSleep(true);
+    EXPECT_TRUE(devices->isSuspended());
+    EXPECT_FALSE(power.holdsInhibitor()) << "after suspending, the sleep may go on";
+    power.onPrepareForSleep(false);
+    EXPECT_FALSE(devices->isSuspended());
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_EQ(wakes, 1);
+    // A wake without a sleep before it leaves the devices as they are.
+    power.onPrepareForSleep(false);
+    EXPECT_FALSE(devices->isSuspended());
+}
+
+} // namespace
