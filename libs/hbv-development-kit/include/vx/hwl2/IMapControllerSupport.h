@@ -89,7 +89,7 @@ protected:
     std::atomic<bool> m_bDisconnecting{false};
     std::atomic<bool> m_bFocusEventBusy{false};
     /// 1 to 5: the templates need saving.
-    std::atomic<std::uint32_t> m_nModificationState{0};
+    mutable std::atomic<std::uint32_t> m_nModificationState{0};
     std::atomic<bool> m_bDevicePresent{false};
     std::atomic<bool> m_bHasFocus{false};
     bool m_bRunsInService = false;

@@ -1,18 +1,30 @@
 #pragma once
 
+#include "vx/gp/FileName.h"
+#include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/IMapDeviceNavigationSupport.h"
 #include "vx/hwl2/MidiEvent.h"
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+namespace pugi
+{
+class xml_document;
+class xml_node;
+} // namespace pugi
 
 namespace VX::HWL2
 {
 
 class Assignment;
+class AssignmentMap;
+class AssignmentMapCollBase;
 class AssignmentModifier;
 class ControllerMap;
 
@@ -102,6 +114,95 @@ public:
     void updateAssignments(const Assignment* const* sources, unsigned long count);
     virtual void changeTemplateAndPageAssignments(const AssignmentModifier& modifier);
 
+    // --- device, focus and connection (MapHandlerDevice.cpp) ---
+
+    /// Device arrival or removal: the editor saves when the device goes while it holds the focus, the
+    /// service re-reads the file when the device arrives while it holds it.
+    void onDeviceEvent(bool present) override;
+    /// Focus gained (re-read the file when it changed) or lost (save it), in both programs.
+    void onFocusEvent(bool focus) override;
+    void onConnectionStateChanged(bool connected, bool update) override;
+    void onFocusGained() override;
+    /// Sends the release messages of a page that stops being current. The caller holds the write lock.
+    void onFocusLost(const AssignmentMap* page) override;
+    /// Applies the template's transport request, then notifies.
+    void onTemplateChanged(bool notify) override;
+    void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
+    void onFloatPropertyChanged(std::uint32_t id, float value) override;
+
+    // --- template editing (MapHandlerTemplates.cpp) ---
+
+    unsigned long getCurrentTemplateIndex() const;
+    void selectPreviousTemplate(bool notify) override;
+    void selectNextTemplate(bool notify) override;
+    void selectTemplate(unsigned long index, bool notify) override;
+    void highlightTemplate(unsigned long index);
+    void deleteTemplate(unsigned long index);
+    void addTemplate(const std::string& name, bool select);
+    void duplicateTemplateAtIndex(unsigned long source, unsigned long insertAt, const std::string& name,
+                                  bool select, bool notify);
+    void moveTemplate(unsigned long from, unsigned long to);
+    void setTemplateName(unsigned long index, const std::string& name);
+    bool getTemplateName(unsigned long index, std::string& name) const;
+    bool loadIntoCurrentMap(const VX::GP::FileName& file);
+    /// Writes the template as a template file named after the file; false when it cannot be written.
+    bool saveMapAtIndexAs(unsigned long index, const VX::GP::FileName& file) const;
+    virtual bool readTemplate(const pugi::xml_node& node, unsigned index);
+    virtual void writeTemplate(pugi::xml_node& parent, unsigned index) const;
+
+    // --- page editing (MapHandlerTemplates.cpp); pages of the current device section ---
+
+    unsigned getNumPageSets() const;
+    unsigned long getAllPageNames(unsigned set, std::vector<std::string>& names) const;
+    bool getCurrentPageNameForAssignment(const std::string& assignmentName, std::string& pageName,
+                                         unsigned& set, unsigned& pageIndex);
+    /// Current page of the set in device section 0; takes no lock.
+    unsigned long getSelectedPageIndex(unsigned set) const;
+    /// For callers that hold the lock.
+    unsigned long getNumPagesUnlocked(unsigned set);
+    void selectPreviousPage(unsigned set, bool notify) override;
+    void selectNextPage(unsigned set, bool notify) override;
+    virtual void selectPage(unsigned set, unsigned long index, bool notify);
+    void highlightPage(unsigned set, unsigned long index);
+    void deleteCurrentPage(unsigned set);
+    void addPage(unsigned set, const std::string& name, bool select);
+    void movePage(unsigned set, unsigned long from, unsigned long to);
+    void setPageName(unsigned set, unsigned index, const std::string& name);
+    /// Page copy and paste of the editor.
+    void writeCurrentPage(unsigned set, pugi::xml_node& parent) const;
+    void addPageAtIndex(unsigned set, const pugi::xml_node& node, unsigned long index);
+    /// `index` 0xFFFFFFFF is the current page.
+    virtual bool readPage(const pugi::xml_node& node, unsigned set, unsigned index);
+    virtual void writePage(pugi::xml_node& parent, unsigned set, unsigned index) const;
+
+    // --- configuration file (MapHandlerConfiguration.cpp) ---
+
+    virtual bool getConfigurationFileName(const std::string& typeName, VX::GP::FileName& file, bool) const;
+    VX::GP::FileName getConfigurationIOLockFileName(const VX::GP::FileName& config) const;
+    /// Waits (bounded) while another writer holds the lock file; always true.
+    bool waitForFileIOIfConfigurationFileLocked(const VX::GP::FileName& config) const;
+    long long getSizeOfConfigurationFile() const;
+    /// Loads this handler's configuration file; a fresh template (and false) when it cannot. A file
+    /// that exists but cannot be read completely is kept as "<name>.bad".
+    bool loadDefaultConfiguration() override;
+    bool loadConfiguration(const VX::GP::FileName& file);
+    /// One new template replaces all; always true.
+    bool loadDefaultTemplate();
+    /// Saves the configuration file when the templates changed. Only a save that reached the disk
+    /// clears the modification state; a failed one is traced and leaves the handler modified.
+    void saveDefaultConfiguration() const override;
+    bool saveConfiguration(const VX::GP::FileName& file) const;
+    /// Reloads the configuration file when another program saved it since this handler last read or
+    /// wrote it; otherwise only renews the MIDI subscription.
+    void syncDefaultConfiguration() override;
+    static bool readDocHeader(const VX::GP::FileName& file, pugi::xml_document& doc);
+    virtual bool read(const pugi::xml_node& root, bool append);
+    virtual void write(pugi::xml_node& root) const;
+    virtual void readControllerSpecific(const pugi::xml_node& root);
+    virtual void writeControllerSpecific(pugi::xml_node& root) const;
+    virtual bool needsMapSaving() const;
+    virtual bool checkAndResetMapModificationState() const;
+
 protected:
     /// The assignment of a control name: the template's own search, then the current page of each page
     /// set in the current device section. The caller holds the lock.
@@ -115,9 +216,20 @@ protected:
     /// existed and another one became current (it has been released then).
     bool selectNavigationPageUnlocked(ControllerMap& map, unsigned section, unsigned pageIndex);
 
+    // Steps shared by the template and page operations; the caller holds the write lock.
+    void resubscribeUnlocked();
+    bool wrapStopsUnlocked() const;
+    std::map<unsigned, const AssignmentMap*> takeCurrentPagesUnlocked() const;
+    void handOverTemplatesUnlocked(const std::map<unsigned, const AssignmentMap*>& oldPages);
+    void switchTemplateUnlocked(ControllerMap* next);
+    AssignmentMapCollBase* getCurrentPageSetUnlocked(unsigned set) const;
+    AssignmentMap* getPageUnlocked(unsigned set, unsigned index) const;
+
     ControllerMap* m_pCurrentMap = nullptr;
     std::string m_strTypeName;
-    std::atomic<std::int64_t> m_nConfigFileTime{kNoConfigFileTime};
+    /// Modification time of the configuration file version last read or written, in nanoseconds since
+    /// 1970; `kNoConfigFileTime` when none.
+    mutable std::atomic<std::int64_t> m_nConfigFileTime{kNoConfigFileTime};
     std::vector<std::unique_ptr<ControllerMap>> m_vecMaps;
     std::atomic<bool> m_bConfigSyncBusy{false};
     /// Set on connection: the next potentiometer (encoder) batch skips navigation.
@@ -129,6 +241,23 @@ private:
     void navigationPass(TMsg& record, Fn consumes);
     void processSwitchUnlocked(Assignment& a, bool pressed, EventList& out, bool& changed);
     void finishBatchUnlocked(const EventList& out, bool changed);
+
+    void stepPage(unsigned set, bool notify, bool forward);
+    /// Stores 'MpTM' from 'MpTm' and tells the controller; false when the template asks for it and no
+    /// controller is bound.
+    bool applyTransportRequest();
+    bool wantsDevicePropertyChange(std::uint32_t id) const;
+    bool readCollection(const pugi::xml_node& root, bool append, bool& partial);
+    bool loadConfigurationBytes(const std::string& bytes, bool& partial);
+    std::string writeConfigurationDocument() const;
+    void restoreModificationState(std::uint32_t state) const;
+    void setConfigFileStampUnlocked(const ConfigurationFile::tStamp& stamp) const;
+    void forgetConfigFileStamp() const;
+
+    /// Serialises this handler's own file operations; guards the stamp.
+    mutable std::timed_mutex m_mtxConfigIO;
+    /// The configuration file version last read or written (or none).
+    mutable ConfigurationFile::tStamp m_aConfigFileStamp;
 };
 
 } // namespace VX::HWL2

@@ -1,0 +1,342 @@
+#include "vx/hwl2/MapHandler.h"
+
+#include "vx/hwl2/ConfigurationFile.h"
+#include "vx/hwl2/ConfigurationLock.h"
+#include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/MapProperty.h"
+
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/FileManager.h"
+
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+
+namespace VX::HWL2
+{
+
+namespace
+{
+
+constexpr const char* kRootElement = "vx-controller-midi-map";
+
+void trace(const std::string& text)
+{
+    GP::DebugTrace::printLine("+HWL.Config", text);
+}
+
+/// The checks of a configuration or template document: root element and a version below 2.
+bool checkDocument(const pugi::xml_document& doc)
+{
+    const pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), kRootElement) != 0)
+        return false;
+    const pugi::xml_attribute version = root.attribute("version");
+    return version && version.as_int() < 2;
+}
+
+std::int64_t timeOf(const ConfigurationFile::tStamp& stamp)
+{
+    return stamp.m_bValid ? stamp.m_nSeconds * 1000000000LL + stamp.m_nNanoseconds
+                          : MapHandler::kNoConfigFileTime;
+}
+
+} // namespace
+
+// --- names ---
+
+bool MapHandler::getConfigurationFileName(const std::string& typeName, GP::FileName& file, bool) const
+{
+    return ConfigurationFile::makeFileName(typeName, getDeviceID(), file);
+}
+
+GP::FileName MapHandler::getConfigurationIOLockFileName(const GP::FileName& config) const
+{
+    return ConfigurationLock::getLockFileName(config);
+}
+
+bool MapHandler::waitForFileIOIfConfigurationFileLocked(const GP::FileName& config) const
+{
+    // A reader that gives up goes on: the file is always whole, since saves replace it in one step.
+    ConfigurationLock::waitWhileLocked(config, ConfigurationLock::getWaitBudgetMs());
+    return true;
+}
+
+long long MapHandler::getSizeOfConfigurationFile() const
+{
+    GP::FileName name;
+    if (!getConfigurationFileName(m_strTypeName, name, false) || !GP::FileManager::existsFile(name))
+        return 0;
+    return GP::FileManager::getFileSize(name);
+}
+
+// --- modification state ---
+
+bool MapHandler::needsMapSaving() const
+{
+    const std::uint32_t state = m_nModificationState.load();
+    return state >= 1 && state <= 5;
+}
+
+bool MapHandler::checkAndResetMapModificationState() const
+{
+    const std::uint32_t state = m_nModificationState.exchange(0);
+    return state >= 1 && state <= 5;
+}
+
+void MapHandler::restoreModificationState(std::uint32_t state) const
+{
+    // A change recorded while the save ran is kept as it is.
+    std::uint32_t expected = 0;
+    m_nModificationState.compare_exchange_strong(expected, state);
+}
+
+// --- documents ---
+
+bool MapHandler::readDocHeader(const GP::FileName& file, pugi::xml_document& doc)
+{
+    const std::string path = file.getPosixPath();
+    if (path.empty() || !GP::FileManager::existsFile(file))
+        return false;
+    doc.load_file(path.c_str(), ControllerMap::kParseFlags, pugi::encoding_auto);
+    return checkDocument(doc);
+}
+
+void MapHandler::readControllerSpecific(const pugi::xml_node&) {}
+
+void MapHandler::writeControllerSpecific(pugi::xml_node&) const {}
+
+bool MapHandler::read(const pugi::xml_node& root, bool append)
+{
+    bool partial = false;
+    return readCollection(root, append, partial);
+}
+
+bool MapHandler::readCollection(const pugi::xml_node& root, bool append, bool& partial)
+{
+    partial = false;
+    const unsigned wrapMode = root.child("wrapmode").text().as_uint(0);
+    const unsigned currentIndex = root.child("current_index").text().as_uint(0);
+    readControllerSpecific(root);
+
+    std::vector<std::unique_ptr<ControllerMap>> maps;
+    for (pugi::xml_node element = root.child("midi-map"); element; element = element.next_sibling("midi-map"))
+    {
+        std::unique_ptr<ControllerMap> map(createNewItem());
+        if (!map || !map->readMap(element, true))
+        {
+            partial = true;
+            break;
+        }
+        maps.push_back(std::move(map));
+    }
+    if (maps.empty())
+        return false;
+
+    tAutoLock lock(*this, eLockWrite);
+    if (!append)
+    {
+        m_pCurrentMap = nullptr;
+        m_vecMaps.clear();
+    }
+    for (auto& map : maps)
+        m_vecMaps.push_back(std::move(map));
+    m_pCurrentMap = currentIndex < m_vecMaps.size() ? m_vecMaps[currentIndex].get() : m_vecMaps.front().get();
+    setTemplateIntegerProperty(kMapPropWrapMode, wrapMode, 0);
+    resubscribeUnlocked();
+    return true;
+}
+
+void MapHandler::write(pugi::xml_node& root) const
+{
+    tAutoLock lock(*this, eLockRead);
+    root.append_child("wrapmode").text().set(getTemplateIntegerProperty(kMapPropWrapMode, 0));
+    root.append_child("current_index")
+        .text()
+        .set(static_cast<unsigned long long>(getCurrentTemplateIndexUnlocked()));
+    writeControllerSpecific(root);
+    for (const auto& map : m_vecMaps)
+    {
+        if (map)
+            map->writeMap(root, true);
+    }
+}
+
+std::string MapHandler::writeConfigurationDocument() const
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(kRootElement);
+    root.append_attribute("version").set_value(1);
+    write(root);
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+// --- loading ---
+
+bool MapHandler::loadDefaultTemplate()
+{
+    std::unique_ptr<ControllerMap> map(createNewItem());
+    if (!map)
+        return false;
+    tAutoLock lock(*this, eLockWrite);
+    m_pCurrentMap = nullptr;
+    m_vecMaps.clear();
+    m_pCurrentMap = map.get();
+    m_vecMaps.push_back(std::move(map));
+    resubscribeUnlocked();
+    return true;
+}
+
+bool MapHandler::loadConfiguration(const GP::FileName& file)
+{
+    pugi::xml_document doc;
+    return readDocHeader(file, doc) && read(doc.document_element(), false);
+}
+
+bool MapHandler::loadConfigurationBytes(const std::string& bytes, bool& partial)
+{
+    partial = false;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto) ||
+        !checkDocument(doc))
+        return false;
+    return readCollection(doc.document_element(), false, partial);
+}
+
+bool MapHandler::loadDefaultConfiguration()
+{
+    GP::FileName name;
+    if (!getConfigurationFileName(m_strTypeName, name, true))
+    {
+        loadDefaultTemplate();
+        forgetConfigFileStamp();
+        return false;
+    }
+    waitForFileIOIfConfigurationFileLocked(name);
+
+    std::unique_lock<std::timed_mutex> io(m_mtxConfigIO,
+                                          std::chrono::milliseconds(ConfigurationLock::getWaitBudgetMs()));
+    if (!io.owns_lock())
+    {
+        trace("configuration file busy in this program; not loaded: " + name.getPosixPath());
+        return false;
+    }
+    std::string bytes;
+    ConfigurationFile::tStamp stamp;
+    if (!ConfigurationFile::read(name, bytes, stamp))
+    {
+        loadDefaultTemplate();
+        setConfigFileStampUnlocked(ConfigurationFile::tStamp());
+        return false;
+    }
+    bool partial = false;
+    const bool loaded = loadConfigurationBytes(bytes, partial);
+    // What could not be read is kept beside the file before a save can replace it.
+    if (!loaded || partial)
+        ConfigurationFile::copyAside(name, bytes);
+    if (!loaded)
+    {
+        loadDefaultTemplate();
+        setConfigFileStampUnlocked(ConfigurationFile::tStamp());
+        return false;
+    }
+    setConfigFileStampUnlocked(stamp);
+    return true;
+}
+
+void MapHandler::syncDefaultConfiguration()
+{
+    m_bConfigSyncBusy.exchange(true);
+    GP::FileName name;
+    if (getConfigurationFileName(m_strTypeName, name, false))
+    {
+        waitForFileIOIfConfigurationFileLocked(name);
+        bool unchanged = false;
+        {
+            std::unique_lock<std::timed_mutex> io(
+                m_mtxConfigIO, std::chrono::milliseconds(ConfigurationLock::getWaitBudgetMs()));
+            unchanged = io.owns_lock() && m_aConfigFileStamp.sameVersionAs(ConfigurationFile::getStamp(name));
+        }
+        if (unchanged)
+        {
+            tAutoLock lock(*this, eLockWrite);
+            resubscribeUnlocked();
+        }
+        else
+        {
+            loadDefaultConfiguration();
+        }
+    }
+    m_bConfigSyncBusy.exchange(false);
+}
+
+// --- saving ---
+
+bool MapHandler::saveConfiguration(const GP::FileName& file) const
+{
+    std::string error;
+    if (!ConfigurationFile::writeAtomically(file, writeConfigurationDocument(), error))
+    {
+        trace("cannot save the configuration " + file.getPosixPath() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+void MapHandler::saveDefaultConfiguration() const
+{
+    const std::uint32_t state = m_nModificationState.load();
+    if (!checkAndResetMapModificationState())
+        return;
+    // Until the file holds the changes, the handler stays modified, so that a later save retries.
+    const std::uint32_t pending =
+        state >= 1 && state <= 5 ? state : static_cast<std::uint32_t>(eUpdateValues);
+
+    GP::FileName name;
+    if (!getConfigurationFileName(m_strTypeName, name, false))
+    {
+        trace("no configuration file name for " + m_strTypeName);
+        restoreModificationState(pending);
+        return;
+    }
+    const unsigned budget = ConfigurationLock::getWaitBudgetMs();
+    std::unique_lock<std::timed_mutex> io(m_mtxConfigIO, std::chrono::milliseconds(budget));
+    ConfigurationLock lock;
+    if (!io.owns_lock() || !lock.acquire(name, budget))
+    {
+        trace("configuration file locked; not saved: " + name.getPosixPath());
+        restoreModificationState(pending);
+        return;
+    }
+    std::string error;
+    ConfigurationFile::tStamp stamp;
+    if (!ConfigurationFile::writeAtomically(name, writeConfigurationDocument(), error, &stamp))
+    {
+        trace("cannot save the configuration " + name.getPosixPath() + ": " + error);
+        restoreModificationState(pending);
+        return;
+    }
+    setConfigFileStampUnlocked(stamp);
+    lock.release();
+}
+
+// --- file stamp (guarded by m_mtxConfigIO) ---
+
+void MapHandler::setConfigFileStampUnlocked(const ConfigurationFile::tStamp& stamp) const
+{
+    m_aConfigFileStamp = stamp;
+    m_nConfigFileTime.store(timeOf(stamp));
+}
+
+void MapHandler::forgetConfigFileStamp() const
+{
+    std::lock_guard<std::timed_mutex> io(m_mtxConfigIO);
+    setConfigFileStampUnlocked(ConfigurationFile::tStamp());
+}
+
+} // namespace VX::HWL2

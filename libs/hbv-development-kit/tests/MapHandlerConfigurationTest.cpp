@@ -1,0 +1,317 @@
+#include "ConfigTestSupport.h"
+#include "EditTestHandler.h"
+
+#include "vx/hwl2/ConfigurationLock.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/testing/FakeController.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using VX::GP::FileName;
+using VX::HWL2::ConfigurationLock;
+using VX::HWL2::TESTING::FakeController;
+using namespace VX::HWL2::Testing;
+
+namespace
+{
+
+std::string pidBytes(std::uint64_t pid)
+{
+    std::string bytes(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>((pid >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+/// A configuration document with the given "midi-map" elements of test templates.
+std::string configurationWith(const std::string& maps, const char* version = "1")
+{
+    return std::string("<?xml version=\"1.0\"?>\n<vx-controller-midi-map version=\"") + version +
+           "\">\n  <wrapmode>0</wrapmode>\n  <current_index>0</current_index>\n" + maps +
+           "</vx-controller-midi-map>\n";
+}
+
+std::string testMap(const char* name, const char* type = "TestDevice")
+{
+    return std::string("  <midi-map name=\"") + name + "\" type=\"" + type + "\"/>\n";
+}
+
+class MapHandlerConfigurationTest : public ConfigFolderTest
+{
+protected:
+    std::string configPath() const { return configDir() + "/TestDevice.mws"; }
+    std::string lockPath() const { return configPath() + ".lock"; }
+    FileName configName() const { return fileNameOf(configPath()); }
+
+    /// Saves `handler` after renaming its first template.
+    static void saveWithName(EditTestHandler& handler, const std::string& name)
+    {
+        handler.setTemplateName(0, name);
+        handler.saveDefaultConfiguration();
+    }
+    static std::string nameOf(EditTestHandler& handler, unsigned long index = 0)
+    {
+        std::string name;
+        handler.getTemplateName(index, name);
+        return name;
+    }
+};
+
+} // namespace
+
+TEST_F(MapHandlerConfigurationTest, FileNameFollowsTypeAndDeviceId)
+{
+    EditTestHandler handler;
+    FileName name;
+    ASSERT_TRUE(handler.getConfigurationFileName("TestDevice", name, false));
+    EXPECT_EQ(name.getPosixPath(), configPath());
+    handler.setDeviceID(2);
+    ASSERT_TRUE(handler.getConfigurationFileName("TestDevice", name, false));
+    EXPECT_EQ(name.getPosixPath(), configDir() + "/TestDevice-2.mws");
+    EXPECT_FALSE(handler.getConfigurationFileName("", name, false));
+    EXPECT_EQ(handler.getConfigurationIOLockFileName(name).getPosixPath(),
+              configDir() + "/TestDevice-2.mws.lock");
+}
+
+TEST_F(MapHandlerConfigurationTest, SaveHoldsTheLockFileOnlyWhileWriting)
+{
+    EditTestHandler a;
+    bool lockedDuringWrite = false;
+    std::uint64_t holder = 0;
+    a.m_fnDuringWrite = [&] {
+        lockedDuringWrite =
+            ConfigurationLock::examine(configName(), &holder) == ConfigurationLock::eStateHeld;
+    };
+    EXPECT_EQ(a.getSizeOfConfigurationFile(), 0);
+    saveWithName(a, "first");
+    EXPECT_TRUE(lockedDuringWrite);
+    EXPECT_EQ(holder, static_cast<std::uint64_t>(::getpid()));
+    EXPECT_FALSE(exists(lockPath()));
+    EXPECT_GT(a.getSizeOfConfigurationFile(), 0);
+    EXPECT_FALSE(a.needsMapSaving());
+
+    // The file is the collection document with the template in it.
+    pugi::xml_document doc;
+    ASSERT_TRUE(VX::HWL2::MapHandler::readDocHeader(configName(), doc));
+    EXPECT_STREQ(doc.document_element().child("midi-map").attribute("name").value(), "first");
+}
+
+TEST_F(MapHandlerConfigurationTest, SaveDoesNothingWhileUnmodified)
+{
+    EditTestHandler a;
+    EXPECT_FALSE(a.needsMapSaving());
+    a.saveDefaultConfiguration();
+    EXPECT_FALSE(exists(configPath()));
+    a.markModified();
+    EXPECT_TRUE(a.needsMapSaving());
+    a.saveDefaultConfiguration();
+    EXPECT_TRUE(exists(configPath()));
+}
+
+TEST_F(MapHandlerConfigurationTest, SecondHandlerReloadsOnlyWhenTheFileChanged)
+{
+    FakeController controller;
+    EditTestHandler a;
+    EditTestHandler b(&controller);
+    saveWithName(a, "from A");
+    EXPECT_TRUE(b.loadDefaultConfiguration());
+    EXPECT_EQ(nameOf(b), "from A");
+
+    // Unchanged file: B keeps what it has in memory, but renews its MIDI subscription.
+    b.setTemplateName(0, "in B's memory");
+    const std::size_t subscriptions = controller.getMidiSubscriptions().size();
+    b.syncDefaultConfiguration();
+    EXPECT_EQ(nameOf(b), "in B's memory");
+    EXPECT_EQ(controller.getMidiSubscriptions().size(), subscriptions + 1);
+
+    // Every save of A is seen, also several within one second.
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string name = "A's save " + std::to_string(i);
+        saveWithName(a, name);
+        b.syncDefaultConfiguration();
+        ASSERT_EQ(nameOf(b), name);
+    }
+    // B's own save does not make it reload its own file.
+    b.setTemplateName(0, "B saved");
+    b.saveDefaultConfiguration();
+    b.setTemplateName(0, "B's memory again");
+    b.syncDefaultConfiguration();
+    EXPECT_EQ(nameOf(b), "B's memory again");
+}
+
+TEST_F(MapHandlerConfigurationTest, LockOfADeadProcessIsRemovedAtOnce)
+{
+    EditTestHandler a;
+    saveWithName(a, "saved");
+    writeWholeFile(lockPath(), pidBytes(static_cast<std::uint64_t>(deadProcessId())));
+
+    // No time to wait at all: the stale lock must go on the first look.
+    ConfigurationLock::tWaitLimit noWait(0);
+    EditTestHandler b;
+    EXPECT_TRUE(b.loadDefaultConfiguration());
+    EXPECT_EQ(nameOf(b), "saved");
+    EXPECT_FALSE(exists(lockPath()));
+
+    writeWholeFile(lockPath(), pidBytes(0));
+    saveWithName(a, "saved over a lock holding 0");
+    EXPECT_FALSE(a.needsMapSaving());
+    EXPECT_FALSE(exists(lockPath()));
+}
+
+TEST_F(MapHandlerConfigurationTest, SaveAgainstALivingLockFailsAndStaysModified)
+{
+    EditTestHandler a;
+    saveWithName(a, "before");
+    ConfigurationLock other;
+    ASSERT_TRUE(other.acquire(configName(), 0));
+    {
+        ConfigurationLock::tWaitLimit shortWait(2 * ConfigurationLock::s_nPollIntervalMs);
+        saveWithName(a, "blocked");
+    }
+    EXPECT_TRUE(a.needsMapSaving());
+    other.release();
+
+    EditTestHandler reader;
+    ASSERT_TRUE(reader.loadDefaultConfiguration());
+    EXPECT_EQ(nameOf(reader), "before");
+
+    a.saveDefaultConfiguration();
+    EXPECT_FALSE(a.needsMapSaving());
+    ASSERT_TRUE(reader.loadDefaultConfiguration());
+    EXPECT_EQ(nameOf(reader), "blocked");
+}
+
+TEST_F(MapHandlerConfigurationTest, FailedWriteStaysModifiedUntilASaveSucceeds)
+{
+    EditTestHandler a;
+    FileName name;
+    ASSERT_TRUE(a.getConfigurationFileName("TestDevice", name, false));
+    // A folder in the file's place cannot be replaced by the new file.
+    ASSERT_EQ(::mkdir(configPath().c_str(), 0755), 0);
+    saveWithName(a, "cannot be written");
+    EXPECT_TRUE(a.needsMapSaving());
+    EXPECT_FALSE(exists(lockPath()));
+
+    ASSERT_EQ(::rmdir(configPath().c_str()), 0);
+    a.saveDefaultConfiguration();
+    EXPECT_FALSE(a.needsMapSaving());
+    EditTestHandler reader;
+    ASSERT_TRUE(reader.loadDefaultConfiguration());
+    EXPECT_EQ(nameOf(reader), "cannot be written");
+}
+
+struct BadFileCase
+{
+    const char* m_pName;
+    std::string m_strContent;
+    bool m_bLoads;         ///< the load succeeds with what could be read
+    std::size_t m_nLoaded; ///< templates afterwards
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os)
+{
+    *os << c.m_pName;
+}
+
+class BadConfigurationTest : public MapHandlerConfigurationTest,
+                             public testing::WithParamInterface<BadFileCase>
+{
+};
+
+TEST_P(BadConfigurationTest, UnloadableFileIsKeptAsideBeforeItIsOverwritten)
+{
+    ASSERT_EQ(::mkdir((m_aTemp.path() + "/data").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((m_aTemp.path() + "/data/Velmora").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(configDir().c_str(), 0755), 0);
+    writeWholeFile(configPath(), GetParam().m_strContent);
+
+    EditTestHandler handler;
+    handler.addTemplate("unsaved", false);
+    EXPECT_EQ(handler.loadDefaultConfiguration(), GetParam().m_bLoads);
+    EXPECT_EQ(handler.getTemplateCount(), GetParam().m_nLoaded);
+    EXPECT_EQ(readWholeFile(configPath() + ".bad"), GetParam().m_strContent);
+
+    handler.markModified();
+    handler.saveDefaultConfiguration();
+    EXPECT_FALSE(handler.needsMapSaving());
+    EXPECT_NE(readWholeFile(configPath()), GetParam().m_strContent);
+    EXPECT_EQ(readWholeFile(configPath() + ".bad"), GetParam().m_strContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadConfigurationTest,
+    testing::Values(
+        BadFileCase{"not_XML", "this is no configuration", false, 1},
+        BadFileCase{"torn", configurationWith(testMap("one")).substr(0, 90), false, 1},
+        BadFileCase{"newer_version", configurationWith(testMap("one"), "2"), false, 1},
+        BadFileCase{"wrong_root", "<vx-other version=\"1\"><midi-map type=\"TestDevice\"/></vx-other>", false,
+                    1},
+        BadFileCase{"no_template", configurationWith(""), false, 1},
+        BadFileCase{"second_template_of_another_type",
+                    configurationWith(testMap("one") + testMap("two", "OtherDevice") + testMap("three")),
+                    true, 1}),
+    [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.m_pName); });
+
+TEST_F(MapHandlerConfigurationTest, MissingFileGivesOneFreshTemplateAndNoCopy)
+{
+    EditTestHandler handler;
+    handler.addTemplate("second", true);
+    EXPECT_FALSE(handler.loadDefaultConfiguration());
+    EXPECT_EQ(handler.getTemplateCount(), 1u);
+    EXPECT_FALSE(exists(configPath() + ".bad"));
+}
+
+TEST_F(MapHandlerConfigurationTest, CollectionKeepsOrderCurrentTemplateAndWrapMode)
+{
+    EditTestHandler a;
+    a.setTemplateName(0, "zero");
+    a.addTemplate("one", false);
+    a.addTemplate("two", true);
+    a.setTemplateIntegerProperty(VX::HWL2::kMapPropWrapMode, 1, VX::HWL2::MapProperty::kFlagLock);
+    a.markModified();
+    a.saveDefaultConfiguration();
+
+    EditTestHandler b;
+    ASSERT_TRUE(b.loadDefaultConfiguration());
+    ASSERT_EQ(b.getTemplateCount(), 3u);
+    EXPECT_EQ(nameOf(b, 0), "zero");
+    EXPECT_EQ(nameOf(b, 1), "one");
+    EXPECT_EQ(nameOf(b, 2), "two");
+    EXPECT_EQ(b.getCurrentTemplateIndex(), 2u);
+    EXPECT_EQ(b.getTemplateIntegerProperty(VX::HWL2::kMapPropWrapMode, VX::HWL2::MapProperty::kFlagLock), 1u);
+}
+
+TEST_F(MapHandlerConfigurationTest, CurrentIndexBeyondTheListSelectsTheFirst)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(configurationWith(testMap("one") + testMap("two")).c_str()));
+    doc.document_element().child("current_index").text().set(7);
+    EditTestHandler handler;
+    ASSERT_TRUE(handler.read(doc.document_element(), false));
+    EXPECT_EQ(handler.getTemplateCount(), 2u);
+    EXPECT_EQ(handler.getCurrentTemplateIndex(), 0u);
+
+    // Without any template the handler is left as it was.
+    pugi::xml_document empty;
+    ASSERT_TRUE(empty.load_string(configurationWith("").c_str()));
+    EXPECT_FALSE(handler.read(empty.document_element(), false));
+    EXPECT_EQ(handler.getTemplateCount(), 2u);
+}
