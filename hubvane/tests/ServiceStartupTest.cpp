@@ -1,19 +1,27 @@
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/MainRunLoop.h"
 #include "vx/hbv1/PowerMonitor.h"
 #include "vx/hbv1/SignalBridge.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/MessagePort.h"
+#include "vx/hwl2/USBDeviceDB.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -171,6 +179,79 @@ TEST(PowerMonitorTest, SleepSuspendsAndWakeResumesOnce)
     // A wake without a sleep before it leaves the devices as they are.
     power.onPrepareForSleep(false);
     EXPECT_FALSE(devices->isSuspended());
+}
+
+} // namespace
+
+// --- The module's start-up ----------------------------------------------------------------------------
+
+namespace
+{
+
+/// A fresh preferences folder with the service's settings, and the environment restored afterwards.
+class ModuleStartupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/vxmoduleXXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        m_strFolder = folder;
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "VX_SYSTEM_CONFIG_DIR", "VXHW_PORT_PREFIX"})
+        {
+            const char* old = std::getenv(name);
+            m_vecSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
+        ::setenv("HOME", m_strFolder.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_strFolder + "/config").c_str(), 1);
+        ::setenv("VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str(), 1);
+        ::setenv("VXHW_PORT_PREFIX", ("vxmod" + std::to_string(::getpid())).c_str(), 1);
+        VX::GP::Registry2::init();
+        ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
+        ASSERT_TRUE(VX::GP::Registry::set("EnableTrace", 7, VX::GP::Registry::eSetUser));
+        ASSERT_TRUE(VX::GP::Registry::set("VendorID", 0x1234u, VX::GP::Registry::eSetSystem));
+        VX::GP::Registry::deInit();
+        VX::GP::Registry2::deInit();
+    }
+
+    void TearDown() override
+    {
+        VX::HWL2::USBDeviceDB::setMakerVendorId(VX::HWL2::s_nMakerVendorIdDefault);
+        DebugTrace::setMode(DebugTrace::eModeUnconditional);
+        DebugTrace::clearGroupFilter();
+        for (const auto& [name, value] : m_vecSaved)
+        {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        std::system(("rm -rf '" + m_strFolder + "'").c_str());
+    }
+
+    std::string m_strFolder;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_vecSaved;
+};
+
+TEST_F(ModuleStartupTest, InitReadsTracePreferencesAndVendorIdAndStartsTheService)
+{
+    VX::HBV1::Hubvane1AppModule module;
+    ASSERT_TRUE(module.init());
+    EXPECT_EQ(DebugTrace::getMode(), DebugTrace::eModeAllGroups) << "\"EnableTrace\" 7 counts as 2";
+    EXPECT_EQ(VX::HWL2::USBDeviceDB::getMakerVendorId(), 0x1234);
+    EXPECT_EQ(VX::HWL2::USBDeviceDB::GrovelleZentro.getVendorId(), 0x1234);
+    ASSERT_NE(module.getIPCServer(), nullptr);
+    EXPECT_EQ(module.getDeviceManager()->getClientManager(), module.getIPCServer().get());
+
+    ASSERT_TRUE(module.startService());
+    VX::HWL2::SimpleMessage<64> version(VX::HWL2::eMsgGetServiceVersion, 4, 16, 4);
+    ASSERT_TRUE(VX::HWL2::MessageSendPort::sendMessageToConnectionPort(version, "VXHWMainHandler"));
+    EXPECT_EQ(version.readU32(16), 0x00020100u);
+    module.stopService();
+    EXPECT_EQ(module.getDeviceManager()->getClientManager(), nullptr);
+    EXPECT_FALSE(VX::HWL2::MessageSendPort::sendMessageToConnectionPort(version, "VXHWMainHandler"));
+    module.deInit(true);
+    EXPECT_EQ(module.getIPCServer(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#include "vx/gp/ResourceBundle.h"
+#include "vx/hbv1/DeviceManager.h"
+#include "vx/hwl2/server/IPCServer.h"
+#include "vx/uia/AppModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+
+class VersionedModule : public VX::UIA::AppModule
+{
+public:
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
+
+TEST(ServiceVersionTest, GenericServerReportsTheProgramsVersion)
+{
+    VX::HWL2::SERVER::IPCServer server(std::make_shared<VX::HBV1::DeviceManager>());
+    ASSERT_EQ(VX::UIA::AppModule::getCurrentModule(), nullptr);
+    EXPECT_EQ(server.getVersion(), 0x00020000u) << "without a module";
+
+    char folder[] = "/tmp/vxbundleXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/";
+    {
+        std::ofstream info(path + "Info.txt");
+        info << "CFBundleVersion=2.3.0\n";
+    }
+    VX::GP::ResourceBundle bundle(path);
+    {
+        VersionedModule module;
+        module.setOSInstance(&bundle);
+        EXPECT_EQ(module.getVersion(), 0x02030000u);
+        EXPECT_EQ(server.getVersion(), 0x00020300u);
+    }
+    ::unlink((path + "Info.txt").c_str());
+    ::rmdir(folder);
+}
+
+} // namespace
