@@ -3,6 +3,7 @@
 #include "vx/gp/FileName.h"
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/IMapDeviceNavigationSupport.h"
+#include "vx/hwl2/IMapDeviceVisualisationSupport.h"
 #include "vx/hwl2/MidiEvent.h"
 
 #include <atomic>
@@ -40,7 +41,7 @@ class SysEx;
 ///
 /// Per-model handlers derive from it and supply `createNewItem`, their number of device sections,
 /// navigation and LED hooks.
-class MapHandler : public IMapDeviceNavigationSupport
+class MapHandler : public IMapDeviceVisualisationSupport
 {
 public:
     using EventList = std::vector<MIDI::Event>;
