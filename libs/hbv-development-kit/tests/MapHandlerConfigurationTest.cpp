@@ -315,3 +315,25 @@ TEST_F(MapHandlerConfigurationTest, CurrentIndexBeyondTheListSelectsTheFirst)
     EXPECT_FALSE(handler.read(empty.document_element(), false));
     EXPECT_EQ(handler.getTemplateCount(), 2u);
 }
+
+TEST_F(MapHandlerConfigurationTest, FocusLossOnTheReceiveThreadDoesNotWaitMinutesForALock)
+{
+    EditTestHandler handler;
+    handler.setRunsInService(true);
+    handler.onFocusEvent(true);
+    handler.setTemplateName(0, "changed while focused");
+    ConfigurationLock other;
+    ASSERT_TRUE(other.acquire(configName(), 0));
+
+    const auto start = std::chrono::steady_clock::now();
+    handler.onFocusEvent(false);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // The short wait of the receive threads, not the five minutes of other callers.
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    EXPECT_FALSE(handler.hasFocus());
+    EXPECT_TRUE(handler.needsMapSaving());
+
+    other.release();
+    handler.saveDefaultConfiguration();
+    EXPECT_FALSE(handler.needsMapSaving());
+}
