@@ -169,6 +169,52 @@ INSTANTIATE_TEST_SUITE_P(
         // The class of 0x1350 is handed to a port that nobody owns: an error word, not the request's bytes.
         ConnectCase{"forward_unreachable", eMsgDeviceConnect, 0x1350, u"App", kPrmy, 2, "ecom"}));
 
+TEST_F(IPCServerTest, LengthsBeyondThePayloadAreRefused)
+{
+    // The name claims more units than the record carries: no answer, no client.
+    ConnectRequest request(eMsgDeviceConnect, 0x1140, u"App", eClientRolePrimary);
+    request.writeU32(28, 900);
+    EXPECT_FALSE(send(kMain, request));
+    EXPECT_TRUE(m_pServer->getClientList().empty());
+
+    NotificationPort* notifications = nullptr;
+    const std::string port = connect(eMsgDeviceConnect, 0x1140, u"App", eClientRolePrimary, notifications);
+    ASSERT_FALSE(port.empty());
+    MessageSetUTF16String rename(eMsgSetInstanceName, u"Deck B");
+    rename.writeU32(24, 400);
+    ASSERT_TRUE(send(port, rename));
+    EXPECT_NE(askWord(port, eMsgGetClientId, 16), 0xDEADBEEFu);
+    EXPECT_EQ(m_pServer->getClientList().at(0)->m_aProperties.m_strName, "App");
+}
+
+TEST_F(IPCServerTest, DebugListsNameEveryClient)
+{
+    NotificationPort* notifications = nullptr;
+    const std::string port = connect(eMsgDeviceConnect, 0x1140, u"App", eClientRolePrimary, notifications);
+    ASSERT_FALSE(port.empty());
+    ConnectRequest subscriber(eMsgDeviceSubscribe, 0xF004, u"Monitor", eClientRolePrimary);
+    ASSERT_TRUE(send(kMain, subscriber));
+    const std::string base = port.substr(0, port.size() - 7);
+
+    testing::internal::CaptureStderr();
+    tell(kMain, eMsgTraceClients, 0);
+    tell(kMain, eMsgTraceClients, 0x1140);
+    tell(kMain, eMsgTraceClients, 0x1500);
+    askWord(kMain, eMsgGetServiceVersion, 16); // the main port handles its requests in order
+    tell(port, eMsgTraceClients, 0);
+    askWord(port, eMsgGetServiceVersion, 16);
+    const std::string output = testing::internal::GetCapturedStderr();
+
+    const std::string app = "HWL.Server.Debug: App(0x56784D4D) - " + base + "\n";
+    const std::string monitor = "HWL.Server.Debug: Monitor(0x56784D4D) - " +
+                                subscriber.getInPortName().substr(0, subscriber.getInPortName().size() - 7) +
+                                "\n";
+    const std::string header = "HWL.Server.Debug: Grovelle Controller MK2 client list:\n";
+    // All clients, then the clients of the single-unit model, nothing for the multi-unit model, then the
+    // controller's own list asked on the client's port.
+    EXPECT_EQ(output, app + monitor + app + header + app);
+}
+
 TEST_F(IPCServerTest, ForwardsToTheServiceThatTookTheModelOver)
 {
     VX::HWL2::TESTING::FakeService other("OtherMain");

@@ -1,4 +1,5 @@
 #include "Trace.h"
+#include "vx/gp/ResourceBundle.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
 #include "vx/hbv1/MainRunLoop.h"
@@ -57,6 +58,8 @@ int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
         return 1;
     }
     raisePriority();
+    // The program's resource folder stands for its bundle: the module reads its version there.
+    module.setOSInstance(GP::ResourceBundle::getMain());
     module.init();
 
     int exitCode = 0;
