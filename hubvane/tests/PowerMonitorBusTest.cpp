@@ -1,0 +1,257 @@
+// Sleep and wake over a real bus: a private message bus stands in for the system bus, and a small login
+// manager on it hands out delay inhibitors and announces "PrepareForSleep".
+#include "vx/hbv1/MainRunLoop.h"
+#include "vx/hbv1/PowerMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+/// A login manager on its own thread: "Inhibit" answers the write end of a pipe whose read end it keeps,
+/// so it sees when the inhibitor is released; `announce` emits "PrepareForSleep".
+class FakeLoginManager
+{
+public:
+    explicit FakeLoginManager(std::string address) : m_strAddress(std::move(address)) {}
+
+    ~FakeLoginManager() { stop(); }
+
+    bool start()
+    {
+        m_aThread = std::thread([this] { run(); });
+        for (int i = 0; i < 300 && !m_bReady.load() && !m_bFailed.load(); ++i)
+            std::this_thread::sleep_for(10ms);
+        return m_bReady.load();
+    }
+
+    void stop()
+    {
+        m_bStop.store(true);
+        if (m_aThread.joinable())
+            m_aThread.join();
+        std::lock_guard<std::mutex> lock(m_mtx);
+        for (int fd : m_vecReadEnds)
+            ::close(fd);
+        m_vecReadEnds.clear();
+    }
+
+    void announce(bool bSleeping) { m_nAnnounce.store(bSleeping ? 1 : 0); }
+
+    int inhibitCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        return int(m_vecReadEnds.size());
+    }
+
+    /// Whether the inhibitor of call `index` has been released (its pipe's write end is closed).
+    bool released(int index)
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        if (index >= int(m_vecReadEnds.size()))
+            return false;
+        char c;
+        return ::read(m_vecReadEnds[std::size_t(index)], &c, 1) == 0;
+    }
+
+private:
+    static int onInhibit(sd_bus_message* call, void* userdata, sd_bus_error*)
+    {
+        auto* self = static_cast<FakeLoginManager*>(userdata);
+        const char *what = nullptr, *who = nullptr, *why = nullptr, *mode = nullptr;
+        if (sd_bus_message_read(call, "ssss", &what, &who, &why, &mode) < 0 || std::string(mode) != "delay")
+            return -EINVAL;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+            return -errno;
+        {
+            std::lock_guard<std::mutex> lock(self->m_mtx);
+            self->m_vecReadEnds.push_back(fds[0]);
+        }
+        const int r = sd_bus_reply_method_return(call, "h", fds[1]);
+        ::close(fds[1]);
+        return r;
+    }
+
+    void run()
+    {
+        static const sd_bus_vtable s_aVTable[] = {
+            SD_BUS_VTABLE_START(0),
+            SD_BUS_METHOD("Inhibit", "ssss", "h", &FakeLoginManager::onInhibit, SD_BUS_VTABLE_UNPRIVILEGED),
+            SD_BUS_SIGNAL("PrepareForSleep", "b", 0), SD_BUS_VTABLE_END};
+        sd_bus* bus = nullptr;
+        sd_bus_slot* slot = nullptr;
+        if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, m_strAddress.c_str()) < 0 ||
+            sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0 ||
+            sd_bus_add_object_vtable(bus, &slot, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                     s_aVTable, this) < 0 ||
+            sd_bus_request_name(bus, "org.freedesktop.login1", 0) < 0)
+        {
+            m_bFailed.store(true);
+            sd_bus_slot_unref(slot);
+            sd_bus_unref(bus);
+            return;
+        }
+        m_bReady.store(true);
+        while (!m_bStop.load())
+        {
+            const int announce = m_nAnnounce.exchange(-1);
+            if (announce >= 0)
+                sd_bus_emit_signal(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                   "PrepareForSleep", "b", announce);
+            while (sd_bus_process(bus, nullptr) > 0)
+            {
+            }
+            sd_bus_wait(bus, 10000);
+        }
+        sd_bus_slot_unref(slot);
+        sd_bus_flush_close_unref(bus);
+    }
+
+    std::string m_strAddress;
+    std::thread m_aThread;
+    std::atomic<bool> m_bReady{false}, m_bFailed{false}, m_bStop{false};
+    std::atomic<int> m_nAnnounce{-1};
+    std::mutex m_mtx;
+    std::vector<int> m_vecReadEnds;
+};
+
+/// A private message bus, named as the system bus for this process.
+class PowerMonitorBusTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/vxbusXXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        m_strFolder = folder;
+        const std::string socket = m_strFolder + "/bus";
+        m_strAddress = "unix:path=" + socket;
+        const std::string addressArg = "--address=" + m_strAddress;
+        char* argv[] = {const_cast<char*>("dbus-daemon"),      const_cast<char*>("--session"),
+                        const_cast<char*>("--nofork"),         const_cast<char*>("--nopidfile"),
+                        const_cast<char*>(addressArg.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&m_nDaemon, "dbus-daemon", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
+        struct stat info;
+        for (int i = 0; i < 500 && ::stat(socket.c_str(), &info) != 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(::stat(socket.c_str(), &info), 0) << "the message bus did not start";
+        const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+        if (old != nullptr)
+            m_strOldAddress = old;
+        m_bHadAddress = old != nullptr;
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", m_strAddress.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (m_bHadAddress)
+            ::setenv("DBUS_SYSTEM_BUS_ADDRESS", m_strOldAddress.c_str(), 1);
+        else
+            ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        if (m_nDaemon > 0)
+        {
+            ::kill(m_nDaemon, SIGTERM);
+            ::waitpid(m_nDaemon, nullptr, 0);
+        }
+        std::system(("rm -rf '" + m_strFolder + "'").c_str());
+    }
+
+    template <typename F>
+    static bool waitUntil(F condition)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return condition();
+    }
+
+    std::string m_strFolder, m_strAddress, m_strOldAddress;
+    bool m_bHadAddress = false;
+    pid_t m_nDaemon = -1;
+};
+
+TEST_F(PowerMonitorBusTest, SuspendsBeforeReleasingTheInhibitorAndResumesAfterWake)
+{
+    FakeLoginManager logind(m_strAddress);
+    ASSERT_TRUE(logind.start());
+
+    VX::HBV1::MainRunLoop loop;
+    std::atomic<int> sleeps{0}, wakes{0};
+    std::atomic<bool> bHeldWhileSuspending{false};
+    VX::HBV1::PowerMonitor* monitor = nullptr;
+    VX::HBV1::PowerMonitor power(
+        loop,
+        [&]
+        {
+            ++sleeps;
+            bHeldWhileSuspending.store(monitor->holdsInhibitor() && !logind.released(0));
+        },
+        [&] { ++wakes; });
+    monitor = &power;
+    ASSERT_TRUE(power.start());
+    EXPECT_TRUE(power.holdsInhibitor());
+    EXPECT_EQ(logind.inhibitCount(), 1);
+
+    std::thread runner([&] { loop.run(); });
+    logind.announce(true);
+    EXPECT_TRUE(waitUntil([&] { return sleeps.load() == 1; }));
+    EXPECT_TRUE(bHeldWhileSuspending.load()) << "the devices are suspended while the sleep is still held";
+    EXPECT_TRUE(waitUntil([&] { return logind.released(0); }));
+
+    logind.announce(false);
+    EXPECT_TRUE(waitUntil([&] { return wakes.load() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return logind.inhibitCount() == 2; })) << "a new inhibitor after wake";
+    loop.stop();
+    runner.join();
+    power.stop();
+    EXPECT_TRUE(waitUntil([&] { return logind.released(1); }));
+    EXPECT_EQ(sleeps.load(), 1);
+    logind.stop();
+}
+
+TEST(PowerMonitorNoBusTest, WithoutASystemBusStartFails)
+{
+    const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vx-no-bus", 1);
+    VX::HBV1::MainRunLoop loop;
+    VX::HBV1::PowerMonitor power(
+        loop, [] {}, [] {});
+    EXPECT_FALSE(power.start());
+    EXPECT_FALSE(power.holdsInhibitor());
+    if (old != nullptr)
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
+    else
+        ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+} // namespace
