@@ -261,9 +261,20 @@ bool DataDefs::saveScreenshotPictureToFolder(const GP::FileName& folder, UIA::Pi
         traceFailure("Couldn't create image file!! " + file.getPosixPath());
         return false;
     }
-    picture.writeTGA(stream, UIA::PictureProperties::eOrientation(0));
+    const std::uint32_t expected = picture.writeTGA(stream, UIA::PictureProperties::eOrientation(0));
+    // A short write (a full disk, a file size limit) shows in the storage's state or in the size the
+    // file has once the buffered bytes are flushed.
+    GP::FileStorage& storage = stream.getFileStorage();
+    storage.flush();
+    const bool written = storage.isGood() && storage.getSize() == expected;
     stream.close();
-    return true;
+    if (!written)
+    {
+        // A torn picture is not left behind under a screenshot's name.
+        GP::FileManager::deleteFile(file);
+        traceFailure("Couldn't write image file!! " + file.getPosixPath());
+    }
+    return written;
 }
 
 // ---------------------------------------------------------------------------------------------------

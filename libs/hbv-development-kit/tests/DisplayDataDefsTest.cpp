@@ -1,5 +1,6 @@
 #include "vx/hwl2/DisplayDataDefs.h"
 
+#include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/FileStream.h"
 #include "vx/gp/FileTypeManager.h"
@@ -10,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/resource.h>
 
 namespace
 {
@@ -230,6 +233,36 @@ TEST_F(ScreenshotTest, AFolderThatCannotTakeTheFileIsReportedAsFalse)
         EXPECT_FALSE(DataDefs::saveScreenshotPictureToFolder(name, m_aPicture, false));
     }
     fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(ScreenshotTest, FailuresAreTracedAndAShortWriteIsNoSuccess)
+{
+    VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeAllGroups);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DataDefs::saveScreenshotPicture(m_aPicture, false));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("HWL.Display: Couldn't create image file!!"),
+              std::string::npos);
+
+    // A file size limit below the picture's size: the write stops short.
+    const fs::path folder = m_aRoot / "shots";
+    fs::create_directory(folder);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // (The limit applies to the trace output as well, so only the result is checked here.)
+    const bool saved = DataDefs::saveScreenshotPictureToFolder(
+        VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(folder.string() + "/")), m_aPicture, false);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(fs::exists(folder / "screenshot.tga")); // no torn picture left
+    // With room again the screenshot is written.
+    EXPECT_TRUE(DataDefs::saveScreenshotPictureToFolder(
+        VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(folder.string() + "/")), m_aPicture, false));
+    EXPECT_EQ(fs::file_size(folder / "screenshot.tga"), 18u + 4u * 2u * 4u);
+    VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeUnconditional);
 }
 
 // --- resources ---

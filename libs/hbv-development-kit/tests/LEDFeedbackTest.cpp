@@ -343,6 +343,14 @@ TEST(ColorForAssignmentTest, HsbAndIndexedFollowTheHost)
     EXPECT_EQ(hsb.m_nBrightness, 31);
     EXPECT_EQ(color, 9); // left alone
 
+    // Fewer than three children: nothing to read the triple from.
+    pad.setChildren({&h});
+    LEDFeedback::getColorForAssignment(&pad, color, state, hsb, nullptr);
+    EXPECT_FALSE(hsb.m_bValid);
+    EXPECT_EQ(color, 0);
+    EXPECT_EQ(state, 0);
+    pad.setChildren({&h, &s, &b});
+
     h.setLEDColorMode(ILEDProperties::eIndexed);
     ASSERT_TRUE(pad.setExternalMidiValue(0x17));
     LEDFeedback::getColorForAssignment(&pad, color, state, hsb, nullptr);
