@@ -170,10 +170,9 @@ void MapHandler::onSwitchEvents(MsgSwitchesChanged& record)
 
 // --- continuous controls ---
 
-void MapHandler::onPedalEvents(MsgPedalsChanged& record)
+template <class TMsg, class Fn>
+void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
 {
-    if (!record.isConsistent())
-        return;
     tAutoLock lock(*this, eLockWrite);
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
@@ -183,19 +182,28 @@ void MapHandler::onPedalEvents(MsgPedalsChanged& record)
     const std::uint32_t count = record.getEntryCount();
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        const ValueEvent e = record.getEntry(i);
-        const unsigned id = makeControlId(ControlIdType::Pedal, e.m_nIndex);
+        const auto e = record.getEntry(i);
+        const unsigned id = makeControlId(type, e.m_nIndex);
         Assignment* a = map->getAssignmentByID(id);
         if (a == nullptr)
             continue;
         if (a->isEnabled())
         {
-            a->setValue(e.m_fValue, out);
+            apply(*a, e, out);
             changed = true;
         }
         onControlProcessed(id, a->isEnabled(), true);
     }
     finishBatchUnlocked(out, changed);
+}
+
+void MapHandler::onPedalEvents(MsgPedalsChanged& record)
+{
+    if (!record.isConsistent())
+        return;
+    processValueBatch(record, ControlIdType::Pedal,
+                      [](Assignment& a, const ValueEvent& e, EventList& out)
+                      { a.setValue(e.m_fValue, out); });
 }
 
 void MapHandler::onPotiEvents(MsgPotisChanged& record)
@@ -208,31 +216,14 @@ void MapHandler::onPotiEvents(MsgPotisChanged& record)
         navigationPass(record,
                        [this](const ValueEvent& e) { return handleNavigationPoti(e.m_nIndex, e.m_fValue); });
     }
-    tAutoLock lock(*this, eLockWrite);
-    ControllerMap* map = m_pCurrentMap;
-    if (map == nullptr)
-        return;
-    EventList out;
-    bool changed = false;
-    const std::uint32_t count = record.getEntryCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const ValueEvent e = record.getEntry(i);
-        const unsigned id = makeControlId(ControlIdType::Poti, e.m_nIndex);
-        Assignment* a = map->getAssignmentByID(id);
-        if (a == nullptr)
-            continue;
-        if (a->isEnabled())
-        {
-            if (isAbsoluteKnob(*a))
-                a->setValue(e.m_fValue, out);
-            else
-                a->incValueFloat(e.m_fValue, out);
-            changed = true;
-        }
-        onControlProcessed(id, a->isEnabled(), true);
-    }
-    finishBatchUnlocked(out, changed);
+    processValueBatch(record, ControlIdType::Poti,
+                      [](Assignment& a, const ValueEvent& e, EventList& out)
+                      {
+                          if (isAbsoluteKnob(a))
+                              a.setValue(e.m_fValue, out);
+                          else
+                              a.incValueFloat(e.m_fValue, out);
+                      });
 }
 
 void MapHandler::onEncoderEvents(MsgEncodersChanged& record)
@@ -244,56 +235,18 @@ void MapHandler::onEncoderEvents(MsgEncodersChanged& record)
         navigationPass(record, [this](const EncoderEvent& e)
                        { return handleNavigationEncoder(e.m_nIndex, e.m_nSteps); });
     }
-    tAutoLock lock(*this, eLockWrite);
-    ControllerMap* map = m_pCurrentMap;
-    if (map == nullptr)
-        return;
-    EventList out;
-    bool changed = false;
-    const std::uint32_t count = record.getEntryCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const EncoderEvent e = record.getEntry(i);
-        const unsigned id = makeControlId(ControlIdType::Encoder, e.m_nIndex);
-        Assignment* a = map->getAssignmentByID(id);
-        if (a == nullptr)
-            continue;
-        if (a->isEnabled())
-        {
-            a->incValueInt(e.m_nSteps, out);
-            changed = true;
-        }
-        onControlProcessed(id, a->isEnabled(), true);
-    }
-    finishBatchUnlocked(out, changed);
+    processValueBatch(record, ControlIdType::Encoder,
+                      [](Assignment& a, const EncoderEvent& e, EventList& out)
+                      { a.incValueInt(e.m_nSteps, out); });
 }
 
 void MapHandler::onJogwheelEvents(MsgJogwheelsChanged& record)
 {
     if (!record.isConsistent())
         return;
-    tAutoLock lock(*this, eLockWrite);
-    ControllerMap* map = m_pCurrentMap;
-    if (map == nullptr)
-        return;
-    EventList out;
-    bool changed = false;
-    const std::uint32_t count = record.getEntryCount();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const JogwheelEvent e = record.getEntry(i);
-        const unsigned id = makeControlId(ControlIdType::Jogwheel, e.m_nIndex);
-        Assignment* a = map->getAssignmentByID(id);
-        if (a == nullptr)
-            continue;
-        if (a->isEnabled())
-        {
-            a->incValueInt(e.m_nSteps, out);
-            changed = true;
-        }
-        onControlProcessed(id, a->isEnabled(), true);
-    }
-    finishBatchUnlocked(out, changed);
+    processValueBatch(record, ControlIdType::Jogwheel,
+                      [](Assignment& a, const JogwheelEvent& e, EventList& out)
+                      { a.incValueInt(e.m_nSteps, out); });
 }
 
 // --- pads ---

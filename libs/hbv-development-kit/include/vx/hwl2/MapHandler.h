@@ -2,6 +2,7 @@
 
 #include "vx/gp/FileName.h"
 #include "vx/hwl2/ConfigurationFile.h"
+#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/IMapDeviceNavigationSupport.h"
 #include "vx/hwl2/IMapDeviceVisualisationSupport.h"
 #include "vx/hwl2/MidiEvent.h"
@@ -240,6 +241,10 @@ protected:
 private:
     template <class TMsg, class Fn>
     void navigationPass(TMsg& record, Fn consumes);
+    /// One write-locked pass over a batch of a continuous control kind: `apply` moves each enabled
+    /// assignment by its entry.
+    template <class TMsg, class Fn>
+    void processValueBatch(TMsg& record, ControlIdType type, Fn apply);
     void processSwitchUnlocked(Assignment& a, bool pressed, EventList& out, bool& changed);
     void finishBatchUnlocked(const EventList& out, bool changed);
 
