@@ -1,6 +1,9 @@
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
 #include "vx/hbv1/IPCServer.h"
@@ -50,13 +53,7 @@ void PrintTo(const TraceCase& c, std::ostream* os)
 class TraceSettingsTest : public testing::TestWithParam<TraceCase>
 {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset()
-    {
-        DebugTrace::setMode(DebugTrace::eModeUnconditional);
-        DebugTrace::clearGroupFilter();
-    }
+    VX::GP::Testing::ScopedTraceReset m_aTraceReset;
 };
 
 TEST_P(TraceSettingsTest, SetsModeAndGroups)
@@ -194,18 +191,7 @@ class ModuleStartupTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/vxmoduleXXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_strFolder = folder;
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "VX_SYSTEM_CONFIG_DIR", "VXHW_PORT_PREFIX"})
-        {
-            const char* old = std::getenv(name);
-            m_vecSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        ::setenv("HOME", m_strFolder.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_strFolder + "/config").c_str(), 1);
-        ::setenv("VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str(), 1);
-        ::setenv("VXHW_PORT_PREFIX", ("vxmod" + std::to_string(::getpid())).c_str(), 1);
+        ASSERT_FALSE(m_aTemp.path().empty());
         VX::GP::Registry2::init();
         ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
         ASSERT_TRUE(VX::GP::Registry::set("EnableTrace", 7, VX::GP::Registry::eSetUser));
@@ -214,23 +200,15 @@ protected:
         VX::GP::Registry2::deInit();
     }
 
-    void TearDown() override
-    {
-        VX::HWL2::USBDeviceDB::setMakerVendorId(VX::HWL2::s_nMakerVendorIdDefault);
-        DebugTrace::setMode(DebugTrace::eModeUnconditional);
-        DebugTrace::clearGroupFilter();
-        for (const auto& [name, value] : m_vecSaved)
-        {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-        std::system(("rm -rf '" + m_strFolder + "'").c_str());
-    }
+    void TearDown() override { VX::HWL2::USBDeviceDB::setMakerVendorId(VX::HWL2::s_nMakerVendorIdDefault); }
 
-    std::string m_strFolder;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_vecSaved;
+    VX::GP::Testing::TempFolder m_aTemp;
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
+    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", m_aTemp.file("system").c_str()};
+    VX::GP::Testing::ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX",
+                                             ("vxmod" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedTraceReset m_aTraceReset;
 };
 
 TEST_F(ModuleStartupTest, InitReadsTracePreferencesAndVendorIdAndStartsTheService)

@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,22 +21,6 @@ using namespace VX::HWL2::Testing;
 
 namespace
 {
-
-std::string pidBytes(std::uint64_t pid)
-{
-    std::string bytes(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>((pid >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 class ConfigurationLockTest : public ConfigFolderTest
 {

@@ -24,22 +24,6 @@ using namespace VX::HWL2::Testing;
 namespace
 {
 
-std::string pidBytes(std::uint64_t pid)
-{
-    std::string bytes(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>((pid >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 /// A configuration document with the given "midi-map" elements of test templates.
 std::string configurationWith(const std::string& maps, const char* version = "1")
 {

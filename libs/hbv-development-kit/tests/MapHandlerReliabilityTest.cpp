@@ -18,7 +18,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,14 +41,6 @@ enum eChildResult
     eChildNoRead = 22,
     eChildSetupFailed = 30
 };
-
-bool exists(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 std::string writerName(int writer, unsigned count)
 {

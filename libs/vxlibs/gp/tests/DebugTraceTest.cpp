@@ -1,4 +1,5 @@
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,7 @@ void PrintTo(const tTraceCase& c, std::ostream* os)
 class DebugTraceLines : public ::testing::TestWithParam<tTraceCase>
 {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset()
-    {
-        DebugTrace::setMode(DebugTrace::eModeUnconditional);
-        DebugTrace::clearGroupFilter();
-    }
+    VX::GP::Testing::ScopedTraceReset m_aTraceReset;
 };
 
 TEST_P(DebugTraceLines, PrintsByModeAndGroup)

@@ -5,7 +5,7 @@
 #include "vx/gp/FileTypeManager.h"
 
 #include "ContainerBuilder.h"
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileTypeManager.h"
 
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
 
 #include <boost/date_time/posix_time/conversion.hpp>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "vx/gp/FileSearch.h"
 #include "vx/gp/FileTypeManager.h"
 
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
 
 #include <gtest/gtest.h>
 

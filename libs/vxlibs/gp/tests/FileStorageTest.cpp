@@ -2,7 +2,7 @@
 #include "vx/gp/FileStream.h"
 #include "vx/gp/FileTypeManager.h"
 
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
 
 #include <gtest/gtest.h>
 

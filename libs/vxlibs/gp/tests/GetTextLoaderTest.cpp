@@ -3,7 +3,7 @@
 #include "vx/gp/MemoryStream.h"
 #include "vx/gp/ResourceBundle.h"
 
-#include "TempFolder.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,8 @@
 #include "vx/gp/Thread.h"
 #include "vx/gp/VolumeManager.h"
 
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
+#include "vx/gp/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "../src/linux/PreferenceFile.h"
-#include "TempFolder.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

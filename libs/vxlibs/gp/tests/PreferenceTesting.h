@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TempFolder.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

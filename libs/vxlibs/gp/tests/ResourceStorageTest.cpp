@@ -1,7 +1,7 @@
 #include "vx/gp/ResourceStorage.h"
 #include "vx/gp/ResourceBundle.h"
 
-#include "TempFolder.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileTypeManager.h"
 
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
+#include "vx/gp/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "vx/gp/FileName.h"
 
-#include "TempFolder.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

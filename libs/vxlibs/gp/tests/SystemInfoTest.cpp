@@ -4,7 +4,8 @@
 #include "vx/gp/VersionNumber.h"
 
 #include "../src/linux/SystemInfoOSImpl.h"
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
+#include "vx/gp/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 #include "vx/gp/FileName.h"
 
 #include "../src/linux/MountTableOSImpl.h"
-#include "FileTree.h"
+#include "vx/gp/testing/FileTree.h"
+#include "vx/gp/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

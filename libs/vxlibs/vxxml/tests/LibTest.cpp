@@ -3,7 +3,7 @@
 #include "vx/gp/FileTypeManager.h"
 #include "vx/xml/Document.h"
 
-#include "../../gp/tests/TempFolder.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -13,6 +16,20 @@ extern char** environ;
 
 namespace VX::GP::Testing
 {
+
+/// The whole content of a file; empty when it cannot be read.
+inline std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Replaces the content of a file with `bytes`.
+inline void writeWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
 
 /// A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TempFolder
@@ -29,8 +46,10 @@ public:
     }
     ~TempFolder()
     {
+        // Removed in-process (links are removed, never followed); a failure leaves a stray folder behind.
+        std::error_code error;
         if (!m_strPath.empty())
-            run({"rm", "-rf", m_strPath});
+            std::filesystem::remove_all(m_strPath, error);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -39,17 +58,9 @@ public:
     const std::string& path() const { return m_strPath; }
     std::string file(const std::string& name) const { return m_strPath + "/" + name; }
 
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(file(name), std::ios::binary);
-        out << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) const { writeWholeFile(file(name), bytes); }
 
-    static std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string read(const std::string& path) { return readWholeFile(path); }
 
     /// Runs a program found on PATH without a shell; true when it exits with status 0.
     static bool run(const std::vector<std::string>& args)
