@@ -3,6 +3,8 @@
 #include "PortClient.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -96,23 +98,12 @@ class HubvaneEndToEndTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/vxhubvaneXXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_strFolder = folder;
+        ASSERT_FALSE(m_aTemp.path().empty());
         ::mkdir((m_strFolder + "/home").c_str(), 0755);
-        // The service and this test share these: port names and preferences of this test alone.
-        ::setenv("VXHW_PORT_PREFIX", ("vxe2e" + std::to_string(::getpid())).c_str(), 1);
-        ::setenv("HOME", (m_strFolder + "/home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_strFolder + "/config").c_str(), 1);
-        ::setenv("VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str(), 1);
     }
 
-    void TearDown() override
-    {
-        m_vecProcesses.clear();
-        std::system(("rm -rf '" + m_strFolder + "'").c_str());
-        ::unsetenv("VXHW_PORT_PREFIX");
-    }
+    // The services end before their folder goes.
+    void TearDown() override { m_vecProcesses.clear(); }
 
     /// Writes the service's trace preferences before it starts.
     void enableTrace(const std::string& groups)
@@ -147,7 +138,14 @@ protected:
         return service;
     }
 
-    std::string m_strFolder;
+    VX::GP::Testing::TempFolder m_aTemp;
+    const std::string m_strFolder = m_aTemp.path();
+    // The service and this test share these: port names and preferences of this test alone.
+    VX::GP::Testing::ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX",
+                                             ("vxe2e" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", (m_strFolder + "/home").c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_strFolder + "/config").c_str()};
+    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str()};
     std::vector<std::unique_ptr<ServiceProcess>> m_vecProcesses;
 };
 

@@ -1,5 +1,7 @@
 // Sleep and wake over a real bus: a private message bus stands in for the system bus, and a small login
 // manager on it hands out delay inhibitors and announces "PrepareForSleep".
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hbv1/MainRunLoop.h"
 #include "vx/hbv1/PowerMonitor.h"
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -141,10 +144,8 @@ class PowerMonitorBusTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/vxbusXXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_strFolder = folder;
-        const std::string socket = m_strFolder + "/bus";
+        ASSERT_FALSE(m_aTemp.path().empty());
+        const std::string socket = m_aTemp.file("bus");
         m_strAddress = "unix:path=" + socket;
         const std::string addressArg = "--address=" + m_strAddress;
         char* argv[] = {const_cast<char*>("dbus-daemon"),      const_cast<char*>("--session"),
@@ -161,25 +162,17 @@ protected:
         for (int i = 0; i < 500 && ::stat(socket.c_str(), &info) != 0; ++i)
             std::this_thread::sleep_for(10ms);
         ASSERT_EQ(::stat(socket.c_str(), &info), 0) << "the message bus did not start";
-        const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-        if (old != nullptr)
-            m_strOldAddress = old;
-        m_bHadAddress = old != nullptr;
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", m_strAddress.c_str(), 1);
+        m_optBusAddress.emplace("DBUS_SYSTEM_BUS_ADDRESS", m_strAddress.c_str());
     }
 
     void TearDown() override
     {
-        if (m_bHadAddress)
-            ::setenv("DBUS_SYSTEM_BUS_ADDRESS", m_strOldAddress.c_str(), 1);
-        else
-            ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        m_optBusAddress.reset();
         if (m_nDaemon > 0)
         {
             ::kill(m_nDaemon, SIGTERM);
             ::waitpid(m_nDaemon, nullptr, 0);
         }
-        std::system(("rm -rf '" + m_strFolder + "'").c_str());
     }
 
     template <typename F>
@@ -194,8 +187,9 @@ protected:
         return condition();
     }
 
-    std::string m_strFolder, m_strAddress, m_strOldAddress;
-    bool m_bHadAddress = false;
+    VX::GP::Testing::TempFolder m_aTemp;
+    std::string m_strAddress;
+    std::optional<VX::GP::Testing::ScopedEnv> m_optBusAddress;
     pid_t m_nDaemon = -1;
 };
 

@@ -1,4 +1,5 @@
 #include "vx/gp/ResourceBundle.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hwl2/server/IPCServer.h"
 #include "vx/uia/AppModule.h"
@@ -25,9 +26,9 @@ TEST(ServiceVersionTest, GenericServerReportsTheProgramsVersion)
     ASSERT_EQ(VX::UIA::AppModule::getCurrentModule(), nullptr);
     EXPECT_EQ(server.getVersion(), 0x00020000u) << "without a module";
 
-    char folder[] = "/tmp/vxbundleXXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/";
+    const VX::GP::Testing::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder.path() + "/";
     {
         std::ofstream info(path + "Info.txt");
         info << "CFBundleVersion=2.3.0\n";
@@ -39,8 +40,6 @@ TEST(ServiceVersionTest, GenericServerReportsTheProgramsVersion)
         EXPECT_EQ(module.getVersion(), 0x02030000u);
         EXPECT_EQ(server.getVersion(), 0x00020300u);
     }
-    ::unlink((path + "Info.txt").c_str());
-    ::rmdir(folder);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/FourCC.h"
 #include "vx/gp/Registry.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/uia/AppModule.h"
 #include "vx/uia/Picture.h"
 
@@ -130,38 +132,21 @@ class ScreenshotTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vx-screenshot-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_aRoot = pattern;
-        saveEnv("HOME");
-        saveEnv("XDG_CONFIG_HOME");
-        ::setenv("HOME", m_aRoot.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_aRoot / "config").c_str(), 1);
+        ASSERT_FALSE(m_aTemp.path().empty());
         // The file types, as the library's start-up registers them.
         ASSERT_TRUE(VX::GP::FileTypeManager::init());
         m_aPicture.setSize(4, 2);
         m_aPicture.clear(0xFF102030);
     }
 
-    void TearDown() override
-    {
-        DataDefs::applyScreenshotOptions(false, "");
-        for (const auto& [name, value] : m_vecEnv)
-            value.empty() ? ::unsetenv(name.c_str()) : ::setenv(name.c_str(), value.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(m_aRoot, ec);
-    }
-
-    void saveEnv(const char* name)
-    {
-        const char* value = std::getenv(name);
-        m_vecEnv.emplace_back(name, value ? value : "");
-    }
+    void TearDown() override { DataDefs::applyScreenshotOptions(false, ""); }
 
     static void touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
-    fs::path m_aRoot;
-    std::vector<std::pair<std::string, std::string>> m_vecEnv;
+    VX::GP::Testing::TempFolder m_aTemp;
+    const fs::path m_aRoot{m_aTemp.path()};
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
     VX::UIA::Picture m_aPicture;
 };
 

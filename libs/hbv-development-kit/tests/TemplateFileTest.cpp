@@ -1,19 +1,17 @@
 #include "vx/gp/FileName.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/testing/TestDeviceMap.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -57,26 +55,9 @@ void customise(TestDeviceMap& map)
 class TemplateFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vxhwl2-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_strDir = pattern;
-        ::setenv("HOME", m_strDir.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", m_strDir.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        for (const std::string& f : m_vecFiles)
-            ::unlink(f.c_str());
-        ::rmdir(m_strDir.c_str());
-    }
+    void SetUp() override { ASSERT_FALSE(m_aTemp.path().empty()); }
 
-    std::string path(const std::string& name)
-    {
-        m_vecFiles.push_back(m_strDir + "/" + name);
-        return m_vecFiles.back();
-    }
+    std::string path(const std::string& name) const { return m_aTemp.file(name); }
     static VX::GP::FileName fileName(const std::string& posix)
     {
         return VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(posix));
@@ -88,8 +69,10 @@ protected:
         return fileName(p);
     }
 
-    std::string m_strDir;
-    std::vector<std::string> m_vecFiles;
+    VX::GP::Testing::TempFolder m_aTemp;
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.path().c_str()};
+    const std::string m_strDir = m_aTemp.path();
 };
 
 TEST_F(TemplateFileTest, WriteReadWriteIsByteIdentical)

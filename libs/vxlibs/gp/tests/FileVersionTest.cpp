@@ -1,5 +1,6 @@
 #include "vx/gp/FileManager.h"
 #include "vx/gp/ResourceBundle.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, VersionStringTest,
 
 TEST(FileVersionTest, ReadsTheBundlesVersionLine)
 {
-    char folder[] = "/tmp/vxversionXXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/";
+    const VX::GP::Testing::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder.path() + "/";
     unsigned version = 1;
     VX::GP::ResourceBundle bundle(path);
     EXPECT_FALSE(FileManager::getFileVersion(&bundle, version)) << "no Info.txt";
@@ -58,8 +59,6 @@ TEST(FileVersionTest, ReadsTheBundlesVersionLine)
     EXPECT_EQ(version, 0x02030100u);
     EXPECT_FALSE(FileManager::getFileVersion(nullptr, version));
     EXPECT_EQ(version, 0u);
-    ::unlink((path + "Info.txt").c_str());
-    ::rmdir(folder);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,13 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace VX::GP::Testing
 {
@@ -42,20 +45,14 @@ protected:
     {
         Registry::deInit();
         Registry2::deInit();
-        for (const auto& [name, value] : m_vecSaved)
-        {
-            if (value.first)
-                ::setenv(name.c_str(), value.second.c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
+        // Latest first, so a variable set twice gets back its value from before the test.
+        while (!m_vecSaved.empty())
+            m_vecSaved.pop_back();
     }
 
     void saveAndSet(const std::string& name, const std::string& value)
     {
-        const char* old = std::getenv(name.c_str());
-        m_vecSaved.push_back({name, {old != nullptr, old != nullptr ? old : ""}});
-        ::setenv(name.c_str(), value.c_str(), 1);
+        m_vecSaved.push_back(std::make_unique<ScopedEnv>(name.c_str(), value.c_str()));
     }
 
     std::string userFolder() const { return m_aTemp.file("config") + "/Velmora"; }
@@ -130,7 +127,7 @@ protected:
     }
 
     TempFolder m_aTemp;
-    std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_vecSaved;
+    std::vector<std::unique_ptr<ScopedEnv>> m_vecSaved;
 };
 
 } // namespace VX::GP::Testing

@@ -2,6 +2,7 @@
 
 #include "vx/gp/FileName.h"
 
+#include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -171,9 +172,6 @@ protected:
         m_aTemp.write("config/user-dirs.dirs", "XDG_MUSIC_DIR=\"" + m_aTemp.file("media/Tunes") +
                                                    "\"\nXDG_PICTURES_DIR=\"" + m_aTemp.file("nopics") +
                                                    "\"\n");
-        ::setenv("HOME", m_aTemp.file("home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", m_aTemp.file("config").c_str(), 1);
-        ::setenv("VX_SHARED_DIR", m_aTemp.file("shared").c_str(), 1);
         m_strColon = VX::GP::FileName::POSIX2HFSPath(m_aTemp.path() + "/");
         ASSERT_FALSE(m_strColon.empty());
     }
@@ -184,6 +182,9 @@ protected:
     }
 
     VX::GP::Testing::TempFolder m_aTemp;
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.file("home").c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
+    VX::GP::Testing::ScopedEnv m_aSharedDir{"VX_SHARED_DIR", m_aTemp.file("shared").c_str()};
     std::string m_strColon; ///< the temporary folder in colon form, ending with ':'
 };
 

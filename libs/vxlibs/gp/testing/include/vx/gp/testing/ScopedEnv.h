@@ -21,7 +21,6 @@ public:
         else
             ::unsetenv(name);
     }
-    ScopedEnv(const std::string& name, const std::string& value) : ScopedEnv(name.c_str(), value.c_str()) {}
     ~ScopedEnv()
     {
         if (m_bHadValue)
