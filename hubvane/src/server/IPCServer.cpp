@@ -2,6 +2,7 @@
 // to another service, and the requests on a subscriber's own port.
 #include "vx/hwl2/server/IPCServer.h"
 
+#include "IPCServerReply.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
@@ -21,6 +22,9 @@
 namespace VX::HWL2::SERVER
 {
 
+using DETAIL::answerWord;
+using DETAIL::s_szClientGroup;
+using DETAIL::s_szDebugGroup;
 using HBV1::DETAIL::trace;
 
 std::atomic<std::uint32_t> IPCServer::s_uClientID{0};
@@ -28,9 +32,6 @@ std::uint32_t IPCServer::s_uUniqueID = 0;
 
 namespace
 {
-
-constexpr const char* s_szClientGroup = "HWL.Server.Client";
-constexpr const char* s_szDebugGroup = "+HWL.Server.Debug";
 
 constexpr eResult s_nResultOldAPI = makeFourCC("oapi");
 constexpr eResult s_nResultNewAPI = makeFourCC("uapi");
@@ -57,12 +58,6 @@ void copyReply(const Message& from, Message& to)
     if (size == 0 || !to.writeBytes(offset, from.data() + offset, size))
         return;
     to.setReply(offset, size);
-}
-
-void answerWord(Message& message, std::uint32_t offset, std::uint32_t value)
-{
-    message.writeU32(offset, value);
-    message.setReply(offset, 4);
 }
 
 const char* requestName(std::uint32_t code)

@@ -1,6 +1,7 @@
 // The requests on a controller client's own port, and the removal of clients.
 #include "vx/hwl2/server/IPCServer.h"
 
+#include "IPCServerReply.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
@@ -16,21 +17,10 @@
 namespace VX::HWL2::SERVER
 {
 
+using DETAIL::answerWord;
+using DETAIL::s_szClientGroup;
+using DETAIL::s_szDebugGroup;
 using HBV1::DETAIL::trace;
-
-namespace
-{
-
-constexpr const char* s_szClientGroup = "HWL.Server.Client";
-constexpr const char* s_szDebugGroup = "+HWL.Server.Debug";
-
-void answerWord(Message& message, std::uint32_t offset, std::uint32_t value)
-{
-    message.writeU32(offset, value);
-    message.setReply(offset, 4);
-}
-
-} // namespace
 
 void IPCServer::handleConnectionEstablished(Message& message, const std::shared_ptr<ClientEntry>& entry,
                                             bool bSendDeviceState)

@@ -19,6 +19,15 @@ bool Font::s_bInit = false;
 namespace
 {
 
+/// The FreeType instance a font is made with: the caller's, else the GUI thread's, started on first use;
+/// null when that cannot start.
+FreeType* freeTypeFor(const Font::CreateData& data)
+{
+    if (data.freeType)
+        return data.freeType;
+    return Font::s_threadGUIFreeType.init() ? &Font::s_threadGUIFreeType : nullptr;
+}
+
 /// The end of a line: the first NUL or line feed before `end`.
 const char* lineEnd(const char* text, const char* end)
 {
@@ -69,13 +78,9 @@ bool Font::create(const CreateData& data)
 {
     if (m_pRenderCache || data.resourceId == 0)
         return false;
-    FreeType* freeType = data.freeType;
+    FreeType* freeType = freeTypeFor(data);
     if (!freeType)
-    {
-        freeType = &s_threadGUIFreeType;
-        if (!freeType->init())
-            return false;
-    }
+        return false;
     m_pFreeType = freeType;
     m_pRenderCache = freeType->allocateFont(data.resourceId, data.size);
     m_bUnderline = (data.flags & eFlagUnderline) != 0;
@@ -86,13 +91,9 @@ bool Font::create(GP::Stream& stream, const CreateData& data)
 {
     if (m_pRenderCache)
         return false;
-    FreeType* freeType = data.freeType;
+    FreeType* freeType = freeTypeFor(data);
     if (!freeType)
-    {
-        freeType = &s_threadGUIFreeType;
-        if (!freeType->init())
-            return false;
-    }
+        return false;
     m_pFreeType = freeType;
     m_pRenderCache = freeType->allocateFont(stream, data.name, data.size);
     m_bUnderline = (data.flags & eFlagUnderline) != 0;

@@ -29,6 +29,22 @@ int sourceY(std::uint32_t pixel)
     return int(pixel & 0xFF);
 }
 
+/// A 3x3 picture with alpha, resizable both ways with one-pixel fixed borders, so only its centre cell
+/// stretches; the empty-area flags are worked out.
+void makeNineCells(Picture& picture, std::uint32_t border, std::uint32_t centre)
+{
+    makePicture(picture, 3, 3, border);
+    picture.getPixels()[4] = centre;
+    picture.setAlphaChannel(true);
+    picture.setVertResizable(true);
+    picture.setHorzResizable(true);
+    picture.setFixedTop(1);
+    picture.setFixedBottom(1);
+    picture.setFixedLeft(1);
+    picture.setFixedRight(1);
+    picture.initEmptyAreaFlags();
+}
+
 TEST(PutPicture, FrameIndexIsLimitedToTheLastFrame)
 {
     Picture source, target;
@@ -128,16 +144,7 @@ TEST(PutStretched, ClippedTilingKeepsPhase)
 TEST(PutStretched, TransparentCentreCellIsSkipped)
 {
     Picture source, target;
-    makePicture(source, 3, 3, 0xFF00FF00);
-    source.getPixels()[4] = 0x00000000;
-    source.setAlphaChannel(true);
-    source.setVertResizable(true);
-    source.setHorzResizable(true);
-    source.setFixedTop(1);
-    source.setFixedBottom(1);
-    source.setFixedLeft(1);
-    source.setFixedRight(1);
-    source.initEmptyAreaFlags();
+    makeNineCells(source, 0xFF00FF00, 0x00000000);
     ASSERT_EQ(source.getEmptyAreaFlags().size(), 1u);
     EXPECT_EQ(source.getEmptyAreaFlags()[0], 0x10u);
     makePicture(target, 6, 6, 0xFF123456);
@@ -149,16 +156,7 @@ TEST(PutStretched, TransparentCentreCellIsSkipped)
 TEST(InitEmptyAreaFlags, OnlyCentreInked)
 {
     Picture source;
-    makePicture(source, 3, 3, 0);
-    source.getPixels()[4] = 0x01000000;
-    source.setAlphaChannel(true);
-    source.setVertResizable(true);
-    source.setHorzResizable(true);
-    source.setFixedTop(1);
-    source.setFixedBottom(1);
-    source.setFixedLeft(1);
-    source.setFixedRight(1);
-    source.initEmptyAreaFlags();
+    makeNineCells(source, 0, 0x01000000);
     ASSERT_EQ(source.getEmptyAreaFlags().size(), 1u);
     EXPECT_EQ(source.getEmptyAreaFlags()[0], 0x1EFu);
 
