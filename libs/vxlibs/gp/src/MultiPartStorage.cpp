@@ -87,22 +87,25 @@ s64 MultiPartStorage<TPart>::partSizeForSeek(TPart& part)
 template <typename TPart>
 bool MultiPartStorage<TPart>::openPartStorageAt(int index)
 {
+    // Makes the part the current one, read from its start.
+    auto enter = [this, index](TPart& part)
+    {
+        m_nCurrentPart = index;
+        m_nCurrentPartStart = getPartOffset(index);
+        part.seek64(0, eSeekStart);
+    };
     if (validSlot(index))
     {
         m_nCurrentPart = 0;
         m_nCurrentPartStart = 0;
         if (TPart* part = getPart(index))
         {
-            m_nCurrentPart = index;
-            m_nCurrentPartStart = getPartOffset(index);
-            part->seek64(0, eSeekStart);
+            enter(*part);
             return part->isGood();
         }
         if (openPart(index) && getPart(index))
         {
-            m_nCurrentPart = index;
-            m_nCurrentPartStart = getPartOffset(index);
-            getPart(index)->seek64(0, eSeekStart);
+            enter(*getPart(index));
             return true;
         }
         closePart(index);
@@ -115,9 +118,7 @@ bool MultiPartStorage<TPart>::openPartStorageAt(int index)
         return false;
     if (openPart(index) && getPart(index))
     {
-        m_nCurrentPart = index;
-        m_nCurrentPartStart = getPartOffset(index);
-        getPart(index)->seek64(0, eSeekStart);
+        enter(*getPart(index));
         return true;
     }
     closePart(index);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +128,17 @@ std::int64_t FileSystemOSImpl::fileSize(const std::string& posix)
     if (posix.empty() || ::stat(posix.c_str(), &st) != 0)
         return 0;
     return std::int64_t(st.st_size);
+}
+
+bool FileSystemOSImpl::readWholeFile(const std::string& posix, std::string& text)
+{
+    std::ifstream in(posix, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
 }
 
 } // namespace VX::GP::DETAIL

@@ -23,6 +23,8 @@ public:
     static bool readAttributes(const std::string& posix, FileAttributes& attributes);
     /// Size in bytes, 0 when it cannot be examined.
     static std::int64_t fileSize(const std::string& posix);
+    /// The whole content of a file as bytes; false when it cannot be opened.
+    static bool readWholeFile(const std::string& posix, std::string& text);
 };
 
 /// The special folders as POSIX paths; see `FileManager`.

@@ -1,9 +1,10 @@
 #include "linux/MountTableOSImpl.h"
 
+#include "linux/FileSystemOSImpl.h"
+
 #include "vx/gp/FileName.h"
 
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
@@ -57,17 +58,6 @@ std::string decodeOctalEscapes(const std::string& text)
         out += text[i];
     }
     return out;
-}
-
-bool readWholeFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
 }
 
 enum eKindRule
@@ -195,7 +185,7 @@ bool MountTableOSImpl::parseMountInfoLine(const std::string& line, tMount& mount
 bool MountTableOSImpl::readMounts(std::vector<tMount>& mounts)
 {
     std::string text;
-    if (!readWholeFile(getMountInfoPath(), text))
+    if (!FileSystemOSImpl::readWholeFile(getMountInfoPath(), text))
         return false;
     mounts.clear();
     std::istringstream in(text);
@@ -230,7 +220,7 @@ bool MountTableOSImpl::isOpticalDevice(std::uint32_t major, std::uint32_t minor)
     if (::stat((device + "/partition").c_str(), &st) == 0)
         disk = device + "/..";
     std::string type;
-    if (!readWholeFile(disk + "/device/type", type))
+    if (!FileSystemOSImpl::readWholeFile(disk + "/device/type", type))
         return false;
     return type.compare(0, 1, "5") == 0 && (type.size() == 1 || type[1] == '\n');
 }

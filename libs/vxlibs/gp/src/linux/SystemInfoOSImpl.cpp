@@ -1,7 +1,8 @@
 #include "linux/SystemInfoOSImpl.h"
 
+#include "linux/FileSystemOSImpl.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/utsname.h>
@@ -21,13 +22,7 @@ std::string& root()
 
 bool readFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(root() + path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+    return FileSystemOSImpl::readWholeFile(root() + path, text);
 }
 
 std::string trim(const std::string& text)
