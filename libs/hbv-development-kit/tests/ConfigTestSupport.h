@@ -12,13 +12,13 @@
 
 #include <cstdint>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace VX::HWL2::Testing
 {
 
+using VX::GP::Testing::exists;
 using VX::GP::Testing::readWholeFile;
 using VX::GP::Testing::ScopedEnv;
 using VX::GP::Testing::TempFolder;
@@ -31,14 +31,6 @@ inline std::string pidBytes(std::uint64_t pid)
     for (int i = 0; i < 8; ++i)
         bytes[static_cast<std::size_t>(i)] = static_cast<char>((pid >> (8 * i)) & 0xFF);
     return bytes;
-}
-
-inline bool exists(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0;
 }
 
 inline VX::GP::FileName fileNameOf(const std::string& posixPath)

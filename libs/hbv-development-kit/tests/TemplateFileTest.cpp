@@ -8,7 +8,6 @@
 #include <pugixml.hpp>
 
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -17,13 +16,8 @@ namespace
 {
 
 using namespace VX::HWL2;
+using VX::GP::Testing::readWholeFile;
 using VX::HWL2::TESTING::TestDeviceMap;
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The template's element as text, to compare whole templates.
 std::string snapshot(const ControllerMap& map)
@@ -92,7 +86,7 @@ TEST_F(TemplateFileTest, WriteReadWriteIsByteIdentical)
 
     const std::string second = path("second.tmpl");
     ASSERT_TRUE(copy.write(fileName(second), true));
-    EXPECT_EQ(slurp(second), slurp(first));
+    EXPECT_EQ(readWholeFile(second), readWholeFile(first));
 }
 
 TEST_F(TemplateFileTest, FileLayout)
@@ -100,7 +94,7 @@ TEST_F(TemplateFileTest, FileLayout)
     TestDeviceMap map;
     const std::string p = path("layout.tmpl");
     ASSERT_TRUE(map.write(fileName(p), true));
-    const std::string text = slurp(p);
+    const std::string text = readWholeFile(p);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\n"
                          "<vx-controller-midi-map version=\"1\">\n"
                          "  <midi-map type=\"TestDevice\" name=\"Template 1\" port=\"internal\">\n"
@@ -131,7 +125,7 @@ TEST_F(TemplateFileTest, TemplateWithoutNameIsWrittenWithoutNameAndKeepsItsNameO
     unnamed.setMapName("");
     const std::string p = path("unnamed.tmpl");
     ASSERT_TRUE(unnamed.write(fileName(p), true));
-    EXPECT_NE(slurp(p).find("<midi-map type=\"TestDevice\" port=\"internal\">"), std::string::npos);
+    EXPECT_NE(readWholeFile(p).find("<midi-map type=\"TestDevice\" port=\"internal\">"), std::string::npos);
 
     TestDeviceMap reader;
     reader.setMapName("Mine");

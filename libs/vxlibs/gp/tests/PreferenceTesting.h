@@ -10,7 +10,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <memory>
@@ -59,18 +58,6 @@ protected:
     std::string systemFolder() const { return m_aTemp.file("system"); }
     std::string userFile(const std::string& domain) const { return userFolder() + "/" + domain + ".xml"; }
     std::string systemFile(const std::string& domain) const { return systemFolder() + "/" + domain + ".xml"; }
-
-    static void writeFile(const std::string& path, const std::string& bytes)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
-    }
-
-    static bool exists(const std::string& path)
-    {
-        struct stat info;
-        return ::stat(path.c_str(), &info) == 0;
-    }
 
     /// Starts `body` in a forked child whose exit status is what `body` returns. With `unprivileged`, a
     /// child of the superuser first becomes the user "nobody". Fork only from the test's main thread.

@@ -11,7 +11,9 @@ namespace
 
 using VX::GP::Registry;
 using VX::GP::Registry2;
+using VX::GP::Testing::exists;
 using VX::GP::Testing::PreferencesFixture;
+using VX::GP::Testing::writeWholeFile;
 
 const std::string s_strDomain = std::string(Registry::s_strDomainPrefix) + "Mapwright";
 
@@ -47,12 +49,12 @@ protected:
         {
             ::mkdir(m_aTemp.file("config").c_str(), 0700);
             ::mkdir(userFolder().c_str(), 0700);
-            writeFile(userFile(s_strDomain), content);
+            writeWholeFile(userFile(s_strDomain), content);
         }
         if (files & eSystemFile)
         {
             ::mkdir(systemFolder().c_str(), 0755);
-            writeFile(systemFile(s_strDomain), content);
+            writeWholeFile(systemFile(s_strDomain), content);
         }
     }
 };
@@ -175,7 +177,8 @@ TEST_F(Registry2Key, BoolReadsIntegersOnly)
 TEST_F(Registry2Key, FallbackReadsTheOtherScope)
 {
     ::mkdir(systemFolder().c_str(), 0755);
-    writeFile(systemFile(s_strDomain), "<preferences><key>Shared</key><string>system</string></preferences>");
+    writeWholeFile(systemFile(s_strDomain),
+                   "<preferences><key>Shared</key><string>system</string></preferences>");
     Registry2::tKey key;
     ASSERT_TRUE(key.open(s_strDomain.c_str(), s_nRead | s_nUser | s_nFallback));
     std::string value;

@@ -11,7 +11,9 @@ namespace
 {
 
 using VX::GP::Registry;
+using VX::GP::Testing::exists;
 using VX::GP::Testing::PreferencesFixture;
+using VX::GP::Testing::writeWholeFile;
 
 const std::string s_strProduct = "Mapwright";
 const std::string s_strDomain = std::string(Registry::s_strDomainPrefix) + s_strProduct;
@@ -28,7 +30,7 @@ protected:
     void writeSystem(const std::string& xml)
     {
         ::mkdir(systemFolder().c_str(), 0755);
-        writeFile(systemFile(s_strDomain), "<preferences>" + xml + "</preferences>");
+        writeWholeFile(systemFile(s_strDomain), "<preferences>" + xml + "</preferences>");
         Registry::flush();
     }
 };

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <vector>
@@ -29,6 +30,15 @@ inline void writeWholeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+/// True when something exists at the path (a link is followed).
+inline bool exists(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 /// A fresh folder below the system's temporary folder, removed with everything in it at the end.
