@@ -1,4 +1,7 @@
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/ControllerCallback.h"
 #include "vx/hwl2/IPCConnection.h"
@@ -104,18 +107,9 @@ public:
 class ConnectionTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ::setenv("VXHW_PORT_PREFIX", ("vxconn" + std::to_string(::getpid())).c_str(), 1);
-        ::setenv("VX_HUBVANE_PATH", "/nonexistent/hubvane", 1);
-    }
-    void TearDown() override
-    {
-        VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeUnconditional);
-        VX::GP::DebugTrace::clearGroupFilter();
-        ::unsetenv("VXHW_PORT_PREFIX");
-        ::unsetenv("VX_HUBVANE_PATH");
-    }
+    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", ("vxconn" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
+    VX::GP::Testing::ScopedTraceReset m_aTrace;
 
     /// A controller connected to `service` as a primary client.
     bool connect(Controller& controller, RecordingCallback& callback, eClientRole role = eClientRolePrimary)
@@ -268,15 +262,12 @@ TEST_F(ConnectionTest, EstablishAgainstAPortNobodyServesEndsWithNotRunning)
 TEST_F(ConnectionTest, TheDefaultPortStartsTheServiceProgramWithoutAShell)
 {
     // A stand-in service program that only leaves a mark; it never serves the port.
-    char folder[] = "/tmp/vxhubvaneXXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(folder));
-    const std::string program = std::string(folder) + "/hubvane";
-    {
-        std::ofstream script(program);
-        script << "#!/bin/sh\n: > \"$0.started\"\n";
-    }
+    VX::GP::Testing::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string program = folder.path() + "/hubvane";
+    VX::GP::Testing::writeWholeFile(program, "#!/bin/sh\n: > \"$0.started\"\n");
     ASSERT_EQ(0, ::chmod(program.c_str(), 0700));
-    ::setenv("VX_HUBVANE_PATH", program.c_str(), 1);
+    VX::GP::Testing::ScopedEnv servicePath("VX_HUBVANE_PATH", program.c_str());
 
     IPCConnection connection;
     MsgDeviceConnectBase request(eMsgDeviceConnectInstance, s_nProductId, s_nApplicationCode, u"Don't care",
@@ -286,10 +277,7 @@ TEST_F(ConnectionTest, TheDefaultPortStartsTheServiceProgramWithoutAShell)
         request, [](std::uint64_t, Message&) { return true; }, [](std::uint64_t) {}, false));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(makeFourCC("snfd"), connection.getLastConnectionError());
-    EXPECT_TRUE(waitFor([&] { return ::access((program + ".started").c_str(), F_OK) == 0; }));
-    ::unlink((program + ".started").c_str());
-    ::unlink(program.c_str());
-    ::rmdir(folder);
+    EXPECT_TRUE(waitFor([&] { return VX::GP::Testing::exists(program + ".started"); }));
 }
 
 TEST_F(ConnectionTest, ARejectedConnectKeepsTheServicesWordAndCreatesNoPort)

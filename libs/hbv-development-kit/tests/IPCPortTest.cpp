@@ -1,5 +1,7 @@
 #include "vx/hwl2/IPCPort.h"
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
 
 #include <gtest/gtest.h>
 
@@ -86,20 +88,11 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> values)
 class IPCPortTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_strPrefix = "vxtest" + std::to_string(::getpid());
-        ::setenv("VXHW_PORT_PREFIX", m_strPrefix.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeUnconditional);
-        VX::GP::DebugTrace::clearGroupFilter();
-        IPCPort::setPeerUidHookForTesting(nullptr);
-        ::unsetenv("VXHW_PORT_PREFIX");
-    }
+    void TearDown() override { IPCPort::setPeerUidHookForTesting(nullptr); }
 
-    std::string m_strPrefix;
+    const std::string m_strPrefix = "vxtest" + std::to_string(::getpid());
+    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", m_strPrefix.c_str()};
+    VX::GP::Testing::ScopedTraceReset m_aTrace;
 };
 
 // Echoes the request back with its first byte incremented.
@@ -465,7 +458,7 @@ TEST_F(IPCPortTest, NamesAreSeparatedByThePrefix)
 {
     RawReceivePort receiver("prefixed", 1024);
     ASSERT_TRUE(receiver.create());
-    ::setenv("VXHW_PORT_PREFIX", (m_strPrefix + "other").c_str(), 1);
+    VX::GP::Testing::ScopedEnv other("VXHW_PORT_PREFIX", (m_strPrefix + "other").c_str());
     IPCSendPort sender("prefixed");
     EXPECT_FALSE(sender.open());
     RawReceivePort second("prefixed", 1024);
