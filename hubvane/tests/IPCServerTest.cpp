@@ -1,5 +1,6 @@
 #include "vx/hbv1/IPCServer.h"
 #include "PortClient.h"
+#include "vx/gp/testing/ScopedEnv.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hwl2/server/Connection.h"
 #include "vx/hwl2/testing/FakeService.h"
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <unistd.h>
@@ -34,8 +36,9 @@ protected:
     void SetUp() override
     {
         static std::atomic<int> s_nRun{0};
-        ::setenv("VXHW_PORT_PREFIX",
-                 ("vxhbv" + std::to_string(::getpid()) + "x" + std::to_string(++s_nRun)).c_str(), 1);
+        m_optPortPrefix.emplace(
+            "VXHW_PORT_PREFIX",
+            ("vxhbv" + std::to_string(::getpid()) + "x" + std::to_string(++s_nRun)).c_str());
         m_pDevices = std::make_shared<FakeDeviceManager>();
         m_pSingle = std::make_shared<FakeServerController>("Grovelle Controller MK2");
         m_pMulti = std::make_shared<FakeServerController>("Grovelle Zentro", false);
@@ -57,7 +60,7 @@ protected:
     {
         m_pMain.reset();
         m_pServer.reset();
-        ::unsetenv("VXHW_PORT_PREFIX");
+        m_optPortPrefix.reset();
     }
 
     /// Connects and confirms; returns the request port name (empty on failure).
@@ -89,6 +92,7 @@ protected:
     std::shared_ptr<FakeServerController> m_pSingle, m_pMulti;
     std::shared_ptr<VX::HBV1::IPCServer> m_pServer;
     std::unique_ptr<MessageReceivePort> m_pMain;
+    std::optional<VX::GP::Testing::ScopedEnv> m_optPortPrefix;
     std::vector<std::unique_ptr<NotificationPort>> m_vecPorts;
 };
 

@@ -234,18 +234,12 @@ TEST_F(PowerMonitorBusTest, SuspendsBeforeReleasingTheInhibitorAndResumesAfterWa
 
 TEST(PowerMonitorNoBusTest, WithoutASystemBusStartFails)
 {
-    const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    const std::string saved = old != nullptr ? old : "";
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vx-no-bus", 1);
+    const VX::GP::Testing::ScopedEnv noBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vx-no-bus");
     VX::HBV1::MainRunLoop loop;
     VX::HBV1::PowerMonitor power(
         loop, [] {}, [] {});
     EXPECT_FALSE(power.start());
     EXPECT_FALSE(power.holdsInhibitor());
-    if (old != nullptr)
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
-    else
-        ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "vx/gp/MemoryStream.h"
 #include "vx/gp/ResourceBundle.h"
 
+#include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ using VX::GP::GetTextLoader;
 using VX::GP::IStorage;
 using VX::GP::MemoryStream;
 using VX::GP::ResourceBundle;
+using VX::GP::Testing::ScopedEnv;
 using VX::GP::Testing::TempFolder;
 
 const char* const s_strPo = R"(msgid ""
@@ -218,7 +220,7 @@ protected:
 TEST_F(GetTextBundleTest, BundleWithoutLocalizationsGivesEnglish)
 {
     ResourceBundle bundle(m_aFolder.path());
-    ::setenv("LANGUAGE", "de", 1);
+    const ScopedEnv language("LANGUAGE", "de");
     GetTextLoader::initLocale(&bundle, nullptr);
     EXPECT_STREQ(GetTextLoader::getLocale(), "ENG");
 }
@@ -229,11 +231,11 @@ TEST_F(GetTextBundleTest, UserPreferencePicksAnAvailableLocalization)
     addLocalization("DEU");
     addLocalization("FRA");
     ResourceBundle bundle(m_aFolder.path());
-    ::setenv("LANGUAGE", "it:fr:de", 1);
+    const ScopedEnv language("LANGUAGE", "it:fr:de");
     GetTextLoader::initLocale(&bundle, nullptr);
     EXPECT_STREQ(GetTextLoader::getLocale(), "FRA");
-    ::unsetenv("LANGUAGE");
-    ::setenv("LANG", "de_DE.UTF-8", 1);
+    const ScopedEnv noLanguage("LANGUAGE", nullptr);
+    const ScopedEnv lang("LANG", "de_DE.UTF-8");
     GetTextLoader::initLocale(&bundle, nullptr);
     EXPECT_STREQ(GetTextLoader::getLocale(), "DEU");
     GetTextLoader::initLocale(&bundle, "es");

@@ -1,6 +1,7 @@
 #include "vx/gp/ResourceStorage.h"
 #include "vx/gp/ResourceBundle.h"
 
+#include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST_F(ResourceStorageTest, IdIsSixteenBitsAndMissingOrEmptyFails)
 
 TEST_F(ResourceStorageTest, MainBundleFollowsResourceDir)
 {
-    ::setenv("VX_RESOURCE_DIR", m_aFolder.path().c_str(), 1);
+    const VX::GP::Testing::ScopedEnv resourceDir("VX_RESOURCE_DIR", m_aFolder.path().c_str());
     ResourceStream stream;
     EXPECT_TRUE(stream.init(nullptr, 128, "PNG "));
     EXPECT_EQ(ResourceBundle::getMain()->getFolder(), m_aFolder.path() + "/");
