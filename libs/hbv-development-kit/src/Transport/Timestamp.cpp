@@ -24,10 +24,7 @@ template <class... Args>
 std::string formatText(const std::string& format, Args... args)
 {
     char buffer[128];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int n = std::snprintf(buffer, sizeof(buffer), format.c_str(), args...);
-#pragma GCC diagnostic pop
     if (n < 0)
     {
         return {};
