@@ -343,6 +343,9 @@ TEST_F(IPCServerTest, InstanceWatchersHearOfEveryChange)
         connect(eMsgDeviceConnectInstance, 0x1500, u"Z-1", eClientRolePrimary, watcherPort);
     ASSERT_FALSE(watcher.empty());
     ASSERT_TRUE(tell(watcher, eMsgInstanceListUpdates, kTrue));
+    // One-way requests are handled on the port's own thread: an answered request on the same port means
+    // the wish for updates is in place before the other client comes.
+    EXPECT_NE(askWord(watcher, eMsgGetClientId, 16), 0xDEADBEEFu);
     ASSERT_EQ(watcherPort->waitFor(1).size(), 1u); // 'DN'
 
     NotificationPort* otherPort = nullptr;

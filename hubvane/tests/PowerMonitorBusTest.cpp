@@ -206,8 +206,9 @@ TEST_F(PowerMonitorBusTest, SuspendsBeforeReleasingTheInhibitorAndResumesAfterWa
         loop,
         [&]
         {
-            ++sleeps;
+            // Recorded before the count: the test thread reads it as soon as it sees the count.
             bHeldWhileSuspending.store(monitor->holdsInhibitor() && !logind.released(0));
+            ++sleeps;
         },
         [&] { ++wakes; });
     monitor = &power;
