@@ -203,6 +203,20 @@ bool IPCServer::handleRequest(std::uint64_t /*messageId*/, Message& message, std
     return true;
 }
 
+bool IPCServer::acceptsProtocol(MsgDeviceConnectBase& request, std::uint32_t version, bool bMidiNeedsV2)
+{
+    const eClientRole role = request.getRole();
+    if (version == 0 || (bMidiNeedsV2 && role == eClientRoleMidi && version < 2))
+        request.setResult(s_nResultOldAPI);
+    else if (version > s_nProtocolVersion)
+        request.setResult(s_nResultNewAPI);
+    else if (role != eClientRolePrimary && role != eClientRoleMidi)
+        request.setResult(s_nResultRole);
+    else
+        return true;
+    return false;
+}
+
 bool IPCServer::forwardRequest(Message& message, const std::string& portName)
 {
     // Whatever the other service answers goes back unchanged; the client then talks to it directly.
@@ -214,22 +228,9 @@ void IPCServer::connectControllerClient(std::shared_ptr<ControllerBase> controll
                                         MsgDeviceConnectBase& request, std::uint32_t version,
                                         const std::string& /*connectionKind*/)
 {
+    if (!acceptsProtocol(request, version, true))
+        return;
     const eClientRole role = request.getRole();
-    if (version == 0 || (role == eClientRoleMidi && version < 2))
-    {
-        request.setResult(s_nResultOldAPI);
-        return;
-    }
-    if (version > s_nProtocolVersion)
-    {
-        request.setResult(s_nResultNewAPI);
-        return;
-    }
-    if (role != eClientRolePrimary && role != eClientRoleMidi)
-    {
-        request.setResult(s_nResultRole);
-        return;
-    }
 
     const std::string deviceName = withoutSpaces(controller->getDeviceName());
     std::uint32_t clientId = 0;
@@ -292,22 +293,9 @@ void IPCServer::connectControllerClient(std::shared_ptr<ControllerBase> controll
 void IPCServer::connectSubscriptionClient(MsgDeviceConnectBase& request, std::uint32_t version,
                                           const std::string& /*connectionKind*/)
 {
-    if (version == 0)
-    {
-        request.setResult(s_nResultOldAPI);
+    if (!acceptsProtocol(request, version, false))
         return;
-    }
-    if (version > s_nProtocolVersion)
-    {
-        request.setResult(s_nResultNewAPI);
-        return;
-    }
     const eClientRole role = request.getRole();
-    if (role != eClientRolePrimary && role != eClientRoleMidi)
-    {
-        request.setResult(s_nResultRole);
-        return;
-    }
 
     const std::string name = GP::StringUtil::fromUTF_filter(request.getName());
     std::uint32_t clientId = 0;

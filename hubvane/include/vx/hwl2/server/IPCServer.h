@@ -111,6 +111,9 @@ protected:
     void traceClients(std::uint32_t productId);
     /// Sends forwards a main-port request to the port named `portName`; false when it could not be sent.
     bool forwardRequest(Message& message, const std::string& portName);
+    /// Sets the refusal word for a protocol version or role the service does not take; true when accepted.
+    /// MIDI clients of a controller need version 2 or later.
+    static bool acceptsProtocol(MsgDeviceConnectBase& request, std::uint32_t version, bool bMidiNeedsV2);
 
 private:
     /// Appends a new entry under the lock.
