@@ -42,13 +42,6 @@ void setPeerUidHook(IPCPort::tPeerUidHook hook)
     s_pPeerUidHook.store(hook);
 }
 
-void UniqueFd::reset(int fd)
-{
-    if (m_hFd >= 0)
-        ::close(m_hFd);
-    m_hFd = fd;
-}
-
 bool makePortAddress(const std::string& name, struct sockaddr_un& address, socklen_t& length)
 {
     const char* prefix = std::getenv("VXHW_PORT_PREFIX");

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <sys/un.h>
 
+#include "vx/gp/UniqueFd.h"
 #include "vx/hwl2/IPCPort.h"
 
 namespace VX::HWL2::DETAIL
@@ -36,36 +37,7 @@ constexpr std::uint32_t s_nReplyRefused = 1;
 /// Send and receive time-outs of every port socket, in milliseconds.
 constexpr int s_nPortTimeoutMs = 2000;
 
-/// The owned file descriptor of a socket; closed when the object goes.
-class UniqueFd
-{
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_hFd(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : m_hFd(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept
-    {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return m_hFd; }
-    bool valid() const { return m_hFd >= 0; }
-    int release()
-    {
-        int fd = m_hFd;
-        m_hFd = -1;
-        return fd;
-    }
-    void reset(int fd = -1);
-
-private:
-    int m_hFd = -1;
-};
+using GP::UniqueFd;
 
 /// The socket address of a port name: "<prefix>.<uid>.<name>" in the abstract namespace, the prefix
 /// "vxhw" unless VXHW_PORT_PREFIX says otherwise. False when the name does not fit.
