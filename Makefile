@@ -5,7 +5,9 @@ JOBS        ?= $(shell nproc)
 
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: all setup configure-test configure-release test run bench format format-check clean
+CHECK_DIR   ?= build/release-check
+
+.PHONY: all setup configure-test configure-release test run bench format format-check clean release-check
 
 all: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -13,18 +15,22 @@ all: configure-release
 setup:
 	@bash scripts/setup
 
+# CMake's output is shown only when configuring fails.
 configure-test: setup
-	@cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON >/dev/null
+	@bash scripts/quiet cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON \
+	  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 configure-release: setup
-	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF >/dev/null
+	@bash scripts/quiet cmake -S . -B $(RELEASE_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF
 
 test: configure-test
-	@start=$$(date +%s); \
-	cmake --build $(TEST_DIR) -j $(JOBS) || exit 1; \
-	echo "build time: $$(( $$(date +%s) - start )) s"; \
-	if command -v ccache >/dev/null; then ccache --show-stats 2>/dev/null | grep -E 'Hits|Misses|hit rate' || true; fi
-	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure --timeout 600
+	@bash scripts/timed-build $(TEST_DIR) $(JOBS)
+	@bash scripts/timed-ctest $(TEST_DIR) $(JOBS)
+
+# The release configuration with its tests and benchmarks compiled (NDEBUG paths), not run.
+release-check: setup
+	@bash scripts/quiet cmake -S . -B $(CHECK_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=ON
+	@bash scripts/timed-build $(CHECK_DIR) $(JOBS)
 
 run: all
 	@bash scripts/run $(RELEASE_DIR)

@@ -1,12 +1,21 @@
-# Warnings are fixed, not silenced: every target of ours gets them through vx_target_defaults().
+# Warnings are fixed, not silenced: every target of ours gets them through vx_target_defaults() (libraries
+# and programs) or vx_test_defaults() (test programs).
 set(VX_WARNINGS -Wall -Wextra)
 
+set(VX_UBSAN_FLAGS)
 if(VX_SANITIZE)
-  # -O1 keeps sanitized test runs quick while stack traces stay readable.
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+  # AddressSanitizer on everything. UndefinedBehaviorSanitizer on the libraries and programs only: on test
+  # sources, full of expanded test macros, it more than doubles the compile time and finds little that
+  # the same checks in the code under test do not. -O1 keeps sanitized runs quick with readable traces.
+  add_compile_options(-fsanitize=address -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=address,undefined)
+  set(VX_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=undefined)
 endif()
 
 function(vx_target_defaults target)
+  target_compile_options(${target} PRIVATE ${VX_WARNINGS} ${VX_UBSAN_FLAGS})
+endfunction()
+
+function(vx_test_defaults target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
 endfunction()

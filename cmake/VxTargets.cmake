@@ -20,21 +20,56 @@ function(vx_add_library target)
   vx_target_defaults(${target})
 endfunction()
 
-# vx_add_tests(<target> LIBS <libs...>)
-# Builds every *.cpp of the calling folder into one test executable registered with CTest.
+# vx_add_tests(<target> LIBS <libs...> [SHARDS <n>])
+# Builds every *.cpp of the calling folder into one test executable. CTest runs the program once (or in
+# <n> shards that run side by side), not once per test: starting a sanitized process costs more than most
+# tests. GoogleTest still names every failing test in the output. The test sources share one precompiled
+# header with GoogleTest and the standard library.
 function(vx_add_tests target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
   if(NOT VX_BUILD_TESTS)
     return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  vx_target_defaults(${target})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  target_precompile_headers(${target} PRIVATE ${VX_TEST_PCH_HEADERS})
+  vx_test_defaults(${target})
+  vx_register_test_program(${target} SHARDS ${ARG_SHARDS})
 endfunction()
+
+# vx_register_test_program(<target> [SHARDS <n>] [ARGS <args...>]): one CTest entry per shard of a
+# GoogleTest program ("<target>" or "<target>.<i>of<n>"), with the sanitizer options of the test build.
+function(vx_register_test_program target)
+  cmake_parse_arguments(ARG "" "SHARDS" "ARGS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  set(_env "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1" "GTEST_COLOR=no")
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(_index RANGE ${_last})
+    if(ARG_SHARDS EQUAL 1)
+      set(_name ${target})
+      set(_shard_env)
+    else()
+      math(EXPR _number "${_index} + 1")
+      set(_name ${target}.${_number}of${ARG_SHARDS})
+      set(_shard_env "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${_index}")
+    endif()
+    add_test(NAME ${_name} COMMAND ${target} --gtest_brief=1 ${ARG_ARGS})
+    set_tests_properties(${_name} PROPERTIES ENVIRONMENT "${_env};${_shard_env}")
+  endforeach()
+endfunction()
+
+# Headers every test source includes, parsed once per test program.
+set(VX_TEST_PCH_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+    <set> <sstream> <string> <thread> <vector>)
 
 # vx_add_benchmark(<target> <sources...> LIBS <libs...>): built with the project, run by `make bench`.
 function(vx_add_benchmark target)

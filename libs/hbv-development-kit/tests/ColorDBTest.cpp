@@ -15,8 +15,11 @@ TEST(ColorNameTest, NamesAndUndefined)
     EXPECT_EQ(ColorRGBTuple::getColorName(eColorName(19)), "<Undefined>");
     EXPECT_EQ(ColorRGBTuple::getColorName(eColorName(-1)), "<Undefined>");
     EXPECT_EQ(&ColorRGBTuple::getColorName(eColorName(19)), &ColorRGBTuple::getColorName(eColorName(-1)));
-    EXPECT_EQ(ColorRGBTuple::s_mapColorNames.size(), s_nColorCount);
-    EXPECT_EQ(ColorRGBTuple::s_mapColorNames.right.at("Fuchsia"), eColorFuchsia);
+    eColorName found = eColorRed;
+    EXPECT_TRUE(ColorRGBTuple::findColorName("Fuchsia", found));
+    EXPECT_EQ(found, eColorFuchsia);
+    EXPECT_FALSE(ColorRGBTuple::findColorName("fuchsia", found));
+    EXPECT_EQ(found, eColorFuchsia);
 }
 
 TEST(ColorPaletteTest, DefaultPaletteRed)

@@ -3,32 +3,31 @@
 namespace VX::HWL2
 {
 
-namespace
-{
-
-ColorRGBTuple::tColorNameMap makeColorNames()
-{
-    static const char* const s_arrNames[s_nColorCount] = {
-        "Red",     "Orange",  "Light Orange", "Warm Yellow", "Yellow", "Lime",   "Green",
-        "Mint",    "Cyan",    "Turquoise",    "Blue",        "Plum",   "Violet", "Purple",
-        "Magenta", "Fuchsia", "Black",        "Grey",        "White"};
-    ColorRGBTuple::tColorNameMap names;
-    for (std::size_t i = 0; i < s_nColorCount; ++i)
-    {
-        names.insert(ColorRGBTuple::tColorNameMap::value_type(eColorName(i), s_arrNames[i]));
-    }
-    return names;
-}
-
-} // namespace
-
-const ColorRGBTuple::tColorNameMap ColorRGBTuple::s_mapColorNames = makeColorNames();
-
 const std::string& ColorRGBTuple::getColorName(eColorName value)
 {
     static const std::string s_strUndefined = "<Undefined>";
-    const auto it = s_mapColorNames.left.find(value);
-    return it == s_mapColorNames.left.end() ? s_strUndefined : it->second;
+    static const std::array<std::string, s_nColorCount> s_arrNames = []
+    {
+        std::array<std::string, s_nColorCount> names;
+        for (std::size_t i = 0; i < s_nColorCount; ++i)
+            names[i] = std::string(s_arrColorNames[i]);
+        return names;
+    }();
+    const auto index = static_cast<std::size_t>(value);
+    return index < s_nColorCount ? s_arrNames[index] : s_strUndefined;
+}
+
+bool ColorRGBTuple::findColorName(std::string_view name, eColorName& value)
+{
+    for (std::size_t i = 0; i < s_nColorCount; ++i)
+    {
+        if (s_arrColorNames[i] == name)
+        {
+            value = eColorName(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Each palette lists its colours in eColorName order as {lit, dimmed, screen}.

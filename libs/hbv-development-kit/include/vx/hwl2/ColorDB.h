@@ -1,10 +1,9 @@
 #pragma once
 
-#include <boost/bimap.hpp>
-
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace VX::HWL2
 {
@@ -43,9 +42,14 @@ struct ColorRGBTuple
     std::uint32_t m_nDimmed = 0;
     std::uint32_t m_nScreen = 0;
 
-    /// Value to name text ("Red" ... "White") and back.
-    using tColorNameMap = boost::bimap<eColorName, std::string>;
-    static const tColorNameMap s_mapColorNames;
+    /// The name text of each colour ("Red" ... "White"), indexed by eColorName.
+    static constexpr std::array<std::string_view, s_nColorCount> s_arrColorNames = {
+        "Red",     "Orange",  "Light Orange", "Warm Yellow", "Yellow", "Lime",   "Green",
+        "Mint",    "Cyan",    "Turquoise",    "Blue",        "Plum",   "Violet", "Purple",
+        "Magenta", "Fuchsia", "Black",        "Grey",        "White"};
+
+    /// The colour named `name`; false when no colour has that name.
+    static bool findColorName(std::string_view name, eColorName& value);
 
     /// The name text of a colour; "<Undefined>" (one string for the life of the program) for a value
     /// without name.
