@@ -16,6 +16,11 @@ function(vx_target_defaults target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS} ${VX_UBSAN_FLAGS})
 endfunction()
 
+# Test sources are compiled without optimisation in the sanitized build: code generation is most of
+# their compile time, and the tests run in seconds either way.
 function(vx_test_defaults target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
+  if(VX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()

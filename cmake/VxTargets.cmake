@@ -20,13 +20,13 @@ function(vx_add_library target)
   vx_target_defaults(${target})
 endfunction()
 
-# vx_add_tests(<target> LIBS <libs...> [SHARDS <n>])
+# vx_add_tests(<target> LIBS <libs...> [SHARDS <n>] [PCH <headers...>])
 # Builds every *.cpp of the calling folder into one test executable. CTest runs the program once (or in
 # <n> shards that run side by side), not once per test: starting a sanitized process costs more than most
 # tests. GoogleTest still names every failing test in the output. The test sources share one precompiled
-# header with GoogleTest and the standard library.
+# header with GoogleTest, the standard library and the <headers> that most of them include.
 function(vx_add_tests target)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;PCH" ${ARGN})
   if(NOT VX_BUILD_TESTS)
     return()
   endif()
@@ -37,7 +37,7 @@ function(vx_add_tests target)
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  target_precompile_headers(${target} PRIVATE ${VX_TEST_PCH_HEADERS})
+  target_precompile_headers(${target} PRIVATE ${VX_TEST_PCH_HEADERS} ${ARG_PCH})
   vx_test_defaults(${target})
   vx_register_test_program(${target} SHARDS ${ARG_SHARDS})
 endfunction()

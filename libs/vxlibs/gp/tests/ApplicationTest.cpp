@@ -1,5 +1,7 @@
 #include "vx/gp/Application.h"
 
+#include "vx/gp/testing/FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,11 +14,13 @@ namespace
 using VX::GP::Application;
 using VX::GP::makeFourCC;
 
-// CTest runs each test in its own process, so the defaults are seen before any setter ran.
+// In a fresh process the defaults are seen before any setter ran.
 TEST(ApplicationTest, DefaultsBeforeAnySetter)
 {
-    EXPECT_STREQ(Application::getName(), "Velmora");
-    EXPECT_EQ(Application::getSignature(), makeFourCC("????"));
+    VX_EXPECT_IN_FRESH_PROCESS({
+        EXPECT_STREQ(Application::getName(), "Velmora");
+        EXPECT_EQ(Application::getSignature(), makeFourCC("????"));
+    });
 }
 
 TEST(ApplicationTest, SignatureIsStored)

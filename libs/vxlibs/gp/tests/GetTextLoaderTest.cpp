@@ -6,6 +6,8 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 
+#include "vx/gp/testing/FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -188,12 +190,13 @@ INSTANTIATE_TEST_SUITE_P(Names, LocaleIdentifierTest,
                                          IdentifierCase{"it", "ITA"}, IdentifierCase{"es", "SPA"},
                                          IdentifierCase{"", "ENG"}, IdentifierCase{"C", "ENG"}));
 
-// Each test runs in its own process, so the locale state starts untouched.
 TEST(GetTextLocaleTest, NeverInitialisedIsEmptyWithoutBundleIsNull)
 {
-    ASSERT_NE(GetTextLoader::getLocale(), nullptr);
-    EXPECT_STREQ(GetTextLoader::getLocale(), "");
-    EXPECT_FALSE(GetTextLoader::hasLocale());
+    VX_EXPECT_IN_FRESH_PROCESS({
+        ASSERT_NE(GetTextLoader::getLocale(), nullptr);
+        EXPECT_STREQ(GetTextLoader::getLocale(), "");
+        EXPECT_FALSE(GetTextLoader::hasLocale());
+    });
     GetTextLoader::initLocale(nullptr, nullptr);
     EXPECT_EQ(GetTextLoader::getLocale(), nullptr);
     EXPECT_FALSE(GetTextLoader::hasLocale());
@@ -213,6 +216,9 @@ protected:
         if (!catalogue.empty())
             m_aFolder.write(name + ".lproj/lib.mo", catalogue);
     }
+
+    // The locale keeps the bundle it was set up with; the tests' bundles live on their stacks.
+    void TearDown() override { GetTextLoader::initLocale(nullptr, nullptr); }
 
     TempFolder m_aFolder;
 };
@@ -258,33 +264,37 @@ TEST_F(GetTextBundleTest, LoadsTheCatalogueOfTheLocale)
     EXPECT_EQ(other.getEntryCount(), 0u);
 }
 
-// Each test runs in its own process: the library domain is made fresh in each.
+// The library domain is made once per process: these run where it is made fresh.
 TEST_F(GetTextBundleTest, LibraryDomainTranslatesThroughTheLocaleCatalogue)
 {
     TempFolder build;
     addLocalization("DEU", buildCatalogue(build, "little"));
     ResourceBundle bundle(m_aFolder.path());
-    GetTextLoader::initLocale(&bundle, "de_DE");
-    auto& domain = VX::GP::GetLibraryTextDomain();
-    const char* const key = "Open";
-    const std::string& first = domain.get(key);
-    EXPECT_EQ(first, "Öffnen");
-    EXPECT_EQ(&domain.get(key), &first); // cached under the key's address
-    const char* const missing = "Not translated";
-    EXPECT_EQ(domain.get(missing), "Not translated");
-    EXPECT_EQ(VX::GP::GetApplicationTextDomain().get(key), "Open"); // no application.mo
+    VX_EXPECT_IN_FRESH_PROCESS({
+        GetTextLoader::initLocale(&bundle, "de_DE");
+        auto& domain = VX::GP::GetLibraryTextDomain();
+        const char* const key = "Open";
+        const std::string& first = domain.get(key);
+        EXPECT_EQ(first, "Öffnen");
+        EXPECT_EQ(&domain.get(key), &first); // cached under the key's address
+        const char* const missing = "Not translated";
+        EXPECT_EQ(domain.get(missing), "Not translated");
+        EXPECT_EQ(VX::GP::GetApplicationTextDomain().get(key), "Open"); // no application.mo
+    });
 }
 
 TEST_F(GetTextBundleTest, DomainFirstUsedBeforeInitLocaleNeverLoads)
 {
     TempFolder build;
     addLocalization("DEU", buildCatalogue(build, "little"));
-    const char* const key = "Open";
-    EXPECT_EQ(VX::GP::GetLibraryTextDomain().get(key), "Open");
     ResourceBundle bundle(m_aFolder.path());
-    GetTextLoader::initLocale(&bundle, "de");
-    const char* const again = "Save";
-    EXPECT_EQ(VX::GP::GetLibraryTextDomain().get(again), "Save");
+    VX_EXPECT_IN_FRESH_PROCESS({
+        const char* const key = "Open";
+        EXPECT_EQ(VX::GP::GetLibraryTextDomain().get(key), "Open");
+        GetTextLoader::initLocale(&bundle, "de");
+        const char* const again = "Save";
+        EXPECT_EQ(VX::GP::GetLibraryTextDomain().get(again), "Save");
+    });
 }
 
 TEST(GetTextDomainTest, SameTextThroughTwoPointersIsCachedTwiceAndInvalidUtf8IsDropped)

@@ -2,6 +2,7 @@
 
 #include "vx/gp/FileName.h"
 
+#include "vx/gp/testing/FreshProcess.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 
@@ -204,14 +205,18 @@ TEST_F(StringCropperAliasTest, AddedFolderShownByItsAlias)
               "Data:Users:ann:Documents:x.mws");
 }
 
+// The special folders are looked up once per process, at the first crop with aliases: that is checked
+// where no crop ran before.
 TEST_F(StringCropperAliasTest, ExistingSpecialFoldersGetAliases)
 {
-    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "media:Tunes:a.mws"), "[Tunes]:a.mws");
-    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "shared:x"), "[shared]:x");
-    EXPECT_EQ(crop(StringCropper::eCropFolderNameAlias, m_strColon + "home:"), "[home]");
-    // The pictures folder does not exist, so it has no alias, also once it has been made.
-    ASSERT_EQ(::mkdir(m_aTemp.file("nopics").c_str(), 0700), 0);
-    EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "nopics:y"), m_strColon + "nopics:y");
+    VX_EXPECT_IN_FRESH_PROCESS({
+        EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "media:Tunes:a.mws"), "[Tunes]:a.mws");
+        EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "shared:x"), "[shared]:x");
+        EXPECT_EQ(crop(StringCropper::eCropFolderNameAlias, m_strColon + "home:"), "[home]");
+        // The pictures folder does not exist, so it has no alias, also once it has been made.
+        ASSERT_EQ(::mkdir(m_aTemp.file("nopics").c_str(), 0700), 0);
+        EXPECT_EQ(crop(StringCropper::eCropFileNameAlias, m_strColon + "nopics:y"), m_strColon + "nopics:y");
+    });
 }
 
 TEST(StringCropperTest, SettersReportChange)
