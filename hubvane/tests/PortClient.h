@@ -3,6 +3,7 @@
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/MessageStrings.h"
+#include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
 
 #include <chrono>
@@ -25,6 +26,8 @@ struct tNotification
     std::uint32_t nWord16 = 0;
     std::uint32_t nWord20 = 0;
     std::u16string strText;
+    /// The entries of a 'PN' record.
+    std::vector<PadEvent> vecPadEvents;
 };
 
 /// The client's notification port: collects every record that the service sends.
@@ -51,6 +54,12 @@ public:
                 n.nWord20 = message.readU32(20);
                 if (n.nCode == eMsgDeviceArrived || n.nCode == eMsgDeviceRemoved)
                     n.strText = StringField::readUTF16(message, 24, StringField::s_nMaxUnits);
+                if (n.nCode == eMsgPadsChanged)
+                {
+                    const MsgPadsChanged pads(message);
+                    for (std::uint32_t i = 0; pads.isConsistent() && i < pads.getEntryCount(); ++i)
+                        n.vecPadEvents.push_back(pads.getEntry(i));
+                }
                 {
                     std::lock_guard<std::mutex> lock(m_mtx);
                     m_vecReceived.push_back(n);
