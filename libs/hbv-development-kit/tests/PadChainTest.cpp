@@ -101,11 +101,7 @@ const std::vector<ePadEventType> s_vecOffTypes = {VX::HWL2::ePadSwitchOff, VX::H
 unsigned firstFrameAbove(float input, float level, float rate)
 {
     PressureLPFilter filter;
-    filter.clear();
-    filter.setSampleRate(rate);
-    filter.setParameter(PressureLPFilter::eParameterOrder, 2.0f);
-    filter.setParameter(PressureLPFilter::eParameterCutoff, 0.08f);
-    filter.endInit();
+    filter.setUpForPads(rate);
     for (unsigned frame = 0;; ++frame)
     {
         std::fill(filter.getInputs(), filter.getInputs() + s_nPads, input);

@@ -19,25 +19,14 @@ constexpr unsigned s_nPads = CrosstalkCanceller::s_nPads;
 CrosstalkCanceller makeCanceller(float rate)
 {
     CrosstalkCanceller canceller;
-    canceller.clear();
-    canceller.setSampleRate(rate);
-    canceller.setParameter(CrosstalkCanceller::eParameterOrder, 1.0f);
-    canceller.setParameter(CrosstalkCanceller::eParameterCutoff, 0.025f);
-    canceller.setParameter(CrosstalkCanceller::eParameterEnvelopeFall, 0.0025f);
-    canceller.setParameter(CrosstalkCanceller::eParameterExponent, 4.0f);
-    canceller.setParameter(CrosstalkCanceller::eParameterCoupling, 0.3f);
-    canceller.endInit();
+    canceller.setUpForPads(rate);
     return canceller;
 }
 
 PressureLPFilter makeFilter(float rate)
 {
     PressureLPFilter filter;
-    filter.clear();
-    filter.setSampleRate(rate);
-    filter.setParameter(PressureLPFilter::eParameterOrder, 2.0f);
-    filter.setParameter(PressureLPFilter::eParameterCutoff, 0.08f);
-    filter.endInit();
+    filter.setUpForPads(rate);
     return filter;
 }
 

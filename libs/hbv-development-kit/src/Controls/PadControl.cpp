@@ -86,19 +86,8 @@ PadControl::PadControl(float const& sampleRate) : m_fSampleRate(sampleRate)
     m_nPeakDelay = framesRounded(s_dPeakDelayTime, sampleRate);
     m_nPeakWindow = framesRounded(s_dPeakWindowTime, sampleRate) + m_nPeakDelay;
 
-    m_aCanceller.clear();
-    m_aCanceller.setSampleRate(sampleRate);
-    m_aCanceller.setParameter(CrosstalkCanceller::eParameterOrder, 1.0f);
-    m_aCanceller.setParameter(CrosstalkCanceller::eParameterCutoff, 0.025f);
-    m_aCanceller.setParameter(CrosstalkCanceller::eParameterEnvelopeFall, 0.0025f);
-    m_aCanceller.setParameter(CrosstalkCanceller::eParameterExponent, 4.0f);
-    m_aCanceller.setParameter(CrosstalkCanceller::eParameterCoupling, 0.3f);
-    m_aCanceller.endInit();
-    m_aPressureFilter.clear();
-    m_aPressureFilter.setSampleRate(sampleRate);
-    m_aPressureFilter.setParameter(PressureLPFilter::eParameterOrder, 2.0f);
-    m_aPressureFilter.setParameter(PressureLPFilter::eParameterCutoff, 0.08f);
-    m_aPressureFilter.endInit();
+    m_aCanceller.setUpForPads(sampleRate);
+    m_aPressureFilter.setUpForPads(sampleRate);
 
     m_aVelocityCurve = buildCurve(s_aVelocityPoints);
     m_aPressureCurve = buildCurve(s_aPressurePoints);

@@ -112,6 +112,18 @@ void CrosstalkCanceller::endInit()
     initSections(true);
 }
 
+void CrosstalkCanceller::setUpForPads(float sampleRate)
+{
+    clear();
+    setSampleRate(sampleRate);
+    setParameter(eParameterOrder, 1.0f);
+    setParameter(eParameterCutoff, 0.025f);
+    setParameter(eParameterEnvelopeFall, 0.0025f);
+    setParameter(eParameterExponent, 4.0f);
+    setParameter(eParameterCoupling, 0.3f);
+    endInit();
+}
+
 void CrosstalkCanceller::processAudio()
 {
     const float fall = m_aWorking[eParameterEnvelopeFall];
@@ -129,6 +141,15 @@ void CrosstalkCanceller::processAudio()
     }
     for (unsigned pad = 0; pad < s_nPads; ++pad)
         m_aOutputs[pad] = std::max(0.0f, m_aInputs[pad] - coupling * (sum - m_aTerms[pad]));
+}
+
+void PressureLPFilter::setUpForPads(float sampleRate)
+{
+    clear();
+    setSampleRate(sampleRate);
+    setParameter(eParameterOrder, 2.0f);
+    setParameter(eParameterCutoff, 0.08f);
+    endInit();
 }
 
 void PressureLPFilter::processAudio()

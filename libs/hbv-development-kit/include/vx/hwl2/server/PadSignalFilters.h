@@ -98,6 +98,9 @@ public:
     /// Clears everything including the envelopes.
     void clear();
     void endInit();
+    /// Clears the block, gives it the sample rate and the pad chain's parameters (one section, cut-off
+    /// 0.025, envelope fall 0.0025 per frame, exponent 4, coupling 0.3) and initialises it.
+    void setUpForPads(float sampleRate);
     void processAudio();
 
     float getEnvelope(unsigned pad) const { return m_aEnvelopes[pad]; }
@@ -112,6 +115,9 @@ class PressureLPFilter : public DETAIL::PadFilterBlock
 {
 public:
     void endInit() { initSections(false); }
+    /// Clears the block, gives it the sample rate and the pad chain's parameters (two sections, cut-off
+    /// 0.08) and initialises it.
+    void setUpForPads(float sampleRate);
     void processAudio();
 };
 
