@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vx/hwl2/USBDeviceFilter.h"
+#include "vx/hwl2/USBDeviceInfo.h"
+
+#include <memory>
+#include <string>
+
+namespace VX::HWL2
+{
+
+/// Base of the opened devices (HID, legacy driver, vendor pipes): opens a device by its handle, reads its
+/// identity and serialises opening, closing and writing with one recursive lock of its implementation.
+/// Owners disconnect a device before destroying it.
+class USBDevice
+{
+public:
+    class OSImpl;
+
+    virtual ~USBDevice();
+    USBDevice(const USBDevice&) = delete;
+    USBDevice& operator=(const USBDevice&) = delete;
+
+    /// Opens the device under the lock, reads its identity and calls `postConnect`; the connected state.
+    bool connect(const USBDeviceOSHandle& handle);
+    /// Under the lock: forgets the handle and closes the device.
+    void disconnect();
+    bool getDriverVersion(std::string& version) const;
+
+    bool isConnected() const { return m_bConnected; }
+    USBDeviceOSHandle getOSHandle() const { return m_nHandle; }
+    const USBDeviceInfo& getDeviceInfo() const { return m_aInfo; }
+    eUSBDeviceType getDeviceKind() const { return m_nKind; }
+
+protected:
+    USBDevice(eUSBDeviceType kind, std::unique_ptr<OSImpl> impl);
+    /// Called at the end of a successful `connect`.
+    virtual void postConnect() {}
+    OSImpl& getImpl() const { return *m_pImpl; }
+
+private:
+    std::unique_ptr<OSImpl> m_pImpl;
+    bool m_bConnected = false;
+    eUSBDeviceType m_nKind;
+    USBDeviceOSHandle m_nHandle = 0;
+    USBDeviceInfo m_aInfo;
+};
+
+} // namespace VX::HWL2

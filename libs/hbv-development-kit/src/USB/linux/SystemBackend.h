@@ -1,0 +1,88 @@
+#pragma once
+
+#include "vx/hwl2/USBBackend.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct udev;
+struct udev_device;
+
+namespace VX::HWL2::USB::DETAIL
+{
+
+/// The system's backend on Linux: udev finds hidraw nodes and USB devices, hidraw opens HID devices and
+/// libusb the vendor pipes.
+std::shared_ptr<IBackend> createSystemBackend();
+
+/// A udev context, owned.
+class UdevContext
+{
+public:
+    UdevContext();
+    ~UdevContext();
+    UdevContext(const UdevContext&) = delete;
+    UdevContext& operator=(const UdevContext&) = delete;
+
+    udev* get() const { return m_pUdev; }
+
+private:
+    udev* m_pUdev;
+};
+
+/// A udev device reference, owned.
+struct tUdevDeviceUnref
+{
+    void operator()(udev_device* device) const;
+};
+using tUdevDevicePtr = std::unique_ptr<udev_device, tUdevDeviceUnref>;
+
+/// The handles of this process: one per device path (sysfs path), never given to another path.
+class NodeTable
+{
+public:
+    /// The handle of `syspath`, made on first sight.
+    USBDeviceOSHandle handleFor(const std::string& syspath);
+    /// The handle of `syspath` when it has one, else 0.
+    USBDeviceOSHandle findHandle(const std::string& syspath) const;
+    /// The path of `handle`; empty when none.
+    std::string pathOf(USBDeviceOSHandle handle) const;
+
+private:
+    mutable std::mutex m_aLock;
+    std::map<std::string, USBDeviceOSHandle> m_mapHandles;
+    std::map<USBDeviceOSHandle, std::string> m_mapPaths;
+    USBDeviceOSHandle m_nNext = 1;
+};
+
+class SystemBackend : public IBackend, public std::enable_shared_from_this<SystemBackend>
+{
+public:
+    SystemBackend() = default;
+
+    std::unique_ptr<IDeviceWatch> startWatch(eNodeKind kind, boost::asio::io_context* loop,
+                                             IDeviceWatchSink& sink) override;
+    bool readDeviceInfo(USBDeviceOSHandle handle, USBDeviceInfo& info, bool withStrings) override;
+    std::unique_ptr<HIDDevice::OSImpl> createHIDDeviceImpl(HIDDevice& owner) override;
+    std::unique_ptr<XMOSDevice::OSImpl> createXMOSDeviceImpl() override;
+
+    NodeTable& getNodes() { return m_aNodes; }
+    /// The udev device of a handle (null when it is gone), and of its USB device for a HID node.
+    tUdevDevicePtr openNode(USBDeviceOSHandle handle) const;
+    /// "/dev/..." of a handle's node; empty when none.
+    std::string deviceNodeOf(USBDeviceOSHandle handle) const;
+    /// Bus number and device address of a USB device handle.
+    bool readBusAddress(USBDeviceOSHandle handle, int& bus, int& address) const;
+
+private:
+    UdevContext m_aUdev;
+    NodeTable m_aNodes;
+};
+
+/// Traces once per device node that it cannot be opened for lack of permission, naming the rules to
+/// install.
+void tracePermissionDenied(const std::string& node);
+
+} // namespace VX::HWL2::USB::DETAIL
