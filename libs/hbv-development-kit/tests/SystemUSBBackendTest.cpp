@@ -1,0 +1,54 @@
+// The system's backend (udev, hidraw, libusb) on the machine the tests run on. Build machines have no
+// devices of the maker, so discovery must start, find none and report nothing.
+#include "vx/hwl2/HIDDevice.h"
+#include "vx/hwl2/RunLoop.h"
+#include "vx/hwl2/USBBackend.h"
+#include "vx/hwl2/USBDeviceDB.h"
+#include "vx/hwl2/USBDeviceFactory.h"
+#include "vx/hwl2/XMOSDevice.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace VX::HWL2;
+
+TEST(SystemUSBBackendTest, DiscoveryOfTheMakersDevicesStartsAndFindsNone)
+{
+    boost::asio::io_context loop;
+    RunLoop::tCurrentScope scope(loop);
+    int callbacks = 0;
+    for (const USBDeviceFilter* filter :
+         {&USBDeviceDB::VXHIDDevices, &USBDeviceDB::VXUSBDevices, &USBDeviceDB::GrovelleControllerMK2DFU})
+    {
+        for (bool keepWatching : {false, true})
+        {
+            USBDeviceFactory factory;
+            factory.setCallbacks([&](const USBDeviceOSHandle&, const USBDeviceFilter&) { ++callbacks; },
+                                 [&](const USBDeviceOSHandle&, const USBDeviceFilter&) { ++callbacks; });
+            EXPECT_TRUE(factory.initWithDeviceFilter(*filter, keepWatching))
+                << filter->getClassName() << " watching " << keepWatching;
+            EXPECT_EQ(factory.isActive(), keepWatching);
+            loop.restart();
+            loop.poll();
+            factory.deInit();
+        }
+    }
+    EXPECT_EQ(callbacks, 0);
+}
+
+TEST(SystemUSBBackendTest, UnknownHandlesAreNotOpened)
+{
+    HIDDevice hid;
+    EXPECT_FALSE(hid.connect(0x7FFFFFF0u));
+    EXPECT_FALSE(hid.connect(0));
+    XMOSDevice pipes;
+    EXPECT_FALSE(pipes.connect(0x7FFFFFF0u));
+    USBDeviceInfo info;
+    EXPECT_FALSE(USB::getBackend()->readDeviceInfo(0x7FFFFFF0u, info, true));
+    EXPECT_FALSE(XMOSDevice::getDeviceInfoForOSHandle(0x7FFFFFF0u, info, true));
+}
+
+} // namespace
