@@ -7,7 +7,7 @@ CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 CHECK_DIR   ?= build/release-check
 
-.PHONY: all setup configure-test configure-release test run bench format format-check clean release-check
+.PHONY: all setup configure-test configure-release test run bench format format-check clean release-check install-udev-rules
 
 all: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -37,6 +37,10 @@ run: all
 
 bench: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_benchmarks
+
+# Run as root: copies the udev rules of the controllers and applies them to the devices plugged in now.
+install-udev-rules: configure-release
+	cmake --build $(RELEASE_DIR) --target install-udev-rules
 
 format:
 	@bash scripts/format

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hbv1/MainRunLoop.h"
+#include "vx/hwl2/RunLoop.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -11,7 +12,9 @@ namespace VX::HBV1
 class MainRunLoop::OSImpl
 {
 public:
-    OSImpl() : m_aWork(boost::asio::make_work_guard(m_aContext)) {}
+    /// Made on the thread that runs it, which it announces as that thread's loop (device discovery and HID
+    /// input watch their descriptors there).
+    OSImpl() : m_aWork(boost::asio::make_work_guard(m_aContext)), m_aCurrent(m_aContext) {}
 
     boost::asio::io_context& getContext() { return m_aContext; }
 
@@ -25,6 +28,7 @@ public:
 private:
     boost::asio::io_context m_aContext;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_aWork;
+    HWL2::RunLoop::tCurrentScope m_aCurrent;
 };
 
 } // namespace VX::HBV1

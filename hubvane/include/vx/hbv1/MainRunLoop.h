@@ -6,7 +6,8 @@
 namespace VX::HBV1
 {
 
-/// The service's main loop on the main thread: it carries the signal socket and the power notifications,
+/// The service's main loop on the main thread: it carries the signal socket, the power notifications and
+/// the USB arrivals, removals and HID input reports (it is the thread's `HWL2::RunLoop`),
 /// and runs until `stop`. The event machinery stays inside the Linux sources.
 class MainRunLoop
 {

@@ -1,0 +1,47 @@
+# The udev rules of the maker's devices, written from the known-devices list for the build's vendor id:
+# one hidraw rule per HID row and one USB rule per other row of the maker, each granting "uaccess".
+set(_def ${CMAKE_SOURCE_DIR}/libs/hbv-development-kit/include/vx/hwl2/USBDevices.def)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_def})
+file(STRINGS ${_def} _rows REGEX "^VX_USB_DEVICE\\(")
+
+string(REGEX REPLACE "^0[xX]" "" VX_UDEV_VENDOR "${VX_MAKER_VENDOR_ID}")
+string(TOLOWER "${VX_UDEV_VENDOR}" VX_UDEV_VENDOR)
+string(LENGTH "${VX_UDEV_VENDOR}" _length)
+while(_length LESS 4)
+  set(VX_UDEV_VENDOR "0${VX_UDEV_VENDOR}")
+  string(LENGTH "${VX_UDEV_VENDOR}" _length)
+endwhile()
+
+set(_rules)
+foreach(_row IN LISTS _rows)
+  if(NOT _row MATCHES ", ([0-9]), \"[^\"]*\", VX_MAKER, 0x([0-9A-Fa-f]+)\\)$")
+    continue()
+  endif()
+  set(_type ${CMAKE_MATCH_1})
+  string(TOLOWER "${CMAKE_MATCH_2}" _product)
+  if(_product STREQUAL "0000")
+    continue()
+  endif()
+  if(_type STREQUAL "2")
+    set(_rule "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"${VX_UDEV_VENDOR}\", ATTRS{idProduct}==\"${_product}\", TAG+=\"uaccess\"")
+  else()
+    set(_rule "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTRS{idVendor}==\"${VX_UDEV_VENDOR}\", ATTRS{idProduct}==\"${_product}\", TAG+=\"uaccess\"")
+  endif()
+  list(APPEND _rules "${_rule}")
+endforeach()
+list(REMOVE_DUPLICATES _rules)
+list(JOIN _rules "\n" VX_UDEV_RULES)
+
+set(VX_UDEV_RULES_FILE ${CMAKE_BINARY_DIR}/share/udev/70-velmora-controllers.rules)
+configure_file(${CMAKE_SOURCE_DIR}/resources/udev/70-velmora-controllers.rules.in ${VX_UDEV_RULES_FILE} @ONLY)
+
+# `cmake --build <dir> --target install-udev-rules` (as root): copies the rules and has udev apply them to
+# the devices plugged in now, so no reboot or re-plugging is needed.
+set(VX_UDEV_RULES_DIR "/etc/udev/rules.d" CACHE PATH "Folder the install-udev-rules target copies the rules into")
+add_custom_target(install-udev-rules
+                  COMMAND ${CMAKE_COMMAND} -E make_directory ${VX_UDEV_RULES_DIR}
+                  COMMAND ${CMAKE_COMMAND} -E copy ${VX_UDEV_RULES_FILE} ${VX_UDEV_RULES_DIR}/
+                  COMMAND udevadm control --reload-rules
+                  COMMAND udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
+                  COMMENT "Installing ${VX_UDEV_RULES_DIR}/70-velmora-controllers.rules"
+                  VERBATIM)
