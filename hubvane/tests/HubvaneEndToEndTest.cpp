@@ -1,6 +1,7 @@
 // The real service executable, started with port names and preferences of its own, talked to over the
 // real ports.
 #include "PortClient.h"
+#include "ServiceProcess.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -32,67 +33,6 @@ using namespace HubvaneTest;
 constexpr std::uint32_t kTrue = makeFourCC("true");
 const std::string kMain = "VXHWMainHandler";
 
-/// One run of the service: its process and the file its standard error goes to.
-class ServiceProcess
-{
-public:
-    explicit ServiceProcess(std::string errorFile) : m_strErrorFile(std::move(errorFile)) {}
-    ~ServiceProcess() { kill(); }
-
-    bool start()
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, m_strErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(VX_HUBVANE_EXECUTABLE), nullptr};
-        const int result = posix_spawn(&m_nPid, VX_HUBVANE_EXECUTABLE, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return result == 0;
-    }
-
-    /// Waits at most `seconds` for the process to end; its exit code, or -1 when it did not end (or was
-    /// killed by a signal).
-    int waitForExit(int seconds)
-    {
-        for (int i = 0; i < seconds * 100 && m_nPid > 0; ++i)
-        {
-            int status = 0;
-            if (::waitpid(m_nPid, &status, WNOHANG) == m_nPid)
-            {
-                m_nPid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-    bool signal(int signo) { return m_nPid > 0 && ::kill(m_nPid, signo) == 0; }
-
-    void kill()
-    {
-        if (m_nPid <= 0)
-            return;
-        ::kill(m_nPid, SIGKILL);
-        ::waitpid(m_nPid, nullptr, 0);
-        m_nPid = -1;
-    }
-
-    std::string errorOutput() const
-    {
-        std::ifstream file(m_strErrorFile);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-private:
-    std::string m_strErrorFile;
-    pid_t m_nPid = -1;
-};
-
 class HubvaneEndToEndTest : public testing::Test
 {
 protected:
@@ -119,7 +59,7 @@ protected:
     ServiceProcess& spawn()
     {
         const std::string file = m_strFolder + "/stderr" + std::to_string(m_vecProcesses.size());
-        m_vecProcesses.push_back(std::make_unique<ServiceProcess>(file));
+        m_vecProcesses.push_back(std::make_unique<ServiceProcess>(VX_HUBVANE_EXECUTABLE, file));
         EXPECT_TRUE(m_vecProcesses.back()->start());
         return *m_vecProcesses.back();
     }

@@ -1,0 +1,53 @@
+// The service for end-to-end tests: the real service code in its own process, with virtual USB devices in
+// place of the system's. A test plugs devices and feeds reports through the control channel, a Unix
+// socket at the path in VX_VIRTUAL_USB_CONTROL, served on the service's main loop.
+#include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hwl2/RunLoop.h"
+#include "vx/hwl2/testing/VirtualUSBControlChannel.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+using namespace VX;
+
+class VirtualHubvaneAppModule : public HBV1::Hubvane1AppModule
+{
+public:
+    explicit VirtualHubvaneAppModule(std::shared_ptr<HWL2::TESTING::VirtualUSBBus> bus)
+        : m_aChannel(std::move(bus))
+    {
+    }
+    ~VirtualHubvaneAppModule() override { m_aChannel.stop(); }
+
+    /// The libraries first, then the channel on the main loop, so that it serves before devices load.
+    bool init() override
+    {
+        const bool result = Hubvane1AppModule::init();
+        const char* path = std::getenv("VX_VIRTUAL_USB_CONTROL");
+        boost::asio::io_context* loop = HWL2::RunLoop::getCurrent();
+        if (path != nullptr && *path != '\0' && loop != nullptr && !m_aChannel.start(*loop, path))
+            std::fprintf(stderr, "virtual USB: cannot listen on %s\n", path);
+        return result;
+    }
+
+    void deInit(bool initResult) override
+    {
+        m_aChannel.stop();
+        Hubvane1AppModule::deInit(initResult);
+    }
+
+private:
+    HWL2::TESTING::VirtualUSBControlChannel m_aChannel;
+};
+
+} // namespace
+
+int main()
+{
+    HWL2::TESTING::ScopedVirtualUSBBackend backend;
+    VirtualHubvaneAppModule module(backend.getBusPtr());
+    return HBV1::serviceMain(module, HBV1::s_nServiceSignalMask);
+}

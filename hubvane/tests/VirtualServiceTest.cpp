@@ -1,0 +1,79 @@
+// The service on virtual USB devices in its own process, driven through its control channel: the way the
+// end-to-end tests of device models run the real service code.
+#include "PortClient.h"
+#include "ServiceProcess.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
+#include "vx/hwl2/USBDeviceDB.h"
+#include "vx/hwl2/testing/VirtualUSBControlChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+using namespace HubvaneTest;
+
+class VirtualServiceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_strFolder.empty());
+        ::mkdir((m_strFolder + "/home").c_str(), 0755);
+    }
+
+    /// Starts the service and connects to its channel (waiting at most 5 s for both).
+    bool start()
+    {
+        if (!m_aService.start())
+            return false;
+        for (int i = 0; i < 500; ++i)
+        {
+            if (m_aClient.connect(m_strSocket) &&
+                askWord("VXHWMainHandler", eMsgGetServiceVersion, 16) == 0x00020100u)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the service did not come up; its output:\n" << m_aService.errorOutput();
+        return false;
+    }
+
+    VX::GP::Testing::TempFolder m_aTemp;
+    const std::string m_strFolder = m_aTemp.path();
+    const std::string m_strSocket = m_strFolder + "/usb.sock";
+    VX::GP::Testing::ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX",
+                                             ("vxvirt" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", (m_strFolder + "/home").c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_strFolder + "/config").c_str()};
+    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str()};
+    VX::GP::Testing::ScopedEnv m_aControl{"VX_VIRTUAL_USB_CONTROL", m_strSocket.c_str()};
+    ServiceProcess m_aService{VX_HUBVANE_VIRTUAL_EXECUTABLE, m_strFolder + "/stderr"};
+    VX::HWL2::TESTING::VirtualUSBControlClient m_aClient;
+};
+
+TEST_F(VirtualServiceTest, DevicesArePluggedAndDrivenThroughTheChannelOfTheRunningService)
+{
+    ASSERT_TRUE(start());
+    const std::string plug = "plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                             " product=0x1140 version=0x0100 serial=E2E%201 name=Grovelle%20Controller%20MK2";
+    const std::string answer = m_aClient.request(plug);
+    ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+    const std::string handle = answer.substr(3);
+    EXPECT_EQ(m_aClient.request("list"), "ok " + handle);
+    EXPECT_EQ(m_aClient.request("set-feature " + handle + " 3 0a0b"), "ok");
+    EXPECT_EQ(m_aClient.request("feature " + handle + " 3"), "ok 0a0b");
+    EXPECT_EQ(m_aClient.request("state " + handle).rfind("ok open=", 0), 0u);
+    EXPECT_EQ(m_aClient.request("unplug " + handle), "ok");
+    EXPECT_EQ(m_aClient.request("unplug " + handle), "error not plugged");
+    EXPECT_EQ(m_aClient.request("list"), "ok");
+
+    EXPECT_TRUE(m_aService.signal(SIGTERM));
+    EXPECT_EQ(m_aService.waitForExit(10), 0) << m_aService.errorOutput();
+    struct stat info = {};
+    EXPECT_NE(::stat(m_strSocket.c_str(), &info), 0) << "the channel's socket is removed at shutdown";
+}
+
+} // namespace

@@ -1,0 +1,466 @@
+#include "vx/hwl2/testing/VirtualUSBControlChannel.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+
+#include <cerrno>
+#include <cstdlib>
+#include <poll.h>
+#include <set>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace VX::HWL2::TESTING
+{
+
+namespace
+{
+
+std::vector<std::string> splitWords(const std::string& line, char separator = ' ')
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : line)
+    {
+        if (ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'))
+        {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        }
+        else
+            word += ch;
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+bool parseNumber(const std::string& text, unsigned long limit, unsigned long& value)
+{
+    if (text.empty() || text[0] == '-')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoul(text.c_str(), &end, 0);
+    return errno == 0 && end != nullptr && *end == '\0' && value <= limit;
+}
+
+int hexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
+bool parseBytes(const std::string& text, std::vector<std::uint8_t>& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2)
+    {
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(std::uint8_t(high * 16 + low));
+    }
+    return true;
+}
+
+std::string hexText(const std::vector<std::uint8_t>& bytes)
+{
+    static const char* s_szDigits = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t byte : bytes)
+    {
+        text += s_szDigits[byte >> 4];
+        text += s_szDigits[byte & 15];
+    }
+    return text;
+}
+
+bool percentDecode(const std::string& text, std::string& decoded)
+{
+    decoded.clear();
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            decoded += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || hexDigit(text[i + 1]) < 0 || hexDigit(text[i + 2]) < 0)
+            return false;
+        decoded += char(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+        i += 2;
+    }
+    return true;
+}
+
+/// "SUBCLASS:NUMBER:EP,EP": endpoints as address plus b (bulk) or i (interrupt).
+bool parseInterface(const std::string& text, tVirtualInterface& interface)
+{
+    const std::vector<std::string> parts = splitWords(text, ':');
+    unsigned long subclass = 0;
+    unsigned long number = 0;
+    if (parts.size() != 3 || !parseNumber(parts[0], 0xFF, subclass) || !parseNumber(parts[1], 0xFF, number))
+        return false;
+    interface.nSubclass = std::uint8_t(subclass);
+    interface.aInterface.nNumber = std::uint8_t(number);
+    for (const std::string& endpointText : splitWords(parts[2], ','))
+    {
+        const char kind = endpointText.back();
+        unsigned long address = 0;
+        if ((kind != 'b' && kind != 'i') ||
+            !parseNumber(endpointText.substr(0, endpointText.size() - 1), 0xFF, address) ||
+            (address & 0x7F) == 0)
+            return false;
+        XMOSDevice::OSImpl::tEndpoint endpoint;
+        endpoint.nAddress = std::uint8_t(address);
+        endpoint.nTransferType = kind == 'b' ? 2 : 3;
+        endpoint.bIn = (address & 0x80) != 0;
+        endpoint.nMaxPacketSize = kind == 'b' ? 512 : 64;
+        interface.aInterface.collEndpoints.push_back(endpoint);
+    }
+    return true;
+}
+
+const char* kindName(tVirtualWrite::eKind kind)
+{
+    switch (kind)
+    {
+    case tVirtualWrite::eOutputReport:
+        return "output";
+    case tVirtualWrite::eFeatureReport:
+        return "feature";
+    case tVirtualWrite::eBulkTransfer:
+        return "bulk";
+    case tVirtualWrite::eInterruptTransfer:
+        return "interrupt";
+    }
+    return "?";
+}
+
+} // namespace
+
+/// The listener and its connections; handlers hold it (and so the bus) while they are queued.
+class VirtualUSBControlChannel::tServer : public std::enable_shared_from_this<tServer>
+{
+public:
+    using tProtocol = boost::asio::local::stream_protocol;
+
+    tServer(boost::asio::io_context& loop, VirtualUSBControlChannel& owner)
+        : m_aAcceptor(loop), m_pOwner(&owner)
+    {
+    }
+
+    bool listen(const std::string& path)
+    {
+        ::unlink(path.c_str());
+        boost::system::error_code error;
+        m_aAcceptor.open(tProtocol(), error);
+        if (!error)
+            m_aAcceptor.bind(tProtocol::endpoint(path), error);
+        if (!error)
+            m_aAcceptor.listen(8, error);
+        if (error)
+            return false;
+        m_strPath = path;
+        accept();
+        return true;
+    }
+
+    void close()
+    {
+        m_pOwner = nullptr;
+        boost::system::error_code ignored;
+        m_aAcceptor.close(ignored);
+        for (const std::weak_ptr<tProtocol::socket>& weak : m_collSockets)
+        {
+            if (auto socket = weak.lock())
+                socket->close(ignored);
+        }
+        m_collSockets.clear();
+        if (!m_strPath.empty())
+            ::unlink(m_strPath.c_str());
+    }
+
+private:
+    struct tConnection
+    {
+        explicit tConnection(boost::asio::io_context& loop)
+            : pSocket(std::make_shared<tProtocol::socket>(loop)), aInput(s_nMaxLine)
+        {
+        }
+        std::shared_ptr<tProtocol::socket> pSocket;
+        boost::asio::streambuf aInput;
+        std::string strAnswer;
+    };
+
+    void accept()
+    {
+        auto connection = std::make_shared<tConnection>(
+            static_cast<boost::asio::io_context&>(m_aAcceptor.get_executor().context()));
+        auto self = shared_from_this();
+        m_aAcceptor.async_accept(*connection->pSocket,
+                                 [self, connection](const boost::system::error_code& error)
+                                 {
+                                     if (error || self->m_pOwner == nullptr)
+                                         return;
+                                     self->m_collSockets.push_back(connection->pSocket);
+                                     self->readLine(connection);
+                                     self->accept();
+                                 });
+    }
+
+    void readLine(const std::shared_ptr<tConnection>& connection)
+    {
+        auto self = shared_from_this();
+        boost::asio::async_read_until(
+            *connection->pSocket, connection->aInput, '\n',
+            [self, connection](const boost::system::error_code& error, std::size_t length)
+            {
+                // A closed channel, a gone peer or a line beyond the limit ends the connection.
+                if (error || self->m_pOwner == nullptr)
+                    return;
+                std::string line(length, '\0');
+                connection->aInput.sgetn(&line[0], std::streamsize(length));
+                line.pop_back();
+                connection->strAnswer = self->m_pOwner->handleCommand(line) + "\n";
+                boost::asio::async_write(
+                    *connection->pSocket, boost::asio::buffer(connection->strAnswer),
+                    [self, connection](const boost::system::error_code& writeError, std::size_t)
+                    {
+                        if (!writeError && self->m_pOwner != nullptr)
+                            self->readLine(connection);
+                    });
+            });
+    }
+
+    tProtocol::acceptor m_aAcceptor;
+    VirtualUSBControlChannel* m_pOwner;
+    std::vector<std::weak_ptr<tProtocol::socket>> m_collSockets;
+    std::string m_strPath;
+};
+
+VirtualUSBControlChannel::VirtualUSBControlChannel(std::shared_ptr<VirtualUSBBus> bus)
+    : m_pBus(std::move(bus))
+{
+}
+
+VirtualUSBControlChannel::~VirtualUSBControlChannel()
+{
+    stop();
+}
+
+bool VirtualUSBControlChannel::start(boost::asio::io_context& loop, const std::string& path)
+{
+    stop();
+    auto server = std::make_shared<tServer>(loop, *this);
+    if (!server->listen(path))
+        return false;
+    m_pServer = server;
+    return true;
+}
+
+void VirtualUSBControlChannel::stop()
+{
+    if (m_pServer)
+        m_pServer->close();
+    m_pServer.reset();
+}
+
+std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
+{
+    const std::vector<std::string> words = splitWords(line);
+    if (words.empty())
+        return "error empty";
+    const std::string& command = words[0];
+    unsigned long handle = 0;
+    const bool bHandle = words.size() >= 2 && parseNumber(words[1], 0xFFFFFFFFul, handle);
+
+    if (command == "plug")
+    {
+        if (words.size() < 2 || (words[1] != "hid" && words[1] != "usb"))
+            return "error plug needs hid or usb";
+        tVirtualDevice device;
+        bool bVendor = false;
+        bool bProduct = false;
+        for (std::size_t i = 2; i < words.size(); ++i)
+        {
+            const std::size_t equals = words[i].find('=');
+            if (equals == std::string::npos)
+                return "error bad argument " + words[i];
+            const std::string key = words[i].substr(0, equals);
+            const std::string value = words[i].substr(equals + 1);
+            unsigned long number = 0;
+            std::string text;
+            if (key == "vendor" && parseNumber(value, 0xFFFF, number))
+            {
+                device.nVendorId = std::uint16_t(number);
+                bVendor = true;
+            }
+            else if (key == "product" && parseNumber(value, 0xFFFF, number))
+            {
+                device.nProductId = std::uint16_t(number);
+                bProduct = true;
+            }
+            else if (key == "version" && parseNumber(value, 0xFFFF, number))
+                device.nVersion = std::uint16_t(number);
+            else if (key == "max-input" && parseNumber(value, 0x10000, number))
+                device.nMaxInputReportSize = std::uint32_t(number);
+            else if (key == "numbered" && (value == "0" || value == "1"))
+                device.bNumberedReports = value == "1";
+            else if (key == "serial" && percentDecode(value, text))
+                device.strSerialNumber = text;
+            else if (key == "manufacturer" && percentDecode(value, text))
+                device.strManufacturer = text;
+            else if (key == "name" && percentDecode(value, text))
+                device.strProductName = text;
+            else if (key == "interface")
+            {
+                tVirtualInterface interface;
+                if (!parseInterface(value, interface))
+                    return "error bad interface " + value;
+                device.collInterfaces.push_back(interface);
+            }
+            else
+                return "error bad argument " + words[i];
+        }
+        if (!bVendor || !bProduct)
+            return "error plug needs vendor and product";
+        const USBDeviceOSHandle plugged =
+            words[1] == "hid" ? m_pBus->plugHID(device) : m_pBus->plugUSB(device);
+        return "ok " + std::to_string(plugged);
+    }
+    if (command == "list")
+    {
+        std::string answer = "ok";
+        for (USBDeviceOSHandle plugged : m_pBus->getPlugged())
+            answer += " " + std::to_string(plugged);
+        return answer;
+    }
+    if (!bHandle)
+        return "error " + command + " needs a device handle";
+    const auto h = USBDeviceOSHandle(handle);
+    unsigned long id = 0;
+    std::vector<std::uint8_t> bytes;
+    if (command == "unplug" && words.size() == 2)
+        return m_pBus->unplug(h) ? "ok" : "error not plugged";
+    if (command == "state" && words.size() == 2)
+        return std::string("ok open=") + (m_pBus->isOpen(h) ? "1" : "0") +
+               " subscribed=" + (m_pBus->isSubscribed(h) ? "1" : "0");
+    if (command == "input" && words.size() == 3 && parseBytes(words[2], bytes))
+        return m_pBus->feedInputReport(h, bytes) ? "ok" : "error not subscribed";
+    if ((command == "set-input" || command == "set-feature") && words.size() == 4 &&
+        parseNumber(words[2], 0xFF, id) && parseBytes(words[3], bytes))
+    {
+        if (command == "set-input")
+            m_pBus->setInputReport(h, std::uint8_t(id), bytes);
+        else
+            m_pBus->setFeatureReport(h, std::uint8_t(id), bytes);
+        return "ok";
+    }
+    if (command == "feature" && words.size() == 3 && parseNumber(words[2], 0xFF, id))
+    {
+        auto stored = m_pBus->getFeatureReport(h, std::uint8_t(id));
+        return stored ? "ok " + hexText(*stored) : std::string("error no such report");
+    }
+    if (command == "writes" && words.size() == 2)
+    {
+        std::string answer = "ok";
+        for (const tVirtualWrite& write : m_pBus->getWrites(h))
+        {
+            std::ostringstream entry;
+            entry << ' ' << kindName(write.nKind) << ':' << std::hex << unsigned(write.nTarget) << ':'
+                  << hexText(write.collBytes);
+            answer += entry.str();
+        }
+        return answer;
+    }
+    if (command == "clear-writes" && words.size() == 2)
+    {
+        m_pBus->clearWrites(h);
+        return "ok";
+    }
+    if (command == "fail" && words.size() == 3 && parseNumber(words[2], 7, id))
+    {
+        m_pBus->setFailures(h, std::uint32_t(id));
+        return "ok";
+    }
+    return "error bad command " + command;
+}
+
+VirtualUSBControlClient::~VirtualUSBControlClient()
+{
+    if (m_hSocket >= 0)
+        ::close(m_hSocket);
+}
+
+bool VirtualUSBControlClient::connect(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        ::close(fd);
+        return false;
+    }
+    if (m_hSocket >= 0)
+        ::close(m_hSocket);
+    m_hSocket = fd;
+    m_strPending.clear();
+    return true;
+}
+
+std::string VirtualUSBControlClient::request(const std::string& line)
+{
+    if (m_hSocket < 0)
+        return std::string();
+    const std::string data = line + "\n";
+    std::size_t sent = 0;
+    while (sent < data.size())
+    {
+        const ssize_t n = ::send(m_hSocket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return std::string();
+        sent += std::size_t(n);
+    }
+    for (;;)
+    {
+        const std::size_t end = m_strPending.find('\n');
+        if (end != std::string::npos)
+        {
+            std::string answer = m_strPending.substr(0, end);
+            m_strPending.erase(0, end + 1);
+            return answer;
+        }
+        pollfd entry = {m_hSocket, POLLIN, 0};
+        if (::poll(&entry, 1, 5000) <= 0)
+            return std::string();
+        char buffer[4096];
+        const ssize_t n = ::recv(m_hSocket, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            return std::string();
+        m_strPending.append(buffer, std::size_t(n));
+    }
+}
+
+} // namespace VX::HWL2::TESTING
