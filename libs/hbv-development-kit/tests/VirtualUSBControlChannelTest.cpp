@@ -1,0 +1,126 @@
+#include "vx/hwl2/testing/VirtualUSBControlChannel.h"
+#include "VirtualUSBFixture.h"
+#include "vx/hwl2/HIDDevice.h"
+#include "vx/hwl2/XMOSDevice.h"
+
+namespace
+{
+
+using namespace VX::HWL2;
+using namespace VirtualUSBTest;
+
+/// Commands go straight to the channel's handler; the events they cause run when the loop is drained.
+class VirtualUSBControlChannelTest : public VirtualUSBFixture
+{
+protected:
+    std::string plugMakerHID()
+    {
+        const std::string answer =
+            m_aChannel.handleCommand("plug hid vendor=" + std::to_string(USBDeviceDB::getMakerVendorId()) +
+                                     " product=0x1140 version=0x0203 serial=SN%2042 manufacturer=Velmora "
+                                     "name=Grovelle%20MK2 max-input=9");
+        EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        return answer.size() > 3 ? answer.substr(3) : std::string("0");
+    }
+
+    TESTING::VirtualUSBControlChannel m_aChannel{m_aBackend.getBusPtr()};
+};
+
+TEST_F(VirtualUSBControlChannelTest, PluggedDevicesReachDiscoveryWithTheirIdentity)
+{
+    USBDeviceFactory factory;
+    std::vector<tFactoryEvent> events;
+    recordInto(factory, events);
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::VXHIDDevices, true));
+    const std::string handle = plugMakerHID();
+    drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(std::to_string(events[0].nHandle), handle);
+    USBDeviceInfo info;
+    ASSERT_TRUE(USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(events[0].nHandle,
+                                                                     USBDeviceDB::VXHIDDevices, info, true));
+    EXPECT_EQ(info.nVersion, 0x0203);
+    EXPECT_EQ(info.strSerialNumber, "SN 42");
+    EXPECT_EQ(info.strProductName, "Grovelle MK2");
+    EXPECT_EQ(m_aChannel.handleCommand("unplug " + handle), "ok");
+    drain();
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(VirtualUSBControlChannelTest, ReportsAreFedAndWritesListed)
+{
+    const std::string handle = plugMakerHID();
+    HIDDevice device;
+    std::vector<std::uint32_t> lengths;
+    device.setInputReportCallback([&](const HIDReport& report, const Timestamp&)
+                                  { lengths.push_back(report.getLength()); });
+    ASSERT_TRUE(device.connect(USBDeviceOSHandle(std::stoul(handle))));
+    EXPECT_EQ(m_aChannel.handleCommand("input " + handle + " 0102"), "error not subscribed");
+    device.subscribeToInputReports();
+    EXPECT_EQ(m_aChannel.handleCommand("state " + handle), "ok open=1 subscribed=1");
+    EXPECT_EQ(m_aChannel.handleCommand("input " + handle + " 0102030405060708090a0b"), "ok");
+    drain();
+    // max-input=9 cuts the report to nine bytes.
+    EXPECT_EQ(lengths, (std::vector<std::uint32_t>{9}));
+
+    HIDReport output(2, 0x21);
+    output.getPayload()[0] = 0xC0;
+    output.getPayload()[1] = 0xDE;
+    ASSERT_TRUE(device.sendOutputReport(output));
+    HIDReport feature(1, 0x0A);
+    ASSERT_TRUE(device.sendFeatureReport(feature));
+    EXPECT_EQ(m_aChannel.handleCommand("writes " + handle), "ok output:21:c0de feature:a:00");
+    EXPECT_EQ(m_aChannel.handleCommand("feature " + handle + " 10"), "ok 00");
+    EXPECT_EQ(m_aChannel.handleCommand("clear-writes " + handle), "ok");
+    EXPECT_EQ(m_aChannel.handleCommand("writes " + handle), "ok");
+    EXPECT_EQ(m_aChannel.handleCommand("fail " + handle + " 2"), "ok");
+    EXPECT_FALSE(device.sendOutputReport(output));
+    EXPECT_EQ(m_aChannel.handleCommand("set-input " + handle + " 0x21 aa"), "ok");
+    EXPECT_EQ(m_aChannel.handleCommand("fail " + handle + " 0"), "ok");
+    HIDReport input(1, 0x21);
+    ASSERT_TRUE(device.getInputReport(input));
+    EXPECT_EQ(input.getPayload()[0], 0xAA);
+}
+
+TEST_F(VirtualUSBControlChannelTest, VendorInterfacesOfPluggedUSBDevices)
+{
+    const std::string answer =
+        m_aChannel.handleCommand("plug usb vendor=0x1234 product=0x1140 serial=P1 "
+                                 "interface=0xBD:1:0x81b,0x02b interface=0x10:2:0x03i");
+    ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+    const std::string handle = answer.substr(3);
+    XMOSDevice device;
+    ASSERT_TRUE(device.connect(USBDeviceOSHandle(std::stoul(handle))));
+    ASSERT_TRUE(device.openVendorInterface(0xBD, XMOSDevice::fPipeBulkOut | XMOSDevice::fPipeBulkIn));
+    const std::uint8_t data[] = {0xFE, 0xED};
+    ASSERT_TRUE(device.writeToPipe(XMOSDevice::fPipeBulkOut, data, sizeof(data)));
+    EXPECT_FALSE(device.openVendorInterface(0x10, XMOSDevice::fPipeBulkOut));
+    EXPECT_EQ(m_aChannel.handleCommand("writes " + handle), "ok bulk:2:feed");
+}
+
+TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
+{
+    const std::string handle = plugMakerHID();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "error empty"},
+        {"plug", "error plug needs hid or usb"},
+        {"plug hid vendor=1", "error plug needs vendor and product"},
+        {"plug hid vendor=1 product=0x10000", "error bad argument product=0x10000"},
+        {"plug hid vendor=1 product=2 colour=red", "error bad argument colour=red"},
+        {"plug hid vendor=1 product=2 serial=%4", "error bad argument serial=%4"},
+        {"plug usb vendor=1 product=2 interface=0xBD:1:0x80b", "error bad interface 0xBD:1:0x80b"},
+        {"unplug", "error unplug needs a device handle"},
+        {"unplug -1", "error unplug needs a device handle"},
+        {"input " + handle + " 0g", "error bad command input"},
+        {"input " + handle + " 012", "error bad command input"},
+        {"fail " + handle + " 8", "error bad command fail"},
+        {"feature " + handle + " 0x100", "error bad command feature"},
+        {"feature " + handle + " 5", "error no such report"},
+        {"explode " + handle, "error bad command explode"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_aChannel.handleCommand(c.first), c.second) << c.first;
+    EXPECT_EQ(m_aChannel.handleCommand("list"), "ok " + handle);
+}
+
+} // namespace
