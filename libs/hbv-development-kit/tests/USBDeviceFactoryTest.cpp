@@ -156,6 +156,26 @@ TEST_F(USBDeviceFactoryTest, AStoppedFactoryReportsNothingMoreNotEvenRemovals)
     EXPECT_FALSE(factory.isActive());
 }
 
+TEST_F(USBDeviceFactoryTest, ACallbackMayStopTheFactoryDuringTheFirstEnumeration)
+{
+    bus().plugHID(makerDevice(kMK2, "A1"));
+    bus().plugHID(makerDevice(kMK2, "A2"));
+    USBDeviceFactory factory;
+    int added = 0;
+    factory.setCallbacks(
+        [&](const USBDeviceOSHandle&, const USBDeviceFilter&)
+        {
+            ++added;
+            factory.deInit();
+        },
+        nullptr);
+    EXPECT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::VXHIDDevices, true));
+    EXPECT_FALSE(factory.isActive());
+    bus().plugHID(makerDevice(kMK2, "A3"));
+    drain();
+    EXPECT_EQ(added, 1);
+}
+
 TEST_F(USBDeviceFactoryTest, RestartingWithAnotherFilterReportsItsDevicesOnly)
 {
     const USBDeviceOSHandle hid = bus().plugHID(makerDevice(kMK2, "A1"));

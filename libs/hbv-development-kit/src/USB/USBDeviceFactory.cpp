@@ -66,16 +66,21 @@ public:
             return false;
         m_pBackend = USB::getBackend();
         m_bNotify = true;
-        m_pWatch = m_pBackend->startWatch(kind, loop, *this);
-        if (!m_pWatch)
+        std::unique_ptr<USB::IDeviceWatch> watch = m_pBackend->startWatch(kind, loop, *this);
+        if (!watch)
         {
             deInit();
             return false;
         }
-        if (!keepWatching)
+        // A callback of the first enumeration may have stopped the factory already.
+        if (keepWatching && m_bNotify)
+            m_pWatch = std::move(watch);
+        else
             deInit();
         return true;
     }
+
+    bool isWatching() const { return m_pWatch != nullptr; }
 
     void deInit()
     {
@@ -162,7 +167,7 @@ bool USBDeviceFactory::initWithDeviceFilter(const USBDeviceFilter& filter, bool 
 {
     m_bActive = false;
     const bool result = m_pImpl->initWithDeviceFilter(filter, keepWatching);
-    m_bActive = result && keepWatching;
+    m_bActive = result && m_pImpl->isWatching();
     return result;
 }
 
