@@ -49,7 +49,7 @@ TEST_F(HIDDeviceTest, ConnectReadsTheIdentityAndOpensTheDevice)
     EXPECT_TRUE(m_aDevice.isConnected());
     EXPECT_EQ(m_aDevice.getOSHandle(), m_nHandle);
     EXPECT_EQ(m_aDevice.getDeviceKind(), eUSBDeviceTypeHID);
-    EXPECT_EQ(m_aDevice.getDeviceInfo(), makerDevice(0x1140, "H1").getInfo());
+    EXPECT_EQ(m_aDevice.getDeviceInfo(), makerDevice(0x1140, "H1").aInfo);
     EXPECT_TRUE(bus().isOpen(m_nHandle));
     std::string version;
     EXPECT_FALSE(m_aDevice.getDriverVersion(version));
@@ -214,7 +214,7 @@ TEST_F(HIDDeviceTest, IdentitiesAreCachedUntilTheDeviceIsForgotten)
     // The registry entry is gone, the cached identity still answers...
     USBDeviceInfo cached;
     ASSERT_TRUE(HIDDevice::OSImpl::getHIDDeviceInfo(handle, cached));
-    EXPECT_EQ(cached, device.getInfo());
+    EXPECT_EQ(cached, device.aInfo);
     // ...until the removal drops it; then the read fails.
     HIDDevice::OSImpl::forgetHIDDeviceInfo(handle);
     EXPECT_FALSE(HIDDevice::OSImpl::getHIDDeviceInfo(handle, cached));

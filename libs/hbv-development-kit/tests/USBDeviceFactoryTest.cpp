@@ -43,7 +43,7 @@ TEST_F(USBDeviceFactoryTest, DevicesOfAnotherVendorAreNeverReported)
     std::vector<tFactoryEvent> events;
     recordInto(factory, events);
     auto foreign = makerDevice(kMK2, "F1");
-    foreign.nVendorId = std::uint16_t(USBDeviceDB::getMakerVendorId() ^ 0x0101);
+    foreign.aInfo.nVendorId = std::uint16_t(USBDeviceDB::getMakerVendorId() ^ 0x0101);
     const USBDeviceOSHandle present = bus().plugHID(foreign);
     ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::VXHIDDevices, true));
     const USBDeviceOSHandle later = bus().plugHID(foreign);
@@ -84,7 +84,7 @@ TEST_F(USBDeviceFactoryTest, FiltersPickTheirNodesAndIds)
 {
     auto mk2 = makerDevice(kMK2, "A1");
     auto foreign = mk2;
-    foreign.nVendorId = 0x1234;
+    foreign.aInfo.nVendorId = 0x1234;
     const USBDeviceOSHandle hidMK2 = bus().plugHID(mk2);
     const USBDeviceOSHandle hidForeign = bus().plugHID(foreign);
     const USBDeviceOSHandle usbMK2 = bus().plugUSB(mk2);
@@ -210,8 +210,9 @@ TEST_F(USBDeviceFactoryTest, IdentityIsReadByTheFilterType)
     USBDeviceInfo info;
     ASSERT_TRUE(
         USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(hid, USBDeviceDB::VXHIDDevices, info, true));
-    EXPECT_EQ(info, device.getInfo());
-    EXPECT_EQ(info.getVendorProductWord(), std::uint32_t(device.nVendorId) | (std::uint32_t(kMK2) << 16));
+    EXPECT_EQ(info, device.aInfo);
+    EXPECT_EQ(info.getVendorProductWord(),
+              std::uint32_t(device.aInfo.nVendorId) | (std::uint32_t(kMK2) << 16));
 
     USBDeviceInfo bare;
     ASSERT_TRUE(USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(

@@ -31,12 +31,12 @@ protected:
     static VX::HWL2::TESTING::tVirtualDevice makerDevice(std::uint16_t productId, std::string serial)
     {
         VX::HWL2::TESTING::tVirtualDevice device;
-        device.nVendorId = VX::HWL2::USBDeviceDB::getMakerVendorId();
-        device.nProductId = productId;
-        device.nVersion = 0x0102;
-        device.strManufacturer = "Velmora";
-        device.strProductName = "Grovelle Controller MK2";
-        device.strSerialNumber = std::move(serial);
+        device.aInfo.nVendorId = VX::HWL2::USBDeviceDB::getMakerVendorId();
+        device.aInfo.nProductId = productId;
+        device.aInfo.nVersion = 0x0102;
+        device.aInfo.strManufacturer = "Velmora";
+        device.aInfo.strProductName = "Grovelle Controller MK2";
+        device.aInfo.strSerialNumber = std::move(serial);
         return device;
     }
 

@@ -515,7 +515,7 @@ bool VirtualUSBBus::readDeviceInfo(USBDeviceOSHandle handle, USBDeviceInfo& info
     auto node = findNode(handle);
     if (!node || !node->bPlugged)
         return false;
-    USBDeviceInfo read = node->aDevice.getInfo();
+    USBDeviceInfo read = node->aDevice.aInfo;
     if (!withStrings)
     {
         read.strManufacturer = info.strManufacturer;

@@ -308,26 +308,26 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
             std::string text;
             if (key == "vendor" && parseNumber(value, 0xFFFF, number))
             {
-                device.nVendorId = std::uint16_t(number);
+                device.aInfo.nVendorId = std::uint16_t(number);
                 bVendor = true;
             }
             else if (key == "product" && parseNumber(value, 0xFFFF, number))
             {
-                device.nProductId = std::uint16_t(number);
+                device.aInfo.nProductId = std::uint16_t(number);
                 bProduct = true;
             }
             else if (key == "version" && parseNumber(value, 0xFFFF, number))
-                device.nVersion = std::uint16_t(number);
+                device.aInfo.nVersion = std::uint16_t(number);
             else if (key == "max-input" && parseNumber(value, 0x10000, number))
                 device.nMaxInputReportSize = std::uint32_t(number);
             else if (key == "numbered" && (value == "0" || value == "1"))
                 device.bNumberedReports = value == "1";
             else if (key == "serial" && percentDecode(value, text))
-                device.strSerialNumber = text;
+                device.aInfo.strSerialNumber = text;
             else if (key == "manufacturer" && percentDecode(value, text))
-                device.strManufacturer = text;
+                device.aInfo.strManufacturer = text;
             else if (key == "name" && percentDecode(value, text))
-                device.strProductName = text;
+                device.aInfo.strProductName = text;
             else if (key == "interface")
             {
                 tVirtualInterface interface;

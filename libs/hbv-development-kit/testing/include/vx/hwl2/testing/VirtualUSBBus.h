@@ -27,21 +27,11 @@ struct tVirtualInterface
 /// USB node its vendor interfaces.
 struct tVirtualDevice
 {
-    std::uint16_t nVendorId = 0;
-    std::uint16_t nProductId = 0;
-    std::uint16_t nVersion = 0;
-    std::string strManufacturer;
-    std::string strProductName;
-    std::string strSerialNumber;
+    USBDeviceInfo aInfo;
     /// The largest input report, the id byte included; 0: no input reports.
     std::uint32_t nMaxInputReportSize = 65;
     bool bNumberedReports = true;
     std::vector<tVirtualInterface> collInterfaces;
-
-    USBDeviceInfo getInfo() const
-    {
-        return {nVendorId, nProductId, nVersion, strManufacturer, strProductName, strSerialNumber};
-    }
 };
 
 /// One write the service made to a virtual device.
