@@ -1,5 +1,6 @@
 // The system's backend (udev, hidraw, libusb) on the machine the tests run on. Build machines have no
 // devices of the maker, so discovery must start, find none and report nothing.
+#include "USB/linux/SystemBackend.h"
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/RunLoop.h"
 #include "vx/hwl2/USBBackend.h"
@@ -49,6 +50,25 @@ TEST(SystemUSBBackendTest, UnknownHandlesAreNotOpened)
     USBDeviceInfo info;
     EXPECT_FALSE(USB::getBackend()->readDeviceInfo(0x7FFFFFF0u, info, true));
     EXPECT_FALSE(XMOSDevice::getDeviceInfoForOSHandle(0x7FFFFFF0u, info, true));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SystemUSBBackendTest, ADeviceWithoutPermissionIsTracedOnceNamingItsNodeAndTheRules)
+{
+    ::testing::internal::CaptureStderr();
+    VX::HWL2::USB::DETAIL::tracePermissionDenied("/dev/hidraw-test-77");
+    VX::HWL2::USB::DETAIL::tracePermissionDenied("/dev/hidraw-test-77");
+    VX::HWL2::USB::DETAIL::tracePermissionDenied("/dev/hidraw-test-78");
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    const std::string first = "No permission to open /dev/hidraw-test-77";
+    ASSERT_NE(output.find(first), std::string::npos) << output;
+    EXPECT_EQ(output.find(first, output.find(first) + 1), std::string::npos) << output;
+    EXPECT_NE(output.find("No permission to open /dev/hidraw-test-78"), std::string::npos) << output;
+    EXPECT_NE(output.find("70-velmora-controllers.rules"), std::string::npos) << output;
 }
 
 } // namespace
