@@ -1,10 +1,15 @@
 #include "vx/uia/AppModule.h"
 
 #include "vx/gp/FileManager.h"
+#include "vx/gp/FileTypeManager.h"
+#include "vx/gp/Lib.h"
 #include "vx/gp/MemoryStream.h"
+#include "vx/gp/Registry.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/gp/ResourceStorage.h"
+#include "vx/gp/TLS.h"
 
+#include <exception>
 #include <fstream>
 #include <memory>
 
@@ -59,6 +64,29 @@ void OSModule::setOSInstance(void* bundle)
     m_bOSInstanceSet = bundle != nullptr;
 }
 
+void OSModule::onCreateMainModule(void* bundle)
+{
+    setOSInstance(bundle);
+    const std::string locale = getLocale(initRegistry());
+    GP::Lib::initLocale(bundle, locale.c_str());
+}
+
+std::string OSModule::getLocale(bool useRegistry) const
+{
+    return useRegistry ? getLocaleInRegistry() : std::string();
+}
+
+std::string OSModule::getLocaleInRegistry()
+{
+    if (!GP::Registry::isInitialized())
+        return {};
+    std::vector<std::string> languages;
+    if (!GP::Registry::get("AppleLanguages", languages, GP::Registry::eGetUserThenSystem) ||
+        languages.empty())
+        return {};
+    return languages.front();
+}
+
 GP::ResourceBundle* OSModule::getBundle() const
 {
     return m_hOSInstance ? static_cast<GP::ResourceBundle*>(m_hOSInstance) : GP::ResourceBundle::getMain();
@@ -94,10 +122,94 @@ AppModule::AppModule()
 
 AppModule::~AppModule()
 {
+    releaseApplication();
+    setOSInstance(nullptr);
     // A module that goes away must not stay reachable as the current one.
     if (s_pCurrent == this)
         s_pCurrent = nullptr;
 }
+
+DETAIL::ModuleApplication* AppModule::getModuleApplication() const
+{
+    return m_pMainModule ? m_pMainModule->m_pMainApplication : nullptr;
+}
+
+bool AppModule::attachApplication(std::unique_ptr<DETAIL::ModuleApplication> application)
+{
+    if (!application || !m_pMainModule || m_pMainModule->m_pMainApplication || m_pAttachedApplication)
+        return false;
+    m_pAttachedApplication = std::move(application);
+    m_pMainModule->m_pMainApplication = m_pAttachedApplication.get();
+    m_pAttachedApplication->m_pModule = this;
+    if (m_pAttachedApplication->init())
+        return true;
+    m_pAttachedApplication->deInit(false);
+    return false;
+}
+
+void AppModule::destroyApplication()
+{
+    releaseApplication();
+}
+
+void AppModule::releaseApplication()
+{
+    if (!m_pAttachedApplication || !m_pMainModule ||
+        m_pMainModule->m_pMainApplication != m_pAttachedApplication.get())
+        return;
+    try
+    {
+        m_pAttachedApplication->deInit(m_bInitResult);
+    }
+    catch (...)
+    {
+        // An application that cannot stop leaves the process in no state to go on.
+        std::terminate();
+    }
+    m_pAttachedApplication->m_pModule = nullptr;
+    m_pMainModule->m_pMainApplication = nullptr;
+    m_pAttachedApplication.reset();
+}
+
+namespace DETAIL
+{
+
+void AppModuleStartup::setOSInst(void* bundle)
+{
+    AppModule* module = AppModule::getCurrentModule();
+    if (!module)
+        return;
+    if (bundle)
+        module->onCreateMainModule(bundle);
+    else
+        module->setOSInstance(nullptr);
+}
+
+bool AppModuleStartup::init()
+{
+    AppModule* module = AppModule::getCurrentModule();
+    if (!module)
+        return false;
+    if (!module->m_pMainModule)
+        module->m_pMainModule = module;
+    GP::TLS::init();
+    module->m_bInitResult = module->init();
+    return module->m_bInitResult;
+}
+
+void AppModuleStartup::deInit()
+{
+    AppModule* module = AppModule::getCurrentModule();
+    if (!module)
+        return;
+    module->deInit(module->m_bInitResult);
+    if (!ResourceMap::isEmpty())
+        ResourceMap::clear();
+    if (module->m_pMainModule == module)
+        module->m_pMainModule = nullptr;
+}
+
+} // namespace DETAIL
 
 GP::Stream* AppModule::getResource(unsigned id, const char* type, GP::Endian::eByteOrder order) const
 {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace VX::GP
@@ -16,6 +17,31 @@ class ResourceBundle;
 
 namespace VX::UIA
 {
+
+class AppModule;
+
+namespace DETAIL
+{
+
+/// What the module knows of the application it owns: the graphics core has no windows or events, so the
+/// application class of the UI layer (`VX::UIA::Application`) reaches its module through this base.
+class ModuleApplication
+{
+public:
+    virtual ~ModuleApplication() = default;
+    virtual bool init() = 0;
+    virtual void deInit(bool initResult) = 0;
+
+    AppModule* getAppModule() const { return m_pModule; }
+
+private:
+    friend class VX::UIA::AppModule;
+    AppModule* m_pModule = nullptr;
+};
+
+class AppModuleStartup;
+
+} // namespace DETAIL
 
 /// The platform part of the program's module: the bundle it serves resources and version facts from.
 /// On Linux the bundle is a `GP::ResourceBundle` (the resource folder); without one set, the program's
@@ -30,6 +56,16 @@ public:
 
     /// `bundle` is a `GP::ResourceBundle*`; null clears the instance.
     void setOSInstance(void* bundle);
+    /// Stores the bundle and starts the localisation with the module's locale.
+    void onCreateMainModule(void* bundle);
+
+    /// Whether the module reads its locale from the preferences; the base does not.
+    virtual bool initRegistry() const { return false; }
+    /// The preferences' locale when `useRegistry`, else empty.
+    virtual std::string getLocale(bool useRegistry) const;
+    /// The first entry of the preference list "AppleLanguages" (user value, else system value); empty
+    /// when it is missing or empty.
+    static std::string getLocaleInRegistry();
     void* getOSInstance() const { return m_hOSInstance; }
     bool isOSInstanceSet() const { return m_bOSInstanceSet; }
 
@@ -58,6 +94,17 @@ public:
     virtual void deInit(bool initResult) = 0;
 
     static AppModule* getCurrentModule() { return s_pCurrent; }
+    AppModule* getMainModule() const { return m_pMainModule; }
+    /// The main module's application; null before one is attached.
+    DETAIL::ModuleApplication* getModuleApplication() const;
+    bool getInitResult() const { return m_bInitResult; }
+
+    /// Attaches and initialises the application, which the module then owns. False when the main module
+    /// or this module already holds one (the first stays), or when the application's `init` fails (it stays
+    /// attached, de-initialised).
+    bool attachApplication(std::unique_ptr<DETAIL::ModuleApplication> application);
+    /// De-initialises, detaches and deletes the attached application.
+    void destroyApplication();
 
     /// A new read-only stream (owned by the caller) over the resource of a four-character type (such as
     /// "TTFd" or "PNG ") and id, from the in-memory resource map when it has the entry, else from the
@@ -65,7 +112,33 @@ public:
     GP::Stream* getResource(unsigned id, const char* type, GP::Endian::eByteOrder order) const;
 
     static AppModule* s_pCurrent;
+
+private:
+    friend class DETAIL::AppModuleStartup;
+    void releaseApplication();
+
+    bool m_bInitResult = false;
+    AppModule* m_pMainModule = nullptr;
+    DETAIL::ModuleApplication* m_pMainApplication = nullptr;
+    std::unique_ptr<DETAIL::ModuleApplication> m_pAttachedApplication;
 };
+
+namespace DETAIL
+{
+
+/// The hooks the program's start-up calls around the platform application's launch and termination.
+class AppModuleStartup
+{
+public:
+    /// A bundle starts the current module's main-module set-up; null clears its instance.
+    static void setOSInst(void* bundle);
+    /// Makes the current module its own main module and runs its `init`; false without a module.
+    static bool init();
+    /// Runs the module's `deInit` with its init result, empties the resource map, detaches the main module.
+    static void deInit();
+};
+
+} // namespace DETAIL
 
 /// An in-memory resource table by type and id that the module consults before its bundle. The bytes are
 /// the caller's and must outlive their entries.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "vx/gp/Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace VX::UIA
+{
+
+class Application;
+class EventTimerManager;
+class EventTimerManagerOsBridge;
+class WindowBase;
+
+namespace DETAIL
+{
+
+class WindowImpl;
+
+/// The platform part of the application: terminating the platform application.
+class ImplApplication
+{
+public:
+    explicit ImplApplication(Application& application) : m_rApplication(application) {}
+    virtual ~ImplApplication() = default;
+    ImplApplication(const ImplApplication&) = delete;
+    ImplApplication& operator=(const ImplApplication&) = delete;
+
+    /// Asks the platform application to terminate on the next turn of the event loop.
+    virtual void terminateOnNextTurn() = 0;
+    /// For 'quit' (and only it) terminates on the next turn; reports false.
+    bool executeCommand(std::uint32_t command);
+
+    Application& getApplication() const { return m_rApplication; }
+
+private:
+    Application& m_rApplication;
+};
+
+/// One screen as the platform lists it, in top-left-origin global pixels.
+struct tScreen
+{
+    GP::Rect frame;
+    GP::Rect workArea;
+};
+
+/// The window system the layer runs on, chosen at run time: GTK in programs, a headless one in tests.
+/// The shared tick and the cross-thread hand-off run on GLib's default main context for every backend.
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+
+    /// The backend in use; null until a program or a test installs one.
+    static Backend* getCurrent();
+    /// Installs `backend` (null removes it) and returns the previous one.
+    static std::unique_ptr<Backend> setCurrent(std::unique_ptr<Backend> backend);
+
+    virtual std::unique_ptr<ImplApplication> createApplicationImpl(Application& application) = 0;
+    /// An implementation for `window`; `windowClass` 0 is a standalone window, 1 a panel.
+    virtual std::unique_ptr<WindowImpl> createWindowImpl(WindowBase& window, int windowClass) = 0;
+    virtual std::unique_ptr<EventTimerManagerOsBridge> createTimerBridge(EventTimerManager& manager);
+
+    /// The screens in the platform's order, the primary one first.
+    virtual std::vector<tScreen> getScreens() const = 0;
+    /// The frame of the screen holding the key window; false when the platform names none.
+    virtual bool getActiveScreenFrame(GP::Rect& frame) const = 0;
+};
+
+/// The tick source on GLib's default main context: a one-shot timeout re-armed before each delivery.
+std::unique_ptr<EventTimerManagerOsBridge> createGLibTimerBridge(EventTimerManager& manager);
+
+/// The hand-off of posted events to the thread that runs GLib's default main context.
+class AsyncHandOff
+{
+public:
+    static void start();
+    /// Posts that are on their way when it stops are dropped.
+    static void stop();
+    static bool isRunning();
+    static void post(std::uint32_t handle, std::uint32_t id);
+};
+
+} // namespace DETAIL
+} // namespace VX::UIA

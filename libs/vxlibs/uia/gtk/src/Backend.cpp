@@ -1,0 +1,41 @@
+#include "vx/uia/backend/Backend.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/uia/EventTimer.h"
+
+namespace VX::UIA::DETAIL
+{
+
+namespace
+{
+std::unique_ptr<Backend>& current()
+{
+    static std::unique_ptr<Backend> s_pBackend;
+    return s_pBackend;
+}
+} // namespace
+
+Backend* Backend::getCurrent()
+{
+    return current().get();
+}
+
+std::unique_ptr<Backend> Backend::setCurrent(std::unique_ptr<Backend> backend)
+{
+    std::swap(current(), backend);
+    return backend;
+}
+
+std::unique_ptr<EventTimerManagerOsBridge> Backend::createTimerBridge(EventTimerManager& manager)
+{
+    return createGLibTimerBridge(manager);
+}
+
+bool ImplApplication::executeCommand(std::uint32_t command)
+{
+    if (command == GP::makeFourCC("quit"))
+        terminateOnNextTurn();
+    return false;
+}
+
+} // namespace VX::UIA::DETAIL
