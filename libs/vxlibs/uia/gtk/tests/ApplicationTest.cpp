@@ -5,6 +5,7 @@
 #include "vx/uia/CommandLineInfo.h"
 #include "vx/uia/DisplayManager.h"
 
+#include <glib.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,25 @@ TEST_F(AppFixture, UretPropertiesComeFromTheLastDisplayScan)
     EXPECT_EQ(std::get<std::string>(properties["PlugIn Type"]), "Standalone");
     m_pApplication->setGPTarget(3);
     EXPECT_EQ(std::get<std::string>(m_pApplication->readUretProperties()["PlugIn Type"]), "undefined");
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace VX::UIA;
+
+TEST_F(AppFixture, ADisplayChangeRescansAndTellsTheApplicationLater)
+{
+    m_aBackend->setScreens({{{0, 0, 800, 600}, {0, 0, 800, 600}}});
+    DisplayManager::onDisplayChange();
+    m_aBackend->setScreens({{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}});
+    DisplayManager::scheduleDisplayChange();
+    EXPECT_EQ(DisplayManager::getDisplayBounds().x2, 800) << "not at once";
+    while (m_pApplication->m_mapSeen[eEventDisplaysChanged] == 0)
+        g_main_context_iteration(nullptr, TRUE);
+    EXPECT_EQ(DisplayManager::getDisplayBounds().x2, 1920);
 }
 
 } // namespace
