@@ -63,6 +63,13 @@ protected:
         handler.setTemplateName(0, name);
         handler.saveDefaultConfiguration();
     }
+    static std::vector<std::string> namesOf(EditTestHandler& handler)
+    {
+        std::vector<std::string> names;
+        for (unsigned long i = 0; i < handler.getTemplateCount(); ++i)
+            names.push_back(nameOf(handler, i));
+        return names;
+    }
     static std::string nameOf(EditTestHandler& handler, unsigned long index = 0)
     {
         std::string name;
@@ -298,9 +305,7 @@ TEST_F(MapHandlerConfigurationTest, UnreadableTemplatesStayInTheFileThroughLoads
     {
         EditTestHandler handler;
         EXPECT_TRUE(handler.loadDefaultConfiguration());
-        ASSERT_EQ(handler.getTemplateCount(), 2u) << "round " << round;
-        EXPECT_EQ(nameOf(handler, 0), "one");
-        EXPECT_EQ(nameOf(handler, 1), "three");
+        ASSERT_EQ(namesOf(handler), (std::vector<std::string>{"one", "three"})) << "round " << round;
         handler.setTemplateName(0, "one");
         handler.markModified();
         handler.saveDefaultConfiguration();
@@ -336,15 +341,12 @@ TEST_F(MapHandlerConfigurationTest, SaveTakesOverWhatAnotherProgramSavedMeanwhil
     b.saveDefaultConfiguration();
     ASSERT_FALSE(b.needsMapSaving());
 
+    const std::vector<std::string> merged{"A's first", "B's second", "A's third"};
     EditTestHandler check;
     ASSERT_TRUE(check.loadDefaultConfiguration());
-    ASSERT_EQ(check.getTemplateCount(), 3u);
-    EXPECT_EQ(nameOf(check, 0), "A's first");
-    EXPECT_EQ(nameOf(check, 1), "B's second");
-    EXPECT_EQ(nameOf(check, 2), "A's third");
+    EXPECT_EQ(namesOf(check), merged);
     // B holds what it wrote.
-    ASSERT_EQ(b.getTemplateCount(), 3u);
-    EXPECT_EQ(nameOf(b, 0), "A's first");
+    EXPECT_EQ(namesOf(b), merged);
 }
 
 TEST_F(MapHandlerConfigurationTest, SaveRefusesToReplaceAChangedFileItCannotRead)

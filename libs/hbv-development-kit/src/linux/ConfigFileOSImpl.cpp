@@ -1,9 +1,9 @@
 #include "linux/ConfigFileOSImpl.h"
 
+#include "vx/gp/SafeFile.h"
 #include "vx/gp/UniqueFd.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,51 +20,6 @@
 
 namespace VX::HWL2::DETAIL
 {
-
-namespace
-{
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void splitPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-    {
-        folder = ".";
-        name = path;
-    }
-    else
-    {
-        folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
-}
-
-/// A name for a temporary file beside `name` that no other writer of this or another process picks.
-std::string temporaryName(const std::string& folder, const std::string& name)
-{
-    static std::atomic<unsigned> s_nCounter{0};
-    return folder + "/." + name + "." + std::to_string(::getpid()) + "." + std::to_string(++s_nCounter) +
-           ".tmp";
-}
-
-} // namespace
 
 std::uint64_t ConfigFileOSImpl::currentProcessId()
 {
@@ -85,59 +40,24 @@ bool ConfigFileOSImpl::processExists(std::uint64_t pid)
 ConfigFileOSImpl::eCreateResult ConfigFileOSImpl::createExclusive(const std::string& path,
                                                                   const std::string& content)
 {
-    std::string folder, name;
-    splitPath(path, folder, name);
-
-    // Written first as a file without a name (or under a private name), then linked to the lock name:
-    // the link fails when the name exists, which makes the creation exclusive like O_CREAT|O_EXCL, and
-    // the name never shows an empty or half-written lock.
-    GP::UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    std::string privateName;
-    if (fd.get() < 0)
+    // Written first under a private name, then linked to the lock name: the link fails when the name
+    // exists, which makes the creation exclusive like O_CREAT|O_EXCL, and the name never shows an empty
+    // or half-written lock.
+    GP::SafeFile::tReplaceOptions options;
+    options.m_nNewMode = 0644;
+    options.m_bKeepMode = false;
+    options.m_bDurable = false;
+    std::string error;
+    switch (GP::SafeFile::createNew(path, content, options, error))
     {
-        for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt)
-        {
-            privateName = temporaryName(folder, name);
-            fd.reset(::open(privateName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
-            if (fd.get() < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd.get() < 0)
-        {
-            privateName.clear();
-            // No temporary file possible: fall back to the exclusive creation of the name itself.
-            GP::UniqueFd direct(::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
-            if (direct.get() < 0)
-                return errno == EEXIST ? eExists : eFailed;
-            const bool ok = writeAll(direct.get(), content) && ::close(direct.release()) == 0;
-            if (!ok)
-                ::unlink(path.c_str());
-            return ok ? eCreated : eFailed;
-        }
-    }
-    if (!writeAll(fd.get(), content))
-    {
-        if (!privateName.empty())
-            ::unlink(privateName.c_str());
-        return eFailed;
-    }
-
-    int linked;
-    if (privateName.empty())
-    {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
-        linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
-    }
-    else
-    {
-        linked = ::link(privateName.c_str(), path.c_str());
-    }
-    const int linkError = errno;
-    if (!privateName.empty())
-        ::unlink(privateName.c_str());
-    if (linked == 0)
+    case GP::SafeFile::eCreated:
         return eCreated;
-    return linkError == EEXIST ? eExists : eFailed;
+    case GP::SafeFile::eExists:
+        return eExists;
+    case GP::SafeFile::eCreateFailed:
+        break;
+    }
+    return eFailed;
 }
 
 ConfigFileOSImpl::tLockFile ConfigFileOSImpl::examineLock(const std::string& path, std::size_t limit)

@@ -132,7 +132,7 @@ public:
             return fail(error, "cannot set the permissions");
         if (!writeAll(fd.get(), bytes))
             return fail(error, "cannot write");
-        if (::fsync(fd.get()) != 0)
+        if (options.m_bDurable && ::fsync(fd.get()) != 0)
             return fail(error, "cannot flush");
 
         struct stat written
@@ -311,7 +311,8 @@ bool SafeFile::replace(const std::string& path, const std::string& bytes, const 
         return false;
     }
     temporary.handedOn();
-    syncFolder(folderOf(target));
+    if (options.m_bDurable)
+        syncFolder(folderOf(target));
     return true;
 }
 
@@ -329,7 +330,8 @@ SafeFile::eCreateResult SafeFile::createNew(const std::string& path, const std::
         error = errnoText("cannot name the file", errno);
         return eCreateFailed;
     }
-    syncFolder(folderOf(path));
+    if (options.m_bDurable)
+        syncFolder(folderOf(path));
     return eCreated;
 }
 

@@ -62,6 +62,9 @@ public:
         /// The new file's modification time is made later than the old one's (to the nanosecond), so
         /// that readers who compare times see every save.
         bool m_bLaterThanOld = false;
+        /// Whether the file and its folder are synced to disk (a lock file that dies with its process
+        /// needs no sync).
+        bool m_bDurable = true;
     };
 
     /// Replaces the file at `path` by one holding `bytes`: a temporary file created exclusively in the
