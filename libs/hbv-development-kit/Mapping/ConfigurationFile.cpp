@@ -96,7 +96,7 @@ const char* const s_szCopySuffix = ".bad";
 } // namespace
 
 bool ConfigurationFile::writeAtomically(const GP::FileName& file, const std::string& bytes,
-                                        std::string& error, tStamp* stamp)
+                                        std::string& error, tStamp* stamp, bool syncFolderLater)
 {
     const std::string path = file.getPosixPath();
     if (path.empty())
@@ -113,12 +113,21 @@ bool ConfigurationFile::writeAtomically(const GP::FileName& file, const std::str
     options.m_eLinks = GP::SafeFile::eFollowLinks;
     // Readers decide whether to reload by the modification time: it moves forward with every save.
     options.m_bLaterThanOld = true;
+    options.m_bSyncFolderLater = syncFolderLater;
     GP::SafeFile::tInfo info;
     if (!GP::SafeFile::replace(path, bytes, options, error, &info))
         return false;
     if (stamp != nullptr)
         *stamp = toStamp(info);
     return true;
+}
+
+void ConfigurationFile::syncFolder(const GP::FileName& file)
+{
+    const std::string path = file.getPosixPath();
+    const std::string target = path.empty() ? path : GP::SafeFile::resolveLinks(path);
+    if (!target.empty())
+        GP::SafeFile::syncFolderOf(target);
 }
 
 bool ConfigurationFile::read(const GP::FileName& file, std::string& bytes, tStamp& stamp)

@@ -375,7 +375,8 @@ void MapHandler::saveDefaultConfiguration() const
     std::string error;
     ConfigurationFile::tStamp stamp;
     std::vector<std::size_t> digests;
-    if (!ConfigurationFile::writeAtomically(name, writeConfigurationDocument(&digests), error, &stamp))
+    // The folder is synced after the lock is released, so that the other program waits less.
+    if (!ConfigurationFile::writeAtomically(name, writeConfigurationDocument(&digests), error, &stamp, true))
     {
         trace("cannot save the configuration " + name.getPosixPath() + ": " + error);
         restoreModificationState(pending);
@@ -384,6 +385,7 @@ void MapHandler::saveDefaultConfiguration() const
     setConfigFileStampUnlocked(stamp);
     setMergeBaseUnlocked(std::move(digests), stamp);
     lock.release();
+    ConfigurationFile::syncFolder(name);
 }
 
 bool MapHandler::mergeChangedFile(const GP::FileName& name) const

@@ -48,8 +48,12 @@ public:
     /// Replaces the file by one holding `bytes` (`GP::SafeFile::replace`: temporary file in the same
     /// folder, synced, renamed over the old one); the folder is made when it is missing. A symbolic link
     /// stays and its target is replaced. False, with `error` set and the old file untouched, on failure.
+    /// With `syncFolderLater` the folder is not synced: the caller calls `syncFolder` once it has
+    /// released the lock file.
     static bool writeAtomically(const GP::FileName& file, const std::string& bytes, std::string& error,
-                                tStamp* stamp = nullptr);
+                                tStamp* stamp = nullptr, bool syncFolderLater = false);
+    /// Syncs the folder that holds the file (its target's, for a link), so that the last rename is stored.
+    static void syncFolder(const GP::FileName& file);
     /// The whole file and the stamp of the version read; false when it does not exist or cannot be read.
     /// Only a regular file of at most `s_nMaxFileSize` is read (a link to one is followed); anything
     /// else is refused at once, without blocking, and traced.

@@ -311,9 +311,14 @@ bool SafeFile::replace(const std::string& path, const std::string& bytes, const 
         return false;
     }
     temporary.handedOn();
-    if (options.m_bDurable)
+    if (options.m_bDurable && !options.m_bSyncFolderLater)
         syncFolder(folderOf(target));
     return true;
+}
+
+void SafeFile::syncFolderOf(const std::string& path)
+{
+    syncFolder(folderOf(path));
 }
 
 SafeFile::eCreateResult SafeFile::createNew(const std::string& path, const std::string& bytes,

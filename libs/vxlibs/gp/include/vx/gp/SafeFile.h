@@ -65,6 +65,9 @@ public:
         /// Whether the file and its folder are synced to disk (a lock file that dies with its process
         /// needs no sync).
         bool m_bDurable = true;
+        /// The folder is not synced here: a caller that holds a lock while it replaces the file syncs
+        /// it with `syncFolderOf` after releasing the lock, so that the lock is held for less time.
+        bool m_bSyncFolderLater = false;
     };
 
     /// Replaces the file at `path` by one holding `bytes`: a temporary file created exclusively in the
@@ -83,6 +86,9 @@ public:
     /// Like `replace`, but only under a name that does not exist yet: `eExists` when it does.
     static eCreateResult createNew(const std::string& path, const std::string& bytes,
                                    const tReplaceOptions& options, std::string& error);
+
+    /// Syncs the folder of `path` (a link's folder, not its target's), so that a rename in it is stored.
+    static void syncFolderOf(const std::string& path);
 
     /// The final target of `path` when it is a symbolic link (relative links resolved against their
     /// folder, at most 40 steps); `path` itself otherwise. Empty for a loop of links.
