@@ -114,41 +114,30 @@ ConfigFileOSImpl::tLockFile ConfigFileOSImpl::examineLock(const std::string& pat
         return found;
     }
 
-    found.m_eKind = eLockUnreadable;
-    GP::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd.valid())
+    GP::SafeFile::tInfo opened;
+    switch (GP::SafeFile::read(path, limit, GP::SafeFile::eRefuseLinks, found.m_strContent, &opened))
     {
-        if (errno == ENOENT)
-            found.m_eKind = eLockAbsent;
+    case GP::SafeFile::eRead:
+        found.m_eKind = eLockRegular;
+        break;
+    case GP::SafeFile::eTooLarge:
+        // Longer than a lock: only its length matters.
+        found.m_eKind = eLockRegular;
+        found.m_strContent.assign(limit + 1, '\0');
+        break;
+    case GP::SafeFile::eMissing:
+        found.m_eKind = eLockAbsent;
+        return found;
+    case GP::SafeFile::eLink:
+    case GP::SafeFile::eNotRegular:
+    case GP::SafeFile::eFailed:
+        // Replaced meanwhile, or not readable: honoured until the next look.
+        found.m_eKind = eLockUnreadable;
         return found;
     }
-    struct stat opened
-    {
-    };
-    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
-        return found;
-    // The file opened is the one described (it may have been replaced since the look).
-    found.m_nDevice = static_cast<std::uint64_t>(opened.st_dev);
-    found.m_nInode = static_cast<std::uint64_t>(opened.st_ino);
-    std::string& content = found.m_strContent;
-    content.resize(limit);
-    std::size_t done = 0;
-    while (done < limit)
-    {
-        const ssize_t n = ::read(fd.get(), &content[done], limit - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            content.clear();
-            return found;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    content.resize(done);
-    found.m_eKind = eLockRegular;
+    // The file read is the one described (it may have been replaced since the look).
+    found.m_nDevice = opened.m_nDevice;
+    found.m_nInode = opened.m_nInode;
     return found;
 }
 

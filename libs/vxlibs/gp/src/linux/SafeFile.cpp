@@ -201,10 +201,10 @@ SafeFile::eReadResult SafeFile::read(const std::string& path, std::size_t limit,
         return eFailed;
     if (!S_ISREG(st.st_mode))
         return eNotRegular;
-    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > limit)
-        return eTooLarge;
     if (info != nullptr)
         fillInfo(st, *info);
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > limit)
+        return eTooLarge;
 
     // Regular files never block; the flag is cleared so that a slow file system is simply waited for.
     (void)::fcntl(fd.get(), F_SETFL, O_RDONLY);

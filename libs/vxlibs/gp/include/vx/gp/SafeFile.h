@@ -42,7 +42,8 @@ public:
 
     /// Reads the whole regular file at `path`, at most `limit` bytes. The file is opened without
     /// blocking (a FIFO is refused at once, not waited on); its kind and size are checked before a byte
-    /// is read, and a file that grows beyond the limit while read is refused as well.
+    /// is read, and a file that grows beyond the limit while read is refused as well. `info` is filled
+    /// for a regular file, also one that is too large.
     static eReadResult read(const std::string& path, std::size_t limit, eLinkRule links, std::string& bytes,
                             tInfo* info = nullptr);
     /// The information of the file at `path` (a link is followed); false when there is none.
