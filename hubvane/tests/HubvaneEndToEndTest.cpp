@@ -102,6 +102,22 @@ TEST_F(HubvaneEndToEndTest, ASecondServiceDoesNotTakeTheMainPort)
     EXPECT_EQ(first.waitForExit(10), 0);
 }
 
+TEST_F(HubvaneEndToEndTest, SpecialPreferenceFilesNeitherHoldStartUpNorStopSignals)
+{
+    // A FIFO as the user's preferences file once held the start-up for ever, deaf to SIGTERM; a link to
+    // /dev/zero as the system-wide one would grow without end.
+    const std::string user = m_strFolder + "/config/Velmora";
+    ::mkdir((m_strFolder + "/config").c_str(), 0755);
+    ::mkdir(user.c_str(), 0700);
+    ::mkdir((m_strFolder + "/system").c_str(), 0755);
+    ASSERT_EQ(::mkfifo((user + "/com.velmora.Controller Settings.xml").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (m_strFolder + "/system/com.velmora.Controller Settings.xml").c_str()),
+              0);
+    ServiceProcess& service = startService();
+    EXPECT_TRUE(service.signal(SIGTERM));
+    EXPECT_EQ(service.waitForExit(10), 0) << service.errorOutput();
+}
+
 TEST_F(HubvaneEndToEndTest, SubscriberOfAFamilyGetsItsPortsAndNoDevices)
 {
     ServiceProcess& service = startService();

@@ -17,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -125,6 +127,44 @@ TEST(SignalBridgeTest, DeliversSignalsOnTheLoopInOrder)
     EXPECT_EQ(g_vecSignals, (std::vector<int>{SIGUSR2, SIGUSR1}));
     VX::HBV1::removeSignalToSocket();
     EXPECT_EQ(VX::HBV1::getSignalSinkFD(), -1);
+}
+
+void ignoreSignal(const siginfo_t*, void*) {}
+
+TEST(SignalBridgeTest, AStopSignalInterruptsAWaitingSystemCall)
+{
+    // With the calls restarted, a start-up waiting on a FIFO ignored SIGTERM; only SIGKILL ended it.
+    VX::HBV1::MainRunLoop loop;
+    const std::uint32_t mask = 1u << (SIGTERM - 1);
+    ASSERT_EQ(VX::HBV1::installSignalToSocket(&mask, loop, &ignoreSignal, nullptr), 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::atomic<bool> bInterrupted{false};
+    std::atomic<bool> bEnded{false};
+    std::thread reader(
+        [&]
+        {
+            char byte = 0;
+            const ssize_t n = ::read(fds[0], &byte, 1);
+            bInterrupted.store(n < 0 && errno == EINTR);
+            bEnded.store(true);
+        });
+    // The signal may come before the read waits; it is sent again until the read has returned, and a
+    // byte ends the read after a generous while when the signal never interrupts it.
+    for (int i = 0; i < 500 && !bEnded.load(); ++i)
+    {
+        ::pthread_kill(reader.native_handle(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!bEnded.load())
+    {
+        ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    }
+    reader.join();
+    EXPECT_TRUE(bInterrupted.load());
+    VX::HBV1::removeSignalToSocket();
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST(SignalBridgeTest, ASignalThatCannotBeBridgedUndoesEverything)

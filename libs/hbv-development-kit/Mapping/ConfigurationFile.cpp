@@ -6,6 +6,9 @@
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/Format.h"
+#include "vx/gp/SafeFile.h"
+
+#include <algorithm>
 
 namespace VX::HWL2
 {
@@ -65,22 +68,35 @@ bool ConfigurationFile::makeFileName(const std::string& typeName, unsigned devic
 namespace
 {
 
-ConfigurationFile::tStamp toStamp(const DETAIL::tFileStampOS& os)
+ConfigurationFile::tStamp toStamp(const GP::SafeFile::tInfo& info)
 {
     ConfigurationFile::tStamp stamp;
     stamp.m_bValid = true;
-    stamp.m_nSeconds = os.m_nSeconds;
-    stamp.m_nNanoseconds = os.m_nNanoseconds;
-    stamp.m_nDevice = os.m_nDevice;
-    stamp.m_nInode = os.m_nInode;
-    stamp.m_nSize = os.m_nSize;
+    stamp.m_nSeconds = info.m_nSeconds;
+    stamp.m_nNanoseconds = info.m_nNanoseconds;
+    stamp.m_nDevice = info.m_nDevice;
+    stamp.m_nInode = info.m_nInode;
+    stamp.m_nSize = info.m_nSize;
     return stamp;
 }
+
+void trace(const std::string& text)
+{
+    GP::DebugTrace::printLine("+HWL.Config", text);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
+}
+
+const char* const s_szCopySuffix = ".bad";
 
 } // namespace
 
 bool ConfigurationFile::writeAtomically(const GP::FileName& file, const std::string& bytes,
-                                        std::string& error, tStamp* stamp)
+                                        std::string& error, tStamp* stamp, bool syncFolderLater)
 {
     const std::string path = file.getPosixPath();
     if (path.empty())
@@ -91,54 +107,111 @@ bool ConfigurationFile::writeAtomically(const GP::FileName& file, const std::str
     GP::FileName folder(file, GP::FileName::eModeDirectory);
     if (!folder.empty() && !GP::FileManager::existsDir(folder))
         GP::FileManager::createDir(folder, true);
-    DETAIL::tFileStampOS os;
-    if (!ConfigFileOSImpl::writeAtomically(path, bytes, error, &os))
+    GP::SafeFile::tReplaceOptions options;
+    options.m_nNewMode = 0644;
+    // Users who keep the file elsewhere and link it here keep their link.
+    options.m_eLinks = GP::SafeFile::eFollowLinks;
+    // Readers decide whether to reload by the modification time: it moves forward with every save.
+    options.m_bLaterThanOld = true;
+    options.m_bSyncFolderLater = syncFolderLater;
+    GP::SafeFile::tInfo info;
+    if (!GP::SafeFile::replace(path, bytes, options, error, &info))
         return false;
     if (stamp != nullptr)
-        *stamp = toStamp(os);
+        *stamp = toStamp(info);
     return true;
+}
+
+void ConfigurationFile::syncFolder(const GP::FileName& file)
+{
+    const std::string path = file.getPosixPath();
+    const std::string target = path.empty() ? path : GP::SafeFile::resolveLinks(path);
+    if (!target.empty())
+        GP::SafeFile::syncFolderOf(target);
 }
 
 bool ConfigurationFile::read(const GP::FileName& file, std::string& bytes, tStamp& stamp)
 {
     stamp = tStamp();
+    bytes.clear();
     const std::string path = file.getPosixPath();
-    DETAIL::tFileStampOS os;
-    if (path.empty() || !ConfigFileOSImpl::readFile(path, bytes, &os))
+    if (path.empty())
         return false;
-    stamp = toStamp(os);
+    GP::SafeFile::tInfo info;
+    const GP::SafeFile::eReadResult result =
+        GP::SafeFile::read(path, s_nMaxFileSize, GP::SafeFile::eFollowLinks, bytes, &info);
+    if (result != GP::SafeFile::eRead)
+    {
+        if (result != GP::SafeFile::eMissing)
+            trace("configuration file not read, " + std::string(GP::SafeFile::describe(result)) + ": " +
+                  path);
+        return false;
+    }
+    stamp = toStamp(info);
     return true;
 }
 
-GP::FileName ConfigurationFile::getCopyAsideName(const GP::FileName& file)
+std::vector<std::string> ConfigurationFile::getCopiesAside(const GP::FileName& file)
 {
-    GP::FileName copy(file);
-    copy.setName(file.getNameBody() + file.getExtension() + ".bad", GP::FileName::eIncludesExtension);
-    return copy;
+    const std::string path = file.getPosixPath();
+    const std::string folder = folderOf(path);
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".";
+    std::vector<std::string> copies;
+    for (const std::string& name : ConfigFileOSImpl::listNames(folder, prefix, s_szCopySuffix))
+        copies.push_back(folder + "/" + name);
+    return copies;
 }
 
 bool ConfigurationFile::copyAside(const GP::FileName& file, const std::string& bytes)
 {
-    const GP::FileName copy = getCopyAsideName(file);
-    std::string error;
-    if (!ConfigFileOSImpl::writeAtomically(copy.getPosixPath(), bytes, error))
+    const std::string path = file.getPosixPath();
+    if (path.empty())
+        return false;
+    GP::SafeFile::tReplaceOptions options;
+    options.m_nNewMode = 0600;
+    options.m_bKeepMode = false;
+    // A file that stays as it is would otherwise leave a new copy at every load.
+    const std::vector<std::string> earlier = getCopiesAside(file);
+    std::string newest;
+    if (!earlier.empty() &&
+        GP::SafeFile::read(earlier.back(), s_nMaxFileSize, GP::SafeFile::eRefuseLinks, newest) ==
+            GP::SafeFile::eRead &&
+        newest == bytes)
+        return true;
+
+    const std::string stamp = GP::SafeFile::makeTimeStamp();
+    std::string copy, error;
+    GP::SafeFile::eCreateResult result = GP::SafeFile::eExists;
+    for (int attempt = 0; attempt < 100 && result == GP::SafeFile::eExists; ++attempt)
     {
-        GP::DebugTrace::printLine("+HWL.Config",
-                                  "cannot keep a copy of " + file.getPosixPath() + ": " + error);
+        copy = path + "." + stamp + (attempt > 0 ? "-" + std::to_string(attempt) : std::string()) +
+               s_szCopySuffix;
+        result = GP::SafeFile::createNew(copy, bytes, options, error);
+    }
+    if (result != GP::SafeFile::eCreated)
+    {
+        trace("cannot keep a copy of " + path + ": " + error);
         return false;
     }
-    GP::DebugTrace::printLine("+HWL.Config", "could not load " + file.getPosixPath() + "; kept a copy as " +
-                                                 copy.getPosixPath());
+    trace("could not load all of " + path + "; kept a copy as " + copy);
+
+    // Time stamps sort as text, oldest first; the copy just made is the newest and always stays.
+    std::vector<std::string> copies = getCopiesAside(file);
+    for (std::size_t i = 0; i + s_nKeptCopies < copies.size(); ++i)
+    {
+        if (copies[i] != copy && ConfigFileOSImpl::removeFile(copies[i]))
+            trace("removed the old copy " + copies[i]);
+    }
     return true;
 }
 
 ConfigurationFile::tStamp ConfigurationFile::getStamp(const GP::FileName& file)
 {
-    DETAIL::tFileStampOS os;
     const std::string path = file.getPosixPath();
-    if (path.empty() || !ConfigFileOSImpl::getStamp(path, os))
+    GP::SafeFile::tInfo info;
+    if (path.empty() || !GP::SafeFile::getInfo(path, info))
         return tStamp();
-    return toStamp(os);
+    return toStamp(info);
 }
 
 } // namespace VX::HWL2

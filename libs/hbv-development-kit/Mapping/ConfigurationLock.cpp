@@ -5,6 +5,7 @@
 #include "vx/gp/DebugTrace.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace VX::HWL2
 {
@@ -39,50 +40,108 @@ std::uint64_t decodePid(const std::string& bytes)
     return pid;
 }
 
+/// One waiter's memory of a lock that is not filled yet: how long it has looked so to this waiter, on
+/// the monotonic clock, so that a wrong wall clock cannot make a filling writer's lock look old.
+struct tUnfilledWatch
+{
+    bool m_bSeen = false;
+    std::uint64_t m_nDevice = 0;
+    std::uint64_t m_nInode = 0;
+    std::chrono::steady_clock::time_point m_aSince;
+
+    /// Whether this waiter has seen the file unfilled for the whole grace time.
+    bool longEnough(std::uint64_t device, std::uint64_t inode)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_bSeen || m_nDevice != device || m_nInode != inode)
+        {
+            m_bSeen = true;
+            m_nDevice = device;
+            m_nInode = inode;
+            m_aSince = now;
+        }
+        return now - m_aSince >= std::chrono::milliseconds(ConfigurationLock::s_nUnfilledGraceMs);
+    }
+};
+
 struct tLookResult
 {
     ConfigurationLock::eState m_eState = ConfigurationLock::eStateAbsent;
     std::uint64_t m_nPid = 0;
-    std::uint64_t m_nDevice = 0;
-    std::uint64_t m_nInode = 0;
+    ConfigFileOSImpl::tLockFile m_aFile;
 };
 
-tLookResult look(const std::string& lockPath)
+tLookResult look(const std::string& lockPath, tUnfilledWatch* watch = nullptr)
 {
     tLookResult result;
-    std::string content;
     // One byte more than a lock holds, to tell a longer file from a lock.
-    switch (ConfigFileOSImpl::readSmallFile(lockPath, kLockSize + 1, content, &result.m_nDevice,
-                                            &result.m_nInode))
+    result.m_aFile = ConfigFileOSImpl::examineLock(lockPath, kLockSize + 1);
+    const ConfigFileOSImpl::tLockFile& file = result.m_aFile;
+    switch (file.m_eKind)
     {
-    case ConfigFileOSImpl::eReadAbsent:
+    case ConfigFileOSImpl::eLockAbsent:
         result.m_eState = ConfigurationLock::eStateAbsent;
         return result;
-    case ConfigFileOSImpl::eReadFailed:
+    case ConfigFileOSImpl::eLockUnreadable:
         // Present but unreadable: nothing tells that its writer is gone, so it is honoured.
         result.m_eState = ConfigurationLock::eStateHeld;
         return result;
-    case ConfigFileOSImpl::eReadDone:
+    case ConfigFileOSImpl::eLockRegular:
         break;
-    }
-    if (content.size() != kLockSize)
-    {
-        result.m_eState = ConfigurationLock::eStateStale;
+    default:
+        result.m_eState = ConfigurationLock::eStateForeign;
         return result;
     }
-    result.m_nPid = decodePid(content);
+    if (file.m_strContent.size() == kLockSize)
+        result.m_nPid = decodePid(file.m_strContent);
+    if (file.m_strContent.size() != kLockSize || result.m_nPid == 0)
+    {
+        // A writer that creates its lock first and fills it after shows an empty or short lock for a
+        // moment; only one that stays so is left behind by a writer that died.
+        const bool old = file.m_nAgeMs >= static_cast<std::int64_t>(ConfigurationLock::s_nUnfilledGraceMs);
+        const bool watched = watch != nullptr && watch->longEnough(file.m_nDevice, file.m_nInode);
+        result.m_eState = old || watched ? ConfigurationLock::eStateStale : ConfigurationLock::eStateHeld;
+        return result;
+    }
     result.m_eState = ConfigFileOSImpl::processExists(result.m_nPid) ? ConfigurationLock::eStateHeld
                                                                      : ConfigurationLock::eStateStale;
     return result;
 }
 
-/// Removes the lock when it is stale; the state found (absent after a removal).
-ConfigurationLock::eState removeStale(const std::string& lockPath)
+const char* describeForeign(ConfigFileOSImpl::eLockKind kind)
 {
-    const tLookResult found = look(lockPath);
+    switch (kind)
+    {
+    case ConfigFileOSImpl::eLockEmptyFolder:
+        return "an empty folder";
+    case ConfigFileOSImpl::eLockFolder:
+        return "a folder with entries";
+    case ConfigFileOSImpl::eLockDanglingLink:
+        return "a symbolic link to nothing";
+    case ConfigFileOSImpl::eLockLink:
+        return "a symbolic link";
+    default:
+        return "a special file";
+    }
+}
+
+/// Removes the lock when it is stale, and a foreign item in its place when it is an empty folder or a
+/// link to nothing; the state found (absent after a removal).
+ConfigurationLock::eState removeStale(const std::string& lockPath, tUnfilledWatch* watch = nullptr)
+{
+    const tLookResult found = look(lockPath, watch);
+    if (found.m_eState == ConfigurationLock::eStateForeign)
+    {
+        if (!ConfigFileOSImpl::removeForeign(lockPath, found.m_aFile))
+            return look(lockPath).m_eState;
+        GP::DebugTrace::printLine("+HWL.Config", std::string("removed ") +
+                                                     describeForeign(found.m_aFile.m_eKind) +
+                                                     " in the place of the lock " + lockPath);
+        return ConfigurationLock::eStateAbsent;
+    }
     if (found.m_eState != ConfigurationLock::eStateStale)
         return found.m_eState;
-    if (ConfigFileOSImpl::removeIfSameFile(lockPath, found.m_nDevice, found.m_nInode))
+    if (ConfigFileOSImpl::removeIfSameFile(lockPath, found.m_aFile.m_nDevice, found.m_aFile.m_nInode))
     {
         GP::DebugTrace::printLine("+HWL.Config", "removed the stale lock " + lockPath + " of process " +
                                                      std::to_string(found.m_nPid));
@@ -93,14 +152,29 @@ ConfigurationLock::eState removeStale(const std::string& lockPath)
                                                                       : ConfigurationLock::eStateHeld;
 }
 
-/// Polls until the lock is absent; false when the budget ran out.
+void traceForeign(const std::string& lockPath, const char* consequence)
+{
+    const ConfigFileOSImpl::tLockFile file = ConfigFileOSImpl::examineLock(lockPath, 0);
+    GP::DebugTrace::printLine("+HWL.Config", lockPath + " is " + describeForeign(file.m_eKind) +
+                                                 ", not a lock file; remove it by hand. " + consequence);
+}
+
+/// Polls until the lock is absent; false when the budget ran out. Something other than a lock file in
+/// its place holds no writer, so a reader goes on at once.
 bool waitForLock(const std::string& lockPath, unsigned budgetMs)
 {
     long remaining = static_cast<long>(budgetMs);
+    tUnfilledWatch watch;
     for (;;)
     {
-        if (removeStale(lockPath) == ConfigurationLock::eStateAbsent)
+        const ConfigurationLock::eState state = removeStale(lockPath, &watch);
+        if (state == ConfigurationLock::eStateAbsent)
             return true;
+        if (state == ConfigurationLock::eStateForeign)
+        {
+            traceForeign(lockPath, "Not waited for.");
+            return true;
+        }
         if (remaining <= 0)
             return false;
         const unsigned pause =
@@ -150,7 +224,8 @@ ConfigurationLock::eState ConfigurationLock::examine(const GP::FileName& config,
 bool ConfigurationLock::removeIfStale(const GP::FileName& config)
 {
     const std::string lockPath = lockPathOf(config);
-    return look(lockPath).m_eState == eStateStale && removeStale(lockPath) == eStateAbsent;
+    const eState state = look(lockPath).m_eState;
+    return (state == eStateStale || state == eStateForeign) && removeStale(lockPath) == eStateAbsent;
 }
 
 bool ConfigurationLock::waitWhileLocked(const GP::FileName& config, unsigned budgetMs)
@@ -178,6 +253,7 @@ bool ConfigurationLock::acquire(const GP::FileName& config, unsigned budgetMs)
         return false;
     const std::string content = encodePid(ConfigFileOSImpl::currentProcessId());
     long remaining = static_cast<long>(budgetMs);
+    tUnfilledWatch watch;
     for (;;)
     {
         switch (ConfigFileOSImpl::createExclusive(lockPath, content))
@@ -191,8 +267,14 @@ bool ConfigurationLock::acquire(const GP::FileName& config, unsigned budgetMs)
         case ConfigFileOSImpl::eExists:
             break;
         }
-        if (removeStale(lockPath) == eStateAbsent)
+        const eState state = removeStale(lockPath, &watch);
+        if (state == eStateAbsent)
             continue;
+        if (state == eStateForeign)
+        {
+            traceForeign(lockPath, "The configuration is not saved.");
+            return false;
+        }
         if (remaining <= 0)
         {
             GP::DebugTrace::printLine("+HWL.Config", "gave up waiting for the lock " + lockPath);

@@ -2,16 +2,14 @@
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/FileTypeManager.h"
+#include "vx/gp/SafeFile.h"
+#include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/XMLUtil.h"
 
 #include <pugixml.hpp>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace VX::HWL2
 {
@@ -58,8 +56,18 @@ bool loadTemplateDocument(const VX::GP::FileName& file, pugi::xml_document& doc,
         why = "no such file";
         return false;
     }
+    // A template file comes from anywhere: only a regular file within the size limit is read, and a
+    // FIFO or device is refused without waiting on it.
+    std::string bytes;
+    const VX::GP::SafeFile::eReadResult read = VX::GP::SafeFile::read(
+        file.getPosixPath(), ConfigurationFile::s_nMaxFileSize, VX::GP::SafeFile::eFollowLinks, bytes);
+    if (read != VX::GP::SafeFile::eRead)
+    {
+        why = VX::GP::SafeFile::describe(read);
+        return false;
+    }
     const pugi::xml_parse_result parsed =
-        doc.load_file(file.getPosixPath().c_str(), ControllerMap::kParseFlags, pugi::encoding_auto);
+        doc.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto);
     if (!parsed)
     {
         why = std::string("not well-formed XML: ") + parsed.description() + " at byte " +
@@ -189,28 +197,10 @@ bool ControllerMap::write(const VX::GP::FileName& file, bool indented) const
     doc.save(text, "  ", indented ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
     const std::string bytes = text.str();
 
-    // Write next to the file and replace it only when everything was written, so that a full disk or a
-    // crash leaves the old file intact.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out)
-        {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // Replaced only when everything was written and synced, so that a full disk or a crash leaves the
+    // old file intact; the temporary file is created exclusively under a name nobody can prepare.
+    std::string error;
+    return VX::GP::SafeFile::replace(path, bytes, VX::GP::SafeFile::tReplaceOptions(), error);
 }
 
 } // namespace VX::HWL2

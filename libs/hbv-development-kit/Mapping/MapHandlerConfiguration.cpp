@@ -11,8 +11,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 namespace VX::HWL2
@@ -36,6 +38,28 @@ bool checkDocument(const pugi::xml_document& doc)
         return false;
     const pugi::xml_attribute version = root.attribute("version");
     return version && version.as_int() < 2;
+}
+
+/// The element as compact text: what is kept of a template that cannot be read, and what is compared.
+std::string elementText(const pugi::xml_node& element)
+{
+    std::ostringstream out;
+    element.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::size_t digestOf(const std::string& text)
+{
+    return std::hash<std::string>()(text);
+}
+
+/// The digests of the template elements of a configuration root, in document order.
+std::vector<std::size_t> templateDigests(const pugi::xml_node& root)
+{
+    std::vector<std::size_t> digests;
+    for (pugi::xml_node element = root.child("midi-map"); element; element = element.next_sibling("midi-map"))
+        digests.push_back(digestOf(elementText(element)));
+    return digests;
 }
 
 std::int64_t timeOf(const ConfigurationFile::tStamp& stamp)
@@ -122,21 +146,29 @@ bool MapHandler::readCollection(const pugi::xml_node& root, bool append, bool& p
     const unsigned currentIndex = root.child("current_index").text().as_uint(0);
     readControllerSpecific(root);
 
+    // A template that cannot be read (another model's, a newer program's, a damaged one) does not stop
+    // the reading of the others, and its text is kept to be written back.
     std::vector<std::unique_ptr<ControllerMap>> maps;
+    std::vector<std::string> kept;
     for (pugi::xml_node element = root.child("midi-map"); element; element = element.next_sibling("midi-map"))
     {
         std::unique_ptr<ControllerMap> map(createNewItem());
         if (!map || !map->readMap(element, true))
         {
             partial = true;
-            break;
+            kept.push_back(elementText(element));
+            continue;
         }
         maps.push_back(std::move(map));
     }
-    if (maps.empty())
-        return false;
 
     tAutoLock lock(*this, eLockWrite);
+    if (!append)
+        m_vecKeptTemplates.clear();
+    for (auto& text : kept)
+        m_vecKeptTemplates.push_back(std::move(text));
+    if (maps.empty())
+        return false;
     if (!append)
     {
         m_pCurrentMap = nullptr;
@@ -163,14 +195,22 @@ void MapHandler::write(pugi::xml_node& root) const
         if (map)
             map->writeMap(root, true);
     }
+    for (const std::string& text : m_vecKeptTemplates)
+    {
+        pugi::xml_document kept;
+        if (kept.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_utf8))
+            root.append_copy(kept.document_element());
+    }
 }
 
-std::string MapHandler::writeConfigurationDocument() const
+std::string MapHandler::writeConfigurationDocument(std::vector<std::size_t>* digests) const
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kRootElement);
     root.append_attribute("version").set_value(1);
     write(root);
+    if (digests != nullptr)
+        *digests = templateDigests(root);
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     return out.str();
@@ -204,7 +244,14 @@ bool MapHandler::loadConfigurationBytes(const std::string& bytes, bool& partial)
     pugi::xml_document doc;
     if (!doc.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto) ||
         !checkDocument(doc))
+    {
+        // Nothing of this file can be kept in it; the copy aside keeps it.
+        tAutoLock lock(*this, eLockWrite);
+        m_vecKeptTemplates.clear();
+        m_vecBaseTemplates.clear();
         return false;
+    }
+    m_vecBaseTemplates = templateDigests(doc.document_element());
     return readCollection(doc.document_element(), false, partial);
 }
 
@@ -231,13 +278,20 @@ bool MapHandler::loadDefaultConfiguration()
     if (!ConfigurationFile::read(name, bytes, stamp))
     {
         loadDefaultTemplate();
+        {
+            tAutoLock lock(*this, eLockWrite);
+            m_vecKeptTemplates.clear();
+        }
         setConfigFileStampUnlocked(ConfigurationFile::tStamp());
+        setMergeBaseUnlocked({}, ConfigurationFile::tStamp());
         return false;
     }
     bool partial = false;
     const bool loaded = loadConfigurationBytes(bytes, partial);
-    // What could not be read is kept beside the file before a save can replace it.
-    if (!loaded || partial)
+    m_aBaseStamp = stamp;
+    // A file that could not be read at all is kept beside it before a save can replace it; templates
+    // that could not be read stay in the file itself.
+    if (!loaded)
         ConfigurationFile::copyAside(name, bytes);
     if (!loaded)
     {
@@ -313,16 +367,105 @@ void MapHandler::saveDefaultConfiguration() const
         restoreModificationState(pending);
         return;
     }
+    if (!mergeChangedFile(name))
+    {
+        restoreModificationState(pending);
+        return;
+    }
     std::string error;
     ConfigurationFile::tStamp stamp;
-    if (!ConfigurationFile::writeAtomically(name, writeConfigurationDocument(), error, &stamp))
+    std::vector<std::size_t> digests;
+    // The folder is synced after the lock is released, so that the other program waits less.
+    if (!ConfigurationFile::writeAtomically(name, writeConfigurationDocument(&digests), error, &stamp, true))
     {
         trace("cannot save the configuration " + name.getPosixPath() + ": " + error);
         restoreModificationState(pending);
         return;
     }
     setConfigFileStampUnlocked(stamp);
+    setMergeBaseUnlocked(std::move(digests), stamp);
     lock.release();
+    ConfigurationFile::syncFolder(name);
+}
+
+bool MapHandler::mergeChangedFile(const GP::FileName& name) const
+{
+    const ConfigurationFile::tStamp onDisk = ConfigurationFile::getStamp(name);
+    if (!onDisk.m_bValid || onDisk.sameVersionAs(m_aBaseStamp))
+        return true;
+    std::string bytes;
+    ConfigurationFile::tStamp stamp;
+    if (!ConfigurationFile::read(name, bytes, stamp))
+    {
+        trace("the configuration " + name.getPosixPath() + " changed and cannot be read; not saved over it");
+        return false;
+    }
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto) ||
+        !checkDocument(doc))
+    {
+        // Nothing in it can be taken over: it is kept aside before it is replaced.
+        return ConfigurationFile::copyAside(name, bytes);
+    }
+
+    std::vector<std::size_t> ours;
+    writeConfigurationDocument(&ours);
+    const std::vector<std::size_t>& base = m_vecBaseTemplates;
+    std::vector<pugi::xml_node> theirs;
+    for (pugi::xml_node element = doc.document_element().child("midi-map"); element;
+         element = element.next_sibling("midi-map"))
+        theirs.push_back(element);
+    // Their templates at the positions the base had are the same templates, unless they removed some.
+    const bool samePlaces = theirs.size() >= base.size();
+
+    // The save is const to its callers, but the handler (never a const object) takes over the templates
+    // it would otherwise drop.
+    MapHandler& self = const_cast<MapHandler&>(*this);
+    tAutoLock lock(self, eLockWrite);
+    bool currentReplaced = false;
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+    {
+        const std::string text = elementText(theirs[i]);
+        const std::size_t digest = digestOf(text);
+        if (std::find(base.begin(), base.end(), digest) != base.end() ||
+            std::find(ours.begin(), ours.end(), digest) != ours.end())
+            continue; // unchanged by the other program, or the same as one of ours
+        std::unique_ptr<ControllerMap> map(self.createNewItem());
+        const bool readable = map && map->readMap(theirs[i], true);
+        // A template the other program changed where this one left it as read takes the other's place;
+        // anything else is added, so that no edit of either program is dropped.
+        if (readable && samePlaces && i < base.size() && i < self.m_vecMaps.size() && i < ours.size() &&
+            ours[i] == base[i])
+        {
+            currentReplaced = currentReplaced || self.m_pCurrentMap == self.m_vecMaps[i].get();
+            if (self.m_pCurrentMap == self.m_vecMaps[i].get())
+                self.m_pCurrentMap = map.get();
+            self.m_vecMaps[i] = std::move(map);
+            trace("took over template " + std::to_string(i) + " as another program saved it in " +
+                  name.getPosixPath());
+        }
+        else if (readable)
+        {
+            self.m_vecMaps.push_back(std::move(map));
+            trace("kept a template that another program added to " + name.getPosixPath());
+        }
+        else
+        {
+            m_vecKeptTemplates.push_back(text);
+            trace("kept a template that another program added to " + name.getPosixPath() +
+                  " and this one cannot read");
+        }
+    }
+    if (currentReplaced)
+        self.resubscribeUnlocked();
+    return true;
+}
+
+void MapHandler::setMergeBaseUnlocked(std::vector<std::size_t> digests,
+                                      const ConfigurationFile::tStamp& stamp) const
+{
+    m_vecBaseTemplates = std::move(digests);
+    m_aBaseStamp = stamp;
 }
 
 // --- file stamp (guarded by m_mtxConfigIO) ---

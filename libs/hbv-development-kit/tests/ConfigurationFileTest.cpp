@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -173,16 +174,60 @@ TEST_F(ConfigurationFileTest, ReadGivesTheBytesAndTheStampOfThatVersion)
     EXPECT_TRUE(stamp.sameVersionAs(ConfigurationFile::getStamp(file())));
 }
 
-TEST_F(ConfigurationFileTest, CopyAsideKeepsTheBytesBesideTheFile)
+TEST_F(ConfigurationFileTest, EveryCopyAsideHasItsOwnNameAndOnlyTheNewestAreKept)
 {
     writeWholeFile(path(), "<broken");
     ASSERT_TRUE(ConfigurationFile::copyAside(file(), "<broken"));
-    EXPECT_EQ(ConfigurationFile::getCopyAsideName(file()).getPosixPath(), m_aTemp.file("Type.mws.bad"));
-    EXPECT_EQ(readWholeFile(m_aTemp.file("Type.mws.bad")), "<broken");
+    std::vector<std::string> copies = ConfigurationFile::getCopiesAside(file());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].rfind(m_aTemp.file("Type.mws."), 0), 0u);
+    EXPECT_EQ(copies[0].substr(copies[0].size() - 4), ".bad");
+    EXPECT_EQ(readWholeFile(copies[0]), "<broken");
     EXPECT_EQ(readWholeFile(path()), "<broken");
 
-    ASSERT_TRUE(ConfigurationFile::copyAside(file(), "<broken again"));
-    EXPECT_EQ(readWholeFile(m_aTemp.file("Type.mws.bad")), "<broken again");
+    // The same bytes again make no second copy; other bytes never replace an earlier copy.
+    ASSERT_TRUE(ConfigurationFile::copyAside(file(), "<broken"));
+    EXPECT_EQ(ConfigurationFile::getCopiesAside(file()).size(), 1u);
+    for (std::size_t i = 1; i <= ConfigurationFile::s_nKeptCopies + 2; ++i)
+        ASSERT_TRUE(ConfigurationFile::copyAside(file(), "<broken " + std::to_string(i)));
+    copies = ConfigurationFile::getCopiesAside(file());
+    ASSERT_EQ(copies.size(), ConfigurationFile::s_nKeptCopies);
+    // Oldest first: the newest copies are the ones kept.
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(readWholeFile(copies[i]), "<broken " + std::to_string(i + 3));
+}
+
+TEST_F(ConfigurationFileTest, SpecialAndHugeFilesAreRefusedAtOnce)
+{
+    // A link to /dev/zero once grew the process by gigabytes, and a FIFO held the reader for ever.
+    ASSERT_EQ(::symlink("/dev/zero", path().c_str()), 0);
+    std::string bytes;
+    ConfigurationFile::tStamp stamp;
+    EXPECT_FALSE(ConfigurationFile::read(file(), bytes, stamp));
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_EQ(::unlink(path().c_str()), 0);
+    ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+    EXPECT_FALSE(ConfigurationFile::read(file(), bytes, stamp));
+    ASSERT_EQ(::unlink(path().c_str()), 0);
+    // A sparse file beyond the limit costs no disk and is refused by its size.
+    writeWholeFile(path(), "");
+    ASSERT_EQ(::truncate(path().c_str(), static_cast<off_t>(ConfigurationFile::s_nMaxFileSize) + 1), 0);
+    EXPECT_FALSE(ConfigurationFile::read(file(), bytes, stamp));
+    EXPECT_FALSE(stamp.m_bValid);
+}
+
+TEST_F(ConfigurationFileTest, WritingThroughALinkReplacesItsTarget)
+{
+    writeWholeFile(m_aTemp.file("elsewhere.mws"), "old");
+    ASSERT_EQ(::symlink("elsewhere.mws", path().c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(ConfigurationFile::writeAtomically(file(), "new", error)) << error;
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readWholeFile(m_aTemp.file("elsewhere.mws")), "new");
 }
 
 TEST_F(ConfigurationFileTest, KilledWriterLeavesTheOldOrTheNewFile)

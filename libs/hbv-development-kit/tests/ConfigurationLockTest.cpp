@@ -12,6 +12,9 @@
 #include <string>
 #include <thread>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +74,19 @@ struct LockContentCase
     const char* m_pName;
     std::string (*m_fnContent)();
     ConfigurationLock::eState m_eState;
+    /// How long ago the lock was last written.
+    int m_nAgeSeconds = 0;
 };
+
+/// Makes the file look last written `seconds` ago.
+void ageFile(const std::string& path, int seconds)
+{
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec -= seconds;
+    times[0] = times[1];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
 
 void PrintTo(const LockContentCase& c, std::ostream* os)
 {
@@ -85,6 +100,8 @@ class LockContentTest : public ConfigurationLockTest, public testing::WithParamI
 TEST_P(LockContentTest, ExamineTellsHeldFromStale)
 {
     writeWholeFile(lockPath(), GetParam().m_fnContent());
+    if (GetParam().m_nAgeSeconds > 0)
+        ageFile(lockPath(), GetParam().m_nAgeSeconds);
     EXPECT_EQ(ConfigurationLock::examine(config()), GetParam().m_eState);
 
     // A stale lock is removed as soon as a waiter finds it, even with no time to wait at all; a held one
@@ -104,15 +121,28 @@ INSTANTIATE_TEST_SUITE_P(
         LockContentCase{"process that ended",
                         [] { return pidBytes(static_cast<std::uint64_t>(deadProcessId())); },
                         ConfigurationLock::eStateStale},
-        LockContentCase{"process id 0", [] { return pidBytes(0); }, ConfigurationLock::eStateStale},
         LockContentCase{"id beyond the system's range", [] { return pidBytes(0x100000001ull); },
                         ConfigurationLock::eStateStale},
-        LockContentCase{"empty", [] { return std::string(); }, ConfigurationLock::eStateStale},
-        LockContentCase{"seven bytes",
+        // A writer may create its lock first and fill it after: a lock not holding a process id is
+        // honoured until it has stayed so for the grace time.
+        LockContentCase{"process id 0 just written", [] { return pidBytes(0); },
+                        ConfigurationLock::eStateHeld},
+        LockContentCase{"empty just written", [] { return std::string(); }, ConfigurationLock::eStateHeld},
+        LockContentCase{"seven bytes just written",
                         [] { return pidBytes(static_cast<std::uint64_t>(::getpid())).substr(0, 7); },
-                        ConfigurationLock::eStateStale},
-        LockContentCase{"nine bytes", [] { return pidBytes(static_cast<std::uint64_t>(::getpid())) + "x"; },
-                        ConfigurationLock::eStateStale}),
+                        ConfigurationLock::eStateHeld},
+        LockContentCase{"nine bytes just written",
+                        [] { return pidBytes(static_cast<std::uint64_t>(::getpid())) + "x"; },
+                        ConfigurationLock::eStateHeld},
+        LockContentCase{"process id 0 for 3 s", [] { return pidBytes(0); }, ConfigurationLock::eStateStale,
+                        3},
+        LockContentCase{"empty for 3 s", [] { return std::string(); }, ConfigurationLock::eStateStale, 3},
+        LockContentCase{"seven bytes for 3 s",
+                        [] { return pidBytes(static_cast<std::uint64_t>(::getpid())).substr(0, 7); },
+                        ConfigurationLock::eStateStale, 3},
+        LockContentCase{"living process for 3 s",
+                        [] { return pidBytes(static_cast<std::uint64_t>(::getpid())); },
+                        ConfigurationLock::eStateHeld, 3}),
     [](const testing::TestParamInfo<LockContentCase>& info)
     {
         std::string name = info.param.m_pName;
@@ -121,6 +151,84 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+TEST_F(ConfigurationLockTest, UnfilledLockBecomesStaleForAWaiterThatSawItStaySo)
+{
+    // Even when the file's time says nothing (a wall clock set back), a waiter that watched it stay
+    // empty for the grace time takes it away.
+    writeWholeFile(lockPath(), "");
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec += 3600;
+    times[0] = times[1];
+    ASSERT_EQ(::utimensat(AT_FDCWD, lockPath().c_str(), times, 0), 0);
+    ConfigurationLock lock;
+    EXPECT_TRUE(lock.acquire(config(), 2 * ConfigurationLock::s_nUnfilledGraceMs));
+    EXPECT_EQ(readWholeFile(lockPath()), pidBytes(static_cast<std::uint64_t>(::getpid())));
+}
+
+struct ForeignLockCase
+{
+    const char* m_pName;
+    void (*m_fnMake)(const std::string& lockPath);
+    bool m_bRemoved;
+};
+
+void PrintTo(const ForeignLockCase& c, std::ostream* os)
+{
+    *os << c.m_pName;
+}
+
+class ForeignLockTest : public ConfigurationLockTest, public testing::WithParamInterface<ForeignLockCase>
+{
+};
+
+TEST_P(ForeignLockTest, IsRemovedOnlyWhenEmptyOrDanglingAndNeverWaitedFor)
+{
+    // Once, a link or a folder in the lock's place blocked every save and held every load 300 s.
+    GetParam().m_fnMake(lockPath());
+    EXPECT_EQ(ConfigurationLock::examine(config()), ConfigurationLock::eStateForeign);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ConfigurationLock::waitWhileLocked(config(), ConfigurationLock::s_nWaitBudgetMs));
+    ConfigurationLock lock;
+    EXPECT_EQ(lock.acquire(config(), ConfigurationLock::s_nWaitBudgetMs), GetParam().m_bRemoved);
+    // A generous guard: nothing waits for the whole budget.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    struct stat info
+    {
+    };
+    if (GetParam().m_bRemoved)
+    {
+        EXPECT_EQ(readWholeFile(lockPath()), pidBytes(static_cast<std::uint64_t>(::getpid())));
+    }
+    else
+    {
+        EXPECT_EQ(::lstat(lockPath().c_str(), &info), 0);
+        EXPECT_EQ(ConfigurationLock::examine(config()), ConfigurationLock::eStateForeign);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ForeignLockTest,
+    testing::Values(
+        ForeignLockCase{"empty_folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, true},
+        ForeignLockCase{"dangling_link", [](const std::string& p) { ::symlink("nowhere", p.c_str()); }, true},
+        ForeignLockCase{"folder_with_entries",
+                        [](const std::string& p)
+                        {
+                            ::mkdir(p.c_str(), 0755);
+                            writeWholeFile(p + "/entry", "x");
+                        },
+                        false},
+        ForeignLockCase{"link_to_a_file",
+                        [](const std::string& p)
+                        {
+                            writeWholeFile(p + ".target", pidBytes(static_cast<std::uint64_t>(::getpid())));
+                            ::symlink((p + ".target").c_str(), p.c_str());
+                        },
+                        false},
+        ForeignLockCase{"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, false}),
+    [](const testing::TestParamInfo<ForeignLockCase>& info) { return std::string(info.param.m_pName); });
 
 TEST_F(ConfigurationLockTest, NoLockFileMeansNoWait)
 {

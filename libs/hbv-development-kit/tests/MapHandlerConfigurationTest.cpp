@@ -12,7 +12,10 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,12 +46,29 @@ protected:
     std::string configPath() const { return configDir() + "/TestDevice.mws"; }
     std::string lockPath() const { return configPath() + ".lock"; }
     FileName configName() const { return fileNameOf(configPath()); }
+    std::vector<std::string> copiesAside() const
+    {
+        return VX::HWL2::ConfigurationFile::getCopiesAside(configName());
+    }
+    void makeConfigDir() const
+    {
+        ::mkdir((m_aTemp.path() + "/data").c_str(), 0755);
+        ::mkdir((m_aTemp.path() + "/data/Velmora").c_str(), 0755);
+        ::mkdir(configDir().c_str(), 0755);
+    }
 
     /// Saves `handler` after renaming its first template.
     static void saveWithName(EditTestHandler& handler, const std::string& name)
     {
         handler.setTemplateName(0, name);
         handler.saveDefaultConfiguration();
+    }
+    static std::vector<std::string> namesOf(EditTestHandler& handler)
+    {
+        std::vector<std::string> names;
+        for (unsigned long i = 0; i < handler.getTemplateCount(); ++i)
+            names.push_back(nameOf(handler, i));
+        return names;
     }
     static std::string nameOf(EditTestHandler& handler, unsigned long index = 0)
     {
@@ -154,7 +174,17 @@ TEST_F(MapHandlerConfigurationTest, LockOfADeadProcessIsRemovedAtOnce)
     EXPECT_EQ(nameOf(b), "saved");
     EXPECT_FALSE(exists(lockPath()));
 
+    // A lock holding 0 may be a writer's that has not filled it yet: it is honoured until it has
+    // stayed so for the grace time, then removed on the first look.
     writeWholeFile(lockPath(), pidBytes(0));
+    saveWithName(a, "saved over a lock just made");
+    EXPECT_TRUE(a.needsMapSaving());
+    EXPECT_TRUE(exists(lockPath()));
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec -= 3;
+    times[0] = times[1];
+    ASSERT_EQ(::utimensat(AT_FDCWD, lockPath().c_str(), times, 0), 0);
     saveWithName(a, "saved over a lock holding 0");
     EXPECT_FALSE(a.needsMapSaving());
     EXPECT_FALSE(exists(lockPath()));
@@ -222,22 +252,30 @@ class BadConfigurationTest : public MapHandlerConfigurationTest,
 
 TEST_P(BadConfigurationTest, UnloadableFileIsKeptAsideBeforeItIsOverwritten)
 {
-    ASSERT_EQ(::mkdir((m_aTemp.path() + "/data").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((m_aTemp.path() + "/data/Velmora").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(configDir().c_str(), 0755), 0);
+    makeConfigDir();
     writeWholeFile(configPath(), GetParam().m_strContent);
 
     EditTestHandler handler;
     handler.addTemplate("unsaved", false);
     EXPECT_EQ(handler.loadDefaultConfiguration(), GetParam().m_bLoads);
     EXPECT_EQ(handler.getTemplateCount(), GetParam().m_nLoaded);
-    EXPECT_EQ(readWholeFile(configPath() + ".bad"), GetParam().m_strContent);
+    // A file that loads keeps what it could not read in itself; one that does not is copied aside.
+    const std::size_t copies = GetParam().m_bLoads ? 0 : 1;
+    ASSERT_EQ(copiesAside().size(), copies);
+    if (copies > 0)
+    {
+        EXPECT_EQ(readWholeFile(copiesAside()[0]), GetParam().m_strContent);
+    }
 
     handler.markModified();
     handler.saveDefaultConfiguration();
     EXPECT_FALSE(handler.needsMapSaving());
     EXPECT_NE(readWholeFile(configPath()), GetParam().m_strContent);
-    EXPECT_EQ(readWholeFile(configPath() + ".bad"), GetParam().m_strContent);
+    ASSERT_EQ(copiesAside().size(), copies);
+    if (copies > 0)
+    {
+        EXPECT_EQ(readWholeFile(copiesAside()[0]), GetParam().m_strContent);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,8 +289,107 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"no_template", configurationWith(""), false, 1},
         BadFileCase{"second_template_of_another_type",
                     configurationWith(testMap("one") + testMap("two", "OtherDevice") + testMap("three")),
-                    true, 1}),
+                    true, 2}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.m_pName); });
+
+TEST_F(MapHandlerConfigurationTest, UnreadableTemplatesStayInTheFileThroughLoadsAndSaves)
+{
+    // Templates "one", a damaged one and "three": once, a load stopped at the damaged one, the save
+    // wrote "one" alone and the next failed load replaced the only copy of "three".
+    makeConfigDir();
+    const std::string damaged =
+        "  <midi-map name=\"two\" type=\"OtherDevice\"><kept attribute=\"x\"/></midi-map>\n";
+    writeWholeFile(configPath(), configurationWith(testMap("one") + damaged + testMap("three")));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        EditTestHandler handler;
+        EXPECT_TRUE(handler.loadDefaultConfiguration());
+        ASSERT_EQ(namesOf(handler), (std::vector<std::string>{"one", "three"})) << "round " << round;
+        handler.setTemplateName(0, "one");
+        handler.markModified();
+        handler.saveDefaultConfiguration();
+        ASSERT_FALSE(handler.needsMapSaving());
+
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(configPath().c_str()));
+        std::vector<std::string> names;
+        for (pugi::xml_node map : doc.document_element().children("midi-map"))
+            names.push_back(map.attribute("name").value());
+        EXPECT_EQ(names, (std::vector<std::string>{"one", "three", "two"}));
+        EXPECT_TRUE(doc.document_element().find_child_by_attribute("midi-map", "name", "two").child("kept"));
+    }
+    // Nothing was lost, so no copy was needed.
+    EXPECT_TRUE(copiesAside().empty());
+}
+
+TEST_F(MapHandlerConfigurationTest, SaveTakesOverWhatAnotherProgramSavedMeanwhile)
+{
+    EditTestHandler a;
+    a.addTemplate("second", false);
+    a.markModified();
+    a.saveDefaultConfiguration();
+    EditTestHandler b;
+    ASSERT_TRUE(b.loadDefaultConfiguration());
+    ASSERT_EQ(b.getTemplateCount(), 2u);
+
+    // A changes the first template and adds a third; B, which has not seen that, changes the second.
+    a.setTemplateName(0, "A's first");
+    a.addTemplate("A's third", false);
+    a.saveDefaultConfiguration();
+    b.setTemplateName(1, "B's second");
+    b.saveDefaultConfiguration();
+    ASSERT_FALSE(b.needsMapSaving());
+
+    const std::vector<std::string> merged{"A's first", "B's second", "A's third"};
+    EditTestHandler check;
+    ASSERT_TRUE(check.loadDefaultConfiguration());
+    EXPECT_EQ(namesOf(check), merged);
+    // B holds what it wrote.
+    EXPECT_EQ(namesOf(b), merged);
+}
+
+TEST_F(MapHandlerConfigurationTest, SaveRefusesToReplaceAChangedFileItCannotRead)
+{
+    EditTestHandler handler;
+    handler.markModified();
+    handler.saveDefaultConfiguration();
+    ASSERT_TRUE(exists(configPath()));
+    ASSERT_EQ(::unlink(configPath().c_str()), 0);
+    ASSERT_EQ(::mkfifo(configPath().c_str(), 0600), 0);
+
+    handler.markModified();
+    handler.saveDefaultConfiguration();
+    EXPECT_TRUE(handler.needsMapSaving());
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(configPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // A load is refused at once too, and gives a fresh template.
+    EditTestHandler reader;
+    EXPECT_FALSE(reader.loadDefaultConfiguration());
+    EXPECT_EQ(reader.getTemplateCount(), 1u);
+}
+
+TEST_F(MapHandlerConfigurationTest, SaveThroughALinkedFileKeepsTheLink)
+{
+    makeConfigDir();
+    const std::string elsewhere = m_aTemp.file("synced.mws");
+    writeWholeFile(elsewhere, configurationWith(testMap("linked")));
+    ASSERT_EQ(::symlink(elsewhere.c_str(), configPath().c_str()), 0);
+    EditTestHandler handler;
+    ASSERT_TRUE(handler.loadDefaultConfiguration());
+    EXPECT_EQ(nameOf(handler), "linked");
+    saveWithName(handler, "saved through the link");
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(configPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_NE(readWholeFile(elsewhere).find("saved through the link"), std::string::npos);
+}
 
 TEST_F(MapHandlerConfigurationTest, MissingFileGivesOneFreshTemplateAndNoCopy)
 {
@@ -260,7 +397,7 @@ TEST_F(MapHandlerConfigurationTest, MissingFileGivesOneFreshTemplateAndNoCopy)
     handler.addTemplate("second", true);
     EXPECT_FALSE(handler.loadDefaultConfiguration());
     EXPECT_EQ(handler.getTemplateCount(), 1u);
-    EXPECT_FALSE(exists(configPath() + ".bad"));
+    EXPECT_TRUE(copiesAside().empty());
 }
 
 TEST_F(MapHandlerConfigurationTest, CollectionKeepsOrderCurrentTemplateAndWrapMode)

@@ -180,7 +180,7 @@ protected:
         EXPECT_EQ(exitCodeOf(reader), eChildOk);
 
         EXPECT_FALSE(exists(configPath() + ".lock"));
-        EXPECT_FALSE(exists(configPath() + ".bad"));
+        EXPECT_TRUE(VX::HWL2::ConfigurationFile::getCopiesAside(fileNameOf(configPath())).empty());
         EditTestHandler check;
         ASSERT_TRUE(check.loadDefaultConfiguration());
         if (takeTurns)
@@ -259,5 +259,5 @@ TEST_F(ConfigurationReliabilityTest, KilledSaverLeavesTheOldOrTheNewCollection)
         EXPECT_FALSE(reader.needsMapSaving()) << "round " << round;
         EXPECT_FALSE(exists(configPath() + ".lock"));
     }
-    EXPECT_FALSE(exists(configPath() + ".bad"));
+    EXPECT_TRUE(VX::HWL2::ConfigurationFile::getCopiesAside(fileNameOf(configPath())).empty());
 }

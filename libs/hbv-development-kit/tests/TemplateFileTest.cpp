@@ -5,7 +5,10 @@
 #include "vx/hwl2/testing/TestDeviceMap.h"
 
 #include <gtest/gtest.h>
+
 #include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <ostream>
@@ -266,6 +269,37 @@ TEST_F(TemplateFileTest, MissingFileAndUnwritableFolder)
     EXPECT_FALSE(map.write(fileName(m_strDir + "/no/such/folder/t.tmpl"), true));
     pugi::xml_document doc;
     EXPECT_FALSE(ControllerMap::readDocHeader(fileName(m_strDir + "/absent.tmpl"), doc));
+}
+
+TEST_F(TemplateFileTest, SpecialFilesAreRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(path("fifo.tmpl").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", path("zero.tmpl").c_str()), 0);
+    for (const char* name : {"fifo.tmpl", "zero.tmpl"})
+    {
+        TestDeviceMap map;
+        std::string error;
+        EXPECT_FALSE(map.read(fileName(path(name)), &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+}
+
+TEST_F(TemplateFileTest, ExportNeverWritesThroughAPreparedTemporaryName)
+{
+    // The export once wrote to "<name>.tmp<pid>", following whatever link another user put there.
+    const std::string p = path("export.tmpl");
+    std::ofstream(path("victim")) << "untouched";
+    ASSERT_EQ(::symlink(path("victim").c_str(), (p + ".tmp" + std::to_string(::getpid())).c_str()), 0);
+    TestDeviceMap map;
+    ASSERT_TRUE(map.write(fileName(p), true));
+    EXPECT_EQ(VX::GP::Testing::readWholeFile(path("victim")), "untouched");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(p.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    TestDeviceMap reader;
+    EXPECT_TRUE(reader.read(fileName(p)));
 }
 
 TEST_F(TemplateFileTest, WriteReplacesAnExistingFile)

@@ -2,22 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VX::HWL2::DETAIL
 {
 
-/// What a configuration file's identity on disk is made of: a save always replaces the file by a new
-/// one (a new inode) whose modification time is later than the old one's, to the nanosecond.
-struct tFileStampOS
-{
-    std::int64_t m_nSeconds = 0;
-    std::int64_t m_nNanoseconds = 0;
-    std::uint64_t m_nDevice = 0;
-    std::uint64_t m_nInode = 0;
-    std::int64_t m_nSize = 0;
-};
-
-/// The POSIX file operations behind the configuration file and its lock file. Paths are POSIX paths.
+/// The POSIX file operations behind the configuration file's lock file (the configuration file itself is
+/// read and replaced through `VX::GP::SafeFile`). Paths are POSIX paths.
 class ConfigFileOSImpl
 {
 public:
@@ -36,29 +27,40 @@ public:
     /// so no reader ever sees a half-written lock.
     static eCreateResult createExclusive(const std::string& path, const std::string& content);
 
-    enum eReadResult
+    /// What is found in the place of a lock file. Links are never followed.
+    enum eLockKind
     {
-        eReadAbsent,
-        eReadDone,
-        eReadFailed
+        eLockAbsent,
+        eLockRegular,     ///< a regular file: `content` holds up to `limit` of its bytes
+        eLockEmptyFolder, ///< a folder without entries
+        eLockFolder,      ///< a folder with entries
+        eLockDanglingLink,
+        eLockLink,      ///< a link to something that exists
+        eLockOther,     ///< a FIFO, socket or device
+        eLockUnreadable ///< a regular file that cannot be opened or read
     };
-    /// Reads at most `limit` bytes of the file; with `identity` the file's device and inode.
-    static eReadResult readSmallFile(const std::string& path, std::size_t limit, std::string& content,
-                                     std::uint64_t* device = nullptr, std::uint64_t* inode = nullptr);
+    struct tLockFile
+    {
+        eLockKind m_eKind = eLockAbsent;
+        std::string m_strContent;
+        std::uint64_t m_nDevice = 0;
+        std::uint64_t m_nInode = 0;
+        /// How long ago the item was last modified, in milliseconds (0 for a time in the future).
+        std::int64_t m_nAgeMs = 0;
+    };
+    /// Looks at the item at `path` without following a link or blocking; reads at most `limit` bytes.
+    static tLockFile examineLock(const std::string& path, std::size_t limit);
     /// Unlinks `path` only while it is still the file (device, inode) and no other caller of this
     /// function works on that file; true when it was removed.
     static bool removeIfSameFile(const std::string& path, std::uint64_t device, std::uint64_t inode);
+    /// Removes an empty folder or a dangling link (still the item device, inode); true when removed.
+    static bool removeForeign(const std::string& path, const tLockFile& found);
     static bool removeFile(const std::string& path);
 
-    /// Replaces the file at `path` by one holding `bytes`: written to a temporary file in the same
-    /// folder, flushed to disk and renamed over the old one. The new file keeps the old one's permission
-    /// bits and gets a modification time later than the old one's. False (and `error` set) on failure,
-    /// when the old file is untouched.
-    static bool writeAtomically(const std::string& path, const std::string& bytes, std::string& error,
-                                tFileStampOS* stamp = nullptr);
-    /// The whole file, with the stamp of the very version read; false when it cannot be read.
-    static bool readFile(const std::string& path, std::string& bytes, tFileStampOS* stamp = nullptr);
-    static bool getStamp(const std::string& path, tFileStampOS& stamp);
+    /// The names of the entries of `folder` that begin with `prefix` and end with `suffix`, sorted.
+    static std::vector<std::string> listNames(const std::string& folder, const std::string& prefix,
+                                              const std::string& suffix);
+
     static void sleepMs(unsigned milliseconds);
 };
 

@@ -1,13 +1,16 @@
 #include "../src/linux/PreferenceFile.h"
+#include "../src/linux/PreferenceDomain.h"
 #include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <dirent.h>
 #include <limits>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -153,6 +156,52 @@ TEST_F(PreferenceFileOnDisk, MissingDamagedAndForeignFilesAreTold)
     m_aTemp.write("other.xml", "<plist><dict/></plist>");
     EXPECT_EQ(readPreferenceFile(m_aTemp.file("other.xml"), read), ePreferenceRead::eDamaged);
     EXPECT_TRUE(read.empty());
+}
+
+TEST_F(PreferenceFileOnDisk, SpecialLinkedAndHugeFilesAreUnreadableWithoutBlocking)
+{
+    // A FIFO in the place of a preferences file once held the service's start-up for ever.
+    ASSERT_EQ(::mkfifo(m_aTemp.file("fifo.xml").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", m_aTemp.file("zero.xml").c_str()), 0);
+    m_aTemp.write("real.xml", formatPreferenceXml({{"k", PreferenceValue::makeInteger(1)}}));
+    ASSERT_EQ(::symlink("real.xml", m_aTemp.file("link.xml").c_str()), 0);
+    m_aTemp.write("huge.xml",
+                  "<preferences>" + std::string(s_nMaxPreferenceFileSize, ' ') + "</preferences>");
+    for (const char* name : {"fifo.xml", "zero.xml", "link.xml", "huge.xml"})
+    {
+        tPreferenceMap read;
+        EXPECT_EQ(readPreferenceFile(m_aTemp.file(name), read), ePreferenceRead::eUnreadable) << name;
+        EXPECT_TRUE(read.empty());
+    }
+    // What cannot be read is never replaced.
+    PreferenceDomain domain(m_aTemp.file("link.xml"), true);
+    EXPECT_FALSE(domain.setValue("k", PreferenceValue::makeInteger(2)));
+    struct stat info;
+    ASSERT_EQ(::lstat(m_aTemp.file("link.xml").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST_F(PreferenceFileOnDisk, DamagedFileIsSetAsideBeforeItIsReplaced)
+{
+    const std::string damaged = "<preferences><key>a</key><string>x</strin></preferences>";
+    m_aTemp.write("d.xml", damaged);
+    PreferenceDomain domain(m_aTemp.file("d.xml"), true);
+    ASSERT_TRUE(domain.setValue("b", PreferenceValue::makeInteger(2)));
+
+    tPreferenceMap read;
+    ASSERT_EQ(readPreferenceFile(m_aTemp.file("d.xml"), read), ePreferenceRead::eRead);
+    EXPECT_EQ(read.size(), 1u);
+    std::vector<std::string> entries = folderEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries[0], "d.xml");
+    EXPECT_EQ(entries[1].rfind("d.xml.", 0), 0u);
+    EXPECT_EQ(entries[1].substr(entries[1].size() - 8), ".damaged");
+    EXPECT_EQ(TempFolder::read(m_aTemp.file(entries[1])), damaged);
+
+    // A file that reads well is replaced without a copy.
+    ASSERT_TRUE(domain.setValue("c", PreferenceValue::makeInteger(3)));
+    EXPECT_EQ(folderEntries().size(), 2u);
 }
 
 TEST_F(PreferenceFileOnDisk, ReplacingLeavesNoTemporaryFileAndKeepsPermissions)

@@ -73,6 +73,8 @@ bool Picture::setSize(int width, int height, bool force)
 
 bool Picture::sizeForReading(int width, int height)
 {
+    if (width < 0 || height < 0 || std::int64_t(width) * height > s_nMaxPixelCount)
+        return false;
     try
     {
         if (!reallocData(width, height, true))

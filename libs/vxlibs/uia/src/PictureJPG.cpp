@@ -8,9 +8,13 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// The warning codes.
+#include <jerror.h>
 #include <lcms2.h>
 
+#include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -26,6 +30,8 @@ struct JpegError
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    /// The compressed data ended (a marker or the file's end) before the picture was complete.
+    bool truncated = false;
 };
 
 [[noreturn]] void jumpBack(j_common_ptr info)
@@ -33,7 +39,13 @@ struct JpegError
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void silence(j_common_ptr, int) {}
+/// Warnings are not printed; the one that tells of data ending early stops the decode, since the
+/// library would otherwise go on making up every remaining line from nothing.
+void noteWarning(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER)
+        reinterpret_cast<JpegError*>(info->err)->truncated = true;
+}
 
 /// Pulls the compressed data from the stream through a small buffer. A stream that delivers nothing
 /// makes the source suspend, which fails the header or scanline read instead of inventing data.
@@ -81,6 +93,23 @@ void skipData(j_decompress_ptr info, long count)
 }
 
 void termSource(j_decompress_ptr) {}
+
+/// The compressed bytes the decoder has not consumed yet: those in the buffer and the rest of the
+/// storage. Unknown (a storage that cannot tell its position) counts as unlimited.
+std::int64_t remainingBytes(StreamSource& source)
+{
+    const std::int64_t buffered = std::int64_t(source.manager.bytes_in_buffer);
+    GP::IStorage* storage = source.stream->getStorage();
+    if (storage == nullptr)
+        return INT64_MAX / Picture::s_nMaxPixelsPerByte;
+    const GP::s64 position = storage->getPos64();
+    if (position < 0)
+        return INT64_MAX / Picture::s_nMaxPixelsPerByte;
+    storage->seek64(0, GP::IStorage::eSeekEnd);
+    const GP::s64 end = storage->getPos64();
+    storage->seek64(position, GP::IStorage::eSeekStart);
+    return buffered + (end > position ? end - position : 0);
+}
 
 /// The embedded ICC profile from the saved APP2 markers; empty when there is none or it is inconsistent.
 std::vector<std::uint8_t> collectIccProfile(j_decompress_ptr info)
@@ -186,6 +215,13 @@ bool decodeJpeg(Picture& picture, jpeg_decompress_struct& info, JpegError& error
     if (info.image_width > JDIMENSION(Picture::s_nMaxDimension) ||
         info.image_height > JDIMENSION(Picture::s_nMaxDimension))
         return false;
+    // Refused before the decoder allocates its buffers: too many pixels, or far more pixels than the
+    // compressed bytes of the stream can describe.
+    const std::int64_t pixels = std::int64_t(info.image_width) * info.image_height;
+    if (pixels > Picture::s_nMaxPixelCount)
+        return false;
+    if (pixels > Picture::s_nMaxPixelsPerByte * remainingBytes(source))
+        return false;
 
     bool useProfile = false;
     cmsUInt32Number inputFormat = 0;
@@ -248,7 +284,7 @@ bool decodeJpeg(Picture& picture, jpeg_decompress_struct& info, JpegError& error
     for (int y = 0; y < height; ++y)
     {
         JSAMPROW rows[1] = {row.data()};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+        if (jpeg_read_scanlines(&info, rows, 1) != 1 || error.truncated)
             return false;
         std::uint32_t* out = picture.getPixels() + std::size_t(y) * width;
         if (colour.transform)
@@ -268,7 +304,7 @@ bool Picture::readJPG(GP::Stream& stream, eOrientation, bool detectAlpha)
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jumpBack;
-    error.manager.emit_message = silence;
+    error.manager.emit_message = noteWarning;
     StreamSource source{};
     source.stream = &stream;
     source.manager.init_source = initSource;

@@ -4,6 +4,7 @@
 #include "vx/uia/Picture.h"
 
 #include <gtest/gtest.h>
+
 #include <png.h>
 
 #include <cstdlib>
@@ -247,6 +248,53 @@ TEST(Jpeg, TruncatedFileFails)
         Picture picture;
         EXPECT_FALSE(picture.readJPG(in.stream(), PictureProperties::eVertical, true)) << cut;
     }
+}
+
+/// A small JPEG whose frame header declares `width` x `height` instead: a decompression bomb.
+Bytes withDeclaredSize(Bytes jpeg, unsigned width, unsigned height)
+{
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
+    {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2))
+        {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+TEST(Jpeg, DecompressionBombsAreRefusedBeforeAnyPixelIsAllocated)
+{
+    // Once a 277-byte file declaring 10498 x 8464 cost 351 MB and seconds, and a 16384 x 16384 one a
+    // gigabyte: both are refused from their headers, the picture untouched.
+    const Bytes small = encodeJpeg(16, 16, solid(16, 16, 1, 2, 3), JpegOptions{});
+    struct
+    {
+        unsigned width, height;
+    } const declared[] = {{10498, 8464}, {16384, 16384}, {4096, 4096}, {8192, 4096}};
+    for (const auto& size : declared)
+    {
+        ReadStream in(withDeclaredSize(small, size.width, size.height));
+        Picture picture;
+        EXPECT_FALSE(picture.readJPG(in.stream(), PictureProperties::eVertical, true)) << size.width;
+        EXPECT_EQ(picture.getWidth(), 0) << size.width;
+        EXPECT_EQ(picture.getHeight(), 0) << size.width;
+    }
+}
+
+TEST(Jpeg, ReadingStopsWhereTheCompressedDataEnds)
+{
+    // Few enough pixels to pass the header checks, but the data runs out after the first block: the
+    // reader gives up there instead of making up every remaining line from nothing.
+    const Bytes small = encodeJpeg(16, 16, solid(16, 16, 1, 2, 3), JpegOptions{});
+    const unsigned width = 64, height = 64;
+    ReadStream in(withDeclaredSize(small, width, height));
+    Picture picture;
+    EXPECT_FALSE(picture.readJPG(in.stream(), PictureProperties::eVertical, true));
 }
 
 TEST(Jpeg, ReadDetectFindsJpeg)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace VX::HWL2
 {
@@ -14,6 +15,11 @@ namespace VX::HWL2
 class ConfigurationFile
 {
 public:
+    /// The largest configuration or template file read; a larger one is refused unread.
+    static constexpr std::size_t s_nMaxFileSize = 64u << 20;
+    /// How many copies of unloadable files are kept beside a configuration file; older ones go.
+    static constexpr std::size_t s_nKeptCopies = 5;
+
     /// The identity of the file's current version: every save makes a new file whose modification time
     /// is later than the one before, to the nanosecond.
     struct tStamp
@@ -39,18 +45,25 @@ public:
     /// file type "Unknown". False for an empty type name or without a folder.
     static bool makeFileName(const std::string& typeName, unsigned deviceId, GP::FileName& file);
 
-    /// Replaces the file by one holding `bytes` (temporary file in the same folder, flushed, renamed
-    /// over the old one); the folder is made when it is missing. False, with `error` set and the old
-    /// file untouched, on failure.
+    /// Replaces the file by one holding `bytes` (`GP::SafeFile::replace`: temporary file in the same
+    /// folder, synced, renamed over the old one); the folder is made when it is missing. A symbolic link
+    /// stays and its target is replaced. False, with `error` set and the old file untouched, on failure.
+    /// With `syncFolderLater` the folder is not synced: the caller calls `syncFolder` once it has
+    /// released the lock file.
     static bool writeAtomically(const GP::FileName& file, const std::string& bytes, std::string& error,
-                                tStamp* stamp = nullptr);
+                                tStamp* stamp = nullptr, bool syncFolderLater = false);
+    /// Syncs the folder that holds the file (its target's, for a link), so that the last rename is stored.
+    static void syncFolder(const GP::FileName& file);
     /// The whole file and the stamp of the version read; false when it does not exist or cannot be read.
+    /// Only a regular file of at most `s_nMaxFileSize` is read (a link to one is followed); anything
+    /// else is refused at once, without blocking, and traced.
     static bool read(const GP::FileName& file, std::string& bytes, tStamp& stamp);
-    /// Keeps `bytes` (what was read from `file` and could not be loaded) as "<name>.bad" beside it,
-    /// replacing an older copy, so that the file survives the next save. False when that fails.
+    /// Keeps `bytes` (what was read from `file` and could not be loaded) beside it as
+    /// "<name>.<time stamp>.bad", a new file every time, so that the file survives the next save. Of
+    /// these copies the newest `s_nKeptCopies` are kept (the one just made always). False when that fails.
     static bool copyAside(const GP::FileName& file, const std::string& bytes);
-    /// The name of that copy.
-    static GP::FileName getCopyAsideName(const GP::FileName& file);
+    /// The POSIX paths of those copies, oldest first.
+    static std::vector<std::string> getCopiesAside(const GP::FileName& file);
     /// The file's stamp; an invalid one when it does not exist.
     static tStamp getStamp(const GP::FileName& file);
 

@@ -11,8 +11,10 @@ namespace VX::HWL2
 /// The lock file beside a configuration file ("<name>.<ext>.lock"): 8 bytes, the writer's process id as
 /// an unsigned 64-bit little-endian number. Its presence means that a program writes the configuration
 /// file. It is created exclusively, so two writers never write at once; readers wait while it exists.
-/// A lock whose process is gone, that holds 0, or whose size is not 8 bytes is stale: whoever finds it
-/// removes it.
+/// A lock whose process is gone is stale, and so is one that holds 0 or whose size is not 8 bytes once it
+/// has stayed so for `s_nUnfilledGraceMs` (a writer may create its lock first and fill it after):
+/// whoever finds a stale lock removes it. Something other than a regular file in the lock's place is no
+/// lock: an empty folder or a link to nothing is removed, anything else is reported and makes saves fail.
 class ConfigurationLock
 {
 public:
@@ -25,12 +27,15 @@ public:
     /// Deleting the lock after a save: attempts and the pause between them.
     static constexpr unsigned s_nDeleteAttempts = 21;
     static constexpr unsigned s_nDeleteRetryMs = 10;
+    /// How long an empty, short or zero lock is honoured before it counts as stale.
+    static constexpr unsigned s_nUnfilledGraceMs = 2000;
 
     enum eState
     {
         eStateAbsent = 0, ///< no lock file
         eStateHeld = 1,   ///< a living process holds it
-        eStateStale = 2   ///< its process is gone, or its content is not a process id
+        eStateStale = 2,  ///< its process is gone, or it has not held a process id for the grace time
+        eStateForeign = 3 ///< something other than a regular file is in its place
     };
 
     /// Within its scope, waits of the calling thread for a lock end after `s_nShortWaitBudgetMs` (or the
@@ -56,12 +61,13 @@ public:
 
     /// Looks at the lock file of `config` (not at `config` itself); `pid` receives the id it holds.
     static eState examine(const GP::FileName& config, std::uint64_t* pid = nullptr);
-    /// Removes the lock file of `config` when it is stale; true when it removed it. A lock that a new
-    /// writer created meanwhile is never removed.
+    /// Removes the lock file of `config` when it is stale, or an empty folder or a link to nothing in
+    /// its place; true when it removed it. A lock that a new writer created meanwhile is never removed.
     static bool removeIfStale(const GP::FileName& config);
     /// Waits while a living process holds the lock of `config`, polling every `s_nPollIntervalMs` and
-    /// removing a stale lock whenever one is found. True when the lock is gone; false when `budgetMs`
-    /// ran out (the lock is left in place).
+    /// removing a stale lock whenever one is found. True when the lock is gone, or when something that
+    /// is no lock file stays in its place (reported); false when `budgetMs` ran out (the lock is left in
+    /// place).
     static bool waitWhileLocked(const GP::FileName& config, unsigned budgetMs);
 
     ConfigurationLock() = default;
@@ -72,7 +78,8 @@ public:
 
     /// Creates the lock file of `config` holding this process's id. While another living process (or
     /// another writer of this one) holds it, waits for it as `waitWhileLocked` does. False when the
-    /// budget ran out or the lock file cannot be created.
+    /// budget ran out, the lock file cannot be created, or something that is no lock file and cannot be
+    /// removed is in its place (reported).
     bool acquire(const GP::FileName& config, unsigned budgetMs);
     bool isHeld() const { return !m_strLockPath.empty(); }
     /// Deletes the lock file: up to `s_nDeleteAttempts` tries, `s_nDeleteRetryMs` apart. False when it

@@ -255,7 +255,14 @@ private:
     bool wantsDevicePropertyChange(std::uint32_t id) const;
     bool readCollection(const pugi::xml_node& root, bool append, bool& partial);
     bool loadConfigurationBytes(const std::string& bytes, bool& partial);
-    std::string writeConfigurationDocument() const;
+    /// The configuration document; `digests` receives the digest of each template element written.
+    std::string writeConfigurationDocument(std::vector<std::size_t>* digests = nullptr) const;
+    /// Before a save: when the file is no longer the version this handler last read or wrote, the
+    /// templates another program saved meanwhile are taken over, so that the save drops none of them.
+    /// False when the file is there but cannot be read (the save is then refused).
+    bool mergeChangedFile(const VX::GP::FileName& name) const;
+    /// Notes the templates of the version just read or written, as the base of the next merge.
+    void setMergeBaseUnlocked(std::vector<std::size_t> digests, const ConfigurationFile::tStamp& stamp) const;
     void restoreModificationState(std::uint32_t state) const;
     void setConfigFileStampUnlocked(const ConfigurationFile::tStamp& stamp) const;
     void forgetConfigFileStamp() const;
@@ -264,6 +271,13 @@ private:
     mutable std::timed_mutex m_mtxConfigIO;
     /// The configuration file version last read or written (or none).
     mutable ConfigurationFile::tStamp m_aConfigFileStamp;
+    /// The templates of the file version last read or written, each as the digest of its element in the
+    /// order written, and that version's stamp: what a save compares a changed file with.
+    mutable std::vector<std::size_t> m_vecBaseTemplates;
+    mutable ConfigurationFile::tStamp m_aBaseStamp;
+    /// The "midi-map" elements of the file that could not be read, as their original text: written back
+    /// after the other templates, so that no save drops them. Guarded by the handler's lock.
+    mutable std::vector<std::string> m_vecKeptTemplates;
 };
 
 } // namespace VX::HWL2

@@ -3,6 +3,7 @@
 #include "linux/PreferenceFile.h"
 #include "linux/PreferenceFolders.h"
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/SafeFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,6 +17,8 @@ namespace
 {
 
 const char* const s_szTraceGroup = "GP.Preferences";
+/// Lost values are always reported.
+const char* const s_szAlwaysTraceGroup = "+GP.Preferences";
 
 /// An exclusive advisory lock on a folder, held for its lifetime. Files are replaced by rename, so the
 /// lock is taken on the folder, whose identity stays.
@@ -142,9 +145,20 @@ bool PreferenceDomain::update(const std::function<bool(tPreferenceMap&)>& change
         // Writing would throw away values this process cannot see.
         return false;
     case ePreferenceRead::eDamaged:
-        if (DebugTrace::isGroupEnabled(s_szTraceGroup))
-            DebugTrace::printLine(s_szTraceGroup, "damaged preferences file replaced: " + m_fnPath);
+    {
+        // Its values are lost to this program, but the file is kept under a name of its own before a
+        // new one takes its place, so that they can still be recovered by hand.
+        const std::string aside = SafeFile::setAside(m_fnPath, ".damaged");
+        if (aside.empty())
+        {
+            DebugTrace::printLine(s_szAlwaysTraceGroup,
+                                  "damaged preferences file cannot be set aside; not replaced: " + m_fnPath);
+            return false;
+        }
+        DebugTrace::printLine(s_szAlwaysTraceGroup, "damaged preferences file " + m_fnPath +
+                                                        " set aside as " + aside + "; its values are lost");
         break;
+    }
     case ePreferenceRead::eRead:
     case ePreferenceRead::eMissing:
         break;

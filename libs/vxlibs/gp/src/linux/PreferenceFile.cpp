@@ -1,17 +1,14 @@
 #include "linux/PreferenceFile.h"
 
 #include "vx/gp/Base64.h"
+#include "vx/gp/SafeFile.h"
 
 #include <boost/archive/iterators/binary_from_base64.hpp>
 #include <boost/archive/iterators/transform_width.hpp>
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace VX::GP::DETAIL
 {
@@ -146,41 +143,6 @@ bool readValue(pugi::xml_node node, PreferenceValue& value, int depth)
     return false;
 }
 
-/// RAII owner of a file descriptor.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_hFile(fd) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_hFile; }
-    bool close()
-    {
-        const int fd = m_hFile;
-        m_hFile = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_hFile;
-};
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string formatPreferenceXml(const tPreferenceMap& values)
@@ -229,44 +191,31 @@ bool parsePreferenceXml(const std::string& text, tPreferenceMap& values)
 ePreferenceRead readPreferenceFile(const std::string& path, tPreferenceMap& values)
 {
     values.clear();
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? ePreferenceRead::eMissing
-                                                     : ePreferenceRead::eUnreadable;
     std::string text;
-    char buffer[8192];
-    for (;;)
+    // Preference files are always replaced by rename, so a link or another kind of file in their place
+    // was put there by someone else: it is not read, and therefore never replaced either.
+    switch (SafeFile::read(path, s_nMaxPreferenceFileSize, SafeFile::eRefuseLinks, text))
     {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return ePreferenceRead::eUnreadable;
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    case SafeFile::eRead:
+        break;
+    case SafeFile::eMissing:
+        return ePreferenceRead::eMissing;
+    case SafeFile::eLink:
+    case SafeFile::eNotRegular:
+    case SafeFile::eTooLarge:
+    case SafeFile::eFailed:
+        return ePreferenceRead::eUnreadable;
     }
     return parsePreferenceXml(text, values) ? ePreferenceRead::eRead : ePreferenceRead::eDamaged;
 }
 
 bool writePreferenceFile(const std::string& path, const tPreferenceMap& values, mode_t permissions)
 {
-    struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0)
-        permissions = existing.st_mode & 07777;
-
-    std::string temporary = path + ".XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return false;
-    const bool written = writeAll(file.get(), formatPreferenceXml(values)) &&
-                         ::fchmod(file.get(), permissions) == 0 && ::fsync(file.get()) == 0;
-    if (!file.close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    SafeFile::tReplaceOptions options;
+    options.m_nNewMode = permissions;
+    options.m_eLinks = SafeFile::eRefuseLinks;
+    std::string error;
+    return SafeFile::replace(path, formatPreferenceXml(values), options, error);
 }
 
 } // namespace VX::GP::DETAIL

@@ -85,6 +85,12 @@ public:
     // Picture files. Every reader returns false on any failure (the picture may then be resized or
     // partly filled); sizes beyond s_nMaxDimension are refused. The orientation has no effect.
     static constexpr int s_nMaxDimension = 16384;
+    /// The largest picture a reader makes (8192 x 4096, 128 MiB of pixels): a larger declared size is
+    /// refused before anything is allocated.
+    static constexpr std::int64_t s_nMaxPixelCount = std::int64_t(1) << 25;
+    /// A compressed stream of known length may declare at most this many pixels per byte it holds; more
+    /// is a decompression bomb (a few hundred bytes declaring hundreds of megabytes of pixels).
+    static constexpr std::int64_t s_nMaxPixelsPerByte = 4096;
     /// Tries PNG, then JPEG, then TGA, each from the stream's position on entry.
     bool readDetect(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
     bool readPNG(GP::Stream& stream, eOrientation orientation, bool detectAlpha);
