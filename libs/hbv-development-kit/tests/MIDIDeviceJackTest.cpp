@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -122,17 +124,58 @@ TEST(MIDIDeviceJackTest, PortsAppearWhileStartedAndCarryMIDIBothWays)
     EXPECT_EQ(client.findPorts(":Vx Test Pad Output").size(), 1u);
 }
 
+TEST(MIDIDeviceJackTest, DefaultIsTheALSASequencerAndJACKWhenItIsMissing)
+{
+    JackServer server;
+    std::string whyNot;
+    if (!server.start(whyNot))
+    {
+        if (JackServer::isCI())
+            GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
+        GTEST_SKIP() << "jackd cannot start here: " << whyNot;
+    }
+    ScopedEnv serverName("JACK_DEFAULT_SERVER", server.getName().c_str());
+    ScopedEnv api("VX_MIDI_API", nullptr);
+    JackMIDIClient client("vxtest-other-software");
+    ASSERT_TRUE(client.isOpen());
+
+    MIDIDevice device("Vx Default Pad", false);
+    ASSERT_TRUE(device.start());
+    // Without split names the source and the destination carry the base name.
+    const bool hasSequencer = ::access("/dev/snd/seq", R_OK | W_OK) == 0;
+    EXPECT_EQ(client.findPorts(":Vx Default Pad").size(), hasSequencer ? 0u : 2u);
+    device.stop();
+    EXPECT_TRUE(client.findPorts(":Vx Default Pad").empty());
+}
+
 TEST(MIDIDeviceJackTest, WithoutAMIDISystemTheDeviceStaysStoppedAndDropsSends)
 {
-    // A server name nobody serves, and no ALSA sequencer on this kind of machine (where there is one,
-    // asking for JACK keeps the test on the missing server).
+    // A server name nobody serves. The default (ALSA sequencer, then JACK) is tried only where this kind
+    // of machine has no sequencer.
     ScopedEnv serverName("JACK_DEFAULT_SERVER", "vxtest-nobody-serves-this");
-    ScopedEnv api("VX_MIDI_API", "jack");
-    MIDIDevice device("Vx Lonely Pad", true);
-    EXPECT_FALSE(device.start());
-    EXPECT_FALSE(device.isStarted());
-    device.sendEvents(eMidiPortTypeInternal, makeBuffer({0x90, 0x3C, 0x64}));
-    device.stop();
+    const bool hasSequencer = ::access("/dev/snd/seq", F_OK) == 0;
+    for (const char* requested : {"jack", static_cast<const char*>(nullptr)})
+    {
+        if (requested == nullptr && hasSequencer)
+            continue;
+        SCOPED_TRACE(requested ? requested : "default");
+        ScopedEnv api("VX_MIDI_API", requested);
+        testing::internal::CaptureStderr();
+        for (int round = 0; round < 2; ++round)
+        {
+            MIDIDevice device("Vx Lonely Pad", true);
+            EXPECT_FALSE(device.start());
+            EXPECT_FALSE(device.isStarted());
+            device.sendEvents(eMidiPortTypeInternal, makeBuffer({0x90, 0x3C, 0x64}));
+            device.stop();
+        }
+        const std::string trace = testing::internal::GetCapturedStderr();
+        // The failure is traced once, not on every attempt.
+        const auto first = trace.find("the controller has no MIDI ports");
+        EXPECT_EQ(trace.find("the controller has no MIDI ports", first == std::string::npos ? 0 : first + 1),
+                  std::string::npos)
+            << trace;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "vx/hwl2/testing/JackMIDIClient.h"
 
+#include "vx/hwl2/Timestamp.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -9,7 +11,7 @@
 namespace VX::HWL2::TESTING
 {
 
-JackMIDIClient::JackMIDIClient(const std::string& name, tEventHook hook) : m_fnHook(std::move(hook))
+JackMIDIClient::JackMIDIClient(const std::string& name)
 {
     jack_status_t status{};
     m_pClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
@@ -106,6 +108,12 @@ std::vector<std::vector<std::uint8_t>> JackMIDIClient::getEvents() const
     return m_vecEvents;
 }
 
+std::vector<std::int64_t> JackMIDIClient::getArrivalTicks() const
+{
+    std::lock_guard<std::mutex> lock(m_theLock);
+    return m_vecArrivalTicks;
+}
+
 int JackMIDIClient::process(std::uint32_t frames, void* arg)
 {
     auto* self = static_cast<JackMIDIClient*>(arg);
@@ -117,11 +125,11 @@ int JackMIDIClient::process(std::uint32_t frames, void* arg)
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, input, i) != 0)
             continue;
-        if (self->m_fnHook)
-            self->m_fnHook(event.buffer, event.size);
+        const std::int64_t arrival = Timestamp::now().getTicks();
         {
             std::lock_guard<std::mutex> lock(self->m_theLock);
             self->m_vecEvents.emplace_back(event.buffer, event.buffer + event.size);
+            self->m_vecArrivalTicks.push_back(arrival);
         }
         self->m_theArrival.notify_all();
     }

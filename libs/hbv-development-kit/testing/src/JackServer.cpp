@@ -114,7 +114,9 @@ bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args = {"jackd", "--no-realtime", "-n", m_strName, "-d", "dummy",
+    // Synchronous mode: a client that is late under load delays the cycle instead of missing its events,
+    // which JACK's default (asynchronous) mode drops.
+    std::vector<std::string> args = {"jackd", "--no-realtime", "-S", "-n", m_strName, "-d", "dummy",
                                      "-r",    "48000",         "-p", "256"};
     std::vector<char*> argv;
     for (auto& a : args)

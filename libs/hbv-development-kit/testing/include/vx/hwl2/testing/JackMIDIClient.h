@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,10 +20,7 @@ namespace VX::HWL2::TESTING
 class JackMIDIClient
 {
 public:
-    /// Called on JACK's process thread with each event that reaches "in".
-    using tEventHook = std::function<void(const std::uint8_t* data, std::size_t length)>;
-
-    explicit JackMIDIClient(const std::string& name, tEventHook hook = nullptr);
+    explicit JackMIDIClient(const std::string& name);
     ~JackMIDIClient();
     JackMIDIClient(const JackMIDIClient&) = delete;
     JackMIDIClient& operator=(const JackMIDIClient&) = delete;
@@ -46,6 +42,8 @@ public:
     std::vector<std::vector<std::uint8_t>> waitForEvents(std::size_t count,
                                                          std::chrono::milliseconds timeout);
     std::vector<std::vector<std::uint8_t>> getEvents() const;
+    /// When each event arrived (`VX::HWL2::Timestamp` ticks, taken in the process callback), in order.
+    std::vector<std::int64_t> getArrivalTicks() const;
 
 private:
     static int process(std::uint32_t frames, void* self);
@@ -53,10 +51,10 @@ private:
     _jack_client* m_pClient = nullptr;
     _jack_port* m_pInput = nullptr;
     _jack_port* m_pOutput = nullptr;
-    tEventHook m_fnHook;
     mutable std::mutex m_theLock;
     std::condition_variable m_theArrival;
     std::vector<std::vector<std::uint8_t>> m_vecEvents;
+    std::vector<std::int64_t> m_vecArrivalTicks;
     std::mutex m_theQueueLock;
     std::vector<std::vector<std::uint8_t>> m_vecQueue;
 };

@@ -8,8 +8,9 @@
 namespace VX::HWL2::TESTING
 {
 
-/// A private JACK server for tests and benchmarks: `jackd --no-realtime -d dummy -r 48000 -p 256` under a
-/// name of its own, so that runs never meet another server. Stopped by `stop` or the destructor.
+/// A private JACK server for tests and benchmarks: `jackd --no-realtime -S -d dummy -r 48000 -p 256` under a
+/// name of its own, so that runs never meet another server; synchronous (`-S`), so that no MIDI event is
+/// lost when a client is late on a loaded machine. Stopped by `stop` or the destructor.
 class JackServer
 {
 public:
