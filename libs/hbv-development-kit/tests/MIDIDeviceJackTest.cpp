@@ -2,7 +2,10 @@
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
 
+#include "vx/gp/testing/FreshProcess.h"
 #include "vx/gp/testing/ScopedEnv.h"
+
+#include "MIDITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +28,9 @@ using VX::HWL2::USBMidiBuffer;
 using VX::HWL2::SERVER::MIDIDevice;
 using VX::HWL2::TESTING::JackMIDIClient;
 using VX::HWL2::TESTING::JackServer;
+using VX::HWL2::TESTING::makeMidiBuffer;
 using tBytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
-
-USBMidiBuffer makeBuffer(const tBytes& bytes)
-{
-    USBMidiBuffer buffer;
-    buffer.byteCount = std::uint32_t(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), buffer.data);
-    return buffer;
-}
 
 /// What the device's input callback received, one entry per call.
 class InputLog
@@ -98,10 +94,10 @@ TEST(MIDIDeviceJackTest, PortsAppearWhileStartedAndCarryMIDIBothWays)
     ASSERT_TRUE(client.connect(client.getOutputName(), destinations[0]));
 
     // Device to other software: one JACK event per message, running status given its status byte back.
-    device.sendEvents(eMidiPortTypeInternal, makeBuffer({0x90, 0x3C, 0x64}));
+    device.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0x90, 0x3C, 0x64}));
     device.sendEvents(eMidiPortTypeInternal,
-                      makeBuffer({0x80, 0x3C, 0x00, 0xF0, 0x43, 0x01, 0x02, 0xF7, 0xF8}));
-    device.sendEvents(eMidiPortTypeInternal, makeBuffer({0xB0, 0x07, 0x7F, 0x0A, 0x40}));
+                      makeMidiBuffer({0x80, 0x3C, 0x00, 0xF0, 0x43, 0x01, 0x02, 0xF7, 0xF8}));
+    device.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0xB0, 0x07, 0x7F, 0x0A, 0x40}));
     const std::vector<tBytes> expectedOut = {
         {0x90, 0x3C, 0x64}, {0x80, 0x3C, 0x00}, {0xF0, 0x43, 0x01, 0x02, 0xF7}, {0xF8},
         {0xB0, 0x07, 0x7F}, {0xB0, 0x0A, 0x40}};
@@ -148,34 +144,40 @@ TEST(MIDIDeviceJackTest, DefaultIsTheALSASequencerAndJACKWhenItIsMissing)
     EXPECT_TRUE(client.findPorts(":Vx Default Pad").empty());
 }
 
-TEST(MIDIDeviceJackTest, WithoutAMIDISystemTheDeviceStaysStoppedAndDropsSends)
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(MIDIDeviceJackTest, WithoutAMIDISystemTheDeviceStaysStoppedDropsSendsAndTracesOnce)
 {
     // A server name nobody serves. The default (ALSA sequencer, then JACK) is tried only where this kind
-    // of machine has no sequencer.
-    ScopedEnv serverName("JACK_DEFAULT_SERVER", "vxtest-nobody-serves-this");
-    const bool hasSequencer = ::access("/dev/snd/seq", F_OK) == 0;
-    for (const char* requested : {"jack", static_cast<const char*>(nullptr)})
-    {
-        if (requested == nullptr && hasSequencer)
-            continue;
-        SCOPED_TRACE(requested ? requested : "default");
-        ScopedEnv api("VX_MIDI_API", requested);
+    // of machine has no sequencer. In a fresh process: the trace is once per process.
+    VX_EXPECT_IN_FRESH_PROCESS({
+        ScopedEnv serverName("JACK_DEFAULT_SERVER", "vxtest-nobody-serves-this");
+        const bool hasSequencer = ::access("/dev/snd/seq", F_OK) == 0;
         testing::internal::CaptureStderr();
-        for (int round = 0; round < 2; ++round)
+        for (const char* requested : {"jack", static_cast<const char*>(nullptr)})
         {
-            MIDIDevice device("Vx Lonely Pad", true);
-            EXPECT_FALSE(device.start());
-            EXPECT_FALSE(device.isStarted());
-            device.sendEvents(eMidiPortTypeInternal, makeBuffer({0x90, 0x3C, 0x64}));
-            device.stop();
+            if (requested == nullptr && hasSequencer)
+                continue;
+            ScopedEnv api("VX_MIDI_API", requested);
+            for (int round = 0; round < 2; ++round)
+            {
+                MIDIDevice device("Vx Lonely Pad", true);
+                EXPECT_FALSE(device.start());
+                EXPECT_FALSE(device.isStarted());
+                device.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0x90, 0x3C, 0x64}));
+                device.stop();
+            }
         }
         const std::string trace = testing::internal::GetCapturedStderr();
-        // The failure is traced once, not on every attempt.
-        const auto first = trace.find("the controller has no MIDI ports");
-        EXPECT_EQ(trace.find("the controller has no MIDI ports", first == std::string::npos ? 0 : first + 1),
-                  std::string::npos)
-            << trace;
-    }
+        EXPECT_EQ(countOf(trace, "HWL.Server.MIDI: Couldn't open the MIDI source on JACK"), 1u) << trace;
+        EXPECT_EQ(countOf(trace, "HWL.Server.MIDI: No ALSA sequencer"), hasSequencer ? 0u : 1u) << trace;
+    });
 }
 
 } // namespace

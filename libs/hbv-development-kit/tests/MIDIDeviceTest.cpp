@@ -1,6 +1,8 @@
 #include "vx/hwl2/server/MIDIDevice.h"
 #include "vx/hwl2/testing/LoopbackMIDI.h"
 
+#include "MIDITestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,16 +21,9 @@ using VX::HWL2::USBMidiBuffer;
 using VX::HWL2::SERVER::MIDIDevice;
 using VX::HWL2::SERVER::MIDIPacket;
 using VX::HWL2::TESTING::LoopbackMIDI;
+using VX::HWL2::TESTING::makeMidiBuffer;
 using VX::HWL2::TESTING::ScopedLoopbackMIDI;
 using tBytes = std::vector<std::uint8_t>;
-
-USBMidiBuffer makeBuffer(const tBytes& bytes)
-{
-    USBMidiBuffer buffer;
-    buffer.byteCount = std::uint32_t(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), buffer.data);
-    return buffer;
-}
 
 MIDIPacket makePacket(std::int64_t ticks, const tBytes& bytes)
 {
@@ -79,7 +74,7 @@ TEST_F(MIDIDeviceTest, NamesFollowTheSplitSetting)
 TEST_F(MIDIDeviceTest, PortsAreVisibleAndInternalBuffersEmittedOnlyWhileStarted)
 {
     MIDIDevice device("Dev", true, m_theMIDI.factory());
-    const USBMidiBuffer note = makeBuffer({0x90, 0x3C, 0x64});
+    const USBMidiBuffer note = makeMidiBuffer({0x90, 0x3C, 0x64});
 
     EXPECT_FALSE(device.isStarted());
     EXPECT_TRUE(m_theMIDI.getVisiblePorts().empty());
@@ -90,15 +85,15 @@ TEST_F(MIDIDeviceTest, PortsAreVisibleAndInternalBuffersEmittedOnlyWhileStarted)
     EXPECT_TRUE(m_theMIDI.isVisible("Dev Input"));
     EXPECT_TRUE(m_theMIDI.isVisible("Dev Output"));
     device.sendEvents(eMidiPortTypeInternal, note);
-    device.sendEvents(eMidiPortTypeExternal, makeBuffer({0x80, 0x3C, 0x00})); // the device's own jacks
+    device.sendEvents(eMidiPortTypeExternal, makeMidiBuffer({0x80, 0x3C, 0x00})); // the device's own jacks
 
     device.stop();
     EXPECT_FALSE(device.isStarted());
     EXPECT_TRUE(m_theMIDI.getVisiblePorts().empty());
-    device.sendEvents(eMidiPortTypeInternal, makeBuffer({0xB0, 0x07, 0x00}));
+    device.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0xB0, 0x07, 0x00}));
 
     ASSERT_TRUE(device.start()); // start and stop alternate any number of times
-    device.sendEvents(eMidiPortTypeInternal, makeBuffer({0xC0, 0x05}));
+    device.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0xC0, 0x05}));
 
     EXPECT_EQ(m_theMIDI.getSent("Dev Input"), (std::vector<tBytes>{{0x90, 0x3C, 0x64}, {0xC0, 0x05}}));
 }
@@ -110,8 +105,8 @@ TEST_F(MIDIDeviceTest, WholeBufferIsOnePacketAndBadCountsAreNotEmitted)
     tBytes full(USBMidiBuffer::s_nCapacity);
     for (std::size_t i = 0; i < full.size(); ++i)
         full[i] = std::uint8_t(i % 2 == 0 ? 0x90 : 0x3C);
-    device.sendEvents(eMidiPortTypeInternal, makeBuffer(full));
-    USBMidiBuffer lying = makeBuffer({0x90, 0x3C, 0x64});
+    device.sendEvents(eMidiPortTypeInternal, makeMidiBuffer(full));
+    USBMidiBuffer lying = makeMidiBuffer({0x90, 0x3C, 0x64});
     lying.byteCount = USBMidiBuffer::s_nCapacity + 1;
     device.sendEvents(eMidiPortTypeInternal, lying);
     EXPECT_EQ(m_theMIDI.getSent("Dev Input"), (std::vector<tBytes>{full}));
@@ -124,7 +119,7 @@ TEST_F(MIDIDeviceTest, FailedOpeningLeavesTheDeviceStoppedAndHidden)
     EXPECT_FALSE(device.start());
     EXPECT_FALSE(device.isStarted());
     EXPECT_TRUE(m_theMIDI.getVisiblePorts().empty()); // the source made before is hidden again
-    device.sendEvents(eMidiPortTypeInternal, makeBuffer({0x90, 0x3C, 0x64}));
+    device.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0x90, 0x3C, 0x64}));
     EXPECT_TRUE(m_theMIDI.getSent("Dev Input").empty());
 
     m_theMIDI.setRefuseDestinations(false);
@@ -198,7 +193,7 @@ TEST_F(MIDIDeviceTest, StopOnOneThreadDoesNotRaceSendsOnAnother)
     std::thread sender(
         [&]
         {
-            const USBMidiBuffer note = makeBuffer({0x90, 0x3C, 0x64});
+            const USBMidiBuffer note = makeMidiBuffer({0x90, 0x3C, 0x64});
             while (!done)
             {
                 device.sendEvents(eMidiPortTypeInternal, note);
