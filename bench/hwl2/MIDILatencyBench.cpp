@@ -27,12 +27,13 @@ namespace
 
 constexpr int s_nIterations = 300;
 
-/// One server for the whole run; empty reason when it serves.
-JackServer& getServer(std::string& whyNot)
+/// One server for the whole run, started by the first benchmark; false (the benchmark skipped with the
+/// reason) when jackd cannot start.
+bool haveServer(benchmark::State& state)
 {
     static JackServer s_theServer;
     static std::string s_strWhyNot;
-    static const bool s_bStarted = [&]
+    static const bool s_bStarted = []
     {
         const bool started = s_theServer.start(s_strWhyNot);
         if (started)
@@ -42,8 +43,9 @@ JackServer& getServer(std::string& whyNot)
         }
         return started;
     }();
-    whyNot = s_bStarted ? std::string() : s_strWhyNot;
-    return s_theServer;
+    if (!s_bStarted)
+        state.SkipWithError(("jackd cannot start: " + s_strWhyNot).c_str());
+    return s_bStarted;
 }
 
 /// Runs the timed loop: `send` emits one message; the iteration's time is from before `send` to the
@@ -76,13 +78,8 @@ void measure(benchmark::State& state, JackMIDIClient& receiver, const std::funct
 
 void BM_SendEventsToJackClient(benchmark::State& state)
 {
-    std::string whyNot;
-    getServer(whyNot);
-    if (!whyNot.empty())
-    {
-        state.SkipWithError(("jackd cannot start: " + whyNot).c_str());
+    if (!haveServer(state))
         return;
-    }
     JackMIDIClient receiver("vxbench-receiver");
     SERVER::MIDIDevice device("Vx Bench Pad", true);
     if (!receiver.isOpen() || !device.start() || receiver.findPorts(":Vx Bench Pad Input").size() != 1 ||
@@ -101,13 +98,8 @@ void BM_SendEventsToJackClient(benchmark::State& state)
 
 void BM_PlainJackClientToClient(benchmark::State& state)
 {
-    std::string whyNot;
-    getServer(whyNot);
-    if (!whyNot.empty())
-    {
-        state.SkipWithError(("jackd cannot start: " + whyNot).c_str());
+    if (!haveServer(state))
         return;
-    }
     JackMIDIClient receiver("vxbench-receiver");
     JackMIDIClient sender("vxbench-sender");
     if (!receiver.isOpen() || !sender.isOpen() ||

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,17 +63,29 @@ private:
     std::vector<tBytes> m_vecInput;
 };
 
-TEST(MIDIDeviceJackTest, PortsAppearWhileStartedAndCarryMIDIBothWays)
+/// Each test on a private JACK server, reached through JACK_DEFAULT_SERVER. The test is skipped only
+/// when jackd cannot start at all, and fails then under CI.
+class MIDIDeviceJackTest : public ::testing::Test
 {
-    JackServer server;
-    std::string whyNot;
-    if (!server.start(whyNot))
+protected:
+    void SetUp() override
     {
-        if (JackServer::isCI())
-            GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
-        GTEST_SKIP() << "jackd cannot start here: " << whyNot;
+        std::string whyNot;
+        if (!m_theServer.start(whyNot))
+        {
+            if (JackServer::isCI())
+                GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
+            GTEST_SKIP() << "jackd cannot start here: " << whyNot;
+        }
+        m_pServerName = std::make_unique<ScopedEnv>("JACK_DEFAULT_SERVER", m_theServer.getName().c_str());
     }
-    ScopedEnv serverName("JACK_DEFAULT_SERVER", server.getName().c_str());
+
+    JackServer m_theServer;
+    std::unique_ptr<ScopedEnv> m_pServerName;
+};
+
+TEST_F(MIDIDeviceJackTest, PortsAppearWhileStartedAndCarryMIDIBothWays)
+{
     ScopedEnv api("VX_MIDI_API", "jack");
 
     JackMIDIClient client("vxtest-other-software");
@@ -120,17 +133,8 @@ TEST(MIDIDeviceJackTest, PortsAppearWhileStartedAndCarryMIDIBothWays)
     EXPECT_EQ(client.findPorts(":Vx Test Pad Output").size(), 1u);
 }
 
-TEST(MIDIDeviceJackTest, DefaultIsTheALSASequencerAndJACKWhenItIsMissing)
+TEST_F(MIDIDeviceJackTest, DefaultIsTheALSASequencerAndJACKWhenItIsMissing)
 {
-    JackServer server;
-    std::string whyNot;
-    if (!server.start(whyNot))
-    {
-        if (JackServer::isCI())
-            GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
-        GTEST_SKIP() << "jackd cannot start here: " << whyNot;
-    }
-    ScopedEnv serverName("JACK_DEFAULT_SERVER", server.getName().c_str());
     ScopedEnv api("VX_MIDI_API", nullptr);
     JackMIDIClient client("vxtest-other-software");
     ASSERT_TRUE(client.isOpen());
@@ -152,7 +156,7 @@ std::size_t countOf(const std::string& text, const std::string& part)
     return count;
 }
 
-TEST(MIDIDeviceJackTest, WithoutAMIDISystemTheDeviceStaysStoppedDropsSendsAndTracesOnce)
+TEST(MIDIDeviceNoSystemTest, WithoutAMIDISystemTheDeviceStaysStoppedDropsSendsAndTracesOnce)
 {
     // A server name nobody serves. The default (ALSA sequencer, then JACK) is tried only where this kind
     // of machine has no sequencer. In a fresh process: the trace is once per process.
