@@ -1,0 +1,58 @@
+#pragma once
+
+#include "vx/hwl2/Timestamp.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VX::HWL2::SERVER
+{
+
+/// Bytes that arrived at a virtual destination together, with their time stamp.
+struct MIDIPacket
+{
+    Timestamp timestamp;
+    std::vector<std::uint8_t> bytes;
+};
+
+/// One device's presence in the MIDI system: a client with a virtual source (other software reads what
+/// the device sends) and a virtual destination (other software writes to the device). The ports are
+/// visible to other software exactly while they are open.
+///
+/// The MIDI system's backend implements it: `MIDIDevice::OSImpl` on the real system, a loopback in tests.
+/// The owner serialises every call; only the receive function runs on the MIDI system's own thread.
+class IMIDIPorts
+{
+public:
+    /// Called on the MIDI system's thread with the packets that reached the destination together, in
+    /// arrival order. Never called after `close` or the destructor returned.
+    using tReceiveFunction = std::function<void(const std::vector<MIDIPacket>&)>;
+
+    struct tNames
+    {
+        std::string client;
+        std::string source;
+        std::string destination;
+    };
+
+    virtual ~IMIDIPorts() = default;
+
+    /// Creates the source and makes it visible; false when the MIDI system refuses.
+    virtual bool openSource() = 0;
+    /// Creates the destination and makes it visible; false when the MIDI system refuses.
+    virtual bool openDestination() = 0;
+    /// Removes both ports (those that are open); the client stays.
+    virtual void close() = 0;
+    /// Emits bytes on the open source.
+    virtual void send(const std::uint8_t* data, std::size_t length) = 0;
+};
+
+/// Makes the ports of one device with the given names and receive function.
+using tMIDIPortsFactory =
+    std::function<std::unique_ptr<IMIDIPorts>(const IMIDIPorts::tNames&, IMIDIPorts::tReceiveFunction)>;
+
+} // namespace VX::HWL2::SERVER

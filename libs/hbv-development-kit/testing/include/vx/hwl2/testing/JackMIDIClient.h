@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct _jack_client;
+struct _jack_port;
+
+namespace VX::HWL2::TESTING
+{
+
+/// A plain JACK client with one MIDI input port "in" and one MIDI output port "out", as other music
+/// software would have: what reaches "in" is recorded (one entry per JACK event), what `send` queues
+/// leaves "out" as one event in the next process cycle. Connects to the server named by
+/// JACK_DEFAULT_SERVER and never starts one.
+class JackMIDIClient
+{
+public:
+    explicit JackMIDIClient(const std::string& name);
+    ~JackMIDIClient();
+    JackMIDIClient(const JackMIDIClient&) = delete;
+    JackMIDIClient& operator=(const JackMIDIClient&) = delete;
+
+    bool isOpen() const { return m_pClient != nullptr; }
+    /// Full names of the ports "<client>:<port>" of this server whose names end with `suffix`.
+    std::vector<std::string> findPorts(const std::string& suffix) const;
+    std::string getInputName() const;
+    std::string getOutputName() const;
+    /// Connects two ports and waits until the connection carries data (JACK applies it to the graph a
+    /// cycle or so later); false when it is refused or not in place within `timeout`.
+    bool connect(const std::string& source, const std::string& destination,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    /// Queues one event for "out".
+    void send(const std::vector<std::uint8_t>& bytes);
+
+    /// Waits until at least `count` events arrived at "in" or the time is over; returns what arrived.
+    std::vector<std::vector<std::uint8_t>> waitForEvents(std::size_t count,
+                                                         std::chrono::milliseconds timeout);
+    std::vector<std::vector<std::uint8_t>> getEvents() const;
+    /// When each event arrived (`VX::HWL2::Timestamp` ticks, taken in the process callback), in order.
+    std::vector<std::int64_t> getArrivalTicks() const;
+
+private:
+    static int process(std::uint32_t frames, void* self);
+
+    _jack_client* m_pClient = nullptr;
+    _jack_port* m_pInput = nullptr;
+    _jack_port* m_pOutput = nullptr;
+    mutable std::mutex m_theLock;
+    std::condition_variable m_theArrival;
+    std::vector<std::vector<std::uint8_t>> m_vecEvents;
+    std::vector<std::int64_t> m_vecArrivalTicks;
+    std::mutex m_theQueueLock;
+    std::vector<std::vector<std::uint8_t>> m_vecQueue;
+};
+
+} // namespace VX::HWL2::TESTING

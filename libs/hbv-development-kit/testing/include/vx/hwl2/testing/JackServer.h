@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include <sys/types.h>
+
+namespace VX::HWL2::TESTING
+{
+
+/// A private JACK server for tests and benchmarks: `jackd --no-realtime -S -d dummy -r 48000 -p 256` under a
+/// name of its own, so that runs never meet another server; synchronous (`-S`), so that no MIDI event is
+/// lost when a client is late on a loaded machine. Stopped by `stop` or the destructor.
+class JackServer
+{
+public:
+    JackServer();
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    /// Starts the server and waits until a client can connect to it; false with the reason when it
+    /// cannot start (no jackd, it exits, or it does not answer within `timeout`).
+    bool start(std::string& whyNot, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    void stop();
+
+    /// The server name; clients reach it with JACK_DEFAULT_SERVER set to it.
+    const std::string& getName() const { return m_strName; }
+
+    /// Whether a skip for a missing part must fail instead (the CI environment variable is "true").
+    static bool isCI();
+
+private:
+    std::string readLog() const;
+
+    std::string m_strName;
+    std::string m_strFolder;
+    pid_t m_nPid = -1;
+};
+
+} // namespace VX::HWL2::TESTING

@@ -1,0 +1,192 @@
+#include "vx/hwl2/testing/JackServer.h"
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace VX::HWL2::TESTING
+{
+
+namespace
+{
+
+std::atomic<bool> s_bProbing{false};
+
+/// JACK's own messages go to standard error as before, except the refusals of the readiness probe.
+void printJackError(const char* text)
+{
+    if (!s_bProbing)
+        std::fprintf(stderr, "JACK: %s\n", text);
+}
+
+std::string makeUniqueName()
+{
+    static std::atomic<unsigned> s_nCount{0};
+    return "vxtest-" + std::to_string(::getpid()) + "-" + std::to_string(s_nCount++) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
+}
+
+bool waitForExit(pid_t pid, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace
+
+JackServer::JackServer() : m_strName(makeUniqueName())
+{
+    jack_set_error_function(&printJackError);
+}
+
+JackServer::~JackServer()
+{
+    stop();
+}
+
+bool JackServer::isCI()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+std::string JackServer::readLog() const
+{
+    std::ifstream in(m_strFolder + "/jackd.log");
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return log.size() > 2000 ? log.substr(log.size() - 2000) : log;
+}
+
+bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
+{
+    stop();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vxjack-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (::mkdtemp(folder.data()) == nullptr)
+    {
+        whyNot = std::string("no temporary folder: ") + std::strerror(errno);
+        return false;
+    }
+    m_strFolder = folder.data();
+    const std::string log = m_strFolder + "/jackd.log";
+
+    // The child's environment: ours, plus the server name, no device reservation over D-Bus and the
+    // temporary folder.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry(*e);
+        if (entry.rfind("JACK_DEFAULT_SERVER=", 0) != 0 && entry.rfind("JACK_NO_AUDIO_RESERVATION=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("JACK_DEFAULT_SERVER=" + m_strName);
+    env.push_back("JACK_NO_AUDIO_RESERVATION=1");
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    // Synchronous mode: a client that is late under load delays the cycle instead of missing its events,
+    // which JACK's default (asynchronous) mode drops.
+    std::vector<std::string> args = {"jackd", "--no-realtime", "-S", "-n", m_strName, "-d", "dummy",
+                                     "-r",    "48000",         "-p", "256"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const int spawned = ::posix_spawnp(&m_nPid, "jackd", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        m_nPid = -1;
+        whyNot = std::string("cannot run jackd: ") + std::strerror(spawned);
+        return false;
+    }
+
+    // Ready when a client gets in; given up when jackd ends or the time is over.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        s_bProbing = true;
+        jack_status_t status{};
+        jack_client_t* probe = jack_client_open("vxprobe", jack_options_t(JackNoStartServer | JackServerName),
+                                                &status, m_strName.c_str());
+        s_bProbing = false;
+        if (probe != nullptr)
+        {
+            jack_client_close(probe);
+            return true;
+        }
+        int exitStatus = 0;
+        if (::waitpid(m_nPid, &exitStatus, WNOHANG) == m_nPid)
+        {
+            m_nPid = -1;
+            whyNot = "jackd ended before it served (status " + std::to_string(exitStatus) + "): " + readLog();
+            stop();
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            whyNot = "jackd did not answer in time: " + readLog();
+            stop();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void JackServer::stop()
+{
+    if (m_nPid > 0)
+    {
+        ::kill(m_nPid, SIGTERM);
+        if (!waitForExit(m_nPid, std::chrono::seconds(10)))
+        {
+            ::kill(m_nPid, SIGKILL);
+            waitForExit(m_nPid, std::chrono::seconds(10));
+        }
+        m_nPid = -1;
+    }
+    if (!m_strFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_strFolder, error);
+        m_strFolder.clear();
+    }
+}
+
+} // namespace VX::HWL2::TESTING
