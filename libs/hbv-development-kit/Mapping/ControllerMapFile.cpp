@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -185,9 +184,8 @@ bool ControllerMap::write(const VX::GP::FileName& file, bool indented) const
     root.append_attribute("version") = 1;
     writeMap(root, false);
 
-    std::ostringstream text;
-    doc.save(text, "  ", indented ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
-    const std::string bytes = text.str();
+    const std::string bytes =
+        XMLUtil::saveToString(doc, "  ", indented ? pugi::format_indent : pugi::format_raw);
 
     // Write next to the file and replace it only when everything was written, so that a full disk or a
     // crash leaves the old file intact.

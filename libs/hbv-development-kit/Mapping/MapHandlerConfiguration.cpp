@@ -5,6 +5,7 @@
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/XMLUtil.h"
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileManager.h"
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <sstream>
 
 namespace VX::HWL2
 {
@@ -171,9 +171,7 @@ std::string MapHandler::writeConfigurationDocument() const
     pugi::xml_node root = doc.append_child(kRootElement);
     root.append_attribute("version").set_value(1);
     write(root);
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return XMLUtil::saveToString(doc, "  ", pugi::format_default);
 }
 
 // --- loading ---

@@ -1,0 +1,73 @@
+#pragma once
+
+// A measured path and its baseline timed in alternation inside one benchmark, so that both see the same
+// machine load, and the ratio of the two printed as a counter next to the goal it is held to. With
+// repetitions, Google Benchmark prints the median of every counter, the ratio included.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace VX::BENCH
+{
+
+using tClock = std::chrono::steady_clock;
+
+/// Repetitions of every paired benchmark: the printed figures are the medians.
+constexpr int s_nRepetitions = 5;
+
+/// What a paired benchmark reports: the cost of one operation of each side and their ratio.
+struct PairedTimes
+{
+    double m_fMeasuredNs = 0.0;
+    double m_fBaselineNs = 0.0;
+    std::int64_t m_nOperations = 0;
+};
+
+/// Runs `measured` and `baseline` alternately, `batch` calls each per benchmark iteration, and sets the
+/// counters "ns/op" (measured), "base ns/op", "ratio" and "goal" (the largest ratio the goal allows; 0
+/// when the goal is an absolute time, given as `goalNs`). Each call is one operation; a call returning
+/// false ends the benchmark with an error.
+template <class tMeasured, class tBaseline>
+void runPaired(benchmark::State& state, int batch, double goalRatio, double goalNs, tMeasured&& measured,
+               tBaseline&& baseline)
+{
+    PairedTimes times;
+    tClock::duration measuredTime{};
+    tClock::duration baselineTime{};
+    for (auto _ : state)
+    {
+        auto start = tClock::now();
+        for (int i = 0; i < batch; ++i)
+            if (!measured())
+            {
+                state.SkipWithError("the measured path failed");
+                return;
+            }
+        auto middle = tClock::now();
+        for (int i = 0; i < batch; ++i)
+            if (!baseline())
+            {
+                state.SkipWithError("the baseline failed");
+                return;
+            }
+        auto end = tClock::now();
+        measuredTime += middle - start;
+        baselineTime += end - middle;
+        times.m_nOperations += batch;
+    }
+    const auto ns = [](tClock::duration d) { return double(std::chrono::nanoseconds(d).count()); };
+    times.m_fMeasuredNs = ns(measuredTime) / double(times.m_nOperations);
+    times.m_fBaselineNs = ns(baselineTime) / double(times.m_nOperations);
+    state.counters["ns/op"] = times.m_fMeasuredNs;
+    state.counters["base ns/op"] = times.m_fBaselineNs;
+    state.counters["ratio"] = times.m_fBaselineNs > 0.0 ? times.m_fMeasuredNs / times.m_fBaselineNs : 0.0;
+    if (goalRatio > 0.0)
+        state.counters["goal_ratio"] = goalRatio;
+    if (goalNs > 0.0)
+        state.counters["goal_ns"] = goalNs;
+}
+
+} // namespace VX::BENCH
