@@ -26,6 +26,19 @@ struct PairedTimes
     std::int64_t m_nOperations = 0;
 };
 
+/// Sets the counters of a paired benchmark.
+inline void setPairedCounters(benchmark::State& state, const PairedTimes& times, double goalRatio,
+                              double goalNs)
+{
+    state.counters["ns/op"] = times.m_fMeasuredNs;
+    state.counters["base ns/op"] = times.m_fBaselineNs;
+    state.counters["ratio"] = times.m_fBaselineNs > 0.0 ? times.m_fMeasuredNs / times.m_fBaselineNs : 0.0;
+    if (goalRatio > 0.0)
+        state.counters["goal_ratio"] = goalRatio;
+    if (goalNs > 0.0)
+        state.counters["goal_ns"] = goalNs;
+}
+
 /// Runs `measured` and `baseline` alternately, `batch` calls each per benchmark iteration, and sets the
 /// counters "ns/op" (measured), "base ns/op", "ratio" and "goal" (the largest ratio the goal allows; 0
 /// when the goal is an absolute time, given as `goalNs`). Each call is one operation; a call returning
@@ -61,13 +74,33 @@ void runPaired(benchmark::State& state, int batch, double goalRatio, double goal
     const auto ns = [](tClock::duration d) { return double(std::chrono::nanoseconds(d).count()); };
     times.m_fMeasuredNs = ns(measuredTime) / double(times.m_nOperations);
     times.m_fBaselineNs = ns(baselineTime) / double(times.m_nOperations);
-    state.counters["ns/op"] = times.m_fMeasuredNs;
-    state.counters["base ns/op"] = times.m_fBaselineNs;
-    state.counters["ratio"] = times.m_fBaselineNs > 0.0 ? times.m_fMeasuredNs / times.m_fBaselineNs : 0.0;
-    if (goalRatio > 0.0)
-        state.counters["goal_ratio"] = goalRatio;
-    if (goalNs > 0.0)
-        state.counters["goal_ns"] = goalNs;
+    setPairedCounters(state, times, goalRatio, goalNs);
+}
+
+/// The same for operations that time themselves (a part of each call is set-up or clean-up): each call
+/// returns the nanoseconds of its timed part, or a negative number when it failed.
+template <class tMeasured, class tBaseline>
+void runPairedSelfTimed(benchmark::State& state, double goalRatio, tMeasured&& measured, tBaseline&& baseline)
+{
+    PairedTimes times;
+    double measuredNs = 0.0;
+    double baselineNs = 0.0;
+    for (auto _ : state)
+    {
+        const double m = measured();
+        const double b = m >= 0.0 ? baseline() : -1.0;
+        if (m < 0.0 || b < 0.0)
+        {
+            state.SkipWithError(m < 0.0 ? "the measured path failed" : "the baseline failed");
+            return;
+        }
+        measuredNs += m;
+        baselineNs += b;
+        ++times.m_nOperations;
+    }
+    times.m_fMeasuredNs = measuredNs / double(times.m_nOperations);
+    times.m_fBaselineNs = baselineNs / double(times.m_nOperations);
+    setPairedCounters(state, times, goalRatio, 0.0);
 }
 
 } // namespace VX::BENCH
