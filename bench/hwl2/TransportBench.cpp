@@ -213,16 +213,35 @@ struct StreamEnd
     int m_nFd;
 };
 
+/// A port peer and a raw peer, each in a child process, and the sending port opened to the first.
+/// Members go in reverse order: the raw stream ends before its peer is waited for.
+struct Peers
+{
+    Peers(const char* stem, std::size_t capacity, std::size_t requestSize, int replyEvery)
+        : name(portName(stem)), portPeer(startPortPeer(name, capacity)),
+          rawPeer(startRawPeer(pair.m_aFds[1], pair.m_aFds[0], requestSize, replyEvery)),
+          rawEnd(pair.m_aFds[0]), sender(name)
+    {
+        pair.dropPeerEnd();
+        ready = portPeer.isReady() && rawPeer.isReady() && sender.open();
+    }
+    int rawFd() const { return pair.m_aFds[0]; }
+
+    std::string name;
+    PeerProcess portPeer;
+    SocketPair pair;
+    PeerProcess rawPeer;
+    StreamEnd rawEnd;
+    IPCSendPort sender;
+    bool ready = false;
+};
+
 void BM_RoundTripBetweenProcesses(benchmark::State& state)
 {
-    const std::string name = portName("bench.rt");
-    PeerProcess portPeer = startPortPeer(name, 4096);
-    SocketPair pair;
-    PeerProcess rawPeer = startRawPeer(pair.m_aFds[1], pair.m_aFds[0], s_nRequestSize, 1);
-    StreamEnd rawEnd(pair.m_aFds[0]);
-    pair.dropPeerEnd();
-    IPCSendPort sender(name);
-    if (!portPeer.isReady() || !rawPeer.isReady() || !sender.open())
+    Peers peers("bench.rt", 4096, s_nRequestSize, 1);
+    IPCSendPort& sender = peers.sender;
+    const int rawFd = peers.rawFd();
+    if (!peers.ready)
     {
         state.SkipWithError("peer setup failed");
         return;
@@ -241,26 +260,20 @@ void BM_RoundTripBetweenProcesses(benchmark::State& state)
             std::memcpy(request, &id, sizeof id);
             return sender.sendData(request, sizeof request, reply, sizeof reply);
         },
-        [&]
-        {
-            return writeFully(pair.m_aFds[0], rawRequest, sizeof rawRequest) &&
-                   readFully(pair.m_aFds[0], rawReply, sizeof rawReply);
+        [&] {
+            return writeFully(rawFd, rawRequest, sizeof rawRequest) &&
+                   readFully(rawFd, rawReply, sizeof rawReply);
         });
     state.SetLabel("64 B there, 4 B back; base: socketpair between processes");
-    sender.close();
 }
 BENCHMARK(BM_RoundTripBetweenProcesses)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 void BM_OneWay32KBetweenProcesses(benchmark::State& state)
 {
-    const std::string name = portName("bench.bulk");
-    PeerProcess portPeer = startPortPeer(name, 2 * s_nBulkSize);
-    SocketPair pair;
-    PeerProcess rawPeer = startRawPeer(pair.m_aFds[1], pair.m_aFds[0], s_nBulkSize, s_nBulkBatch);
-    StreamEnd rawEnd(pair.m_aFds[0]);
-    pair.dropPeerEnd();
-    IPCSendPort sender(name);
-    if (!portPeer.isReady() || !rawPeer.isReady() || !sender.open())
+    Peers peers("bench.bulk", 2 * s_nBulkSize, s_nBulkSize, s_nBulkBatch);
+    IPCSendPort& sender = peers.sender;
+    const int rawFd = peers.rawFd();
+    if (!peers.ready)
     {
         state.SkipWithError("peer setup failed");
         return;
@@ -281,12 +294,11 @@ void BM_OneWay32KBetweenProcesses(benchmark::State& state)
         [&]
         {
             for (int i = 0; i < s_nBulkBatch; ++i)
-                if (!writeFully(pair.m_aFds[0], data.data(), data.size()))
+                if (!writeFully(rawFd, data.data(), data.size()))
                     return false;
-            return readFully(pair.m_aFds[0], reply, sizeof reply);
+            return readFully(rawFd, reply, sizeof reply);
         });
     state.SetLabel("op: 64 x 32 KB; base: socketpair between processes");
-    sender.close();
 }
 BENCHMARK(BM_OneWay32KBetweenProcesses)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 

@@ -42,6 +42,19 @@ unsigned buttonId(std::size_t slot)
     return makeControlId(ControlIdType::Switch, TestDevicePage::kFirstPageButton + unsigned(slot));
 }
 
+/// One mapping slot after control events: its label only when it is the touched control or its
+/// assignment is another one than the slot was mined from, its values always.
+template <class tState>
+void refreshSlot(tState& state, const Assignment*& source, ControllerMap* map, unsigned id, unsigned touched)
+{
+    Assignment* assignment = map != nullptr ? map->getAssignmentByID(id) : nullptr;
+    if (assignment != source || id == touched)
+        state.mineFrom(assignment);
+    else
+        state.mineValuesFrom(assignment);
+    source = assignment;
+}
+
 } // namespace
 
 TestDeviceScreenThread::TestDeviceScreenThread(ControllerBase* controller, const std::string& fontFile)
@@ -128,18 +141,8 @@ void TestDeviceScreenThread::mineMappingControlEvent(ControllerMap* map, unsigne
     // mined again only for the touched control, and for a slot whose assignment is another one.
     for (std::size_t i = 0; i < kMappedKnobs; ++i)
     {
-        Assignment* knob = map != nullptr ? map->getAssignmentByID(knobId(i)) : nullptr;
-        if (knob != m_aKnobSources[i] || knobId(i) == controlId)
-            m_aKnobs[i].mineFrom(knob);
-        else
-            m_aKnobs[i].mineValuesFrom(knob);
-        m_aKnobSources[i] = knob;
-        Assignment* button = map != nullptr ? map->getAssignmentByID(buttonId(i)) : nullptr;
-        if (button != m_aButtonSources[i] || buttonId(i) == controlId)
-            m_aButtons[i].mineFrom(button);
-        else
-            m_aButtons[i].mineValuesFrom(button);
-        m_aButtonSources[i] = button;
+        refreshSlot(m_aKnobs[i], m_aKnobSources[i], map, knobId(i), controlId);
+        refreshSlot(m_aButtons[i], m_aButtonSources[i], map, buttonId(i), controlId);
     }
 }
 
