@@ -8,12 +8,28 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <type_traits>
 
 namespace VX::BENCH
 {
 
 using tClock = std::chrono::steady_clock;
+
+/// The CPU time of the calling thread, for work that runs on it alone: on a busy machine the wall clock
+/// also counts the time the thread waited for a processor.
+struct ThreadCpuClock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadCpuClock, duration>;
+    static time_point now()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return time_point(duration(std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec));
+    }
+};
 
 /// Repetitions of every paired benchmark: the printed figures are the medians.
 constexpr int s_nRepetitions = 5;
@@ -42,39 +58,46 @@ inline void setPairedCounters(benchmark::State& state, const PairedTimes& times,
 /// Runs `measured` and `baseline` alternately, `batch` calls each per benchmark iteration, and sets the
 /// counters "ns/op" (measured), "base ns/op", "ratio" and "goal" (the largest ratio the goal allows; 0
 /// when the goal is an absolute time, given as `goalNs`). Each call is one operation; a call returning
-/// false ends the benchmark with an error.
-template <class tMeasured, class tBaseline>
+/// false ends the benchmark with an error. `tTimer` is the wall clock, or `ThreadCpuClock` for work
+/// of the calling thread alone (then "wall ns/op" is reported as well).
+template <class tTimer = tClock, class tMeasured, class tBaseline>
 void runPaired(benchmark::State& state, int batch, double goalRatio, double goalNs, tMeasured&& measured,
                tBaseline&& baseline)
 {
     PairedTimes times;
-    tClock::duration measuredTime{};
-    tClock::duration baselineTime{};
+    typename tTimer::duration measuredTime{};
+    typename tTimer::duration baselineTime{};
+    tClock::duration measuredWall{};
     for (auto _ : state)
     {
-        auto start = tClock::now();
+        const auto wallStart = tClock::now();
+        auto start = tTimer::now();
         for (int i = 0; i < batch; ++i)
             if (!measured())
             {
                 state.SkipWithError("the measured path failed");
                 return;
             }
-        auto middle = tClock::now();
+        auto middle = tTimer::now();
+        measuredWall += tClock::now() - wallStart;
         for (int i = 0; i < batch; ++i)
             if (!baseline())
             {
                 state.SkipWithError("the baseline failed");
                 return;
             }
-        auto end = tClock::now();
+        auto end = tTimer::now();
         measuredTime += middle - start;
         baselineTime += end - middle;
         times.m_nOperations += batch;
     }
-    const auto ns = [](tClock::duration d) { return double(std::chrono::nanoseconds(d).count()); };
+    const auto ns = [](auto d)
+    { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
     times.m_fMeasuredNs = ns(measuredTime) / double(times.m_nOperations);
     times.m_fBaselineNs = ns(baselineTime) / double(times.m_nOperations);
     setPairedCounters(state, times, goalRatio, goalNs);
+    if (!std::is_same_v<tTimer, tClock>)
+        state.counters["wall ns/op"] = ns(measuredWall) / double(times.m_nOperations);
 }
 
 /// The same for operations that time themselves (a part of each call is set-up or clean-up): each call

@@ -4,7 +4,8 @@
 // with a bare table look-up and byte write per event. The goal is at most 1 µs per event.
 //
 // The screen worker is not started: it draws on its own thread at its own pace, while an event's cost is
-// what the receiving thread spends before it can take the next event.
+// what the receiving thread spends before it can take the next event, its CPU time ("wall ns/op" adds
+// the time it waited for a processor on a busy machine).
 #include "PairedBench.h"
 
 #include "vx/hwl2/MapHandler.h"
@@ -25,7 +26,7 @@ namespace
 {
 
 constexpr double s_fGoalNs = 1000.0;
-constexpr int s_nBatch = 64;
+constexpr int s_nBatch = 256;
 
 /// The fake controller without its send log: a benchmark sends millions of events.
 class CountingController : public TESTING::FakeController
@@ -82,7 +83,7 @@ void BM_SingleKnobEvent(benchmark::State& state)
     plainKnob.addEntry({1, 0.0f});
     std::uint32_t screenStep = 0;
     std::uint32_t plainStep = 0;
-    runPaired(
+    runPaired<VX::BENCH::ThreadCpuClock>(
         state, s_nBatch, 0.0, s_fGoalNs,
         [&]
         {
@@ -118,7 +119,7 @@ void BM_SingleButtonEvent(benchmark::State& state)
         return SwitchEvent{TESTING::TestDevicePage::kFirstPageButton + (step / 2) % 4,
                            step % 2 == 0 ? 1u : 0u};
     };
-    runPaired(
+    runPaired<VX::BENCH::ThreadCpuClock>(
         state, s_nBatch, 0.0, s_fGoalNs,
         [&]
         {
@@ -162,8 +163,8 @@ void BM_EventBatches(benchmark::State& state)
     std::uint8_t salt = 0;
 
     std::uint32_t step = 0;
-    runPaired(
-        state, 4, 0.0, s_fGoalNs * s_nEventsPerBatch,
+    runPaired<VX::BENCH::ThreadCpuClock>(
+        state, s_nBatch / 4, 0.0, s_fGoalNs * s_nEventsPerBatch,
         [&]
         {
             for (unsigned i = 0; i < 8; ++i)

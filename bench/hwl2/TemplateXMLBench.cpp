@@ -183,7 +183,8 @@ BENCHMARK(BM_ConfigurationSaveAndLoad)
     ->Repetitions(VX::BENCH::s_nRepetitions)
     ->DisplayAggregatesOnly(true);
 
-/// The same without the files: what the template model adds to pugixml's parse and save in memory.
+/// The same without the files: what the template model adds to pugixml's parse and save in memory (CPU
+/// time of the thread).
 void BM_DocumentReadAndWrite(benchmark::State& state)
 {
     ConfigurationBench bench;
@@ -195,7 +196,7 @@ void BM_DocumentReadAndWrite(benchmark::State& state)
     const std::string text = bench.fileBytes();
     std::string written;
     std::string saved;
-    runPaired(
+    runPaired<VX::BENCH::ThreadCpuClock>(
         state, 1, s_fGoalRatio, 0.0, [&] { return bench.readAndWrite(text, written); },
         [&]
         {

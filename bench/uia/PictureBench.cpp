@@ -1,7 +1,7 @@
 // Pictures of a device screen's size: alpha blending, dyeing through a mask (the combiner), drawing a
 // 20-character label and writing a TGA file into memory, each timed in alternation with a plain loop
 // doing the same work on the same pixels (same arithmetic, no library call per pixel). The goal of the
-// blend and the combiner is at most 1.2 times their plain loop.
+// blend and the combiner is at most 1.2 times their plain loop. Times are the thread's CPU time.
 #include "PairedBench.h"
 
 #include "vx/gp/MemoryStream.h"
@@ -91,7 +91,7 @@ void BM_BlendPicture(benchmark::State& state)
     makeBackground(target);
     std::vector<std::uint32_t> plain(target.getPixels(), target.getPixels() + s_nPixels);
     const std::uint32_t* source = overlay.getPixels();
-    runPaired(
+    runPaired<VX::BENCH::ThreadCpuClock>(
         state, 1, s_fGoalRatio, 0.0,
         [&]
         {
@@ -130,7 +130,7 @@ void BM_DyeThroughMask(benchmark::State& state)
     const std::uint32_t* from = mask.getPixels();
     constexpr std::uint32_t s_nDye = 0xC0FF8020u;
     PictureCombinerFunctors::DyeUsingAlphaMask dye(s_nDye);
-    runPaired(
+    runPaired<VX::BENCH::ThreadCpuClock>(
         state, 1, s_fGoalRatio, 0.0,
         [&]
         {
@@ -175,7 +175,7 @@ void BM_WriteTGA(benchmark::State& state)
     constexpr std::size_t s_nBytes = 18 + std::size_t(s_nPixels) * 4;
     std::vector<std::uint8_t> plain(s_nBytes);
     std::size_t written = 0;
-    runPaired(
+    runPaired<VX::BENCH::ThreadCpuClock>(
         state, 1, 0.0, 0.0,
         [&]
         {
@@ -264,7 +264,7 @@ BENCHMARK_DEFINE_F(LabelFixture, BM_RenderLabel)(benchmark::State& state)
     const VX::GP::Rect area = DETAIL::makeRect(10, 100, 470, 130);
     std::vector<std::uint32_t> plain(m_aTarget.getPixels(), m_aTarget.getPixels() + s_nPixels);
     auto* cache = const_cast<DETAIL::FTRenderCache*>(m_aFont.getRenderCache());
-    runPaired(
+    runPaired<VX::BENCH::ThreadCpuClock>(
         state, 16, 0.0, 0.0,
         [&]
         {
