@@ -1,28 +1,38 @@
-// Reading and writing a template collection of 35 templates of 8 pages each (the size of a full
-// configuration file), next to a bare pugixml parse and save of the same document in the same run, so
-// the ratio of the two is the cost of the template model on top of the XML library.
-#include "vx/hwl2/ControllerMap.h"
-#include "vx/hwl2/testing/TestDeviceMap.h"
+// Saving and loading a configuration file of 35 templates of 8 pages each (the size of a full one) through
+// a map handler's own path: save under the lock file into a temporary file renamed over the file, load
+// into new templates that replace the handler's. Timed in alternation with pugixml saving and parsing the
+// same document with the same file handling (lock file, temporary file, rename, read), so the ratio of
+// the two is the cost of the template model on top of the XML library. The goal is at most 3.
+#include "PairedBench.h"
 
-#include <benchmark/benchmark.h>
+#include "vx/gp/FileName.h"
+#include "vx/gp/FileTypeManager.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
+#include "vx/hwl2/ConfigurationFile.h"
+#include "vx/hwl2/ConfigurationLock.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/MsgControlEvents.h"
+#include "vx/hwl2/XMLUtil.h"
+#include "vx/hwl2/testing/FakeController.h"
+#include "vx/hwl2/testing/TestDeviceMap.h"
+#include "vx/hwl2/testing/TestScreenMapHandler.h"
+
 #include <pugixml.hpp>
 
 #include <malloc.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
 using namespace VX::HWL2;
+using VX::BENCH::runPaired;
 
 namespace
 {
 
 constexpr int s_nTemplates = 35;
 constexpr int s_nPages = 8;
-
-using Collection = std::vector<std::unique_ptr<TESTING::TestDeviceMap>>;
+constexpr double s_fGoalRatio = 3.0;
 
 // glibc gives the freed memory of a document back to the system after each iteration unless a large
 // block was freed before (which raises its trim threshold), so the first benchmarks would pay page faults
@@ -34,120 +44,173 @@ const int s_nMallocTuned = []
     return 0;
 }();
 
-Collection makeCollection()
+/// A handler of the test device with 35 templates of 8 pages, with labels and notes changed, saving into
+/// a fresh folder that HOME and the XDG folders point at.
+class ConfigurationBench
 {
-    Collection maps;
-    for (int t = 0; t < s_nTemplates; ++t)
+public:
+    ConfigurationBench()
     {
-        auto map = std::make_unique<TESTING::TestDeviceMap>();
-        map->setMapName("Template " + std::to_string(t + 1));
-        for (int p = 1; p < s_nPages; ++p)
-            map->getPageSet().add("Page " + std::to_string(p + 1), false, unsigned(p % 3));
-        for (int p = 0; p < s_nPages; ++p)
+        VX::GP::FileTypeManager::init();
+        ConfigurationFile::forgetConfigurationDir();
+        m_aHandler.setActive(true, true);
+        for (int t = 1; t < s_nTemplates; ++t)
+            m_aHandler.addTemplate("Template " + std::to_string(t + 1), false);
+        for (unsigned t = 0; t < s_nTemplates; ++t)
         {
-            AssignmentMap* page = map->getPageSet().getPageAtIndex(unsigned(p));
-            page->getAssignmentByName("Knob1")->setLabel("Cutoff " + std::to_string(p));
-            page->getAssignmentByName("Pad1")->setMidiID(static_cast<unsigned char>(36 + p));
+            TESTING::TestDeviceMap& map = m_aHandler.getTemplate(t);
+            for (int p = 1; p < s_nPages; ++p)
+                map.getPageSet().add("Page " + std::to_string(p + 1), false, unsigned(p % 3));
+            for (int p = 0; p < s_nPages; ++p)
+            {
+                AssignmentMap* page = map.getPageSet().getPageAtIndex(unsigned(p));
+                page->getAssignmentByName("Knob1")->setLabel("Cutoff " + std::to_string(p));
+                page->getAssignmentByName("Pad1")->setMidiID(static_cast<unsigned char>(36 + p));
+            }
         }
-        maps.push_back(std::move(map));
+        m_aKnob.addEntry({1, 0.0f});
+        m_bReady = m_aHandler.getConfigurationFileName(TESTING::TestDeviceMap::kTypeName, m_fnFile, false);
     }
-    return maps;
-}
-
-// The collection as a configuration file holds it: one root with a template element per template,
-// with live state.
-std::string writeCollection(const Collection& maps)
-{
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("vx-controller-midi-map");
-    root.append_attribute("version") = 1;
-    for (const auto& map : maps)
-        map->writeMap(root, true);
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-    return out.str();
-}
-
-bool readCollection(const std::string& text, Collection& maps)
-{
-    pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_auto))
-        return false;
-    std::size_t i = 0;
-    for (const pugi::xml_node node : doc.document_element().children("midi-map"))
+    ~ConfigurationBench()
     {
-        if (i >= maps.size() || !maps[i++]->readMap(node, true))
+        ConfigurationFile::forgetConfigurationDir();
+        VX::GP::FileTypeManager::deInit();
+    }
+
+    bool isReady() const { return m_bReady; }
+
+    /// A knob moves (so the templates count as changed), then the handler saves and loads its file.
+    bool saveAndLoad()
+    {
+        ++m_nStep;
+        m_aKnob.setEntry(0, {1, float(m_nStep % 128) / 127.0f});
+        m_aHandler.onPotiEvents(m_aKnob);
+        m_aHandler.m_vecUpdates.clear();
+        m_aHandler.saveDefaultConfiguration();
+        std::string name;
+        return m_aHandler.loadDefaultConfiguration() && m_aHandler.getTemplateName(s_nTemplates - 1, name) &&
+               !m_aHandler.getTemplateName(s_nTemplates, name);
+    }
+
+    /// The same file handling around pugixml alone: the document saved under the lock file into a
+    /// temporary file renamed over the file, then the file read and parsed into a new document.
+    bool pugixmlSaveAndLoad()
+    {
+        pugi::xml_document& document = m_aDocuments[m_nDocument];
+        pugi::xml_document& loaded = m_aDocuments[1 - m_nDocument];
+        {
+            const unsigned budget = ConfigurationLock::getWaitBudgetMs();
+            ConfigurationLock lock;
+            if (!lock.acquire(m_fnFile, budget))
+                return false;
+            std::string error;
+            ConfigurationFile::tStamp stamp;
+            if (!ConfigurationFile::writeAtomically(
+                    m_fnFile, XMLUtil::saveToString(document, "  ", pugi::format_default), error, &stamp))
+                return false;
+            lock.release();
+        }
+        ConfigurationLock::waitWhileLocked(m_fnFile, ConfigurationLock::getWaitBudgetMs());
+        std::string bytes;
+        ConfigurationFile::tStamp stamp;
+        if (!ConfigurationFile::read(m_fnFile, bytes, stamp))
             return false;
+        if (!loaded.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto))
+            return false;
+        m_nDocument = 1 - m_nDocument;
+        return true;
     }
-    return i == maps.size();
-}
 
-void BM_TemplateCollectionWrite(benchmark::State& state)
-{
-    const Collection maps = makeCollection();
-    std::size_t bytes = 0;
-    for (auto _ : state)
+    /// The baseline starts from the document the handler wrote.
+    bool startBaseline()
     {
-        const std::string text = writeCollection(maps);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
+        const std::string bytes = fileBytes();
+        return m_aDocuments[m_nDocument].load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags,
+                                                     pugi::encoding_auto);
     }
-    state.counters["bytes"] = double(bytes);
-}
-BENCHMARK(BM_TemplateCollectionWrite)->Unit(benchmark::kMillisecond);
 
-void BM_TemplateCollectionRead(benchmark::State& state)
-{
-    const std::string text = writeCollection(makeCollection());
-    Collection maps = makeCollection();
-    for (auto _ : state)
-    {
-        if (!readCollection(text, maps))
-            state.SkipWithError("the collection did not read");
-    }
-}
-BENCHMARK(BM_TemplateCollectionRead)->Unit(benchmark::kMillisecond);
-
-void BM_TemplateCollectionReadWrite(benchmark::State& state)
-{
-    const std::string text = writeCollection(makeCollection());
-    Collection maps = makeCollection();
-    for (auto _ : state)
-    {
-        if (!readCollection(text, maps))
-            state.SkipWithError("the collection did not read");
-        const std::string again = writeCollection(maps);
-        benchmark::DoNotOptimize(again.data());
-    }
-}
-BENCHMARK(BM_TemplateCollectionReadWrite)->Unit(benchmark::kMillisecond);
-
-// The same document parsed and saved by pugixml alone.
-void BM_BarePugixmlParseSave(benchmark::State& state)
-{
-    const std::string text = writeCollection(makeCollection());
-    for (auto _ : state)
+    /// The document part alone, without files: the text parsed and read into new templates, then the
+    /// templates written into a new document and that saved as text.
+    bool readAndWrite(const std::string& text, std::string& out)
     {
         pugi::xml_document doc;
-        doc.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_auto);
-        std::ostringstream out;
-        doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-        benchmark::DoNotOptimize(out.tellp());
+        if (!doc.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_auto) ||
+            !m_aHandler.read(doc.document_element(), false))
+            return false;
+        m_aHandler.m_vecUpdates.clear();
+        pugi::xml_document written;
+        pugi::xml_node root = written.append_child(doc.document_element().name());
+        root.append_attribute("version").set_value(1);
+        m_aHandler.write(root);
+        out = XMLUtil::saveToString(written, "  ", pugi::format_default);
+        return !out.empty();
     }
-}
-BENCHMARK(BM_BarePugixmlParseSave)->Unit(benchmark::kMillisecond);
 
-void BM_BarePugixmlParse(benchmark::State& state)
+    std::size_t fileSize() const { return VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath()).size(); }
+    std::string fileBytes() const { return VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath()); }
+
+private:
+    VX::GP::Testing::TempFolder m_aTemp;
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", (m_aTemp.path() + "/home").c_str()};
+    VX::GP::Testing::ScopedEnv m_aDataHome{"XDG_DATA_HOME", (m_aTemp.path() + "/data").c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_aTemp.path() + "/config").c_str()};
+    TESTING::FakeController m_aController{16};
+    TESTING::TestScreenMapHandler m_aHandler{&m_aController, VX_HWL2_BENCH_FONT_FILE};
+    ControlEventsRecord<MsgPotisChanged> m_aKnob{Timestamp()};
+    VX::GP::FileName m_fnFile;
+    pugi::xml_document m_aDocuments[2];
+    int m_nDocument = 0;
+    std::uint32_t m_nStep = 0;
+    bool m_bReady = false;
+};
+
+void BM_ConfigurationSaveAndLoad(benchmark::State& state)
 {
-    const std::string text = writeCollection(makeCollection());
-    for (auto _ : state)
+    ConfigurationBench bench;
+    if (!bench.isReady() || !bench.saveAndLoad() || !bench.startBaseline())
     {
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(
-            doc.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_auto)
-                .status);
+        state.SkipWithError("the configuration file could not be saved and loaded");
+        return;
     }
+    runPaired(
+        state, 1, s_fGoalRatio, 0.0, [&] { return bench.saveAndLoad(); },
+        [&] { return bench.pugixmlSaveAndLoad(); });
+    state.counters["bytes"] = double(bench.fileSize());
+    state.SetLabel("35 templates; base: pugixml save and parse, same file handling");
 }
-BENCHMARK(BM_BarePugixmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigurationSaveAndLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
+
+/// The same without the files: what the template model adds to pugixml's parse and save in memory (CPU
+/// time of the thread).
+void BM_DocumentReadAndWrite(benchmark::State& state)
+{
+    ConfigurationBench bench;
+    if (!bench.isReady() || !bench.saveAndLoad())
+    {
+        state.SkipWithError("the configuration file could not be saved and loaded");
+        return;
+    }
+    const std::string text = bench.fileBytes();
+    std::string written;
+    std::string saved;
+    runPaired<VX::BENCH::ThreadCpuClock>(
+        state, 1, s_fGoalRatio, 0.0, [&] { return bench.readAndWrite(text, written); },
+        [&]
+        {
+            pugi::xml_document doc;
+            if (!doc.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_auto))
+                return false;
+            saved = XMLUtil::saveToString(doc, "  ", pugi::format_default);
+            return !saved.empty();
+        });
+    state.SetLabel("35 templates in memory; base: pugixml parse and save");
+}
+BENCHMARK(BM_DocumentReadAndWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
 
 } // namespace

@@ -1,58 +1,42 @@
-// Round trip and one-way throughput of the message ports, each next to a raw socketpair doing the same
-// exchange in the same run, so the ratio of the two is the cost of the port layer.
-#include "vx/hwl2/Message.h"
-#include "vx/hwl2/MessagePort.h"
-#include "vx/hwl2/MessageTypes.h"
+// Round trip and one-way throughput of the message ports between two processes, each timed in
+// alternation with a raw socketpair between two processes doing the same exchange, so the ratio of the
+// two is the cost of the port layer. The goal of the round trip is at most 1.5 times the socketpair.
+//
+// The peers are forked children: one receive port answering through the ports' public interface, one
+// reading the socketpair. Each tells it is ready through a pipe and ends when that pipe closes.
+#include "PairedBench.h"
 
-#include <benchmark/benchmark.h>
+#include "vx/hwl2/IPCPort.h"
 
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace VX::HWL2;
+using VX::BENCH::runPaired;
 
 namespace
 {
 
 constexpr std::size_t s_nRequestSize = 64;
-constexpr std::uint32_t s_nReplySize = 4;
+constexpr std::size_t s_nReplySize = 4;
 constexpr std::size_t s_nBulkSize = 32 * 1024;
 constexpr int s_nBulkBatch = 64;
-
-/// A receive port that answers every request that wants a reply with 4 bytes.
-std::unique_ptr<MessageReceivePort> makeReceiver(const char* name, unsigned capacity)
-{
-    auto port = std::make_unique<MessageReceivePort>(name, capacity);
-    if (!port->create())
-        return nullptr;
-    port->receiveEvents(
-        [](std::uint64_t, Message& message)
-        {
-            message.writeU32(16, s_nResultTrue);
-            message.setReply(16, s_nReplySize);
-            return true;
-        });
-    return port;
-}
-
-std::string portName(const char* stem)
-{
-    ::setenv("VXHW_PORT_PREFIX", ("vxbench" + std::to_string(::getpid())).c_str(), 1);
-    return stem;
-}
+constexpr double s_fGoalRatio = 1.5;
 
 bool readFully(int fd, void* data, std::size_t length)
 {
     auto* cursor = static_cast<char*>(data);
     while (length > 0)
     {
-        ssize_t got = ::read(fd, cursor, length);
+        const ssize_t got = ::read(fd, cursor, length);
         if (got <= 0)
             return false;
         cursor += got;
@@ -63,10 +47,10 @@ bool readFully(int fd, void* data, std::size_t length)
 
 bool writeFully(int fd, const void* data, std::size_t length)
 {
-    auto* cursor = static_cast<const char*>(data);
+    const auto* cursor = static_cast<const char*>(data);
     while (length > 0)
     {
-        ssize_t put = ::write(fd, cursor, length);
+        const ssize_t put = ::write(fd, cursor, length);
         if (put <= 0)
             return false;
         cursor += put;
@@ -75,117 +59,247 @@ bool writeFully(int fd, const void* data, std::size_t length)
     return true;
 }
 
-/// A raw socketpair with a peer thread: the plainest exchange two threads can have. Every request has
-/// the fixed size the peer expects; the peer answers `replySize` bytes to every `replyEvery`-th request.
-class RawPeer
+/// A forked child running `body` with the write end of a readiness pipe; it is told to end by the close
+/// of a second pipe, whose read end it gets as well. The parent waits for the child to be ready.
+class PeerProcess
 {
 public:
-    RawPeer(std::size_t requestSize, std::size_t replySize, int replyEvery)
-        : m_nRequest(requestSize), m_nReply(replySize), m_nReplyEvery(replyEvery)
+    template <class tBody>
+    explicit PeerProcess(tBody&& body)
     {
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_aFds);
-        m_thread = std::thread(
-            [this]
-            {
-                std::vector<char> buffer(m_nRequest);
-                std::vector<char> reply(m_nReply);
-                for (int n = 1; readFully(m_aFds[1], buffer.data(), buffer.size()); ++n)
-                    if (n % m_nReplyEvery == 0 && !writeFully(m_aFds[1], reply.data(), reply.size()))
-                        break;
-            });
+        int ready[2] = {-1, -1};
+        int stop[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0)
+            return;
+        m_nPid = ::fork();
+        if (m_nPid == 0)
+        {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            body(ready[1], stop[0]);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        m_nStop = stop[1];
+        char byte = 0;
+        m_bReady = m_nPid > 0 && readFully(ready[0], &byte, 1) && byte == 1;
+        ::close(ready[0]);
     }
-    ~RawPeer()
+    ~PeerProcess()
     {
-        ::shutdown(m_aFds[0], SHUT_WR);
-        m_thread.join();
-        ::close(m_aFds[0]);
-        ::close(m_aFds[1]);
+        if (m_nStop >= 0)
+            ::close(m_nStop);
+        if (m_nPid > 0)
+        {
+            int status = 0;
+            ::waitpid(m_nPid, &status, 0);
+        }
     }
-    bool send(const char* data) { return writeFully(m_aFds[0], data, m_nRequest); }
-    bool receive(char* reply) { return readFully(m_aFds[0], reply, m_nReply); }
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    bool isReady() const { return m_bReady; }
+
+    /// In the child: reports readiness, then blocks until the parent closes the stop pipe.
+    static void readyThenWait(int readyFd, int stopFd)
+    {
+        const char byte = 1;
+        writeFully(readyFd, &byte, 1);
+        ::close(readyFd);
+        char ignored = 0;
+        while (::read(stopFd, &ignored, 1) > 0)
+        {
+        }
+    }
 
 private:
-    std::size_t m_nRequest;
-    std::size_t m_nReply;
-    int m_nReplyEvery;
-    int m_aFds[2] = {-1, -1};
-    std::thread m_thread;
+    pid_t m_nPid = -1;
+    int m_nStop = -1;
+    bool m_bReady = false;
 };
 
-void RoundTrip_RawSocketpair(benchmark::State& state)
+/// A receive port with its own buffer that answers every record with `s_nReplySize` bytes.
+class AnsweringPort : public IPCReceivePort
 {
-    RawPeer peer(s_nRequestSize, s_nReplySize, 1);
-    char request[s_nRequestSize] = {1}, reply[s_nReplySize];
-    for (auto _ : state)
-        if (!peer.send(request) || !peer.receive(reply))
-            state.SkipWithError("socketpair failed");
-}
-BENCHMARK(RoundTrip_RawSocketpair)->UseRealTime();
-
-void RoundTrip_Port(benchmark::State& state)
-{
-    auto receiver = makeReceiver(portName("bench.rt").c_str(), 0);
-    MessageSendPort sender("bench.rt");
-    if (!receiver || !sender.open())
+public:
+    AnsweringPort(std::string name, std::size_t capacity)
+        : IPCReceivePort(std::move(name)), m_vecData(capacity)
     {
-        state.SkipWithError("port setup failed");
+        setDataArea(m_vecData.data(), m_vecData.size());
+    }
+    ~AnsweringPort() override { shutdown(); }
+
+    bool callback(std::size_t, const std::uint8_t*& reply, std::size_t& replyLength) override
+    {
+        reply = m_aReply;
+        replyLength = s_nReplySize;
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t> m_vecData;
+    std::uint8_t m_aReply[s_nReplySize] = {1, 0, 0, 0};
+};
+
+std::string portName(const char* stem)
+{
+    ::setenv("VXHW_PORT_PREFIX", ("vxbench" + std::to_string(::getpid())).c_str(), 1);
+    return stem;
+}
+
+/// The port peer: a receive port in a child process.
+PeerProcess startPortPeer(const std::string& name, std::size_t capacity)
+{
+    return PeerProcess(
+        [&](int readyFd, int stopFd)
+        {
+            AnsweringPort port(name, capacity);
+            if (!port.create())
+                ::_exit(1);
+            port.startReceiveLoop();
+            PeerProcess::readyThenWait(readyFd, stopFd);
+        });
+}
+
+/// The raw peer: reads requests of `requestSize` bytes from its end `fd` of a socketpair and answers
+/// `s_nReplySize` bytes to every `replyEvery`-th; `otherFd` is the parent's end, closed in the child.
+PeerProcess startRawPeer(int fd, int otherFd, std::size_t requestSize, int replyEvery)
+{
+    return PeerProcess(
+        [&](int readyFd, int stopFd)
+        {
+            ::close(otherFd);
+            const char byte = 1;
+            writeFully(readyFd, &byte, 1);
+            ::close(readyFd);
+            ::close(stopFd);
+            std::vector<char> buffer(requestSize);
+            const char reply[s_nReplySize] = {1, 0, 0, 0};
+            for (int n = 1; readFully(fd, buffer.data(), buffer.size()); ++n)
+                if (n % replyEvery == 0 && !writeFully(fd, reply, sizeof reply))
+                    break;
+        });
+}
+
+/// Both ends of a socketpair: the parent's end and the end handed to the raw peer.
+struct SocketPair
+{
+    SocketPair() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_aFds); }
+    ~SocketPair()
+    {
+        for (int fd : m_aFds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    /// The parent's copy of the peer's end goes, so the peer sees the end of the stream when the parent's
+    /// end closes.
+    void dropPeerEnd()
+    {
+        ::close(m_aFds[1]);
+        m_aFds[1] = -1;
+    }
+    int m_aFds[2] = {-1, -1};
+};
+
+/// Ends the raw peer's stream on every way out of a benchmark, before the peer is waited for (forked
+/// peers hold copies of each other's descriptors, so a close alone would not reach it).
+struct StreamEnd
+{
+    explicit StreamEnd(int fd) : m_nFd(fd) {}
+    ~StreamEnd() { ::shutdown(m_nFd, SHUT_RDWR); }
+    StreamEnd(const StreamEnd&) = delete;
+    StreamEnd& operator=(const StreamEnd&) = delete;
+    int m_nFd;
+};
+
+/// A port peer and a raw peer, each in a child process, and the sending port opened to the first.
+/// Members go in reverse order: the raw stream ends before its peer is waited for.
+struct Peers
+{
+    Peers(const char* stem, std::size_t capacity, std::size_t requestSize, int replyEvery)
+        : name(portName(stem)), portPeer(startPortPeer(name, capacity)),
+          rawPeer(startRawPeer(pair.m_aFds[1], pair.m_aFds[0], requestSize, replyEvery)),
+          rawEnd(pair.m_aFds[0]), sender(name)
+    {
+        pair.dropPeerEnd();
+        ready = portPeer.isReady() && rawPeer.isReady() && sender.open();
+    }
+    int rawFd() const { return pair.m_aFds[0]; }
+
+    std::string name;
+    PeerProcess portPeer;
+    SocketPair pair;
+    PeerProcess rawPeer;
+    StreamEnd rawEnd;
+    IPCSendPort sender;
+    bool ready = false;
+};
+
+void BM_RoundTripBetweenProcesses(benchmark::State& state)
+{
+    Peers peers("bench.rt", 4096, s_nRequestSize, 1);
+    IPCSendPort& sender = peers.sender;
+    const int rawFd = peers.rawFd();
+    if (!peers.ready)
+    {
+        state.SkipWithError("peer setup failed");
         return;
     }
-    // 64 bytes travel: the type word and 60 payload bytes; 4 bytes come back.
-    SimpleMessage<Message::s_nHeaderSize + s_nRequestSize> request(eMsgGetUIntProperty, s_nRequestSize, 16,
-                                                                   s_nReplySize);
-    for (auto _ : state)
-        if (!sender.sendMessage(request))
-            state.SkipWithError("send failed");
+    // 64 bytes travel, the first word the message id; 4 bytes come back.
+    std::uint8_t request[s_nRequestSize] = {};
+    std::uint8_t reply[s_nReplySize] = {};
+    char rawRequest[s_nRequestSize] = {1};
+    char rawReply[s_nReplySize] = {};
+    std::uint32_t id = 0;
+    runPaired(
+        state, 256, s_fGoalRatio, 0.0,
+        [&]
+        {
+            ++id;
+            std::memcpy(request, &id, sizeof id);
+            return sender.sendData(request, sizeof request, reply, sizeof reply);
+        },
+        [&] {
+            return writeFully(rawFd, rawRequest, sizeof rawRequest) &&
+                   readFully(rawFd, rawReply, sizeof rawReply);
+        });
+    state.SetLabel("64 B there, 4 B back; base: socketpair between processes");
 }
-BENCHMARK(RoundTrip_Port)->UseRealTime();
+BENCHMARK(BM_RoundTripBetweenProcesses)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
-void OneWay32K_RawSocketpair(benchmark::State& state)
+void BM_OneWay32KBetweenProcesses(benchmark::State& state)
 {
-    RawPeer peer(s_nBulkSize, s_nReplySize, s_nBulkBatch);
-    std::vector<char> data(s_nBulkSize, 7);
-    char sync[s_nReplySize];
-    for (auto _ : state)
+    Peers peers("bench.bulk", 2 * s_nBulkSize, s_nBulkSize, s_nBulkBatch);
+    IPCSendPort& sender = peers.sender;
+    const int rawFd = peers.rawFd();
+    if (!peers.ready)
     {
-        for (int i = 0; i < s_nBulkBatch; ++i)
-            peer.send(data.data());
-        // The last of a batch is answered, so a batch counts only once it has been taken in.
-        peer.receive(sync);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * s_nBulkBatch * std::int64_t(s_nBulkSize));
-}
-BENCHMARK(OneWay32K_RawSocketpair)->UseRealTime();
-
-void OneWay32K_Port(benchmark::State& state)
-{
-    auto receiver = makeReceiver(portName("bench.bulk").c_str(), 2 * s_nBulkSize);
-    MessageSendPort sender("bench.bulk");
-    if (!receiver || !sender.open())
-    {
-        state.SkipWithError("port setup failed");
+        state.SkipWithError("peer setup failed");
         return;
     }
-    // 32 KB travel per message (type word included); the last of a batch waits for its reply, so a
+    // One operation is a batch of 64 records of 32 KB; the last of a batch waits for its answer, so a
     // batch counts only once it has been taken in.
-    std::vector<std::uint8_t> memory(Message::s_nHeaderSize + s_nBulkSize, 7);
-    Message oneWay(memory.data(), memory.size());
-    std::vector<std::uint8_t> lastMemory(memory);
-    Message last(lastMemory.data(), lastMemory.size());
-    for (Message* record : {&oneWay, &last})
-    {
-        record->setPayloadSize(std::uint32_t(s_nBulkSize));
-        record->setCode(eMsgDisplayDraw);
-    }
-    oneWay.setReply(16, 0);
-    last.setReply(16, s_nReplySize);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < s_nBulkBatch - 1; ++i)
-            sender.sendMessage(oneWay);
-        sender.sendMessage(last);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * s_nBulkBatch * std::int64_t(s_nBulkSize));
+    std::vector<std::uint8_t> data(s_nBulkSize, 7);
+    std::uint8_t reply[s_nReplySize] = {};
+    runPaired(
+        state, 1, 0.0, 0.0,
+        [&]
+        {
+            for (int i = 0; i < s_nBulkBatch - 1; ++i)
+                if (!sender.sendData(data.data(), data.size(), nullptr, 0))
+                    return false;
+            return sender.sendData(data.data(), data.size(), reply, sizeof reply);
+        },
+        [&]
+        {
+            for (int i = 0; i < s_nBulkBatch; ++i)
+                if (!writeFully(rawFd, data.data(), data.size()))
+                    return false;
+            return readFully(rawFd, reply, sizeof reply);
+        });
+    state.SetLabel("op: 64 x 32 KB; base: socketpair between processes");
 }
-BENCHMARK(OneWay32K_Port)->UseRealTime();
+BENCHMARK(BM_OneWay32KBetweenProcesses)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 } // namespace

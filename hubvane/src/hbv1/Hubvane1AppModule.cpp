@@ -9,7 +9,6 @@
 #include "vx/hbv1/IPCServer.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/USBDeviceDB.h"
-#include "vx/xml/Lib.h"
 
 namespace VX::HBV1
 {
@@ -87,8 +86,6 @@ bool Hubvane1AppModule::init()
             DETAIL::trace("HWL.Server.Startup", GP::format("Ignoring VendorID 0x%X", vendorId));
     }
 
-    XML::Lib::init(0x02000000, 69);
-
     m_pDeviceManager = std::make_shared<DeviceManager>();
     m_pIPCServer = std::make_shared<IPCServer>(m_pDeviceManager);
     m_pDeviceManager->setClientManager(m_pIPCServer.get());
@@ -138,7 +135,6 @@ void Hubvane1AppModule::deInit(bool /*initResult*/)
     if (!m_bLibrariesUp)
         return;
     m_bLibrariesUp = false;
-    XML::Lib::deInit();
     GP::Registry::deInit();
     GP::Lib::deInit();
 }

@@ -1,10 +1,10 @@
 #include "vx/hwl2/Assignment.h"
 
-#include "vx/gp/Format.h"
 #include "vx/gp/UtfConversion.h"
 #include "vx/uia/MidiStrings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -49,6 +49,15 @@ constexpr tMackieName s_aMackieNames[] = {
     {101, 101, "Scrub", 0},
 };
 
+/// `format` with its one "%d" filled in. Default labels are made on every control event for the device
+/// screens, so they are printed directly rather than through the positional formatter.
+std::string printNumber(const char* format, int n)
+{
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, format, n);
+    return std::string(buffer, length > 0 ? std::min(std::size_t(length), sizeof buffer - 1) : 0);
+}
+
 std::string mackieButtonName(int n)
 {
     for (const tMackieName& name : s_aMackieNames)
@@ -57,9 +66,9 @@ std::string mackieButtonName(int n)
             continue;
         if (name.nFirst == 0)
             return name.strText;
-        return GP::format(name.strText, n - name.nFrom + name.nFirst);
+        return printNumber(name.strText, n - name.nFrom + name.nFirst);
     }
-    return GP::format("Button %d", n + 1);
+    return printNumber("Button %d", n + 1);
 }
 
 const char* typeName(IA::eType type)
@@ -167,10 +176,10 @@ void Assignment::getDefaultLabel(std::string& out) const
         out = mackieButtonName(n);
         break;
     case IM::eMackieVPot:
-        out = GP::format("V-Pot %d", n - 15);
+        out = printNumber("V-Pot %d", n - 15);
         break;
     case IM::eMackieChannel:
-        out = GP::format("Channel %d", n + 1);
+        out = printNumber("Channel %d", n + 1);
         break;
     case IM::eMackieMaster:
         out = "Master";
@@ -186,7 +195,7 @@ void Assignment::getDefaultLabel(std::string& out) const
         out = "Poly Press.";
         break;
     case IM::eControlChange:
-        out = GP::format("CC %d", n);
+        out = printNumber("CC %d", n);
         break;
     case IM::eProgramChange:
         out = "PC";

@@ -9,7 +9,12 @@
 
 #include <pugixml.hpp>
 
+<<<<<<< HEAD
 #include <sstream>
+=======
+#include <cstdio>
+#include <fstream>
+>>>>>>> issue-22-perf
 
 namespace VX::HWL2
 {
@@ -193,9 +198,8 @@ bool ControllerMap::write(const VX::GP::FileName& file, bool indented) const
     root.append_attribute("version") = 1;
     writeMap(root, false);
 
-    std::ostringstream text;
-    doc.save(text, "  ", indented ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
-    const std::string bytes = text.str();
+    const std::string bytes =
+        XMLUtil::saveToString(doc, "  ", indented ? pugi::format_indent : pugi::format_raw);
 
     // Replaced only when everything was written and synced, so that a full disk or a crash leaves the
     // old file intact; the temporary file is created exclusively under a name nobody can prepare.

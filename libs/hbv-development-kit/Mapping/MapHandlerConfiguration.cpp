@@ -5,6 +5,7 @@
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/XMLUtil.h"
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileManager.h"
@@ -211,9 +212,7 @@ std::string MapHandler::writeConfigurationDocument(std::vector<std::size_t>* dig
     write(root);
     if (digests != nullptr)
         *digests = templateDigests(root);
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return XMLUtil::saveToString(doc, "  ", pugi::format_default);
 }
 
 // --- loading ---

@@ -60,7 +60,11 @@ void MapHandler::finishBatchUnlocked(const EventList& out, bool changed)
     if (!out.empty() && m_pController != nullptr && m_pCurrentMap != nullptr)
         sendOutputUnlocked(out);
     if (changed)
+    {
+        m_bUpdateFromControlEvents = true;
         updateController(tUpdateData(eUpdateValues));
+        m_bUpdateFromControlEvents = false;
+    }
 }
 
 std::uint32_t MapHandler::getOutputPortUnlocked() const

@@ -6,12 +6,11 @@
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/XMLUtil.h"
 
 #include "vx/gp/DebugTrace.h"
 
 #include <pugixml.hpp>
-
-#include <sstream>
 
 namespace VX::HWL2
 {
@@ -292,10 +291,9 @@ bool MapHandler::saveMapAtIndexAs(unsigned long index, const GP::FileName& file)
         name = element.insert_attribute_before("name", element.first_attribute());
     name.set_value(file.getNameBody().c_str());
 
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     std::string error;
-    if (!ConfigurationFile::writeAtomically(file, out.str(), error))
+    if (!ConfigurationFile::writeAtomically(file, XMLUtil::saveToString(doc, "  ", pugi::format_default),
+                                            error))
     {
         GP::DebugTrace::printLine("+HWL.Config",
                                   "cannot write the template " + file.getPosixPath() + ": " + error);

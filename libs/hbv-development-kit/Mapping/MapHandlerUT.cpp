@@ -193,7 +193,13 @@ void MapHandlerUT::updateController(const tUpdateData& data)
         return;
 
     MapHandlerUpdateThread& thread = *m_pUpdateThread;
-    thread.onControllerEvent(m_pCurrentMap, int(m_nLastProcessedControl.load()));
+    // Control events refresh the mapping screen's data once, for what they can have moved; its header
+    // (template and page) stays as it is.
+    bool mappingFresh = false;
+    if (m_bUpdateFromControlEvents && data.m_eCause == eUpdateValues)
+        mappingFresh = thread.onControlEvents(m_pCurrentMap, m_nLastProcessedControl.load());
+    else
+        thread.onControllerEvent(m_pCurrentMap, int(m_nLastProcessedControl.load()));
     const eScreen screen = m_eScreen.load();
     switch (data.m_eCause)
     {
@@ -220,7 +226,8 @@ void MapHandlerUT::updateController(const tUpdateData& data)
     case eUpdateValues:
         if (screen == Thread::eMapping || screen == Thread::ePads)
         {
-            attachDataUnlocked(screen);
+            if (!(mappingFresh && screen == Thread::eMapping))
+                attachDataUnlocked(screen);
             thread.showPage(screen, false, false);
         }
         break;

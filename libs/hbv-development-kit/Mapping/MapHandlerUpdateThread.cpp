@@ -373,6 +373,11 @@ void MapHandlerUpdateThread::mineMappingDisplayContent(ControllerMap*) {}
 
 void MapHandlerUpdateThread::minePadsDisplayContent(ControllerMap*) {}
 
+void MapHandlerUpdateThread::mineMappingControlEvent(ControllerMap* map, unsigned)
+{
+    mineMappingDisplayContent(map);
+}
+
 void MapHandlerUpdateThread::mineTouchDisplayContent(ControllerMap* map, Assignment* assignment,
                                                      int controlId)
 {
@@ -429,6 +434,18 @@ void MapHandlerUpdateThread::onControllerEvent(ControllerMap* map, int controlId
         mineMappingDisplayContent(map);
         invalidateDisplays(0);
     }
+}
+
+bool MapHandlerUpdateThread::onControlEvents(ControllerMap* map, unsigned controlId)
+{
+    if (m_eScreen.load() != eMapping)
+    {
+        onControllerEvent(map, int(controlId));
+        return false;
+    }
+    mineMappingControlEvent(map, controlId);
+    invalidateDisplays(0);
+    return true;
 }
 
 } // namespace VX::HWL2

@@ -20,6 +20,17 @@ std::string labelOf(const Assignment& a)
     return label;
 }
 
+/// The label of a control's screen record; "EMPTY" for a control without assignment.
+void mineLabelFrom(Display::DataDefs::tText& target, const Assignment* assignment)
+{
+    if (assignment == nullptr)
+    {
+        Display::DataDefs::copyText(target, "EMPTY");
+        return;
+    }
+    Display::DataDefs::copyText(target, labelOf(*assignment));
+}
+
 float unitLevel(const Assignment& a)
 {
     return std::clamp(a.getValue(), 0.0f, 1.0f);
@@ -63,16 +74,20 @@ int vpotValue(int external, bool& bipolar)
 
 void ButtonState::mineFrom(const Assignment* assignment)
 {
+    mineLabelFrom(m_strLabel, assignment);
+    mineValuesFrom(assignment);
+}
+
+void ButtonState::mineValuesFrom(const Assignment* assignment)
+{
     if (assignment == nullptr)
     {
-        Display::DataDefs::copyText(m_strLabel, "EMPTY");
         m_nFlags = 0;
         m_nValue = 0;
         m_fLevel = 0.0f;
         return;
     }
     const Assignment& a = *assignment;
-    Display::DataDefs::copyText(m_strLabel, labelOf(a));
     m_nFlags = a.isEnabled() ? std::uint32_t(eFlagEnabled) : 0u;
     if (hasBehavior(a.getType()) && a.getButtonBehavior() == IButtonAssignment::eIncrement)
         m_nFlags |= eFlagIncrement;
@@ -82,9 +97,14 @@ void ButtonState::mineFrom(const Assignment* assignment)
 
 void KnobState::mineFrom(const Assignment* assignment)
 {
+    mineLabelFrom(m_strLabel, assignment);
+    mineValuesFrom(assignment);
+}
+
+void KnobState::mineValuesFrom(const Assignment* assignment)
+{
     if (assignment == nullptr)
     {
-        Display::DataDefs::copyText(m_strLabel, "EMPTY");
         m_nFlags = 0;
         m_nValue = 0;
         m_nCentre = 0;
@@ -92,7 +112,6 @@ void KnobState::mineFrom(const Assignment* assignment)
         return;
     }
     const Assignment& a = *assignment;
-    Display::DataDefs::copyText(m_strLabel, labelOf(a));
     m_nFlags = a.isEnabled() ? std::uint32_t(eFlagEnabled) : 0u;
 
     switch (a.getMidiType())

@@ -14,6 +14,33 @@ bool XMLUtil::isName(const char* name, const char* keyword)
     return std::strcmp(name, keyword) == 0;
 }
 
+namespace
+{
+
+/// Appends what pugixml writes to a string.
+class StringWriter : public pugi::xml_writer
+{
+public:
+    explicit StringWriter(std::string& text) : m_rText(text) {}
+    void write(const void* data, std::size_t size) override
+    {
+        m_rText.append(static_cast<const char*>(data), size);
+    }
+
+private:
+    std::string& m_rText;
+};
+
+} // namespace
+
+std::string XMLUtil::saveToString(const pugi::xml_document& doc, const char* indent, unsigned flags)
+{
+    std::string text;
+    StringWriter writer(text);
+    doc.save(writer, indent, flags, pugi::encoding_utf8);
+    return text;
+}
+
 namespace DETAIL
 {
 

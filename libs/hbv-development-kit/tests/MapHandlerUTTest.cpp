@@ -1,6 +1,8 @@
 #include "ConfigTestSupport.h"
 
+#include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/testing/FakeController.h"
 #include "vx/hwl2/testing/TestDeviceMap.h"
 #include "vx/hwl2/testing/TestScreenMapHandler.h"
@@ -241,3 +243,30 @@ TEST_F(MapHandlerUTTest, WrapModeOfTheListsFollowsTheTemplates)
 }
 
 } // namespace
+
+// Control events refresh the mapping screen once, for what they moved: every knob of a batch (not only
+// the last one), with the labels kept; a label edited later shows after the edit's own update.
+TEST_F(MapHandlerUTTest, ControlEventsRefreshTheMappingScreenForWhatTheyMove)
+{
+    handler().changeScreen(T::eMapping, true);
+    AssignmentMap* page = handler().getTemplate(0).getPageSet().getCurrentPage();
+    ASSERT_NE(page, nullptr);
+    page->getAssignmentByName("Knob3")->setLabel("Resonance");
+    handler().feedData(T::eMapping);
+    EXPECT_STREQ(thread().m_aKnobs[2].m_strLabel, "Resonance");
+
+    ControlEventsRecord<MsgPotisChanged> knobs{Timestamp()};
+    knobs.addEntry({2, 1.0f});
+    knobs.addEntry({1, 1.0f});
+    handler().onPotiEvents(knobs);
+    EXPECT_EQ(thread().m_aKnobs[1].m_nValue, 127);
+    EXPECT_EQ(thread().m_aKnobs[2].m_nValue, 127);
+    EXPECT_EQ(thread().m_aKnobs[0].m_nValue, 0);
+    EXPECT_STREQ(thread().m_aKnobs[2].m_strLabel, "Resonance");
+
+    Assignment edited;
+    ASSERT_TRUE(handler().getAssignmentByName("Knob4", edited));
+    edited.setLabel("Cutoff");
+    handler().updateAssignment(edited, false);
+    EXPECT_STREQ(thread().m_aKnobs[3].m_strLabel, "Cutoff");
+}

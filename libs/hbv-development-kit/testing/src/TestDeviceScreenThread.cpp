@@ -3,9 +3,11 @@
 #include "vx/gp/FileName.h"
 #include "vx/gp/FileStream.h"
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
+#include "vx/hwl2/testing/TestDeviceMap.h"
 
 #include <string>
 
@@ -26,6 +28,32 @@ enum eAction : int
 };
 
 constexpr int kListRowHeight = 10;
+
+/// Knobs 1-4 and buttons 1-4 of the test device's page fill the first mapping slots.
+constexpr std::size_t kMappedKnobs = 4;
+
+unsigned knobId(std::size_t slot)
+{
+    return makeControlId(ControlIdType::Poti, unsigned(slot));
+}
+
+unsigned buttonId(std::size_t slot)
+{
+    return makeControlId(ControlIdType::Switch, TestDevicePage::kFirstPageButton + unsigned(slot));
+}
+
+/// One mapping slot after control events: its label only when it is the touched control or its
+/// assignment is another one than the slot was mined from, its values always.
+template <class tState>
+void refreshSlot(tState& state, const Assignment*& source, ControllerMap* map, unsigned id, unsigned touched)
+{
+    Assignment* assignment = map != nullptr ? map->getAssignmentByID(id) : nullptr;
+    if (assignment != source || id == touched)
+        state.mineFrom(assignment);
+    else
+        state.mineValuesFrom(assignment);
+    source = assignment;
+}
 
 } // namespace
 
@@ -96,11 +124,25 @@ void TestDeviceScreenThread::mineMappingDisplayContent(ControllerMap* map)
     std::lock_guard<std::recursive_mutex> lock(getDisplayDataMutex());
     for (std::size_t i = 0; i < kMappingControls; ++i)
     {
-        const std::string number = std::to_string(i + 1);
-        Assignment* knob = map != nullptr && i < 4 ? map->getAssignmentByName("Knob" + number) : nullptr;
-        Assignment* button = map != nullptr && i < 4 ? map->getAssignmentByName("Button" + number) : nullptr;
+        Assignment* knob = map != nullptr && i < kMappedKnobs ? map->getAssignmentByID(knobId(i)) : nullptr;
+        Assignment* button =
+            map != nullptr && i < kMappedKnobs ? map->getAssignmentByID(buttonId(i)) : nullptr;
         m_aKnobs[i].mineFrom(knob);
         m_aButtons[i].mineFrom(button);
+        m_aKnobSources[i] = knob;
+        m_aButtonSources[i] = button;
+    }
+}
+
+void TestDeviceScreenThread::mineMappingControlEvent(ControllerMap* map, unsigned controlId)
+{
+    std::lock_guard<std::recursive_mutex> lock(getDisplayDataMutex());
+    // Events move values; the echo of their MIDI may move other controls of the same message. A label is
+    // mined again only for the touched control, and for a slot whose assignment is another one.
+    for (std::size_t i = 0; i < kMappedKnobs; ++i)
+    {
+        refreshSlot(m_aKnobs[i], m_aKnobSources[i], map, knobId(i), controlId);
+        refreshSlot(m_aButtons[i], m_aButtonSources[i], map, buttonId(i), controlId);
     }
 }
 

@@ -236,6 +236,10 @@ protected:
     std::atomic<bool> m_bConfigSyncBusy{false};
     /// Set on connection: the next potentiometer (encoder) batch skips navigation.
     std::atomic<bool> m_bSkipPotiNavigation{false};
+    /// Set while `updateController` runs for a batch of control events: such an update changes values
+    /// only (no label, name or page), so a screen refreshes just what the events can have moved. Written
+    /// and read under the write lock.
+    bool m_bUpdateFromControlEvents = false;
     std::atomic<bool> m_bSkipEncoderNavigation{false};
 
 private:

@@ -87,6 +87,10 @@ public:
     virtual void onFloatPropertyChanged(unsigned id, float value);
     /// Refreshes the MIDI monitor or the mapping screen for the last touched control.
     virtual void onControllerEvent(ControllerMap* map, int controlId);
+    /// The same after a batch of control events of `map`, the last of them `controlId`: such events move
+    /// values only, so the mapping screen refreshes through `mineMappingControlEvent`. True when the
+    /// mapping screen's data was refreshed.
+    bool onControlEvents(ControllerMap* map, unsigned controlId);
     /// Fills the data of `screen` and the header texts from `templates[index]`.
     virtual void attachData(eScreen screen, const std::vector<ControllerMap*>& templates, unsigned index);
     virtual void setListWrapMode(bool wrap);
@@ -99,6 +103,8 @@ public:
     virtual bool handleEncoder(unsigned id, int delta);
     virtual void minePagesDisplayContent(ControllerMap* map);
     virtual void mineMappingDisplayContent(ControllerMap* map);
+    /// The mapping screen's data after control events (see `onControlEvents`); the base mines it all.
+    virtual void mineMappingControlEvent(ControllerMap* map, unsigned controlId);
     virtual void minePadsDisplayContent(ControllerMap* map);
     virtual void mineTouchDisplayContent(ControllerMap* map, Assignment* assignment, int controlId);
 

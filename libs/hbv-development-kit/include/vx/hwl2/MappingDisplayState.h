@@ -30,6 +30,8 @@ struct ButtonState
 {
     /// From an assignment, or the empty record ("EMPTY") for null.
     void mineFrom(const Assignment* assignment);
+    /// Everything but the label: what a control event can change.
+    void mineValuesFrom(const Assignment* assignment);
 
     Display::DataDefs::tText m_strLabel = {};
     std::uint32_t m_nFlags = 0;
@@ -41,6 +43,8 @@ struct KnobState
 {
     /// From an assignment, or the empty record ("EMPTY") for null. A pitch-bend knob keeps its centre.
     void mineFrom(const Assignment* assignment);
+    /// Everything but the label: what a control event can change.
+    void mineValuesFrom(const Assignment* assignment);
 
     Display::DataDefs::tText m_strLabel = {};
     std::uint32_t m_nFlags = 0;

@@ -4,8 +4,9 @@
 
 namespace pugi
 {
+class xml_document;
 class xml_node;
-}
+} // namespace pugi
 
 namespace VX::HWL2
 {
@@ -16,6 +17,9 @@ struct XMLUtil
     /// True when both names are equal byte for byte; an empty name equals only an empty keyword. Element
     /// and attribute names of templates are compared this way, case-sensitively.
     static bool isName(const char* name, const char* keyword);
+    /// The document as UTF-8 text, written by pugixml straight into the returned string (`flags` are
+    /// pugixml's format flags, `indent` its indentation).
+    static std::string saveToString(const pugi::xml_document& doc, const char* indent, unsigned flags);
 };
 
 namespace DETAIL

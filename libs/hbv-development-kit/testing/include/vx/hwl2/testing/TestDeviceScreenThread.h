@@ -47,6 +47,8 @@ public:
     bool handlePoti(unsigned id, float value) override;
     /// Knobs 0-3 from "Knob1".."Knob4", buttons 0-3 from "Button1".."Button4"; the others empty.
     void mineMappingDisplayContent(ControllerMap* map) override;
+    /// Values of the eight slots; labels of the touched control and of slots whose assignment changed.
+    void mineMappingControlEvent(ControllerMap* map, unsigned controlId) override;
 
     /// Draws a screen into `picture` as the worker does (the caller holds the display-data mutex).
     void render(eScreen screen, UIA::Picture& picture);
@@ -72,6 +74,10 @@ private:
     UIA::Picture m_aShown;
     std::atomic<unsigned> m_nDrawCount{0};
     std::atomic<unsigned> m_nLastScreenChange{0};
+    /// The assignments the mapping slots were mined from, compared only (never followed): a slot whose
+    /// assignment is another one is mined with its label.
+    const Assignment* m_aKnobSources[kMappingControls] = {};
+    const Assignment* m_aButtonSources[kMappingControls] = {};
 };
 
 } // namespace VX::HWL2::TESTING
