@@ -16,4 +16,7 @@ struct USBMidiBuffer
     std::uint8_t data[s_nCapacity] = {};
 };
 
+// The legacy driver reads and writes it as a 72-byte record: port index, 3 bytes of padding, count, data.
+static_assert(sizeof(USBMidiBuffer) == 72, "the driver's MIDI record is 72 bytes");
+
 } // namespace VX::HWL2
