@@ -1,5 +1,7 @@
 #include "vx/hwl2/DisplayEncoding.h"
 
+#include "Display/PageData.h"
+
 #include "vx/uia/Picture.h"
 
 #include <cstring>
@@ -434,7 +436,10 @@ bool renderPixelData(const UIA::Picture& picture, unsigned int x, unsigned int y
 
 } // namespace Bulk
 
-void ST7565P::calcDrawDataParams(GP::Rect& rect, unsigned int& size)
+namespace DETAIL
+{
+
+void calcPageDataParams(GP::Rect& rect, unsigned int& size)
 {
     if (rect == GP::Rect{0, 0, 128, 64})
     {
@@ -446,8 +451,8 @@ void ST7565P::calcDrawDataParams(GP::Rect& rect, unsigned int& size)
     size = rect.isEmpty() ? 0u : unsigned(rect.getHeight() * rect.getWidth() / 8);
 }
 
-bool ST7565P::renderDrawData(const UIA::Picture& picture, unsigned int channel, const GP::Rect& rect,
-                             unsigned char* data, unsigned int size)
+bool renderPageData(const UIA::Picture& picture, unsigned int channel, const GP::Rect& rect,
+                    unsigned char* data, unsigned int size, bool setWhen)
 {
     if (rect.isEmpty() || rect.x1 < 0 || rect.y1 < 0 || (rect.y1 % 8) != 0 || (rect.y2 % 8) != 0 ||
         channel > 3 ||
@@ -459,16 +464,30 @@ bool ST7565P::renderDrawData(const UIA::Picture& picture, unsigned int channel, 
     const std::uint32_t* pixels = picture.getPixels();
     const std::size_t stride = std::size_t(picture.getWidth());
     const unsigned bit = 8 * channel + 7;
+    const unsigned wanted = setWhen ? 1u : 0u;
     for (int page = rect.y1 / 8; page < rect.y2 / 8; ++page)
         for (int x = rect.x1; x < rect.x2; ++x)
         {
             unsigned char byte = 0;
             for (int k = 0; k < 8; ++k)
-                if (((pixels[std::size_t(8 * page + k) * stride + std::size_t(x)] >> bit) & 1u) == 0)
+                if (((pixels[std::size_t(8 * page + k) * stride + std::size_t(x)] >> bit) & 1u) == wanted)
                     byte = static_cast<unsigned char>(byte | (1u << k));
             *data++ = byte;
         }
     return true;
+}
+
+} // namespace DETAIL
+
+void ST7565P::calcDrawDataParams(GP::Rect& rect, unsigned int& size)
+{
+    DETAIL::calcPageDataParams(rect, size);
+}
+
+bool ST7565P::renderDrawData(const UIA::Picture& picture, unsigned int channel, const GP::Rect& rect,
+                             unsigned char* data, unsigned int size)
+{
+    return DETAIL::renderPageData(picture, channel, rect, data, size, false);
 }
 
 } // namespace VX::HWL2::Display
