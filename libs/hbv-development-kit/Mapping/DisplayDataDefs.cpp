@@ -89,6 +89,28 @@ bool DataDefs::List::pushBack(const std::string& text)
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// InstanceList
+
+void DataDefs::InstanceList::clearList()
+{
+    for (tText& row : m_aRows)
+        row[0] = '\0';
+    for (std::uint32_t& value : m_aValues)
+        value = 0;
+    m_nCount = 0;
+}
+
+bool DataDefs::InstanceList::pushBack(unsigned int value, const std::string& name)
+{
+    if (m_nCount >= kMaxListRows)
+        return false;
+    m_aValues[m_nCount] = value;
+    copyText(m_aRows[m_nCount], name);
+    ++m_nCount;
+    return true;
+}
+
 bool DataDefs::List::highlight(float delta)
 {
     if (m_nCount < 2)

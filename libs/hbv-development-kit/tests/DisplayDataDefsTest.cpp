@@ -47,6 +47,24 @@ TEST(DisplayListTest, PushBackCutsLongRowsAndRefusesTheHundredth)
     EXPECT_EQ(list->m_nHighlighted, 3u);
 }
 
+TEST(DisplayListTest, InstanceListHoldsNinetyNineNamedValues)
+{
+    auto list = std::make_unique<DataDefs::InstanceList>();
+    EXPECT_TRUE(list->pushBack(7, std::string(400, 'n')));
+    EXPECT_EQ(std::string(list->m_aRows[0]), std::string(299, 'n'));
+    EXPECT_EQ(list->m_aValues[0], 7u);
+    for (unsigned i = 1; i < 99; ++i)
+        ASSERT_TRUE(list->pushBack(100 + i, "instance"));
+    EXPECT_FALSE(list->pushBack(1, "the hundredth"));
+    EXPECT_EQ(list->m_nCount, 99u);
+    EXPECT_EQ(list->m_aValues[98], 198u);
+    list->clearList();
+    EXPECT_EQ(list->m_nCount, 0u);
+    EXPECT_EQ(list->m_aValues[98], 0u);
+    EXPECT_EQ(list->m_aRows[98][0], '\0');
+    EXPECT_TRUE(list->pushBack(3, "again"));
+}
+
 TEST(DisplayListTest, OneRowDoesNotMove)
 {
     auto list = std::make_unique<DataDefs::List>();
