@@ -1,19 +1,9 @@
 #pragma once
 
-#include "vx/gp/Rect.h"
+#include "vx/hwl2/LCDControllerTypes.h"
 
 #include <array>
 #include <cstdint>
-
-namespace VX::UIA
-{
-class Picture;
-} // namespace VX::UIA
-
-namespace VX::HWL2
-{
-class FX2Device;
-} // namespace VX::HWL2
 
 namespace VX::HWL2::Display
 {
