@@ -9,12 +9,9 @@
 
 #include <pugixml.hpp>
 
-<<<<<<< HEAD
-#include <sstream>
-=======
 #include <cstdio>
 #include <fstream>
->>>>>>> issue-22-perf
+#include <sstream>
 
 namespace VX::HWL2
 {
