@@ -1,5 +1,6 @@
 # The two commands of the README: `make test` and `make run`. Both install what is missing first.
 TEST_DIR    ?= build/test
+TSAN_DIR    ?= build/tsan
 RELEASE_DIR ?= build/release
 JOBS        ?= $(shell nproc)
 
@@ -7,7 +8,7 @@ CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 CHECK_DIR   ?= build/release-check
 
-.PHONY: all setup configure-test configure-release test run bench format format-check clean release-check install-udev-rules
+.PHONY: all setup configure-test configure-release test test-tsan run bench format format-check clean release-check install-udev-rules
 
 all: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -31,6 +32,15 @@ test: configure-test
 release-check: setup
 	@bash scripts/quiet cmake -S . -B $(CHECK_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=ON
 	@bash scripts/timed-build $(CHECK_DIR) $(JOBS)
+
+# The hardware library's and the service's tests under ThreadSanitizer, built with Clang (GCC 12's
+# ThreadSanitizer misreports std::timed_mutex). Any report fails the run.
+test-tsan: setup
+	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target vx_hwl2_tests hubvane_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_DIR)/hubvane/tests/hubvane_tests
 
 run: all
 	@bash scripts/run $(RELEASE_DIR)

@@ -120,6 +120,9 @@ void Hubvane1AppModule::stopService()
         m_pMainPort->stopReceiveLoop();
         m_pMainPort->close();
     }
+    // No new clients come now; the present ones stop before the devices they talk to go.
+    if (m_pIPCServer)
+        m_pIPCServer->shutdown();
     if (m_pDeviceManager)
     {
         m_pDeviceManager->unloadDevices();
@@ -130,6 +133,8 @@ void Hubvane1AppModule::stopService()
 void Hubvane1AppModule::deInit(bool /*initResult*/)
 {
     m_pMainPort.reset();
+    if (m_pIPCServer)
+        m_pIPCServer->shutdown();
     m_pIPCServer.reset();
     m_pDeviceManager.reset();
     if (!m_bLibrariesUp)

@@ -60,11 +60,11 @@ int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
     raisePriority();
     // The program's resource folder stands for its bundle: the module reads its version there.
     module.setOSInstance(GP::ResourceBundle::getMain());
-    module.init();
 
     int exitCode = 0;
     try
     {
+        module.init();
         if (module.startService())
         {
             const auto& devices = module.getDeviceManager();

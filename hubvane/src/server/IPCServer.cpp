@@ -3,6 +3,7 @@
 #include "vx/hwl2/server/IPCServer.h"
 
 #include "IPCServerReply.h"
+#include "ServerWorker.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
@@ -75,23 +76,74 @@ const char* requestName(std::uint32_t code)
 
 } // namespace
 
+namespace
+{
+std::atomic<long long> s_nConfirmationTimeoutMs{5000};
+}
+
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
-    : m_pDeviceManager(std::move(deviceManager))
+    : m_pDeviceManager(std::move(deviceManager)), m_pWorker(std::make_unique<DETAIL::ServerWorker>())
 {
 }
 
 IPCServer::~IPCServer()
 {
-    // The connections go first: their ports stop, and with them every handler that could call back here.
-    std::vector<std::shared_ptr<Connection>> connections;
+    shutdown();
+}
+
+void IPCServer::shutdown()
+{
+    // The connections go first: their ports stop and join their threads, and with them every handler that
+    // could call back here. Handlers still running meanwhile may hand more work to the worker.
+    std::deque<std::shared_ptr<ClientEntry>> entries;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
-        for (const auto& entry : m_collClients)
-            connections.push_back(std::move(entry->m_pConnection));
+        entries.swap(m_collClients);
     }
-    connections.clear();
-    std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
-    m_collClients.clear();
+    for (const auto& entry : entries)
+    {
+        std::shared_ptr<Connection> connection;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
+            connection = std::move(entry->m_pConnection);
+        }
+        if (connection)
+            connection->reset();
+    }
+    entries.clear();
+    m_pWorker->shutdown();
+}
+
+std::chrono::milliseconds IPCServer::getConfirmationTimeout()
+{
+    return std::chrono::milliseconds(s_nConfirmationTimeoutMs.load());
+}
+
+void IPCServer::setConfirmationTimeoutForTesting(std::chrono::milliseconds timeout)
+{
+    s_nConfirmationTimeoutMs.store(timeout.count());
+}
+
+void IPCServer::expectConfirmation(const std::shared_ptr<ClientEntry>& entry)
+{
+    std::weak_ptr<ClientEntry> weak = entry;
+    m_pWorker->postAt(DETAIL::ServerWorker::tClock::now() + getConfirmationTimeout(),
+                      [this, weak]
+                      {
+                          auto held = weak.lock();
+                          if (!held)
+                              return;
+                          std::shared_ptr<Connection> connection;
+                          {
+                              std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
+                              connection = held->m_pConnection;
+                          }
+                          if (!connection || connection->isConnected())
+                              return;
+                          trace(s_szClientGroup,
+                                "No confirmation from " + connection->getName() + ": removed");
+                          removeClient(held.get());
+                      });
 }
 
 std::uint32_t IPCServer::getVersion() const
@@ -276,6 +328,7 @@ void IPCServer::connectControllerClient(std::shared_ptr<ControllerBase> controll
         return;
     }
     appendEntry(entry);
+    expectConfirmation(entry);
 
     if (bWithId)
         trace(s_szClientGroup,
@@ -325,6 +378,7 @@ void IPCServer::connectSubscriptionClient(MsgDeviceConnectBase& request, std::ui
         return;
     }
     appendEntry(entry);
+    expectConfirmation(entry);
     trace(s_szClientGroup,
           GP::format("subscribeClient: %s(0x%X) - %s %s", name, entry->m_aProperties.m_nApplicationCode,
                      connection->getRequestPortName(), connection->getNotificationPortName()));

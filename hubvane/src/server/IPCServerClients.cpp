@@ -2,6 +2,7 @@
 #include "vx/hwl2/server/IPCServer.h"
 
 #include "IPCServerReply.h"
+#include "ServerWorker.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
@@ -11,8 +12,6 @@
 #include "vx/hwl2/MsgDeviceConnect.h"
 #include "vx/hwl2/server/Connection.h"
 #include "vx/hwl2/server/ControllerBase.h"
-
-#include <thread>
 
 namespace VX::HWL2::SERVER
 {
@@ -271,25 +270,33 @@ void IPCServer::removeClient(ClientEntry* entry)
         return;
     std::shared_ptr<ControllerBase> controller;
     std::uint64_t key = 0;
+    std::shared_ptr<ClientEntry> held;
+    std::shared_ptr<Connection> connection;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
         if (entry->m_pConnection)
             trace(s_szClientGroup, "removeClient: " + entry->m_pConnection->getName());
         controller = entry->m_pController;
         const auto found = std::find_if(m_collClients.begin(), m_collClients.end(),
-                                        [entry](const auto& held) { return held.get() == entry; });
+                                        [entry](const auto& listed) { return listed.get() == entry; });
         if (found != m_collClients.end())
         {
-            std::shared_ptr<ClientEntry> held = *found;
+            held = *found;
             if (held->m_nType == ClientEntry::eControllerClient)
                 key = held->m_nKey;
-            // The ports may belong to the very thread that asked for the removal: they are closed elsewhere.
-            std::shared_ptr<Connection> connection = std::move(held->m_pConnection);
-            std::thread([connection = std::move(connection), held = std::move(held)]() mutable
-                        { connection.reset(); })
-                .detach();
+            connection = std::move(held->m_pConnection);
             m_collClients.erase(found);
         }
+    }
+    if (held)
+    {
+        // The ports may belong to the very thread that asked for the removal: the worker stops them.
+        m_pWorker->post(
+            [connection = std::move(connection), held = std::move(held)]
+            {
+                if (connection)
+                    connection->reset();
+            });
     }
     if (key != 0 && controller)
     {
@@ -305,7 +312,7 @@ void IPCServer::onConnectionDropped(std::shared_ptr<ClientEntry> entry)
         trace(s_szClientGroup, "onConnectionDropped: " +
                                    (entry->m_pConnection ? entry->m_pConnection->getName() : std::string()));
     }
-    std::thread([this, entry = std::move(entry)] { removeClient(entry.get()); }).detach();
+    m_pWorker->post([this, entry = std::move(entry)] { removeClient(entry.get()); });
 }
 
 } // namespace VX::HWL2::SERVER

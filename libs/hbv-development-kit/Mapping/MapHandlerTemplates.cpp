@@ -377,6 +377,8 @@ bool MapHandler::getCurrentPageNameForAssignment(const std::string& assignmentNa
 
 unsigned long MapHandler::getSelectedPageIndex(unsigned set) const
 {
+    // Under the lock: a template deleted on another thread is freed while its pointer is still current.
+    tAutoLock lock(*this, eLockRead);
     const ControllerMap* map = m_pCurrentMap;
     return map != nullptr ? map->getCurrentPageIndex(set, 0) : 0;
 }

@@ -12,6 +12,8 @@ public:
     static constexpr std::uint32_t s_nVersion = 0x00020100;
 
     using HWL2::SERVER::IPCServer::IPCServer;
+    /// The client threads call `getVersion`: they are stopped while this class is still whole.
+    ~IPCServer() override { shutdown(); }
 
     std::uint32_t getVersion() const override { return s_nVersion; }
 };

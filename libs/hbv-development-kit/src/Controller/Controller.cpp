@@ -44,7 +44,23 @@ Controller::Controller(const ControllerUIConfig& config, std::uint32_t productId
 {
 }
 
-Controller::~Controller() = default;
+Controller::~Controller()
+{
+    shutdown();
+}
+
+void Controller::shutdown()
+{
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxConnection);
+        connection.swap(m_pConnection);
+    }
+    // Stops the notification loop (joined unless this is its own thread); the handlers bound to this
+    // object run no more.
+    if (connection)
+        connection->reset();
+}
 
 std::shared_ptr<Connection> Controller::getConnection() const
 {

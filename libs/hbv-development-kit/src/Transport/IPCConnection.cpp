@@ -58,7 +58,11 @@ IPCConnection::IPCConnection(const char* connectionPort)
 {
 }
 
-IPCConnection::~IPCConnection() = default;
+IPCConnection::~IPCConnection()
+{
+    // The notification thread and the dropped handlers call into this object: stopped first.
+    reset();
+}
 
 std::string IPCConnection::getLastConnectionErrorAsUserMessage(std::uint32_t error)
 {

@@ -51,6 +51,16 @@ bool IPCSendPort::sendData(const std::uint8_t* data, std::size_t length, std::ui
     return bResult;
 }
 
+void IPCSendPort::onPeerGone()
+{
+    markInvalidated();
+    if (m_fnDropped)
+    {
+        tDroppedHandler handler = m_fnDropped;
+        handler(0);
+    }
+}
+
 bool IPCSendPort::sendDataToPort(const std::string& name, const std::uint8_t* data, std::size_t length,
                                  std::uint8_t* reply, std::size_t replySize)
 {

@@ -10,7 +10,21 @@
 namespace VX::HWL2
 {
 
-Subscription::~Subscription() = default;
+Subscription::~Subscription()
+{
+    shutdown();
+}
+
+void Subscription::shutdown()
+{
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxConnection);
+        connection.swap(m_pConnection);
+    }
+    if (connection)
+        connection->reset();
+}
 
 std::shared_ptr<Connection> Subscription::getConnection() const
 {

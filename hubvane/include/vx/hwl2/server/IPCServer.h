@@ -4,6 +4,7 @@
 #include "vx/hwl2/server/ClientProperties.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -24,12 +25,22 @@ class Connection;
 class ControllerBase;
 class DeviceManager;
 
+namespace DETAIL
+{
+class ServerWorker;
+}
+
 /// The service's half of the connection protocol: answers the requests of the main port, creates a
 /// private connection for every client that asks for a controller or subscribes to a product, answers
 /// the requests on those connections, and keeps the list of clients that the controllers work with.
 ///
 /// The list is guarded by one recursive mutex that is held only to read or change it: every send to a
 /// client, and every call into a controller, happens after it is released, on references copied under it.
+///
+/// The server hands its handlers to the threads of its clients' ports and of its own worker: its owner
+/// calls `shutdown` before the server goes (the most-derived class calls it in its destructor at the
+/// latest), which stops all of them. A client that has not confirmed its connection within the
+/// confirmation time, and one whose notification port has gone, is removed with its ports.
 class IPCServer : public ClientManager
 {
 public:
@@ -55,6 +66,14 @@ public:
 
     explicit IPCServer(std::shared_ptr<DeviceManager> deviceManager);
     ~IPCServer() override;
+
+    /// Stops every client connection (joining their receive threads) and the server's worker; no handler
+    /// of this server runs afterwards. Idempotent; not to be called from a handler of the server.
+    void shutdown();
+
+    /// How long a new client has to confirm its connection before it is removed (default 5 s).
+    static std::chrono::milliseconds getConfirmationTimeout();
+    static void setConfirmationTimeoutForTesting(std::chrono::milliseconds timeout);
 
     IPCServer(const IPCServer&) = delete;
     IPCServer& operator=(const IPCServer&) = delete;
@@ -118,6 +137,8 @@ protected:
 private:
     /// Appends a new entry under the lock.
     void appendEntry(const std::shared_ptr<ClientEntry>& entry);
+    /// Removes the entry at the end of the confirmation time unless its connection is confirmed by then.
+    void expectConfirmation(const std::shared_ptr<ClientEntry>& entry);
     /// The controller-client entries of `controller`, in list order, copied under the lock.
     std::deque<std::shared_ptr<ClientEntry>> copyControllerClients(const ControllerBase* controller) const;
     void handleConnectionEstablished(Message& message, const std::shared_ptr<ClientEntry>& entry,
@@ -127,6 +148,7 @@ private:
     std::shared_ptr<DeviceManager> m_pDeviceManager;
     std::deque<std::shared_ptr<ClientEntry>> m_collClients;
     mutable std::recursive_mutex m_mtxClients;
+    std::unique_ptr<DETAIL::ServerWorker> m_pWorker;
 
     static std::atomic<std::uint32_t> s_uClientID;
     /// Numbers the placeholder serials of CONNECTID requests without one; main-port thread only.

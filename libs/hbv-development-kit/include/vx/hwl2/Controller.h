@@ -16,7 +16,8 @@ class ControllerCallback;
 /// A client's handle on one device served by the service: connects through a `Connection`, turns every
 /// device operation into a request of the protocol and hands what the service sends to its callback.
 /// Requests may come from any thread; the callback runs on the connection's notification thread, where
-/// requests that wait for a reply are refused (one-way requests go out).
+/// requests that wait for a reply are refused (one-way requests go out). That thread is stopped by
+/// `shutdown` before the object goes.
 class Controller : public ControllerBase
 {
 public:
@@ -53,6 +54,10 @@ public:
     /// Tells the callback the device is gone, sends 'D-' and releases the connection.
     virtual void disconnect();
     virtual bool hasConnection() const;
+    /// Stops the connection's notification thread, whose handlers call this object, and releases the
+    /// connection without a word to the service. A class derived from this one calls it in its destructor
+    /// (this class's own destructor is too late for the derived handlers); idempotent.
+    void shutdown();
     /// Nothing here; models with potentiometers ask for their values.
     virtual void queryPotiValues();
     virtual bool sendServerMessage(Message& message) const;

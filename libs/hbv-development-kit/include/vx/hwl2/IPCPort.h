@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,8 @@ namespace VX::HWL2
 
 /// A named message port: the channel between a client and the service. Send ports deliver byte records
 /// to the receive port of that name and may wait for its reply; receive ports own a thread with its own
-/// loop and hand every arriving record to their callback. The platform work lives in `OSImpl`.
+/// event loop and hand every complete record to their callback, one at a time, whatever the pace of
+/// their other senders. The platform work lives in `OSImpl`.
 class IPCPort
 {
 public:
@@ -35,6 +37,20 @@ public:
     using tPeerUidHook = unsigned (*)(bool bSender, unsigned uid);
     static void setPeerUidHookForTesting(tPeerUidHook hook);
 
+    /// The bounds every port of the process keeps. Settable for tests, which would otherwise wait seconds.
+    struct tLimits
+    {
+        /// How long a send port waits to write a request and to read its reply.
+        std::chrono::milliseconds tReplyTimeout{2000};
+        /// How long a receive port's peer may take to complete a frame (or read its reply) once begun;
+        /// a connection that overruns it is closed.
+        std::chrono::milliseconds tFrameTimeout{2000};
+        /// Connections a receive port holds at once; further ones are closed as they come.
+        std::size_t nMaxConnections = 256;
+    };
+    static tLimits getLimits();
+    static void setLimitsForTesting(const tLimits& limits);
+
 protected:
     std::string m_strName;
     std::shared_ptr<OSImpl> m_pImpl;
@@ -56,6 +72,10 @@ public:
     bool isInvalidated() const { return m_bInvalidated.load(); }
 
     void setDroppedHandler(tDroppedHandler handler) { m_fnDropped = std::move(handler); }
+    /// Set before `open`: a receive port that goes away (its process ended) is noticed on the socket at
+    /// once, without a send, and reported to the dropped handler from the process's watch thread.
+    void setWatchPeer(bool bWatch) { m_bWatchPeer = bWatch; }
+    bool getWatchPeer() const { return m_bWatchPeer; }
 
     /// Sends `length` bytes; their first 32-bit word is the message id. With `reply` and `replySize` both
     /// non-zero waits (at most 2 s) for a reply of 1 to `replySize` bytes and copies it to `reply`; the
@@ -69,8 +89,11 @@ public:
 private:
     friend class OSImpl;
     void markInvalidated() { m_bInvalidated.store(true); }
+    /// From the watch thread: the peer went while the port was idle.
+    void onPeerGone();
 
     tDroppedHandler m_fnDropped;
+    bool m_bWatchPeer = false;
     std::atomic<bool> m_bInvalidated{false};
 };
 

@@ -35,6 +35,9 @@ public:
     void queryConnectedDevices();
     /// Ends the subscription and releases the connection.
     void unsubscribe();
+    /// Stops the connection's notification thread, whose handlers call this object, without a word to
+    /// the service. A derived class calls it in its destructor; idempotent.
+    void shutdown();
 
     bool isSubscribed() const;
     /// The connection's last error word, 0 without a connection.

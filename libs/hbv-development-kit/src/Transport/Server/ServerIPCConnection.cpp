@@ -52,6 +52,8 @@ bool IPCConnection::establish(MsgConnectionEstablished& request, tDroppedHandler
         return false;
     auto sendPort = MessageSendPort::create(request.getPortName());
     sendPort->setDroppedHandler(std::move(droppedHandler));
+    // A client that ends without saying so is noticed on the socket, not only at the next send.
+    sendPort->setWatchPeer(true);
     {
         std::lock_guard<std::mutex> lock(m_mtxPorts);
         m_pSendPort = sendPort;
@@ -79,7 +81,7 @@ void IPCConnection::reset()
     }
     if (sendPort && sendPort->isOpen())
         sendPort->close();
-    // Stopping a loop from its own thread does not join it; the port layer lets that thread end alone.
+    // Stopping a loop from its own thread does not join it; that thread ends alone and is joined later.
     for (auto* port : {&requestPort, &midiPort})
         if (*port && (*port)->isCreated())
         {

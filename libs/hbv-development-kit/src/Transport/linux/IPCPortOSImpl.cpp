@@ -1,6 +1,8 @@
 #include "Transport/linux/IPCPortOSImpl.h"
 
 #include "Transport/Trace.h"
+#include "Transport/linux/EndedThreads.h"
+#include "Transport/linux/PeerWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -25,6 +26,10 @@ thread_local bool s_bInIPCReceiveThread = false;
 
 constexpr int s_nReceiveThreadPriority = 43;
 constexpr auto s_tStartTimeout = std::chrono::milliseconds(5000);
+
+std::atomic<long long> s_nReplyTimeoutMs{2000};
+std::atomic<long long> s_nFrameTimeoutMs{2000};
+std::atomic<std::size_t> s_nMaxConnections{256};
 
 const char* errorName(int error)
 {
@@ -62,6 +67,17 @@ void nameThisThread(const std::string& name)
         ::pthread_setschedparam(::pthread_self(), policy, &parameters);
     }
 }
+
+/// Hands a receive thread that cannot join itself over, or joins it.
+void endThread(std::thread& thread)
+{
+    if (!thread.joinable())
+        return;
+    if (thread.get_id() == std::this_thread::get_id())
+        DETAIL::EndedThreads::get().add(std::move(thread));
+    else
+        thread.join();
+}
 } // namespace
 
 bool IPCPort::isReceiveThread()
@@ -74,19 +90,33 @@ void IPCPort::setPeerUidHookForTesting(tPeerUidHook hook)
     DETAIL::setPeerUidHook(hook);
 }
 
+IPCPort::tLimits IPCPort::getLimits()
+{
+    tLimits limits;
+    limits.tReplyTimeout = std::chrono::milliseconds(s_nReplyTimeoutMs.load());
+    limits.tFrameTimeout = std::chrono::milliseconds(s_nFrameTimeoutMs.load());
+    limits.nMaxConnections = s_nMaxConnections.load();
+    return limits;
+}
+
+void IPCPort::setLimitsForTesting(const tLimits& limits)
+{
+    s_nReplyTimeoutMs.store(limits.tReplyTimeout.count());
+    s_nFrameTimeoutMs.store(limits.tFrameTimeout.count());
+    s_nMaxConnections.store(limits.nMaxConnections);
+}
+
 IPCPort::OSImpl::~OSImpl()
 {
     m_bStop.store(true);
     wake();
-    std::lock_guard<std::mutex> lock(m_mtxThread);
-    if (m_thread.joinable())
     {
-        // The last reference may be dropped by the receive thread itself as it ends.
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();
-        else
-            m_thread.join();
+        std::lock_guard<std::mutex> lock(m_mtxSend);
+        resetSendSocket();
     }
+    // The last reference may be dropped by the receive thread itself as it ends.
+    std::lock_guard<std::mutex> lock(m_mtxThread);
+    endThread(m_thread);
 }
 
 // ---- send ports ------------------------------------------------------------------------------------
@@ -94,9 +124,8 @@ IPCPort::OSImpl::~OSImpl()
 bool IPCPort::OSImpl::connectSocket(int& error)
 {
     error = 0;
-    sockaddr_un address{};
-    socklen_t length = 0;
-    if (!DETAIL::makePortAddress(m_strName, address, length))
+    DETAIL::tPortAddress address;
+    if (!DETAIL::makePortAddress(m_strName, address))
     {
         error = ENAMETOOLONG;
         return false;
@@ -107,8 +136,7 @@ bool IPCPort::OSImpl::connectSocket(int& error)
         error = errno;
         return false;
     }
-    DETAIL::setSocketTimeouts(fd.get());
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0)
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.address), address.nLength) != 0)
     {
         error = errno;
         return false;
@@ -121,7 +149,35 @@ bool IPCPort::OSImpl::connectSocket(int& error)
         return false;
     }
     m_fdSend = std::move(fd);
+    auto* owner = static_cast<IPCSendPort*>(m_pOwner.load());
+    if (owner != nullptr && owner->getWatchPeer())
+    {
+        std::weak_ptr<OSImpl> weak = weak_from_this();
+        m_nWatchId = 0;
+        const std::uint64_t id = DETAIL::PeerWatch::get().add(m_fdSend.get(),
+                                                              [weak]
+                                                              {
+                                                                  if (auto self = weak.lock())
+                                                                      self->onPeerGone(0);
+                                                              });
+        m_nWatchId = id;
+    }
     return true;
+}
+
+void IPCPort::OSImpl::resetSendSocket()
+{
+    if (m_fdSend.valid())
+        DETAIL::PeerWatch::get().remove(m_fdSend.get(), m_nWatchId);
+    m_nWatchId = 0;
+    m_fdSend.reset();
+}
+
+void IPCPort::OSImpl::onPeerGone(std::uint64_t)
+{
+    // The send socket is left to the next send or the close, which hold the send lock.
+    if (auto* owner = static_cast<IPCSendPort*>(m_pOwner.load()))
+        owner->onPeerGone();
 }
 
 bool IPCPort::OSImpl::open(IPCSendPort* owner)
@@ -158,7 +214,7 @@ bool IPCPort::OSImpl::failSend(eSendError error, std::uint32_t messageId)
 {
     // After a failure the stream may hold half a frame or a late reply: it is not used again. A peer
     // that has gone marks the port; otherwise the next send connects afresh.
-    m_fdSend.reset();
+    resetSendSocket();
     if (error == eSendError::eInvalid)
         markInvalidated();
     DETAIL::traceLine("+IPC.Port", "Error sending message " + hex(messageId) + " to port " + m_strName +
@@ -185,11 +241,13 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
             return failSend(error == EAGAIN ? eSendError::eSendTimeout : eSendError::eInvalid, messageId);
     }
     const int fd = m_fdSend.get();
+    // One deadline for the whole exchange, however the peer spreads its bytes out.
+    const auto deadline = DETAIL::tClock::now() + IPCPort::getLimits().tReplyTimeout;
 
     DETAIL::tRequestHeader header{std::uint32_t(length), messageId,
                                   bWantReply ? std::uint32_t(std::min<std::size_t>(replySize, UINT32_MAX))
                                              : 0u};
-    switch (DETAIL::writeAll(fd, &header, sizeof(header), data, length))
+    switch (DETAIL::writeAll(fd, &header, sizeof(header), data, length, deadline))
     {
     case DETAIL::eIOResult::eOK:
         break;
@@ -204,7 +262,7 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
         return true;
 
     DETAIL::tReplyHeader replyHeader{};
-    switch (DETAIL::readAll(fd, &replyHeader, sizeof(replyHeader)))
+    switch (DETAIL::readAll(fd, &replyHeader, sizeof(replyHeader), deadline))
     {
     case DETAIL::eIOResult::eOK:
         break;
@@ -219,15 +277,15 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
         replyHeader.nLength == 0)
     {
         // The reply's bytes are skipped, never stored: the caller's reply area stays as it was.
-        if (DETAIL::discard(fd, replyHeader.nLength) != DETAIL::eIOResult::eOK)
-            m_fdSend.reset();
+        if (DETAIL::discard(fd, replyHeader.nLength, deadline) != DETAIL::eIOResult::eOK)
+            resetSendSocket();
         if (replyHeader.nStatus != DETAIL::s_nReplyDelivered)
             DETAIL::traceLine("IPC.Port", "expected reply from port " + m_strName);
         else
             DETAIL::traceLine("IPC.Port", "invalid reply from port " + m_strName);
         return false;
     }
-    switch (DETAIL::readAll(fd, reply, replyHeader.nLength))
+    switch (DETAIL::readAll(fd, reply, replyHeader.nLength, deadline))
     {
     case DETAIL::eIOResult::eOK:
         return true;
@@ -248,15 +306,12 @@ bool IPCPort::OSImpl::create(IPCReceivePort* owner)
     if (owner == nullptr)
         return false;
     std::lock_guard<std::mutex> lock(m_mtxState);
-    if (m_fdListen.valid() || m_bLoopOwnsListener)
+    if (m_aListen.fd.valid() || m_bLoopOwnsListener)
         return false;
     m_pOwner.store(owner);
-    sockaddr_un address{};
-    socklen_t length = 0;
-    DETAIL::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!DETAIL::makePortAddress(m_strName, address, length) || !fd.valid() ||
-        ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd.get(), SOMAXCONN) != 0)
+    DETAIL::tPortAddress address;
+    DETAIL::tBoundSocket bound;
+    if (!DETAIL::makePortAddress(m_strName, address) || !DETAIL::bindPortSocket(address, bound))
     {
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
@@ -265,17 +320,19 @@ bool IPCPort::OSImpl::create(IPCReceivePort* owner)
         m_fdWake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!m_fdWake.valid())
     {
+        DETAIL::unbindPortSocket(address, bound);
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
     }
-    m_fdListen = std::move(fd);
+    m_aAddress = address;
+    m_aListen = std::move(bound);
     return true;
 }
 
 bool IPCPort::OSImpl::isCreated() const
 {
     std::lock_guard<std::mutex> lock(m_mtxState);
-    return m_fdListen.valid();
+    return m_aListen.fd.valid();
 }
 
 void IPCPort::OSImpl::wake()
@@ -293,7 +350,7 @@ void IPCPort::OSImpl::startReceiveLoop()
         return;
     {
         std::lock_guard<std::mutex> lock(m_mtxState);
-        if (!m_fdListen.valid())
+        if (!m_aListen.fd.valid())
         {
             m_nRunning.store(0);
             return;
@@ -301,6 +358,8 @@ void IPCPort::OSImpl::startReceiveLoop()
         m_bLoopOwnsListener = true;
     }
     m_bStop.store(false);
+    // Threads of ports that went inside their own handlers are joined here, off their own threads.
+    DETAIL::EndedThreads::get().collect();
 
     struct tStart
     {
@@ -311,14 +370,8 @@ void IPCPort::OSImpl::startReceiveLoop()
     auto start = std::make_shared<tStart>();
     {
         std::lock_guard<std::mutex> lock(m_mtxThread);
-        if (m_thread.joinable())
-        {
-            // A loop stopped from a receive thread was not joined; it has ended or is about to.
-            if (m_thread.get_id() == std::this_thread::get_id())
-                m_thread.detach();
-            else
-                m_thread.join();
-        }
+        // A loop stopped from a receive thread was not joined; it has ended or is about to.
+        endThread(m_thread);
         m_thread = std::thread(
             [this, start](std::shared_ptr<OSImpl> self)
             {
@@ -340,12 +393,14 @@ void IPCPort::OSImpl::startReceiveLoop()
 
 void IPCPort::OSImpl::stopReceiveLoop()
 {
-    if (m_nRunning.exchange(0) != 1)
-        return;
-    m_bStop.store(true);
-    wake();
+    if (m_nRunning.exchange(0) == 1)
+    {
+        m_bStop.store(true);
+        wake();
+    }
     // On a receive thread (a handler stopping its own or another port) the loop is not joined: it ends
-    // by itself once the handler returns, and holds its own reference to this object until then.
+    // by itself once the handler returns, and holds its own reference to this object until then. Any
+    // other thread waits for it, also for a loop that was stopped from inside before.
     if (!IPCPort::isReceiveThread())
     {
         std::lock_guard<std::mutex> lock(m_mtxThread);
@@ -365,113 +420,62 @@ void IPCPort::OSImpl::close()
 {
     {
         std::lock_guard<std::mutex> lock(m_mtxSend);
-        m_fdSend.reset();
+        resetSendSocket();
         m_bOpen = false;
     }
     if (m_nRunning.load() == 1)
         return;
     std::lock_guard<std::mutex> lock(m_mtxState);
     if (!m_bLoopOwnsListener)
-        m_fdListen.reset();
+        releaseListener();
+}
+
+void IPCPort::OSImpl::releaseListener()
+{
+    if (!m_aListen.fd.valid())
+        return;
+    DETAIL::unbindPortSocket(m_aAddress, m_aListen);
+    m_aListen = DETAIL::tBoundSocket{};
 }
 
 void IPCPort::OSImpl::runLoop(std::shared_ptr<OSImpl> self)
 {
-    std::vector<DETAIL::UniqueFd> connections;
-    std::vector<pollfd> polled;
-    const int listenFd = m_fdListen.get();
-    while (!m_bStop.load())
     {
-        polled.clear();
-        polled.push_back({m_fdWake.get(), POLLIN, 0});
-        polled.push_back({listenFd, POLLIN, 0});
-        for (const auto& connection : connections)
-            polled.push_back({connection.get(), POLLIN, 0});
-        if (::poll(polled.data(), nfds_t(polled.size()), -1) < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            DETAIL::traceLine("+IPC.Port",
-                              "Receive loop of port " + m_strName + " failed: " + std::strerror(errno));
-            break;
-        }
-        if (polled[0].revents != 0)
-        {
-            std::uint64_t count = 0;
-            [[maybe_unused]] ssize_t got = ::read(m_fdWake.get(), &count, sizeof(count));
-            continue;
-        }
-        const std::size_t known = connections.size();
-        for (std::size_t i = 0; i < known && !m_bStop.load(); ++i)
-        {
-            if (polled[i + 2].revents == 0)
-                continue;
-            if (!serveRequest(connections[i].get()))
-                connections[i].reset();
-        }
-        connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                         [](const DETAIL::UniqueFd& fd) { return !fd.valid(); }),
-                          connections.end());
-        if (!m_bStop.load() && (polled[1].revents & POLLIN) != 0)
-        {
-            DETAIL::UniqueFd accepted(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
-            if (accepted.valid())
-            {
-                if (DETAIL::isPeerOurUser(accepted.get(), false))
-                {
-                    DETAIL::setSocketTimeouts(accepted.get());
-                    connections.push_back(std::move(accepted));
-                }
-                else
-                    DETAIL::traceLine("+IPC.Port", "Refused a sender of another user on port " + m_strName);
-            }
-        }
-    }
-    // The name is free again before the senders see their connections end.
-    {
+        DETAIL::ReceiveLoop loop(m_strName, m_aListen.fd.get(), m_fdWake.get(), *this);
+        loop.run(m_bStop);
+        // The name is free again before the senders see their connections end.
         std::lock_guard<std::mutex> lock(m_mtxState);
-        m_fdListen.reset();
+        releaseListener();
         m_bLoopOwnsListener = false;
     }
-    connections.clear();
     self.reset(); // may destroy this object; nothing touches it afterwards
 }
 
-bool IPCPort::OSImpl::serveRequest(int fd)
+std::size_t IPCPort::OSImpl::getFrameCapacity() const
 {
-    DETAIL::tRequestHeader header{};
-    if (DETAIL::readAll(fd, &header, sizeof(header)) != DETAIL::eIOResult::eOK)
-        return false;
+    auto* owner = static_cast<IPCReceivePort*>(m_pOwner.load());
+    return owner != nullptr && owner->getDataArea() != nullptr ? owner->getCapacity() : 0;
+}
+
+DETAIL::IFrameSink::tReply IPCPort::OSImpl::onFrame(const std::uint8_t* data, std::size_t length)
+{
+    tReply result;
     auto* owner = static_cast<IPCReceivePort*>(m_pOwner.load());
     std::uint8_t* area = owner != nullptr ? owner->getDataArea() : nullptr;
-    const std::size_t capacity = owner != nullptr ? owner->getCapacity() : 0;
-    if (area == nullptr || header.nLength == 0 || header.nLength >= capacity)
-    {
-        // Not delivered: the bytes are skipped without being stored, and a waiting sender gets an
-        // empty reply.
-        if (DETAIL::discard(fd, header.nLength) != DETAIL::eIOResult::eOK)
-            return false;
-        if (header.nReplyWanted == 0)
-            return true;
-        DETAIL::tReplyHeader refused{DETAIL::s_nReplyRefused, 0};
-        return DETAIL::writeAll(fd, &refused, sizeof(refused), nullptr, 0) == DETAIL::eIOResult::eOK;
-    }
-    if (DETAIL::readAll(fd, area, header.nLength) != DETAIL::eIOResult::eOK)
-        return false;
-
+    if (area == nullptr || length == 0 || length >= owner->getCapacity())
+        return result;
+    std::memcpy(area, data, length);
     const std::uint8_t* reply = nullptr;
     std::size_t replyLength = 0;
-    owner->callback(header.nLength, reply, replyLength);
-    if (m_pOwner.load() != owner || reply == nullptr)
+    owner->callback(length, reply, replyLength);
+    result.nStatus = DETAIL::s_nReplyDelivered;
+    // The port went during its own handler: its reply went with it.
+    if (m_pOwner.load() == owner && reply != nullptr)
     {
-        // The port went during its own handler: its reply went with it.
-        reply = nullptr;
-        replyLength = 0;
+        result.pData = reply;
+        result.nLength = replyLength;
     }
-    if (header.nReplyWanted == 0)
-        return true;
-    DETAIL::tReplyHeader answer{DETAIL::s_nReplyDelivered, std::uint32_t(replyLength)};
-    return DETAIL::writeAll(fd, &answer, sizeof(answer), reply, replyLength) == DETAIL::eIOResult::eOK;
+    return result;
 }
 
 } // namespace VX::HWL2

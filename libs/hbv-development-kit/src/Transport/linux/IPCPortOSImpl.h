@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Transport/linux/PortSocket.h"
+#include "Transport/linux/ReceiveLoop.h"
 #include "vx/hwl2/IPCPort.h"
 
 #include <atomic>
@@ -8,20 +9,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace VX::HWL2
 {
 
-/// The Linux side of a port: a Unix-domain stream socket in the abstract namespace. A receive port is a
-/// listening socket served by one thread running a poll loop over the listener, its accepted
-/// connections and a wake-up eventfd; a send port is one connected socket over which requests travel
-/// one at a time (a request waiting for its reply holds the port).
-class IPCPort::OSImpl : public std::enable_shared_from_this<IPCPort::OSImpl>
+/// The Linux side of a port: a Unix-domain stream socket, a file in the user's private runtime folder
+/// (or an abstract name where there is none). A receive port is a listening socket served by one thread
+/// running a `DETAIL::ReceiveLoop`; a send port is one connected socket over which requests travel one
+/// at a time (a request waiting for its reply holds the port), optionally watched for its peer's end.
+class IPCPort::OSImpl : public std::enable_shared_from_this<IPCPort::OSImpl>, private DETAIL::IFrameSink
 {
 public:
     explicit OSImpl(std::string name) : m_strName(std::move(name)) {}
-    ~OSImpl();
+    ~OSImpl() override;
 
     OSImpl(const OSImpl&) = delete;
     OSImpl& operator=(const OSImpl&) = delete;
@@ -57,12 +57,19 @@ private:
     };
 
     bool connectSocket(int& error);
+    /// Closes the send socket, after taking it out of the peer watch. Called with `m_mtxSend` held.
+    void resetSendSocket();
     bool failSend(eSendError error, std::uint32_t messageId);
     void markInvalidated();
+    void onPeerGone(std::uint64_t watchId);
 
     void runLoop(std::shared_ptr<OSImpl> self);
-    bool serveRequest(int fd);
+    void releaseListener();
     void wake();
+
+    // DETAIL::IFrameSink
+    std::size_t getFrameCapacity() const override;
+    tReply onFrame(const std::uint8_t* data, std::size_t length) override;
 
     const std::string m_strName;
     std::atomic<IPCPort*> m_pOwner{nullptr};
@@ -70,11 +77,13 @@ private:
     // Send side: one request at a time per port.
     mutable std::mutex m_mtxSend;
     DETAIL::UniqueFd m_fdSend;
+    std::uint64_t m_nWatchId = 0;
     bool m_bOpen = false;
 
     // Receive side.
     mutable std::mutex m_mtxState;
-    DETAIL::UniqueFd m_fdListen;
+    DETAIL::tPortAddress m_aAddress;
+    DETAIL::tBoundSocket m_aListen;
     DETAIL::UniqueFd m_fdWake;
     bool m_bLoopOwnsListener = false;
     std::mutex m_mtxThread;

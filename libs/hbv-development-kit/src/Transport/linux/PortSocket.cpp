@@ -1,5 +1,6 @@
 #include "Transport/linux/PortSocket.h"
 
+#include "Transport/Trace.h"
 #include "vx/hwl2/IPCPort.h"
 
 #include <algorithm>
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/socket.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace VX::HWL2::DETAIL
@@ -35,29 +38,194 @@ eIOResult classify(int error)
         return eIOResult::eError;
     }
 }
+
+/// Waits until `fd` is ready for `events`; false when the deadline passed first (or poll failed).
+eIOResult waitFor(int fd, short events, tClock::time_point deadline)
+{
+    for (;;)
+    {
+        pollfd polled{fd, events, 0};
+        const int ready = ::poll(&polled, 1, millisecondsUntil(deadline));
+        if (ready > 0)
+            return eIOResult::eOK;
+        if (ready == 0)
+            return eIOResult::eTimeout;
+        if (errno != EINTR)
+            return eIOResult::eError;
+    }
+}
+
+std::string portPrefix()
+{
+    const char* prefix = std::getenv("VXHW_PORT_PREFIX");
+    return (prefix != nullptr && *prefix != '\0') ? prefix : "vxhw";
+}
+
+/// The user's runtime folder, when there is one to use.
+std::string runtimeFolder()
+{
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (folder == nullptr || folder[0] != '/')
+        return {};
+    struct stat status
+    {
+    };
+    if (::stat(folder, &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    return folder;
+}
+
+/// Makes the port folder, or checks that the one found is the user's own private folder.
+bool preparePortFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat status
+    {
+    };
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+    {
+        traceLine("+IPC.Port", "The port folder " + folder + " is not a folder of this user");
+        return false;
+    }
+    if ((status.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+/// Whether a process still accepts on the socket file at `address` (a full backlog counts as alive).
+bool isSocketAlive(const tPortAddress& address)
+{
+    UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!probe.valid())
+        return true;
+    if (::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address.address), address.nLength) == 0)
+        return true;
+    return errno != ECONNREFUSED;
+}
+
+bool bindAndListen(int fd, const tPortAddress& address)
+{
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address.address), address.nLength) == 0 &&
+           ::listen(fd, SOMAXCONN) == 0;
+}
+
+/// The port folder opened and locked, so that two processes never replace each other's socket files.
+UniqueFd lockFolder(const std::string& folder)
+{
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.valid())
+    {
+        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+    }
+    return fd;
+}
 } // namespace
+
+int millisecondsUntil(tClock::time_point deadline)
+{
+    const auto now = tClock::now();
+    if (deadline <= now)
+        return 0;
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    return int(std::min<long long>(rest, 1 << 30));
+}
 
 void setPeerUidHook(IPCPort::tPeerUidHook hook)
 {
     s_pPeerUidHook.store(hook);
 }
 
-bool makePortAddress(const std::string& name, struct sockaddr_un& address, socklen_t& length)
+bool makePortAddress(const std::string& name, tPortAddress& out)
 {
-    const char* prefix = std::getenv("VXHW_PORT_PREFIX");
-    std::string full = (prefix != nullptr && *prefix != '\0') ? prefix : "vxhw";
-    full += '.';
-    full += std::to_string(::geteuid());
-    full += '.';
-    full += name;
-    std::memset(&address, 0, sizeof(address));
-    address.sun_family = AF_UNIX;
+    out = tPortAddress{};
+    out.address.sun_family = AF_UNIX;
+    const std::string prefix = portPrefix();
+    const std::string runtime = runtimeFolder();
+    if (!runtime.empty())
+    {
+        // A port name becomes one file name: it must not leave the folder.
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            name.find('\0') != std::string::npos || prefix.find('/') != std::string::npos || prefix == "..")
+            return false;
+        out.strFolder = runtime + "/" + prefix;
+        out.strPath = out.strFolder + "/" + name;
+        if (out.strPath.size() + 1 > sizeof(out.address.sun_path))
+            return false;
+        std::memcpy(out.address.sun_path, out.strPath.c_str(), out.strPath.size() + 1);
+        out.nLength = socklen_t(offsetof(sockaddr_un, sun_path) + out.strPath.size() + 1);
+        return true;
+    }
+    const std::string full = prefix + "." + std::to_string(::geteuid()) + "." + name;
     // Abstract names start with a NUL byte and are not terminated; they must fit after that byte.
-    if (full.size() + 1 > sizeof(address.sun_path))
+    if (full.size() + 1 > sizeof(out.address.sun_path))
         return false;
-    std::memcpy(address.sun_path + 1, full.data(), full.size());
-    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + full.size());
+    std::memcpy(out.address.sun_path + 1, full.data(), full.size());
+    out.nLength = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + full.size());
     return true;
+}
+
+bool bindPortSocket(const tPortAddress& address, tBoundSocket& out)
+{
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid())
+        return false;
+    if (address.strPath.empty())
+    {
+        if (!bindAndListen(fd.get(), address))
+            return false;
+        out.fd = std::move(fd);
+        return true;
+    }
+    if (!preparePortFolder(address.strFolder))
+        return false;
+    UniqueFd folderLock = lockFolder(address.strFolder);
+    if (!folderLock.valid())
+        return false;
+    if (!bindAndListen(fd.get(), address))
+    {
+        if (errno != EADDRINUSE)
+            return false;
+        struct stat status
+        {
+        };
+        if (::lstat(address.strPath.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
+        {
+            traceLine("+IPC.Port", "Something else than a port holds the name " + address.strPath);
+            return false;
+        }
+        if (isSocketAlive(address))
+            return false;
+        // The socket of a process that has ended: its name is free again.
+        traceLine("IPC.Port", "Replacing the stale port " + address.strPath);
+        if (::unlink(address.strPath.c_str()) != 0 || !bindAndListen(fd.get(), address))
+            return false;
+    }
+    struct stat status
+    {
+    };
+    if (::lstat(address.strPath.c_str(), &status) == 0)
+    {
+        out.nDevice = status.st_dev;
+        out.nInode = status.st_ino;
+    }
+    out.fd = std::move(fd);
+    return true;
+}
+
+void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound)
+{
+    if (address.strPath.empty() || bound.nInode == 0)
+        return;
+    UniqueFd folderLock = lockFolder(address.strFolder);
+    struct stat status
+    {
+    };
+    if (::lstat(address.strPath.c_str(), &status) == 0 && status.st_dev == bound.nDevice &&
+        status.st_ino == bound.nInode)
+        ::unlink(address.strPath.c_str());
 }
 
 bool isPeerOurUser(int fd, bool bSender)
@@ -72,19 +240,12 @@ bool isPeerOurUser(int fd, bool bSender)
     return uid == ::geteuid();
 }
 
-void setSocketTimeouts(int fd)
-{
-    timeval timeout{s_nPortTimeoutMs / 1000, (s_nPortTimeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-}
-
-eIOResult readAll(int fd, void* data, std::size_t length)
+eIOResult readAll(int fd, void* data, std::size_t length, tClock::time_point deadline)
 {
     auto* cursor = static_cast<std::uint8_t*>(data);
     while (length > 0)
     {
-        ssize_t got = ::recv(fd, cursor, length, 0);
+        ssize_t got = ::recv(fd, cursor, length, MSG_DONTWAIT);
         if (got > 0)
         {
             cursor += got;
@@ -92,18 +253,25 @@ eIOResult readAll(int fd, void* data, std::size_t length)
         }
         else if (got == 0)
             return eIOResult::ePeerGone;
+        else if (errno == EAGAIN)
+        {
+            // One deadline for the whole read: a peer trickling bytes does not extend it.
+            const eIOResult ready = waitFor(fd, POLLIN, deadline);
+            if (ready != eIOResult::eOK)
+                return ready;
+        }
         else if (errno != EINTR)
             return classify(errno);
     }
     return eIOResult::eOK;
 }
 
-eIOResult discard(int fd, std::size_t length)
+eIOResult discard(int fd, std::size_t length, tClock::time_point deadline)
 {
     std::uint8_t chunk[4096];
     while (length > 0)
     {
-        eIOResult result = readAll(fd, chunk, std::min(length, sizeof(chunk)));
+        eIOResult result = readAll(fd, chunk, std::min(length, sizeof(chunk)), deadline);
         if (result != eIOResult::eOK)
             return result;
         length -= std::min(length, sizeof(chunk));
@@ -111,7 +279,8 @@ eIOResult discard(int fd, std::size_t length)
     return eIOResult::eOK;
 }
 
-eIOResult writeAll(int fd, const void* head, std::size_t headLength, const void* body, std::size_t bodyLength)
+eIOResult writeAll(int fd, const void* head, std::size_t headLength, const void* body, std::size_t bodyLength,
+                   tClock::time_point deadline)
 {
     iovec pieces[2] = {{const_cast<void*>(head), headLength}, {const_cast<void*>(body), bodyLength}};
     iovec* cursor = pieces;
@@ -121,12 +290,17 @@ eIOResult writeAll(int fd, const void* head, std::size_t headLength, const void*
         msghdr message{};
         message.msg_iov = cursor;
         message.msg_iovlen = std::size_t(count);
-        ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0)
         {
             if (errno == EINTR)
                 continue;
-            return classify(errno);
+            if (errno != EAGAIN)
+                return classify(errno);
+            const eIOResult ready = waitFor(fd, POLLOUT, deadline);
+            if (ready != eIOResult::eOK)
+                return ready;
+            continue;
         }
         auto rest = std::size_t(sent);
         while (count > 0 && rest >= cursor->iov_len)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,23 +35,45 @@ struct tReplyHeader
 constexpr std::uint32_t s_nReplyDelivered = 0;
 constexpr std::uint32_t s_nReplyRefused = 1;
 
-/// Send and receive time-outs of every port socket, in milliseconds.
-constexpr int s_nPortTimeoutMs = 2000;
-
 using GP::UniqueFd;
+using tClock = std::chrono::steady_clock;
 
-/// The socket address of a port name: "<prefix>.<uid>.<name>" in the abstract namespace, the prefix
-/// "vxhw" unless VXHW_PORT_PREFIX says otherwise. False when the name does not fit.
-bool makePortAddress(const std::string& name, struct sockaddr_un& address, socklen_t& length);
+/// Where a port lives. With a user runtime folder (`$XDG_RUNTIME_DIR`, absolute and an existing folder)
+/// it is the socket file "<folder>/<prefix>/<name>", the folder only the user may enter; without one it
+/// is the abstract name "<prefix>.<uid>.<name>". The prefix is "vxhw" unless VXHW_PORT_PREFIX says
+/// otherwise.
+struct tPortAddress
+{
+    sockaddr_un address{};
+    socklen_t nLength = 0;
+    /// The socket file and its folder; both empty for an abstract name.
+    std::string strPath;
+    std::string strFolder;
+};
+
+/// False when the name does not fit a socket address or cannot be a file name.
+bool makePortAddress(const std::string& name, tPortAddress& out);
+
+/// A bound, listening socket of a receive port, and what `unbindPortSocket` needs to remove its file.
+struct tBoundSocket
+{
+    UniqueFd fd;
+    dev_t nDevice = 0;
+    ino_t nInode = 0;
+};
+
+/// Binds and listens. In a runtime folder (made with mode 0700 when missing, refused when it is not the
+/// user's own private folder) a socket file left by a process that has ended is replaced; a living
+/// one keeps its name and the bind fails.
+bool bindPortSocket(const tPortAddress& address, tBoundSocket& out);
+/// Removes the socket file, unless it no longer is the one `bound` created.
+void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound);
 
 /// Installs the test hook of `IPCPort::setPeerUidHookForTesting`.
 void setPeerUidHook(IPCPort::tPeerUidHook hook);
 
 /// Whether the peer of a connected socket runs as our own user (through SO_PEERCRED).
 bool isPeerOurUser(int fd, bool bSender);
-
-/// Sets the 2 s send and receive time-outs on a blocking socket.
-void setSocketTimeouts(int fd);
 
 /// Results of the whole-buffer reads and writes below.
 enum class eIOResult
@@ -61,12 +84,15 @@ enum class eIOResult
     eError,
 };
 
-/// Reads exactly `length` bytes (blocking, with the socket's time-out per call).
-eIOResult readAll(int fd, void* data, std::size_t length);
+/// Reads exactly `length` bytes before `deadline`, however the peer spreads them out.
+eIOResult readAll(int fd, void* data, std::size_t length, tClock::time_point deadline);
 /// Reads and throws away `length` bytes, never holding more than a small chunk.
-eIOResult discard(int fd, std::size_t length);
+eIOResult discard(int fd, std::size_t length, tClock::time_point deadline);
 /// Writes the two pieces as one message (MSG_NOSIGNAL; a partial write goes on with the rest).
-eIOResult writeAll(int fd, const void* head, std::size_t headLength, const void* body,
-                   std::size_t bodyLength);
+eIOResult writeAll(int fd, const void* head, std::size_t headLength, const void* body, std::size_t bodyLength,
+                   tClock::time_point deadline);
+
+/// Milliseconds until `deadline` for poll and epoll_wait: 0 when it has passed, rounded up otherwise.
+int millisecondsUntil(tClock::time_point deadline);
 
 } // namespace VX::HWL2::DETAIL

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Transport/linux/PortSocket.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace VX::HWL2::DETAIL
+{
+
+/// What a receive loop delivers complete frames to.
+class IFrameSink
+{
+public:
+    struct tReply
+    {
+        std::uint32_t nStatus = s_nReplyRefused;
+        const std::uint8_t* pData = nullptr;
+        std::size_t nLength = 0;
+    };
+
+    virtual ~IFrameSink() = default;
+    /// Frames of this length or more are skipped without being stored and answered as refused.
+    virtual std::size_t getFrameCapacity() const = 0;
+    /// One complete frame; the reply's bytes need stay valid only until the call returns.
+    virtual tReply onFrame(const std::uint8_t* data, std::size_t length) = 0;
+};
+
+/// The event loop of one receive port, run on the port's thread: an epoll set over the listening
+/// socket, the accepted connections and a wake-up descriptor. Every connection has its own buffers,
+/// filled by non-blocking reads as bytes come, so a slow sender holds up nobody; a frame is handed to
+/// the sink once complete. A begun frame (or an unread reply) must be finished within the frame time-out,
+/// else the connection is closed. The number of connections is capped, and the work per event does not
+/// grow with the number of idle connections. When descriptors run out, accepting pauses for a moment
+/// instead of spinning, and that is traced once.
+class ReceiveLoop
+{
+public:
+    ReceiveLoop(std::string name, int listenFd, int wakeFd, IFrameSink& sink);
+    ~ReceiveLoop();
+
+    ReceiveLoop(const ReceiveLoop&) = delete;
+    ReceiveLoop& operator=(const ReceiveLoop&) = delete;
+
+    /// Serves until `stop` is set (checked after each event and each frame) or the loop fails.
+    void run(const std::atomic<bool>& stop);
+
+private:
+    struct tConnection
+    {
+        UniqueFd fd;
+        tRequestHeader header{};
+        std::size_t nHeaderGot = 0;
+        std::vector<std::uint8_t> body;
+        std::size_t nBodyGot = 0;
+        bool bStore = false;
+        std::vector<std::uint8_t> out;
+        std::size_t nOutSent = 0;
+        tClock::time_point tDeadline{};
+        bool bTimed = false;
+    };
+
+    bool setUp();
+    void acceptConnections();
+    void pauseAccepting();
+    void resumeAcceptingWhenDue();
+    /// False when the connection is to be closed.
+    bool serve(tConnection& connection, std::uint32_t events);
+    bool readSome(tConnection& connection, bool& bFrameDone);
+    bool finishFrame(tConnection& connection);
+    bool flush(tConnection& connection);
+    void startDeadline(tConnection& connection);
+    void clearDeadline(tConnection& connection);
+    void closeConnection(int fd);
+    void closeOverdue();
+    int nextTimeout() const;
+
+    const std::string m_strName;
+    const int m_hListen;
+    const int m_hWake;
+    IFrameSink& m_aSink;
+    UniqueFd m_fdEpoll;
+    std::unordered_map<int, std::unique_ptr<tConnection>> m_mapConnections;
+    /// Only connections inside a frame or with a reply to write have a deadline.
+    std::set<std::pair<tClock::time_point, int>> m_setDeadlines;
+    bool m_bAcceptPaused = false;
+    tClock::time_point m_tResumeAccept{};
+    bool m_bOutOfDescriptorsTraced = false;
+    bool m_bCapTraced = false;
+};
+
+} // namespace VX::HWL2::DETAIL
