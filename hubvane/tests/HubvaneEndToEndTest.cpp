@@ -6,6 +6,7 @@
 #include "vx/gp/Registry2.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/gp/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,9 @@ protected:
     ServiceProcess& startService()
     {
         ServiceProcess& service = spawn();
-        for (int i = 0; i < 500; ++i)
-        {
-            if (askWord(kMain, eMsgGetServiceVersion, 16) == 0x00020100u)
-                return service;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (VX::GP::Testing::waitUntil([]
+                                       { return askWord(kMain, eMsgGetServiceVersion, 16) == 0x00020100u; }))
+            return service;
         ADD_FAILURE() << "the service did not answer; its output:\n" << service.errorOutput();
         return service;
     }
@@ -184,7 +182,8 @@ TEST_F(HubvaneEndToEndTest, StatusSignalAndOrderlyShutdown)
     enableTrace("HWL.Server.Signal;HWL.Server.Shutdown");
     ServiceProcess& service = startService();
     EXPECT_TRUE(service.signal(SIGUSR1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&] { return service.errorOutput().find("Got SIGINFO") != std::string::npos; }));
     EXPECT_EQ(askWord(kMain, eMsgGetServiceVersion, 16), 0x00020100u) << "the service keeps running";
     EXPECT_TRUE(service.signal(SIGTERM));
     EXPECT_EQ(service.waitForExit(10), 0);

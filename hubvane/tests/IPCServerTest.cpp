@@ -1,6 +1,7 @@
 #include "vx/hbv1/IPCServer.h"
 #include "PortClient.h"
 #include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hwl2/server/Connection.h"
 #include "vx/hwl2/testing/FakeService.h"
@@ -18,6 +19,7 @@ namespace
 {
 
 using namespace HubvaneTest;
+using namespace std::chrono_literals;
 using VX::HBV1::TESTING::FakeDeviceManager;
 using VX::HBV1::TESTING::FakeServerController;
 using VX::HWL2::SERVER::ClientManager;
@@ -58,6 +60,7 @@ protected:
 
     void TearDown() override
     {
+        VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(5s);
         m_pMain.reset();
         m_pServer.reset();
         m_optPortPrefix.reset();
@@ -79,13 +82,7 @@ protected:
 
     bool waitForClients(std::size_t count)
     {
-        for (int i = 0; i < 300; ++i)
-        {
-            if (m_pServer->getClientList().size() == count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return VX::GP::Testing::waitUntil([&] { return m_pServer->getClientList().size() == count; }, 3s);
     }
 
     std::shared_ptr<FakeDeviceManager> m_pDevices;
@@ -377,16 +374,88 @@ TEST_F(IPCServerTest, ClientWhoseNotificationPortGoesIsRemoved)
     ASSERT_FALSE(port.empty());
     const std::uint64_t key = m_pServer->getClientList().at(0)->m_nKey;
     m_vecPorts.clear();
-    // The next send finds the port gone and reports the connection as dropped.
-    SimpleMessage<32> state(eMsgDeviceState, 8);
-    for (int i = 0; i < 50 && !m_pServer->getClientList().empty(); ++i)
-    {
-        m_pServer->publishMessageForController(m_pSingle.get(), state, 0, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Seen on the socket: no send has to fail first.
     EXPECT_TRUE(waitForClients(0));
     ASSERT_EQ(m_pSingle->getRemoved().size(), 1u);
     EXPECT_EQ(m_pSingle->getRemoved()[0], key);
+}
+
+struct tUnconfirmedCase
+{
+    const char* szName;
+    eMessageType nCode;
+    std::uint32_t nProductId;
+};
+
+void PrintTo(const tUnconfirmedCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class UnconfirmedClientTest : public IPCServerTest, public testing::WithParamInterface<tUnconfirmedCase>
+{
+};
+
+TEST_P(UnconfirmedClientTest, AClientThatNeverConfirmsIsRemovedWithItsPorts)
+{
+    VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(100ms);
+    ConnectRequest request(GetParam().nCode, GetParam().nProductId, u"Vanished", eClientRolePrimary);
+    ASSERT_TRUE(send(kMain, request));
+    ASSERT_EQ(request.getResult(), kTrue);
+    const std::string requestPort = request.getInPortName();
+    EXPECT_EQ(askWord(requestPort, eMsgGetServiceVersion, 16), 0x00020100u);
+    EXPECT_TRUE(waitForClients(0));
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&] { return askWord(requestPort, eMsgGetServiceVersion, 16) == 0xDEADBEEFu; }, 3s))
+        << "the request port outlived its client";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, UnconfirmedClientTest,
+                         testing::Values(tUnconfirmedCase{"Subscriber", eMsgDeviceSubscribe, 0xF004},
+                                         tUnconfirmedCase{"ControllerClient", eMsgDeviceConnect, 0x1140}),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+TEST_F(IPCServerTest, AConfirmedClientStaysBeyondTheConfirmationTime)
+{
+    VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(50ms);
+    NotificationPort* notifications = nullptr;
+    const std::string port =
+        connect(eMsgDeviceSubscribe, 0xF004, u"Monitor", eClientRolePrimary, notifications);
+    ASSERT_FALSE(port.empty());
+    EXPECT_FALSE(VX::GP::Testing::waitUntil([&] { return m_pServer->getClientList().empty(); }, 300ms));
+    EXPECT_EQ(askWord(port, eMsgGetServiceVersion, 16), 0x00020100u);
+}
+
+TEST_F(IPCServerTest, TheServerStopsItsClientsBeforeItGoes)
+{
+    // Clients keep asking on their own ports while the server goes: every handler has ended before the
+    // server's parts do (ThreadSanitizer and AddressSanitizer watch this).
+    std::vector<std::string> ports;
+    for (int i = 0; i < 3; ++i)
+    {
+        NotificationPort* notifications = nullptr;
+        ports.push_back(connect(eMsgDeviceSubscribe, 0xF004, u"Busy", eClientRolePrimary, notifications));
+        ASSERT_FALSE(ports.back().empty());
+    }
+    std::atomic<int> nAnswered{0};
+    std::atomic<bool> bStop{false};
+    std::vector<std::thread> clients;
+    for (const auto& port : ports)
+        clients.emplace_back(
+            [&, port]
+            {
+                while (!bStop.load())
+                    if (askWord(port, eMsgGetServiceVersion, 16) == 0x00020100u)
+                        ++nAnswered;
+            });
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return nAnswered.load() >= 10; }));
+    m_pMain.reset();
+    m_pServer.reset();
+    bStop = true;
+    for (auto& client : clients)
+        client.join();
+    for (const auto& port : ports)
+        EXPECT_EQ(askWord(port, eMsgGetServiceVersion, 16), 0xDEADBEEFu);
 }
 
 // --- Subscribers --------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // manager on it hands out delay inhibitors and announces "PrepareForSleep".
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/MainRunLoop.h"
 #include "vx/hbv1/PowerMonitor.h"
 
@@ -42,8 +43,7 @@ public:
     bool start()
     {
         m_aThread = std::thread([this] { run(); });
-        for (int i = 0; i < 300 && !m_bReady.load() && !m_bFailed.load(); ++i)
-            std::this_thread::sleep_for(10ms);
+        VX::GP::Testing::waitUntil([&] { return m_bReady.load() || m_bFailed.load(); }, 3s);
         return m_bReady.load();
     }
 
@@ -159,8 +159,7 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(spawned, 0);
         struct stat info;
-        for (int i = 0; i < 500 && ::stat(socket.c_str(), &info) != 0; ++i)
-            std::this_thread::sleep_for(10ms);
+        VX::GP::Testing::waitUntil([&] { return ::stat(socket.c_str(), &info) == 0; });
         ASSERT_EQ(::stat(socket.c_str(), &info), 0) << "the message bus did not start";
         m_optBusAddress.emplace("DBUS_SYSTEM_BUS_ADDRESS", m_strAddress.c_str());
     }
@@ -178,13 +177,7 @@ protected:
     template <typename F>
     static bool waitUntil(F condition)
     {
-        for (int i = 0; i < 300; ++i)
-        {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return condition();
+        return VX::GP::Testing::waitUntil(condition, 3s);
     }
 
     VX::GP::Testing::TempFolder m_aTemp;

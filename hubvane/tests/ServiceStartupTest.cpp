@@ -4,6 +4,7 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
 #include "vx/hbv1/IPCServer.h"
@@ -15,6 +16,8 @@
 #include "vx/hwl2/USBDeviceDB.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <atomic>
 #include <cerrno>
@@ -117,8 +120,7 @@ TEST(SignalBridgeTest, DeliversSignalsOnTheLoopInOrder)
     std::thread watchdog(
         [&]
         {
-            for (int i = 0; i < 500 && !bDone.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            VX::GP::Testing::waitUntil([&] { return bDone.load(); });
             loop.stop();
         });
     loop.run();
@@ -185,6 +187,28 @@ TEST(ServiceMainTest, AFailedSignalBridgeEndsWithExitCodeOne)
     // Nothing was started.
     EXPECT_EQ(module.getIPCServer(), nullptr);
     EXPECT_EQ(module.getMainPort(), nullptr);
+}
+
+/// A module whose start-up fails with an exception, as a broken preference or library would make it.
+class ThrowingModule : public VX::HBV1::Hubvane1AppModule
+{
+public:
+    bool init() override { throw std::runtime_error("start-up broke"); }
+};
+
+TEST(ServiceMainTest, AModuleWhoseStartUpThrowsEndsWithFatalErrorAndExitCodeOne)
+{
+    VX::GP::Testing::ScopedTraceReset traceReset;
+    ThrowingModule module;
+    ::testing::internal::CaptureStderr();
+    const int exitCode = VX::HBV1::serviceMain(module, VX::HBV1::s_nServiceSignalMask);
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(output.find("Fatal error, shutting down."), std::string::npos) << output;
+    // The signals are the program's own again.
+    struct sigaction action = {};
+    ::sigaction(SIGTERM, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
 // --- Sleep and wake -----------------------------------------------------------------------------------

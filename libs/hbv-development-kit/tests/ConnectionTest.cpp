@@ -2,6 +2,7 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/ControllerCallback.h"
 #include "vx/hwl2/IPCConnection.h"
@@ -40,13 +41,7 @@ constexpr std::uint32_t s_nProductId = 0x1140;
 template <class Predicate>
 bool waitFor(Predicate predicate)
 {
-    for (int i = 0; i < 400; ++i)
-    {
-        if (predicate())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return predicate();
+    return VX::GP::Testing::waitUntil(predicate, std::chrono::seconds(2));
 }
 
 /// The client controller without a model's LED store.
@@ -557,4 +552,60 @@ TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotif
     EXPECT_EQ(0, nSent.load());
     EXPECT_TRUE(waitFor([&] { return !controller.hasConnection(); }));
     EXPECT_EQ(-1, controller.getDeviceState());
+}
+
+namespace
+{
+
+/// A model's controller whose message handler uses a member of its own: it stops the notification thread
+/// in its destructor, before that member goes.
+class CountingController : public TestController
+{
+public:
+    using TestController::TestController;
+    ~CountingController() override { shutdown(); }
+
+    bool onServerMessage(std::uint64_t id, Message& message) override
+    {
+        std::lock_guard<std::mutex> lock(m_mtxSeen);
+        m_vecSeen.push_back(message.getCode());
+        return TestController::onServerMessage(id, message);
+    }
+
+private:
+    std::mutex m_mtxSeen;
+    std::vector<std::uint32_t> m_vecSeen;
+};
+
+} // namespace
+
+TEST_F(ConnectionTest, AControllerGoesWhileTheServiceKeepsSending)
+{
+    FakeService service("TestMain");
+    ASSERT_TRUE(service.start());
+    RecordingCallback callback;
+    for (int round = 0; round < 5; ++round)
+    {
+        auto controller = std::make_unique<CountingController>(m_aConfig, s_nProductId);
+        ASSERT_TRUE(connect(*controller, callback));
+        auto client = service.getLastClient();
+        ASSERT_NE(client, nullptr);
+        std::atomic<bool> bStop{false};
+        std::atomic<int> nSent{0};
+        std::thread sender(
+            [&]
+            {
+                while (!bStop.load())
+                {
+                    SwitchRecord record(1, std::uint32_t(nSent.load() & 1));
+                    if (client->sendMessage(record))
+                        ++nSent;
+                }
+            });
+        ASSERT_TRUE(waitFor([&] { return nSent.load() > 20; }));
+        // Its handler may be running right now: the controller waits for it before any of it goes.
+        controller.reset();
+        bStop = true;
+        sender.join();
+    }
 }

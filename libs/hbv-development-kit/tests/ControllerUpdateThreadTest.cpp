@@ -1,4 +1,5 @@
 #include "vx/hwl2/ControllerUpdateThread.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/testing/FakeController.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST_F(ControllerUpdateThreadTest, NothingHappensWithoutAWakeUpOrWithoutMarks)
     m_aThread.performPendingUpdates();
     // Marked but not woken: no update either.
     m_aThread.invalidateLEDs();
-    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(VX::GP::Testing::waitUntil([&] { return m_aThread.getPasses() != 1; }, 50ms));
     EXPECT_EQ(m_aThread.getPasses(), 1);
     EXPECT_EQ(m_aController.getLEDUpdates().size(), 1u);
 
@@ -216,10 +217,7 @@ TEST(ControllerUpdateThreadStressTest, MarksFromManyThreadsAreNotLost)
     thread.invalidateLEDs();
     thread.performPendingUpdates();
     // Wait until the LED mark set last has been taken: every display mark before it was taken too.
-    for (int i = 0; i < 500 && controller.getLEDUpdates().size() < 2; ++i)
-    {
-        std::this_thread::sleep_for(2ms);
-    }
+    VX::GP::Testing::waitUntil([&] { return controller.getLEDUpdates().size() >= 2; });
     thread.onControllerAvailable(false);
     std::uint32_t seen = 0;
     for (std::uint32_t mask : thread.getDrawMasks())

@@ -1,7 +1,9 @@
 #include "vx/hwl2/IPCPort.h"
+#include "IPCPortTestSupport.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/gp/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,92 +20,15 @@
 #include <cstddef>
 #include <functional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace VX::HWL2;
 
-namespace
-{
-
-/// A byte-level receive port over its own buffer; the handler sees the bytes and may set a reply.
-class RawReceivePort : public IPCReceivePort
-{
-public:
-    using tHandler = std::function<void(const std::vector<std::uint8_t>& request,
-                                        std::vector<std::uint8_t>& reply, bool& bReply)>;
-
-    RawReceivePort(std::string name, std::size_t capacity)
-        : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
-    {
-    }
-    ~RawReceivePort() override { shutdown(); }
-
-    bool create() override
-    {
-        setDataArea(m_vecBuffer.data(), m_vecBuffer.size());
-        return IPCReceivePort::create();
-    }
-
-    void serve(tHandler handler)
-    {
-        m_fnHandler = std::move(handler);
-        startReceiveLoop();
-    }
-
-    bool callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength) override
-    {
-        ++m_nCalls;
-        std::vector<std::uint8_t> request(m_vecBuffer.begin(), m_vecBuffer.begin() + std::ptrdiff_t(length));
-        bool bReply = false;
-        m_vecReply.clear();
-        if (m_fnHandler)
-            m_fnHandler(request, m_vecReply, bReply);
-        if (bReply)
-        {
-            reply = m_vecReply.data();
-            replyLength = m_vecReply.size();
-        }
-        return true;
-    }
-
-    std::atomic<int> m_nCalls{0};
-
-private:
-    std::vector<std::uint8_t> m_vecBuffer;
-    std::vector<std::uint8_t> m_vecReply;
-    tHandler m_fnHandler;
-};
-
-std::vector<std::uint8_t> bytes(std::initializer_list<int> values)
-{
-    std::vector<std::uint8_t> result;
-    for (int v : values)
-        result.push_back(std::uint8_t(v));
-    return result;
-}
-
-/// Every test talks under a port prefix of its own, so parallel test processes never meet.
-class IPCPortTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { IPCPort::setPeerUidHookForTesting(nullptr); }
-
-    const std::string m_strPrefix = "vxtest" + std::to_string(::getpid());
-    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", m_strPrefix.c_str()};
-    VX::GP::Testing::ScopedTraceReset m_aTrace;
-};
-
-// Echoes the request back with its first byte incremented.
-void echoPlusOne(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
-{
-    reply = request;
-    reply[0] = std::uint8_t(reply[0] + 1);
-    bReply = true;
-}
-
-} // namespace
+using namespace IPCPortTesting;
+using VX::GP::Testing::waitUntil;
 
 TEST_F(IPCPortTest, RequestWithReplyComesBackIntoTheReplyArea)
 {
@@ -391,7 +316,6 @@ TEST_F(IPCPortTest, APortDestroyedInsideItsOwnHandlerEndsCleanly)
 {
     auto receiver = std::make_unique<RawReceivePort>("selfdestroy", 1024);
     ASSERT_TRUE(receiver->create());
-    std::atomic<bool> bDone{false};
     receiver->serve([&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&, bool&)
                     { receiver.reset(); });
     IPCSendPort sender("selfdestroy");
@@ -399,14 +323,12 @@ TEST_F(IPCPortTest, APortDestroyedInsideItsOwnHandlerEndsCleanly)
     std::uint8_t data[4] = {1}, reply[4] = {};
     // The port went during its handler, so the reply went with it.
     EXPECT_FALSE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
-    for (int i = 0; i < 200 && !bDone; ++i)
-    {
-        RawReceivePort probe("selfdestroy", 1024);
-        bDone = probe.create();
-        if (!bDone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(bDone);
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            RawReceivePort probe("selfdestroy", 1024);
+            return probe.create();
+        }));
 }
 
 struct tUidCase
@@ -494,13 +416,18 @@ TEST_F(IPCPortTest, HandlersRunOnAReceiveThread)
 
 TEST_F(IPCPortTest, AReplyThatComesTooLateIsNeverTakenForTheNextOne)
 {
+    IPCPort::tLimits limits;
+    limits.tReplyTimeout = std::chrono::milliseconds(200);
+    IPCPort::setLimitsForTesting(limits);
+    std::atomic<bool> bFirstGaveUp{false};
     RawReceivePort receiver("slow", 1024);
     ASSERT_TRUE(receiver.create());
     receiver.serve(
-        [](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
+        [&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
         {
+            // The first answer comes only after its sender has given up waiting.
             if (request[0] == 1)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+                waitUntil([&] { return bFirstGaveUp.load(); });
             echoPlusOne(request, reply, bReply);
         });
     IPCSendPort sender("slow");
@@ -508,8 +435,9 @@ TEST_F(IPCPortTest, AReplyThatComesTooLateIsNeverTakenForTheNextOne)
     sender.setDroppedHandler([&](std::uint64_t) { ++nDropped; });
     ASSERT_TRUE(sender.open());
     std::uint8_t first[4] = {1}, second[4] = {10}, reply[4] = {0xEE};
-    // The receive time-out (2 s) ends the first request; the port is not taken for dropped.
+    // The reply time-out ends the first request; the port is not taken for dropped.
     EXPECT_FALSE(sender.sendData(first, sizeof(first), reply, sizeof(reply)));
+    bFirstGaveUp = true;
     EXPECT_EQ(0xEE, reply[0]);
     EXPECT_FALSE(sender.isInvalidated());
     EXPECT_EQ(0, nDropped);
@@ -520,15 +448,18 @@ TEST_F(IPCPortTest, AReplyThatComesTooLateIsNeverTakenForTheNextOne)
 
 TEST_F(IPCPortTest, APortDestroyedFromAnotherPortsHandlerFinishesItsOwnHandlerFirst)
 {
-    std::atomic<bool> bInHandler{false}, bRelease{false}, bDestroyed{false};
+    std::atomic<bool> bInHandler{false}, bRelease{false}, bKilling{false}, bDestroyed{false};
+    std::atomic<bool> bDestroyedUnderHandler{false};
     auto other = std::make_unique<RawReceivePort>("busy", 1024);
     ASSERT_TRUE(other->create());
     other->serve(
         [&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
         {
             bInHandler = true;
-            for (int i = 0; i < 400 && !bRelease; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            waitUntil([&] { return bRelease.load(); });
+            // A destruction that did not wait for this handler would finish now.
+            bDestroyedUnderHandler =
+                waitUntil([&] { return bDestroyed.load(); }, std::chrono::milliseconds(200));
             echoPlusOne(request, reply, bReply);
         });
     RawReceivePort killer("killer", 1024);
@@ -536,6 +467,7 @@ TEST_F(IPCPortTest, APortDestroyedFromAnotherPortsHandlerFinishesItsOwnHandlerFi
     killer.serve(
         [&](const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&, bool&)
         {
+            bKilling = true;
             other->stopReceiveLoop(); // from a receive thread: not joined here
             other.reset();            // but the port does not go while its handler still runs
             bDestroyed = true;
@@ -549,18 +481,15 @@ TEST_F(IPCPortTest, APortDestroyedFromAnotherPortsHandlerFinishesItsOwnHandlerFi
             nAnswer =
                 IPCSendPort::sendDataToPort("busy", data, sizeof(data), reply, sizeof(reply)) ? reply[0] : 0;
         });
-    while (!bInHandler)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitUntil([&] { return bInHandler.load(); }));
     std::uint8_t data[4] = {1};
     ASSERT_TRUE(IPCSendPort::sendDataToPort("killer", data, sizeof(data), nullptr, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(bDestroyed);
+    ASSERT_TRUE(waitUntil([&] { return bKilling.load(); }));
     bRelease = true;
     requester.join();
     EXPECT_EQ(6, nAnswer.load());
-    for (int i = 0; i < 400 && !bDestroyed; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(bDestroyed);
+    EXPECT_FALSE(bDestroyedUnderHandler);
+    EXPECT_TRUE(waitUntil([&] { return bDestroyed.load(); }));
 }
 
 namespace
@@ -596,6 +525,8 @@ TEST_F(IPCPortTest, ASquatterOfAnotherUserNeverReceivesOurRequests)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a second user";
+    // Abstract names: where there is no runtime folder.
+    VX::GP::Testing::ScopedEnv noRuntimeFolder("XDG_RUNTIME_DIR", nullptr);
     socklen_t length = 0;
     const sockaddr_un address = portAddress(m_strPrefix, ::geteuid(), "squatted", length);
     int ready[2];
@@ -646,6 +577,8 @@ TEST_F(IPCPortTest, ASenderOfAnotherUserIsDroppedBeforeItsRequestIsRead)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a second user";
+    // Abstract names: where there is no runtime folder.
+    VX::GP::Testing::ScopedEnv noRuntimeFolder("XDG_RUNTIME_DIR", nullptr);
     RawReceivePort receiver("guarded", 1024);
     ASSERT_TRUE(receiver.create());
     receiver.serve(echoPlusOne);
@@ -669,4 +602,58 @@ TEST_F(IPCPortTest, ASenderOfAnotherUserIsDroppedBeforeItsRequestIsRead)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_EQ(0, receiver.m_nCalls.load());
+}
+
+TEST_F(IPCPortTest, AnotherUserCannotTakeANameInTheRuntimeFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a second user";
+    const std::string file = portFile("squatted");
+    // The folder exists as it would once any port of ours was made.
+    {
+        RawReceivePort first("first", 1024);
+        ASSERT_TRUE(first.create());
+    }
+    pid_t child = runAsStranger(
+        [&]
+        {
+            // Another user tries to take our port's name before we create it.
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, file.c_str(), file.size() + 1);
+            return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ? 1 : 0;
+        });
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the stranger bound a socket in our port folder";
+
+    RawReceivePort mine("squatted", 1024);
+    ASSERT_TRUE(mine.create());
+    mine.serve(echoPlusOne);
+    std::uint8_t data[4] = {1}, reply[4] = {};
+    EXPECT_TRUE(IPCSendPort::sendDataToPort("squatted", data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_EQ(2, reply[0]);
+    struct stat folder
+    {
+    };
+    ASSERT_EQ(0, ::stat((m_aRuntime.path() + "/" + m_strPrefix).c_str(), &folder));
+    EXPECT_EQ(0700u, folder.st_mode & 0777u);
+}
+
+TEST_F(IPCPortTest, APortFolderOfAnotherUserIsNeverUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a second user";
+    // A runtime folder that everyone may write into, where another user made the port folder first.
+    ASSERT_EQ(0, ::chmod(m_aRuntime.path().c_str(), 01777));
+    const std::string folder = m_aRuntime.path() + "/" + m_strPrefix;
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0777));
+    ASSERT_EQ(0, ::chown(folder.c_str(), s_nStrangerUid, s_nStrangerUid));
+    RawReceivePort mine("planted", 1024);
+    EXPECT_FALSE(mine.create());
+    IPCSendPort sender("planted");
+    EXPECT_FALSE(sender.open());
 }

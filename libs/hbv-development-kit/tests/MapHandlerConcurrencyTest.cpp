@@ -104,3 +104,38 @@ TEST(MapHandlerConcurrencyTest, BatchesWhileTemplatesAreEditedAndSwitched)
 
 } // namespace
 } // namespace VX::HWL2::MAPTEST
+
+namespace VX::HWL2::MAPTEST
+{
+namespace
+{
+
+/// The current template is freed by a deletion on one thread while another asks for its selected page:
+/// the question is answered under the handler's lock (AddressSanitizer and ThreadSanitizer watch it).
+TEST(MapHandlerConcurrencyTest, SelectedPageIsReadWhileTemplatesAreDeleted)
+{
+    FakeController controller;
+    TestMapHandler handler(&controller);
+    handler.setActive(true, true);
+    handler.addTemplate();
+    constexpr int kRounds = 500;
+    std::atomic<bool> bDone{false};
+    auto reader = std::async(std::launch::async,
+                             [&]
+                             {
+                                 unsigned long sum = 0;
+                                 while (!bDone.load())
+                                     sum += handler.getSelectedPageIndex(0);
+                                 return sum;
+                             });
+    for (int i = 0; i < kRounds; ++i)
+    {
+        handler.MapHandler::addTemplate("Spare " + std::to_string(i), true);
+        handler.deleteTemplate(handler.getTemplateCount() - 1);
+    }
+    bDone = true;
+    EXPECT_EQ(reader.get(), 0u);
+}
+
+} // namespace
+} // namespace VX::HWL2::MAPTEST

@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.h"
 
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/MsgControlEvents.h"
@@ -219,14 +220,8 @@ TEST_F(MapHandlerUTTest, ConnectionStartsTheWorkerAndDrawsTheFirstFrame)
 {
     handler().onConnectionStateChanged(true, true);
     EXPECT_TRUE(thread().isStarted());
-    bool drawn = false;
-    for (int i = 0; i < 500 && !drawn; ++i)
-    {
-        drawn = !m_aController.getFakeLCDDisplay()->getDraws().empty();
-        if (!drawn)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(
+        VX::GP::Testing::waitUntil([&] { return !m_aController.getFakeLCDDisplay()->getDraws().empty(); }));
     EXPECT_STREQ(thread().m_strTemplateTitle, " - Template 1");
     handler().onConnectionStateChanged(false, false);
     EXPECT_FALSE(thread().isStarted());

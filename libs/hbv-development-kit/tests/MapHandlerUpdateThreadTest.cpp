@@ -1,4 +1,5 @@
 #include "vx/hwl2/MapHandlerUpdateThread.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/testing/FakeController.h"
@@ -28,9 +29,7 @@ using Screen = MapHandlerUpdateThread::eScreen;
 template <class Fn>
 bool waitFor(Fn done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
+    return VX::GP::Testing::waitUntil(done);
 }
 
 /// The screen thread of the test device over a fake controller with one pixel display, and two templates.

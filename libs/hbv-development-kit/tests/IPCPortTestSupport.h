@@ -1,0 +1,113 @@
+#pragma once
+
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/gp/testing/TempFolder.h"
+#include "vx/hwl2/IPCPort.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace IPCPortTesting
+{
+
+using namespace VX::HWL2;
+
+/// A byte-level receive port over its own buffer; the handler sees the bytes and may set a reply.
+class RawReceivePort : public IPCReceivePort
+{
+public:
+    using tHandler = std::function<void(const std::vector<std::uint8_t>& request,
+                                        std::vector<std::uint8_t>& reply, bool& bReply)>;
+
+    RawReceivePort(std::string name, std::size_t capacity)
+        : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
+    {
+    }
+    ~RawReceivePort() override { shutdown(); }
+
+    bool create() override
+    {
+        setDataArea(m_vecBuffer.data(), m_vecBuffer.size());
+        return IPCReceivePort::create();
+    }
+
+    void serve(tHandler handler)
+    {
+        m_fnHandler = std::move(handler);
+        startReceiveLoop();
+    }
+
+    bool callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength) override
+    {
+        ++m_nCalls;
+        std::vector<std::uint8_t> request(m_vecBuffer.begin(), m_vecBuffer.begin() + std::ptrdiff_t(length));
+        bool bReply = false;
+        m_vecReply.clear();
+        if (m_fnHandler)
+            m_fnHandler(request, m_vecReply, bReply);
+        if (bReply)
+        {
+            reply = m_vecReply.data();
+            replyLength = m_vecReply.size();
+        }
+        return true;
+    }
+
+    std::atomic<int> m_nCalls{0};
+
+private:
+    std::vector<std::uint8_t> m_vecBuffer;
+    std::vector<std::uint8_t> m_vecReply;
+    tHandler m_fnHandler;
+};
+
+inline std::vector<std::uint8_t> bytes(std::initializer_list<int> values)
+{
+    std::vector<std::uint8_t> result;
+    for (int v : values)
+        result.push_back(std::uint8_t(v));
+    return result;
+}
+
+/// Every test talks under a port prefix of its own, so parallel test processes never meet, with its
+/// ports in a runtime folder of its own (as a user session has one); tests of the abstract names unset it.
+class IPCPortTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        IPCPort::setPeerUidHookForTesting(nullptr);
+        IPCPort::setLimitsForTesting(IPCPort::tLimits{});
+    }
+
+    /// The socket file of a port in the runtime folder.
+    std::string portFile(const std::string& name) const
+    {
+        return m_aRuntime.path() + "/" + m_strPrefix + "/" + name;
+    }
+
+    const std::string m_strPrefix = "vxtest" + std::to_string(::getpid());
+    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", m_strPrefix.c_str()};
+    VX::GP::Testing::TempFolder m_aRuntime;
+    VX::GP::Testing::ScopedEnv m_aRuntimeEnv{"XDG_RUNTIME_DIR", m_aRuntime.path().c_str()};
+    VX::GP::Testing::ScopedTraceReset m_aTrace;
+};
+
+// Echoes the request back with its first byte incremented.
+inline void echoPlusOne(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply,
+                        bool& bReply)
+{
+    reply = request;
+    reply[0] = std::uint8_t(reply[0] + 1);
+    bReply = true;
+}
+
+} // namespace IPCPortTesting
