@@ -49,6 +49,8 @@ class TestController : public Controller
 {
 public:
     using Controller::Controller;
+    /// The notification thread calls the overrides of this class: it stops before they go.
+    ~TestController() override { shutdown(); }
     bool setLEDLevelByte(std::uint32_t, std::uint8_t) override { return false; }
     bool updateLEDs(bool) override { return false; }
 };

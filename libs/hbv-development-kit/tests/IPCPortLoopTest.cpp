@@ -118,6 +118,7 @@ class IPCPortStallTest : public IPCPortLoopTest, public ::testing::WithParamInte
 
 TEST_P(IPCPortStallTest, AFrameBegunIsFinishedInTimeOrTheConnectionCloses)
 {
+    // Far below the 2 s reply time-out: only the frame deadline closes the connection this early.
     setLimits(150ms, 256);
     RawReceivePort receiver("stalled", 1024);
     ASSERT_TRUE(receiver.create());
@@ -128,7 +129,7 @@ TEST_P(IPCPortStallTest, AFrameBegunIsFinishedInTimeOrTheConnectionCloses)
     const std::vector<std::uint8_t> bytes = frame({1, 2, 3, 4}, 4);
     ASSERT_EQ(ssize_t(GetParam().nBytesSent),
               ::send(staller.get(), bytes.data(), GetParam().nBytesSent, MSG_NOSIGNAL));
-    EXPECT_TRUE(waitUntil([&] { return isClosedByPeer(staller.get()); }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return isClosedByPeer(staller.get()); }, 1s));
     // A connection between frames has no deadline.
     EXPECT_FALSE(isClosedByPeer(idle.get()));
     EXPECT_EQ(0, receiver.m_nCalls.load());
@@ -266,22 +267,8 @@ TEST_F(IPCPortLoopTest, WithoutARuntimeFolderThePortsUseAbstractNames)
 
 TEST_F(IPCPortLoopTest, AWatchedSenderHearsItsPeerGoWithoutSending)
 {
-    int ready[2];
-    ASSERT_EQ(0, ::pipe(ready));
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        RawReceivePort port("watched", 1024);
-        char flag = port.create() ? 'y' : 'n';
-        port.serve(echoPlusOne);
-        [[maybe_unused]] auto written = ::write(ready[1], &flag, 1);
-        for (;;)
-            ::pause();
-    }
-    char flag = 0;
-    ASSERT_EQ(1, ::read(ready[0], &flag, 1));
-    ASSERT_EQ('y', flag);
+    const pid_t child = serveInChild("watched");
+    ASSERT_GT(child, 0);
     IPCSendPort sender("watched");
     std::atomic<int> nDropped{0};
     sender.setDroppedHandler([&](std::uint64_t) { ++nDropped; });
@@ -294,8 +281,6 @@ TEST_F(IPCPortLoopTest, AWatchedSenderHearsItsPeerGoWithoutSending)
     EXPECT_TRUE(waitUntil([&] { return nDropped.load() == 1; }));
     EXPECT_TRUE(sender.isInvalidated());
     sender.close();
-    ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 } // namespace

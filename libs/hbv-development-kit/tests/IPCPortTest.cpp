@@ -129,22 +129,8 @@ TEST_F(IPCPortTest, CreatingAPortWhoseNameAnotherProcessUsesFails)
 
 TEST_F(IPCPortTest, KillingTheReceiverFailsTheNextSendAndCallsTheDroppedHandler)
 {
-    int ready[2];
-    ASSERT_EQ(0, ::pipe(ready));
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        RawReceivePort port("victim", 1024);
-        char flag = port.create() ? 'y' : 'n';
-        port.serve(echoPlusOne);
-        [[maybe_unused]] auto written = ::write(ready[1], &flag, 1);
-        for (;;)
-            ::pause();
-    }
-    char flag = 0;
-    ASSERT_EQ(1, ::read(ready[0], &flag, 1));
-    ASSERT_EQ('y', flag);
+    const pid_t child = serveInChild("victim");
+    ASSERT_GT(child, 0);
 
     IPCSendPort sender("victim");
     std::vector<std::uint64_t> dropped;
@@ -163,8 +149,6 @@ TEST_F(IPCPortTest, KillingTheReceiverFailsTheNextSendAndCallsTheDroppedHandler)
     // Every later send reports the drop again while the mark stays.
     EXPECT_FALSE(sender.sendData(data, sizeof(data), reply, sizeof(reply)));
     EXPECT_EQ(2u, dropped.size());
-    ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 TEST_F(IPCPortTest, ClosingTheReceivePortInvalidatesItsSenders)

@@ -110,4 +110,27 @@ inline void echoPlusOne(const std::vector<std::uint8_t>& request, std::vector<st
     bReply = true;
 }
 
+/// Runs an echoing receive port `name` in a child process; returns the child's id once it serves, or -1.
+inline pid_t serveInChild(const std::string& name)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    pid_t child = ::fork();
+    if (child == 0)
+    {
+        RawReceivePort port(name, 1024);
+        char flag = port.create() ? 'y' : 'n';
+        port.serve(echoPlusOne);
+        [[maybe_unused]] auto written = ::write(ready[1], &flag, 1);
+        for (;;)
+            ::pause();
+    }
+    char flag = 0;
+    const bool bServing = child > 0 && ::read(ready[0], &flag, 1) == 1 && flag == 'y';
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return bServing ? child : -1;
+}
+
 } // namespace IPCPortTesting

@@ -102,14 +102,6 @@ TEST(MapHandlerConcurrencyTest, BatchesWhileTemplatesAreEditedAndSwitched)
         EXPECT_TRUE(port == eMidiPortTypeInternal || port == eMidiPortTypeExternal);
 }
 
-} // namespace
-} // namespace VX::HWL2::MAPTEST
-
-namespace VX::HWL2::MAPTEST
-{
-namespace
-{
-
 /// The current template is freed by a deletion on one thread while another asks for its selected page:
 /// the question is answered under the handler's lock (AddressSanitizer and ThreadSanitizer watch it).
 TEST(MapHandlerConcurrencyTest, SelectedPageIsReadWhileTemplatesAreDeleted)

@@ -2,6 +2,7 @@
 
 #include "Transport/Trace.h"
 #include "vx/gp/UtfConversion.h"
+#include "vx/hwl2/CallbackGuard.h"
 #include "vx/hwl2/ControllerCallback.h"
 #include "vx/hwl2/IPCConnection.h"
 #include "vx/hwl2/Message.h"
@@ -51,6 +52,8 @@ Controller::~Controller()
 
 void Controller::shutdown()
 {
+    // A handler may still run on a thread whose connection was released inside it: waited for here.
+    m_pGuard->close();
     std::shared_ptr<Connection> connection;
     {
         std::lock_guard<std::mutex> lock(m_mtxConnection);
@@ -291,8 +294,20 @@ bool Controller::connect(const std::string& name, std::uint32_t applicationCode,
         m_pConnection = connection;
     }
     return connection->establish(
-        request, [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
-        [this](std::uint64_t id) { onConnectionDropped(id); }, role == eClientRoleMidi);
+        request,
+        [this, guard = m_pGuard](std::uint64_t id, Message& message)
+        { return guard->run([&] { return onServerMessage(id, message); }, false); },
+        [this, guard = m_pGuard](std::uint64_t id)
+        {
+            guard->run(
+                [&]
+                {
+                    onConnectionDropped(id);
+                    return true;
+                },
+                false);
+        },
+        role == eClientRoleMidi);
 }
 
 void Controller::disconnect()

@@ -2,6 +2,7 @@
 
 #include "Transport/Trace.h"
 #include "vx/gp/UtfConversion.h"
+#include "vx/hwl2/CallbackGuard.h"
 #include "vx/hwl2/IPCConnection.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
@@ -17,6 +18,8 @@ Subscription::~Subscription()
 
 void Subscription::shutdown()
 {
+    // A handler may still run on a thread whose connection was released inside it: waited for here.
+    m_pGuard->close();
     std::shared_ptr<Connection> connection;
     {
         std::lock_guard<std::mutex> lock(m_mtxConnection);
@@ -50,8 +53,20 @@ bool Subscription::subscribeToDevice(std::uint32_t productId, std::uint32_t appl
         m_pConnection = connection;
     }
     return connection->establish(
-        request, [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
-        [this](std::uint64_t id) { onConnectionDropped(id); }, false);
+        request,
+        [this, guard = m_pGuard](std::uint64_t id, Message& message)
+        { return guard->run([&] { return onServerMessage(id, message); }, false); },
+        [this, guard = m_pGuard](std::uint64_t id)
+        {
+            guard->run(
+                [&]
+                {
+                    onConnectionDropped(id);
+                    return true;
+                },
+                false);
+        },
+        false);
 }
 
 void Subscription::queryConnectedDevices()

@@ -71,13 +71,8 @@ std::vector<std::string> FakeService::getReceivingPorts() const
 
 bool FakeService::waitForCodes(std::size_t count) const
 {
-    for (int i = 0; i < 400; ++i)
-    {
-        if (getReceivedCodes().size() >= count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    std::unique_lock<std::mutex> lock(m_mtx);
+    return m_cvCodes.wait_for(lock, std::chrono::seconds(2), [&] { return m_vecCodes.size() >= count; });
 }
 
 bool FakeService::onMainRequest(Message& message)
@@ -139,6 +134,7 @@ bool FakeService::onClientRequest(const std::shared_ptr<SERVER::IPCConnection>& 
         m_vecCodes.push_back(code);
         m_vecPorts.push_back(port);
     }
+    m_cvCodes.notify_all();
     switch (code)
     {
     case eMsgConnectionEstablished:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/CallbackGuard.h"
 #include "vx/hwl2/Connection.h"
 #include "vx/hwl2/ControllerBase.h"
 
@@ -93,6 +94,8 @@ private:
     std::atomic<bool> m_bTransportEnabled{false};
     const std::uint32_t m_nProductId;
     mutable std::mutex m_mtxConnection;
+    /// Held by the handlers given to the connection; closed by `shutdown`.
+    std::shared_ptr<CallbackGuard> m_pGuard = std::make_shared<CallbackGuard>();
 };
 
 } // namespace VX::HWL2

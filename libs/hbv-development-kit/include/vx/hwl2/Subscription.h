@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/CallbackGuard.h"
 #include "vx/hwl2/Connection.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ private:
     tDeviceCallback m_fnArrival;
     tDeviceCallback m_fnRemoval;
     mutable std::mutex m_mtxConnection;
+    /// Held by the handlers given to the connection; closed by `shutdown`.
+    std::shared_ptr<CallbackGuard> m_pGuard = std::make_shared<CallbackGuard>();
 };
 
 /// A subscription to one product id or family code fixed at compile time.

@@ -4,6 +4,7 @@
 #include "vx/hwl2/server/IPCConnection.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@ private:
 
     MessageReceivePort m_aMainPort;
     mutable std::mutex m_mtx;
+    mutable std::condition_variable m_cvCodes;
     std::vector<std::shared_ptr<SERVER::IPCConnection>> m_vecClients;
     std::vector<std::uint32_t> m_vecCodes;
     std::vector<std::string> m_vecPorts;
