@@ -52,17 +52,7 @@ Controller::~Controller()
 
 void Controller::shutdown()
 {
-    // A handler may still run on a thread whose connection was released inside it: waited for here.
-    m_pGuard->close();
-    std::shared_ptr<Connection> connection;
-    {
-        std::lock_guard<std::mutex> lock(m_mtxConnection);
-        connection.swap(m_pConnection);
-    }
-    // Stops the notification loop (joined unless this is its own thread); the handlers bound to this
-    // object run no more.
-    if (connection)
-        connection->reset();
+    DETAIL::stopGuardedConnection(*m_pGuard, m_mtxConnection, m_pConnection);
 }
 
 std::shared_ptr<Connection> Controller::getConnection() const
@@ -293,21 +283,11 @@ bool Controller::connect(const std::string& name, std::uint32_t applicationCode,
         std::lock_guard<std::mutex> lock(m_mtxConnection);
         m_pConnection = connection;
     }
-    return connection->establish(
-        request,
-        [this, guard = m_pGuard](std::uint64_t id, Message& message)
-        { return guard->run([&] { return onServerMessage(id, message); }, false); },
-        [this, guard = m_pGuard](std::uint64_t id)
-        {
-            guard->run(
-                [&]
-                {
-                    onConnectionDropped(id);
-                    return true;
-                },
-                false);
-        },
-        role == eClientRoleMidi);
+    auto handlers = DETAIL::guardedHandlers(
+        m_pGuard, [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
+        [this](std::uint64_t id) { onConnectionDropped(id); });
+    return connection->establish(request, std::move(handlers.first), std::move(handlers.second),
+                                 role == eClientRoleMidi);
 }
 
 void Controller::disconnect()

@@ -18,15 +18,7 @@ Subscription::~Subscription()
 
 void Subscription::shutdown()
 {
-    // A handler may still run on a thread whose connection was released inside it: waited for here.
-    m_pGuard->close();
-    std::shared_ptr<Connection> connection;
-    {
-        std::lock_guard<std::mutex> lock(m_mtxConnection);
-        connection.swap(m_pConnection);
-    }
-    if (connection)
-        connection->reset();
+    DETAIL::stopGuardedConnection(*m_pGuard, m_mtxConnection, m_pConnection);
 }
 
 std::shared_ptr<Connection> Subscription::getConnection() const
@@ -52,21 +44,10 @@ bool Subscription::subscribeToDevice(std::uint32_t productId, std::uint32_t appl
         std::lock_guard<std::mutex> lock(m_mtxConnection);
         m_pConnection = connection;
     }
-    return connection->establish(
-        request,
-        [this, guard = m_pGuard](std::uint64_t id, Message& message)
-        { return guard->run([&] { return onServerMessage(id, message); }, false); },
-        [this, guard = m_pGuard](std::uint64_t id)
-        {
-            guard->run(
-                [&]
-                {
-                    onConnectionDropped(id);
-                    return true;
-                },
-                false);
-        },
-        false);
+    auto handlers = DETAIL::guardedHandlers(
+        m_pGuard, [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
+        [this](std::uint64_t id) { onConnectionDropped(id); });
+    return connection->establish(request, std::move(handlers.first), std::move(handlers.second), false);
 }
 
 void Subscription::queryConnectedDevices()

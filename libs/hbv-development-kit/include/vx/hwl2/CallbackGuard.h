@@ -1,10 +1,13 @@
 #pragma once
 
+#include "vx/hwl2/Connection.h"
+
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace VX::HWL2
 {
@@ -66,5 +69,17 @@ private:
     std::map<std::thread::id, int> m_mapRunning;
     bool m_bClosed = false;
 };
+
+namespace DETAIL
+{
+/// The message and dropped handlers a client object (controller, subscription) gives its connection,
+/// each run through `guard`.
+std::pair<Connection::tMessageHandler, Connection::tDroppedCallback>
+guardedHandlers(const std::shared_ptr<CallbackGuard>& guard, Connection::tMessageHandler onMessage,
+                Connection::tDroppedCallback onDropped);
+/// What such an object's `shutdown` does: closes the guard, takes the connection out of `slot` (under
+/// `mtx`) and stops it.
+void stopGuardedConnection(CallbackGuard& guard, std::mutex& mtx, std::shared_ptr<Connection>& slot);
+} // namespace DETAIL
 
 } // namespace VX::HWL2
