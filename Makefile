@@ -34,13 +34,14 @@ release-check: setup
 	@bash scripts/timed-build $(CHECK_DIR) $(JOBS)
 
 # The hardware library's and the service's tests under ThreadSanitizer, built with Clang (GCC 12's
-# ThreadSanitizer misreports std::timed_mutex). Any report fails the run.
+# ThreadSanitizer misreports std::timed_mutex). Any report fails the run. Tests that fork start port
+# threads in the child, which ThreadSanitizer allows only with die_after_fork=0.
 test-tsan: setup
 	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target vx_hwl2_tests hubvane_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_DIR)/hubvane/tests/hubvane_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" $(TSAN_DIR)/hubvane/tests/hubvane_tests
 
 run: all
 	@bash scripts/run $(RELEASE_DIR)
