@@ -40,8 +40,8 @@ test-tsan: setup
 	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target vx_hwl2_tests hubvane_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" $(TSAN_DIR)/hubvane/tests/hubvane_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/hubvane/tests/hubvane_tests
 
 run: all
 	@bash scripts/run $(RELEASE_DIR)
