@@ -1,6 +1,8 @@
 #pragma once
 
 // A service executable started by a test, with its standard error in a file.
+#include "vx/gp/testing/WaitUntil.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -44,17 +46,13 @@ public:
     /// killed by a signal).
     int waitForExit(int seconds)
     {
-        for (int i = 0; i < seconds * 100 && m_nPid > 0; ++i)
-        {
-            int status = 0;
-            if (::waitpid(m_nPid, &status, WNOHANG) == m_nPid)
-            {
-                m_nPid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        int status = 0;
+        if (m_nPid <= 0 ||
+            !VX::GP::Testing::waitUntil([&] { return ::waitpid(m_nPid, &status, WNOHANG) == m_nPid; },
+                                        std::chrono::seconds(seconds)))
+            return -1;
+        m_nPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     bool signal(int signo) { return m_nPid > 0 && ::kill(m_nPid, signo) == 0; }

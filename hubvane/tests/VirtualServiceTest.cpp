@@ -4,6 +4,7 @@
 #include "ServiceProcess.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
@@ -30,13 +31,13 @@ protected:
     {
         if (!m_aService.start())
             return false;
-        for (int i = 0; i < 500; ++i)
-        {
-            if (m_aClient.connect(m_strSocket) &&
-                askWord("VXHWMainHandler", eMsgGetServiceVersion, 16) == 0x00020100u)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (VX::GP::Testing::waitUntil(
+                [&]
+                {
+                    return m_aClient.connect(m_strSocket) &&
+                           askWord("VXHWMainHandler", eMsgGetServiceVersion, 16) == 0x00020100u;
+                }))
+            return true;
         ADD_FAILURE() << "the service did not come up; its output:\n" << m_aService.errorOutput();
         return false;
     }
