@@ -6,7 +6,6 @@ JOBS        ?= $(shell nproc)
 
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-CHECK_DIR   ?= build/release-check
 
 .PHONY: all setup configure-test configure-release test test-tsan run bench format format-check clean release-check install-udev-rules
 
@@ -28,10 +27,10 @@ test: configure-test
 	@bash scripts/timed-build $(TEST_DIR) $(JOBS)
 	@bash scripts/timed-ctest $(TEST_DIR) $(JOBS)
 
-# The release configuration with its tests and benchmarks compiled (NDEBUG paths), not run.
-release-check: setup
-	@bash scripts/quiet cmake -S . -B $(CHECK_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=ON
-	@bash scripts/timed-build $(CHECK_DIR) $(JOBS)
+# The release configuration compiled as `make run` builds it (libraries, programs and benchmarks: the
+# NDEBUG paths), not run. Compiling the test programs in release as well would double it on two cores.
+release-check: configure-release
+	@bash scripts/timed-build $(RELEASE_DIR) $(JOBS)
 
 # The hardware library's and the service's tests under ThreadSanitizer, built with Clang (GCC 12's
 # ThreadSanitizer misreports std::timed_mutex). Any report fails the run. Tests that fork start port
