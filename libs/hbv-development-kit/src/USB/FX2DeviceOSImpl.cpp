@@ -191,17 +191,17 @@ bool FX2Device::OSImpl::connect(USBDeviceOSHandle handle)
     else
         features.strDriverVersion = "???";
 
-    std::array<std::uint8_t, FX2::s_nDeviceSpecSize> spec{};
-    if (getQuarvUSBDeviceSpec(m_pConnection.get(), spec))
+    std::array<std::uint8_t, FX2::s_nDeviceSpecSize> deviceInfo{};
+    if (getQuarvUSBDeviceSpec(m_pConnection.get(), deviceInfo))
     {
-        features.nERPCount = spec[FX2::eSpecERPCount];
-        features.nAnalogInputCount = spec[FX2::eSpecAnalogInputCount];
-        features.nDigitalInputCount = spec[FX2::eSpecDigitalInputCount];
-        features.nOutputCount = spec[FX2::eSpecOutputCount];
-        features.nC7 = spec[FX2::eSpecC7];
-        features.nC8 = spec[FX2::eSpecC8];
-        features.nC9 = spec[FX2::eSpecC9];
-        features.nC10 = spec[FX2::eSpecC10];
+        features.nERPCount = deviceInfo[FX2::eSpecERPCount];
+        features.nAnalogInputCount = deviceInfo[FX2::eSpecAnalogInputCount];
+        features.nDigitalInputCount = deviceInfo[FX2::eSpecDigitalInputCount];
+        features.nOutputCount = deviceInfo[FX2::eSpecOutputCount];
+        features.nC7 = deviceInfo[FX2::eSpecC7];
+        features.nC8 = deviceInfo[FX2::eSpecC8];
+        features.nC9 = deviceInfo[FX2::eSpecC9];
+        features.nC10 = deviceInfo[FX2::eSpecC10];
     }
     else
     {
@@ -291,11 +291,11 @@ bool FX2Device::OSImpl::getQuarvUSBDeviceInfo(FX2::IDriverConnection* connection
 }
 
 bool FX2Device::OSImpl::getQuarvUSBDeviceSpec(FX2::IDriverConnection* connection,
-                                              std::array<std::uint8_t, FX2::s_nDeviceSpecSize>& spec)
+                                              std::array<std::uint8_t, FX2::s_nDeviceSpecSize>& deviceInfo)
 {
     if (connection == nullptr)
         return false;
-    return readWhenReady(spec, FX2::eSpecReady, "GetDeviceSpec",
+    return readWhenReady(deviceInfo, FX2::eSpecReady, "GetDeviceSpec",
                          [connection](std::uint8_t* out) { return connection->getDeviceSpec(out); });
 }
 

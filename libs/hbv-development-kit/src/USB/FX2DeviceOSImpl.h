@@ -37,7 +37,7 @@ public:
                                       std::array<std::uint8_t, FX2::s_nDeviceInfoSize>& info);
     /// Device capabilities, retried the same way.
     static bool getQuarvUSBDeviceSpec(FX2::IDriverConnection* connection,
-                                      std::array<std::uint8_t, FX2::s_nDeviceSpecSize>& spec);
+                                      std::array<std::uint8_t, FX2::s_nDeviceSpecSize>& deviceInfo);
     static bool getDeviceInfo(FX2::IDriverConnection* connection, USBDeviceInfo& info, bool withStrings);
 
     /// The numeric form of a driver version text ("V 1.2.30.4": 0x01021E04) OR-ed into `version`.
