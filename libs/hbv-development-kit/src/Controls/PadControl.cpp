@@ -73,7 +73,7 @@ float spanOrOne(float span)
 
 } // namespace
 
-PadControl::PadControl(float const& sampleRate) : m_fSampleRate(sampleRate)
+PadControl::PadControl(float const& sampleRate)
 {
     m_aHighGain.fill(1.0f);
     m_aLowGain.fill(1.0f);

@@ -119,8 +119,8 @@ FX2::eAsyncCmd plainCommandOf(FX2::eAsyncCmd command)
 
 /// Brings the driver's completions to the loop that subscribed. Once closed, completions still queued on
 /// the loop are dropped: the device has left the loop.
-class FX2Device::OSImpl::tWakePort : public FX2::IAsyncWakePort,
-                                     public std::enable_shared_from_this<tWakePort>
+class FX2Device::OSImpl::tWakePort final : public FX2::IAsyncWakePort,
+                                           public std::enable_shared_from_this<tWakePort>
 {
 public:
     tWakePort(boost::asio::io_context& loop, OSImpl& owner) : m_rLoop(loop), m_pOwner(&owner) {}

@@ -142,7 +142,6 @@ private:
 
     tCurve m_aPressureCurve;
     tCurve m_aVelocityCurve;
-    float m_fSampleRate;
     float m_fSensitivity = 0.75f;
     std::array<float, s_nThresholdParameters> m_aThresholdParameters{};
     tThresholds m_aThresholds{};
