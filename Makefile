@@ -15,10 +15,11 @@ all: configure-release
 setup:
 	@bash scripts/setup
 
-# CMake's output is shown only when configuring fails.
+# CMake's output is shown only when configuring fails. The benchmarks are compiled by release-check, in the
+# configuration they are measured in, not here.
 configure-test: setup
 	@bash scripts/quiet cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON \
-	  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+	  -DVX_BUILD_BENCHMARKS=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 configure-release: setup
 	@bash scripts/quiet cmake -S . -B $(RELEASE_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF

@@ -38,6 +38,7 @@ function(vx_add_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_precompile_headers(${target} PRIVATE ${VX_TEST_PCH_HEADERS} ${ARG_PCH})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   vx_test_defaults(${target})
   vx_register_test_program(${target} SHARDS ${ARG_SHARDS})
 endfunction()
@@ -64,6 +65,11 @@ function(vx_register_test_program target)
     set_tests_properties(${_name} PROPERTIES ENVIRONMENT "${_env};${_shard_env}")
   endforeach()
 endfunction()
+
+# Test programs compile their sources in batches of eight (unity builds): every test source pays GoogleTest's
+# and the standard library's code generation once per batch instead of once per file. Each test file keeps
+# its names in a namespace named after the file, so files of one batch cannot collide.
+option(VX_UNITY_TESTS "Compile test programs as unity builds" ON)
 
 # Headers every test source includes, parsed once per test program.
 set(VX_TEST_PCH_HEADERS

@@ -26,6 +26,9 @@
 
 extern char** environ;
 
+namespace HubvaneEndToEndTests
+{
+
 namespace
 {
 
@@ -195,3 +198,5 @@ TEST_F(HubvaneEndToEndTest, StatusSignalAndOrderlyShutdown)
 }
 
 } // namespace
+
+} // namespace HubvaneEndToEndTests

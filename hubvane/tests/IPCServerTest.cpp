@@ -15,6 +15,9 @@
 #include <thread>
 #include <unistd.h>
 
+namespace IPCServerTests
+{
+
 namespace
 {
 
@@ -566,3 +569,5 @@ TEST_F(IPCServerTest, ControllersFindReorderAndReachTheirClients)
 }
 
 } // namespace
+
+} // namespace IPCServerTests

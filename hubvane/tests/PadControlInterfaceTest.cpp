@@ -21,6 +21,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace PadControlInterfaceTests
+{
+
 namespace
 {
 
@@ -655,3 +658,5 @@ TEST_F(PadPortTest, PadEventsReachTheFocusClient)
 }
 
 } // namespace
+
+} // namespace PadControlInterfaceTests

@@ -26,6 +26,9 @@
 
 extern char** environ;
 
+namespace PowerMonitorBusTests
+{
+
 namespace
 {
 
@@ -237,3 +240,5 @@ TEST(PowerMonitorNoBusTest, WithoutASystemBusStartFails)
 }
 
 } // namespace
+
+} // namespace PowerMonitorBusTests

@@ -32,6 +32,9 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ServiceStartupTests
+{
+
 namespace
 {
 
@@ -297,3 +300,5 @@ TEST_F(ModuleStartupTest, InitReadsTracePreferencesAndVendorIdAndStartsTheServic
 }
 
 } // namespace
+
+} // namespace ServiceStartupTests

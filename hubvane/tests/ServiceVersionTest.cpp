@@ -10,6 +10,9 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace ServiceVersionTests
+{
+
 namespace
 {
 
@@ -43,3 +46,5 @@ TEST(ServiceVersionTest, GenericServerReportsTheProgramsVersion)
 }
 
 } // namespace
+
+} // namespace ServiceVersionTests

@@ -19,6 +19,9 @@
 
 extern char** environ;
 
+namespace UdevRulesTests
+{
+
 namespace
 {
 
@@ -226,3 +229,5 @@ TEST(UdevRulesTest, EveryHIDModelOfTheMakerHasAHidrawRule)
 }
 
 } // namespace
+
+} // namespace UdevRulesTests

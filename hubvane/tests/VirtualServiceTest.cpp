@@ -12,6 +12,9 @@
 
 #include <sys/stat.h>
 
+namespace VirtualServiceTests
+{
+
 namespace
 {
 
@@ -78,3 +81,5 @@ TEST_F(VirtualServiceTest, DevicesArePluggedAndDrivenThroughTheChannelOfTheRunni
 }
 
 } // namespace
+
+} // namespace VirtualServiceTests

@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+namespace AssignmentLabelTests
+{
+
 namespace
 {
 
@@ -239,3 +242,5 @@ TEST(LegacyColorTest, PalettesHoldSixteenColours)
 }
 
 } // namespace
+
+} // namespace AssignmentLabelTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace AssignmentMidiTests
+{
+
 namespace
 {
 
@@ -700,3 +703,5 @@ TEST(AssignmentMidiTest, EventsAppendToTheOutputWithoutClearingIt)
 }
 
 } // namespace
+
+} // namespace AssignmentMidiTests

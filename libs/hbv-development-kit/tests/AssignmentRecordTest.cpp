@@ -4,6 +4,9 @@
 
 #include <ostream>
 
+namespace AssignmentRecordTests
+{
+
 namespace
 {
 
@@ -374,3 +377,5 @@ TEST(AssignmentRecordTest, DerivedLEDProperties)
 }
 
 } // namespace
+
+} // namespace AssignmentRecordTests

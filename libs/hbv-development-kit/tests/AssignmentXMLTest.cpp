@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 
+namespace AssignmentXMLTests
+{
+
 namespace
 {
 
@@ -425,3 +428,5 @@ TEST(AssignmentXMLTest, ReadErrorScopeNamesTheRefusedElement)
 }
 
 } // namespace
+
+} // namespace AssignmentXMLTests

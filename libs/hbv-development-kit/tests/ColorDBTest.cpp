@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ColorDBTests
+{
+
 namespace
 {
 
@@ -87,3 +90,5 @@ TEST(ColorPaletteTest, RelatedPalettesDifferOnlyWhereTheTablesSay)
 }
 
 } // namespace
+
+} // namespace ColorDBTests

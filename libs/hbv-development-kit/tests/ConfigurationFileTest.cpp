@@ -19,6 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace ConfigurationFileTests
+{
+
 using VX::GP::FileName;
 using VX::HWL2::ConfigurationFile;
 using namespace VX::HWL2::Testing;
@@ -259,3 +262,5 @@ TEST_F(ConfigurationFileTest, KilledWriterLeavesTheOldOrTheNewFile)
             << "round " << round << ": " << now.size() << " bytes";
     }
 }
+
+} // namespace ConfigurationFileTests

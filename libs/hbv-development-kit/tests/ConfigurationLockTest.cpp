@@ -18,6 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace ConfigurationLockTests
+{
+
 using VX::GP::FileName;
 using VX::HWL2::ConfigurationLock;
 using namespace VX::HWL2::Testing;
@@ -331,3 +334,5 @@ TEST_F(ConfigurationLockTest, WaitLimitShortensWaitsOfItsThreadOnly)
     }
     EXPECT_EQ(ConfigurationLock::getWaitBudgetMs(), ConfigurationLock::s_nWaitBudgetMs);
 }
+
+} // namespace ConfigurationLockTests

@@ -30,6 +30,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace ConnectionTests
+{
+
 using namespace VX::HWL2;
 using VX::HWL2::TESTING::FakeService;
 
@@ -611,3 +614,5 @@ TEST_F(ConnectionTest, AControllerGoesWhileTheServiceKeepsSending)
         sender.join();
     }
 }
+
+} // namespace ConnectionTests

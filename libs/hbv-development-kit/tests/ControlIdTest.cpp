@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 
+namespace ControlIdTests
+{
+
 namespace
 {
 
@@ -150,3 +153,5 @@ TEST(ControlNamesTest, ConstantsLiveInTheirModelNamespace)
 }
 
 } // namespace
+
+} // namespace ControlIdTests

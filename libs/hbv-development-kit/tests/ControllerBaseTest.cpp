@@ -6,6 +6,9 @@
 #include <list>
 #include <vector>
 
+namespace ControllerBaseTests
+{
+
 namespace
 {
 
@@ -166,3 +169,5 @@ TEST(FakeControllerTest, RecordsSendsAndFailsWithoutService)
 }
 
 } // namespace
+
+} // namespace ControllerBaseTests

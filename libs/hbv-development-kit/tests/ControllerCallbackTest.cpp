@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace ControllerCallbackTests
+{
+
 namespace
 {
 
@@ -227,3 +230,5 @@ TEST(ControllerCallbackTest, SingleEventDefaultsHandleNothing)
 }
 
 } // namespace
+
+} // namespace ControllerCallbackTests

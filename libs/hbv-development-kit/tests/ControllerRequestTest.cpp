@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace ControllerRequestTests
+{
+
 using namespace VX::HWL2;
 
 namespace
@@ -275,3 +278,5 @@ TEST_F(ControllerRequestTest, SlowEventsAreTracedOnlyWhenTimingIsOn)
             EXPECT_EQ(0, lines) << trace;
     }
 }
+
+} // namespace ControllerRequestTests

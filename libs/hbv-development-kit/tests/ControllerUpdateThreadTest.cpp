@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace ControllerUpdateThreadTests
+{
+
 namespace
 {
 
@@ -228,3 +231,5 @@ TEST(ControllerUpdateThreadStressTest, MarksFromManyThreadsAreNotLost)
 }
 
 } // namespace
+
+} // namespace ControllerUpdateThreadTests

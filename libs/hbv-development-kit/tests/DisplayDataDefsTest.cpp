@@ -22,6 +22,9 @@
 #include <string>
 #include <sys/resource.h>
 
+namespace DisplayDataDefsTests
+{
+
 namespace
 {
 
@@ -306,3 +309,5 @@ TEST(LoadPNGTest, ResourceOfTheModuleIsDecoded)
 }
 
 } // namespace
+
+} // namespace DisplayDataDefsTests

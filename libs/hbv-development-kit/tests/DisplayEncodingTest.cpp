@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+namespace DisplayEncodingTests
+{
+
 namespace
 {
 
@@ -321,3 +324,5 @@ TEST(DisplayEncodingTest, ST7565PPagesSetDarkPixels)
 }
 
 } // namespace
+
+} // namespace DisplayEncodingTests

@@ -10,6 +10,9 @@
 #include <ostream>
 #include <vector>
 
+namespace DisplayTests
+{
+
 namespace
 {
 
@@ -187,3 +190,5 @@ TEST(FakeLCDDisplayTest, RecordsDrawsWithTheirPixels)
 }
 
 } // namespace
+
+} // namespace DisplayTests

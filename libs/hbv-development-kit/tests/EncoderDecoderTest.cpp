@@ -8,6 +8,9 @@
 #include <ostream>
 #include <vector>
 
+namespace EncoderDecoderTests
+{
+
 namespace
 {
 
@@ -300,3 +303,5 @@ TEST(FX2ERPTest, ForgetPrimesAgainButKeepsTheGate)
 }
 
 } // namespace
+
+} // namespace EncoderDecoderTests

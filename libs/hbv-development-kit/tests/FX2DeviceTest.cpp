@@ -7,6 +7,9 @@
 
 #include <thread>
 
+namespace FX2DeviceTests
+{
+
 namespace
 {
 
@@ -387,3 +390,5 @@ TEST_F(FX2DeviceTest, DriverVersionTextAndNumber)
 }
 
 } // namespace
+
+} // namespace FX2DeviceTests

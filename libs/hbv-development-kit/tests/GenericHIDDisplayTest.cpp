@@ -3,6 +3,9 @@
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/uia/Picture.h"
 
+namespace GenericHIDDisplayTests
+{
+
 namespace
 {
 
@@ -147,3 +150,5 @@ TEST_F(GenericHIDDisplayTest, SettingsWriteTheWholeFeatureReport)
 }
 
 } // namespace
+
+} // namespace GenericHIDDisplayTests

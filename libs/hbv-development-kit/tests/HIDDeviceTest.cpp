@@ -4,6 +4,9 @@
 
 #include <thread>
 
+namespace HIDDeviceTests
+{
+
 namespace
 {
 
@@ -235,3 +238,5 @@ TEST_F(HIDDeviceTest, TheFactorysRemovalDropsTheCachedIdentity)
 }
 
 } // namespace
+
+} // namespace HIDDeviceTests

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace HIDReportTests
+{
+
 namespace
 {
 
@@ -101,3 +104,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+} // namespace HIDReportTests

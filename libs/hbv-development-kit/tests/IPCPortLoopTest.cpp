@@ -19,6 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace IPCPortLoopTests
+{
+
 namespace
 {
 
@@ -284,3 +287,5 @@ TEST_F(IPCPortLoopTest, AWatchedSenderHearsItsPeerGoWithoutSending)
 }
 
 } // namespace
+
+} // namespace IPCPortLoopTests

@@ -25,6 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace IPCPortTests
+{
+
 using namespace VX::HWL2;
 
 using namespace IPCPortTesting;
@@ -641,3 +644,5 @@ TEST_F(IPCPortTest, APortFolderOfAnotherUserIsNeverUsed)
     IPCSendPort sender("planted");
     EXPECT_FALSE(sender.open());
 }
+
+} // namespace IPCPortTests

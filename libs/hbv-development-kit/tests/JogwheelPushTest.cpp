@@ -7,6 +7,9 @@
 #include <ostream>
 #include <vector>
 
+namespace JogwheelPushTests
+{
+
 namespace
 {
 
@@ -336,3 +339,5 @@ INSTANTIATE_TEST_SUITE_P(
                                    "in 0.500000 seconds, deriv = 200.000000 units/sec.\n"}));
 
 } // namespace
+
+} // namespace JogwheelPushTests

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LCDControllersTests
+{
+
 namespace
 {
 
@@ -234,3 +237,5 @@ TEST_F(LCDControllersTest, S6B1713PageDataSetsBrightPixels)
 }
 
 } // namespace
+
+} // namespace LCDControllersTests

@@ -8,6 +8,9 @@
 #include <ostream>
 #include <set>
 
+namespace LEDFeedbackTests
+{
+
 namespace
 {
 
@@ -545,3 +548,5 @@ TEST_F(TouchStripTest, DisabledOrLEDModeOffClearsTheMeters)
 }
 
 } // namespace
+
+} // namespace LEDFeedbackTests

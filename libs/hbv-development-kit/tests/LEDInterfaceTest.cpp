@@ -6,6 +6,9 @@
 
 #include <ostream>
 
+namespace LEDInterfaceTests
+{
+
 namespace
 {
 
@@ -290,3 +293,5 @@ TEST(HSBTest, SingleColourLEDIsRefused)
 }
 
 } // namespace
+
+} // namespace LEDInterfaceTests

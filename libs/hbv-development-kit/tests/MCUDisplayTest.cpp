@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace MCUDisplayTests
+{
+
 namespace
 {
 
@@ -148,3 +151,5 @@ TEST(MCUDisplayTest, FirstLineDoesNotReachIntoSecond)
 }
 
 } // namespace
+
+} // namespace MCUDisplayTests

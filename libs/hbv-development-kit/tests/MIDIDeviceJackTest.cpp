@@ -18,6 +18,9 @@
 
 #include <unistd.h>
 
+namespace MIDIDeviceJackTests
+{
+
 namespace
 {
 
@@ -185,3 +188,5 @@ TEST(MIDIDeviceNoSystemTest, WithoutAMIDISystemTheDeviceStaysStoppedDropsSendsAn
 }
 
 } // namespace
+
+} // namespace MIDIDeviceJackTests

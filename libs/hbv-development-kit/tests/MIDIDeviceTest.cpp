@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+namespace MIDIDeviceTests
+{
+
 namespace
 {
 
@@ -216,3 +219,5 @@ TEST_F(MIDIDeviceTest, StopOnOneThreadDoesNotRaceSendsOnAnother)
 }
 
 } // namespace
+
+} // namespace MIDIDeviceTests

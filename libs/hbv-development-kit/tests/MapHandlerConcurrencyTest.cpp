@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-namespace VX::HWL2::MAPTEST
+namespace VX::HWL2::MAPTEST::MapHandlerConcurrencyTests
 {
 namespace
 {
@@ -130,4 +130,4 @@ TEST(MapHandlerConcurrencyTest, SelectedPageIsReadWhileTemplatesAreDeleted)
 }
 
 } // namespace
-} // namespace VX::HWL2::MAPTEST
+} // namespace VX::HWL2::MAPTEST::MapHandlerConcurrencyTests

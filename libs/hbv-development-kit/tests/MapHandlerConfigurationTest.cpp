@@ -19,6 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace MapHandlerConfigurationTests
+{
+
 using VX::GP::FileName;
 using VX::HWL2::ConfigurationLock;
 using VX::HWL2::TESTING::FakeController;
@@ -458,3 +461,5 @@ TEST_F(MapHandlerConfigurationTest, FocusLossOnTheReceiveThreadDoesNotWaitMinute
     handler.saveDefaultConfiguration();
     EXPECT_FALSE(handler.needsMapSaving());
 }
+
+} // namespace MapHandlerConfigurationTests

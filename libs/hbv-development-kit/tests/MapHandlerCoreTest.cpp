@@ -3,7 +3,7 @@
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerMap.h"
 
-namespace VX::HWL2::MAPTEST
+namespace VX::HWL2::MAPTEST::MapHandlerCoreTests
 {
 namespace
 {
@@ -181,4 +181,4 @@ TEST(MapHandlerLockDeathTest, TakingTheLockAgainUnderItFailsLoudly)
 #endif
 
 } // namespace
-} // namespace VX::HWL2::MAPTEST
+} // namespace VX::HWL2::MAPTEST::MapHandlerCoreTests

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace MapHandlerEditingTests
+{
+
 using VX::HWL2::MapProperty;
 using VX::HWL2::TESTING::FakeController;
 using namespace VX::HWL2::Testing;
@@ -450,3 +453,5 @@ TEST_F(PageEditTest, PageNameOfAnAssignmentOnTheCurrentPage)
     EXPECT_EQ(index, 1u);
     EXPECT_FALSE(m_aHandler.getCurrentPageNameForAssignment("NoSuchControl", page, set, index));
 }
+
+} // namespace MapHandlerEditingTests

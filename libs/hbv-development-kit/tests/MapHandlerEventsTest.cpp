@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace VX::HWL2::MAPTEST
+namespace VX::HWL2::MAPTEST::MapHandlerEventsTests
 {
 namespace
 {
@@ -444,4 +444,4 @@ TEST_F(MapHandlerEventsTest, CapacitiveTouchIsReportedBeforeNavigation)
 }
 
 } // namespace
-} // namespace VX::HWL2::MAPTEST
+} // namespace VX::HWL2::MAPTEST::MapHandlerEventsTests

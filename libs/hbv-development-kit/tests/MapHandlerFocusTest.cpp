@@ -9,6 +9,9 @@
 #include <ostream>
 #include <vector>
 
+namespace MapHandlerFocusTests
+{
+
 using VX::HWL2::MapProperty;
 using VX::HWL2::TESTING::FakeController;
 using namespace VX::HWL2::Testing;
@@ -160,3 +163,5 @@ TEST_F(ConfigFolderTest, DevicePropertiesReachTheOwnerOnlyForKnownIds)
     EXPECT_EQ(seen[1].m_nType, MapProperty::eTypeFloat);
     EXPECT_FLOAT_EQ(seen[1].getFloat(), 0.5f);
 }
+
+} // namespace MapHandlerFocusTests

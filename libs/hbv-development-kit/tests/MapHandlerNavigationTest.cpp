@@ -3,7 +3,7 @@
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerMap.h"
 
-namespace VX::HWL2::MAPTEST
+namespace VX::HWL2::MAPTEST::MapHandlerNavigationTests
 {
 namespace
 {
@@ -248,4 +248,4 @@ TEST_F(MapHandlerSectionTest, DeckStateBitsGoToTheTemplate)
 }
 
 } // namespace
-} // namespace VX::HWL2::MAPTEST
+} // namespace VX::HWL2::MAPTEST::MapHandlerNavigationTests

@@ -21,6 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace MapHandlerReliabilityTests
+{
+
 using VX::GP::FileName;
 using VX::HWL2::ConfigurationLock;
 using namespace VX::HWL2::Testing;
@@ -274,3 +277,5 @@ TEST_F(ConfigurationReliabilityTest, KilledSaverLeavesTheOldOrTheNewCollection)
     }
     EXPECT_TRUE(VX::HWL2::ConfigurationFile::getCopiesAside(fileNameOf(configPath())).empty());
 }
+
+} // namespace MapHandlerReliabilityTests

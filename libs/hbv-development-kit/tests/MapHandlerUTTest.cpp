@@ -15,6 +15,9 @@
 #include <memory>
 #include <thread>
 
+namespace MapHandlerUTTests
+{
+
 namespace
 {
 
@@ -265,3 +268,5 @@ TEST_F(MapHandlerUTTest, ControlEventsRefreshTheMappingScreenForWhatTheyMove)
     handler().updateAssignment(edited, false);
     EXPECT_STREQ(thread().m_aKnobs[3].m_strLabel, "Cutoff");
 }
+
+} // namespace MapHandlerUTTests

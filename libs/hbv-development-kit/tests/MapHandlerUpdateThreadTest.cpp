@@ -16,6 +16,9 @@
 #include <memory>
 #include <thread>
 
+namespace MapHandlerUpdateThreadTests
+{
+
 namespace
 {
 
@@ -338,3 +341,5 @@ TEST_F(ScreenThreadTest, FillingWhileTheWorkerDrawsIsSerialised)
 }
 
 } // namespace
+
+} // namespace MapHandlerUpdateThreadTests

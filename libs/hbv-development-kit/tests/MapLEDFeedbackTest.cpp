@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace MapLEDFeedbackTests
+{
+
 namespace
 {
 
@@ -116,3 +119,5 @@ TEST_F(MapLEDFeedbackTest, TouchStripFormDrivesTheBoundController)
 }
 
 } // namespace
+
+} // namespace MapLEDFeedbackTests

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <string>
 
+namespace MappingDisplayStateTests
+{
+
 namespace
 {
 
@@ -172,3 +175,5 @@ TEST(MappingStateTest, PitchBendKeepsItsCentreAndOthersAreCentredInTheirRange)
 }
 
 } // namespace
+
+} // namespace MappingDisplayStateTests

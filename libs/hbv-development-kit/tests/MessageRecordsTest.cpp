@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace MessageRecordsTests
+{
+
 namespace
 {
 
@@ -416,3 +419,5 @@ TEST(RecordCheckTest, AccessOutsideTheViewIsHarmless)
 }
 
 } // namespace
+
+} // namespace MessageRecordsTests

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace MidiParserTests
+{
+
 namespace
 {
 
@@ -219,3 +222,5 @@ TEST(MidiParserTest, CancelledSysExIsTracedWhenTheGroupIsOn)
 }
 
 } // namespace
+
+} // namespace MidiParserTests

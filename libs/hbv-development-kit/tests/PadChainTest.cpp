@@ -10,6 +10,9 @@
 #include <ostream>
 #include <vector>
 
+namespace PadChainTests
+{
+
 namespace
 {
 
@@ -493,3 +496,5 @@ TEST(PadTraceTest, EventLinesGoToTheirGroups)
 }
 
 } // namespace
+
+} // namespace PadChainTests

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <vector>
 
+namespace PadSignalFiltersTests
+{
+
 namespace
 {
 
@@ -167,3 +170,5 @@ TEST(PressureLPFilterTest, SettlesOnItsInput)
 }
 
 } // namespace
+
+} // namespace PadSignalFiltersTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace PageSetTests
+{
+
 namespace
 {
 
@@ -289,3 +292,5 @@ TEST_F(PageSetTest, LookupsAndClear)
 }
 
 } // namespace
+
+} // namespace PageSetTests

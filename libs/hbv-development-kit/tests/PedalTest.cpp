@@ -7,6 +7,9 @@
 #include <ostream>
 #include <vector>
 
+namespace PedalTests
+{
+
 namespace
 {
 
@@ -208,3 +211,5 @@ TEST(PedalTraceTest, ReadingsGoToTheDataGroup)
 }
 
 } // namespace
+
+} // namespace PedalTests

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <vector>
 
+namespace PotiTests
+{
+
 namespace
 {
 
@@ -253,3 +256,5 @@ TEST(PotiTraceTest, DataAndCalibrationGroups)
 }
 
 } // namespace
+
+} // namespace PotiTests

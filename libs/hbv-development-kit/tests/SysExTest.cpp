@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace SysExTests
+{
+
 namespace
 {
 
@@ -132,3 +135,5 @@ TEST(SysExEventTest, TooMuchDataIsDroppedAndEmptyInputIgnored)
 }
 
 } // namespace
+
+} // namespace SysExTests

@@ -11,6 +11,9 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+namespace SystemUSBBackendTests
+{
+
 namespace
 {
 
@@ -72,3 +75,5 @@ TEST(SystemUSBBackendTest, ADeviceWithoutPermissionIsTracedOnceNamingItsNodeAndT
 }
 
 } // namespace
+
+} // namespace SystemUSBBackendTests

@@ -15,6 +15,9 @@
 #include <sstream>
 #include <string>
 
+namespace TemplateFileTests
+{
+
 namespace
 {
 
@@ -313,3 +316,5 @@ TEST_F(TemplateFileTest, WriteReplacesAnExistingFile)
 }
 
 } // namespace
+
+} // namespace TemplateFileTests

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace TemplateTests
+{
+
 namespace
 {
 
@@ -167,3 +170,5 @@ TEST_F(TemplatePagesTest, LookupSearchesTheGlobalPageThenTheCurrentPages)
 }
 
 } // namespace
+
+} // namespace TemplateTests

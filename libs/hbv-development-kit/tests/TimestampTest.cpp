@@ -5,6 +5,9 @@
 #include <ostream>
 #include <string>
 
+namespace TimestampTests
+{
+
 namespace
 {
 
@@ -70,3 +73,5 @@ TEST(TimestampTest, NowIsMonotonic)
 }
 
 } // namespace
+
+} // namespace TimestampTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <utility>
 
+namespace USBDeviceDBTests
+{
+
 namespace
 {
 
@@ -312,3 +315,5 @@ TEST(ControllerFamilyTest, ModelIdsAreNotFamilyCodes)
 }
 
 } // namespace
+
+} // namespace USBDeviceDBTests

@@ -3,6 +3,9 @@
 
 #include <thread>
 
+namespace USBDeviceFactoryTests
+{
+
 namespace
 {
 
@@ -236,3 +239,5 @@ TEST(USBDeviceDBLookupTest, DFUPersonalityOfTheGrovelleControllerMK2)
 }
 
 } // namespace
+
+} // namespace USBDeviceFactoryTests

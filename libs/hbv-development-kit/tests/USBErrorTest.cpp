@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace USBErrorTests
+{
+
 namespace
 {
 
@@ -45,3 +48,5 @@ INSTANTIATE_TEST_SUITE_P(
         tErrorCase{0xE000405C, "unknown"}, tErrorCase{0x12345678, "unknown"}));
 
 } // namespace
+
+} // namespace USBErrorTests

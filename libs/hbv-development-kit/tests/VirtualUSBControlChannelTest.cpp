@@ -3,6 +3,9 @@
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/XMOSDevice.h"
 
+namespace VirtualUSBControlChannelTests
+{
+
 namespace
 {
 
@@ -124,3 +127,5 @@ TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
 }
 
 } // namespace
+
+} // namespace VirtualUSBControlChannelTests

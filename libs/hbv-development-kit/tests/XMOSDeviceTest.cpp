@@ -1,6 +1,9 @@
 #include "vx/hwl2/XMOSDevice.h"
 #include "VirtualUSBFixture.h"
 
+namespace XMOSDeviceTests
+{
+
 namespace
 {
 
@@ -116,3 +119,5 @@ TEST_F(XMOSDeviceTest, IdentityWithoutConnectingAndFailedConnects)
 }
 
 } // namespace
+
+} // namespace XMOSDeviceTests

@@ -8,6 +8,9 @@
 #include <ostream>
 #include <string>
 
+namespace ApplicationTests
+{
+
 namespace
 {
 
@@ -74,3 +77,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+} // namespace ApplicationTests

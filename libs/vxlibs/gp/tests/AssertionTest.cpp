@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <string>
 
+namespace AssertionTests
+{
+
 namespace
 {
 
@@ -97,3 +100,5 @@ TEST_F(AssertionFixture, ThrowSwitchThrowsExceptionWithLocation)
 }
 
 } // namespace
+
+} // namespace AssertionTests

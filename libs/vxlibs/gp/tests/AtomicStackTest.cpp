@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 
+namespace AtomicStackTests
+{
+
 namespace
 {
 
@@ -93,3 +96,5 @@ TEST(AtomicStackTest, StressEveryRecordArrivesOnceInProducerOrder)
 }
 
 } // namespace
+
+} // namespace AtomicStackTests

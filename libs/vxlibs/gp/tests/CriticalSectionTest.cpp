@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+namespace CriticalSectionTests
+{
+
 namespace
 {
 
@@ -126,3 +129,5 @@ TEST(CriticalSectionTest, AutoLockLeavesOnScopeExitAndOnUnlock)
 }
 
 } // namespace
+
+} // namespace CriticalSectionTests

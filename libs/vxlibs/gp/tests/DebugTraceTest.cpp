@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace DebugTraceTests
+{
+
 namespace
 {
 
@@ -111,3 +114,5 @@ TEST(DebugTraceGroups, ClearGroupFilterForgetsEnabledGroups)
 }
 
 } // namespace
+
+} // namespace DebugTraceTests

@@ -8,6 +8,9 @@
 #include <ostream>
 #include <string>
 
+namespace DetermineTypeTests
+{
+
 namespace
 {
 
@@ -79,3 +82,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DetectCase>& info) { return info.param.label; });
 
 } // namespace
+
+} // namespace DetermineTypeTests

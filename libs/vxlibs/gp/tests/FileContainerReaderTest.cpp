@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace FileContainerReaderTests
+{
+
 namespace
 {
 
@@ -205,3 +208,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileContainerDamageTest,
                                          DamageCase{"entry_offset_huge", 336, ~0ull - 4, 8}));
 
 } // namespace
+
+} // namespace FileContainerReaderTests

@@ -11,6 +11,9 @@
 
 #include <string>
 
+namespace FileContainerStorageTests
+{
+
 namespace
 {
 
@@ -364,3 +367,5 @@ TEST_F(FileContainerTest, OpeningForWritingRewritesOnlyThePartCountHeader)
 }
 
 } // namespace
+
+} // namespace FileContainerStorageTests

@@ -8,6 +8,9 @@
 
 #include <string>
 
+namespace FileManagerTests
+{
+
 namespace
 {
 
@@ -213,3 +216,5 @@ TEST_F(FileManagerTest, CurrentFolder)
 }
 
 } // namespace
+
+} // namespace FileManagerTests

@@ -8,6 +8,9 @@
 #include <ostream>
 #include <string>
 
+namespace FileNameTests
+{
+
 namespace
 {
 
@@ -451,3 +454,5 @@ TEST_F(ExistingItemTest, ReferenceOfAMissingItemFails)
 }
 
 } // namespace
+
+} // namespace FileNameTests

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace FileSearchTests
+{
+
 namespace
 {
 
@@ -136,3 +139,5 @@ TEST_F(FileSearchTest, DescentStopsAtTheDeepestLevel)
 }
 
 } // namespace
+
+} // namespace FileSearchTests

@@ -8,6 +8,9 @@
 
 #include <string>
 
+namespace FileStorageTests
+{
+
 namespace
 {
 
@@ -128,3 +131,5 @@ TEST_F(FileStorageTest, FileStreamWritesLockFileValue)
 }
 
 } // namespace
+
+} // namespace FileStorageTests

@@ -5,6 +5,9 @@
 #include <ostream>
 #include <string>
 
+namespace FileTypeManagerTests
+{
+
 namespace
 {
 
@@ -200,3 +203,5 @@ INSTANTIATE_TEST_SUITE_P(Codes, MacMagicLookupTest,
                          [](const testing::TestParamInfo<MagicCase>& info) { return info.param.label; });
 
 } // namespace
+
+} // namespace FileTypeManagerTests

@@ -10,6 +10,9 @@
 #include <string>
 #include <unistd.h>
 
+namespace FileVersionTests
+{
+
 namespace
 {
 
@@ -62,3 +65,5 @@ TEST(FileVersionTest, ReadsTheBundlesVersionLine)
 }
 
 } // namespace
+
+} // namespace FileVersionTests

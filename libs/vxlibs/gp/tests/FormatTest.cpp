@@ -7,6 +7,9 @@
 #include <ostream>
 #include <string>
 
+namespace FormatTests
+{
+
 namespace
 {
 
@@ -113,3 +116,5 @@ TEST(FormatErrorsTest, UnterminatedBufferStopsAtItsEnd)
 }
 
 } // namespace
+
+} // namespace FormatTests

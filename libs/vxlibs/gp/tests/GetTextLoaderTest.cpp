@@ -13,6 +13,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace GetTextLoaderTests
+{
+
 namespace
 {
 
@@ -312,3 +315,5 @@ TEST(GetTextDomainTest, SameTextThroughTwoPointersIsCachedTwiceAndInvalidUtf8IsD
 }
 
 } // namespace
+
+} // namespace GetTextLoaderTests

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+namespace HEventTests
+{
+
 namespace
 {
 
@@ -106,3 +109,5 @@ TEST(SemaphoreTest, CountsEveryPost)
 }
 
 } // namespace
+
+} // namespace HEventTests

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace HashTests
+{
+
 namespace
 {
 
@@ -162,3 +165,5 @@ TEST(UUIDTest, RandomUuidsAreVersion4WithRfcVariant)
 }
 
 } // namespace
+
+} // namespace HashTests

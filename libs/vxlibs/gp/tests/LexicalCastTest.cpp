@@ -5,6 +5,9 @@
 #include <ostream>
 #include <string>
 
+namespace LexicalCastTests
+{
+
 namespace
 {
 
@@ -88,3 +91,5 @@ TEST(LexicalCastTest, IntAndFloatNeedTheWholeText)
 }
 
 } // namespace
+
+} // namespace LexicalCastTests

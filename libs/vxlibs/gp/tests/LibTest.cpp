@@ -18,7 +18,7 @@
 
 #include <cstdlib>
 
-namespace VX::GP
+namespace VX::GP::LibTests
 {
 namespace
 {
@@ -165,4 +165,4 @@ TEST_F(LibTest, WithoutDeviceNotificationsTheWatcherNeverStarts)
 }
 
 } // namespace
-} // namespace VX::GP
+} // namespace VX::GP::LibTests

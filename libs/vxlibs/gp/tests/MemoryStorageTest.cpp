@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace MemoryStorageTests
+{
+
 namespace
 {
 
@@ -150,3 +153,5 @@ TEST(MemoryStorageTest, ReinitFreesTheOwnedBuffer)
 }
 
 } // namespace
+
+} // namespace MemoryStorageTests

@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+namespace MessageTests
+{
+
 namespace
 {
 
@@ -100,3 +103,5 @@ TEST(MessageButtons, ButtonSetsInShownOrder)
 }
 
 } // namespace
+
+} // namespace MessageTests

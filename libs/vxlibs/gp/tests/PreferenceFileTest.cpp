@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace PreferenceFileTests
+{
+
 namespace
 {
 
@@ -225,3 +228,5 @@ TEST_F(PreferenceFileOnDisk, WriteIntoMissingFolderFailsWithoutTrace)
 }
 
 } // namespace
+
+} // namespace PreferenceFileTests

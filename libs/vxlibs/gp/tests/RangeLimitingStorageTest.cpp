@@ -6,6 +6,9 @@
 #include <numeric>
 #include <vector>
 
+namespace RangeLimitingStorageTests
+{
+
 namespace
 {
 
@@ -93,3 +96,5 @@ TEST(RangeLimitingStorageInitTest, InnerOutsideWindowFailsAndDeletesOwnedInner)
 }
 
 } // namespace
+
+} // namespace RangeLimitingStorageTests

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+namespace ReadWriteLockTests
+{
+
 namespace
 {
 
@@ -207,3 +210,5 @@ TEST_F(ReadWriteLockTest, StressReadersNeverSeeAHalfWrite)
 }
 
 } // namespace
+
+} // namespace ReadWriteLockTests

@@ -18,6 +18,9 @@ void PrintTo(const Rect& r, std::ostream* os)
 
 } // namespace VX::GP
 
+namespace RegionTests
+{
+
 namespace
 {
 
@@ -435,3 +438,5 @@ TEST_F(RegionModelTest, UnionIntersectionAndAddFastMatchThePixelModel)
 }
 
 } // namespace
+
+} // namespace RegionTests

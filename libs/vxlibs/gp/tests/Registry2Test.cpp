@@ -6,6 +6,9 @@
 #include <ostream>
 #include <sys/stat.h>
 
+namespace Registry2Tests
+{
+
 namespace
 {
 
@@ -255,3 +258,5 @@ TEST_F(Registry2Key, AdministratorOpenNeedsRightsToTheSystemFolder)
 }
 
 } // namespace
+
+} // namespace Registry2Tests

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace RegistryTests
+{
+
 namespace
 {
 
@@ -355,3 +358,5 @@ TEST_F(RegistryImplementation, SystemListsAreWrittenDirectly)
 }
 
 } // namespace
+
+} // namespace RegistryTests

@@ -6,6 +6,9 @@
 #include <new>
 #include <vector>
 
+namespace RegularAllocatorTests
+{
+
 namespace
 {
 
@@ -200,3 +203,5 @@ TEST(RegularAllocatorDeathTest, ABlockUsedAfterItWasGivenBackIsReported)
 #endif
 
 } // namespace
+
+} // namespace RegularAllocatorTests

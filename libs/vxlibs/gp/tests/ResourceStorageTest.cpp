@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+namespace ResourceStorageTests
+{
+
 namespace
 {
 
@@ -67,3 +70,5 @@ TEST_F(ResourceStorageTest, MainBundleFollowsResourceDir)
 }
 
 } // namespace
+
+} // namespace ResourceStorageTests

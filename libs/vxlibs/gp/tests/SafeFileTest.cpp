@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace SafeFileTests
+{
+
 namespace
 {
 
@@ -232,3 +235,5 @@ TEST(SafeFileLinks, ResolveFollowsChainsAndStopsAtLoops)
 }
 
 } // namespace
+
+} // namespace SafeFileTests

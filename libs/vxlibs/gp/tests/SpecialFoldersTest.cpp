@@ -9,6 +9,9 @@
 #include <fstream>
 #include <string>
 
+namespace SpecialFoldersTests
+{
+
 namespace
 {
 
@@ -150,3 +153,5 @@ TEST_F(SpecialFoldersTest, CallersCreateTheFolderLevelByLevel)
 }
 
 } // namespace
+
+} // namespace SpecialFoldersTests

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace StreamTests
+{
+
 namespace
 {
 
@@ -144,3 +147,5 @@ TEST(StreamTest, NoStorageReadsZeroAndWritesNothing)
 }
 
 } // namespace
+
+} // namespace StreamTests

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+namespace StringCropperTests
+{
+
 namespace
 {
 
@@ -289,3 +292,5 @@ TEST(StringCropperTest, ConcurrentCropsAgree)
 }
 
 } // namespace
+
+} // namespace StringCropperTests

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+namespace StringUtilTests
+{
+
 namespace
 {
 
@@ -321,3 +324,5 @@ TEST(StringUtilTest, WidePrint)
 }
 
 } // namespace
+
+} // namespace StringUtilTests

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace VX::GP
+namespace VX::GP::SystemInfoTests
 {
 namespace
 {
@@ -230,4 +230,4 @@ TEST(VersionNumberTest, PackedVersionsSplitIntoThreeNumbers)
 }
 
 } // namespace
-} // namespace VX::GP
+} // namespace VX::GP::SystemInfoTests

@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+namespace ThreadTests
+{
+
 namespace
 {
 
@@ -137,3 +140,5 @@ TEST(TLSTest, InitMakesOneKeyAndDeInitDropsIt)
 }
 
 } // namespace
+
+} // namespace ThreadTests

@@ -6,6 +6,9 @@
 #include <ctime>
 #include <ostream>
 
+namespace TimerTests
+{
+
 namespace
 {
 
@@ -74,3 +77,5 @@ TEST(TimerTest, StartAndStopRecordCurrentTicks)
 }
 
 } // namespace
+
+} // namespace TimerTests

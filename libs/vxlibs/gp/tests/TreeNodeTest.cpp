@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace TreeNodeTests
+{
+
 namespace
 {
 
@@ -82,3 +85,5 @@ TEST(TreeNodeTest, CreateChildIsVirtual)
 }
 
 } // namespace
+
+} // namespace TreeNodeTests

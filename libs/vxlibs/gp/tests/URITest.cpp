@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+namespace URITests
+{
+
 namespace
 {
 
@@ -110,3 +113,5 @@ TEST_F(URITest, GetFileNameParsesTheName)
 }
 
 } // namespace
+
+} // namespace URITests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace UtfConversionTests
+{
+
 namespace
 {
 
@@ -167,3 +170,5 @@ TEST(UtfConversionTest, CharSequenceViews)
 }
 
 } // namespace
+
+} // namespace UtfConversionTests

@@ -375,3 +375,8 @@ TEST(MountTableTest, LinesOfTheTableAreParsed)
 
 } // namespace
 } // namespace VX::GP
+
+namespace VolumeManagerTests
+{
+
+} // namespace VolumeManagerTests

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace AppModuleTests
+{
+
 namespace
 {
 
@@ -123,3 +126,5 @@ TEST(AppModuleApplicationTest, AnApplicationThatFailsToStartStaysAttachedStopped
 }
 
 } // namespace
+
+} // namespace AppModuleTests

@@ -4,6 +4,9 @@
 
 #include <ostream>
 
+namespace ColorManagerTests
+{
+
 using VX::UIA::ColorManager;
 
 namespace
@@ -96,3 +99,5 @@ INSTANTIATE_TEST_SUITE_P(Colours, RgbToHsb,
                                            RgbCase{255, 255, 128, 0.16666667f, 1.0f, 0.7509804f}));
 
 } // namespace
+
+} // namespace ColorManagerTests

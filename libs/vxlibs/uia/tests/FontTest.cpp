@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 
+namespace FontTests
+{
+
 using namespace VX::UIA;
 using namespace VX::UIA::TEST;
 
@@ -404,3 +407,5 @@ TEST_F(GuiThreadFonts, GlobalStartAndEndManageTheUiInstance)
 }
 
 } // namespace
+
+} // namespace FontTests

@@ -4,6 +4,9 @@
 
 #include <ostream>
 
+namespace MidiStringsTests
+{
+
 using VX::UIA::MidiStrings;
 
 namespace
@@ -79,3 +82,5 @@ TEST(ParseNoteName, StopsAtTheGivenLength)
 }
 
 } // namespace
+
+} // namespace MidiStringsTests

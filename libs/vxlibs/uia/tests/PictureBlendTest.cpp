@@ -4,6 +4,9 @@
 
 #include <ostream>
 
+namespace PictureBlendTests
+{
+
 using namespace VX::UIA;
 using namespace VX::UIA::TEST;
 
@@ -158,3 +161,5 @@ TEST(Properties, SettersFollowTheirFlags)
 }
 
 } // namespace
+
+} // namespace PictureBlendTests

@@ -4,6 +4,9 @@
 
 #include <ostream>
 
+namespace PictureClipTests
+{
+
 using namespace VX::UIA;
 using namespace VX::UIA::TEST;
 using VX::GP::Rect;
@@ -197,3 +200,5 @@ TEST(DrawRectangle, ClippedKeepsOnlyVisibleEdges)
 }
 
 } // namespace
+
+} // namespace PictureClipTests

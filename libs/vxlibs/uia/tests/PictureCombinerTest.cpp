@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PictureCombinerTests
+{
+
 using namespace VX::UIA;
 using namespace VX::UIA::TEST;
 
@@ -198,3 +201,5 @@ TEST(DyeUsingAlphaMask, PaintsThroughMaskAlpha)
 }
 
 } // namespace
+
+} // namespace PictureCombinerTests

@@ -5,6 +5,9 @@
 #include <map>
 #include <ostream>
 
+namespace PictureLineTests
+{
+
 using namespace VX::UIA;
 using namespace VX::UIA::TEST;
 
@@ -139,3 +142,5 @@ TEST(DrawLineAA, KeepsToClipAndPicture)
 }
 
 } // namespace
+
+} // namespace PictureLineTests

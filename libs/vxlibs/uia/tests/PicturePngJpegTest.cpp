@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+namespace PicturePngJpegTests
+{
+
 using namespace VX::UIA;
 using namespace VX::UIA::TEST;
 
@@ -306,3 +309,5 @@ TEST(Jpeg, ReadDetectFindsJpeg)
 }
 
 } // namespace
+
+} // namespace PicturePngJpegTests

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PictureTgaTests
+{
+
 using namespace VX::UIA;
 using namespace VX::UIA::TEST;
 
@@ -236,3 +239,5 @@ TEST(PictureProperties, ReadsBackWhatWasWritten)
 }
 
 } // namespace
+
+} // namespace PictureTgaTests

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace VX::XML
+namespace VX::XML::DocumentTests
 {
 namespace
 {
@@ -279,4 +279,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AtomCase>& info) { return std::string(info.param.m_strName); });
 
 } // namespace
-} // namespace VX::XML
+} // namespace VX::XML::DocumentTests

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace VX::XML
+namespace VX::XML::LibTests
 {
 namespace
 {
@@ -87,4 +87,4 @@ TEST(XmlFileTest, WritesTheTextWithoutHeaderIntoAFile)
 }
 
 } // namespace
-} // namespace VX::XML
+} // namespace VX::XML::LibTests

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace ApplicationTests
+{
+
 namespace
 {
 
@@ -238,3 +241,5 @@ TEST_F(AppFixture, ADisplayChangeRescansAndTellsTheApplicationLater)
 }
 
 } // namespace
+
+} // namespace ApplicationTests

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <thread>
 
+namespace AsyncEventTests
+{
+
 namespace
 {
 
@@ -97,3 +100,5 @@ TEST_F(AsyncEventTest, HandlesCountUpAndPostsQueuedBeforeAStopAreDropped)
 }
 
 } // namespace
+
+} // namespace AsyncEventTests

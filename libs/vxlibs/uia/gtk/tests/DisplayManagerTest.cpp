@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DisplayManagerTests
+{
+
 namespace
 {
 
@@ -111,3 +114,5 @@ TEST_F(DisplayManagerTest, QueriesScanWhenTheListIsEmpty)
 }
 
 } // namespace
+
+} // namespace DisplayManagerTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace EventTimerTests
+{
+
 namespace
 {
 
@@ -195,3 +198,5 @@ TEST(GLibTimerBridgeTest, TicksOnTheDefaultMainContextUntilDeinstalled)
 }
 
 } // namespace
+
+} // namespace EventTimerTests

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace LibTests
+{
+
 namespace
 {
 
@@ -71,3 +74,5 @@ TEST_F(LibInitTest, TheRealPartsStartAndStopInOrder)
 }
 
 } // namespace
+
+} // namespace LibTests

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace TimerJobTests
+{
+
 namespace
 {
 
@@ -151,3 +154,5 @@ TEST_F(TimerJobTest, CancelMarksTheJobAndItsLaterMembers)
 }
 
 } // namespace
+
+} // namespace TimerJobTests

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace WindowTests
+{
+
 namespace
 {
 
@@ -235,3 +238,5 @@ TEST_F(WindowTest, AWindowWithoutImplementationAnswersEmpty)
 }
 
 } // namespace
+
+} // namespace WindowTests
