@@ -77,6 +77,8 @@ TEST(ModelTest, Defaults)
     EXPECT_EQ(model.getSelectedElementType(), 0u);
     EXPECT_EQ(model.getCurrentAction(), VX::IAssignmentSupport::eActionMain);
     EXPECT_EQ(model.getTemplatePageClipBoardFormat(1), "Mapwright.Model.Test Device.Pages.1");
+    model.setUnits(4);
+    EXPECT_EQ(model.getSupportedControllerDevices(), 4u);
     model.setName("Other");
     EXPECT_EQ(model.getTemplatePageClipBoardFormat(0), "Mapwright.Model.Other.Pages.0");
 }
