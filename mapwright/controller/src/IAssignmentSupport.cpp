@@ -376,20 +376,22 @@ HWL2::Assignment::eType IAssignmentSupport::getTypeForCurrentAssignment(eActionT
     return selection->m_vecRows.front().m_aActions[action].getType();
 }
 
-bool IAssignmentSupport::haveAllSelectedAssignmentsSpecialAction() const
+bool IAssignmentSupport::haveAllSelectedRowsAction(eActionType action) const
 {
     const tSectionSelection* selection = currentSelection();
     return selection == nullptr ||
            std::all_of(selection->m_vecRows.begin(), selection->m_vecRows.end(),
-                       [](const tSelectionRow& row) { return hasAction(row.m_aActions[eActionSpecial]); });
+                       [action](const tSelectionRow& row) { return hasAction(row.m_aActions[action]); });
+}
+
+bool IAssignmentSupport::haveAllSelectedAssignmentsSpecialAction() const
+{
+    return haveAllSelectedRowsAction(eActionSpecial);
 }
 
 bool IAssignmentSupport::haveAllSelectedAssignmentsExtraAction() const
 {
-    const tSectionSelection* selection = currentSelection();
-    return selection == nullptr ||
-           std::all_of(selection->m_vecRows.begin(), selection->m_vecRows.end(),
-                       [](const tSelectionRow& row) { return hasAction(row.m_aActions[eActionExtra]); });
+    return haveAllSelectedRowsAction(eActionExtra);
 }
 
 bool IAssignmentSupport::isSelectedAssignmentActionAvailable(eActionType) const

@@ -155,6 +155,7 @@ private:
     std::vector<std::string> largestTypeGroup(const std::vector<std::string>& names) const;
     bool extendShiftRange(tSectionSelection& selection, const std::string& name);
     void addOrToggle(tSectionSelection& selection, const std::string& name);
+    bool haveAllSelectedRowsAction(eActionType action) const;
     /// Writes the slot's assignments of every row to the map handler.
     void writeSelection(eActionType action);
     tSectionSelection* currentSelection();
