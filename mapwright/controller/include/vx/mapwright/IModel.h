@@ -1,0 +1,93 @@
+#pragma once
+
+#include "vx/hwl2/ProductDB.h"
+#include "vx/mapwright/IAsynchronousEventNotifier.h"
+
+#include <boost/signals2/signal.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace VX
+{
+
+namespace HWL2
+{
+class Controller;
+class MapHandler;
+} // namespace HWL2
+
+/// The editing model's view of its device: the product type, the device client controller and map
+/// handler that each model supplies, device availability and focus with their signals, and letting
+/// the device go.
+class IModel : public IAsynchronousEventNotifier
+{
+public:
+    IModel(Model* model, HWL2::ProductDB::eProductType productType);
+    /// Joins a disconnect worker that is still running.
+    ~IModel() override;
+
+    HWL2::ProductDB::eProductType getProductType() const { return m_eProductType; }
+
+    /// A device of the model's product arrived or went (serial number); nothing by default.
+    virtual void onDeviceAdded(const std::string& serialNumber);
+    virtual void onDeviceRemoved(const std::string& serialNumber);
+    virtual bool initControllerAndMapping() = 0;
+
+    /// The model's map handler; never null.
+    virtual HWL2::MapHandler* getMap() = 0;
+    virtual const HWL2::MapHandler* getMap() const = 0;
+    virtual std::uint32_t getUSBProductID() const = 0;
+    /// The device client controller held, or null; adds no owner.
+    virtual HWL2::Controller* getController() const = 0;
+    virtual HWL2::Controller* getController2() = 0;
+    /// A share of the controller held; empty by default.
+    virtual std::shared_ptr<HWL2::Controller> getControllerPointer();
+    /// Hands a new controller (or null) to the model; nothing by default.
+    virtual void setController(HWL2::Controller* controller);
+    virtual void disposeController() = 0;
+    virtual std::string getControllerName() const = 0;
+
+    /// When the map handler is not disconnecting already and the controller is connected: marks the
+    /// map handler as disconnecting, disconnects the controller and clears the mark, on the calling
+    /// thread with `wait`, else on the model's disconnect worker. With `wait`, a disconnect under way
+    /// is waited for (every 10 ms, at most 100 times).
+    virtual void disconnectFromDevice(bool wait);
+    /// Joins the disconnect worker when there is one. The most-derived model calls it before its map
+    /// handler and controller go.
+    void joinDisconnectWorker();
+
+    /// The device-available flag, false while the map handler is disconnecting.
+    virtual bool isDeviceAvailable() const;
+    /// Stores the flag; emits `sigDeviceAvailable` when it changed.
+    virtual void setDeviceAvailable(bool available);
+    virtual bool isDeviceEnabled() const { return true; }
+    virtual bool hasFocus() const { return m_bFocus.load(); }
+    /// Stores the flag; emits `sigFocus` when it changed.
+    virtual void setFocus(bool focus);
+    virtual bool supportsStandaloneMode() const { return false; }
+    /// The per-device forwarding file the model needs; empty: none.
+    virtual std::string getRequiredVDDFileName() const { return std::string(); }
+    virtual void commitDefaultTemplate() {}
+    /// Asks the map handler.
+    virtual bool supportsHSBFeedbackMode() const;
+    /// The clipboard format of pages of a page set: "Mapwright.Model.<controller name>.Pages.<set>".
+    std::string getTemplatePageClipBoardFormat(unsigned pageSet) const;
+
+    boost::signals2::signal<void(Model*, bool)> sigDeviceAvailable;
+    boost::signals2::signal<void(Model*, bool)> sigFocus;
+
+private:
+    const HWL2::ProductDB::eProductType m_eProductType;
+    std::atomic<bool> m_bDeviceAvailable{false};
+    std::atomic<bool> m_bFocus{false};
+    /// Guards the worker handle.
+    std::mutex m_mtxDisconnect;
+    std::thread m_aDisconnectWorker;
+};
+
+} // namespace VX

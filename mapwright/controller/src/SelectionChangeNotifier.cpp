@@ -1,0 +1,8 @@
+#include "vx/mapwright/SelectionChangeNotifier.h"
+
+namespace VX
+{
+
+SelectionChangeNotifier::~SelectionChangeNotifier() = default;
+
+} // namespace VX

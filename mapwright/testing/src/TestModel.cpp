@@ -1,0 +1,59 @@
+#include "vx/mapwright/testing/TestModel.h"
+
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/testing/TestMapHandler.h"
+
+namespace VX::TESTING
+{
+
+TestModel::TestModel(const std::string& name, unsigned sections)
+    : Model(HWL2::ProductDB::eProductNone),
+      m_pMap(std::make_unique<HWL2::TESTING::TestMapHandler>(nullptr, sections)), m_strName(name)
+{
+    setNumberOfDeviceSections(m_pMap->getNumDeviceSections());
+}
+
+TestModel::~TestModel()
+{
+    disconnectFromDevice(true);
+    joinDisconnectWorker();
+    m_pController.reset();
+}
+
+HWL2::MapHandler* TestModel::getMap()
+{
+    return m_pMap.get();
+}
+
+const HWL2::MapHandler* TestModel::getMap() const
+{
+    return m_pMap.get();
+}
+
+void TestModel::setController(HWL2::Controller* controller)
+{
+    m_pController.reset(controller);
+}
+
+void TestModel::disposeController()
+{
+    m_pController.reset();
+}
+
+void TestModel::setDefaultAssignmentSelection()
+{
+    if (!m_strDefaultSelection.empty())
+        setAssignmentSelectionTo(m_strDefaultSelection);
+}
+
+void TestModel::setModelProperty(const HWL2::MapProperty& property)
+{
+    m_vecAppliedProperties.push_back(property);
+}
+
+bool TestModel::queryModelPropertySupport(std::uint32_t code) const
+{
+    return m_setSupportedProperties.count(code) != 0;
+}
+
+} // namespace VX::TESTING
