@@ -71,9 +71,9 @@ void WorkerThread::main()
         {
             if (m_nBackoffSeconds > 0)
             {
-                const std::uint64_t seen = m_nWakeCount;
+                // A wake-up since the failed step began ends the pause, also one that came during it.
                 m_wakeUp.wait_for(lock, std::chrono::seconds(m_nBackoffSeconds),
-                                  [&] { return !m_bRunning || m_nWakeCount != seen; });
+                                  [this] { return !m_bRunning || m_nWakeCount != m_nWakeCountAtStep; });
             }
             m_nBackoffSeconds = 0;
             continue;
@@ -83,6 +83,7 @@ void WorkerThread::main()
             m_wakeUp.wait(lock, [this] { return !m_bRunning || !m_rQueue.isEmpty(); });
             continue;
         }
+        m_nWakeCountAtStep = m_nWakeCount;
         lock.unlock();
         track();
         lock.lock();

@@ -59,6 +59,8 @@ private:
     bool m_bRunning = false;
     /// Counts wake-ups, so a pause ends at any wake-up that came after it began.
     std::uint64_t m_nWakeCount = 0;
+    /// `m_nWakeCount` when the sender began its last step.
+    std::uint64_t m_nWakeCountAtStep = 0;
     std::int32_t m_nBackoffSeconds = 0;
     HttpClient& m_rHttp;
     cfg::TrackingServiceEndpointConfiguration m_configuration;

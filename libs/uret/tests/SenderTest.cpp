@@ -4,13 +4,12 @@
 #include "HttpClient.h"
 #include "Json.h"
 #include "TlsTestServer.h"
+#include "TrackingBodies.h"
 #include "UretTesting.h"
 #include "WorkerThread.h"
 #include "vx/gp/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
-
-#include <boost/beast/core/detail/base64.hpp>
 
 namespace SenderTests
 {
@@ -23,35 +22,16 @@ using vx::uret::Event;
 using vx::uret::EventQueueManager;
 using vx::uret::HttpClient;
 using vx::uret::WorkerThread;
+using vx::uret::Testing::decodeBody;
+using vx::uret::Testing::propertyText;
 using vx::uret::Testing::TestCertificate;
 using vx::uret::Testing::TestRequest;
 using vx::uret::Testing::TestResponse;
 using vx::uret::Testing::TlsTestServer;
 
-/// The JSON inside a request body "ip=1&data=<Base64>"; null when the body has another form.
-web::json::value decodeBody(const std::string& body)
-{
-    const std::string prefix = "ip=1&data=";
-    if (body.compare(0, prefix.size(), prefix) != 0)
-        return web::json::value::null();
-    const std::string encoded = body.substr(prefix.size());
-    std::string decoded(boost::beast::detail::base64::decoded_size(encoded.size()), '\0');
-    const auto used = boost::beast::detail::base64::decode(decoded.data(), encoded.data(), encoded.size());
-    decoded.resize(used.first);
-    return web::json::value::parse(decoded);
-}
-
 std::string eventName(const web::json::value& event)
 {
     return event.at("event").as_string();
-}
-
-std::string property(const web::json::value& event, const std::string& name)
-{
-    web::json::value value;
-    if (!vx::uret::json::getProperty(event, name, value))
-        return "<missing>";
-    return value.is_string() ? value.as_string() : value.serialize();
 }
 
 /// A trusted loopback HTTPS server and the preferences of one test.
@@ -168,9 +148,9 @@ TEST_F(UretSender, BatchesOfFiftyAfterTheAlias)
     ASSERT_TRUE(alias.is_object()) << "the alias event is a single object";
     EXPECT_EQ(eventName(alias), "$create_alias");
     EXPECT_EQ(alias.at("properties").size(), 3u);
-    EXPECT_EQ(property(alias, "alias").substr(0, 3), "UID");
-    EXPECT_EQ(property(alias, "distinct_id").substr(0, 5), "ALIAS");
-    EXPECT_EQ(property(alias, "token"), cfg::defaultConfiguration.token);
+    EXPECT_EQ(propertyText(alias, "alias").substr(0, 3), "UID");
+    EXPECT_EQ(propertyText(alias, "distinct_id").substr(0, 5), "ALIAS");
+    EXPECT_EQ(propertyText(alias, "token"), cfg::defaultConfiguration.token);
 
     const std::size_t sizes[] = {50, 50, 20};
     int next = 0;
@@ -184,7 +164,7 @@ TEST_F(UretSender, BatchesOfFiftyAfterTheAlias)
         for (const web::json::value& event : batch.as_array())
         {
             EXPECT_EQ(eventName(event), "E" + std::to_string(next++));
-            EXPECT_EQ(property(event, "token"), cfg::defaultConfiguration.token);
+            EXPECT_EQ(propertyText(event, "token"), cfg::defaultConfiguration.token);
         }
     }
     EXPECT_TRUE(queue.isEmpty());
@@ -229,7 +209,7 @@ TEST_F(UretSender, AFailedBatchReturnsItsPersistentEvents)
     for (std::size_t i = 0; i < left.size(); ++i)
     {
         EXPECT_EQ(eventName(left[i]), std::string(1, "ABC"[i]));
-        EXPECT_EQ(property(left[i], "token"), "<missing>");
+        EXPECT_EQ(propertyText(left[i], "token"), "<missing>");
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Json.h"
 #include "SingletonWorker.h"
 #include "TlsTestServer.h"
+#include "TrackingBodies.h"
 #include "UretTesting.h"
 #include "vx/gp/testing/FreshProcess.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -9,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/beast/core/detail/base64.hpp>
+#include <map>
+#include <variant>
 
 namespace UretClientTests
 {
@@ -18,30 +20,12 @@ namespace
 
 using vx::uret::Event;
 using vx::uret::DETAIL::SingletonWorker;
+using vx::uret::Testing::decodeBody;
+using vx::uret::Testing::propertyText;
 using vx::uret::Testing::TestCertificate;
 using vx::uret::Testing::TestRequest;
 using vx::uret::Testing::TestResponse;
 using vx::uret::Testing::TlsTestServer;
-
-web::json::value decodeBody(const std::string& body)
-{
-    const std::string prefix = "ip=1&data=";
-    if (body.compare(0, prefix.size(), prefix) != 0)
-        return web::json::value::null();
-    const std::string encoded = body.substr(prefix.size());
-    std::string decoded(boost::beast::detail::base64::decoded_size(encoded.size()), '\0');
-    decoded.resize(
-        boost::beast::detail::base64::decode(decoded.data(), encoded.data(), encoded.size()).first);
-    return web::json::value::parse(decoded);
-}
-
-std::string property(const web::json::value& event, const std::string& name)
-{
-    web::json::value value;
-    if (!vx::uret::json::getProperty(event, name, value))
-        return "<missing>";
-    return value.is_string() ? value.as_string() : value.serialize();
-}
 
 /// The events of every batch request, in the order they arrived.
 std::vector<web::json::value> sentEvents(const std::vector<TestRequest>& requests)
@@ -119,6 +103,12 @@ TEST_F(UretClient, SendsOverHttpsEndToEnd)
         vx::uret::setAutomaticEndEvent(false);
         vx::uret::init("Mapwright", VX::GP::VersionNumber{4, 3, 2, 1, false},
                        vx::uret::ApplicationFlavour::Beta, true);
+        // What the editor adds after `init`: later events carry it, "Application start" does not.
+        std::map<std::string, std::variant<std::int64_t, std::uint64_t, std::string>> screen;
+        screen["Screen resolution x"] = std::int64_t(-1);
+        screen["Screen area (square pixels)"] = std::uint64_t(18446744073709551615ull);
+        screen["PlugIn Type"] = std::string("Standalone");
+        vx::uret::addSuperProperties(screen);
         EXPECT_TRUE(vx::uret::enqueueAndWait(Event("Ok"), nullptr, 15000));
         EXPECT_EQ(readString("Mapwright", "uret-configuration"), "1 " + trackUrl());
         EXPECT_TRUE(vx::uret::enqueueAndWait(Event("Empty"), nullptr, 15000)) << "an empty 204 is a success";
@@ -135,9 +125,9 @@ TEST_F(UretClient, SendsOverHttpsEndToEnd)
         ASSERT_TRUE(alias.is_object());
         EXPECT_EQ(alias.at("event").as_string(), "$create_alias");
         EXPECT_EQ(alias.at("properties").size(), 3u);
-        EXPECT_NE(property(alias, "alias"), "<missing>");
-        EXPECT_NE(property(alias, "distinct_id"), "<missing>");
-        EXPECT_EQ(property(alias, "token"), vx::uret::cfg::defaultConfiguration.token);
+        EXPECT_NE(propertyText(alias, "alias"), "<missing>");
+        EXPECT_NE(propertyText(alias, "distinct_id"), "<missing>");
+        EXPECT_EQ(propertyText(alias, "token"), vx::uret::cfg::defaultConfiguration.token);
         for (std::size_t i = 1; i < requests.size(); ++i)
         {
             EXPECT_EQ(requests[i].m_strMethod, "POST");
@@ -148,21 +138,27 @@ TEST_F(UretClient, SendsOverHttpsEndToEnd)
         const std::vector<std::string> expected = {
             "Application start", "Ok", "Empty", "Fail", "Fail", "Next"};
         EXPECT_EQ(sentNames(requests), expected) << "the failed event goes again with the next one";
-        for (const web::json::value& event : sentEvents(requests))
+        const std::vector<web::json::value> events = sentEvents(requests);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(propertyText(events.front(), "PlugIn Type"), "<missing>");
+        EXPECT_EQ(propertyText(events.back(), "PlugIn Type"), "Standalone");
+        EXPECT_EQ(propertyText(events.back(), "Screen resolution x"), "-1");
+        EXPECT_EQ(propertyText(events.back(), "Screen area (square pixels)"), "18446744073709551615");
+        for (const web::json::value& event : events)
         {
-            EXPECT_EQ(property(event, "token"), vx::uret::cfg::defaultConfiguration.token);
-            EXPECT_EQ(property(event, "URET version"), "1.3.1");
-            EXPECT_EQ(property(event, "OS name"), "linux");
-            EXPECT_EQ(property(event, "App flavour"), "Beta");
-            EXPECT_EQ(property(event, "App version major"), "4");
-            EXPECT_EQ(property(event, "App version build"), "1");
-            EXPECT_EQ(property(event, "distinct_id"), property(alias, "alias"));
-            EXPECT_EQ(property(event, "Hashing"), "machine");
-            EXPECT_EQ(property(event, "OpenGL version major"), "0");
-            EXPECT_EQ(property(event, "GPU names"), "[]");
-            EXPECT_NE(property(event, "time"), "<missing>");
-            EXPECT_NE(property(event, "Session ID"), "<missing>");
-            EXPECT_NE(property(event, "Time since app start (seconds)"), "<missing>");
+            EXPECT_EQ(propertyText(event, "token"), vx::uret::cfg::defaultConfiguration.token);
+            EXPECT_EQ(propertyText(event, "URET version"), "1.3.1");
+            EXPECT_EQ(propertyText(event, "OS name"), "linux");
+            EXPECT_EQ(propertyText(event, "App flavour"), "Beta");
+            EXPECT_EQ(propertyText(event, "App version major"), "4");
+            EXPECT_EQ(propertyText(event, "App version build"), "1");
+            EXPECT_EQ(propertyText(event, "distinct_id"), propertyText(alias, "alias"));
+            EXPECT_EQ(propertyText(event, "Hashing"), "machine");
+            EXPECT_EQ(propertyText(event, "OpenGL version major"), "0");
+            EXPECT_EQ(propertyText(event, "GPU names"), "[]");
+            EXPECT_NE(propertyText(event, "time"), "<missing>");
+            EXPECT_NE(propertyText(event, "Session ID"), "<missing>");
+            EXPECT_NE(propertyText(event, "Time since app start (seconds)"), "<missing>");
         }
     };
     VX_EXPECT_IN_FRESH_PROCESS(body());
@@ -191,6 +187,28 @@ TEST_F(UretClient, AnUntrustedServerGetsNothing)
         EXPECT_TRUE(stranger.getRequests().empty());
         EXPECT_EQ(readString("Mapwright", "uret-configuration"),
                   "1 https://" + stranger.getHost() + "/track");
+    };
+    VX_EXPECT_IN_FRESH_PROCESS(body());
+}
+
+TEST_F(UretClient, APlainHttpEndpointGetsNothing)
+{
+    // A plain HTTP listener on the same port number would see the request: the TLS server counts the
+    // connections instead, and none may come after the download.
+    const std::string file = "TrackingServiceURL = http://" + m_pServer->getHost() + "/track\nVersion = 1\n";
+    m_pServer->setHandler([file](const TestRequest&) { return TestResponse{200, file}; });
+    const auto body = [&]
+    {
+        vx::uret::init("Mapwright", VX::GP::VersionNumber{1, 0, 0, 0, false},
+                       vx::uret::ApplicationFlavour::Productive, true);
+        EXPECT_TRUE(VX::GP::Testing::waitUntil(
+            [] { return SingletonWorker::getInstance().getWorker().isRunning(); }, std::chrono::seconds(15)));
+        EXPECT_EQ(readString("Mapwright", "uret-configuration"), "1 http://" + m_pServer->getHost() + "/track");
+        EXPECT_FALSE(vx::uret::enqueueAndWait(Event("Ok"), nullptr, 500));
+        // Ends once the refused alias has waited out its time.
+        vx::uret::deInit();
+        EXPECT_EQ(m_pServer->getConnectionCount(), 1u);
+        EXPECT_EQ(m_pServer->getRequests().size(), 1u);
     };
     VX_EXPECT_IN_FRESH_PROCESS(body());
 }
