@@ -203,7 +203,8 @@ TEST_F(UretClient, APlainHttpEndpointGetsNothing)
                        vx::uret::ApplicationFlavour::Productive, true);
         EXPECT_TRUE(VX::GP::Testing::waitUntil(
             [] { return SingletonWorker::getInstance().getWorker().isRunning(); }, std::chrono::seconds(15)));
-        EXPECT_EQ(readString("Mapwright", "uret-configuration"), "1 http://" + m_pServer->getHost() + "/track");
+        EXPECT_EQ(readString("Mapwright", "uret-configuration"),
+                  "1 http://" + m_pServer->getHost() + "/track");
         EXPECT_FALSE(vx::uret::enqueueAndWait(Event("Ok"), nullptr, 500));
         // Ends once the refused alias has waited out its time.
         vx::uret::deInit();
