@@ -34,29 +34,21 @@ std::string eventName(const web::json::value& event)
     return event.at("event").as_string();
 }
 
-/// A trusted loopback HTTPS server and the preferences of one test.
-class UretSender : public vx::uret::Testing::UretPreferencesFixture
+/// The trusted server, with the client's configuration key set.
+class UretSender : public vx::uret::Testing::TrustedServerFixture
 {
 protected:
     void SetUp() override
     {
-        UretPreferencesFixture::SetUp();
-        m_aCertificate = TestCertificate::make();
-        VX::GP::Testing::writeWholeFile(m_aTemp.file("trusted.pem"), m_aCertificate.m_strCertificatePem);
-        setEnv("SSL_CERT_FILE", m_aTemp.file("trusted.pem").c_str());
-        setEnv("https_proxy", nullptr);
-        m_pServer = std::make_unique<TlsTestServer>(m_aCertificate);
+        TrustedServerFixture::SetUp();
         cfg::setUp("Mapwright");
     }
 
     void TearDown() override
     {
-        m_pServer.reset();
         cfg::deInit();
-        UretPreferencesFixture::TearDown();
+        TrustedServerFixture::TearDown();
     }
-
-    std::string trackUrl() const { return "https://" + m_pServer->getHost() + "/track"; }
 
     /// The outcome of one request of `http`.
     static std::pair<bool, std::string> await(const std::function<void(vx::uret::Completion)>& issue)
@@ -66,9 +58,6 @@ protected:
         result->waitForResult(15000);
         return {result->getSuccess(), result->getMessage()};
     }
-
-    TestCertificate m_aCertificate;
-    std::unique_ptr<TlsTestServer> m_pServer;
 };
 
 } // namespace

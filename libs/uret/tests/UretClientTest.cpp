@@ -51,32 +51,16 @@ std::vector<std::string> sentNames(const std::vector<TestRequest>& requests)
 /// A loopback HTTPS configuration server and tracking endpoint, trusted unless a test says otherwise;
 /// the client finds it through `VX_URET_CONFIG_HOST`. The client's process-wide state makes each test
 /// run its body in a fresh process.
-class UretClient : public vx::uret::Testing::UretPreferencesFixture
+class UretClient : public vx::uret::Testing::TrustedServerFixture
 {
 protected:
     void SetUp() override
     {
-        UretPreferencesFixture::SetUp();
-        m_aCertificate = TestCertificate::make();
-        VX::GP::Testing::writeWholeFile(m_aTemp.file("trusted.pem"), m_aCertificate.m_strCertificatePem);
-        setEnv("SSL_CERT_FILE", m_aTemp.file("trusted.pem").c_str());
-        setEnv("https_proxy", nullptr);
-        m_pServer = std::make_unique<TlsTestServer>(m_aCertificate);
+        TrustedServerFixture::SetUp();
         setEnv("VX_URET_CONFIG_HOST", m_pServer->getHost().c_str());
     }
 
-    void TearDown() override
-    {
-        m_pServer.reset();
-        UretPreferencesFixture::TearDown();
-    }
-
-    std::string trackUrl() const { return "https://" + m_pServer->getHost() + "/track"; }
-
     std::string configurationFile() const { return "TrackingServiceURL = " + trackUrl() + "\nVersion = 1\n"; }
-
-    TestCertificate m_aCertificate;
-    std::unique_ptr<TlsTestServer> m_pServer;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TlsTestServer.h"
 #include "vx/gp/Registry2.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
@@ -74,6 +75,33 @@ protected:
 
     VX::GP::Testing::TempFolder m_aTemp;
     std::vector<std::unique_ptr<VX::GP::Testing::ScopedEnv>> m_vecSaved;
+};
+
+/// The preferences of one test and a loopback HTTPS server whose certificate, made for the test, is the
+/// only one trusted (`SSL_CERT_FILE`); certificate checks stay on.
+class TrustedServerFixture : public UretPreferencesFixture
+{
+protected:
+    void SetUp() override
+    {
+        UretPreferencesFixture::SetUp();
+        m_aCertificate = TestCertificate::make();
+        VX::GP::Testing::writeWholeFile(m_aTemp.file("trusted.pem"), m_aCertificate.m_strCertificatePem);
+        setEnv("SSL_CERT_FILE", m_aTemp.file("trusted.pem").c_str());
+        setEnv("https_proxy", nullptr);
+        m_pServer = std::make_unique<TlsTestServer>(m_aCertificate);
+    }
+
+    void TearDown() override
+    {
+        m_pServer.reset();
+        UretPreferencesFixture::TearDown();
+    }
+
+    std::string trackUrl() const { return "https://" + m_pServer->getHost() + "/track"; }
+
+    TestCertificate m_aCertificate;
+    std::unique_ptr<TlsTestServer> m_pServer;
 };
 
 } // namespace vx::uret::Testing
