@@ -86,8 +86,8 @@ bool loadTrackingServiceEndpointConfiguration(TrackingServiceEndpointConfigurati
 /// Stores `candidate` unless the stored configuration has a higher version.
 void updateIfNewer(const TrackingServiceEndpointConfiguration& candidate);
 
-/// The host (host[:port]) of the configuration server: the environment variable `VX_URET_CONFIG_HOST`,
-/// else the build's setting; empty when there is none, which leaves the client inactive.
+/// The host (host[:port]) of the configuration server: the environment variable `VX_URET_CONFIG_HOST`
+/// when it is set (also when empty), else the build's setting; empty leaves the client inactive.
 std::string getConfigurationHost();
 /// "https://<host>/tracking.cfg"; empty without a host.
 std::string getConfigurationFileUrl();

@@ -200,7 +200,8 @@ TEST_F(UretClient, APlainHttpEndpointGetsNothing)
 
 TEST_F(UretClient, WithoutAHostNothingHappens)
 {
-    setEnv("VX_URET_CONFIG_HOST", nullptr);
+    // Set but empty: no host, whatever the build names.
+    setEnv("VX_URET_CONFIG_HOST", "");
     const auto body = [&]
     {
         vx::uret::init("Mapwright", VX::GP::VersionNumber{1, 0, 0, 0, false},
