@@ -93,4 +93,14 @@ bool Registry2::tKey::getValueBool(const char* key, bool& result)
     return true;
 }
 
+bool Registry2::tKey::getValueInt(const char* key, std::int32_t& result)
+{
+    return m_pData && key != nullptr && m_pData->getValue(key, result);
+}
+
+bool Registry2::tKey::setValueInt(const char* key, std::int32_t value)
+{
+    return m_pData && key != nullptr && m_pData->setValue(key, value);
+}
+
 } // namespace VX::GP

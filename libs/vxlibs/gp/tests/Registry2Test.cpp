@@ -177,6 +177,28 @@ TEST_F(Registry2Key, BoolReadsIntegersOnly)
     EXPECT_FALSE(key.getValueString("Flag", text));
 }
 
+TEST_F(Registry2Key, IntegersKeepTheirValue)
+{
+    {
+        Registry2::tKey key;
+        ASSERT_TRUE(key.open(s_strDomain.c_str(), s_nRead | s_nWrite | s_nCreate | s_nUser));
+        ASSERT_TRUE(key.setValueInt("Allow", 2));
+        ASSERT_TRUE(key.setValueInt("Negative", -1));
+        ASSERT_TRUE(key.setValueString("Text", "1"));
+    }
+    Registry2::tKey key;
+    ASSERT_TRUE(key.open(s_strDomain.c_str(), s_nRead | s_nUser));
+    std::int32_t value = 0;
+    EXPECT_TRUE(key.getValueInt("Allow", value));
+    EXPECT_EQ(value, 2) << "a number other than 0 and 1 is not folded into a truth value";
+    EXPECT_TRUE(key.getValueInt("Negative", value));
+    EXPECT_EQ(value, -1);
+    value = 7;
+    EXPECT_FALSE(key.getValueInt("Text", value));
+    EXPECT_FALSE(key.getValueInt("Missing", value));
+    EXPECT_EQ(value, 7) << "a miss leaves the result alone";
+}
+
 TEST_F(Registry2Key, FallbackReadsTheOtherScope)
 {
     ::mkdir(systemFolder().c_str(), 0755);

@@ -170,20 +170,34 @@ bool Registry2KeyOSImpl::getValue(const std::string& key, std::int32_t& result)
 bool Registry2KeyOSImpl::setValue(const std::string& key, const std::string& value)
 {
     Registry2::tSyncHelper sync;
+    std::string current;
+    if (m_bOpened && getValue(key, current) && current == value)
+        return true;
+    return storeValue(key, PreferenceValue::makeString(value));
+}
+
+bool Registry2KeyOSImpl::setValue(const std::string& key, std::int32_t value)
+{
+    Registry2::tSyncHelper sync;
+    std::int32_t current = 0;
+    if (m_bOpened && getValue(key, current) && current == value)
+        return true;
+    return storeValue(key, PreferenceValue::makeInteger(value));
+}
+
+bool Registry2KeyOSImpl::storeValue(const std::string& key, const PreferenceValue& value)
+{
     if (!m_bOpened)
         return false;
-    std::string current;
-    if (getValue(key, current) && current == value)
-        return true;
     if (hasMode(Registry2::eOpenAdministrator))
     {
-        if (!PreferenceAdmin::writeKeyValue(m_strName, key, PreferenceValue::makeString(value)))
+        if (!PreferenceAdmin::writeKeyValue(m_strName, key, value))
             return false;
         if (hasMode(Registry2::eOpenWrite | Registry2::eOpenCreate))
             m_pSystem->synchronize();
         return true;
     }
-    return writingDomain().setValue(key, PreferenceValue::makeString(value));
+    return writingDomain().setValue(key, value);
 }
 
 } // namespace VX::GP::DETAIL

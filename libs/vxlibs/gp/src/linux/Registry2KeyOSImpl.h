@@ -26,6 +26,8 @@ public:
     bool getValue(const std::string& key, std::int32_t& result);
     /// Writes nothing when the stored string is already `value`.
     bool setValue(const std::string& key, const std::string& value);
+    /// Writes nothing when the stored integer is already `value`.
+    bool setValue(const std::string& key, std::int32_t value);
 
     bool isOpened() const { return m_bOpened; }
 
@@ -35,6 +37,8 @@ private:
     PreferenceDomain& writingDomain() const;
     /// The value of `key` in the reading scope, else in the fallback scope.
     bool findValue(const std::string& key, PreferenceValue& value) const;
+    /// Writes `value` into the writing scope (the caller holds the preferences lock).
+    bool storeValue(const std::string& key, const PreferenceValue& value);
     /// The final checks of `open` once the handle is bound.
     bool finishOpen();
 

@@ -87,6 +87,10 @@ public:
         bool getValueString(const std::string& key, std::string& result);
         /// Only integer values count; `result` = value not 0, unchanged on a miss.
         bool getValueBool(const char* key, bool& result);
+        /// Only integer values count (their low 32 bits); `result` is unchanged on a miss.
+        bool getValueInt(const char* key, std::int32_t& result);
+        /// Stores an integer value.
+        bool setValueInt(const char* key, std::int32_t value);
 
     private:
         std::unique_ptr<DETAIL::Registry2KeyOSImpl> m_pData;
