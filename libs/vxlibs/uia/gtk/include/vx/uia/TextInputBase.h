@@ -1,0 +1,44 @@
+#pragma once
+
+#include "vx/gp/Rect.h"
+
+#include <cstdint>
+
+namespace VX::UIA
+{
+
+/// What a text-editing widget offers the window's text input: its selection, its composition (marked)
+/// range and where a range sits on the screen. The widget registers itself with its window.
+class TextInputBase
+{
+public:
+    struct tRange
+    {
+        std::int32_t location = -1; ///< -1: no range
+        std::uint64_t length = 0;
+    };
+
+    virtual ~TextInputBase() = default;
+    virtual void setSelectedRange(const tRange& range) = 0;
+    virtual tRange getSelectedRange() const = 0;
+    virtual void selectAll() = 0;
+    /// In top-left-origin screen coordinates.
+    virtual GP::Rect screenRectForRange(const tRange& range) const = 0;
+    virtual void setMarkedRange(const tRange& range) = 0;
+    virtual tRange getMarkedRange() const = 0;
+};
+
+/// The process-wide keyboard facts: whether a widget holds keyboard input, and the modifier keys now.
+class InputState
+{
+public:
+    static bool getModalKeyInput() { return s_bModalKeyInput; }
+    static void setModalKeyInput(bool modal) { s_bModalKeyInput = modal; }
+    /// The modifier bits of the keys held now, read from the window system; 0 without a display.
+    static std::uint32_t getSyncModifierKeys();
+
+private:
+    static bool s_bModalKeyInput;
+};
+
+} // namespace VX::UIA
