@@ -151,6 +151,7 @@ gboolean WindowImpl::onKeyPress(const GdkEventKey& event)
     // X11 repeats a held key as further presses without releases.
     m_bKeyRepeat = !m_setHeldKeys.insert(event.hardware_keycode).second;
     m_bHaveKey = true;
+    m_bShortcutTried = false;
     std::uint32_t scan = 0;
     bool fromCharacters = false;
     const std::uint32_t key = keyOf(event, scan, fromCharacters);
@@ -221,6 +222,10 @@ bool WindowImpl::handleKeyShortcut()
 {
     if (m_bShortcutHandled)
         return true;
+    // Both the text input's leftovers and the key-down's end ask for the shortcut: it runs once per press.
+    if (m_bShortcutTried)
+        return m_bShortcutHandled;
+    m_bShortcutTried = true;
     Application* application = Application::getApplication();
     if (!application || application->getGPTarget() != 1 || !m_bHaveKey || m_bKeyRepeat)
         return m_bShortcutHandled;

@@ -123,8 +123,8 @@ private:
     bool m_bHaveKey = false;
     bool m_bKeyRepeat = false;
     bool m_bShortcutHandled = false;
+    bool m_bShortcutTried = false;
     bool m_bTextHandled = false;
-    bool m_bTextEventSent = false;
     int m_nKeyDownDepth = 0;
     std::set<unsigned> m_setHeldKeys;
 };

@@ -1,0 +1,326 @@
+#include "AppFixture.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/uia/DeviceContext.h"
+#include "vx/uia/DisplayManager.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/Window.h"
+#include "vx/uia/backend/Backend.h"
+#include "vx/uia/backend/Keys.h"
+#include "vx/uia/testing/XvfbSession.h"
+
+#include <gtk/gtk.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GtkWindowTests
+{
+namespace
+{
+
+using namespace VX::UIA;
+namespace GP = VX::GP;
+using VX::UIA::Testing::pumpUntil;
+using VX::UIA::Testing::runProgram;
+using VX::UIA::Testing::TestApplication;
+using VX::UIA::Testing::TestModule;
+
+/// One event as a window saw it: the numbers of its record that the tests read.
+struct tSeen
+{
+    unsigned id = 0;
+    std::uint32_t a = 0; ///< button, key, axis or command
+    std::uint32_t b = 0; ///< state, scan value or delta
+    std::uint32_t c = 0; ///< modifiers or first press
+    GP::Point position;
+    std::string text;
+};
+
+tSeen describe(unsigned id, EventData* data)
+{
+    tSeen seen;
+    seen.id = id;
+    switch (id)
+    {
+    case eEventMouseButton:
+    {
+        const auto* button = static_cast<const MouseButtonEventData*>(data);
+        seen.a = button->button;
+        seen.b = button->state;
+        seen.c = button->modifiers;
+        seen.position = button->position;
+        break;
+    }
+    case eEventMouseWheel:
+    {
+        const auto* wheel = static_cast<const MouseWheelEventData*>(data);
+        seen.a = wheel->axis;
+        seen.b = static_cast<std::uint32_t>(wheel->delta);
+        break;
+    }
+    case eEventKeyDown:
+    {
+        const auto* key = static_cast<const KeyDownEventData*>(data);
+        seen.a = key->key;
+        seen.b = key->scan;
+        seen.c = key->firstPress ? 1 : 0;
+        break;
+    }
+    case eEventText:
+        seen.text = static_cast<const TextEventData*>(data)->text;
+        break;
+    case eEventCommand:
+        seen.a = static_cast<const CommandEventData*>(data)->command;
+        break;
+    default:
+        break;
+    }
+    return seen;
+}
+
+/// A main window that paints its picture and logs what it receives (handling only the paint).
+class PaintedWindow : public StandaloneWindow
+{
+public:
+    bool onEvent(unsigned id, EventData* data) override
+    {
+        if (id == eEventWndPaint)
+        {
+            static_cast<PaintEventData*>(data)->context->updateFromPicture(m_aPicture, false);
+            ++m_nPaints;
+            return true;
+        }
+        if (id == eEventWndBecameKey)
+            ++m_nKeyFocus;
+        if (data && id >= eEventMouseButton && id < eEventCommandUpdate)
+            m_collSeen.push_back(describe(id, data));
+        return StandaloneWindow::onEvent(id, data);
+    }
+
+    std::vector<tSeen> of(unsigned id) const
+    {
+        std::vector<tSeen> found;
+        for (const tSeen& seen : m_collSeen)
+            if (seen.id == id)
+                found.push_back(seen);
+        return found;
+    }
+
+    Picture m_aPicture;
+    int m_nPaints = 0;
+    int m_nKeyFocus = 0;
+    std::vector<tSeen> m_collSeen;
+};
+
+/// The GTK backend on the test's X server, a started module with its application, and one shown
+/// window with flags 0 and style 0 painting a picture whose every pixel differs from its neighbours.
+class Gui
+{
+public:
+    Gui()
+    {
+        auto backend = DETAIL::createGtkBackend();
+        m_bOpen = backend != nullptr;
+        m_pPrevious = DETAIL::Backend::setCurrent(std::move(backend));
+        m_pModule = std::make_unique<TestModule>();
+        DETAIL::AppModuleStartup::init();
+        auto application = std::make_unique<TestApplication>();
+        m_pApplication = application.get();
+        m_pModule->attachApplication(std::move(application));
+        m_pApplication->m_fnHandler = [this](unsigned id, EventData* data, bool&)
+        {
+            if (id == eEventCommand && data)
+                m_collCommands.push_back(static_cast<CommandEventData*>(data)->command);
+            return false;
+        };
+        DETAIL::Keys::init();
+    }
+    ~Gui()
+    {
+        Application::destroyAllWindows();
+        DETAIL::Keys::deInit();
+        DETAIL::AppModuleStartup::deInit();
+        m_pModule.reset();
+        DETAIL::Backend::setCurrent(std::move(m_pPrevious));
+    }
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
+
+    bool isOpen() const { return m_bOpen; }
+
+    /// Shows the window and waits until it is on screen and painted.
+    bool showWindow()
+    {
+        PaintedWindow& window = *m_pWindow;
+        window.m_aPicture.setSize(400, 300);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                window.m_aPicture.setPixelUC(x, y,
+                                             0xFF000000u | (std::uint32_t(x & 0xFF) << 16) |
+                                                 (std::uint32_t(y & 0xFF) << 8) | ((x + y) & 0xFFu));
+        window.create(Window::CreateData{});
+        window.show(true);
+        if (!pumpUntil([&window] { return window.m_nPaints > 0; }))
+            return false;
+        window.setKeyFocus();
+        return pumpUntil([&window] { return window.m_nKeyFocus > 0; });
+    }
+
+    int xdotool(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command{"xdotool"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::string output;
+        const int status = runProgram(command, &output);
+        EXPECT_EQ(status, 0) << output;
+        return status;
+    }
+
+    std::unique_ptr<PaintedWindow> m_pWindow = std::make_unique<PaintedWindow>();
+    TestApplication* m_pApplication = nullptr;
+    std::vector<std::uint32_t> m_collCommands;
+
+private:
+    bool m_bOpen = false;
+    std::unique_ptr<DETAIL::Backend> m_pPrevious;
+    std::unique_ptr<TestModule> m_pModule;
+};
+
+#define VX_GUI_SETUP(gui)                                                                                    \
+    VX_UIA_RUN_UNDER_XVFB();                                                                                 \
+    Gui gui;                                                                                                 \
+    ASSERT_TRUE(gui.isOpen()) << "the X server of the test cannot be reached";                               \
+    ASSERT_TRUE(gui.showWindow()) << "the window was not painted or got no keyboard focus"
+
+TEST(GtkWindow, DefaultWindowSitsAtItsPlaceAndShowsItsPicturePixelForPixel)
+{
+    VX_GUI_SETUP(gui);
+    PaintedWindow& window = *gui.m_pWindow;
+    GP::Rect content;
+    window.getRect(content, true);
+    EXPECT_EQ(content, (GP::Rect{100, 100, 500, 400}));
+    GP::Point origin{0, 0};
+    window.toScreen(origin);
+    EXPECT_EQ(origin, (GP::Point{100, 100}));
+
+    // What a user sees: the screen's pixels where the window is.
+    auto countMismatches = [&window]()
+    {
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 100, 100, 400, 300);
+        if (!shot)
+            return -1;
+        const int stride = gdk_pixbuf_get_rowstride(shot);
+        const int channels = gdk_pixbuf_get_n_channels(shot);
+        const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+        int mismatches = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+            {
+                const guchar* p = pixels + y * stride + x * channels;
+                const std::uint32_t seen = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+                mismatches += seen != (window.m_aPicture.getPixelUC(x, y) & 0xFFFFFFu);
+            }
+        g_object_unref(shot);
+        return mismatches;
+    };
+    pumpUntil([&] { return countMismatches() == 0; });
+    EXPECT_EQ(countMismatches(), 0);
+}
+
+TEST(GtkWindow, ShiftAGivesKeyDownThenText)
+{
+    VX_GUI_SETUP(gui);
+    PaintedWindow& window = *gui.m_pWindow;
+    gui.xdotool({"mousemove", "200", "200"});
+    gui.xdotool({"key", "shift+a"});
+    ASSERT_TRUE(pumpUntil([&window] { return !window.of(eEventText).empty(); }));
+    const std::vector<tSeen> keys = window.of(eEventKeyDown);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].a, 0x10000041u);
+    EXPECT_EQ(keys[0].b, 0x41u);
+    EXPECT_EQ(keys[0].c, 1u) << "first press";
+    EXPECT_EQ(window.of(eEventText)[0].text, "A");
+    // The key-down came before the text.
+    std::vector<unsigned> order;
+    for (const tSeen& seen : window.m_collSeen)
+        if (seen.id == eEventKeyDown || seen.id == eEventText)
+            order.push_back(seen.id);
+    EXPECT_EQ(order, (std::vector<unsigned>{eEventKeyDown, eEventText}));
+}
+
+TEST(GtkWindow, AcceleratorRunsItsCommand)
+{
+    VX_GUI_SETUP(gui);
+    constexpr std::uint32_t s_nCommand = VX::GP::makeFourCC("Loop");
+    gui.m_pApplication->setGPTarget(1);
+    gui.m_pApplication->getAccelerators().add(eModCommand | 'L', static_cast<int>(s_nCommand));
+    gui.xdotool({"mousemove", "200", "200"});
+    gui.xdotool({"key", "ctrl+l"});
+    ASSERT_TRUE(pumpUntil([&gui] { return !gui.m_collCommands.empty(); }));
+    EXPECT_EQ(gui.m_collCommands, (std::vector<std::uint32_t>{s_nCommand}));
+    // The key went out first and nobody took it, then the shortcut.
+    const std::vector<tSeen> keys = gui.m_pWindow->of(eEventKeyDown);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].a, eModCommand | 'L');
+}
+
+TEST(GtkWindow, TripleClickCountsDownDoubleDown)
+{
+    VX_GUI_SETUP(gui);
+    PaintedWindow& window = *gui.m_pWindow;
+    gui.xdotool({"mousemove", "210", "220"});
+    gui.xdotool({"click", "--repeat", "3", "--delay", "60", "1"});
+    ASSERT_TRUE(pumpUntil([&window] { return window.of(eEventMouseButton).size() >= 6; }));
+    std::vector<std::uint32_t> states;
+    for (const tSeen& seen : window.of(eEventMouseButton))
+    {
+        states.push_back(seen.b);
+        EXPECT_EQ(seen.a, 1u);
+        EXPECT_EQ(seen.position, (GP::Point{110, 120}));
+    }
+    EXPECT_EQ(states, (std::vector<std::uint32_t>{1, 2, 3, 2, 1, 2}));
+}
+
+TEST(GtkWindow, WheelUpIsOneVerticalStep)
+{
+    VX_GUI_SETUP(gui);
+    PaintedWindow& window = *gui.m_pWindow;
+    gui.xdotool({"mousemove", "200", "200"});
+    gui.xdotool({"click", "4"});
+    ASSERT_TRUE(pumpUntil([&window] { return !window.of(eEventMouseWheel).empty(); }));
+    const tSeen wheel = window.of(eEventMouseWheel)[0];
+    EXPECT_EQ(wheel.a, 1u) << "vertical";
+    EXPECT_EQ(static_cast<std::int32_t>(wheel.b), 1);
+}
+
+TEST(GtkWindow, DisplaysReportTheScreen)
+{
+    VX_GUI_SETUP(gui);
+    DisplayManager::onDisplayChange();
+    ASSERT_EQ(DisplayManager::getDisplays().size(), 1u);
+    EXPECT_EQ(DisplayManager::getDisplays()[0].frame, (GP::Rect{0, 0, 1280, 1024}));
+    EXPECT_TRUE(DisplayManager::getDisplays()[0].valid);
+    GP::Rect work;
+    Window::getDesktopWorkspaceRect(work);
+    EXPECT_EQ(work, (GP::Rect{0, 0, 1280, 1024}));
+}
+
+TEST(GtkWindow, WindowObjectDeletedDirectlyLeavesAnInertNativeWindow)
+{
+    VX_GUI_SETUP(gui);
+    // The window object goes without destroying its native window: clicks, keys and paints that reach the
+    // native window afterwards find nothing of it.
+    gui.m_pWindow.reset();
+    gui.xdotool({"mousemove", "200", "200"});
+    gui.xdotool({"click", "1"});
+    gui.xdotool({"key", "b"});
+    gdk_display_sync(gdk_display_get_default());
+    EXPECT_FALSE(pumpUntil([&gui] { return gui.m_pApplication->m_mapSeen.count(eEventKeyDown) > 0; },
+                           std::chrono::milliseconds(300)));
+}
+
+} // namespace
+} // namespace GtkWindowTests
