@@ -29,13 +29,21 @@ void onPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar
 
 PowerManager::PowerManager()
 {
+    // A connection of our own (the shared one would end the program when the bus goes away).
     GError* error = nullptr;
-    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
-    if (!connection)
-    {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+    GDBusConnection* connection =
+        address ? g_dbus_connection_new_for_address_sync(
+                      address,
+                      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                      nullptr, nullptr, &error)
+                : nullptr;
+    g_free(address);
+    if (error)
         g_error_free(error);
+    if (!connection)
         return;
-    }
     m_pConnection = connection;
     // Delivered on the default main context, the thread that runs the program's loop.
     m_nSubscription = g_dbus_connection_signal_subscribe(
@@ -49,6 +57,7 @@ PowerManager::~PowerManager()
         return;
     auto* connection = static_cast<GDBusConnection*>(m_pConnection);
     g_dbus_connection_signal_unsubscribe(connection, m_nSubscription);
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
     g_object_unref(connection);
 }
 
