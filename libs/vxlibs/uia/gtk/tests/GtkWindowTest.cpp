@@ -195,7 +195,7 @@ private:
     ASSERT_TRUE(gui.isOpen()) << "the X server of the test cannot be reached";                               \
     ASSERT_TRUE(gui.showWindow()) << "the window was not painted or got no keyboard focus"
 
-TEST(GtkWindow, DefaultWindowSitsAtItsPlaceAndShowsItsPicturePixelForPixel)
+TEST(GtkWindow, DefaultWindowSitsAtItsPlaceShowsItsPictureAndDisplaysReportTheScreen)
 {
     VX_GUI_SETUP(gui);
     PaintedWindow& window = *gui.m_pWindow;
@@ -228,46 +228,53 @@ TEST(GtkWindow, DefaultWindowSitsAtItsPlaceAndShowsItsPicturePixelForPixel)
     };
     pumpUntil([&] { return countMismatches() == 0; });
     EXPECT_EQ(countMismatches(), 0);
+
+    DisplayManager::onDisplayChange();
+    ASSERT_EQ(DisplayManager::getDisplays().size(), 1u);
+    EXPECT_EQ(DisplayManager::getDisplays()[0].frame, (GP::Rect{0, 0, 1280, 1024}));
+    EXPECT_TRUE(DisplayManager::getDisplays()[0].valid);
+    GP::Rect work;
+    Window::getDesktopWorkspaceRect(work);
+    EXPECT_EQ(work, (GP::Rect{0, 0, 1280, 1024}));
+    EXPECT_EQ(DisplayManager::getCurrentActiveDisplay().frame, (GP::Rect{0, 0, 1280, 1024}));
 }
 
-TEST(GtkWindow, ShiftAGivesKeyDownThenText)
+TEST(GtkWindow, KeysGiveKeyDownThenTextAndAcceleratorsTheirCommandOnce)
 {
     VX_GUI_SETUP(gui);
     PaintedWindow& window = *gui.m_pWindow;
     gui.xdotool({"mousemove", "200", "200"});
     gui.xdotool({"key", "shift+a"});
     ASSERT_TRUE(pumpUntil([&window] { return !window.of(eEventText).empty(); }));
-    const std::vector<tSeen> keys = window.of(eEventKeyDown);
+    std::vector<tSeen> keys = window.of(eEventKeyDown);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].a, 0x10000041u);
     EXPECT_EQ(keys[0].b, 0x41u);
     EXPECT_EQ(keys[0].c, 1u) << "first press";
     EXPECT_EQ(window.of(eEventText)[0].text, "A");
-    // The key-down came before the text.
     std::vector<unsigned> order;
     for (const tSeen& seen : window.m_collSeen)
         if (seen.id == eEventKeyDown || seen.id == eEventText)
             order.push_back(seen.id);
     EXPECT_EQ(order, (std::vector<unsigned>{eEventKeyDown, eEventText}));
-}
 
-TEST(GtkWindow, AcceleratorRunsItsCommand)
-{
-    VX_GUI_SETUP(gui);
+    // Ctrl+L bound in the shortcut table: the key goes out first, nobody takes it, then the command, once
+    // (the application does not handle it either).
     constexpr std::uint32_t s_nCommand = VX::GP::makeFourCC("Loop");
     gui.m_pApplication->setGPTarget(1);
     gui.m_pApplication->getAccelerators().add(eModCommand | 'L', static_cast<int>(s_nCommand));
-    gui.xdotool({"mousemove", "200", "200"});
     gui.xdotool({"key", "ctrl+l"});
     ASSERT_TRUE(pumpUntil([&gui] { return !gui.m_collCommands.empty(); }));
+    gui.xdotool({"key", "shift+b"}); // a later key shows that the shortcut's turn is over
+    ASSERT_TRUE(pumpUntil([&window] { return window.of(eEventText).size() == 2; }));
     EXPECT_EQ(gui.m_collCommands, (std::vector<std::uint32_t>{s_nCommand}));
-    // The key went out first and nobody took it, then the shortcut.
-    const std::vector<tSeen> keys = gui.m_pWindow->of(eEventKeyDown);
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].a, eModCommand | 'L');
+    keys = window.of(eEventKeyDown);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[1].a, eModCommand | 'L');
+    EXPECT_EQ(window.of(eEventText)[1].text, "B");
 }
 
-TEST(GtkWindow, TripleClickCountsDownDoubleDown)
+TEST(GtkWindow, ClicksCountDownDoubleDownAndTheWheelStepsUp)
 {
     VX_GUI_SETUP(gui);
     PaintedWindow& window = *gui.m_pWindow;
@@ -282,13 +289,7 @@ TEST(GtkWindow, TripleClickCountsDownDoubleDown)
         EXPECT_EQ(seen.position, (GP::Point{110, 120}));
     }
     EXPECT_EQ(states, (std::vector<std::uint32_t>{1, 2, 3, 2, 1, 2}));
-}
 
-TEST(GtkWindow, WheelUpIsOneVerticalStep)
-{
-    VX_GUI_SETUP(gui);
-    PaintedWindow& window = *gui.m_pWindow;
-    gui.xdotool({"mousemove", "200", "200"});
     gui.xdotool({"click", "4"});
     ASSERT_TRUE(pumpUntil([&window] { return !window.of(eEventMouseWheel).empty(); }));
     const tSeen wheel = window.of(eEventMouseWheel)[0];
@@ -296,16 +297,58 @@ TEST(GtkWindow, WheelUpIsOneVerticalStep)
     EXPECT_EQ(static_cast<std::int32_t>(wheel.b), 1);
 }
 
-TEST(GtkWindow, DisplaysReportTheScreen)
+/// A second window placed beside the first that answers the size-limit question.
+class LimitedWindow : public PaintedWindow
+{
+public:
+    bool onEvent(unsigned id, EventData* data) override
+    {
+        if (id == eEventWndSizeLimits)
+        {
+            auto* limits = static_cast<SizeLimitsEventData*>(data);
+            limits->flags = 0x1;
+            limits->minWidth = 500;
+            limits->minHeight = 400;
+            return true;
+        }
+        return PaintedWindow::onEvent(id, data);
+    }
+};
+
+TEST(GtkWindow, SizeLimitsAndMouseTrackedAcrossWindows)
 {
     VX_GUI_SETUP(gui);
-    DisplayManager::onDisplayChange();
-    ASSERT_EQ(DisplayManager::getDisplays().size(), 1u);
-    EXPECT_EQ(DisplayManager::getDisplays()[0].frame, (GP::Rect{0, 0, 1280, 1024}));
-    EXPECT_TRUE(DisplayManager::getDisplays()[0].valid);
-    GP::Rect work;
-    Window::getDesktopWorkspaceRect(work);
-    EXPECT_EQ(work, (GP::Rect{0, 0, 1280, 1024}));
+    PaintedWindow& tracker = *gui.m_pWindow;
+    LimitedWindow other;
+    other.m_aPicture.setSize(300, 300);
+    other.m_aPicture.clear(0xFF808080u);
+    Window::CreateData data;
+    data.flags = WindowBase::eFlagSize | WindowBase::eFlagPosition;
+    data.rect = GP::Rect{600, 100, 900, 400};
+    other.create(data);
+    other.show(true);
+    ASSERT_TRUE(pumpUntil([&other] { return other.m_nPaints > 0; }));
+    // A proposed 300 x 300 is below the minimum: the window takes 500 x 400.
+    EXPECT_TRUE(pumpUntil([&other] { return other.getSize(true) == GP::Point{500, 400}; }));
+
+    // While the first window tracks the mouse, a click on the second reaches only the first, outside.
+    tracker.getImpl()->setTrackMouseGlobal(true);
+    gui.xdotool({"mousemove", "700", "200"});
+    gui.xdotool({"click", "1"});
+    ASSERT_TRUE(pumpUntil([&tracker] { return tracker.of(eEventMouseButton).size() >= 2; }));
+    for (const tSeen& seen : tracker.of(eEventMouseButton))
+        EXPECT_EQ(seen.position, (GP::Point{-1, -1}));
+    EXPECT_EQ(tracker.of(eEventMouseButton)[0].b, 1u);
+    EXPECT_EQ(tracker.of(eEventMouseButton)[1].b, 2u);
+    EXPECT_TRUE(other.of(eEventMouseButton).empty());
+
+    tracker.getImpl()->setTrackMouseGlobal(false);
+    gui.xdotool({"click", "3"});
+    ASSERT_TRUE(pumpUntil([&other] { return other.of(eEventMouseButton).size() >= 2; }));
+    EXPECT_EQ(other.of(eEventMouseButton)[0].a, 2u) << "the right button";
+    EXPECT_EQ(other.of(eEventMouseButton)[0].position, (GP::Point{100, 100}));
+    EXPECT_EQ(tracker.of(eEventMouseButton).size(), 2u);
+    other.destroy();
 }
 
 TEST(GtkWindow, WindowObjectDeletedDirectlyLeavesAnInertNativeWindow)
@@ -317,6 +360,7 @@ TEST(GtkWindow, WindowObjectDeletedDirectlyLeavesAnInertNativeWindow)
     gui.xdotool({"mousemove", "200", "200"});
     gui.xdotool({"click", "1"});
     gui.xdotool({"key", "b"});
+    gdk_window_invalidate_rect(gdk_get_default_root_window(), nullptr, TRUE);
     gdk_display_sync(gdk_display_get_default());
     EXPECT_FALSE(pumpUntil([&gui] { return gui.m_pApplication->m_mapSeen.count(eEventKeyDown) > 0; },
                            std::chrono::milliseconds(300)));
