@@ -3,9 +3,9 @@
 #include "vx/gp/FileName.h"
 #include "vx/gp/FourCC.h"
 #include "vx/uia/CommandLineInfo.h"
-#include "vx/uia/CursorManager.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/PowerManager.h"
 #include "vx/uia/Window.h"
 #include "vx/uia/backend/Backend.h"
 

@@ -5,7 +5,7 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
-#include "vx/uia/CursorManager.h"
+#include "vx/uia/PowerManager.h"
 #include "vx/uia/testing/XvfbSession.h"
 
 #include <gio/gio.h>

@@ -5,6 +5,7 @@
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
 #include "vx/uia/CursorManager.h"
+#include "vx/uia/External.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "vx/uia/External.h"
 #include "vx/gp/FileName.h"
 #include "vx/uia/Application.h"
-#include "vx/uia/CursorManager.h"
 
 #include <gio/gio.h>
 

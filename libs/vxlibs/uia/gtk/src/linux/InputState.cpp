@@ -1,6 +1,6 @@
 #include "GtkSession.h"
 
-#include "vx/uia/TextInputBase.h"
+#include "vx/uia/InputState.h"
 #include "vx/uia/backend/InputTranslation.h"
 
 namespace VX::UIA

@@ -1,5 +1,5 @@
+#include "vx/uia/PowerManager.h"
 #include "vx/uia/Application.h"
-#include "vx/uia/CursorManager.h"
 
 #include <gio/gio.h>
 

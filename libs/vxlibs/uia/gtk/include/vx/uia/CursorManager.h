@@ -3,11 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace VX::GP
-{
-class FileName;
-} // namespace VX::GP
-
 namespace VX::UIA
 {
 
@@ -51,35 +46,6 @@ private:
     static RegistrationHandle s_hStdRegistration;
     static bool s_bInit;
     static void* s_pCurrent;
-};
-
-/// Tells the application about system sleep and wake (`onSystemSleep`, `onSystemWake`): systemd-logind's
-/// "PrepareForSleep" on the system bus, delivered on the main loop. It never delays sleep. Without a
-/// system bus it stays silent.
-class PowerManager
-{
-public:
-    PowerManager();
-    ~PowerManager();
-    PowerManager(const PowerManager&) = delete;
-    PowerManager& operator=(const PowerManager&) = delete;
-
-    bool isRegistered() const { return m_pConnection != nullptr; }
-
-private:
-    void* m_pConnection = nullptr;
-    unsigned m_nSubscription = 0;
-};
-
-/// Opens URLs and documents with the desktop's default programs, never through a shell.
-class External
-{
-public:
-    /// The application's `preprocessURL` first; false for null or when no program could be launched.
-    static bool openURL(const char* url);
-    static bool openPreprocessedURL(const char* url);
-    /// The file's URI goes to the desktop's launcher; false for an empty name or a failed launch.
-    static bool openDoc(const GP::FileName& file);
 };
 
 } // namespace VX::UIA
