@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 
+#include "vx/gp/FileName.h"
 #include "vx/gp/FourCC.h"
+#include "vx/uia/ApplicationMain.h"
 #include "vx/uia/DeviceContext.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/Picture.h"
@@ -364,6 +366,54 @@ TEST(GtkWindow, WindowObjectDeletedDirectlyLeavesAnInertNativeWindow)
     gdk_display_sync(gdk_display_get_default());
     EXPECT_FALSE(pumpUntil([&gui] { return gui.m_pApplication->m_mapSeen.count(eEventKeyDown) > 0; },
                            std::chrono::milliseconds(300)));
+}
+
+/// A module that starts an application which records the files it is asked to open and then asks the
+/// platform to quit, as the user choosing Quit does.
+class OpeningModule : public AppModule
+{
+public:
+    bool init() override
+    {
+        auto application = std::make_unique<TestApplication>();
+        application->m_fnHandler = [this](unsigned id, EventData* data, bool& handled)
+        {
+            if (id == eEventOpenFile && data)
+            {
+                m_collOpened.push_back(static_cast<FileEventData*>(data)->file->getPosixPath());
+                g_action_group_activate_action(G_ACTION_GROUP(g_application_get_default()), "quit", nullptr);
+                handled = true;
+                return true;
+            }
+            if (id == eEventAppMayQuit)
+                ++m_nMayQuit;
+            return false;
+        };
+        return attachApplication(std::move(application));
+    }
+    void deInit(bool) override
+    {
+        ++m_nDeInit;
+        destroyApplication();
+    }
+
+    std::vector<std::string> m_collOpened;
+    int m_nMayQuit = 0;
+    int m_nDeInit = 0;
+};
+
+TEST(GtkApplicationDelegate, OpensTheCommandLineFileAndQuitsThroughTheQuitCommand)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    OpeningModule module;
+    std::string program = "mapwright";
+    std::string file = "/tmp/some template.mwt4";
+    char* argv[] = {program.data(), file.data(), nullptr};
+    EXPECT_EQ(runApplicationMain(2, argv), 0);
+    EXPECT_EQ(module.m_collOpened, (std::vector<std::string>{file}));
+    EXPECT_EQ(module.m_nMayQuit, 1) << "the quit asked the application first";
+    EXPECT_EQ(module.m_nDeInit, 1) << "the module stopped at the end";
+    EXPECT_EQ(Application::getApplication(), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // "PrepareForSleep" under the login manager's name.
 #include "AppFixture.h"
 
+#include "vx/gp/testing/PrivateMessageBus.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -12,15 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace PowerManagerTests
 {
@@ -44,24 +37,8 @@ class PowerManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string socket = m_aTemp.file("bus");
-        m_strAddress = "unix:path=" + socket;
-        const std::string addressArg = "--address=" + m_strAddress;
-        char* argv[] = {const_cast<char*>("dbus-daemon"),      const_cast<char*>("--session"),
-                        const_cast<char*>("--nofork"),         const_cast<char*>("--nopidfile"),
-                        const_cast<char*>(addressArg.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&m_nDaemon, "dbus-daemon", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0) << "dbus-daemon cannot run";
-        struct stat info
-        {
-        };
-        ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return ::stat(socket.c_str(), &info) == 0; }))
-            << "the message bus did not start";
+        ASSERT_TRUE(m_aBus.start(m_aTemp.path())) << "the message bus did not start";
+        m_strAddress = m_aBus.getAddress();
         m_optBus.emplace("DBUS_SYSTEM_BUS_ADDRESS", m_strAddress.c_str());
 
         m_pModule = std::make_unique<Testing::TestModule>();
@@ -76,11 +53,7 @@ protected:
         DETAIL::AppModuleStartup::deInit();
         m_pModule.reset();
         m_optBus.reset();
-        if (m_nDaemon > 0)
-        {
-            ::kill(m_nDaemon, SIGTERM);
-            ::waitpid(m_nDaemon, nullptr, 0);
-        }
+        m_aBus.stop();
     }
 
     /// A connection of the test's own that owns the login manager's name.
@@ -113,7 +86,7 @@ protected:
     VX::GP::Testing::TempFolder m_aTemp;
     std::string m_strAddress;
     std::optional<VX::GP::Testing::ScopedEnv> m_optBus;
-    pid_t m_nDaemon = -1;
+    VX::GP::Testing::PrivateMessageBus m_aBus;
     std::unique_ptr<Testing::TestModule> m_pModule;
     SleepingApplication* m_pApplication = nullptr;
 };

@@ -224,6 +224,8 @@ void WindowImpl::createWindowAndAttach(const WindowBase::CreateData& data, int w
     gtk_window_set_decorated(window, hints.decorated);
     gtk_window_set_deletable(window, hints.deletable);
     m_bResizable = hints.resizable;
+    m_bFullScreenAllowed =
+        windowClass == DETAIL::eWindowClassStandard && !(data.style & WindowBase::eStyleFixedSize);
     gtk_window_set_resizable(window, hints.resizable);
     if (hints.utility)
         gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
@@ -407,6 +409,29 @@ bool WindowImpl::isMinimized() const
 bool WindowImpl::isIdealSize()
 {
     return m_pWindow ? isMaximized() : DETAIL::WindowImpl::isIdealSize();
+}
+
+bool WindowImpl::isFullScreenMode() const
+{
+    return m_pWindow && (m_eState & GDK_WINDOW_STATE_FULLSCREEN);
+}
+
+void WindowImpl::setFullScreenMode(const GP::Point& /*size*/)
+{
+    if (!m_pWindow || !m_bFullScreenAllowed || isFullScreenMode())
+        return;
+    gtk_window_fullscreen(GTK_WINDOW(m_pWindow));
+    EventData sized;
+    sendEvent(eEventWndSized, &sized, false);
+}
+
+void WindowImpl::resetFullScreenMode()
+{
+    if (!m_pWindow || !isFullScreenMode())
+        return;
+    gtk_window_unfullscreen(GTK_WINDOW(m_pWindow));
+    EventData sized;
+    sendEvent(eEventWndSized, &sized, false);
 }
 
 void WindowImpl::invalidate()

@@ -39,6 +39,10 @@ public:
     bool isMaximized() const override;
     bool isMinimized() const override;
     bool isIdealSize() override;
+    /// The main window (class 0, not fixed in size) can fill the screen; each change sends 1000003.
+    void setFullScreenMode(const GP::Point& size) override;
+    bool isFullScreenMode() const override;
+    void resetFullScreenMode() override;
     void invalidate() override;
     void invalidateRect(const GP::Rect& rect) override;
     void update() override;
@@ -110,6 +114,7 @@ private:
     std::vector<std::pair<gpointer, gulong>> m_collHandlers;
     bool m_bDestroying = false;
     bool m_bResizable = true;
+    bool m_bFullScreenAllowed = false;
     GdkWindowState m_eState = GdkWindowState(0);
     GP::Point m_aSize;
     GP::Point m_aPosition;

@@ -44,7 +44,10 @@ int spawnAndWait(const std::vector<std::string>& arguments, const std::vector<st
     for (char** e = environ; *e; ++e)
     {
         const std::string entry(*e);
-        bool replaced = false;
+        // The child runs exactly one test: the parent's shard is not its own.
+        bool replaced = entry.rfind("GTEST_TOTAL_SHARDS=", 0) == 0 ||
+                        entry.rfind("GTEST_SHARD_INDEX=", 0) == 0 ||
+                        entry.rfind("GTEST_SHARD_STATUS_FILE=", 0) == 0;
         for (const std::string& added : environment)
             replaced = replaced || entry.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0;
         if (!replaced)
