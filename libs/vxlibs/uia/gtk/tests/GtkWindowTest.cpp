@@ -6,6 +6,7 @@
 #include "vx/uia/DeviceContext.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/Picture.h"
+#include "vx/uia/TextInputBase.h"
 #include "vx/uia/Window.h"
 #include "vx/uia/backend/Backend.h"
 #include "vx/uia/backend/Keys.h"
@@ -76,6 +77,10 @@ tSeen describe(unsigned id, EventData* data)
         break;
     case eEventCommand:
         seen.a = static_cast<const CommandEventData*>(data)->command;
+        break;
+    case eEventKeyCommand:
+        seen.a = static_cast<const KeyCommandEventData*>(data)->command;
+        seen.b = static_cast<const KeyCommandEventData*>(data)->extendSelection;
         break;
     default:
         break;
@@ -297,6 +302,66 @@ TEST(GtkWindow, ClicksCountDownDoubleDownAndTheWheelStepsUp)
     const tSeen wheel = window.of(eEventMouseWheel)[0];
     EXPECT_EQ(wheel.a, 1u) << "vertical";
     EXPECT_EQ(static_cast<std::int32_t>(wheel.b), 1);
+}
+
+/// A text field as the window's text-input client: it takes the editing commands and counts select-all.
+class TextField : public TextInputBase
+{
+public:
+    void setSelectedRange(const tRange& range) override { m_aSelected = range; }
+    tRange getSelectedRange() const override { return m_aSelected; }
+    void selectAll() override { ++m_nSelectAll; }
+    GP::Rect screenRectForRange(const tRange&) const override { return GP::Rect{}; }
+    void setMarkedRange(const tRange& range) override { m_aMarked = range; }
+    tRange getMarkedRange() const override { return m_aMarked; }
+
+    tRange m_aSelected;
+    tRange m_aMarked;
+    int m_nSelectAll = 0;
+};
+
+/// Takes the editing commands, leaves every key-down.
+class EditingWindow : public PaintedWindow
+{
+public:
+    bool onEvent(unsigned id, EventData* data) override
+    {
+        const bool handled = PaintedWindow::onEvent(id, data);
+        return id == eEventKeyCommand || handled;
+    }
+};
+
+TEST(GtkWindow, KeysTheInputMethodLeavesBecomeEditingCommandsForATextField)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    Gui gui;
+    ASSERT_TRUE(gui.isOpen());
+    gui.m_pWindow = std::make_unique<EditingWindow>();
+    ASSERT_TRUE(gui.showWindow());
+    PaintedWindow& window = *gui.m_pWindow;
+    TextField field;
+    window.setTextInputClient(&field);
+    gui.m_pApplication->setGPTarget(1);
+    gui.xdotool({"mousemove", "200", "200"});
+    gui.xdotool({"key", "shift+Left", "Right", "Home", "shift+End", "Delete", "BackSpace", "x", "ctrl+a"});
+    ASSERT_TRUE(pumpUntil([&field] { return field.m_nSelectAll > 0; }));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> commands;
+    for (const tSeen& seen : window.of(eEventKeyCommand))
+        commands.emplace_back(seen.a, seen.b);
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected{{0, 1}, {1, 0}, {4, 0},
+                                                                        {5, 1}, {8, 0}, {9, 0}};
+    EXPECT_EQ(commands, expected);
+    ASSERT_EQ(window.of(eEventText).size(), 1u) << "a character is text, not a command";
+    EXPECT_EQ(window.of(eEventText)[0].text, "x");
+    EXPECT_EQ(field.m_nSelectAll, 1);
+
+    // While the field composes, key-downs are not sent: the key goes to the input method at once.
+    const std::size_t keyDowns = window.of(eEventKeyDown).size();
+    field.m_aMarked = TextInputBase::tRange{0, 1};
+    gui.xdotool({"key", "y"});
+    ASSERT_TRUE(pumpUntil([&window] { return window.of(eEventText).size() == 2; }));
+    EXPECT_EQ(window.of(eEventKeyDown).size(), keyDowns);
+    window.setTextInputClient(nullptr);
 }
 
 /// A second window placed beside the first that answers the size-limit question.
