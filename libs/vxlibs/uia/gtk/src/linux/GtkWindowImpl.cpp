@@ -657,8 +657,12 @@ gboolean WindowImpl::onConfigure(const GdkEventConfigure& event)
     return FALSE;
 }
 
-void WindowImpl::onSizeAllocate(int /*width*/, int /*height*/)
+void WindowImpl::onSizeAllocate(int width, int height)
 {
+    // GTK allocates again for many reasons; the window hears of changes only.
+    if (GP::Point{width, height} == m_aViewSize)
+        return;
+    m_aViewSize = GP::Point{width, height};
     EventData sized;
     sendEvent(eEventWndSized, &sized, false);
 }

@@ -118,6 +118,7 @@ private:
     GdkWindowState m_eState = GdkWindowState(0);
     GP::Point m_aSize;
     GP::Point m_aPosition;
+    GP::Point m_aViewSize;
 
     DETAIL::ClickCounter m_aClicks;
     DETAIL::WheelSteps m_aWheel;
