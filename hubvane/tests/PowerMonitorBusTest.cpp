@@ -1,5 +1,6 @@
 // Sleep and wake over a real bus: a private message bus stands in for the system bus, and a small login
 // manager on it hands out delay inhibitors and announces "PrepareForSleep".
+#include "vx/gp/testing/PrivateMessageBus.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -23,8 +24,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace PowerMonitorBusTests
 {
@@ -148,33 +147,15 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_aTemp.path().empty());
-        const std::string socket = m_aTemp.file("bus");
-        m_strAddress = "unix:path=" + socket;
-        const std::string addressArg = "--address=" + m_strAddress;
-        char* argv[] = {const_cast<char*>("dbus-daemon"),      const_cast<char*>("--session"),
-                        const_cast<char*>("--nofork"),         const_cast<char*>("--nopidfile"),
-                        const_cast<char*>(addressArg.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&m_nDaemon, "dbus-daemon", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0);
-        struct stat info;
-        VX::GP::Testing::waitUntil([&] { return ::stat(socket.c_str(), &info) == 0; });
-        ASSERT_EQ(::stat(socket.c_str(), &info), 0) << "the message bus did not start";
+        ASSERT_TRUE(m_aBus.start(m_aTemp.path())) << "the message bus did not start";
+        m_strAddress = m_aBus.getAddress();
         m_optBusAddress.emplace("DBUS_SYSTEM_BUS_ADDRESS", m_strAddress.c_str());
     }
 
     void TearDown() override
     {
         m_optBusAddress.reset();
-        if (m_nDaemon > 0)
-        {
-            ::kill(m_nDaemon, SIGTERM);
-            ::waitpid(m_nDaemon, nullptr, 0);
-        }
+        m_aBus.stop();
     }
 
     template <typename F>
@@ -186,7 +167,7 @@ protected:
     VX::GP::Testing::TempFolder m_aTemp;
     std::string m_strAddress;
     std::optional<VX::GP::Testing::ScopedEnv> m_optBusAddress;
-    pid_t m_nDaemon = -1;
+    VX::GP::Testing::PrivateMessageBus m_aBus;
 };
 
 TEST_F(PowerMonitorBusTest, SuspendsBeforeReleasingTheInhibitorAndResumesAfterWake)

@@ -5,6 +5,7 @@
 #include "vx/uia/CommandLineInfo.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/PowerManager.h"
 #include "vx/uia/Window.h"
 #include "vx/uia/backend/Backend.h"
 
@@ -48,11 +49,14 @@ Application* Application::getApplication()
 bool Application::init()
 {
     DisplayManager::init();
+    if (!m_pPowerManager)
+        m_pPowerManager = std::make_unique<PowerManager>();
     return true;
 }
 
 void Application::deInit(bool /*initResult*/)
 {
+    m_pPowerManager.reset();
     DisplayManager::deInit();
 }
 

@@ -3,8 +3,10 @@
 #include "vx/gp/Assertion.h"
 #include "vx/gp/Lib.h"
 #include "vx/uia/AsyncEventTarget.h"
+#include "vx/uia/CursorManager.h"
 #include "vx/uia/Font.h"
 #include "vx/uia/Window.h"
+#include "vx/uia/backend/Keys.h"
 
 namespace VX::UIA
 {
@@ -13,14 +15,13 @@ bool Lib::s_bInitialized = false;
 
 Lib::tSteps& Lib::getSteps()
 {
-    // Key tables, menus and cursors come with the toolkit glue and its menus; until then they have no
-    // entry to run.
+    // Menus come with the menu part; until then they have no entry to run.
     static tSteps s_aSteps{{
-        {"keys", nullptr, nullptr},
+        {"keys", &DETAIL::Keys::init, &DETAIL::Keys::deInit},
         {"menus", nullptr, nullptr},
         {"fonts", &Font::globalInit, &Font::globalDeinit},
         {"windows", &Window::globalInit, &Window::globalDeinit},
-        {"cursors", nullptr, nullptr},
+        {"cursors", &CursorManager::init, &CursorManager::deInit},
         {"asynchronous events", &AsyncEventTargetImpl::init, &AsyncEventTargetImpl::deInit},
     }};
     return s_aSteps;

@@ -39,7 +39,7 @@ public:
         {
             auto* paint = static_cast<PaintEventData*>(data);
             m_rectPainted = paint->context->getUpdateRect();
-            paint->context->getPicture().setAreaColor(m_rectPainted, 0xFF112233u);
+            paint->context->getPicture()->setAreaColor(m_rectPainted, 0xFF112233u);
             return true;
         }
         return Base::onEvent(id, data);

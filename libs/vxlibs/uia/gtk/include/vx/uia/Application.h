@@ -22,6 +22,7 @@ namespace VX::UIA
 
 class CommandLineInfo;
 class EventData;
+class PowerManager;
 class Window;
 
 namespace DETAIL
@@ -51,7 +52,7 @@ public:
     bool sendEvent(unsigned id, EventData* data) override;
     bool onEvent(unsigned id, EventData* data) override;
 
-    /// Starts the display manager; true.
+    /// Starts the display manager and the sleep and wake notices; true.
     bool init() override;
     void deInit(bool initResult) override;
 
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<AcceleratorManagerImpl> m_pAccelerators;
     EventTimerManager m_aTimers;
     std::unique_ptr<DETAIL::ImplApplication> m_pImpl;
+    std::unique_ptr<PowerManager> m_pPowerManager;
 
     static int s_nArgc;
     static char** s_ppArgv;

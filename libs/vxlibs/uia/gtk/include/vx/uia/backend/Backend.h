@@ -85,3 +85,11 @@ public:
 
 } // namespace DETAIL
 } // namespace VX::UIA
+
+namespace VX::UIA::DETAIL
+{
+
+/// The GTK backend on the X11 display (`DISPLAY`); null when no display can be opened.
+std::unique_ptr<Backend> createGtkBackend();
+
+} // namespace VX::UIA::DETAIL

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace VX::UIA::Testing
+{
+
+/// Where a GUI test runs: in the test's own process under a private X server, or in the parent that
+/// started that process and has checked its result.
+enum class eXvfbRun
+{
+    eChild,      ///< under the private X server: run the test's body
+    eDone,       ///< the parent: the child ran; its failures are reported already
+    eUnavailable ///< no X server could be started; the reason is in `whyNot`
+};
+
+/// Runs the current test again in a new process of the test program under `xvfb-run -a` (screen
+/// 1280x1024x24, no TCP listener, local connections only), with the GUI toolkit's lifetime caches
+/// suppressed for LeakSanitizer and the simple input method. Fails the test when the child fails.
+eXvfbRun runUnderXvfb(std::string& whyNot);
+
+/// Whether CI runs the tests (`CI=true`): there a missing X server fails instead of skipping.
+bool isCI();
+
+/// Runs a program (searched in PATH) with arguments and waits for it; its exit code, -1 when it could
+/// not run.
+int runProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
+
+/// Turns the default main context until `condition` holds or `timeout` passes.
+bool pumpUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+} // namespace VX::UIA::Testing
+
+/// At the start of a GUI test: the body runs only in the child under its own X server.
+#define VX_UIA_RUN_UNDER_XVFB()                                                                              \
+    do                                                                                                       \
+    {                                                                                                        \
+        std::string whyNotXvfb;                                                                              \
+        const auto xvfbRun = ::VX::UIA::Testing::runUnderXvfb(whyNotXvfb);                                   \
+        if (xvfbRun == ::VX::UIA::Testing::eXvfbRun::eDone)                                                  \
+            return;                                                                                          \
+        if (xvfbRun == ::VX::UIA::Testing::eXvfbRun::eUnavailable)                                           \
+        {                                                                                                    \
+            if (::VX::UIA::Testing::isCI())                                                                  \
+                FAIL() << "no X server under CI: " << whyNotXvfb;                                            \
+            GTEST_SKIP() << "no X server could be started: " << whyNotXvfb;                                  \
+        }                                                                                                    \
+    } while (false)
