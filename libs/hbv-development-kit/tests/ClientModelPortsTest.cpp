@@ -7,8 +7,10 @@
 #include "vx/hwl2/models/Deckora/TrelkinR5.h"
 #include "vx/hwl2/models/Deckora/TrelkinR6.h"
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
+#include "vx/hwl2/models/Grovelle.h"
 #include "vx/hwl2/models/GrovelleMK2.h"
 #include "vx/hwl2/models/GrovellePipsa.h"
+#include "vx/hwl2/models/SonavexTrelkin.h"
 #include "vx/hwl2/server/IPCConnection.h"
 #include "vx/hwl2/testing/FakeService.h"
 #include "vx/uia/Picture.h"
@@ -294,6 +296,84 @@ TEST_F(ClientModelPortsTest, BulkDisplaysDrawTheWholeDisplayWithoutRectangle)
     EXPECT_EQ((480u << 16) | 272u, received[0].word(24));
     // The window request opens the data, the end-of-update request closes it.
     EXPECT_GT(received[0].word(28), 16u + 4u);
+}
+
+TEST_F(ClientModelPortsTest, GrovelleMK1WidensNarrowRectanglesTowardsTheDisplay)
+{
+    struct tCase
+    {
+        std::uint32_t display;
+        VX::GP::Rect rect;
+        std::uint32_t sentLeft;
+        std::uint32_t sentWidth;
+    };
+    // Display 0: x 249-251 grows to the left (246-252), x 0-2 to the right (0-6). Display 1 of a picture
+    // 510 wide: x 300-310 becomes 300-312, sent 255 further left.
+    const tCase cases[] = {
+        {0, {249, 0, 251, 8}, 246, 6}, {0, {0, 0, 2, 8}, 0, 6}, {1, {300, 0, 310, 8}, 45, 12}};
+    Grovelle::Controller controller;
+    connectWithFocus(controller);
+    VX::UIA::Picture picture;
+    ASSERT_TRUE(picture.setSize(510, 64));
+    picture.clear(0xFFFFFFFF);
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE("x " + std::to_string(c.rect.x1) + " to " + std::to_string(c.rect.x2));
+        EXPECT_TRUE(controller.drawDisplay(c.display, picture, 0, &c.rect));
+        const auto received = receivedUpToNow(controller);
+        ASSERT_EQ(1u, received.size());
+        EXPECT_EQ(c.display | 0x10000000u, received[0].word(16));
+        EXPECT_EQ(c.sentLeft << 16, received[0].word(20));
+        EXPECT_EQ((c.sentWidth << 16) | 8u, received[0].word(24));
+        EXPECT_EQ(2u * 8u * c.sentWidth / 3u, received[0].word(28));
+    }
+    const VX::GP::Rect outside{500, 0, 520, 8};
+    EXPECT_FALSE(controller.drawDisplay(1, picture, 0, &outside));
+    EXPECT_TRUE(receivedUpToNow(controller).empty());
+}
+
+TEST_F(ClientModelPortsTest, GrovellePipsaSendsPageDataForItsOneDisplay)
+{
+    GrovellePipsa::Controller controller;
+    connectWithFocus(controller);
+    VX::UIA::Picture picture;
+    ASSERT_TRUE(picture.setSize(128, 64));
+    picture.clear(0xFFFFFFFF);
+    picture.setPixelUC(2, 9, 0xFF000000);
+    const VX::GP::Rect rect{0, 9, 4, 10};
+    EXPECT_TRUE(controller.drawDisplay(3, picture, 0, &rect));
+    const auto received = receivedUpToNow(controller);
+    ASSERT_EQ(1u, received.size());
+    EXPECT_EQ(0x10000000u, received[0].word(16)); // display 0 whatever was asked
+    EXPECT_EQ(8u, received[0].word(20));          // the page from row 8
+    EXPECT_EQ((4u << 16) | 8u, received[0].word(24));
+    ASSERT_EQ(4u, received[0].word(28));
+    EXPECT_EQ(0x00020000u, received[0].word(32)); // column 2, bit 1 (row 9)
+}
+
+TEST_F(ClientModelPortsTest, KeyboardRequestsAndItsDisplayThatTheServiceDraws)
+{
+    SonavexTrelkin::Controller controller;
+    connectWithFocus(controller);
+    VX::UIA::Picture picture;
+    ASSERT_TRUE(picture.setSize(128, 64));
+    EXPECT_FALSE(controller.drawDisplay(0, picture, 0, nullptr));
+    std::uint32_t keys = 0;
+    EXPECT_TRUE(controller.getNumberOfKeys(keys));
+    controller.calibratePedal(SonavexTrelkin::ePedalCalibrationLower, 1);
+    std::uint8_t id = 0;
+    EXPECT_TRUE(controller.getDeviceID(id));
+    controller.setDeviceID(4);
+    const auto received = receivedUpToNow(controller);
+    ASSERT_EQ(4u, received.size());
+    EXPECT_EQ(eMsgGetUIntProperty, received[0].nCode);
+    EXPECT_EQ(makeFourCC("Keys"), received[0].word(16));
+    EXPECT_EQ(eMsgSetPedalCalibrationStep, received[1].nCode);
+    EXPECT_EQ(1u, received[1].word(16));
+    EXPECT_EQ(1u, received[1].word(20));
+    EXPECT_EQ(eMsgGetDeviceId, received[2].nCode);
+    EXPECT_EQ(eMsgSetDeviceId, received[3].nCode);
+    EXPECT_EQ(4u, received[3].word(16));
 }
 
 } // namespace ClientModelPortsTest
