@@ -157,6 +157,15 @@ bool sendPotiCalibration(const Controller& controller, const std::uint8_t* potis
     return result;
 }
 
+bool sendPotiGroupCalibration(const Controller& controller,
+                              const Interfaces::DETAIL::tSpan<std::uint8_t>* groups, std::size_t count,
+                              std::uint32_t group, std::uint32_t mode)
+{
+    if (group >= count)
+        return false;
+    return sendPotiCalibration(controller, groups[group].pData, groups[group].nSize, mode);
+}
+
 bool sendJogwheelCalibration(const Controller& controller, std::uint32_t wheel, std::uint32_t mode)
 {
     Request request(eMsgSetJogwheelCalibration, 12, 16, 0);

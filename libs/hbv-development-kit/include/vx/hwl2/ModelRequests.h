@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/gp/Rect.h"
+#include "vx/hwl2/Interfaces/LEDTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,11 @@ bool sendStartupInMidiMode(const Controller& controller, bool midi);
 /// One 'osO' per potentiometer of the list, in list order; the result of the last one (false for none).
 bool sendPotiCalibration(const Controller& controller, const std::uint8_t* potis, std::size_t count,
                          std::uint32_t mode);
+/// `sendPotiCalibration` for group `group` of a model's table of potentiometer lists; false and nothing
+/// sent for a group the table lacks.
+bool sendPotiGroupCalibration(const Controller& controller,
+                              const Interfaces::DETAIL::tSpan<std::uint8_t>* groups, std::size_t count,
+                              std::uint32_t group, std::uint32_t mode);
 /// 'jsO' for one jog wheel.
 bool sendJogwheelCalibration(const Controller& controller, std::uint32_t wheel, std::uint32_t mode);
 /// 'jgO': `state` is 255 first, the reply word on success.

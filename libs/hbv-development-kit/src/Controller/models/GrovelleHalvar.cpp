@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/GrovelleHalvar.h"
 
 #include "TableSyntax.h"
-#include "vx/hwl2/DisplayEncoding.h"
 
 namespace VX::HWL2::GrovelleHalvar
 {
@@ -86,15 +85,7 @@ const tModelLEDTable s_aLEDTable{213,
 
 const ControllerUIConfig Controller::s_aConfig{213, 96, 0, 9, 0, 1, 16, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getNextLEDInPart(LEDInfo& info)
 {
@@ -111,7 +102,7 @@ bool getNextLEDInPart(LEDInfo& info)
     return Interfaces::DETAIL::nextLEDInPart(s_aLEDTable.nLEDs, info);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : BulkDisplayClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -119,23 +110,6 @@ Controller::Controller() : tStack(s_aConfig, s_nProductId)
 Controller::~Controller()
 {
     shutdown();
-}
-
-Display::eDataFormat Controller::getDisplayDataFormat() const
-{
-    return Display::eDataFormatCompressedRGB565;
-}
-
-bool Controller::drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t,
-                             const GP::Rect* rect)
-{
-    return drawDisplayEx(display, picture, rect, nullptr);
-}
-
-bool Controller::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
-                               const UIA::Picture* previous)
-{
-    return HWL2::DETAIL::drawBulk(*this, display, picture, rect, previous);
 }
 
 } // namespace VX::HWL2::GrovelleHalvar

@@ -23,15 +23,7 @@ const tModelLEDTable s_aLEDTable{
 
 const ControllerUIConfig Controller::s_aConfig{135, 48, 0, 8, 0, 1, 16, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 Controller::Controller() : tStack(s_aConfig, s_nProductId)
 {

@@ -22,15 +22,7 @@ const tModelLEDTable s_aLEDTable{
 
 const ControllerUIConfig Controller::s_aConfig{78, 32, 0, 0, 0, 1, 16, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led)
 {

@@ -31,17 +31,9 @@ const tModelLEDTable s_aLEDTable{221,
 
 const ControllerUIConfig Controller::s_aConfig{221, 119, 0, 0, 0, 1, 0, 8};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
-
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -49,16 +41,6 @@ Controller::Controller() : tStack(s_aConfig, s_nProductId)
 Controller::~Controller()
 {
     shutdown();
-}
-
-bool Controller::getDeviceID(std::uint8_t& id) const
-{
-    return HWL2::DETAIL::requestDeviceID(*this, id);
-}
-
-void Controller::setDeviceID(std::uint8_t id)
-{
-    HWL2::DETAIL::sendDeviceID(*this, id);
 }
 
 } // namespace VX::HWL2::GrovelleZentro

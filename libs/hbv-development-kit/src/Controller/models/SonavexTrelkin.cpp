@@ -29,22 +29,14 @@ const tModelLEDTable s_aLEDTable{
 
 const ControllerUIConfig Controller::s_aConfig{289, 37, 1, 8, 0, 1, 0, 2};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool second)
 {
     return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, second);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -62,16 +54,6 @@ Display::eDataFormat Controller::getDisplayDataFormat() const
 bool Controller::drawDisplay(std::uint32_t, const UIA::Picture&, std::uint32_t, const GP::Rect*)
 {
     return false;
-}
-
-bool Controller::getDeviceID(std::uint8_t& id) const
-{
-    return HWL2::DETAIL::requestDeviceID(*this, id);
-}
-
-void Controller::setDeviceID(std::uint8_t id)
-{
-    HWL2::DETAIL::sendDeviceID(*this, id);
 }
 
 bool Controller::getNumberOfKeys(std::uint32_t& keys) const

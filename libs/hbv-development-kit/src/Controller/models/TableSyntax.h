@@ -88,3 +88,14 @@ inline constexpr float s_arrQuarters[4] = {0.0f, 0.25f, 0.5f, 0.75f};
 inline constexpr float s_arrSixSteps[6] = {0.0f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f};
 
 } // namespace VX::HWL2::DETAIL::TableSyntax
+
+/// Defines the model namespace's `getLEDInfo` and `getLEDForControl`, which answer from its LED table.
+#define VX_HWL2_LED_TABLE_FUNCTIONS(table)                                                                   \
+    bool getLEDInfo(LEDInfo& info)                                                                           \
+    {                                                                                                        \
+        return ::VX::HWL2::Interfaces::DETAIL::describeLED(table, info);                                     \
+    }                                                                                                        \
+    bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)                              \
+    {                                                                                                        \
+        return ::VX::HWL2::Interfaces::DETAIL::findControlLED(table, type, index, info);                     \
+    }

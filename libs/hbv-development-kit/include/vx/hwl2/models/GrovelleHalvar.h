@@ -5,6 +5,7 @@
 #include "vx/hwl2/Interfaces/PadControl.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::GrovelleHalvar
 {
@@ -26,8 +27,8 @@ public:
 };
 
 /// Two 480 x 272 bulk displays.
-class Controller : public Interfaces::LCDDisplayImplClient<
-                       InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 213>>>,
+class Controller : public Interfaces::BulkDisplayClient<Interfaces::LCDDisplayImplClient<
+                       InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 213>>>>,
                    public Interfaces::PadControl
 {
 public:
@@ -41,12 +42,6 @@ public:
     ~Controller() override;
 
     std::uint32_t getDisplayCount() const override { return 2; }
-    Display::eDataFormat getDisplayDataFormat() const override;
-    /// `drawDisplayEx` without a previous picture; the channel is not used.
-    bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t channel,
-                     const GP::Rect* rect) override;
-    bool drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
-                       const UIA::Picture* previous) override;
 };
 
 } // namespace VX::HWL2::GrovelleHalvar

@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::GrovelleZentro
 {
@@ -15,7 +16,8 @@ template <class T>
 using InterfaceImpl =
     Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>;
 
-class Controller : public InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 221>>
+class Controller : public Interfaces::DeviceIDClient<
+                       InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 221>>>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 221>>;
@@ -25,9 +27,6 @@ public:
 
     Controller();
     ~Controller() override;
-
-    bool getDeviceID(std::uint8_t& id) const override;
-    void setDeviceID(std::uint8_t id) override;
 };
 
 } // namespace VX::HWL2::GrovelleZentro

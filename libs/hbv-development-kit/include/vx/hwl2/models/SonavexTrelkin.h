@@ -4,6 +4,7 @@
 #include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 /// The Sonavex Trelkin keyboards (L25, L49, L61, L88).
 namespace VX::HWL2::SonavexTrelkin
@@ -28,8 +29,8 @@ enum ePedalCalibrationMode : std::uint32_t
 };
 
 class Controller
-    : public InterfaceImpl<
-          Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 289>>>
+    : public Interfaces::DeviceIDClient<InterfaceImpl<
+          Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 289>>>>
 {
 public:
     using tStack = InterfaceImpl<
@@ -45,8 +46,6 @@ public:
     /// The service draws this model's display itself: always false, nothing sent.
     bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t channel,
                      const GP::Rect* rect) override;
-    bool getDeviceID(std::uint8_t& id) const override;
-    void setDeviceID(std::uint8_t id) override;
     bool getNumberOfKeys(std::uint32_t& keys) const;
     void calibratePedal(ePedalCalibrationMode mode, std::uint32_t pedal);
 };

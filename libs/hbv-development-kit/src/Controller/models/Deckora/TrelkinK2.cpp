@@ -1,9 +1,6 @@
 #include "vx/hwl2/models/Deckora/TrelkinK2.h"
 
 #include "../TableSyntax.h"
-#include "vx/hwl2/ModelRequests.h"
-
-#include <iterator>
 
 namespace VX::HWL2::Deckora::TrelkinK2
 {
@@ -32,22 +29,14 @@ const tModelLEDTable s_aLEDTable{31,
 
 const ControllerUIConfig Controller::s_aConfig{31, 40, 0, 0, 8, 4, 0, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led)
 {
     return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, false);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -55,31 +44,6 @@ Controller::Controller() : tStack(s_aConfig, s_nProductId)
 Controller::~Controller()
 {
     shutdown();
-}
-
-void Controller::queryPotiValues()
-{
-    HWL2::DETAIL::sendQueryPotiValues(*this);
-}
-
-bool Controller::getDeviceID(std::uint8_t& id) const
-{
-    return HWL2::DETAIL::requestDeviceID(*this, id);
-}
-
-void Controller::setDeviceID(std::uint8_t id)
-{
-    HWL2::DETAIL::sendDeviceID(*this, id);
-}
-
-bool Controller::getStartupInMidiMode() const
-{
-    return HWL2::DETAIL::requestStartupInMidiMode(*this);
-}
-
-bool Controller::setStartupInMidiMode(bool midi)
-{
-    return HWL2::DETAIL::sendStartupInMidiMode(*this, midi);
 }
 
 bool Controller::calibrate(eCalibrationMode mode)

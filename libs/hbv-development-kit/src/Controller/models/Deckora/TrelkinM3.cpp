@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/Deckora/TrelkinM3.h"
 
 #include "../TableSyntax.h"
-#include "vx/hwl2/ModelRequests.h"
 
 #include <iterator>
 
@@ -41,17 +40,9 @@ const tModelLEDTable s_aLEDTable{21,
 
 const ControllerUIConfig Controller::s_aConfig{21, 5, 0, 0, 14, 0, 0, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
-
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -61,21 +52,6 @@ Controller::~Controller()
     shutdown();
 }
 
-void Controller::queryPotiValues()
-{
-    HWL2::DETAIL::sendQueryPotiValues(*this);
-}
-
-bool Controller::getStartupInMidiMode() const
-{
-    return HWL2::DETAIL::requestStartupInMidiMode(*this);
-}
-
-bool Controller::setStartupInMidiMode(bool midi)
-{
-    return HWL2::DETAIL::sendStartupInMidiMode(*this, midi);
-}
-
 bool Controller::calibrate(eCalibrationMode mode)
 {
     return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode);
@@ -83,9 +59,7 @@ bool Controller::calibrate(eCalibrationMode mode)
 
 bool Controller::calibrateGroup(eCalibrationGroup group, eCalibrationMode mode)
 {
-    if (group >= std::size(s_arrGroups))
-        return false;
-    return HWL2::DETAIL::sendPotiCalibration(*this, s_arrGroups[group].pData, s_arrGroups[group].nSize, mode);
+    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinM3

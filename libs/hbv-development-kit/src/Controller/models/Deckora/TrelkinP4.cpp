@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/Deckora/TrelkinP4.h"
 
 #include "../TableSyntax.h"
-#include "vx/hwl2/ModelRequests.h"
 
 #include <iterator>
 
@@ -40,22 +39,14 @@ const tModelLEDTable s_aLEDTable{80,
 
 const ControllerUIConfig Controller::s_aConfig{80, 32, 0, 0, 8, 1, 0, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool other)
 {
     return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, other);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -65,31 +56,6 @@ Controller::~Controller()
     shutdown();
 }
 
-void Controller::queryPotiValues()
-{
-    HWL2::DETAIL::sendQueryPotiValues(*this);
-}
-
-bool Controller::getDeviceID(std::uint8_t& id) const
-{
-    return HWL2::DETAIL::requestDeviceID(*this, id);
-}
-
-void Controller::setDeviceID(std::uint8_t id)
-{
-    HWL2::DETAIL::sendDeviceID(*this, id);
-}
-
-bool Controller::getStartupInMidiMode() const
-{
-    return HWL2::DETAIL::requestStartupInMidiMode(*this);
-}
-
-bool Controller::setStartupInMidiMode(bool midi)
-{
-    return HWL2::DETAIL::sendStartupInMidiMode(*this, midi);
-}
-
 bool Controller::calibrate(eCalibrationMode mode)
 {
     return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode);
@@ -97,9 +63,7 @@ bool Controller::calibrate(eCalibrationMode mode)
 
 bool Controller::calibrateGroup(eCalibrationGroup group, eCalibrationMode mode)
 {
-    if (group >= std::size(s_arrGroups))
-        return false;
-    return HWL2::DETAIL::sendPotiCalibration(*this, s_arrGroups[group].pData, s_arrGroups[group].nSize, mode);
+    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinP4

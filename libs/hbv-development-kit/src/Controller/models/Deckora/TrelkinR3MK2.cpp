@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/Deckora/TrelkinR3MK2.h"
 
 #include "../TableSyntax.h"
-#include "vx/hwl2/ModelRequests.h"
 
 #include <iterator>
 
@@ -69,15 +68,7 @@ const tModelLEDTable s_aLEDTable{69,
 
 const ControllerUIConfig Controller::s_aConfig{69, 53, 0, 0, 23, 7, 0, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led, std::uint32_t component)
 {
@@ -86,7 +77,7 @@ bool getLEDForButton(std::uint32_t button, std::uint32_t& led, std::uint32_t com
     return component <= 2 && Interfaces::DETAIL::findRGBButtonLED(s_aLEDTable, button, component, led);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -96,26 +87,9 @@ Controller::~Controller()
     shutdown();
 }
 
-void Controller::queryPotiValues()
-{
-    HWL2::DETAIL::sendQueryPotiValues(*this);
-}
-
-bool Controller::getStartupInMidiMode() const
-{
-    return HWL2::DETAIL::requestStartupInMidiMode(*this);
-}
-
-bool Controller::setStartupInMidiMode(bool midi)
-{
-    return HWL2::DETAIL::sendStartupInMidiMode(*this, midi);
-}
-
 bool Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
 {
-    if (group >= std::size(s_arrGroups))
-        return false;
-    return HWL2::DETAIL::sendPotiCalibration(*this, s_arrGroups[group].pData, s_arrGroups[group].nSize, mode);
+    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinR3MK2

@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/Deckora/TrelkinR5.h"
 
 #include "../TableSyntax.h"
-#include "vx/hwl2/ModelRequests.h"
 
 #include <iterator>
 
@@ -72,15 +71,7 @@ const tModelLEDTable s_aLEDTable{192,
 
 const ControllerUIConfig Controller::s_aConfig{192, 96, 0, 0, 40, 12, 0, 0};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool other)
 {
@@ -104,7 +95,7 @@ bool getNextCompoundLED(LEDInfo& info)
     return true;
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(31);
 }
@@ -114,26 +105,9 @@ Controller::~Controller()
     shutdown();
 }
 
-void Controller::queryPotiValues()
-{
-    HWL2::DETAIL::sendQueryPotiValues(*this);
-}
-
-bool Controller::getStartupInMidiMode() const
-{
-    return HWL2::DETAIL::requestStartupInMidiMode(*this);
-}
-
-bool Controller::setStartupInMidiMode(bool midi)
-{
-    return HWL2::DETAIL::sendStartupInMidiMode(*this, midi);
-}
-
 bool Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
 {
-    if (group >= std::size(s_arrGroups))
-        return false;
-    return HWL2::DETAIL::sendPotiCalibration(*this, s_arrGroups[group].pData, s_arrGroups[group].nSize, mode);
+    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 bool Controller::calibrateJogwheel(std::uint32_t wheel, eJogwheelCalibrationMode mode)

@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/Deckora/TrelkinR6.h"
 
 #include "../TableSyntax.h"
-#include "vx/hwl2/DisplayEncoding.h"
 
 #include <iterator>
 
@@ -12,7 +11,6 @@ namespace
 {
 using namespace HWL2::DETAIL::TableSyntax;
 
-constexpr std::uint32_t s_nLEDs = 281;
 constexpr tLEDRun s_arrRuns[] = {
     rgb(0, 23),         compound(36, 47),   compound(50, 51),       chain(54, 103, 25, 2), rgb(104, 127),
     compound(140, 151), compound(154, 155), chain(158, 207, 25, 2), chain(227, 270, 11),   chain(273, 280, 4),
@@ -108,11 +106,11 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrEffectKnobs), span(s_ar
                                                span(s_arrMixerFaders), span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{s_nLEDs,
+const tModelLEDTable s_aLEDTable{281,
                                  span(s_arrRuns),
                                  span(s_arrControls),
                                  span(s_arrMeters),
-                                 {},
+                                 tLEDDisplays{},
                                  7,
                                  Interfaces::DETAIL::eOtherOnlyCompound,
                                  true,
@@ -120,15 +118,7 @@ const tModelLEDTable s_aLEDTable{s_nLEDs,
 
 const ControllerUIConfig Controller::s_aConfig{281, 112, 0, 0, 39, 5, 0, 2};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool second)
 {
@@ -140,7 +130,7 @@ bool getRGBLEDForButton(std::uint32_t button, std::uint32_t component, std::uint
     return Interfaces::DETAIL::findRGBButtonLED(s_aLEDTable, button, component, led);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -150,42 +140,9 @@ Controller::~Controller()
     shutdown();
 }
 
-Display::eDataFormat Controller::getDisplayDataFormat() const
-{
-    return Display::eDataFormatCompressedRGB565;
-}
-
-bool Controller::drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t,
-                             const GP::Rect* rect)
-{
-    return drawDisplayEx(display, picture, rect, nullptr);
-}
-
-bool Controller::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
-                               const UIA::Picture* previous)
-{
-    return HWL2::DETAIL::drawBulk(*this, display, picture, rect, previous);
-}
-
-void Controller::queryPotiValues()
-{
-    HWL2::DETAIL::sendQueryPotiValues(*this);
-}
-
-bool Controller::getStartupInMidiMode() const
-{
-    return HWL2::DETAIL::requestStartupInMidiMode(*this);
-}
-
-bool Controller::setStartupInMidiMode(bool midi)
-{
-    return HWL2::DETAIL::sendStartupInMidiMode(*this, midi);
-}
-
 void Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
 {
-    if (group < std::size(s_arrGroups))
-        HWL2::DETAIL::sendPotiCalibration(*this, s_arrGroups[group].pData, s_arrGroups[group].nSize, mode);
+    HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinR6

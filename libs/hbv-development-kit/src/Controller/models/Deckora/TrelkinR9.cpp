@@ -2,7 +2,6 @@
 
 #include "../TableSyntax.h"
 #include "V3Layout.h"
-#include "vx/hwl2/DisplayEncoding.h"
 
 #include <iterator>
 
@@ -13,7 +12,6 @@ namespace
 {
 using namespace HWL2::DETAIL::TableSyntax;
 
-constexpr std::uint32_t s_nLEDs = 309;
 constexpr tLEDRun s_arrRuns[] = {
     VX_TRELKIN_V3_RUNS(0),
     VX_TRELKIN_V3_RUNS(118),
@@ -130,11 +128,11 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrEffectKnobs), span(s_ar
                                                span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{s_nLEDs,
+const tModelLEDTable s_aLEDTable{309,
                                  span(s_arrRuns),
                                  span(s_arrControls),
                                  span(s_arrMeters),
-                                 {},
+                                 tLEDDisplays{},
                                  6,
                                  Interfaces::DETAIL::eOtherOnlyCompound,
                                  true,
@@ -142,15 +140,7 @@ const tModelLEDTable s_aLEDTable{s_nLEDs,
 
 const ControllerUIConfig Controller::s_aConfig{309, 176, 0, 8, 46, 5, 0, 2};
 
-bool getLEDInfo(LEDInfo& info)
-{
-    return Interfaces::DETAIL::describeLED(s_aLEDTable, info);
-}
-
-bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
-{
-    return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
-}
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool second)
 {
@@ -162,7 +152,7 @@ bool getRGBLEDForButton(std::uint32_t button, std::uint32_t component, std::uint
     return Interfaces::DETAIL::findRGBButtonLED(s_aLEDTable, button, component, led);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -172,42 +162,9 @@ Controller::~Controller()
     shutdown();
 }
 
-Display::eDataFormat Controller::getDisplayDataFormat() const
-{
-    return Display::eDataFormatCompressedRGB565;
-}
-
-bool Controller::drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t,
-                             const GP::Rect* rect)
-{
-    return drawDisplayEx(display, picture, rect, nullptr);
-}
-
-bool Controller::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
-                               const UIA::Picture* previous)
-{
-    return HWL2::DETAIL::drawBulk(*this, display, picture, rect, previous);
-}
-
-void Controller::queryPotiValues()
-{
-    HWL2::DETAIL::sendQueryPotiValues(*this);
-}
-
-bool Controller::getStartupInMidiMode() const
-{
-    return HWL2::DETAIL::requestStartupInMidiMode(*this);
-}
-
-bool Controller::setStartupInMidiMode(bool midi)
-{
-    return HWL2::DETAIL::sendStartupInMidiMode(*this, midi);
-}
-
 void Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
 {
-    if (group < std::size(s_arrGroups))
-        HWL2::DETAIL::sendPotiCalibration(*this, s_arrGroups[group].pData, s_arrGroups[group].nSize, mode);
+    HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinR9

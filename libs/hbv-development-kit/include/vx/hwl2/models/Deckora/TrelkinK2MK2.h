@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::Deckora::TrelkinK2MK2
 {
@@ -31,7 +32,9 @@ public:
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 
-class Controller : public InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 141>>
+class Controller
+    : public Interfaces::DeviceIDClient<Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+          InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 141>>>>>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 141>>;
@@ -42,11 +45,6 @@ public:
     Controller();
     ~Controller() override;
 
-    void queryPotiValues() override;
-    bool getDeviceID(std::uint8_t& id) const override;
-    void setDeviceID(std::uint8_t id) override;
-    bool getStartupInMidiMode() const;
-    bool setStartupInMidiMode(bool midi);
     /// Every potentiometer at once.
     bool calibrate(eCalibrationMode mode);
 };

@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::Deckora::TrelkinM3
 {
@@ -19,7 +20,9 @@ using InterfaceImpl =
 using eCalibrationMode = std::uint32_t;
 using eCalibrationGroup = std::uint32_t;
 
-class Controller : public InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 21>>
+class Controller
+    : public Interfaces::StartupModeClient<
+          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 21>>>>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 21>>;
@@ -30,9 +33,6 @@ public:
     Controller();
     ~Controller() override;
 
-    void queryPotiValues() override;
-    bool getStartupInMidiMode() const;
-    bool setStartupInMidiMode(bool midi);
     /// Every potentiometer at once.
     bool calibrate(eCalibrationMode mode);
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.

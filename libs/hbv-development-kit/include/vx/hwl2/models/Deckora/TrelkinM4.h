@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::Deckora::TrelkinM4
 {
@@ -19,7 +20,8 @@ using InterfaceImpl = Interfaces::TableLevelMetersImpl<
 using eCalibrationMode = std::uint32_t;
 using eCalibrationGroup = std::uint32_t;
 
-class Controller : public InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>
+class Controller : public Interfaces::PotiQueryClient<
+                       InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>;
@@ -30,7 +32,6 @@ public:
     Controller();
     ~Controller() override;
 
-    void queryPotiValues() override;
     /// Every potentiometer at once.
     bool calibrate(eCalibrationMode mode);
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.

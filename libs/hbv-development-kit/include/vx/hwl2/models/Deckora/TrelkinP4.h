@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::Deckora::TrelkinP4
 {
@@ -37,7 +38,9 @@ public:
 using eCalibrationMode = std::uint32_t;
 using eCalibrationGroup = std::uint32_t;
 
-class Controller : public InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 80>>
+class Controller
+    : public Interfaces::DeviceIDClient<Interfaces::StartupModeClient<
+          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 80>>>>>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 80>>;
@@ -48,11 +51,6 @@ public:
     Controller();
     ~Controller() override;
 
-    void queryPotiValues() override;
-    bool getDeviceID(std::uint8_t& id) const override;
-    void setDeviceID(std::uint8_t id) override;
-    bool getStartupInMidiMode() const;
-    bool setStartupInMidiMode(bool midi);
     /// Every potentiometer at once.
     bool calibrate(eCalibrationMode mode);
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.

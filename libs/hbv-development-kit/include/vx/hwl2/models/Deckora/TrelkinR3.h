@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::Deckora::TrelkinR3
 {
@@ -26,12 +27,13 @@ public:
 
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
-using eCalibrationGroup = std::uint32_t;
 using ePotiCalibrationGroup = std::uint32_t;
 using ePotiCalibrationMode = std::uint32_t;
 using eJogwheelCalibrationMode = std::uint32_t;
 
-class Controller : public InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 61>>
+class Controller
+    : public Interfaces::StartupModeClient<
+          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 61>>>>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 61>>;
@@ -42,9 +44,6 @@ public:
     Controller();
     ~Controller() override;
 
-    void queryPotiValues() override;
-    bool getStartupInMidiMode() const;
-    bool setStartupInMidiMode(bool midi);
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
     bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
     /// Wheel 0 is the left one, 1 the right one.

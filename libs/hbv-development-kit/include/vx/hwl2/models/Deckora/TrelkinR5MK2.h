@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::Deckora::TrelkinR5MK2
 {
@@ -21,11 +22,12 @@ using InterfaceImpl = Interfaces::TableLevelMetersImpl<
 
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
-using eCalibrationGroup = std::uint32_t;
 using ePotiCalibrationGroup = std::uint32_t;
 using ePotiCalibrationMode = std::uint32_t;
 
-class Controller : public InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 174>>
+class Controller
+    : public Interfaces::StartupModeClient<
+          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 174>>>>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 174>>;
@@ -36,9 +38,6 @@ public:
     Controller();
     ~Controller() override;
 
-    void queryPotiValues() override;
-    bool getStartupInMidiMode() const;
-    bool setStartupInMidiMode(bool midi);
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
     bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
 };

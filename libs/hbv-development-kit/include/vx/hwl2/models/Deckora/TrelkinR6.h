@@ -4,6 +4,7 @@
 #include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestParts.h"
 
 namespace VX::HWL2::Deckora::TrelkinR6
 {
@@ -20,14 +21,16 @@ template <class T>
 using InterfaceImpl =
     Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>;
 
-/// Potentiometer groups of a calibration, as the calibration dialogs name them.
+/// Passed through to the service's calibration.
+using eCalibrationMode = std::uint32_t;
 using ePotiCalibrationGroup = std::uint32_t;
-/// Passed through to the service's potentiometer calibration.
 using ePotiCalibrationMode = std::uint32_t;
 
 /// Two 480 x 272 bulk displays.
-class Controller : public Interfaces::LCDDisplayImplClient<
-                       InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 281>>>
+class Controller
+    : public Interfaces::StartupModeClient<
+          Interfaces::PotiQueryClient<Interfaces::BulkDisplayClient<Interfaces::LCDDisplayImplClient<
+              InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 281>>>>>>
 {
 public:
     using tStack = Interfaces::LCDDisplayImplClient<
@@ -40,15 +43,6 @@ public:
     ~Controller() override;
 
     std::uint32_t getDisplayCount() const override { return 2; }
-    Display::eDataFormat getDisplayDataFormat() const override;
-    /// `drawDisplayEx` without a previous picture; the channel is not used.
-    bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t channel,
-                     const GP::Rect* rect) override;
-    bool drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
-                       const UIA::Picture* previous) override;
-    void queryPotiValues() override;
-    bool getStartupInMidiMode() const;
-    bool setStartupInMidiMode(bool midi);
     /// One 'osO' per potentiometer of the group; nothing for a group the model does not have.
     void calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
 };
