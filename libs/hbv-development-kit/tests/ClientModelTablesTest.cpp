@@ -435,7 +435,7 @@ TEST(ModelLayoutTest, ButtonLEDsAndTheirOtherLEDs)
     }
 }
 
-TEST(ModelLayoutTest, StepsToTheNextLEDOfACompoundOrPart)
+TEST(ModelLayoutTest, StepsThroughCompoundsAndSplitChains)
 {
     struct tCase
     {

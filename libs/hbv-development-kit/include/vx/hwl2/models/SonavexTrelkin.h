@@ -4,7 +4,7 @@
 #include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
-#include "vx/hwl2/models/ModelRequestParts.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
 
 /// The Sonavex Trelkin keyboards (L25, L49, L61, L88).
 namespace VX::HWL2::SonavexTrelkin

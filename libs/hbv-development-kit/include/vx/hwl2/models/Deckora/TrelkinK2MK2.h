@@ -3,7 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
-#include "vx/hwl2/models/ModelRequestParts.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinK2MK2
 {
