@@ -140,16 +140,17 @@ public:
     std::uint32_t getDisplayCount() const override { return 1; }
     Display::eDataFormat getDisplayDataFormat() const override { return Display::eDataFormat(96); }
     float getDisplayContrast(std::uint32_t) const override { return 0.0f; }
-    void setDisplayContrast(std::uint32_t, float) override {}
+    bool setDisplayContrast(std::uint32_t, float) override { return false; }
     std::uint32_t getDisplayBacklight(std::uint32_t) const override { return 0; }
-    void setDisplayBacklight(std::uint32_t, std::uint32_t) override {}
+    bool setDisplayBacklight(std::uint32_t, std::uint32_t) override { return false; }
     bool getDisplayInverted(std::uint32_t) const override { return false; }
-    void setDisplayInverted(std::uint32_t, bool) override {}
-    void drawDisplay(std::uint32_t, const Picture&, std::uint32_t flags, const Rect* rect) override
+    bool setDisplayInverted(std::uint32_t, bool) override { return false; }
+    bool drawDisplay(std::uint32_t, const Picture&, std::uint32_t flags, const Rect* rect) override
     {
         EXPECT_EQ(flags, 0u);
         ++m_nDraws;
         m_pLastRect = rect;
+        return true;
     }
 };
 

@@ -4,12 +4,14 @@
 #include "vx/gp/UtfConversion.h"
 #include "vx/hwl2/CallbackGuard.h"
 #include "vx/hwl2/ControllerCallback.h"
+#include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/IPCConnection.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
+#include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/MsgMidi.h"
 
 #include <cstring>
@@ -150,6 +152,34 @@ bool Controller::writeUserData()
     Request request(eMsgWriteUserData, 8);
     request.writeU32(16, 0);
     return sendServerMessage(request);
+}
+
+bool Controller::drawBulkDisplay(std::uint32_t display, std::uint8_t dataFormat, const UIA::Picture& picture,
+                                 const GP::Rect& rect, const UIA::Picture* previous)
+{
+    if (!hasConnection() || !hasFocus() || rect.isEmpty() || rect.x1 < 0 || rect.y1 < 0)
+        return false;
+    const auto width = std::uint32_t(rect.getWidth());
+    const auto height = std::uint32_t(rect.getHeight());
+    const std::uint64_t pixelBytes = std::uint64_t(width) * height * 2;
+    // A display of 16-bit pixels is far below this; a larger rectangle is no display's.
+    if (pixelBytes > (std::uint64_t(1) << 26))
+        return false;
+    std::uint8_t* data = nullptr;
+    auto record = MsgDisplayDraw::create(display, rect, (unsigned long)(pixelBytes + 80), data);
+    const auto format = Display::eDataFormat(dataFormat);
+    Display::Bulk::WriteWindowRequest(data, std::uint8_t(display), 0, std::uint32_t(rect.x1),
+                                      std::uint32_t(rect.y1), width, height, format);
+    auto* cursor = reinterpret_cast<unsigned int*>(data + Display::Bulk::WriteWindowRequest::s_nSize);
+    if (!Display::Bulk::renderPixelData(picture, std::uint32_t(rect.x1), std::uint32_t(rect.y1), width,
+                                        height, format, cursor, std::uint32_t(pixelBytes + 56), previous))
+        return false;
+    auto* end = reinterpret_cast<std::uint8_t*>(cursor);
+    Display::Bulk::EndOfUpdateRequest(end, std::uint8_t(display));
+    end += Display::Bulk::EndOfUpdateRequest::s_nSize;
+    if (!record->setPictureDataSize(std::uint32_t(end - data)) || !sendServerMessage(*record))
+        return false;
+    return record->getResult();
 }
 
 bool Controller::subscribeToMidiEvents(std::uint32_t mask)

@@ -49,10 +49,10 @@ float PadControl::calcPadVelocity_f(float value, eVelocityCurve curve)
 namespace VX::HWL2::Interfaces
 {
 
-void LCDDisplay::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
+bool LCDDisplay::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
                                const UIA::Picture*)
 {
-    drawDisplay(display, picture, 0, rect);
+    return drawDisplay(display, picture, 0, rect);
 }
 
 bool LCDDisplay::sendBulkDisplayRequest(Display::Bulk::Request*, unsigned long)

@@ -59,13 +59,15 @@ float FakeLCDDisplay::getDisplayContrast(std::uint32_t display) const
     return display < m_vecDisplays.size() ? m_vecDisplays[display].m_fContrast : 0.0f;
 }
 
-void FakeLCDDisplay::setDisplayContrast(std::uint32_t display, float contrast)
+bool FakeLCDDisplay::setDisplayContrast(std::uint32_t display, float contrast)
 {
     tLock lock(m_mtxState);
-    if (display < m_vecDisplays.size())
+    if (display >= m_vecDisplays.size())
     {
-        m_vecDisplays[display].m_fContrast = contrast;
+        return false;
     }
+    m_vecDisplays[display].m_fContrast = contrast;
+    return true;
 }
 
 std::uint32_t FakeLCDDisplay::getDisplayBacklight(std::uint32_t display) const
@@ -74,13 +76,15 @@ std::uint32_t FakeLCDDisplay::getDisplayBacklight(std::uint32_t display) const
     return display < m_vecDisplays.size() ? m_vecDisplays[display].m_nBacklight : 0;
 }
 
-void FakeLCDDisplay::setDisplayBacklight(std::uint32_t display, std::uint32_t backlight)
+bool FakeLCDDisplay::setDisplayBacklight(std::uint32_t display, std::uint32_t backlight)
 {
     tLock lock(m_mtxState);
-    if (display < m_vecDisplays.size())
+    if (display >= m_vecDisplays.size())
     {
-        m_vecDisplays[display].m_nBacklight = backlight;
+        return false;
     }
+    m_vecDisplays[display].m_nBacklight = backlight;
+    return true;
 }
 
 bool FakeLCDDisplay::getDisplayInverted(std::uint32_t display) const
@@ -89,25 +93,29 @@ bool FakeLCDDisplay::getDisplayInverted(std::uint32_t display) const
     return display < m_vecDisplays.size() && m_vecDisplays[display].m_bInverted;
 }
 
-void FakeLCDDisplay::setDisplayInverted(std::uint32_t display, bool inverted)
+bool FakeLCDDisplay::setDisplayInverted(std::uint32_t display, bool inverted)
 {
     tLock lock(m_mtxState);
-    if (display < m_vecDisplays.size())
+    if (display >= m_vecDisplays.size())
     {
-        m_vecDisplays[display].m_bInverted = inverted;
+        return false;
     }
+    m_vecDisplays[display].m_bInverted = inverted;
+    return true;
 }
 
-void FakeLCDDisplay::drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t,
+bool FakeLCDDisplay::drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t,
                                  const GP::Rect* rect)
 {
     record(display, picture, rect, false);
+    return true;
 }
 
-void FakeLCDDisplay::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
+bool FakeLCDDisplay::drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
                                    const UIA::Picture* previous)
 {
     record(display, picture, rect, previous != nullptr);
+    return true;
 }
 
 void FakeLCDDisplay::record(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,

@@ -63,6 +63,12 @@ std::vector<std::uint32_t> FakeService::getReceivedCodes() const
     return m_vecCodes;
 }
 
+std::vector<std::uint32_t> FakeService::getConnectProductIds() const
+{
+    std::lock_guard<std::mutex> lock(m_mtx);
+    return m_vecProductIds;
+}
+
 std::vector<std::string> FakeService::getReceivingPorts() const
 {
     std::lock_guard<std::mutex> lock(m_mtx);
@@ -93,6 +99,10 @@ bool FakeService::onMainRequest(Message& message)
     MsgDeviceConnectBase request(eMessageType(code), message.readU32(16), message.readU32(20),
                                  StringField::readUTF16(message, 28, MsgDeviceConnectBase::s_nMaxNameUnits),
                                  eClientRole(message.readU32(24)));
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        m_vecProductIds.push_back(request.getProductId());
+    }
     if (m_nConnectResult.load() != s_nResultTrue)
     {
         request.setResult(m_nConnectResult.load());

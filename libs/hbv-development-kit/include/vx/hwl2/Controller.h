@@ -9,6 +9,16 @@
 #include <mutex>
 #include <string>
 
+namespace VX::UIA
+{
+class Picture;
+} // namespace VX::UIA
+
+namespace VX::GP
+{
+struct Rect;
+} // namespace VX::GP
+
 namespace VX::HWL2
 {
 
@@ -69,6 +79,12 @@ public:
     /// Sends the instance name; nothing for an empty name.
     void setInstanceName(const std::string& name);
     bool writeUserData();
+    /// Draws the rectangle of the picture on a bulk display: one 'dsD' holding a window request, the pixel
+    /// data in `dataFormat` (compared against `previous` when given) and the end-of-update request. False
+    /// without a connection or the focus (nothing sent), when the rectangle cannot be encoded, or when
+    /// the service does not answer 'true'.
+    bool drawBulkDisplay(std::uint32_t display, std::uint8_t dataFormat, const UIA::Picture& picture,
+                         const GP::Rect& rect, const UIA::Picture* previous);
     /// The user text of the connection's last error; empty without a connection.
     std::string getLastConnectionErrorAsUserMessage() const;
     /// Traces the transport and processing times of an event when they reach the threshold.

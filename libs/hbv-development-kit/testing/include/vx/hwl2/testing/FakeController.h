@@ -55,14 +55,14 @@ public:
     std::uint32_t getDisplayCount() const override;
     Display::eDataFormat getDisplayDataFormat() const override;
     float getDisplayContrast(std::uint32_t display) const override;
-    void setDisplayContrast(std::uint32_t display, float contrast) override;
+    bool setDisplayContrast(std::uint32_t display, float contrast) override;
     std::uint32_t getDisplayBacklight(std::uint32_t display) const override;
-    void setDisplayBacklight(std::uint32_t display, std::uint32_t backlight) override;
+    bool setDisplayBacklight(std::uint32_t display, std::uint32_t backlight) override;
     bool getDisplayInverted(std::uint32_t display) const override;
-    void setDisplayInverted(std::uint32_t display, bool inverted) override;
-    void drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t flags,
+    bool setDisplayInverted(std::uint32_t display, bool inverted) override;
+    bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t flags,
                      const GP::Rect* rect) override;
-    void drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
+    bool drawDisplayEx(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect,
                        const UIA::Picture* previous) override;
 
     std::vector<tDraw> getDraws() const;

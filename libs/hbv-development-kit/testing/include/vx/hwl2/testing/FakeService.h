@@ -39,6 +39,8 @@ public:
 
     /// The server-side connection of the most recent client, or none.
     std::shared_ptr<SERVER::IPCConnection> getLastClient() const;
+    /// The product id of every connect request ('DC', 'DI') and subscription ('Du'), in arrival order.
+    std::vector<std::uint32_t> getConnectProductIds() const;
     /// Every code received on client request ports, in arrival order.
     std::vector<std::uint32_t> getReceivedCodes() const;
     /// Port names of the client ports a request arrived on, in arrival order.
@@ -56,6 +58,7 @@ private:
     mutable std::condition_variable m_cvCodes;
     std::vector<std::shared_ptr<SERVER::IPCConnection>> m_vecClients;
     std::vector<std::uint32_t> m_vecCodes;
+    std::vector<std::uint32_t> m_vecProductIds;
     std::vector<std::string> m_vecPorts;
     unsigned m_nNextClient = 1;
 };

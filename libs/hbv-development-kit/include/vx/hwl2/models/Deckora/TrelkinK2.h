@@ -1,0 +1,39 @@
+#pragma once
+
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
+
+namespace VX::HWL2::Deckora::TrelkinK2
+{
+
+extern const Interfaces::DETAIL::tModelLEDTable s_aLEDTable;
+bool getLEDInfo(LEDInfo& info);
+bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info);
+bool getLEDForButton(std::uint32_t button, std::uint32_t& led);
+
+template <class T>
+using InterfaceImpl = Interfaces::TableLEDsImpl<T, s_aLEDTable>;
+
+/// Passed through to the service's calibration.
+using eCalibrationMode = std::uint32_t;
+
+class Controller
+    : public Interfaces::DeviceIDClient<Interfaces::StartupModeClient<
+          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 31>>>>>
+{
+public:
+    using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 31>>;
+
+    static const ControllerUIConfig s_aConfig;
+    static constexpr std::uint32_t s_nProductId = 0x2305;
+
+    Controller();
+    ~Controller() override;
+
+    /// Every potentiometer at once.
+    bool calibrate(eCalibrationMode mode);
+};
+
+} // namespace VX::HWL2::Deckora::TrelkinK2

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
+
+namespace VX::HWL2::Deckora::TrelkinM4
+{
+
+extern const Interfaces::DETAIL::tModelLEDTable s_aLEDTable;
+bool getLEDInfo(LEDInfo& info);
+bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info);
+
+template <class T>
+using InterfaceImpl = Interfaces::TableLevelMetersImpl<
+    Interfaces::TableLEDDisplaysImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>, s_aLEDTable>;
+
+/// Passed through to the service's calibration.
+using eCalibrationMode = std::uint32_t;
+using eCalibrationGroup = std::uint32_t;
+
+class Controller : public Interfaces::PotiQueryClient<
+                       InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>>
+{
+public:
+    using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>;
+
+    static const ControllerUIConfig s_aConfig;
+    static constexpr std::uint32_t s_nProductId = 0x1130;
+
+    Controller();
+    ~Controller() override;
+
+    /// Every potentiometer at once.
+    bool calibrate(eCalibrationMode mode);
+    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
+    bool calibrateGroup(eCalibrationGroup group, eCalibrationMode mode);
+};
+
+} // namespace VX::HWL2::Deckora::TrelkinM4

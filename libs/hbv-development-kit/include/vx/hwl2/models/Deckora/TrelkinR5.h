@@ -1,0 +1,57 @@
+#pragma once
+
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/Interfaces/IncrementalLEDsImpl.h"
+#include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
+
+namespace VX::HWL2::Deckora::TrelkinR5
+{
+
+extern const Interfaces::DETAIL::tModelLEDTable s_aLEDTable;
+bool getLEDInfo(LEDInfo& info);
+bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info);
+/// The switch's LED; with `other` the other LED of its compound.
+bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool other);
+bool getNextCompoundLED(LEDInfo& info);
+
+template <class T>
+class InterfaceImpl
+    : public Interfaces::TableLevelMetersImpl<
+          Interfaces::TableLEDDisplaysImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>,
+          s_aLEDTable>
+{
+public:
+    using Interfaces::TableLevelMetersImpl<
+        Interfaces::TableLEDDisplaysImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>,
+        s_aLEDTable>::TableLevelMetersImpl;
+    bool getNextCompoundLED(LEDInfo& info) const override { return TrelkinR5::getNextCompoundLED(info); }
+};
+
+/// Passed through to the service's calibration.
+using eCalibrationMode = std::uint32_t;
+using ePotiCalibrationGroup = std::uint32_t;
+using ePotiCalibrationMode = std::uint32_t;
+using eJogwheelCalibrationMode = std::uint32_t;
+
+class Controller : public Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+                       InterfaceImpl<Interfaces::IncrementalLEDsImplClient<HWL2::Controller, 192>>>>
+{
+public:
+    using tStack = InterfaceImpl<Interfaces::IncrementalLEDsImplClient<HWL2::Controller, 192>>;
+
+    static const ControllerUIConfig s_aConfig;
+    static constexpr std::uint32_t s_nProductId = 0xBAFF;
+
+    Controller();
+    ~Controller() override;
+
+    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
+    bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
+    /// Wheel 0 is the left one, 1 the right one.
+    bool calibrateJogwheel(std::uint32_t wheel, eJogwheelCalibrationMode mode);
+    /// `state` is 255 unless the request succeeds.
+    bool getJogwheelCalibrationState(std::uint32_t wheel, eJogwheelCalibrationMode& state) const;
+};
+
+} // namespace VX::HWL2::Deckora::TrelkinR5

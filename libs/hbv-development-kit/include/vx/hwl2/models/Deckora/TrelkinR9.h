@@ -1,0 +1,50 @@
+#pragma once
+
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
+#include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
+
+namespace VX::HWL2::Deckora::TrelkinR9
+{
+
+extern const Interfaces::DETAIL::tModelLEDTable s_aLEDTable;
+bool getLEDInfo(LEDInfo& info);
+bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info);
+/// The single and compound switches; with `second` the second LED of the two-LED compounds only.
+bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool second);
+/// The RGB switches: the triple start plus `component` (not checked).
+bool getRGBLEDForButton(std::uint32_t button, std::uint32_t component, std::uint32_t& led);
+
+template <class T>
+using InterfaceImpl =
+    Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>;
+
+/// Passed through to the service's calibration.
+using eCalibrationMode = std::uint32_t;
+using ePotiCalibrationGroup = std::uint32_t;
+using ePotiCalibrationMode = std::uint32_t;
+
+/// Two 480 x 272 bulk displays.
+class Controller
+    : public Interfaces::StartupModeClient<
+          Interfaces::PotiQueryClient<Interfaces::BulkDisplayClient<Interfaces::LCDDisplayImplClient<
+              InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 309>>>>>>
+{
+public:
+    using tStack = Interfaces::LCDDisplayImplClient<
+        InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 309>>>;
+
+    static const ControllerUIConfig s_aConfig;
+    static constexpr std::uint32_t s_nProductId = 0x1370;
+
+    Controller();
+    ~Controller() override;
+
+    std::uint32_t getDisplayCount() const override { return 2; }
+    /// One 'osO' per potentiometer of the group; nothing for a group the model does not have.
+    void calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
+};
+
+} // namespace VX::HWL2::Deckora::TrelkinR9

@@ -1,0 +1,123 @@
+#include "vx/hwl2/models/Deckora/TrelkinR5.h"
+
+#include "../TableSyntax.h"
+
+#include <iterator>
+
+namespace VX::HWL2::Deckora::TrelkinR5
+{
+
+namespace
+{
+using namespace HWL2::DETAIL::TableSyntax;
+
+constexpr tLEDRun s_arrRuns[] = {
+    invalid(8, 9),        invalid(40, 43),          invalid(80, 80),    invalid(88, 88),
+    invalid(96, 96),      invalid(104, 104),        invalid(128, 128),  invalid(134, 135),
+    invalid(152, 152),    invalid(176, 179),        compound(16, 23),   compound(72, 79),
+    digits(48, 63, 8, 2), digits(160, 175, 8, 2),   chain(81, 87, 7),   chain(89, 95, 7),
+    chain(97, 103, 7),    chain(105, 111, 7),       chain(136, 139, 5), chain(158, 158, 5, 0, 4),
+    chain(140, 143, 5),   chain(159, 159, 5, 0, 4),
+};
+constexpr tControlLEDs s_arrControls[] = {
+    sw(0, 23, -1),    sw(1, 24),
+    sw(2, 21, -1),    sw(3, 27),
+    sw(4, 19, -1),    sw(5, 26),
+    sw(6, 17, -1),    sw(7, 25),
+    sw(8, 36),        sw(9, 31),
+    sw(10, 47),       sw(11, 30),
+    sw(12, 46),       sw(13, 29),
+    sw(14, 44),       sw(15, 28),
+    sw(16, 33),       sw(17, 32),
+    sw(24, 119),      sw(25, 118),
+    sw(26, 127),      sw(27, 126),
+    sw(28, 121),      sw(29, 113),
+    sw(30, 112),      sw(31, 120),
+    sw(32, 117),      sw(33, 116),
+    sw(34, 125),      sw(35, 124),
+    sw(40, 185),      sw(41, 184),
+    sw(48, 188),      sw(49, 71),
+    sw(50, 183),      sw(51, 70),
+    sw(52, 182),      sw(53, 69),
+    sw(54, 180),      sw(55, 68),
+    sw(56, 79, -1),   sw(57, 64),
+    sw(58, 77, -1),   sw(59, 67),
+    sw(60, 75, -1),   sw(61, 66),
+    sw(62, 73, -1),   sw(63, 65),
+    sws(65, 69, 153), sws(72, 79, 151, -1),
+    sws(89, 93, 129), ctl(eControlTypePoti, 0, 3, 81, 8),
+};
+constexpr tLevelMeter s_arrMeters[] = {steps(97, 6, 103, s_arrSixSteps), steps(89, 6, 95, s_arrSixSteps),
+                                       steps(105, 6, 111, s_arrSixSteps), steps(81, 6, 87, s_arrSixSteps)};
+constexpr std::uint16_t s_arrDisplays[] = {48, 56, 168, 160};
+constexpr tLEDDisplays s_aDisplays{s_arrDisplays, 4, 0};
+constexpr std::uint8_t s_arrFX[] = {39, 38, 37, 36, 23, 22, 21, 20};
+constexpr std::uint8_t s_arrEQs[] = {31, 27, 35, 19, 30, 26, 34, 18, 29, 25, 33, 17, 28, 24, 32, 16};
+constexpr std::uint8_t s_arrVerticalFaders[] = {2, 1, 3, 0, 10, 9};
+constexpr std::uint8_t s_arrCrossfader[] = {6};
+constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrFX), span(s_arrEQs), span(s_arrVerticalFaders),
+                                               span(s_arrCrossfader)};
+} // namespace
+
+const tModelLEDTable s_aLEDTable{192,
+                                 span(s_arrRuns),
+                                 span(s_arrControls),
+                                 span(s_arrMeters),
+                                 s_aDisplays,
+                                 0,
+                                 Interfaces::DETAIL::eOtherOrSelf,
+                                 false,
+                                 true};
+
+const ControllerUIConfig Controller::s_aConfig{192, 96, 0, 0, 40, 12, 0, 0};
+
+VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
+
+bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool other)
+{
+    return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, other);
+}
+
+bool getNextCompoundLED(LEDInfo& info)
+{
+    if (info.index > 191 || info.groupType == LEDInfo::eGroupNone)
+        return false;
+    // The two five-LED chains end on LEDs apart from their first four.
+    if (info.index == 139 || info.index == 143)
+    {
+        info.index = info.index == 139 ? 158 : 159;
+        return getLEDInfo(info);
+    }
+    if (info.groupPosition + 1 >= info.groupSize)
+        return false;
+    info.index += 1;
+    info.groupPosition += 1;
+    return true;
+}
+
+Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
+{
+    setMaxLEDLevel(31);
+}
+
+Controller::~Controller()
+{
+    shutdown();
+}
+
+bool Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
+{
+    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
+}
+
+bool Controller::calibrateJogwheel(std::uint32_t wheel, eJogwheelCalibrationMode mode)
+{
+    return HWL2::DETAIL::sendJogwheelCalibration(*this, wheel, mode);
+}
+
+bool Controller::getJogwheelCalibrationState(std::uint32_t wheel, eJogwheelCalibrationMode& state) const
+{
+    return HWL2::DETAIL::requestJogwheelCalibrationState(*this, wheel, state);
+}
+
+} // namespace VX::HWL2::Deckora::TrelkinR5
