@@ -36,6 +36,11 @@ endfunction()
 # their compile time, and the tests run in seconds either way.
 function(vx_test_defaults target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
+  # In a unity build GCC warns about every test class derived from a fixture of the file's unnamed
+  # namespace, because the file is no longer the main file; each test is defined once, so nothing clashes.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(VX_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
