@@ -1,7 +1,12 @@
 // Device modes, focus and lifecycle of the service controller base, driven through its real client manager.
 #include "ControllerFixture.h"
+#include "PortClient.h"
+#include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hwl2/MessagePort.h"
+
 #include "vx/hwl2/MsgControlEvents.h"
+#include <unistd.h>
 
 namespace ControllerFocusTests
 {
@@ -267,6 +272,45 @@ TEST_F(ControllerFocusTest, TransportClientIsActivatedWhenAnApplicationAsksForTr
     EXPECT_EQ(m_pController->getTransportClientKey(), keyOf("Second Host"));
     m_pController->setMIDITransportEnabled(false);
     EXPECT_EQ(m_pController->getTransportClientKey(), 0u);
+}
+
+TEST_F(ControllerFocusTest, AnApplicationThatNeverConfirmsItsConnectionLosesTheDevice)
+{
+    // Over the real ports: the application connects, takes the device and never sends '@C'.
+    VX::GP::Testing::ScopedEnv prefix("VXHW_PORT_PREFIX", ("vxctl" + std::to_string(::getpid())).c_str());
+    VX::GP::Testing::ScopedTraceReset reset;
+    VX::GP::DebugTrace::enableGroup("HWL.Server.Client");
+    VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeEnabledGroups);
+    VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(300ms);
+    auto devices = std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>();
+    m_pServer = std::make_shared<VX::HBV1::IPCServer>(devices);
+    m_pController = std::make_shared<TestServerController>("Test Model");
+    m_pController->init();
+    m_pController->setClientManager(m_pServer.get());
+    m_pController->registerInternalClientsFor(m_pController);
+    ASSERT_TRUE(m_pController->connect(1));
+    devices->setClass(0x1140, {true, "", m_pController, false, "TEST-1", {}});
+    VX::HWL2::MessageReceivePort main("VXHWMainHandler");
+    ASSERT_TRUE(main.create());
+    auto server = m_pServer;
+    main.receiveEvents([server](std::uint64_t id, Message& message)
+                       { return server->handleRequest(id, message, "IPC"); });
+
+    testing::internal::CaptureStderr();
+    HubvaneTest::ConnectRequest request(VX::HWL2::eMsgDeviceConnect, 0x1140, u"Silent", kPrimary);
+    ASSERT_TRUE(HubvaneTest::send("VXHWMainHandler", request));
+    ASSERT_EQ(request.getResult(), kTrue);
+    ASSERT_TRUE(HubvaneTest::tell(request.getInPortName(), eMsgRequestController, kStart));
+    const bool bTaken = eventually([&] { return focusName() == "Silent"; });
+    const bool bGiven = bTaken && eventually([&] { return focusName() == "MIDI Mapping"; });
+    main.stopReceiveLoop();
+    m_pServer->shutdown();
+    VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(5s);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(bTaken);
+    EXPECT_TRUE(bGiven) << "the focus moves on as for a client that left";
+    EXPECT_EQ(m_pController->getDeviceMode(), kMidi);
+    EXPECT_NE(out.find("No confirmation from VXHWTestModel"), std::string::npos) << out;
 }
 
 } // namespace ControllerFocusTests
