@@ -13,6 +13,7 @@
 #include "vx/hwl2/server/Poti.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace VX::HWL2::SERVER
 {
