@@ -22,6 +22,15 @@ bool isBuiltInName(const std::string& name)
     return name == "Instance" || name == "MIDI Mapping" || name == "Sleep Mode";
 }
 
+/// Each entry of a consistent event record, in order.
+template <class tRecord, class tFunction>
+void forEachEntry(Message& message, tFunction&& function)
+{
+    tRecord record(message);
+    for (std::uint32_t i = 0; record.isConsistent() && i < record.getEntryCount(); ++i)
+        function(record.getEntry(i));
+}
+
 /// The client list a controller reports is the service's own, yet bounded here like any count.
 constexpr std::uint32_t s_nMaxClients = 4096;
 
@@ -131,32 +140,29 @@ bool InstanceModeClient::UpdateThread::handleSwitch(unsigned, bool pressed)
 
 bool InstanceModeClient::UpdateThread::handlePoti(unsigned, float value)
 {
-    bool bChanged = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mtxList);
-        bChanged = m_aInstanceList.highlight(value);
-    }
-    if (bChanged)
-    {
-        invalidateDisplays(0);
-        performPendingUpdates();
-    }
+    moveHighlight([value](Display::DataDefs::InstanceList& list) { return list.highlight(value); });
     return true;
 }
 
 bool InstanceModeClient::UpdateThread::handleEncoder(unsigned, int delta)
 {
+    moveHighlight([delta](Display::DataDefs::InstanceList& list) { return list.highlightInt(delta); });
+    return true;
+}
+
+void InstanceModeClient::UpdateThread::moveHighlight(
+    const std::function<bool(Display::DataDefs::InstanceList&)>& move)
+{
     bool bChanged = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxList);
-        bChanged = m_aInstanceList.highlightInt(delta);
+        bChanged = move(m_aInstanceList);
     }
     if (bChanged)
     {
         invalidateDisplays(0);
         performPendingUpdates();
     }
-    return true;
 }
 
 InstanceModeClient::InstanceModeClient(ControllerBase* controller, std::unique_ptr<UpdateThread> thread)
@@ -218,26 +224,17 @@ void InstanceModeClient::onMessage(Message& message)
         }
         break;
     case MsgPotisChanged::s_nCode:
-    {
-        MsgPotisChanged record(message);
-        for (std::uint32_t i = 0; record.isConsistent() && i < record.getEntryCount(); ++i)
-            m_pThread->handlePoti(record.getEntry(i).m_nIndex, record.getEntry(i).m_fValue);
+        forEachEntry<MsgPotisChanged>(message, [&](const auto& entry)
+                                      { m_pThread->handlePoti(entry.m_nIndex, entry.m_fValue); });
         break;
-    }
     case MsgSwitchesChanged::s_nCode:
-    {
-        MsgSwitchesChanged record(message);
-        for (std::uint32_t i = 0; record.isConsistent() && i < record.getEntryCount(); ++i)
-            m_pThread->handleSwitch(record.getEntry(i).m_nIndex, record.getEntry(i).m_nState != 0);
+        forEachEntry<MsgSwitchesChanged>(message, [&](const auto& entry)
+                                         { m_pThread->handleSwitch(entry.m_nIndex, entry.m_nState != 0); });
         break;
-    }
     case MsgEncodersChanged::s_nCode:
-    {
-        MsgEncodersChanged record(message);
-        for (std::uint32_t i = 0; record.isConsistent() && i < record.getEntryCount(); ++i)
-            m_pThread->handleEncoder(record.getEntry(i).m_nIndex, record.getEntry(i).m_nSteps);
+        forEachEntry<MsgEncodersChanged>(message, [&](const auto& entry)
+                                         { m_pThread->handleEncoder(entry.m_nIndex, entry.m_nSteps); });
         break;
-    }
     default:
         break;
     }

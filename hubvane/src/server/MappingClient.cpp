@@ -8,6 +8,19 @@
 namespace VX::HWL2::SERVER
 {
 
+namespace
+{
+
+/// Hands the message to the handler as the record it is (the handler walks only consistent records).
+template <class tRecord>
+void deliver(Message& message, ControllerCallback& handler, void (ControllerCallback::*entry)(tRecord&))
+{
+    tRecord record(message);
+    (handler.*entry)(record);
+}
+
+} // namespace
+
 MappingClient::MappingClient(std::unique_ptr<MapHandler> handler)
     : InternalClient(makeFourCC("MapH"), eClientRoleServiceMapping, eMidiPortTypeExternal, "MIDI Mapping"),
       m_pMapHandler(std::move(handler))
@@ -31,47 +44,26 @@ void MappingClient::onMessage(Message& message)
     switch (message.getCode())
     {
     case MsgSwitchesChanged::s_nCode:
-    {
-        MsgSwitchesChanged record(message);
-        handler.onSwitchEvents(record);
+        deliver(message, handler, &ControllerCallback::onSwitchEvents);
         break;
-    }
     case MsgPedalsChanged::s_nCode:
-    {
-        MsgPedalsChanged record(message);
-        handler.onPedalEvents(record);
+        deliver(message, handler, &ControllerCallback::onPedalEvents);
         break;
-    }
     case MsgPotisChanged::s_nCode:
-    {
-        MsgPotisChanged record(message);
-        handler.onPotiEvents(record);
+        deliver(message, handler, &ControllerCallback::onPotiEvents);
         break;
-    }
     case MsgEncodersChanged::s_nCode:
-    {
-        MsgEncodersChanged record(message);
-        handler.onEncoderEvents(record);
+        deliver(message, handler, &ControllerCallback::onEncoderEvents);
         break;
-    }
     case MsgJogwheelsChanged::s_nCode:
-    {
-        MsgJogwheelsChanged record(message);
-        handler.onJogwheelEvents(record);
+        deliver(message, handler, &ControllerCallback::onJogwheelEvents);
         break;
-    }
     case MsgPadsChanged::s_nCode:
-    {
-        MsgPadsChanged record(message);
-        handler.onPadEvents(record);
+        deliver(message, handler, &ControllerCallback::onPadEvents);
         break;
-    }
     case MsgTouchControlsChanged::s_nCode:
-    {
-        MsgTouchControlsChanged record(message);
-        handler.onTouchEvents(record);
+        deliver(message, handler, &ControllerCallback::onTouchEvents);
         break;
-    }
     case eMsgMidi:
     {
         MsgMidiBase record(message);

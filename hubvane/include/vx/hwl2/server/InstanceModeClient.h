@@ -5,6 +5,7 @@
 #include "vx/hwl2/server/InternalClient.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -55,6 +56,9 @@ public:
         Display::DataDefs::InstanceList m_aInstanceList;
 
     private:
+        /// Moves the highlight under the list's lock; redraws when the highlighted entry changed.
+        void moveHighlight(const std::function<bool(Display::DataDefs::InstanceList&)>& move);
+
         InstanceModeClient* m_pClient = nullptr;
         mutable std::recursive_mutex m_mtxList;
         std::atomic<bool> m_bFullRedraw{true};
