@@ -425,6 +425,7 @@ class PadPortController : public VX::HBV1::TESTING::FakeServerController, public
 public:
     PadPortController() : FakeServerController("Grovelle Controller MK2"), m_aPads(1500.0f, *this) {}
 
+    using FakeServerController::setClientManager;
     void setClientManager(std::weak_ptr<VX::HWL2::SERVER::ClientManager> manager)
     {
         m_pManager = std::move(manager);

@@ -7,6 +7,7 @@
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/server/Connection.h"
 #include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hwl2/server/InternalConnection.h"
 
 #include <algorithm>
 #include <vector>
@@ -201,7 +202,19 @@ void IPCServer::connectControllerClient(std::shared_ptr<ControllerBase> controll
     entry->m_aProperties = properties;
     getUniqueClientIDs(entry->m_aProperties.m_nClientId, entry->m_nKey);
     entry->m_pController = std::move(controller);
-    entry->m_pConnection = std::move(connection);
+    entry->m_pConnection = connection;
+    if (auto internal = std::dynamic_pointer_cast<InternalConnection>(connection))
+    {
+        // The client's requests take the path of every client's requests. The entry is held weakly: it owns
+        // the connection that owns the client.
+        std::weak_ptr<ClientEntry> weak = entry;
+        internal->setServerCallback(
+            [this, weak](Message& request)
+            {
+                auto held = weak.lock();
+                return held != nullptr && onClientRequest(0, request, held);
+            });
+    }
     appendEntry(entry);
 }
 

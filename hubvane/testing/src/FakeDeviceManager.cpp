@@ -9,6 +9,13 @@
 namespace VX::HBV1::TESTING
 {
 
+FakeServerController::FakeServerController(std::string deviceName, bool bConnected)
+    : TestServerController(std::move(deviceName))
+{
+    if (bConnected)
+        connect(0);
+}
+
 bool FakeServerController::onClientRequest(std::uint64_t key, HWL2::Message& message)
 {
     {

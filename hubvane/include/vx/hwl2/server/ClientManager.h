@@ -32,7 +32,8 @@ public:
 
     virtual ~ClientManager() = default;
 
-    /// Adds a built-in client of `controller`; it gets its own client id and key.
+    /// Adds a built-in client of `controller` at the end of its list; it gets its own client id and key. An
+    /// in-process connection (`InternalConnection`) gets the service's request path as its client's callback.
     virtual void connectControllerClient(std::shared_ptr<ControllerBase> controller,
                                          const ClientProperties& properties,
                                          std::shared_ptr<Connection> connection) = 0;

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/MsgControlEvents.h"
+#include "vx/hwl2/USBDeviceInfo.h"
 #include "vx/hwl2/server/ClientProperties.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace VX::HWL2
 {
@@ -13,27 +21,251 @@ class Message;
 namespace VX::HWL2::SERVER
 {
 
-/// The service's controller of one device, as the client manager and the device manager see it: the
-/// requests its clients send that the client manager does not answer itself, and the news of clients
-/// that change or leave. The device's focus rules and its device I/O live in the model controllers that
-/// implement this.
-class ControllerBase
+class ClientManager;
+class InternalClient;
+class Poti;
+
+/// The root of every service controller: one object per hardware device, created by its device class
+/// and specialised per model. It decides the device mode, which of the device's clients holds the focus
+/// (only the focus client receives the device's events) and which one drives the transport LEDs, runs
+/// the connection lifecycle and answers the clients' requests that the client manager passes on.
+///
+/// Focus and transport state change only under their recursive locks (never held together here); both
+/// keys are also kept atomically, so the event path reads them without a lock. Messages are published
+/// while the focus lock is held, and the client manager sends outside its own lock: the lock order is
+/// focus (or transport) lock before the manager's lock.
+///
+/// The device I/O (connecting the USB device, decoding reports, the MIDI path) belongs to the bases of
+/// the device kinds and to the models, through the pure hooks below.
+class ControllerBase : public HWL2::ControllerBase
 {
 public:
-    virtual ~ControllerBase() = default;
+    /// Device modes, four-character codes as the protocol carries them.
+    enum eMode : std::uint32_t
+    {
+        eModeApplication = eDeviceModeApplication,
+        eModeMidi = eDeviceModeMidi,
+        eModeInstance = eDeviceModeInstance,
+    };
 
-    /// The model's name, e.g. "Grovelle Controller MK2"; the stem of its clients' port names.
-    virtual std::string getDeviceName() const = 0;
-    /// Whether a device is attached right now.
-    virtual bool isConnected() const = 0;
-    /// Buffer size of its clients' request ports (0: the port's minimum).
-    virtual unsigned getMaxRequestSize() const = 0;
+    /// Ways a built-in client is reached: on the sender's thread, or from a ring on a thread of its own.
+    enum eCommunicationType : int
+    {
+        eCommunicationDirect = 0,
+        eCommunicationQueued = 1,
+    };
 
-    /// A request of the client `key`; the controller sets the reply slice of `message` when it answers.
-    virtual bool onClientRequest(std::uint64_t key, Message& message) = 0;
-    /// The client has gone: the controller lets go of the focus or transport role it held.
-    virtual void onClientRemoved(std::uint64_t key) = 0;
-    virtual void onClientPropertiesChanged(std::uint64_t key, const ClientProperties& properties) = 0;
+    /// Sizes the input-state tables from `config`; `deviceName` names the model in traces and preferences.
+    ControllerBase(std::string deviceName, const ControllerUIConfig& config);
+    ~ControllerBase() override;
+
+    /// The mode a client type belongs to: 'MIDI' for 'Midi' and 'SMap', 'Inst' for 'Inst', 'APP ' for
+    /// 'prmy', 'scnd' and 'Slep'; false for any other type.
+    static bool getModeOfClientType(std::uint32_t clientType, eMode& mode);
+    /// The trace wording of a mode: "Server mode", "Mapping mode" or "Instance mode".
+    static const char* getModeName(eMode mode);
+
+    // Identity and state.
+    const std::string& getDeviceName() const { return m_strDeviceName; }
+    bool isConnected() const { return m_bConnected.load(); }
+    bool isInitialised() const { return m_bInitialised; }
+    /// Buffer size of the clients' request ports (0: the port's minimum); display models raise it.
+    virtual unsigned getMaxRequestSize() const;
+    eMode getDeviceMode() const { return m_eDeviceMode.load(); }
+    eMode getStartupMode() const { return m_eStartupMode.load(); }
+    eMode getPreviousMode() const { return m_ePreviousMode.load(); }
+    std::uint64_t getFocusClientKey() const { return m_nFocusKey.load(); }
+    std::uint64_t getTransportClientKey() const { return m_nTransportKey.load(); }
+    std::uint32_t getLEDOnLevel() const { return m_nLEDOnLevel.load(); }
+    std::uint32_t getLEDOffLevel() const { return m_nLEDOffLevel.load(); }
+
+    // Properties ('@Cln', 'LED0', 'LED1', 'MTpt'); float properties are the models'.
+    bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
+    bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
+    bool getFloatProperty(std::uint32_t id, float& value) const override;
+    bool setFloatProperty(std::uint32_t id, float value) override;
+    /// Accepts 'APP ' and 'MIDI' when they differ from the device mode, and chooses a focus client for it.
+    void setDeviceMode(std::uint32_t mode) override;
+
+    /// No effect: clients choose their MIDI ports with 'Mu'.
+    bool subscribeToMidiEvents(std::uint32_t mask) override;
+    bool getMIDITransportEnabled() const override;
+    /// Stores the flag; enabling picks the first MIDI-role or mapping client as transport client when none
+    /// is set, disabling forgets the transport client.
+    bool setMIDITransportEnabled(bool enabled) override;
+    /// The service's version number shifted right by 8 bits; false when it is below 256.
+    bool getServiceVersion(std::uint32_t& version) const override;
+    /// 0 in the base.
+    bool getDeviceRevision(std::uint32_t& revision) const override;
+
+    // Lifecycle, driven by the device class.
+    virtual bool init();
+    /// Clears the stored input state, so that the next report counts as the first.
+    virtual void forgetValues();
+    /// Connects the device: `connectDevice`, then its data and preferences; publishes 'DN' 'true' to every
+    /// client when it worked. False, with nothing published, when the device or its serial number failed.
+    bool connect(const USBDeviceOSHandle& handle);
+    /// Disconnects the device, publishes 'DN' 0 and leaves instance mode.
+    void disconnect();
+    virtual void suspend();
+    /// Announces the focus again to the focus client.
+    virtual void resume();
+    /// Sets every LED dark and, when connected, writes them; display models clear their displays too.
+    virtual void turnAllDisplaysOff();
+
+    // Clients.
+    virtual void setClientManager(ClientManager* manager);
+    ClientManager* getClientManager() const { return m_pClientManager.load(); }
+    /// Registers the model's built-in clients and chooses the first focus client; nothing in the base.
+    virtual void registerInternalClientsFor(std::shared_ptr<ControllerBase> self);
+    /// Hands a built-in client to the client manager on an in-process connection named "internal"; without
+    /// a manager the client is dropped.
+    void registerInternalClientFor(std::shared_ptr<ControllerBase> self,
+                                   std::unique_ptr<InternalClient> client,
+                                   eCommunicationType communicationType);
+    /// A request of the client `key` that the client manager does not answer itself; the reply is written
+    /// into the record. False when it was not handled.
+    virtual bool onClientRequest(std::uint64_t key, Message& message);
+    /// The client has gone: its focus or transport role passes on.
+    virtual void onClientRemoved(std::uint64_t key);
+    virtual void onClientPropertiesChanged(std::uint64_t key, const ClientProperties& properties);
+
+    // Event hooks of the input path: each forwards its record to the focus client (none to the sleep client).
+    virtual void onSwitchEvents(MsgSwitchesChanged& record);
+    virtual void onPedalEvents(MsgPedalsChanged& record);
+    virtual void onPotiEvents(MsgPotisChanged& record);
+    virtual void onEncoderEvents(MsgEncodersChanged& record);
+    virtual void onJogwheelEvents(MsgJogwheelsChanged& record);
+    virtual void onPadEvents(MsgPadsChanged& record);
+    virtual void onTouchEvents(MsgTouchControlsChanged& record);
+
+    // Focus.
+    /// 'CC': the client moves to the front and, as the device mode allows, takes the focus.
+    virtual bool onControllerAcquire(std::uint64_t key, Message& message);
+    /// 'C-': the client moves to the back and the focus is chosen anew for the device mode.
+    virtual bool onControllerRelease(std::uint64_t key, Message& message);
+    /// Gives the focus to `key` (0: nobody) and sets the device mode from its type.
+    virtual void setFocusClient(std::uint64_t key, bool notify);
+    virtual void setFocusClientByID(std::uint32_t clientId, bool notify);
+    /// The current client keeps the focus when its type belongs to `mode`; else the first client of the mode
+    /// in list order, else a MIDI-role client, else the mapping client.
+    virtual void chooseNewFocusClient(eMode mode, bool takeLock);
+    /// Application mode becomes MIDI mode and back; instance mode goes back to the previous mode.
+    void toggleMode();
+    /// Stores the start-up mode; a built-in client holding the focus gives way to the new mode's client.
+    void setStartupMode(eMode mode);
+
+    /// True for LEDs that show transport state; only those are driven by the transport client.
+    virtual bool isTransportLED(unsigned index) const;
+    /// MIDI transport enabled, the device not in MIDI mode, and a focus client that asked for it ('IsT' 1).
+    virtual bool needsTransportProcessing() const;
+
+protected:
+    // Hooks of the device kinds and models.
+    virtual void preConnect();
+    virtual void postConnect();
+    virtual void preDisconnect();
+    virtual void postDisconnect();
+    virtual bool connectDevice(const USBDeviceOSHandle& handle) = 0;
+    virtual void disconnectDevice() = 0;
+    virtual void onDeviceModeWillChange(eMode newMode);
+    /// Refreshes the LEDs in the base.
+    virtual void onDeviceModeChanged();
+    virtual void onLoadUserPreferences();
+    virtual void onSaveUserPreferences();
+    virtual void readDeviceData();
+    virtual void writeDeviceData();
+    /// Writes the device data in the base.
+    virtual void onPotiCalibrationEnded(unsigned index);
+    /// Applies the LED on and off levels to the model's LED output; nothing in the base.
+    virtual void configureLEDBrightness(bool changed);
+
+    // Request handlers by class letter; the base answers display and potentiometer requests.
+    virtual bool onDisplayMessage(std::uint64_t key, Message& message);
+    virtual bool onPadMessage(std::uint64_t key, Message& message);
+    virtual bool onPedalMessage(std::uint64_t key, Message& message);
+    virtual bool onPotiMessage(std::uint64_t key, Message& message);
+    virtual bool onJogwheelMessage(std::uint64_t key, Message& message);
+    virtual bool onDeviceSpecificMessage(std::uint64_t key, Message& message);
+    /// An 'MS' request of the focus or transport client: the MIDI goes out to the device.
+    virtual void onMidiMessage(std::uint64_t key, Message& message) = 0;
+
+    /// Sends `message` to the client `key` only.
+    void publishToClient(std::uint64_t key, Message& message);
+    /// Sends `message` to every client of this controller but `exceptKey` (0: to all).
+    void publishToAll(Message& message, std::uint64_t exceptKey = 0);
+
+    void setSerialNumberText(std::string serial) { m_strSerialNumber = std::move(serial); }
+    const std::string& getSerialNumberText() const { return m_strSerialNumber; }
+    /// The stored start-up mode without side effects (preference loading).
+    void storeStartupMode(eMode mode) { m_eStartupMode.store(mode); }
+    void storeLEDLevels(std::uint32_t onLevel, std::uint32_t offLevel);
+
+    Poti* getPoti(std::size_t index) const;
+    std::size_t getPotiCount() const { return m_vecPotis.size(); }
+    std::int32_t getPotiIdOffset() const { return m_nPotiIdOffset; }
+    void setPotiIdOffset(std::int32_t offset) { m_nPotiIdOffset = offset; }
+
+    /// The input state of the decoders, cleared by `forgetValues`.
+    std::vector<bool> m_vecButtonStates;
+    std::vector<std::int32_t> m_vecEncoderValues;
+    /// Sized by the models with jog wheels.
+    std::vector<std::int32_t> m_vecJogwheelValues;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> m_vecTouchValues;
+    /// Held by the models while they read or write the device's flash data.
+    std::mutex m_mtxDeviceData;
+
+private:
+    enum eGate
+    {
+        eGateDenied,
+        eGateAll,
+        eGateTransportOnly,
+        eGateNoTransport,
+    };
+
+    /// Clears the focus key, type and properties (under the focus lock).
+    void clearFocus();
+    /// Forwards a control-event record to the focus client unless it is the sleep client.
+    void forwardEvents(Message& record);
+    /// The property echo after a successful 'Vsu' or 'Vsf'.
+    void echoProperty(std::uint64_t key, std::uint32_t id, bool isFloat);
+    bool onTransportRequest(std::uint64_t key, Message& message);
+    /// Which LEDs a requester may drive ('lu', 'lU', 'MS' and model codes).
+    eGate evaluateGate(std::uint64_t key) const;
+    bool onGatedRequest(std::uint64_t key, Message& message);
+    void setLEDLevelsByIndex(const Message& message, eGate gate);
+    void setLEDLevelsInBulk(std::uint64_t key, const Message& message, eGate gate);
+    void queryPotis(std::uint64_t key, const Message& message);
+    bool onExactRequest(std::uint64_t key, Message& message, bool& handled);
+
+    const std::string m_strDeviceName;
+    std::string m_strSerialNumber;
+    bool m_bInitialised = false;
+    std::atomic<bool> m_bConnected{false};
+
+    std::vector<std::unique_ptr<Poti>> m_vecPotis;
+    std::int32_t m_nPotiIdOffset = 0;
+    std::atomic<std::uint32_t> m_nLEDOnLevel{100};
+    std::atomic<std::uint32_t> m_nLEDOffLevel{0};
+
+    mutable std::recursive_mutex m_mtxFocus;
+    std::atomic<std::uint64_t> m_nFocusKey{0};
+    /// Copies of the focus client's type and kind flag, for the readers without the lock.
+    std::atomic<std::uint32_t> m_nFocusType{eClientRolePrimary};
+    std::atomic<std::uint32_t> m_nFocusKindFlag{0};
+    ClientProperties m_aFocusProperties;
+
+    mutable std::recursive_mutex m_mtxTransport;
+    std::atomic<std::uint64_t> m_nTransportKey{0};
+    ClientProperties m_aTransportProperties;
+
+    std::atomic<ClientManager*> m_pClientManager{nullptr};
+
+    std::atomic<eMode> m_eDeviceMode{eModeApplication};
+    std::atomic<eMode> m_eStartupMode{eModeApplication};
+    std::atomic<eMode> m_ePreviousMode{eModeMidi};
+    std::atomic<bool> m_bMIDITransportEnabled{false};
 };
 
 } // namespace VX::HWL2::SERVER

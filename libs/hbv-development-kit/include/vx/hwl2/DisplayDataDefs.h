@@ -71,18 +71,16 @@ public:
     };
 
     /// The client instances that the instance-selection mode offers on a device screen: a name and a value
-    /// per row. Used by the service only.
-    struct InstanceList
+    /// (the client's id) per row, with the highlight and selection of a list. Used by the service only.
+    struct InstanceList : List
     {
         InstanceList() { clearList(); }
 
-        /// Sets the count and every value to 0 and empties every row.
+        /// Sets the count and every value to 0 and empties every row; the other list fields stay.
         void clearList();
         /// Appends `value` with `name` (cut after 299 bytes); false when all 99 rows are in use.
         bool pushBack(unsigned int value, const std::string& name);
 
-        tText m_aRows[kMaxListRows];
-        std::uint32_t m_nCount = 0;
         std::uint32_t m_aValues[kMaxListRows];
     };
 

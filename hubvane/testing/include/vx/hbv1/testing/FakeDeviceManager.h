@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hbv1/testing/TestServerController.h"
 #include "vx/hwl2/server/DeviceManager.h"
 
 #include <cstdint>
@@ -14,18 +14,12 @@
 namespace VX::HBV1::TESTING
 {
 
-/// A service controller that records what the client manager tells it and answers one request code.
-class FakeServerController : public HWL2::SERVER::ControllerBase
+/// A service controller that records what the client manager tells it and answers one request code; the
+/// focus rules of the base stay out of the way.
+class FakeServerController : public TestServerController
 {
 public:
-    explicit FakeServerController(std::string deviceName, bool bConnected = true)
-        : m_strDeviceName(std::move(deviceName)), m_bConnected(bConnected)
-    {
-    }
-
-    std::string getDeviceName() const override { return m_strDeviceName; }
-    bool isConnected() const override { return m_bConnected; }
-    unsigned getMaxRequestSize() const override { return 0; }
+    explicit FakeServerController(std::string deviceName, bool bConnected = true);
 
     /// Records the code; answers 'CgF' (firmware version) with 0x0105 at +16.
     bool onClientRequest(std::uint64_t key, HWL2::Message& message) override;
@@ -38,8 +32,6 @@ public:
     std::vector<std::pair<std::uint64_t, HWL2::SERVER::ClientProperties>> getPropertyChanges() const;
 
 private:
-    std::string m_strDeviceName;
-    bool m_bConnected;
     mutable std::mutex m_mtx;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> m_vecRequests;
     std::vector<std::uint64_t> m_vecRemoved;
@@ -56,7 +48,7 @@ public:
         bool bEnabled = true;
         std::string strForwardPort;
         /// Found by CONNECTID with "Don't care" or its serial, and by CONNECT unless the class is multi-unit.
-        std::shared_ptr<FakeServerController> pController;
+        std::shared_ptr<HWL2::SERVER::ControllerBase> pController;
         bool bMultiUnit = false;
         std::string strSerial;
         /// Serial numbers that 'DqC' reports as connected.
