@@ -12,11 +12,6 @@
 namespace VX::HWL2::GrovelleHalvar
 {
 
-std::mutex s_mutexFT;
-UIA::DETAIL::FreeType s_libFreeType;
-std::uint32_t s_uInstanceCount = 0;
-const UIA::StringCropper s_stringCropper(GP::StringCropper::eCropAppend, ".");
-
 namespace
 {
 

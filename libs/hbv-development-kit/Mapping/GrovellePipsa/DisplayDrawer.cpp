@@ -4,15 +4,9 @@
 
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/uia/FreeType.h"
-#include "vx/uia/StringCropper.h"
 
 namespace VX::HWL2::GrovellePipsa
 {
-
-std::mutex s_mutexFT;
-UIA::DETAIL::FreeType s_libFreeType;
-std::uint32_t s_uInstanceCount = 0;
-const UIA::StringCropper s_stringCropper(GP::StringCropper::eCropAppend, ".");
 
 namespace
 {

@@ -1,16 +1,11 @@
 #pragma once
 
 #include "vx/hwl2/DisplayDataDefs.h"
+#include "vx/hwl2/DisplayFamilies.h"
 #include "vx/uia/Font.h"
 #include "vx/uia/Picture.h"
 
 #include <cstdint>
-#include <mutex>
-
-namespace VX::UIA
-{
-class StringCropper;
-} // namespace VX::UIA
 
 namespace VX::HWL2::Interfaces
 {
@@ -19,14 +14,6 @@ class LCDDisplay;
 
 namespace VX::HWL2::GrovelleHalvar
 {
-
-/// Shared by every drawer of the Halvar: the FreeType library their fonts are made on, initialised while a
-/// drawer lives, and the mutex over it and the count of drawers.
-extern std::mutex s_mutexFT;
-extern UIA::DETAIL::FreeType s_libFreeType;
-extern std::uint32_t s_uInstanceCount;
-/// Cuts texts at the end and appends ".".
-extern const UIA::StringCropper s_stringCropper;
 
 /// The screens of the Halvar's two 480 x 272 colour displays (display 0 left): a picture being drawn and
 /// the picture shown per display, and the four fonts of the screens.

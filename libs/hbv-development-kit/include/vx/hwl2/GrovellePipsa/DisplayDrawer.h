@@ -1,16 +1,11 @@
 #pragma once
 
 #include "vx/hwl2/DisplayDataDefs.h"
+#include "vx/hwl2/DisplayFamilies.h"
 #include "vx/hwl2/GrovelleGraphics.h"
 #include "vx/uia/Picture.h"
 
 #include <cstdint>
-#include <mutex>
-
-namespace VX::UIA
-{
-class StringCropper;
-} // namespace VX::UIA
 
 namespace VX::HWL2::Interfaces
 {
@@ -19,14 +14,6 @@ class LCDDisplay;
 
 namespace VX::HWL2::GrovellePipsa
 {
-
-/// Shared by every drawer of the Pipsa models: the FreeType library their fonts are made on, initialised
-/// while a drawer lives, and the mutex over it and the count of drawers.
-extern std::mutex s_mutexFT;
-extern UIA::DETAIL::FreeType s_libFreeType;
-extern std::uint32_t s_uInstanceCount;
-/// Cuts texts at the end and appends ".".
-extern const UIA::StringCropper s_stringCropper;
 
 /// The screen of the Pipsa models' 128 x 64 monochrome display: the picture being drawn, the picture the
 /// display shows, and the six small-screen fonts.
