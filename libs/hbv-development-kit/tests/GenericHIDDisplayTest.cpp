@@ -1,6 +1,7 @@
 #include "VirtualUSBFixture.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/HIDDevice.h"
+#include "vx/hwl2/SonavexTrelkinDisplayDrawContext.h"
 #include "vx/uia/Picture.h"
 
 namespace GenericHIDDisplayTests
@@ -147,6 +148,31 @@ TEST_F(GenericHIDDisplayTest, SettingsWriteTheWholeFeatureReport)
     EXPECT_EQ(writes[0],
               (tVirtualWrite{tVirtualWrite::eFeatureReport, 0xF8, {128, 0, 64, 0, 0, 0, 0, 100, 60, 0}}));
     EXPECT_EQ(writes[1].collBytes.at(9), 0x80);
+}
+
+TEST_F(GenericHIDDisplayTest, BacklightAboveOneHundredIsSentAsOneHundred)
+{
+    plug(0x1200, 128, 64, 0);
+    m_aDisplay.setBacklight(150);
+    const std::vector<tVirtualWrite> writes = bus().getWrites(m_nHandle);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].nKind, tVirtualWrite::eFeatureReport);
+    EXPECT_EQ(writes[0].collBytes.at(GenericHID::eFeatureBacklight), 100);
+    m_aDisplay.storeBacklight(1000);
+    EXPECT_EQ(m_aDisplay.getBacklight(), 100u);
+}
+
+TEST_F(GenericHIDDisplayTest, KeyboardDrawContextFlushesItsWholeDataAsDisplayRows)
+{
+    SonavexTrelkin::DisplayDrawContext context;
+    EXPECT_EQ(context.m_nFlag, 1);
+    EXPECT_EQ(Bytes(std::begin(context.m_aData), std::end(context.m_aData)), Bytes(432, 0));
+    plug(0x1410, 72, 3, 9);
+    context.m_aData[431] = 0x5A;
+    context.flushToDisplay(m_aDisplay);
+    EXPECT_EQ(reportHeaders(),
+              (std::vector<std::array<unsigned, 4>>{{0, 0, 72, 1}, {0, 1, 72, 1}, {0, 2, 72, 1}}));
+    EXPECT_EQ(bus().getWrites(m_nHandle).at(2).collBytes.at(8 + 143), 0x5A);
 }
 
 } // namespace

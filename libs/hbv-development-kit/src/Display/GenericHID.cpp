@@ -3,10 +3,14 @@
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/USBDeviceDB.h"
+#include "vx/hwl2/USBDeviceFactory.h"
+#include "vx/hwl2/XMOSDevice.h"
 #include "vx/uia/Picture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace VX::HWL2::Display
 {
@@ -38,7 +42,10 @@ GenericHID::GenericHID(unsigned char index)
     m_aFeature.getPayload()[eFeatureContrast] = 50;
 }
 
-GenericHID::~GenericHID() = default;
+GenericHID::~GenericHID()
+{
+    disconnectBulkInterface();
+}
 
 unsigned int GenericHID::getWidth() const
 {
@@ -72,7 +79,98 @@ void GenericHID::initialize()
                 if (m_pDevice->getDeviceInfo().nProductId == id)
                     m_nMaxPixelBytes = s_nKeyboardMaxPixelBytes;
     }
+    if (m_pBulkDevice)
+    {
+        // One update of the whole display: window request, at most 4 bytes per pixel, end request.
+        const std::size_t pixels = std::size_t(getWidth()) * getHeight();
+        m_pBulkBuffer.reset();
+        m_nBulkBufferSize = 0;
+        if (pixels <= s_nMaxBulkPixels)
+        {
+            m_nBulkBufferSize = pixels * 4 + 80;
+            m_pBulkBuffer = std::make_unique<std::uint32_t[]>(m_nBulkBufferSize / 4);
+        }
+        return;
+    }
     m_pOutputReport = HIDReport::createOwned(m_nMaxPixelBytes + s_nHeaderSize, std::uint8_t(0xE0 + m_nIndex));
+}
+
+void GenericHID::initializeWithBulkInterface(GenericHID* partner)
+{
+    if (partner != nullptr)
+    {
+        if (partner->isBulkInterfaceAvailable())
+        {
+            m_pBulkDevice = partner->m_pBulkDevice;
+            m_bOwnsBulkDevice = false;
+        }
+    }
+    else if (m_pDevice != nullptr)
+    {
+        const USBDeviceInfo& info = m_pDevice->getDeviceInfo();
+        const USBDeviceFilter* filter =
+            USBDeviceDB::getDeviceFilterForIDs(info.nVendorId, info.nProductId, eUSBDeviceTypeGUID);
+        if (filter == nullptr)
+            filter = USBDeviceDB::getDeviceFilterForIDs(info.nVendorId, info.nProductId, eUSBDeviceTypeUSB);
+        if (filter != nullptr)
+        {
+            const std::string serial = info.strSerialNumber;
+            USBDeviceFactory factory;
+            factory.setCallbacks(
+                [this, &serial](const USBDeviceOSHandle& handle, const USBDeviceFilter& found)
+                { connectToBulkDevice(serial, handle, found); },
+                {});
+            factory.initWithDeviceFilter(*filter, false);
+            if (!m_pBulkDevice)
+            {
+                // The vendor interface may come up a little after the HID interface.
+                std::this_thread::sleep_for(std::chrono::milliseconds(s_nBulkSearchRetryMs));
+                factory.initWithDeviceFilter(*filter, false);
+            }
+            factory.deInit();
+        }
+    }
+    initialize();
+}
+
+void GenericHID::connectToBulkDevice(const std::string& serial, const USBDeviceOSHandle& handle,
+                                     const USBDeviceFilter& /*filter*/)
+{
+    if (m_pBulkDevice)
+        return;
+    USBDeviceInfo info;
+    if (!XMOSDevice::getDeviceInfoForOSHandle(handle, info, true) || info.strSerialNumber != serial)
+        return;
+    auto device = std::make_shared<XMOSDevice>();
+    if (device->connect(handle) && device->openVendorInterface(s_nBulkSubclass, XMOSDevice::fPipeBulkOut))
+    {
+        m_pBulkDevice = std::move(device);
+        m_bOwnsBulkDevice = true;
+        return;
+    }
+    device->disconnect();
+}
+
+void GenericHID::disconnectBulkInterface()
+{
+    if (m_pBulkDevice && m_bOwnsBulkDevice)
+        m_pBulkDevice->disconnect();
+    m_pBulkDevice.reset();
+    m_bOwnsBulkDevice = false;
+    m_pBulkBuffer.reset();
+    m_nBulkBufferSize = 0;
+}
+
+bool GenericHID::isBulkInterfaceAvailable() const
+{
+    return m_pBulkDevice && m_pBulkDevice->isConnected();
+}
+
+bool GenericHID::bulkRequest(const Bulk::Request* request, unsigned long size)
+{
+    if (!m_pBulkDevice || request == nullptr)
+        return false;
+    return m_pBulkDevice->writeToPipe(XMOSDevice::fPipeBulkOut, request, size);
 }
 
 void GenericHID::sendFeature()
@@ -83,7 +181,7 @@ void GenericHID::sendFeature()
 
 void GenericHID::setBacklight(unsigned int value)
 {
-    m_aFeature.getPayload()[eFeatureBacklight] = std::uint8_t(value);
+    storeBacklight(value);
     sendFeature();
 }
 
@@ -130,9 +228,44 @@ void GenericHID::sendReport(unsigned int x, unsigned int y, unsigned int width, 
     m_pDevice->sendOutputReport(*m_pOutputReport);
 }
 
-void GenericHID::draw(const UIA::Picture& picture, const GP::Rect& rect, const UIA::Picture* /*previous*/)
+void GenericHID::draw(const UIA::Picture& picture, const GP::Rect& rect, const UIA::Picture* previous)
 {
-    drawHID(picture, rect);
+    if (m_pBulkDevice)
+        drawBulk(picture, rect, previous);
+    else
+        drawHID(picture, rect);
+}
+
+void GenericHID::drawBulk(const UIA::Picture& picture, const GP::Rect& rect, const UIA::Picture* previous)
+{
+    if (!m_pBulkBuffer)
+        return;
+    GP::Rect area = rect;
+    if (!clipToDisplay(area))
+        return;
+    const unsigned format = getDataFormat();
+    if (!((format >= 16 && format <= 33) || format == eDataFormatCompressedXRGB ||
+          format == eDataFormatCompressedRGB565))
+        return;
+    adjustUpdateRectForFormat(area, eDataFormat(format));
+    if (!clipToDisplay(area))
+        return;
+    auto* bytes = reinterpret_cast<unsigned char*>(m_pBulkBuffer.get());
+    Bulk::WriteWindowRequest(bytes, m_nIndex, 0, unsigned(area.x1), unsigned(area.y1),
+                             unsigned(area.getWidth()), unsigned(area.getHeight()), eDataFormat(format));
+    unsigned int* out = m_pBulkBuffer.get() + Bulk::WriteWindowRequest::s_nSize / 4;
+    // The pixel data may take the whole buffer between the two requests: a frame of 4-byte pixels fills
+    // width x height x 4 bytes exactly, and a compressed one needs its command words beside.
+    const std::size_t pixelSpace =
+        m_nBulkBufferSize - Bulk::WriteWindowRequest::s_nSize - Bulk::EndOfUpdateRequest::s_nSize;
+    if (!Bulk::renderPixelData(picture, unsigned(area.x1), unsigned(area.y1), unsigned(area.getWidth()),
+                               unsigned(area.getHeight()), eDataFormat(format), out, unsigned(pixelSpace),
+                               previous))
+        return;
+    auto* end = reinterpret_cast<unsigned char*>(out);
+    Bulk::EndOfUpdateRequest(end, m_nIndex);
+    const std::size_t length = std::size_t(end - bytes) + Bulk::EndOfUpdateRequest::s_nSize;
+    m_pBulkDevice->writeToPipe(XMOSDevice::fPipeBulkOut, bytes, length);
 }
 
 void GenericHID::drawHID(const UIA::Picture& picture, const GP::Rect& rect)
