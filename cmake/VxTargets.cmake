@@ -14,6 +14,7 @@ function(vx_add_library target)
     list(APPEND _sources ${_found})
   endforeach()
   add_library(${target} STATIC ${_sources})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VX_UNITY_LIBS} UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH_SIZE})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -38,7 +39,7 @@ function(vx_add_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_precompile_headers(${target} PRIVATE ${VX_TEST_PCH_HEADERS} ${ARG_PCH})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH_SIZE})
   vx_test_defaults(${target})
   vx_register_test_program(${target} SHARDS ${ARG_SHARDS})
 endfunction()
@@ -69,6 +70,9 @@ endfunction()
 # Test programs compile their sources in batches of eight (unity builds): every test source pays GoogleTest's
 # and the standard library's code generation once per batch instead of once per file. Each test file keeps
 # its names in a namespace named after the file, so files of one batch cannot collide.
+option(VX_UNITY_LIBS "Compile libraries as unity builds" ON)
+# 0 puts all sources of a target into one unit: a way to find every pair of file-local names that clash.
+set(VX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of a unity build")
 option(VX_UNITY_TESTS "Compile test programs as unity builds" ON)
 
 # Headers every test source includes, parsed once per test program.

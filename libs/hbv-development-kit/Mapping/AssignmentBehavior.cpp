@@ -27,7 +27,7 @@ std::uint8_t channelNibble(long long channel)
     return static_cast<std::uint8_t>(std::clamp<long long>(channel, 0, 15));
 }
 
-float limitUnit(float f)
+float limitToUnit(float f)
 {
     if (!(f > 0.0f))
         return 0.0f;
@@ -179,7 +179,7 @@ void Assignment::setValue(float x, EventList& out)
             if (x < 0.0f)
                 x += 1.0f;
         }
-        m_fValue = limitUnit(x);
+        m_fValue = limitToUnit(x);
         switch (m_eMidiType)
         {
         case IM::eMackieChannel:
@@ -203,7 +203,7 @@ void Assignment::setValue(float x, EventList& out)
             onButtonUp(out);
         break;
     default:
-        m_fValue = limitUnit(x);
+        m_fValue = limitToUnit(x);
         break;
     }
 }
@@ -356,7 +356,7 @@ void Assignment::onPadUp(EventList& out)
 
 void Assignment::setPadValue(float pressure, EventList& out)
 {
-    const float a = limitUnit(pressure);
+    const float a = limitToUnit(pressure);
     if (m_eMidiType != IM::eNote)
     {
         m_fValue = a;
@@ -429,7 +429,7 @@ void Assignment::incValueFloat(float delta, EventList& out)
     {
     case IM::eMackieChannel:
     case IM::eMackieMaster:
-        m_fValue = limitUnit(float(m_fValue + b));
+        m_fValue = limitToUnit(float(m_fValue + b));
         processMidiValue(int(roundHalfToEven(double(m_fValue) * 16383.0)), out);
         return;
     case IM::eMackieVPot:
@@ -602,7 +602,7 @@ bool Assignment::onMIDIEvents(const EventList& events, bool echo)
             if (match && ext != m_nExternalValue)
             {
                 m_nMidiValue = m_nExternalValue = ext;
-                m_fValue = limitUnit(ext / 16383.0f);
+                m_fValue = limitToUnit(ext / 16383.0f);
                 changed = true;
             }
             continue;

@@ -127,7 +127,7 @@ const char* midiKindElement(IM::eMidiRemoteType type, bool& withID)
     }
 }
 
-bool isMackieKind(IM::eMidiRemoteType type)
+bool isMackieType(IM::eMidiRemoteType type)
 {
     return type >= IM::eMackieButton && type <= IM::eMackieWheel;
 }
@@ -368,7 +368,7 @@ void Assignment::write(pugi::xml_node& parent, bool withLiveState) const
         }
     }
 
-    if (m_eMidiType <= 239 && !isMackieKind(m_eMidiType))
+    if (m_eMidiType <= 239 && !isMackieType(m_eMidiType))
     {
         appendUInt(e, "channel", m_nChannel);
         if (m_eType == IA::eButton || m_eType == IA::eFootswitch)

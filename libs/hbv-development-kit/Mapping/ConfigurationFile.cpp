@@ -80,7 +80,7 @@ ConfigurationFile::tStamp toStamp(const GP::SafeFile::tInfo& info)
     return stamp;
 }
 
-void trace(const std::string& text)
+void traceConfigFile(const std::string& text)
 {
     GP::DebugTrace::printLine("+HWL.Config", text);
 }
@@ -143,8 +143,8 @@ bool ConfigurationFile::read(const GP::FileName& file, std::string& bytes, tStam
     if (result != GP::SafeFile::eRead)
     {
         if (result != GP::SafeFile::eMissing)
-            trace("configuration file not read, " + std::string(GP::SafeFile::describe(result)) + ": " +
-                  path);
+            traceConfigFile("configuration file not read, " + std::string(GP::SafeFile::describe(result)) +
+                            ": " + path);
         return false;
     }
     stamp = toStamp(info);
@@ -190,17 +190,17 @@ bool ConfigurationFile::copyAside(const GP::FileName& file, const std::string& b
     }
     if (result != GP::SafeFile::eCreated)
     {
-        trace("cannot keep a copy of " + path + ": " + error);
+        traceConfigFile("cannot keep a copy of " + path + ": " + error);
         return false;
     }
-    trace("could not load all of " + path + "; kept a copy as " + copy);
+    traceConfigFile("could not load all of " + path + "; kept a copy as " + copy);
 
     // Time stamps sort as text, oldest first; the copy just made is the newest and always stays.
     std::vector<std::string> copies = getCopiesAside(file);
     for (std::size_t i = 0; i + s_nKeptCopies < copies.size(); ++i)
     {
         if (copies[i] != copy && ConfigFileOSImpl::removeFile(copies[i]))
-            trace("removed the old copy " + copies[i]);
+            traceConfigFile("removed the old copy " + copies[i]);
     }
     return true;
 }

@@ -26,7 +26,7 @@ namespace
 
 constexpr const char* kRootElement = "vx-controller-midi-map";
 
-void trace(const std::string& text)
+void traceHandlerConfig(const std::string& text)
 {
     GP::DebugTrace::printLine("+HWL.Config", text);
 }
@@ -269,7 +269,7 @@ bool MapHandler::loadDefaultConfiguration()
                                           std::chrono::milliseconds(ConfigurationLock::getWaitBudgetMs()));
     if (!io.owns_lock())
     {
-        trace("configuration file busy in this program; not loaded: " + name.getPosixPath());
+        traceHandlerConfig("configuration file busy in this program; not loaded: " + name.getPosixPath());
         return false;
     }
     std::string bytes;
@@ -335,7 +335,7 @@ bool MapHandler::saveConfiguration(const GP::FileName& file) const
     std::string error;
     if (!ConfigurationFile::writeAtomically(file, writeConfigurationDocument(), error))
     {
-        trace("cannot save the configuration " + file.getPosixPath() + ": " + error);
+        traceHandlerConfig("cannot save the configuration " + file.getPosixPath() + ": " + error);
         return false;
     }
     return true;
@@ -353,7 +353,7 @@ void MapHandler::saveDefaultConfiguration() const
     GP::FileName name;
     if (!getConfigurationFileName(m_strTypeName, name, false))
     {
-        trace("no configuration file name for " + m_strTypeName);
+        traceHandlerConfig("no configuration file name for " + m_strTypeName);
         restoreModificationState(pending);
         return;
     }
@@ -362,7 +362,7 @@ void MapHandler::saveDefaultConfiguration() const
     ConfigurationLock lock;
     if (!io.owns_lock() || !lock.acquire(name, budget))
     {
-        trace("configuration file locked; not saved: " + name.getPosixPath());
+        traceHandlerConfig("configuration file locked; not saved: " + name.getPosixPath());
         restoreModificationState(pending);
         return;
     }
@@ -377,7 +377,7 @@ void MapHandler::saveDefaultConfiguration() const
     // The folder is synced after the lock is released, so that the other program waits less.
     if (!ConfigurationFile::writeAtomically(name, writeConfigurationDocument(&digests), error, &stamp, true))
     {
-        trace("cannot save the configuration " + name.getPosixPath() + ": " + error);
+        traceHandlerConfig("cannot save the configuration " + name.getPosixPath() + ": " + error);
         restoreModificationState(pending);
         return;
     }
@@ -396,7 +396,8 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
     ConfigurationFile::tStamp stamp;
     if (!ConfigurationFile::read(name, bytes, stamp))
     {
-        trace("the configuration " + name.getPosixPath() + " changed and cannot be read; not saved over it");
+        traceHandlerConfig("the configuration " + name.getPosixPath() +
+                           " changed and cannot be read; not saved over it");
         return false;
     }
     pugi::xml_document doc;
@@ -440,19 +441,19 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
             if (self.m_pCurrentMap == self.m_vecMaps[i].get())
                 self.m_pCurrentMap = map.get();
             self.m_vecMaps[i] = std::move(map);
-            trace("took over template " + std::to_string(i) + " as another program saved it in " +
-                  name.getPosixPath());
+            traceHandlerConfig("took over template " + std::to_string(i) +
+                               " as another program saved it in " + name.getPosixPath());
         }
         else if (readable)
         {
             self.m_vecMaps.push_back(std::move(map));
-            trace("kept a template that another program added to " + name.getPosixPath());
+            traceHandlerConfig("kept a template that another program added to " + name.getPosixPath());
         }
         else
         {
             m_vecKeptTemplates.push_back(text);
-            trace("kept a template that another program added to " + name.getPosixPath() +
-                  " and this one cannot read");
+            traceHandlerConfig("kept a template that another program added to " + name.getPosixPath() +
+                               " and this one cannot read");
         }
     }
     if (currentReplaced)

@@ -12,7 +12,7 @@ namespace VX::HWL2::SERVER
 namespace
 {
 
-constexpr const char* s_strTraceGroup = "-HWL.Server.Data.ERP";
+constexpr const char* s_strFX2ERPTraceGroup = "-HWL.Server.Data.ERP";
 
 /// The zone of the phase signals where the angle estimate changes its source.
 constexpr int s_nZoneLow = 110;
@@ -192,8 +192,8 @@ bool FX2ERP::calculate(unsigned char a, unsigned char b, float& delta)
     if (m_dLastAngle == s_dNoAngle)
     {
         m_dLastAngle = m_dReportedPosition = angle;
-        DETAIL::traceControl(s_strTraceGroup, "%02d: initializing to %f (ucA = %03d, ucB = %03d)", m_nIndex,
-                             angle, int(a), int(b));
+        DETAIL::traceControl(s_strFX2ERPTraceGroup, "%02d: initializing to %f (ucA = %03d, ucB = %03d)",
+                             m_nIndex, angle, int(a), int(b));
         return false;
     }
 
@@ -218,7 +218,7 @@ bool FX2ERP::calculate(unsigned char a, unsigned char b, float& delta)
     const double steps = double(m_nSteps) * movement;
     const double quantised = m_dMinStep * (movement > 0.0 ? std::floor(steps) : std::ceil(steps));
     delta = float(-quantised);
-    DETAIL::traceControl(s_strTraceGroup, "%02d:   changed by   %9f (ucA = %03d, ucB = %03d)", m_nIndex,
+    DETAIL::traceControl(s_strFX2ERPTraceGroup, "%02d:   changed by   %9f (ucA = %03d, ucB = %03d)", m_nIndex,
                          double(delta), int(a), int(b));
     m_dReportedPosition += quantised;
     return true;

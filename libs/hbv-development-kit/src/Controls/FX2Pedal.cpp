@@ -11,7 +11,7 @@ namespace VX::HWL2::SERVER
 namespace
 {
 
-constexpr const char* s_strTraceGroup = "-HWL.Server.Data.Pedal";
+constexpr const char* s_strPedalTraceGroup = "-HWL.Server.Data.Pedal";
 /// The learned travel, as a fraction of the input range, below which a switch reports nothing.
 constexpr double s_dMinSwitchSpan = 0.05;
 /// The same for a continuous pedal.
@@ -27,7 +27,7 @@ bool FX2Pedal::calculate(unsigned int raw, float& out)
     const unsigned int value = std::min(raw, m_nInputRange);
     if (std::int64_t(value) == m_nLastRawValue)
         return false;
-    DETAIL::traceControl(s_strTraceGroup, "%d %04X", int(m_nIndex), value);
+    DETAIL::traceControl(s_strPedalTraceGroup, "%d %04X", int(m_nIndex), value);
     m_nLastRawValue = std::int32_t(value);
     const double d = double(value) / double(m_nInputRange);
 

@@ -11,8 +11,8 @@ namespace VX::HWL2::SERVER
 namespace
 {
 
-constexpr const char* s_strDataGroup = "-HWL.Server.Data.Poti";
-constexpr const char* s_strCalibrationGroup = "-HWL.Server.Calibration.Poti";
+constexpr const char* s_strPotiDataGroup = "-HWL.Server.Data.Poti";
+constexpr const char* s_strPotiCalibrationGroup = "-HWL.Server.Calibration.Poti";
 
 /// Raw counts around the accepted value that are taken as jitter.
 constexpr std::int64_t s_nJitter = 3;
@@ -40,21 +40,21 @@ bool Poti::calculate(int raw, float& out)
         if (raw < m_nMinimum)
         {
             m_nMinimum = raw;
-            DETAIL::traceControl(s_strCalibrationGroup, "%02d: new minimum is 0x%04X", index, raw);
+            DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: new minimum is 0x%04X", index, raw);
         }
         return false;
     case eCalibrationMaximum:
         if (raw > m_nMaximum)
         {
             m_nMaximum = raw;
-            DETAIL::traceControl(s_strCalibrationGroup, "%02d: new maximum is 0x%04X", index, raw);
+            DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: new maximum is 0x%04X", index, raw);
         }
         return false;
     case eCalibrationCenter:
         if (m_bCenterDisabled || raw == m_nCenter)
             return false;
         m_nCenter = raw;
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: new center is 0x%04X", index, raw);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: new center is 0x%04X", index, raw);
         return false;
     default:
         return false;
@@ -65,13 +65,13 @@ bool Poti::calculate(int raw, float& out)
     {
         if (raw == m_nAcceptedValue)
             return false;
-        DETAIL::traceControl(s_strDataGroup, "%02d:   changed to   0x%04X", index, raw);
+        DETAIL::traceControl(s_strPotiDataGroup, "%02d:   changed to   0x%04X", index, raw);
         if (std::llabs(std::int64_t(raw) - m_nAcceptedValue) <= s_nJitter)
             return false;
     }
     else
     {
-        DETAIL::traceControl(s_strDataGroup, "%02d: initialized to 0x%04X", index, raw);
+        DETAIL::traceControl(s_strPotiDataGroup, "%02d: initialized to 0x%04X", index, raw);
     }
 
     std::int32_t value = raw;
@@ -82,7 +82,7 @@ bool Poti::calculate(int raw, float& out)
     if (value == m_nAcceptedValue)
         return false;
     m_nAcceptedValue = value;
-    DETAIL::traceControl(s_strDataGroup, "%02d: accepted value 0x%04X", index, value);
+    DETAIL::traceControl(s_strPotiDataGroup, "%02d: accepted value 0x%04X", index, value);
 
     // Every calibration in use passed the check, so none of the spans below is empty.
     float output = 0.0f;
@@ -123,36 +123,38 @@ void Poti::calibrate(eCalibrationMode mode)
     case eCalibrationMinimum:
         m_eMode = mode;
         m_nMinimum = m_nLastRawValue == s_nNoValue ? 4095 : m_nLastRawValue;
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: set minimum to 0x%04X", index, m_nMinimum);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: set minimum to 0x%04X", index, m_nMinimum);
         return;
     case eCalibrationMaximum:
         m_eMode = mode;
         m_nMaximum = m_nLastRawValue == s_nNoValue ? 0 : m_nLastRawValue;
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: set maximum to 0x%04X", index, m_nMaximum);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: set maximum to 0x%04X", index, m_nMaximum);
         return;
     case eCalibrationCenter:
         m_eMode = mode;
         m_nCenter = m_nLastRawValue == s_nNoValue ? s_nDefaultCenter : m_nLastRawValue;
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: set center to 0x%04X", index, m_nCenter);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: set center to 0x%04X", index, m_nCenter);
         return;
     case eCalibrationBackup:
         m_nBackupMinimum = m_nMinimum;
         m_nBackupMaximum = m_nMaximum;
         m_nBackupCenter = m_nCenter;
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: backed-up calibration values", index);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: backed-up calibration values", index);
         return;
     case eCalibrationRestore:
         m_nMinimum = m_nBackupMinimum;
         m_nMaximum = m_nBackupMaximum;
         m_nCenter = m_nBackupCenter;
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: restored to backed-up calibration values", index);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: restored to backed-up calibration values",
+                             index);
         m_eMode = eCalibrationNone;
         break;
     case eCalibrationDefaults:
         m_nMinimum = s_nDefaultMinimum;
         m_nMaximum = s_nDefaultMaximum;
         m_nCenter = s_nDefaultCenter;
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: resetted to default calibration values", index);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: resetted to default calibration values",
+                             index);
         m_eMode = eCalibrationNone;
         break;
     default:
@@ -169,26 +171,26 @@ void Poti::checkCalibration()
     {
         if (m_nMaximum - m_nMinimum > 256)
         {
-            DETAIL::traceControl(s_strCalibrationGroup, "%02d: accepted values [0x%04X - 0x%04X]", index,
+            DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: accepted values [0x%04X - 0x%04X]", index,
                                  m_nMinimum, m_nMaximum);
             return;
         }
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: discarded values [0x%04X - 0x%04X]", index,
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: discarded values [0x%04X - 0x%04X]", index,
                              m_nMinimum, m_nMaximum);
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: calibration failed!", index);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: calibration failed!", index);
         m_nMinimum = s_nDefaultMinimum;
         m_nMaximum = s_nDefaultMaximum;
         return;
     }
     if (m_nMinimum < m_nCenter - 288 && m_nMaximum > m_nCenter + 288)
     {
-        DETAIL::traceControl(s_strCalibrationGroup, "%02d: accepted values [0x%04X - 0x%04X - 0x%04X]", index,
-                             m_nMinimum, m_nCenter, m_nMaximum);
+        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: accepted values [0x%04X - 0x%04X - 0x%04X]",
+                             index, m_nMinimum, m_nCenter, m_nMaximum);
         return;
     }
-    DETAIL::traceControl(s_strCalibrationGroup, "%02d: discarded values [0x%04X - 0x%04X - 0x%04X]", index,
-                         m_nMinimum, m_nCenter, m_nMaximum);
-    DETAIL::traceControl(s_strCalibrationGroup, "%02d: calibration failed!", index);
+    DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: discarded values [0x%04X - 0x%04X - 0x%04X]",
+                         index, m_nMinimum, m_nCenter, m_nMaximum);
+    DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: calibration failed!", index);
     m_nMinimum = s_nDefaultMinimum;
     m_nMaximum = s_nDefaultMaximum;
     m_nCenter = s_nDefaultCenter;

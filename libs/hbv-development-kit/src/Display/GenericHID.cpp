@@ -23,7 +23,7 @@ constexpr std::uint32_t s_nMaxPixelBytes = 256;
 constexpr std::uint32_t s_nKeyboardMaxPixelBytes = 240;
 constexpr std::uint16_t s_aKeyboardIds[] = {0x1340, 0x1350, 0x1360, 0x1410};
 
-void putU16(std::uint8_t* at, unsigned int value)
+void putLE16(std::uint8_t* at, unsigned int value)
 {
     at[0] = std::uint8_t(value);
     at[1] = std::uint8_t(value >> 8);
@@ -221,10 +221,10 @@ std::uint32_t GenericHID::stripWidth(std::uint32_t units, std::uint32_t unitByte
 void GenericHID::sendReport(unsigned int x, unsigned int y, unsigned int width, unsigned int height)
 {
     std::uint8_t* header = m_pOutputReport->getPayload();
-    putU16(header, x);
-    putU16(header + 2, y);
-    putU16(header + 4, width);
-    putU16(header + 6, height);
+    putLE16(header, x);
+    putLE16(header + 2, y);
+    putLE16(header + 4, width);
+    putLE16(header + 6, height);
     m_pDevice->sendOutputReport(*m_pOutputReport);
 }
 

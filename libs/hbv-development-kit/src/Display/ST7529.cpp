@@ -15,7 +15,7 @@ namespace VX::HWL2::Display
 namespace
 {
 /// The chip's power circuits settle between these steps.
-void settle()
+void settleST7529()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
@@ -70,16 +70,16 @@ void ST7529::initialize(bool reset)
         command(0xAE);
     command(0x30);
     command(0xCA, {0x04, 0x0F, 0x00});
-    settle();
+    settleST7529();
     command(0xBB, {0x00});
     command(0xD1);
     command(0x94);
     command(0x81, {0x1E, 0x02});
-    settle();
+    settleST7529();
     command(0x20, {0x08});
-    settle();
+    settleST7529();
     command(0x20, {0x0B});
-    settle();
+    settleST7529();
     command(0xA6);
     command(0x31);
     command(0x32, {0x00, 0x00, 0x05});
@@ -90,9 +90,9 @@ void ST7529::initialize(bool reset)
     command(0x15, {0x00, 0x54});
     command(0x5C);
     command(0x25);
-    settle();
+    settleST7529();
     command(0xAF);
-    settle();
+    settleST7529();
     command(0xBC, {static_cast<unsigned char>(m_nScanDirection),
                    static_cast<unsigned char>(m_nPixelArrangement), static_cast<unsigned char>(m_nScanMode)});
     if (reset)

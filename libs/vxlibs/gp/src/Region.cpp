@@ -10,7 +10,7 @@ namespace VX::GP
 namespace
 {
 
-DETAIL::StaticHeapHolder s_aHeapHolder;
+DETAIL::StaticHeapHolder s_aRegionHeapHolder;
 
 constexpr std::uint64_t s_nFirstPacketItems = 8192;
 constexpr std::uint64_t s_nMaxPacketItems = 6710886;
@@ -55,7 +55,7 @@ public:
 
 } // namespace
 
-DA::RegularAllocator& Region::s_heap = s_aHeapHolder.m_aHeap;
+DA::RegularAllocator& Region::s_heap = s_aRegionHeapHolder.m_aHeap;
 int Region::s_iInitCnt = 0;
 
 Region::Region(const Rect& rect)

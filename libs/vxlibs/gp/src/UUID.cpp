@@ -11,7 +11,7 @@ namespace VX::GP
 namespace
 {
 
-int hexValue(char c)
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -35,7 +35,7 @@ void UUID::createFromString(const std::string& text)
     std::size_t digits = 0;
     for (char c : text)
     {
-        const int value = hexValue(c);
+        const int value = hexDigitValue(c);
         if (value < 0)
             continue;
         if (digits < 32)

@@ -105,7 +105,7 @@ bool IPCConnection::sendMessage(Message& message) const
 
 void IPCConnection::onConnectionDropped(unsigned long long value)
 {
-    DETAIL::traceLine("+IPC.Connection", "Connection dropped");
+    HWL2::DETAIL::traceLine("+IPC.Connection", "Connection dropped");
     tDroppedHandler handler;
     {
         std::lock_guard<std::mutex> lock(m_mtxPorts);

@@ -14,7 +14,7 @@ namespace
 
 /// An environment variable holding an absolute path; relative or empty values are ignored, as the XDG
 /// base directory rules ask.
-bool absoluteFromEnv(const char* variable, std::string& path)
+bool absolutePathFromEnv(const char* variable, std::string& path)
 {
     const char* value = std::getenv(variable);
     if (value == nullptr || value[0] != '/')
@@ -34,7 +34,7 @@ void dropTrailingSlash(std::string& path)
 std::string PreferenceFolders::getUserDir()
 {
     std::string home;
-    if (!absoluteFromEnv("HOME", home))
+    if (!absolutePathFromEnv("HOME", home))
     {
         std::vector<char> buffer(16384);
         passwd entry;
@@ -50,7 +50,7 @@ std::string PreferenceFolders::getUserDir()
 std::string PreferenceFolders::getUserFolder()
 {
     std::string config;
-    if (!absoluteFromEnv("XDG_CONFIG_HOME", config))
+    if (!absolutePathFromEnv("XDG_CONFIG_HOME", config))
         config = getUserDir() + "/.config";
     dropTrailingSlash(config);
     return config + "/" + s_strVendorFolder;
@@ -59,7 +59,7 @@ std::string PreferenceFolders::getUserFolder()
 std::string PreferenceFolders::getSystemFolder()
 {
     std::string folder;
-    if (!absoluteFromEnv("VX_SYSTEM_CONFIG_DIR", folder))
+    if (!absolutePathFromEnv("VX_SYSTEM_CONFIG_DIR", folder))
         folder = std::string("/etc/xdg/") + s_strVendorFolder;
     dropTrailingSlash(folder);
     return folder;
