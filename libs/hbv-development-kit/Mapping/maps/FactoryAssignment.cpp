@@ -59,6 +59,23 @@ void setKindSettings(Assignment& a, eFactoryKind kind)
 
 } // namespace
 
+tFactoryAssignment makeFactoryAssignment(const tFactoryRow& row, bool shift, unsigned char channel,
+                                         unsigned section)
+{
+    tFactoryAssignment a;
+    a.strName = row.szName;
+    a.eKind = row.eKind;
+    a.nControlId = row.nId;
+    a.eMidi = row.eMidi;
+    a.nNumber = shift ? row.nShift : row.nBasic;
+    a.nChannel = channel;
+    a.nSection = section;
+    a.bEnabled = row.bEnabled;
+    a.nFlags = row.nFlags;
+    a.bRGB = row.bRGB;
+    return a;
+}
+
 void addFactoryAssignment(AssignmentMap& page, const tFactoryAssignment& row, RGBLookup rgb,
                           eRGBPolicy policy)
 {

@@ -1,8 +1,7 @@
 #include "vx/hwl2/maps/Deckora/SectionedDJMap.h"
 
-#include "vx/hwl2/XMLUtil.h"
-
-#include <pugixml.hpp>
+#include "vx/hwl2/ButtonDefaultsGuard.h"
+#include "vx/hwl2/maps/FactoryMapContent.h"
 
 namespace VX::HWL2::Deckora::DETAIL
 {
@@ -11,18 +10,22 @@ SectionedDJMap::SectionedDJMap(const char* typeName) : ControllerMap(typeName) {
 
 SectionedDJMap::~SectionedDJMap() = default;
 
-void SectionedDJMap::setSectionPageSets(AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
-                                        AssignmentMapCollBase& right)
+void SectionedDJMap::buildFactoryTemplate(AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
+                                          AssignmentMapCollBase& right,
+                                          void (*addGlobals)(AssignmentMap& map),
+                                          const std::array<tSectionPages, kSectionCount>& pages)
 {
     m_apSections = {&left, &mixer, &right};
-}
-
-void SectionedDJMap::declareTemplateDefaults()
-{
+    const ButtonDefaultsGuard defaults(IButtonAssignment::eGate);
     setTemplateIntegerProperty(kMapPropShiftMode, 0, 1);
     setTemplateIntegerProperty(kMapPropDeckState, 0, 1);
     setTemplateIntegerProperty(kMapPropResetUndoSelection, 0, 1);
     setMapName("Template 1");
+    addGlobals(*this);
+    for (unsigned section = 0; section < kSectionCount; ++section)
+        for (std::size_t i = 0; i < pages[section].nCount; ++i)
+            m_apSections[section]->add(pages[section].pPages[i].szName, i == 0,
+                                       pages[section].pPages[i].nType);
 }
 
 Assignment* SectionedDJMap::getAssignmentByName(const std::string& name) const
@@ -79,36 +82,14 @@ void SectionedDJMap::setPagesOfTypeEnabled(unsigned, bool) {}
 
 bool SectionedDJMap::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    for (AssignmentMapCollBase* pages : m_apSections)
-        if (pages != nullptr)
-            pages->clear();
-    resetTemplateProperties();
-    for (const pugi::xml_node child : node.children())
-    {
-        if (child.type() != pugi::node_element || readTemplateProperty(child))
-            continue;
-        if (XMLUtil::isName(child.name(), getElementName().c_str()))
-        {
-            AssignmentMap::read(child, withLiveState);
-            continue;
-        }
-        for (AssignmentMapCollBase* pages : m_apSections)
-            if (pages != nullptr && XMLUtil::isName(child.name(), pages->getElementName().c_str()))
-            {
-                pages->read(child, withLiveState);
-                break;
-            }
-    }
+    Maps::readFactoryContent(*this, node, withLiveState, {m_apSections[0], m_apSections[1], m_apSections[2]});
     return true;
 }
 
 void SectionedDJMap::writeContent(pugi::xml_node& node, bool withLiveState) const
 {
-    ControllerMap::writeContent(node, withLiveState);
-    AssignmentMap::write(node, withLiveState);
-    for (const AssignmentMapCollBase* pages : m_apSections)
-        if (pages != nullptr)
-            pages->write(node, withLiveState);
+    Maps::writeFactoryContent(*this, node, withLiveState,
+                              {m_apSections[0], m_apSections[1], m_apSections[2]});
 }
 
 } // namespace VX::HWL2::Deckora::DETAIL

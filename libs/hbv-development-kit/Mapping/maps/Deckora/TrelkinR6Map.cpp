@@ -1,6 +1,6 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR6Map.h"
 
-#include "vx/hwl2/ButtonDefaultsGuard.h"
+#include "../FactoryTableSyntax.h"
 #include "vx/hwl2/maps/FactoryAssignment.h"
 #include "vx/hwl2/models/Deckora/TrelkinR6.h"
 
@@ -12,32 +12,8 @@ namespace VX::HWL2::Deckora::TrelkinR6
 namespace
 {
 
-using Maps::eFactoryKind;
-using K = eFactoryKind;
-constexpr auto kCC = IMidiAssignment::eControlChange;
-constexpr auto kNote = IMidiAssignment::eNote;
-constexpr std::uint32_t kPush = IAssignment::eFlagNoOwnLED;
-constexpr std::uint32_t kTouch = IAssignment::eFlagTouchNoLED;
-constexpr std::uint32_t kStrip = IAssignment::eFlagLEDStrip | IAssignment::eFlagHasLED;
-constexpr std::uint32_t kFader = IAssignment::eFlagFader;
-constexpr std::uint32_t kMeter = IAssignment::eFlagValueLEDs;
-
-constexpr ControlId sw(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Switch, i);
-}
-constexpr ControlId poti(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Poti, i);
-}
-constexpr ControlId enc(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Encoder, i);
-}
-constexpr ControlId touch(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Touch, i);
-}
+using namespace Maps;
+using namespace Maps::TableSyntax;
 
 /// A deck control: its number is the page's first number plus the row's position.
 struct tDeckRow
@@ -56,12 +32,12 @@ struct tDeckRow
 // clang-format off
 constexpr tDeckRow s_aDeckRows[] = {
     {"EncBrowseLeft", enc(0), "EncBrowseRight", enc(2), K::WheelAbsolute, kCC, true, 0, false},
-    {"PshBrowseLeft", sw(25), "PshBrowseRight", sw(88), K::ButtonDefault, kNote, true, kPush, false},
-    {"CapBrowseLeft", sw(84), "CapBrowseRight", sw(86), K::ButtonDefault, kNote, true, kTouch, false},
+    {"PshBrowseLeft", sw(25), "PshBrowseRight", sw(88), K::ButtonDefault, kNote, true, kFlagPush, false},
+    {"CapBrowseLeft", sw(84), "CapBrowseRight", sw(86), K::ButtonDefault, kNote, true, kFlagTouch, false},
     {"BtnBrowseLeftLeft", sw(24), "BtnBrowseLeftRight", sw(89), K::ButtonDefault, kNote, true, 0, false},
     {"EncLoopLeft", enc(1), "EncLoopRight", enc(3), K::WheelAbsolute, kCC, true, 0, false},
-    {"PshLoopLeft", sw(30), "PshLoopRight", sw(91), K::ButtonDefault, kNote, true, kPush, false},
-    {"CapLoopLeft", sw(85), "CapLoopRight", sw(87), K::ButtonDefault, kNote, true, kTouch, false},
+    {"PshLoopLeft", sw(30), "PshLoopRight", sw(91), K::ButtonDefault, kNote, true, kFlagPush, false},
+    {"CapLoopLeft", sw(85), "CapLoopRight", sw(87), K::ButtonDefault, kNote, true, kFlagTouch, false},
     {"BtnHotcueLeft", sw(54), "BtnHotcueRight", sw(104), K::ButtonDefault, kNote, true, 0, false},
     {"BtnFreezeLeft", sw(49), "BtnFreezeRight", sw(111), K::ButtonDefault, kNote, true, 0, false},
     {"BtnRemixLeft", sw(55), "BtnRemixRight", sw(103), K::ButtonDefault, kNote, true, 0, false},
@@ -74,8 +50,8 @@ constexpr tDeckRow s_aDeckRows[] = {
     {"BtnPad6Left", sw(41), "BtnPad6Right", sw(98), K::ButtonDefault, kNote, true, 0, true},
     {"BtnPad7Left", sw(47), "BtnPad7Right", sw(102), K::ButtonDefault, kNote, true, 0, true},
     {"BtnPad8Left", sw(40), "BtnPad8Right", sw(107), K::ButtonDefault, kNote, true, 0, true},
-    {"TstTSLeft", touch(0), "TstTSRight", touch(1), K::KnobEndless, kCC, true, kStrip, false},
-    {"BtnTSLeft", sw(1000), "BtnTSRight", sw(1001), K::ButtonDefault, kNote, false, kTouch, false},
+    {"TstTSLeft", touch(0), "TstTSRight", touch(1), K::KnobEndless, kCC, true, kFlagStrip, false},
+    {"BtnTSLeft", sw(1000), "BtnTSRight", sw(1001), K::ButtonDefault, kNote, false, kFlagTouch, false},
     {"BtnSyncLeft", sw(43), "BtnSyncRight", sw(65), K::ButtonDefault, kNote, true, 0, false},
     {"BtnCueLeft", sw(45), "BtnCueRight", sw(66), K::ButtonDefault, kNote, true, 0, false},
     {"BtnPlayLeft", sw(42), "BtnPlayRight", sw(69), K::ButtonDefault, kNote, true, 0, false},
@@ -95,13 +71,13 @@ struct tFXRow
 
 constexpr tFXRow s_aFXRows[] = {
     {"KnbFX1Left", poti(29), "KnbFX1Right", poti(33), K::KnobAbsolute, kCC, 0},
-    {"CapFX1Left", sw(3), "CapFX1Right", sw(7), K::ButtonDefault, kNote, kTouch},
+    {"CapFX1Left", sw(3), "CapFX1Right", sw(7), K::ButtonDefault, kNote, kFlagTouch},
     {"KnbFX2Left", poti(30), "KnbFX2Right", poti(34), K::KnobAbsolute, kCC, 0},
-    {"CapFX2Left", sw(2), "CapFX2Right", sw(6), K::ButtonDefault, kNote, kTouch},
+    {"CapFX2Left", sw(2), "CapFX2Right", sw(6), K::ButtonDefault, kNote, kFlagTouch},
     {"KnbFX3Left", poti(31), "KnbFX3Right", poti(35), K::KnobAbsolute, kCC, 0},
-    {"CapFX3Left", sw(1), "CapFX3Right", sw(5), K::ButtonDefault, kNote, kTouch},
+    {"CapFX3Left", sw(1), "CapFX3Right", sw(5), K::ButtonDefault, kNote, kFlagTouch},
     {"KnbFX4Left", poti(32), "KnbFX4Right", poti(36), K::KnobAbsolute, kCC, 0},
-    {"CapFX4Left", sw(0), "CapFX4Right", sw(4), K::ButtonDefault, kNote, kTouch},
+    {"CapFX4Left", sw(0), "CapFX4Right", sw(4), K::ButtonDefault, kNote, kFlagTouch},
     {"BtnFX1Left", sw(18), "BtnFX1Right", sw(80), K::ButtonDefault, kNote, 0},
     {"BtnFX2Left", sw(21), "BtnFX2Right", sw(81), K::ButtonDefault, kNote, 0},
     {"BtnFX3Left", sw(19), "BtnFX3Right", sw(82), K::ButtonDefault, kNote, 0},
@@ -125,14 +101,14 @@ constexpr tStripRow s_aStripRows[] = {
     {"KnbGain", K::KnobAbsolute, kCC, 0, {poti(19), poti(9), poti(14), poti(24)}, {0, 10, 26, 36}},
     {"BtnArrowLeft", K::ButtonDefault, kNote, 0, {sw(11), sw(9), sw(72), sw(74)}, {1, 11, 50, 37}},
     {"BtnArrowRight", K::ButtonDefault, kNote, 0, {sw(10), sw(14), sw(73), sw(75)}, {2, 12, 27, 38}},
-    {"Mtr", K::KnobAbsolute, kCC, kMeter, {poti(227), poti(238), poti(249), poti(260)}, {3, 13, 28, 39}},
+    {"Mtr", K::KnobAbsolute, kCC, kFlagMeter, {poti(227), poti(238), poti(249), poti(260)}, {3, 13, 28, 39}},
     {"KnbHi", K::KnobAbsolute, kCC, 0, {poti(20), poti(10), poti(15), poti(25)}, {4, 14, 29, 40}},
     {"KnbMid", K::KnobAbsolute, kCC, 0, {poti(21), poti(11), poti(16), poti(26)}, {5, 15, 30, 41}},
     {"KnbLow", K::KnobAbsolute, kCC, 0, {poti(22), poti(12), poti(17), poti(27)}, {6, 16, 31, 42}},
     {"KnbFilter", K::KnobAbsolute, kCC, 0, {poti(23), poti(13), poti(18), poti(28)}, {7, 17, 32, 43}},
     {"BtnFilter", K::ButtonDefault, kNote, 0, {sw(13), sw(17), sw(58), sw(62)}, {40, 18, 33, 44}},
     {"BtnCue", K::ButtonDefault, kNote, 0, {sw(12), sw(16), sw(61), sw(60)}, {8, 19, 34, 45}},
-    {"Fad", K::KnobAbsolute, kCC, kFader, {poti(2), poti(0), poti(1), poti(3)}, {9, 20, 35, 46}},
+    {"Fad", K::KnobAbsolute, kCC, kFlagFader, {poti(2), poti(0), poti(1), poti(3)}, {9, 20, 35, 46}},
 };
 
 /// The mixer's own controls, built between strips A and B.
@@ -150,8 +126,8 @@ constexpr tMixerRow s_aMixerRows[] = {
     {"BtnS", sw(8), K::ButtonDefault, kNote, 21, 0},
     {"BtnQ", sw(15), K::ButtonDefault, kNote, 22, 0},
     {"EncTempo", enc(4), K::WheelAbsolute, kCC, 23, 0},
-    {"PshTempo", sw(63), K::ButtonDefault, kNote, 24, kPush},
-    {"FadXFader", poti(4), K::KnobAbsolute, kCC, 25, kFader},
+    {"PshTempo", sw(63), K::ButtonDefault, kNote, 24, kFlagPush},
+    {"FadXFader", poti(4), K::KnobAbsolute, kCC, 25, kFlagFader},
 };
 // clang-format on
 
@@ -159,11 +135,7 @@ constexpr unsigned char kLeftFXChannel = 4;
 constexpr unsigned char kMixerChannel = 10;
 constexpr unsigned char kRightFXChannel = 9;
 
-struct tPageSpec
-{
-    const char* szName;
-    unsigned nType;
-};
+using tPageSpec = Map::tPageSpec;
 
 constexpr tPageSpec s_aLeftPages[] = {{"Deck A - Basic", 0xC0000},
                                       {"Deck A - Shift", 0xC0001},
@@ -173,7 +145,7 @@ constexpr tPageSpec s_aRightPages[] = {{"Deck B - Basic", 0xC0204},
                                        {"Deck B - Shift", 0xC0205},
                                        {"Deck D - Basic", 0xC0206},
                                        {"Deck D - Shift", 0xC0207}};
-constexpr tPageSpec s_aMixerPage = {"empty", 0x2F0100};
+constexpr tPageSpec s_aMixerPages[] = {{"empty", 0x2F0100}};
 
 void addRow(AssignmentMap& map, Maps::tFactoryAssignment row)
 {
@@ -235,6 +207,14 @@ void addMixer(AssignmentMap& map)
     addStrip(map, 3);
 }
 
+/// The left FX unit, the mixer, the right FX unit.
+void addGlobals(AssignmentMap& map)
+{
+    addFXUnit(map, false);
+    addMixer(map);
+    addFXUnit(map, true);
+}
+
 } // namespace
 
 Page::Page(unsigned pageType) : AssignmentMap("pageSet1", pageType)
@@ -266,17 +246,10 @@ Page::~Page() = default;
 
 Map::Map(unsigned char) : SectionedDJMap(kTypeName)
 {
-    setSectionPageSets(m_aLeftPages, m_aMixerPages, m_aRightPages);
-    const ButtonDefaultsGuard defaults(IButtonAssignment::eGate);
-    declareTemplateDefaults();
-    addFXUnit(*this, false);
-    addMixer(*this);
-    addFXUnit(*this, true);
-    for (const tPageSpec& p : s_aLeftPages)
-        m_aLeftPages.add(p.szName, &p == s_aLeftPages, p.nType);
-    m_aMixerPages.add(s_aMixerPage.szName, true, s_aMixerPage.nType);
-    for (const tPageSpec& p : s_aRightPages)
-        m_aRightPages.add(p.szName, &p == s_aRightPages, p.nType);
+    buildFactoryTemplate(m_aLeftPages, m_aMixerPages, m_aRightPages, &addGlobals,
+                         {{{s_aLeftPages, std::size(s_aLeftPages)},
+                           {s_aMixerPages, std::size(s_aMixerPages)},
+                           {s_aRightPages, std::size(s_aRightPages)}}});
 }
 
 Map::~Map() = default;

@@ -1,6 +1,6 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR9Map.h"
 
-#include "vx/hwl2/ButtonDefaultsGuard.h"
+#include "../FactoryTableSyntax.h"
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
 
 #include <string_view>
@@ -11,84 +11,48 @@ namespace VX::HWL2::Deckora::TrelkinR9
 namespace
 {
 
-using Maps::eFactoryKind;
-using K = eFactoryKind;
+using namespace Maps;
+using namespace Maps::TableSyntax;
 using Sections = DETAIL::SectionedDJMap;
-constexpr auto kCC = IMidiAssignment::eControlChange;
-constexpr auto kNote = IMidiAssignment::eNote;
-constexpr std::uint32_t kTouch = IAssignment::eFlagTouchNoLED;
-constexpr std::uint32_t kFader = IAssignment::eFlagFader;
-constexpr std::uint32_t kPush = IAssignment::eFlagNoOwnLED;
-constexpr std::uint32_t kPushLED = IAssignment::eFlagNoOwnLED | IAssignment::eFlagHasLED;
-constexpr std::uint32_t kStrip = IAssignment::eFlagLEDStrip | IAssignment::eFlagHasLED;
 
-constexpr ControlId sw(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Switch, i);
-}
-constexpr ControlId poti(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Poti, i);
-}
-constexpr ControlId enc(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Encoder, i);
-}
-constexpr ControlId touch(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Touch, i);
-}
-
-/// A left-unit control; the right unit's is derived (name "Right", index moved by the control type).
-struct tDeckRow
-{
-    const char* szName;
-    eFactoryKind eKind;
-    ControlId nId;
-    IMidiAssignment::eMidiRemoteType eMidi;
-    unsigned char nBasic;
-    unsigned char nShift;
-    bool bEnabled;
-    std::uint32_t nFlags;
-    bool bRGB;
-};
-
+// The deck rows are the left unit's; the right unit's are derived (name "Right", index moved by the
+// control type).
 // clang-format off
-constexpr tDeckRow s_aDeckRows[] = {
+constexpr tFactoryRow s_aDeckRows[] = {
     {"EncBrowseKnobLeft", K::WheelRelative, enc(1), kCC, 100, 120, true, 0, false},
-    {"BtnBrowseKnobLeft", K::Button, sw(3), kCC, 101, 121, true, kPush, false},
-    {"CapBrowseKnobLeft", K::Button, sw(53), kCC, 102, 122, false, kTouch, false},
+    {"BtnBrowseKnobLeft", K::Button, sw(3), kCC, 101, 121, true, kFlagPush, false},
+    {"CapBrowseKnobLeft", K::Button, sw(53), kCC, 102, 122, false, kFlagTouch, false},
     {"BtnBackButtonLeft", K::Button, sw(23), kCC, 103, 123, true, 0, false},
     {"BtnCaptureButtonLeft", K::Button, sw(21), kCC, 56, 57, true, 0, false},
     {"BtnEditButtonLeft", K::Button, sw(16), kCC, 58, 59, true, 0, false},
     {"EncLoopKnobLeft", K::WheelRelative, enc(0), kCC, 21, 51, true, 0, false},
-    {"BtnLoopKnobLeft", K::Button, sw(28), kCC, 22, 52, true, kPushLED, false},
-    {"CapLoopKnobLeft", K::Button, sw(48), kCC, 23, 53, false, kTouch, false},
+    {"BtnLoopKnobLeft", K::Button, sw(28), kCC, 22, 52, true, kFlagPushLED, false},
+    {"CapLoopKnobLeft", K::Button, sw(48), kCC, 23, 53, false, kFlagTouch, false},
     {"BtnHotcueButtonLeft", K::Button, sw(43), kCC, 74, 78, true, 0, false},
     {"BtnLoopButtonLeft", K::Button, sw(42), kCC, 75, 79, true, 0, false},
     {"BtnSliceButtonLeft", K::Button, sw(41), kCC, 76, 80, true, 0, false},
     {"BtnRemixButtonLeft", K::Button, sw(40), kCC, 77, 81, true, 0, false},
     {"BtnDriftButtonLeft", K::Button, sw(36), kCC, 6, 36, true, 0, false},
     {"EndKnob1Left", K::KnobEndless, poti(0), kCC, 92, 112, true, 0, false},
-    {"CapKnob1Left", K::Button, sw(49), kCC, 96, 116, false, kTouch, false},
+    {"CapKnob1Left", K::Button, sw(49), kCC, 96, 116, false, kFlagTouch, false},
     {"EndKnob2Left", K::KnobEndless, poti(1), kCC, 93, 113, true, 0, false},
-    {"CapKnob2Left", K::Button, sw(50), kCC, 97, 117, false, kTouch, false},
+    {"CapKnob2Left", K::Button, sw(50), kCC, 97, 117, false, kFlagTouch, false},
     {"EndKnob3Left", K::KnobEndless, poti(2), kCC, 94, 114, true, 0, false},
-    {"CapKnob3Left", K::Button, sw(51), kCC, 98, 118, false, kTouch, false},
+    {"CapKnob3Left", K::Button, sw(51), kCC, 98, 118, false, kFlagTouch, false},
     {"EndKnob4Left", K::KnobEndless, poti(3), kCC, 95, 115, true, 0, false},
-    {"CapKnob4Left", K::Button, sw(52), kCC, 99, 119, false, kTouch, false},
+    {"CapKnob4Left", K::Button, sw(52), kCC, 99, 119, false, kFlagTouch, false},
     {"BtnOnButton1Left", K::Button, sw(20), kCC, 24, 28, true, 0, false},
     {"BtnOnButton2Left", K::Button, sw(19), kCC, 25, 29, true, 0, false},
     {"BtnOnButton3Left", K::Button, sw(18), kCC, 26, 30, true, 0, false},
     {"BtnOnButton4Left", K::Button, sw(17), kCC, 27, 31, true, 0, false},
-    {"FadFader1Left", K::KnobAbsolute, poti(8), kCC, 84, 104, true, kFader, false},
-    {"CapFader1Left", K::Button, sw(56), kCC, 88, 108, false, kTouch, false},
-    {"FadFader2Left", K::KnobAbsolute, poti(9), kCC, 85, 105, true, kFader, false},
-    {"CapFader2Left", K::Button, sw(57), kCC, 89, 109, false, kTouch, false},
-    {"FadFader3Left", K::KnobAbsolute, poti(10), kCC, 86, 106, true, kFader, false},
-    {"CapFader3Left", K::Button, sw(58), kCC, 90, 110, false, kTouch, false},
-    {"FadFader4Left", K::KnobAbsolute, poti(11), kCC, 87, 107, true, kFader, false},
-    {"CapFader4Left", K::Button, sw(59), kCC, 91, 111, false, kTouch, false},
+    {"FadFader1Left", K::KnobAbsolute, poti(8), kCC, 84, 104, true, kFlagFader, false},
+    {"CapFader1Left", K::Button, sw(56), kCC, 88, 108, false, kFlagTouch, false},
+    {"FadFader2Left", K::KnobAbsolute, poti(9), kCC, 85, 105, true, kFlagFader, false},
+    {"CapFader2Left", K::Button, sw(57), kCC, 89, 109, false, kFlagTouch, false},
+    {"FadFader3Left", K::KnobAbsolute, poti(10), kCC, 86, 106, true, kFlagFader, false},
+    {"CapFader3Left", K::Button, sw(58), kCC, 90, 110, false, kFlagTouch, false},
+    {"FadFader4Left", K::KnobAbsolute, poti(11), kCC, 87, 107, true, kFlagFader, false},
+    {"CapFader4Left", K::Button, sw(59), kCC, 91, 111, false, kFlagTouch, false},
     {"BtnPad1Left", K::Button, sw(35), kCC, 15, 45, true, 0, true},
     {"BtnPad2Left", K::Button, sw(32), kCC, 16, 46, true, 0, true},
     {"BtnPad3Left", K::Button, sw(24), kCC, 17, 47, true, 0, true},
@@ -97,8 +61,8 @@ constexpr tDeckRow s_aDeckRows[] = {
     {"BtnPad6Left", K::Button, sw(38), kCC, 12, 42, true, 0, true},
     {"BtnPad7Left", K::Button, sw(39), kCC, 13, 43, true, 0, true},
     {"BtnPad8Left", K::Button, sw(33), kCC, 14, 44, true, 0, true},
-    {"TstTouchstripLeft", K::KnobEndless, touch(0), kCC, 2, 32, true, kStrip, false},
-    {"BtnTouchstripLeft", K::Button, sw(1000), kNote, 2, 32, true, kTouch, false},
+    {"TstTouchstripLeft", K::KnobEndless, touch(0), kCC, 2, 32, true, kFlagStrip, false},
+    {"BtnTouchstripLeft", K::Button, sw(1000), kNote, 2, 32, true, kFlagTouch, false},
     {"BtnSyncButtonLeft", K::Button, sw(46), kCC, 8, 38, true, 0, false},
     {"BtnCueButtonLeft", K::Button, sw(45), kCC, 9, 39, true, 0, false},
     {"BtnPlayButtonLeft", K::Button, sw(44), kCC, 10, 40, true, 0, false},
@@ -120,13 +84,13 @@ struct tFXRow
 constexpr tFXRow s_aFXRows[] = {
     {"BtnSelectButtonLeft", K::Button, sw(6), sw(70), 29, 39, true, 0},
     {"KnbFx1KnobLeft", K::KnobAbsolute, poti(21), poti(25), 20, 30, true, 0},
-    {"CapFx1KnobLeft", K::Button, sw(54), sw(118), 60, 70, false, kTouch},
+    {"CapFx1KnobLeft", K::Button, sw(54), sw(118), 60, 70, false, kFlagTouch},
     {"KnbFx2KnobLeft", K::KnobAbsolute, poti(22), poti(26), 21, 31, true, 0},
-    {"CapFx2KnobLeft", K::Button, sw(55), sw(119), 61, 71, false, kTouch},
+    {"CapFx2KnobLeft", K::Button, sw(55), sw(119), 61, 71, false, kFlagTouch},
     {"KnbFx3KnobLeft", K::KnobAbsolute, poti(23), poti(27), 22, 32, true, 0},
-    {"CapFx3KnobLeft", K::Button, sw(60), sw(124), 62, 72, false, kTouch},
+    {"CapFx3KnobLeft", K::Button, sw(60), sw(124), 62, 72, false, kFlagTouch},
     {"KnbFx4KnobLeft", K::KnobAbsolute, poti(24), poti(28), 23, 33, true, 0},
-    {"CapFx4KnobLeft", K::Button, sw(61), sw(125), 63, 73, false, kTouch},
+    {"CapFx4KnobLeft", K::Button, sw(61), sw(125), 63, 73, false, kFlagTouch},
     {"BtnFx1ButtonLeft", K::Button, sw(7), sw(71), 24, 34, true, 0},
     {"BtnFx2ButtonLeft", K::Button, sw(10), sw(74), 25, 35, true, 0},
     {"BtnFx3ButtonLeft", K::Button, sw(9), sw(73), 26, 36, true, 0},
@@ -151,7 +115,7 @@ constexpr tStripRow s_aStripRows[] = {
     {"KnbMidAMixer", K::KnobAbsolute, 65, {poti(36), poti(41), poti(46), poti(51)}, 0},
     {"KnbLowAMixer", K::KnobAbsolute, 66, {poti(37), poti(42), poti(47), poti(52)}, 0},
     {"KnbFilterAMixer", K::KnobAbsolute, 67, {poti(38), poti(43), poti(48), poti(53)}, 0},
-    {"FadLinefaderAMixer", K::KnobAbsolute, 69, {poti(16), poti(17), poti(18), poti(19)}, kFader},
+    {"FadLinefaderAMixer", K::KnobAbsolute, 69, {poti(16), poti(17), poti(18), poti(19)}, kFlagFader},
 };
 
 struct tMixerRow
@@ -168,8 +132,8 @@ constexpr tMixerRow s_aMixerRows[] = {
     {"BtnSnapMixer", K::Button, sw(151), kCC, 80, 0},
     {"BtnQuantizeMixer", K::Button, sw(171), kCC, 82, 0},
     {"EncTempoMixer", K::WheelRelative, enc(4), kCC, 86, 0},
-    {"BtnTempoMixer", K::ButtonToggle, sw(154), kNote, 86, kPush},
-    {"XfdCrossfaderMixer", K::KnobAbsolute, poti(20), kCC, 10, kFader},
+    {"BtnTempoMixer", K::ButtonToggle, sw(154), kNote, 86, kFlagPush},
+    {"XfdCrossfaderMixer", K::KnobAbsolute, poti(20), kCC, 10, kFlagFader},
 };
 // clang-format on
 
@@ -177,9 +141,16 @@ constexpr unsigned char kFXChannel = 4;
 constexpr unsigned kKindCount = 8;
 /// Channel of each page kind: decks A, A, C, C, B, B, D, D.
 constexpr unsigned char s_aKindChannels[kKindCount] = {0, 0, 2, 2, 1, 1, 3, 3};
-constexpr const char* s_aPageNames[kKindCount] = {"Deck A - Basic", "Deck A - Shift", "Deck C - Basic",
-                                                  "Deck C - Shift", "Deck B - Basic", "Deck B - Shift",
-                                                  "Deck D - Basic", "Deck D - Shift"};
+using tPageSpec = Map::tPageSpec;
+constexpr tPageSpec s_aLeftPages[] = {{"Deck A - Basic", 0x000},
+                                      {"Deck A - Shift", 0x001},
+                                      {"Deck C - Basic", 0x002},
+                                      {"Deck C - Shift", 0x003}};
+constexpr tPageSpec s_aMixerPages[] = {{"empty", 0x100}};
+constexpr tPageSpec s_aRightPages[] = {{"Deck B - Basic", 0x204},
+                                       {"Deck B - Shift", 0x205},
+                                       {"Deck D - Basic", 0x206},
+                                       {"Deck D - Shift", 0x207}};
 constexpr unsigned kDeckBBasic = 4;
 constexpr std::size_t kLeftLength = 4; // "Left"
 
@@ -264,6 +235,14 @@ void addMixer(AssignmentMap& map)
     }
 }
 
+/// The left FX unit, the mixer, the right FX unit.
+void addGlobals(AssignmentMap& map)
+{
+    addFXUnit(map, false);
+    addMixer(map);
+    addFXUnit(map, true);
+}
+
 } // namespace
 
 Page::Page(unsigned pageType, Maps::RGBLookup rgb) : AssignmentMap("pageSet1", pageType)
@@ -274,22 +253,17 @@ Page::Page(unsigned pageType, Maps::RGBLookup rgb) : AssignmentMap("pageSet1", p
     if (kind >= kKindCount || section != (right ? Sections::kRightSection : Sections::kLeftSection))
         return;
     const bool shift = (kind & 1u) != 0;
-    for (const tDeckRow& r : s_aDeckRows)
+    for (const tFactoryRow& r : s_aDeckRows)
     {
-        Maps::tFactoryAssignment a;
-        a.strName = right ? rightName(r.szName) : r.szName;
-        a.eKind = r.eKind;
-        a.nControlId = right ? rightId(r.nId) : r.nId;
-        a.eMidi = r.eMidi;
-        a.nNumber = shift ? r.nShift : r.nBasic;
+        Maps::tFactoryAssignment a = makeFactoryAssignment(r, shift, s_aKindChannels[kind], section);
+        if (right)
+        {
+            a.strName = rightName(r.szName);
+            a.nControlId = rightId(r.nId);
+        }
         // Deck B's basic page sends note 1 for the touch strip's touch.
         if (kind == kDeckBBasic && r.nId == makeTouchSwitchTwinId(0))
             a.nNumber = 1;
-        a.nChannel = s_aKindChannels[kind];
-        a.nSection = section;
-        a.bEnabled = r.bEnabled;
-        a.nFlags = r.nFlags;
-        a.bRGB = r.bRGB;
         addRow(*this, a, rgb ? rgb : &getRGBLEDForButton);
     }
 }
@@ -298,17 +272,10 @@ Page::~Page() = default;
 
 Map::Map(unsigned char) : SectionedDJMap(kTypeName)
 {
-    setSectionPageSets(m_aLeftPages, m_aMixerPages, m_aRightPages);
-    const ButtonDefaultsGuard defaults(IButtonAssignment::eGate);
-    declareTemplateDefaults();
-    addFXUnit(*this, false);
-    addMixer(*this);
-    addFXUnit(*this, true);
-    for (unsigned kind = 0; kind < 4; ++kind)
-        m_aLeftPages.add(s_aPageNames[kind], kind == 0, kind);
-    m_aMixerPages.add("empty", true, Sections::kMixerSection << 8);
-    for (unsigned kind = 4; kind < kKindCount; ++kind)
-        m_aRightPages.add(s_aPageNames[kind], kind == 4, (Sections::kRightSection << 8) | kind);
+    buildFactoryTemplate(m_aLeftPages, m_aMixerPages, m_aRightPages, &addGlobals,
+                         {{{s_aLeftPages, std::size(s_aLeftPages)},
+                           {s_aMixerPages, std::size(s_aMixerPages)},
+                           {s_aRightPages, std::size(s_aRightPages)}}});
 }
 
 Map::~Map() = default;

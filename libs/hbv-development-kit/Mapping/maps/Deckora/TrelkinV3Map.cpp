@@ -1,12 +1,11 @@
 #include "vx/hwl2/maps/Deckora/TrelkinV3Map.h"
 
+#include "../FactoryTableSyntax.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
-#include "vx/hwl2/XMLUtil.h"
+#include "vx/hwl2/maps/FactoryMapContent.h"
 #include "vx/hwl2/models/Deckora/TrelkinV3.h"
 
 #include <algorithm>
-
-#include <pugixml.hpp>
 
 namespace VX::HWL2::Deckora::TrelkinV3
 {
@@ -14,57 +13,20 @@ namespace VX::HWL2::Deckora::TrelkinV3
 namespace
 {
 
-using Maps::eFactoryKind;
-using K = eFactoryKind;
-constexpr auto kCC = IMidiAssignment::eControlChange;
-constexpr auto kNote = IMidiAssignment::eNote;
-constexpr std::uint32_t kTouch = IAssignment::eFlagTouchNoLED;
-constexpr std::uint32_t kFader = IAssignment::eFlagFader;
-constexpr std::uint32_t kPush = IAssignment::eFlagNoOwnLED;
-constexpr std::uint32_t kPushLED = IAssignment::eFlagNoOwnLED | IAssignment::eFlagHasLED;
-constexpr std::uint32_t kStrip = IAssignment::eFlagLEDStrip | IAssignment::eFlagHasLED;
-
-constexpr ControlId sw(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Switch, i);
-}
-constexpr ControlId poti(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Poti, i);
-}
-constexpr ControlId enc(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Encoder, i);
-}
-constexpr ControlId touch(std::uint32_t i)
-{
-    return makeControlId(ControlIdType::Touch, i);
-}
-
-struct tRow
-{
-    const char* szName;
-    eFactoryKind eKind;
-    ControlId nId;
-    IMidiAssignment::eMidiRemoteType eMidi;
-    unsigned char nBasic;
-    unsigned char nShift;
-    bool bEnabled;
-    std::uint32_t nFlags;
-    bool bRGB;
-};
+using namespace Maps;
+using namespace Maps::TableSyntax;
 
 // clang-format off
 /// The FX section (global); only the basic number is used.
-constexpr tRow s_aGlobalRows[] = {
+constexpr tFactoryRow s_aGlobalRows[] = {
     {"PotiFx1", K::KnobAbsolute, poti(8), kCC, 30, 30, true, 0, false},
-    {"TouchFx1", K::Button, sw(62), kCC, 70, 70, false, kTouch, false},
+    {"TouchFx1", K::Button, sw(62), kCC, 70, 70, false, kFlagTouch, false},
     {"PotiFx2", K::KnobAbsolute, poti(9), kCC, 31, 31, true, 0, false},
-    {"TouchFx2", K::Button, sw(63), kCC, 71, 71, false, kTouch, false},
+    {"TouchFx2", K::Button, sw(63), kCC, 71, 71, false, kFlagTouch, false},
     {"PotiFx3", K::KnobAbsolute, poti(10), kCC, 32, 32, true, 0, false},
-    {"TouchFx3", K::Button, sw(68), kCC, 72, 72, false, kTouch, false},
+    {"TouchFx3", K::Button, sw(68), kCC, 72, 72, false, kFlagTouch, false},
     {"PotiFx4", K::KnobAbsolute, poti(11), kCC, 33, 33, true, 0, false},
-    {"TouchFx4", K::Button, sw(69), kCC, 73, 73, false, kTouch, false},
+    {"TouchFx4", K::Button, sw(69), kCC, 73, 73, false, kFlagTouch, false},
     {"ButtonFx1", K::Button, sw(7), kCC, 34, 34, true, 0, false},
     {"ButtonFx2", K::Button, sw(10), kCC, 35, 35, true, 0, false},
     {"ButtonFx3", K::Button, sw(9), kCC, 36, 36, true, 0, false},
@@ -77,27 +39,27 @@ constexpr tRow s_aGlobalRows[] = {
 };
 
 /// The deck controls of every page; Shift pages use the shift numbers.
-constexpr tRow s_aPageRows[] = {
+constexpr tFactoryRow s_aPageRows[] = {
     {"Erp1", K::KnobEndless, poti(0), kCC, 92, 112, true, 0, false},
-    {"TouchErp1", K::Button, sw(57), kCC, 96, 116, false, kTouch, false},
+    {"TouchErp1", K::Button, sw(57), kCC, 96, 116, false, kFlagTouch, false},
     {"Erp2", K::KnobEndless, poti(1), kCC, 93, 113, true, 0, false},
-    {"TouchErp2", K::Button, sw(58), kCC, 97, 117, false, kTouch, false},
+    {"TouchErp2", K::Button, sw(58), kCC, 97, 117, false, kFlagTouch, false},
     {"Erp3", K::KnobEndless, poti(2), kCC, 94, 114, true, 0, false},
-    {"TouchErp3", K::Button, sw(59), kCC, 98, 118, false, kTouch, false},
+    {"TouchErp3", K::Button, sw(59), kCC, 98, 118, false, kFlagTouch, false},
     {"Erp4", K::KnobEndless, poti(3), kCC, 95, 115, true, 0, false},
-    {"TouchErp4", K::Button, sw(60), kCC, 99, 119, false, kTouch, false},
+    {"TouchErp4", K::Button, sw(60), kCC, 99, 119, false, kFlagTouch, false},
     {"ButtonOn1", K::Button, sw(20), kCC, 24, 28, true, 0, false},
     {"ButtonOn2", K::Button, sw(19), kCC, 25, 29, true, 0, false},
     {"ButtonOn3", K::Button, sw(18), kCC, 26, 30, true, 0, false},
     {"ButtonOn4", K::Button, sw(17), kCC, 27, 31, true, 0, false},
-    {"Fader1", K::KnobAbsolute, poti(4), kCC, 84, 104, true, kFader, false},
-    {"TouchFader1", K::Button, sw(64), kCC, 88, 108, false, kTouch, false},
-    {"Fader2", K::KnobAbsolute, poti(5), kCC, 85, 105, true, kFader, false},
-    {"TouchFader2", K::Button, sw(65), kCC, 89, 109, false, kTouch, false},
-    {"Fader3", K::KnobAbsolute, poti(6), kCC, 86, 106, true, kFader, false},
-    {"TouchFader3", K::Button, sw(66), kCC, 90, 110, false, kTouch, false},
-    {"Fader4", K::KnobAbsolute, poti(7), kCC, 87, 107, true, kFader, false},
-    {"TouchFader4", K::Button, sw(67), kCC, 91, 111, false, kTouch, false},
+    {"Fader1", K::KnobAbsolute, poti(4), kCC, 84, 104, true, kFlagFader, false},
+    {"TouchFader1", K::Button, sw(64), kCC, 88, 108, false, kFlagTouch, false},
+    {"Fader2", K::KnobAbsolute, poti(5), kCC, 85, 105, true, kFlagFader, false},
+    {"TouchFader2", K::Button, sw(65), kCC, 89, 109, false, kFlagTouch, false},
+    {"Fader3", K::KnobAbsolute, poti(6), kCC, 86, 106, true, kFlagFader, false},
+    {"TouchFader3", K::Button, sw(66), kCC, 90, 110, false, kFlagTouch, false},
+    {"Fader4", K::KnobAbsolute, poti(7), kCC, 87, 107, true, kFlagFader, false},
+    {"TouchFader4", K::Button, sw(67), kCC, 91, 111, false, kFlagTouch, false},
     {"ButtonPad1", K::Button, sw(43), kCC, 15, 45, true, 0, true},
     {"ButtonPad2", K::Button, sw(40), kCC, 16, 46, true, 0, true},
     {"ButtonPad3", K::Button, sw(32), kCC, 17, 47, true, 0, true},
@@ -106,20 +68,20 @@ constexpr tRow s_aPageRows[] = {
     {"ButtonPad6", K::Button, sw(46), kCC, 12, 42, true, 0, true},
     {"ButtonPad7", K::Button, sw(47), kCC, 13, 43, true, 0, true},
     {"ButtonPad8", K::Button, sw(41), kCC, 14, 44, true, 0, true},
-    {"Touchstrip", K::KnobEndless, touch(0), kCC, 2, 32, true, kStrip, false},
-    {"TouchTouchstrip", K::Button, sw(1000), kNote, 2, 32, true, kTouch, false},
+    {"Touchstrip", K::KnobEndless, touch(0), kCC, 2, 32, true, kFlagStrip, false},
+    {"TouchTouchstrip", K::Button, sw(1000), kNote, 2, 32, true, kFlagTouch, false},
     {"ButtonSync", K::Button, sw(54), kCC, 8, 38, true, 0, false},
     {"ButtonCue", K::Button, sw(53), kCC, 9, 39, true, 0, false},
     {"ButtonPlay", K::Button, sw(52), kCC, 10, 40, true, 0, false},
     {"EncoderBrowse", K::WheelRelative, enc(1), kCC, 100, 120, true, 0, false},
-    {"PushBrowse", K::Button, sw(3), kCC, 101, 121, true, kPush, false},
-    {"TouchBrowse", K::Button, sw(61), kCC, 102, 122, false, kTouch, false},
+    {"PushBrowse", K::Button, sw(3), kCC, 101, 121, true, kFlagPush, false},
+    {"TouchBrowse", K::Button, sw(61), kCC, 102, 122, false, kFlagTouch, false},
     {"ButtonBack", K::Button, sw(23), kCC, 103, 123, true, 0, false},
     {"ButtonCapture", K::Button, sw(21), kCC, 56, 57, true, 0, false},
     {"ButtonEdit", K::Button, sw(16), kCC, 58, 59, true, 0, false},
     {"EncoderLoop", K::WheelRelative, enc(0), kCC, 21, 51, true, 0, false},
-    {"PushLoop", K::Button, sw(36), kCC, 22, 52, true, kPushLED, false},
-    {"TouchLoop", K::Button, sw(56), kCC, 23, 53, false, kTouch, false},
+    {"PushLoop", K::Button, sw(36), kCC, 22, 52, true, kFlagPushLED, false},
+    {"TouchLoop", K::Button, sw(56), kCC, 23, 53, false, kFlagTouch, false},
     {"ButtonHotcue", K::Button, sw(51), kCC, 74, 78, true, 0, false},
     {"ButtonLoop", K::Button, sw(50), kCC, 75, 79, true, 0, false},
     {"ButtonFreeze", K::Button, sw(49), kCC, 76, 80, true, 0, false},
@@ -132,22 +94,6 @@ constexpr const char* s_aPageNames[] = {"Deck A - Basic", "Deck A - Shift", "Dec
                                         "Deck C - Shift"};
 constexpr unsigned kSecondUnitBit = 0x100;
 
-Maps::tFactoryAssignment toAssignment(const tRow& r, bool shift, unsigned char channel)
-{
-    Maps::tFactoryAssignment a;
-    a.strName = r.szName;
-    a.eKind = r.eKind;
-    a.nControlId = r.nId;
-    a.eMidi = r.eMidi;
-    a.nNumber = shift ? r.nShift : r.nBasic;
-    a.nChannel = channel;
-    a.nSection = 0;
-    a.bEnabled = r.bEnabled;
-    a.nFlags = r.nFlags;
-    a.bRGB = r.bRGB;
-    return a;
-}
-
 } // namespace
 
 Page::Page(unsigned pageType, Maps::RGBLookup rgb) : AssignmentMap("pageSet1", 0)
@@ -159,9 +105,9 @@ Page::Page(unsigned pageType, Maps::RGBLookup rgb) : AssignmentMap("pageSet1", 0
     const bool deckC = kind >= 2;
     const auto channel = static_cast<unsigned char>(deckC ? (secondUnit ? 7 : 2) : (secondUnit ? 5 : 0));
     const bool shift = (kind & 1u) != 0;
-    for (const tRow& r : s_aPageRows)
-        Maps::addFactoryAssignment(*this, toAssignment(r, shift, channel), rgb ? rgb : &getRGBLEDForButton,
-                                   Maps::eRGBPolicy::ZeroForMissing);
+    for (const tFactoryRow& r : s_aPageRows)
+        Maps::addFactoryAssignment(*this, makeFactoryAssignment(r, shift, channel, 0),
+                                   rgb ? rgb : &getRGBLEDForButton, Maps::eRGBPolicy::ZeroForMissing);
 }
 
 Page::~Page() = default;
@@ -186,9 +132,9 @@ Map::Map(unsigned char deviceIndex) : ControllerMap(kTypeName)
     setTemplateIntegerProperty(kMapPropDeckState, 0, 1);
     setTemplateIntegerProperty(kMapPropResetUndoSelection, 0, 1);
     setMapName("Template 1");
-    for (const tRow& r : s_aGlobalRows)
-        Maps::addFactoryAssignment(*this, toAssignment(r, false, getFXChannel(deviceIndex)), nullptr,
-                                   Maps::eRGBPolicy::ZeroForMissing);
+    for (const tFactoryRow& r : s_aGlobalRows)
+        Maps::addFactoryAssignment(*this, makeFactoryAssignment(r, false, getFXChannel(deviceIndex), 0),
+                                   nullptr, Maps::eRGBPolicy::ZeroForMissing);
     for (unsigned kind = 0; kind < std::size(s_aPageNames); ++kind)
         m_aPages.add(s_aPageNames[kind], kind == 0, deviceIndex * 256u + kind);
 }
@@ -222,25 +168,13 @@ void Map::setPagesOfTypeEnabled(unsigned, bool) {}
 
 bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    m_aPages.clear();
-    resetTemplateProperties();
-    for (const pugi::xml_node child : node.children())
-    {
-        if (child.type() != pugi::node_element || readTemplateProperty(child))
-            continue;
-        if (XMLUtil::isName(child.name(), getElementName().c_str()))
-            AssignmentMap::read(child, withLiveState);
-        else if (XMLUtil::isName(child.name(), m_aPages.getElementName().c_str()))
-            m_aPages.read(child, withLiveState);
-    }
+    Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages});
     return true;
 }
 
 void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
 {
-    ControllerMap::writeContent(node, withLiveState);
-    AssignmentMap::write(node, withLiveState);
-    m_aPages.write(node, withLiveState);
+    Maps::writeFactoryContent(*this, node, withLiveState, {&m_aPages});
 }
 
 std::unique_ptr<ControllerMap> Map::createEmptyMap() const

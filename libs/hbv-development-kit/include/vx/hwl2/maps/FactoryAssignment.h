@@ -51,6 +51,24 @@ struct tFactoryAssignment
     bool bRGB = false;        ///< a pad with hue, saturation and brightness children
 };
 
+/// A row of a deck table: one control with its basic and shift numbers.
+struct tFactoryRow
+{
+    const char* szName;
+    eFactoryKind eKind;
+    ControlId nId;
+    IMidiAssignment::eMidiRemoteType eMidi;
+    unsigned char nBasic;
+    unsigned char nShift;
+    bool bEnabled;
+    std::uint32_t nFlags;
+    bool bRGB;
+};
+
+/// The assignment of a row on a page of the channel and section, with the shift or basic number.
+tFactoryAssignment makeFactoryAssignment(const tFactoryRow& row, bool shift, unsigned char channel,
+                                         unsigned section);
+
 /// Creates the assignment, adds it to `page` and, for a pad, its colour children (on colour 2, off colour
 /// 1, HSB) with the LEDs `rgb` gives for the switch index.
 void addFactoryAssignment(AssignmentMap& page, const tFactoryAssignment& row, RGBLookup rgb,

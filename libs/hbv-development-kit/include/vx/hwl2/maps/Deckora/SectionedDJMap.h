@@ -3,6 +3,7 @@
 #include "vx/hwl2/ControllerMap.h"
 
 #include <array>
+#include <cstddef>
 
 namespace VX::HWL2::Deckora::DETAIL
 {
@@ -18,6 +19,19 @@ public:
     static constexpr unsigned kLeftSection = 0;
     static constexpr unsigned kMixerSection = 1;
     static constexpr unsigned kRightSection = 2;
+
+    /// A factory page: its name and page type.
+    struct tPageSpec
+    {
+        const char* szName;
+        unsigned nType;
+    };
+    /// The factory pages of one section, the first made current.
+    struct tSectionPages
+    {
+        const tPageSpec* pPages;
+        std::size_t nCount;
+    };
 
     /// Global assignments first, then the current page of section 0, then that of section 2.
     Assignment* getAssignmentByName(const std::string& name) const override;
@@ -43,10 +57,11 @@ protected:
     explicit SectionedDJMap(const char* typeName);
     ~SectionedDJMap() override;
 
-    void setSectionPageSets(AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
-                            AssignmentMapCollBase& right);
-    /// The properties and the name that every template of these models starts with.
-    void declareTemplateDefaults();
+    /// Builds the factory template with new buttons gate: takes the three section page sets, declares the
+    /// properties 'MpSm', 'MpDs', 'MpRS', names it "Template 1", adds the global assignments and the pages.
+    void buildFactoryTemplate(AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
+                              AssignmentMapCollBase& right, void (*addGlobals)(AssignmentMap& map),
+                              const std::array<tSectionPages, kSectionCount>& pages);
 
 private:
     std::array<AssignmentMapCollBase*, kSectionCount> m_apSections{};
