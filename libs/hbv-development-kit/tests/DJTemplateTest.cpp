@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace DJTemplateTest
@@ -332,6 +333,30 @@ TEST(TrelkinR6TemplateTest, HostMIDIReachesTheDeckSectionsNotTheMixerPage)
     EXPECT_TRUE(map.onMIDIEvents({MIDI::Event{0x90, 35, 127, 0}}, false));
     EXPECT_TRUE(map.onMIDIEvents({MIDI::Event{0x94, 35, 127, 0}}, false));
     EXPECT_FALSE(map.onMIDIEvents({MIDI::Event{0x9F, 35, 127, 0}}, false));
+}
+
+TEST(TrelkinR6TemplateTest, FocusLossReleasesHeldControlsOfTheCurrentPages)
+{
+    R6::Map map;
+    AssignmentMap::EventList pressed;
+    for (const auto& [section, page, name] :
+         {std::tuple<int, unsigned long, const char*>{0, 0, "BtnPlayLeft"},
+          {0, 2, "BtnPlayLeft"},
+          {2, 0, "BtnPlayRight"},
+          {-1, 0, "BtnCueA"}})
+    {
+        const Assignment& a =
+            section < 0 ? global(map, name) : get(pageAt(map, unsigned(section), page), name);
+        const_cast<Assignment&>(a).onButtonDown(pressed);
+    }
+    ASSERT_EQ(pressed.size(), 4u);
+    AssignmentMap::EventList released;
+    map.onFocusLost(released);
+    std::set<std::pair<unsigned, unsigned>> channelAndNote;
+    for (const MIDI::Event& e : released)
+        channelAndNote.emplace(e.status & 0x0Fu, e.data1);
+    // "Deck C - Basic" is not current: its held button stays held.
+    EXPECT_EQ(channelAndNote, (std::set<std::pair<unsigned, unsigned>>{{0, 35}, {4, 35}, {10, 19}}));
 }
 
 // --- V3 ---

@@ -11,7 +11,7 @@ namespace VX::HWL2::Deckora::DETAIL
 /// The template of the DJ controllers with a deck unit on each side and a mixer between them: three
 /// device sections (0 left deck unit, 1 mixer, 2 right deck unit), one page set (number 0) that exists
 /// once per section, and the mixer and effect units as global assignments. The model's map holds the
-/// three section page sets and hands them over with `setSectionPageSets` before it builds its pages.
+/// three section page sets by value and hands them to `buildFactoryTemplate`, which builds the pages.
 class SectionedDJMap : public ControllerMap
 {
 public:
