@@ -141,7 +141,9 @@ void expectNamesInVocabulary(const ControllerMap& map, const char* modelNamespac
     auto check = [&](Assignment& a)
     {
         if (getControlIdType(a.getControlIndex()) != kColorChildIdType)
+        {
             EXPECT_EQ(vocabulary.count(a.getControlID()), 1u) << modelNamespace << " " << a.getControlID();
+        }
     };
     map.forEachAssignment(check);
     for (unsigned section = 0; section < map.getNumDeviceSections(); ++section)
@@ -244,7 +246,9 @@ TEST(TrelkinR6TemplateTest, PageTypesChooseSectionChannelAndFirstNumber)
         [](Assignment& a)
         {
             if (getControlIdType(a.getControlIndex()) != kColorChildIdType)
+            {
                 EXPECT_EQ(a.getChannel(), 15u) << a.getControlID();
+            }
         });
     const R6::Page plain(0);
     EXPECT_EQ(get(plain, "EncBrowseLeft").getMidiID(), 0u);
@@ -377,7 +381,9 @@ TEST(TrelkinV3TemplateTest, DeviceIndexChoosesTheChannels)
                 [&](Assignment& a)
                 {
                     if (getControlIdType(a.getControlIndex()) != kColorChildIdType)
+                    {
                         EXPECT_EQ(a.getChannel(), i < 2 ? c.nDeckA : c.nDeckC) << a.getControlID();
+                    }
                 });
         map.forEachAssignment([&](Assignment& a) { EXPECT_EQ(a.getChannel(), c.nFX) << a.getControlID(); });
     }
