@@ -1,4 +1,5 @@
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ButtonDefaultsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,7 @@ using IA = IAssignment;
 using IM = IMidiAssignment;
 using IB = IButtonAssignment;
 
-// Sets the process-wide page-building defaults for one test and restores them afterwards, as the
-// device models do around the construction of their pages.
-class ScopedButtonDefaults
-{
-public:
-    ScopedButtonDefaults(IB::eButtonBehavior behavior, bool ledOnIfDown)
-        : m_eBehavior(IB::getDefaultButtonBehaviorInternal()),
-          m_bLEDOnIfDown(ILEDControl::getDefaultLEDOnIfButtonDown())
-    {
-        IB::getDefaultButtonBehaviorInternal() = behavior;
-        ILEDControl::getDefaultLEDOnIfButtonDown() = ledOnIfDown;
-    }
-    ~ScopedButtonDefaults()
-    {
-        IB::getDefaultButtonBehaviorInternal() = m_eBehavior;
-        ILEDControl::getDefaultLEDOnIfButtonDown() = m_bLEDOnIfDown;
-    }
-
-private:
-    IB::eButtonBehavior m_eBehavior;
-    bool m_bLEDOnIfDown;
-};
+using ScopedButtonDefaults = ButtonDefaultsGuard;
 
 TEST(AssignmentRecordTest, FreshButtonIsAToggleOnControlChangeOne)
 {

@@ -84,11 +84,12 @@ struct IButtonAssignment
         eOnPress = 1,
     };
 
-    /// The behaviour `reset` gives buttons, footswitches and pads (initially toggle). Device models change
-    /// it only while they build pages, and restore it afterwards; it is not thread-safe.
+    /// The behaviour `reset` gives buttons, footswitches and pads on the calling thread (initially toggle).
+    /// Device maps change it only through `ButtonDefaultsGuard` while they build pages; being per thread,
+    /// templates built at once on several threads never see each other's setting.
     static eButtonBehavior& getDefaultButtonBehaviorInternal()
     {
-        static eButtonBehavior s_eDefaultButtonBehavior = eToggle;
+        thread_local eButtonBehavior s_eDefaultButtonBehavior = eToggle;
         return s_eDefaultButtonBehavior;
     }
 };
@@ -141,13 +142,13 @@ struct ILEDProperties
     };
 };
 
-/// The process-wide default of "LED on if down" for new buttons and pads.
+/// The default of "LED on if down" for new buttons and pads, per thread like the button behaviour.
 struct ILEDControl
 {
-    /// Initially false; changed by device models only while they build pages; not thread-safe.
+    /// Initially false; changed by device maps only through `ButtonDefaultsGuard` while they build pages.
     static bool& getDefaultLEDOnIfButtonDown()
     {
-        static bool s_bDefaultLEDOnIfButtonDown = false;
+        thread_local bool s_bDefaultLEDOnIfButtonDown = false;
         return s_bDefaultLEDOnIfButtonDown;
     }
 };
