@@ -335,8 +335,10 @@ TEST(ModelTableTest, EveryControlOfEveryModelNamesAnLEDOfTheModel)
             {
                 LEDInfo info;
                 if (controller->getLEDForControl(ControlType(type), index, info))
+                {
                     EXPECT_LT(info.index, c.config.numLEDs)
                         << c.name << " type " << type << " index " << index;
+                }
             }
     }
 }
