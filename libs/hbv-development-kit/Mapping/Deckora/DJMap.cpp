@@ -1,0 +1,139 @@
+#include "vx/hwl2/maps/Deckora/DJMap.h"
+
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/XMLUtil.h"
+
+#include <pugixml.hpp>
+
+namespace VX::HWL2::Deckora::DETAIL
+{
+
+Assignment* makeButton(const char* name, unsigned char number, unsigned char channel,
+                       IButtonAssignment::eButtonBehavior behavior)
+{
+    auto* a = new Assignment(IAssignment::eButton, name);
+    a->setMidiType(IMidiAssignment::eControlChange);
+    a->setButtonBehavior(behavior);
+    // The value state must fit the new behaviour, as when a user changes it.
+    a->setMidiValue(a->getDefault(), true);
+    if (a->usesExternalValue())
+        a->setExternalMidiValue(a->getExternalMidiValue());
+    else
+        a->setExternalMidiValue(0);
+    a->setMidiID(number);
+    a->setChannel(channel);
+    return a;
+}
+
+Assignment* makeKnob(const char* name, unsigned char number, unsigned char channel)
+{
+    auto* a = new Assignment(IAssignment::eKnob, name);
+    a->setKnobKind(IKnobAssignment::eAbsoluteControl);
+    a->setMidiType(IMidiAssignment::eControlChange);
+    a->setMidiID(number);
+    a->setChannel(channel);
+    return a;
+}
+
+Assignment* makeWheel(const char* name, unsigned char number, unsigned char channel,
+                      IMidiAssignment::eMidiControllerMode mode)
+{
+    auto* a = new Assignment(IAssignment::eWheel, name);
+    a->setMidiType(IMidiAssignment::eControlChange);
+    a->setMidiID(number);
+    a->setChannel(channel);
+    if (mode != IMidiAssignment::eAbsolute)
+        a->setMidiControllerMode(mode);
+    return a;
+}
+
+std::uint8_t buttonLEDLevel(const Assignment& assignment)
+{
+    if (!assignment.isEnabled())
+        return kLEDDark;
+    return assignment.isButtonLEDOn() ? kLEDLit : kLEDUnlit;
+}
+
+bool onSingleSetMIDIEvents(ControllerMap& map, AssignmentMapCollBase& pages,
+                           const AssignmentMap::EventList& events, bool echo)
+{
+    // Both steps always run: pages not on show keep the host's state for when they are selected.
+    const bool globalChanged = map.AssignmentMap::onMIDIEvents(events, echo);
+    const bool pageChanged = pages.onMIDIEvents(events, echo);
+    return globalChanged || pageChanged;
+}
+
+void onSingleSetFocusLost(const ControllerMap& map, const AssignmentMapCollBase& pages,
+                          AssignmentMap::EventList& out)
+{
+    map.AssignmentMap::onFocusLost(out);
+    if (const AssignmentMap* page = pages.getCurrentPage())
+        page->onFocusLost(out);
+}
+
+void readSingleSetContent(ControllerMap& map, AssignmentMapCollBase& pages, const pugi::xml_node& node,
+                          bool withLiveState)
+{
+    pages.clear();
+    map.resetTemplateProperties();
+    for (const pugi::xml_node child : node.children())
+    {
+        if (child.type() != pugi::node_element || map.readTemplateProperty(child))
+            continue;
+        if (XMLUtil::isName(child.name(), map.getElementName().c_str()))
+            map.AssignmentMap::read(child, withLiveState);
+        else if (XMLUtil::isName(child.name(), pages.getElementName().c_str()))
+            pages.read(child, withLiveState);
+        // Other elements belong to other models or later versions: skipped.
+    }
+}
+
+void writeSingleSetContent(const ControllerMap& map, const AssignmentMapCollBase& pages, pugi::xml_node& node,
+                           bool withLiveState)
+{
+    map.ControllerMap::writeContent(node, withLiveState);
+    map.AssignmentMap::write(node, withLiveState);
+    pages.write(node, withLiveState);
+}
+
+Interfaces::LEDs* DJMapHandler::beginLEDUpdate(const tUpdateData& data)
+{
+    const std::uint32_t cause = data.m_eCause;
+    if (cause >= 1 && cause <= 5)
+    {
+        std::uint32_t pending = m_nModificationState.load();
+        while (!(pending >= 1 && pending <= 5) && !m_nModificationState.compare_exchange_weak(pending, cause))
+        {
+        }
+    }
+    if (isDisconnecting() || !isDevicePresent() || m_pController == nullptr)
+        return nullptr;
+    return m_pController;
+}
+
+bool DJMapHandler::showButtonOnLED(Interfaces::LEDs& leds, const ControllerMap& map, unsigned switchIndex,
+                                   unsigned led)
+{
+    const Assignment* a = map.getAssignmentByID(makeControlId(ControlIdType::Switch, switchIndex));
+    return a != nullptr && leds.setLEDLevel(led, buttonLEDLevel(*a));
+}
+
+UnitMapHandler::UnitMapHandler(const char* typeName, ControllerMap* firstTemplate, ControllerBase* controller,
+                               unsigned deviceID)
+    : DJMapHandler(typeName, firstTemplate, controller), m_nDeviceID(deviceID)
+{
+}
+
+void UnitMapHandler::setDeviceID(unsigned id)
+{
+    if (id == m_nDeviceID.load())
+        return;
+    {
+        tAutoLock lock(*this, eLockWrite);
+        m_nDeviceID.store(id);
+    }
+    loadDefaultConfiguration();
+}
+
+} // namespace VX::HWL2::Deckora::DETAIL
