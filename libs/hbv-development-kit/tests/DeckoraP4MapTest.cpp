@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControlId.h"
+#include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/LEDFeedback.h"
 #include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinP4.h"
