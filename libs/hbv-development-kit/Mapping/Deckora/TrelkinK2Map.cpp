@@ -15,7 +15,10 @@ namespace VX::HWL2::Deckora::TrelkinK2
 namespace
 {
 
-using DJ = Deckora::DETAIL::SingleSetMap<Page>;
+using DJ = Deckora::DETAIL::UnitSingleSetMap<Page, Map>;
+using Deckora::DETAIL::encoderId;
+using Deckora::DETAIL::potiId;
+using Deckora::DETAIL::switchId;
 
 enum eKind : std::uint8_t
 {
@@ -32,21 +35,6 @@ struct tEntry
     ControlId nControlId;
 };
 
-constexpr ControlId sw(unsigned n)
-{
-    return makeControlId(ControlIdType::Switch, n);
-}
-
-constexpr ControlId poti(unsigned n)
-{
-    return makeControlId(ControlIdType::Poti, n);
-}
-
-constexpr ControlId enc(unsigned n)
-{
-    return makeControlId(ControlIdType::Encoder, n);
-}
-
 /// One group of the factory page: its entries get consecutive numbers from the variant's base.
 struct tGroup
 {
@@ -56,36 +44,36 @@ struct tGroup
 };
 
 constexpr tEntry s_aKnobs[] = {
-    {KNOB_A1_ID, eKnob, poti(4)}, {KNOB_B1_ID, eKnob, poti(2)}, {KNOB_A2_ID, eKnob, poti(6)},
-    {KNOB_B2_ID, eKnob, poti(1)}, {KNOB_A3_ID, eKnob, poti(7)}, {KNOB_B3_ID, eKnob, poti(0)},
-    {KNOB_A4_ID, eKnob, poti(5)}, {KNOB_B4_ID, eKnob, poti(3)},
+    {KNOB_A1_ID, eKnob, potiId(4)}, {KNOB_B1_ID, eKnob, potiId(2)}, {KNOB_A2_ID, eKnob, potiId(6)},
+    {KNOB_B2_ID, eKnob, potiId(1)}, {KNOB_A3_ID, eKnob, potiId(7)}, {KNOB_B3_ID, eKnob, potiId(0)},
+    {KNOB_A4_ID, eKnob, potiId(5)}, {KNOB_B4_ID, eKnob, potiId(3)},
 };
 
 constexpr tEntry s_aEffectButtons[] = {
-    {BUTTON_FX_A1_ID, eButton, sw(28)}, {BUTTON_FX_B1_ID, eButton, sw(32)},
-    {BUTTON_FX_A2_ID, eButton, sw(29)}, {BUTTON_FX_B2_ID, eButton, sw(33)},
-    {BUTTON_FX_A3_ID, eButton, sw(30)}, {BUTTON_FX_B3_ID, eButton, sw(34)},
-    {BUTTON_FX_A4_ID, eButton, sw(31)}, {BUTTON_FX_B4_ID, eButton, sw(35)},
+    {BUTTON_FX_A1_ID, eButton, switchId(28)}, {BUTTON_FX_B1_ID, eButton, switchId(32)},
+    {BUTTON_FX_A2_ID, eButton, switchId(29)}, {BUTTON_FX_B2_ID, eButton, switchId(33)},
+    {BUTTON_FX_A3_ID, eButton, switchId(30)}, {BUTTON_FX_B3_ID, eButton, switchId(34)},
+    {BUTTON_FX_A4_ID, eButton, switchId(31)}, {BUTTON_FX_B4_ID, eButton, switchId(35)},
 };
 
 constexpr tEntry s_aDials[] = {
-    {DIAL_A_UPPER_ID, eDial, enc(0)},         {DIAL_B_UPPER_ID, eDial, enc(1)},
-    {BUTTON_A_UPPER_ID, ePushButton, sw(24)}, {BUTTON_B_UPPER_ID, ePushButton, sw(25)},
-    {BUTTON_A_LEFT_ID, eButton, sw(9)},       {BUTTON_B_LEFT_ID, eButton, sw(38)},
-    {BUTTON_A_RIGHT_ID, eButton, sw(8)},      {BUTTON_B_RIGHT_ID, eButton, sw(37)},
-    {BUTTON_A_LOWER_ID, ePushButton, sw(26)}, {BUTTON_B_LOWER_ID, ePushButton, sw(27)},
-    {DIAL_A_LOWER_ID, eDial, enc(2)},         {DIAL_B_LOWER_ID, eDial, enc(3)},
+    {DIAL_A_UPPER_ID, eDial, encoderId(0)},         {DIAL_B_UPPER_ID, eDial, encoderId(1)},
+    {BUTTON_A_UPPER_ID, ePushButton, switchId(24)}, {BUTTON_B_UPPER_ID, ePushButton, switchId(25)},
+    {BUTTON_A_LEFT_ID, eButton, switchId(9)},       {BUTTON_B_LEFT_ID, eButton, switchId(38)},
+    {BUTTON_A_RIGHT_ID, eButton, switchId(8)},      {BUTTON_B_RIGHT_ID, eButton, switchId(37)},
+    {BUTTON_A_LOWER_ID, ePushButton, switchId(26)}, {BUTTON_B_LOWER_ID, ePushButton, switchId(27)},
+    {DIAL_A_LOWER_ID, eDial, encoderId(2)},         {DIAL_B_LOWER_ID, eDial, encoderId(3)},
 };
 
 constexpr tEntry s_aDeckButtons[] = {
-    {BUTTON_DECK_A1_ID, eButton, sw(20)}, {BUTTON_DECK_B1_ID, eButton, sw(12)},
-    {BUTTON_DECK_A2_ID, eButton, sw(3)},  {BUTTON_DECK_B2_ID, eButton, sw(19)},
-    {BUTTON_DECK_A3_ID, eButton, sw(2)},  {BUTTON_DECK_B3_ID, eButton, sw(18)},
-    {BUTTON_DECK_A4_ID, eButton, sw(21)}, {BUTTON_DECK_B4_ID, eButton, sw(13)},
-    {BUTTON_DECK_A5_ID, eButton, sw(1)},  {BUTTON_DECK_B5_ID, eButton, sw(17)},
-    {BUTTON_DECK_A6_ID, eButton, sw(22)}, {BUTTON_DECK_B6_ID, eButton, sw(14)},
-    {BUTTON_DECK_A7_ID, eButton, sw(0)},  {BUTTON_DECK_B7_ID, eButton, sw(16)},
-    {BUTTON_DECK_A8_ID, eButton, sw(23)}, {BUTTON_DECK_B8_ID, eButton, sw(15)},
+    {BUTTON_DECK_A1_ID, eButton, switchId(20)}, {BUTTON_DECK_B1_ID, eButton, switchId(12)},
+    {BUTTON_DECK_A2_ID, eButton, switchId(3)},  {BUTTON_DECK_B2_ID, eButton, switchId(19)},
+    {BUTTON_DECK_A3_ID, eButton, switchId(2)},  {BUTTON_DECK_B3_ID, eButton, switchId(18)},
+    {BUTTON_DECK_A4_ID, eButton, switchId(21)}, {BUTTON_DECK_B4_ID, eButton, switchId(13)},
+    {BUTTON_DECK_A5_ID, eButton, switchId(1)},  {BUTTON_DECK_B5_ID, eButton, switchId(17)},
+    {BUTTON_DECK_A6_ID, eButton, switchId(22)}, {BUTTON_DECK_B6_ID, eButton, switchId(14)},
+    {BUTTON_DECK_A7_ID, eButton, switchId(0)},  {BUTTON_DECK_B7_ID, eButton, switchId(16)},
+    {BUTTON_DECK_A8_ID, eButton, switchId(23)}, {BUTTON_DECK_B8_ID, eButton, switchId(15)},
 };
 
 constexpr tGroup s_aGroups[] = {
@@ -138,7 +126,7 @@ Page::Page(unsigned variant) : AssignmentMap("page", 0)
 
 Page::~Page() = default;
 
-Map::Map(unsigned char unit) : DJ(kTypeName), m_nUnit(unit)
+Map::Map(unsigned char unit) : DJ(kTypeName, unit)
 {
     setMapName("Template 1");
     const AssignmentDefaultsGuard defaults(IButtonAssignment::eGate, false);
@@ -151,25 +139,14 @@ Map::Map(unsigned char unit) : DJ(kTypeName), m_nUnit(unit)
 
 Map::~Map() = default;
 
-std::unique_ptr<ControllerMap> Map::createEmptyMap() const
-{
-    return std::make_unique<Map>(m_nUnit);
-}
-
 MapHandler::MapHandler(ControllerBase* controller, unsigned deviceID)
-    : UnitMapHandler(kTypeName, new Map(static_cast<unsigned char>(deviceID)), controller, deviceID)
+    : UnitModelMapHandler(kTypeName, controller, deviceID, kShiftSwitch)
 {
-    registerControlForMode(0, kShiftSwitch, kMapPropShiftMode);
-}
-
-ControllerMap* MapHandler::createNewItem()
-{
-    return new Map(static_cast<unsigned char>(m_nDeviceID.load()));
 }
 
 void MapHandler::onConnectionStateChanged(bool connected, bool update)
 {
-    UnitMapHandler::onConnectionStateChanged(connected, update);
+    UnitModelMapHandler::onConnectionStateChanged(connected, update);
 }
 
 void MapHandler::updateController(const tUpdateData& data)

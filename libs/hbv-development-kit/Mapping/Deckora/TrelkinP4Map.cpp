@@ -13,7 +13,10 @@ namespace VX::HWL2::Deckora::TrelkinP4
 namespace
 {
 
-using DJ = Deckora::DETAIL::SingleSetMap<Page>;
+using DJ = Deckora::DETAIL::UnitSingleSetMap<Page, Map>;
+using Deckora::DETAIL::encoderId;
+using Deckora::DETAIL::potiId;
+using Deckora::DETAIL::switchId;
 
 enum eKind : std::uint8_t
 {
@@ -35,62 +38,52 @@ struct tEntry
     unsigned char nShift;
 };
 
-constexpr ControlId sw(unsigned n)
-{
-    return makeControlId(ControlIdType::Switch, n);
-}
-
-constexpr ControlId poti(unsigned n)
-{
-    return makeControlId(ControlIdType::Poti, n);
-}
-
 // The factory page in creation order. Some numbers are shared as the factory data has them: on "Basic"
 // "Sync".."Browse" and "PadA3".."PadC1" (12-18), on "Shift" "Sync".."Browse" and "PadA1".."PadB3"
 // (51-57), and "7Segment" with "DialTurn" on both pages.
 constexpr tEntry s_aEntries[] = {
-    {BUTTON_01_ID, eButton, sw(27), 12, 51},
-    {BUTTON_02_ID, eButton, sw(26), 13, 52},
-    {BUTTON_03_ID, eButton, sw(25), 14, 53},
-    {BUTTON_05_ID, eButton, sw(22), 15, 54},
-    {BUTTON_06_ID, eButton, sw(21), 16, 55},
-    {BUTTON_07_ID, eButton, sw(20), 17, 56},
-    {BUTTON_08_ID, eButton, sw(19), 18, 57},
-    {BUTTON_09_ID, eButton, sw(31), 37, 74},
-    {BUTTON_10_ID, eButton, sw(30), 38, 75},
-    {BUTTON_11_ID, eButton, sw(29), 39, 76},
-    {BUTTON_12_ID, eButton, sw(28), 40, 77},
-    {DIAL_TURN_ID, eWheel, makeControlId(ControlIdType::Encoder, 0), 41, 78},
-    {DIAL_PUSH_ID, eDialButton, sw(18), 42, 79},
-    {KNOB_01_ID, eKnob, poti(0), 2, 43},
-    {KNOB_02_ID, eKnob, poti(1), 3, 44},
-    {KNOB_03_ID, eKnob, poti(2), 4, 45},
-    {KNOB_04_ID, eKnob, poti(3), 5, 46},
-    {FADER_01_ID, eKnob, poti(4), 6, 47},
-    {FADER_02_ID, eKnob, poti(5), 7, 48},
-    {FADER_03_ID, eKnob, poti(6), 8, 49},
-    {FADER_04_ID, eKnob, poti(7), 9, 50},
-    {DISPLAY_7_SEGMENT_ID, eDisplay, poti(8), 41, 78},
-    {BUTTON_PAD_A1_ID, ePad, sw(7), 10, 51},
-    {BUTTON_PAD_A2_ID, ePad, sw(6), 11, 52},
-    {BUTTON_PAD_A3_ID, ePad, sw(5), 12, 53},
-    {BUTTON_PAD_A4_ID, ePad, sw(4), 13, 54},
-    {BUTTON_PAD_B1_ID, ePad, sw(3), 14, 55},
-    {BUTTON_PAD_B2_ID, ePad, sw(2), 15, 56},
-    {BUTTON_PAD_B3_ID, ePad, sw(1), 16, 57},
-    {BUTTON_PAD_B4_ID, ePad, sw(0), 17, 58},
-    {BUTTON_PAD_C1_ID, ePad, sw(15), 18, 59},
-    {BUTTON_PAD_C2_ID, ePad, sw(14), 19, 60},
-    {BUTTON_PAD_C3_ID, ePad, sw(13), 20, 61},
-    {BUTTON_PAD_C4_ID, ePad, sw(12), 21, 62},
-    {BUTTON_PAD_D1_ID, ePad, sw(11), 22, 63},
-    {BUTTON_PAD_D2_ID, ePad, sw(10), 23, 64},
-    {BUTTON_PAD_D3_ID, ePad, sw(9), 24, 65},
-    {BUTTON_PAD_D4_ID, ePad, sw(8), 25, 66},
+    {BUTTON_01_ID, eButton, switchId(27), 12, 51},
+    {BUTTON_02_ID, eButton, switchId(26), 13, 52},
+    {BUTTON_03_ID, eButton, switchId(25), 14, 53},
+    {BUTTON_05_ID, eButton, switchId(22), 15, 54},
+    {BUTTON_06_ID, eButton, switchId(21), 16, 55},
+    {BUTTON_07_ID, eButton, switchId(20), 17, 56},
+    {BUTTON_08_ID, eButton, switchId(19), 18, 57},
+    {BUTTON_09_ID, eButton, switchId(31), 37, 74},
+    {BUTTON_10_ID, eButton, switchId(30), 38, 75},
+    {BUTTON_11_ID, eButton, switchId(29), 39, 76},
+    {BUTTON_12_ID, eButton, switchId(28), 40, 77},
+    {DIAL_TURN_ID, eWheel, encoderId(0), 41, 78},
+    {DIAL_PUSH_ID, eDialButton, switchId(18), 42, 79},
+    {KNOB_01_ID, eKnob, potiId(0), 2, 43},
+    {KNOB_02_ID, eKnob, potiId(1), 3, 44},
+    {KNOB_03_ID, eKnob, potiId(2), 4, 45},
+    {KNOB_04_ID, eKnob, potiId(3), 5, 46},
+    {FADER_01_ID, eKnob, potiId(4), 6, 47},
+    {FADER_02_ID, eKnob, potiId(5), 7, 48},
+    {FADER_03_ID, eKnob, potiId(6), 8, 49},
+    {FADER_04_ID, eKnob, potiId(7), 9, 50},
+    {DISPLAY_7_SEGMENT_ID, eDisplay, potiId(8), 41, 78},
+    {BUTTON_PAD_A1_ID, ePad, switchId(7), 10, 51},
+    {BUTTON_PAD_A2_ID, ePad, switchId(6), 11, 52},
+    {BUTTON_PAD_A3_ID, ePad, switchId(5), 12, 53},
+    {BUTTON_PAD_A4_ID, ePad, switchId(4), 13, 54},
+    {BUTTON_PAD_B1_ID, ePad, switchId(3), 14, 55},
+    {BUTTON_PAD_B2_ID, ePad, switchId(2), 15, 56},
+    {BUTTON_PAD_B3_ID, ePad, switchId(1), 16, 57},
+    {BUTTON_PAD_B4_ID, ePad, switchId(0), 17, 58},
+    {BUTTON_PAD_C1_ID, ePad, switchId(15), 18, 59},
+    {BUTTON_PAD_C2_ID, ePad, switchId(14), 19, 60},
+    {BUTTON_PAD_C3_ID, ePad, switchId(13), 20, 61},
+    {BUTTON_PAD_C4_ID, ePad, switchId(12), 21, 62},
+    {BUTTON_PAD_D1_ID, ePad, switchId(11), 22, 63},
+    {BUTTON_PAD_D2_ID, ePad, switchId(10), 23, 64},
+    {BUTTON_PAD_D3_ID, ePad, switchId(9), 24, 65},
+    {BUTTON_PAD_D4_ID, ePad, switchId(8), 25, 66},
 };
 
 constexpr unsigned kFirstPadLED = 24;
-constexpr ControlId kSegmentDisplayId = 0x20000008;
+constexpr ControlId kSegmentDisplayId = potiId(8);
 
 Assignment* makeEntry(const tEntry& e, unsigned char number, unsigned char channel)
 {
@@ -151,7 +144,7 @@ Page::Page(unsigned pageArg) : AssignmentMap("page", 0)
 
 Page::~Page() = default;
 
-Map::Map(unsigned char unit) : DJ(kTypeName), m_nUnit(unit)
+Map::Map(unsigned char unit) : DJ(kTypeName, unit)
 {
     setMapName("Template 1");
     const AssignmentDefaultsGuard defaults(false);
@@ -176,11 +169,6 @@ bool Map::getAssignmentDisplayName(std::string& name) const
     return true;
 }
 
-std::unique_ptr<ControllerMap> Map::createEmptyMap() const
-{
-    return std::make_unique<Map>(m_nUnit);
-}
-
 void Map::onPagesRead()
 {
     // Only the pages: the global assignments keep what the file says.
@@ -194,14 +182,8 @@ void DETAIL::AdjustKnobFlavour::modifyAssignment(Assignment* assignment) const
 }
 
 MapHandler::MapHandler(ControllerBase* controller, unsigned deviceID)
-    : UnitMapHandler(kTypeName, new Map(static_cast<unsigned char>(deviceID)), controller, deviceID)
+    : UnitModelMapHandler(kTypeName, controller, deviceID, kShiftSwitch)
 {
-    registerControlForMode(0, kShiftSwitch, kMapPropShiftMode);
-}
-
-ControllerMap* MapHandler::createNewItem()
-{
-    return new Map(static_cast<unsigned char>(m_nDeviceID.load()));
 }
 
 void MapHandler::updateController(const tUpdateData& data)

@@ -2,11 +2,14 @@
 
 #include "vx/hwl2/AssignmentEnums.h"
 #include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/MapProperty.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace pugi
 {
@@ -22,6 +25,20 @@ class LEDs;
 /// template of the models with one page set "pages", and the map handler's LED and unit-number steps.
 namespace VX::HWL2::Deckora::DETAIL
 {
+
+/// Control ids of the factory tables.
+constexpr ControlId switchId(unsigned index)
+{
+    return makeControlId(ControlIdType::Switch, index);
+}
+constexpr ControlId potiId(unsigned index)
+{
+    return makeControlId(ControlIdType::Poti, index);
+}
+constexpr ControlId encoderId(unsigned index)
+{
+    return makeControlId(ControlIdType::Encoder, index);
+}
 
 /// LED levels of button feedback: relative 100 % (lit), relative 0 % (unlit), absolute off (disabled).
 inline constexpr std::uint8_t kLEDLit = 228;
@@ -92,6 +109,22 @@ protected:
     AssignmentMapColl<TPage> m_aPages;
 };
 
+/// A one-set template of a model used with unit numbers: `TMap(unit)` builds it, and an empty template
+/// of the same unit is a new one.
+template <class TPage, class TMap>
+class UnitSingleSetMap : public SingleSetMap<TPage>
+{
+public:
+    std::unique_ptr<ControllerMap> createEmptyMap() const override { return std::make_unique<TMap>(m_nUnit); }
+
+protected:
+    UnitSingleSetMap(const char* typeName, unsigned char unit) : SingleSetMap<TPage>(typeName), m_nUnit(unit)
+    {
+    }
+
+    unsigned char m_nUnit;
+};
+
 /// The map handler steps the DJ models share.
 class DJMapHandler : public MapHandler
 {
@@ -123,6 +156,26 @@ protected:
                    unsigned deviceID);
 
     std::atomic<unsigned> m_nDeviceID;
+};
+
+/// The handler of a unit-numbered model whose templates are `TMap(unit)` and whose shift button is one
+/// switch of section 0.
+template <class TMap>
+class UnitModelMapHandler : public UnitMapHandler
+{
+public:
+    ControllerMap* createNewItem() override
+    {
+        return new TMap(static_cast<unsigned char>(m_nDeviceID.load()));
+    }
+
+protected:
+    UnitModelMapHandler(const char* typeName, ControllerBase* controller, unsigned deviceID,
+                        unsigned shiftSwitch)
+        : UnitMapHandler(typeName, new TMap(static_cast<unsigned char>(deviceID)), controller, deviceID)
+    {
+        registerControlForMode(0, shiftSwitch, kMapPropShiftMode);
+    }
 };
 
 } // namespace VX::HWL2::Deckora::DETAIL

@@ -23,24 +23,18 @@ public:
 };
 
 /// A K2 template: "Basic" (current) and "Shift" on the unit's channel, shift momentary ('MpSm' 0).
-class Map : public DETAIL::SingleSetMap<Page>
+class Map : public DETAIL::UnitSingleSetMap<Page, Map>
 {
 public:
     explicit Map(unsigned char unit);
     ~Map() override;
-
-    std::unique_ptr<ControllerMap> createEmptyMap() const override;
-
-private:
-    unsigned char m_nUnit;
 };
 
-class MapHandler : public DETAIL::UnitMapHandler
+class MapHandler : public DETAIL::UnitModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
 
-    ControllerMap* createNewItem() override;
     /// The shift LED (switch 36's, lit while "Shift" is current) and the button LEDs of switches 0 to 38
     /// by their assignments; the LEDs are always sent.
     void updateController(const tUpdateData& data) override;

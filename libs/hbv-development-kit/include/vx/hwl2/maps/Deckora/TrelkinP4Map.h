@@ -26,7 +26,7 @@ public:
 
 /// A P4 template: "Basic" (current) and "Shift", shift momentary ('MpSm' 0). Reading makes every knob of
 /// the pages read absolute; "DialTurn" is shown as "Dial".
-class Map : public DETAIL::SingleSetMap<Page>
+class Map : public DETAIL::UnitSingleSetMap<Page, Map>
 {
 public:
     explicit Map(unsigned char unit);
@@ -34,21 +34,16 @@ public:
 
     void changeAssignments(const AssignmentModifier& modifier) override;
     bool getAssignmentDisplayName(std::string& name) const override;
-    std::unique_ptr<ControllerMap> createEmptyMap() const override;
 
 protected:
     void onPagesRead() override;
-
-private:
-    unsigned char m_nUnit;
 };
 
-class MapHandler : public DETAIL::UnitMapHandler
+class MapHandler : public DETAIL::UnitModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
 
-    ControllerMap* createNewItem() override;
     /// Shift LED lit, button LEDs by their assignments (a mute button on both its LEDs), pad colours and
     /// the segment display; the LEDs are sent when one changed.
     void updateController(const tUpdateData& data) override;
