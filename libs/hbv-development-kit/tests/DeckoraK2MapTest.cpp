@@ -98,17 +98,22 @@ TEST(DeckoraK2PageTest, ThirdVariantSharesNumbersOfKnobsAndEffectButtons)
 
 TEST(DeckoraK2MapTest, UnitChannelOnBothPagesBoundedTo15)
 {
-    for (const auto& [unit, channel] : {std::make_pair(2, 2), std::make_pair(20, 15), std::make_pair(0, 0)})
+    const struct
     {
-        const K2::Map map(static_cast<unsigned char>(unit));
+        unsigned nUnit;
+        unsigned nChannel;
+    } cases[] = {{2, 2}, {20, 15}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        const K2::Map map(static_cast<unsigned char>(c.nUnit));
         const AssignmentMapCollBase& pages = *map.getPages(0, 0);
         ASSERT_EQ(pages.getPageCount(), 2u);
         EXPECT_EQ(pages.getPageAtIndex(0)->getPageName(), "Basic");
         EXPECT_EQ(pages.getPageAtIndex(1)->getPageName(), "Shift");
         EXPECT_EQ(pages.getCurrentPageIndex(), 0u);
         for (unsigned long i = 0; i < 2; ++i)
-            pages.getPageAtIndex(i)->forEachAssignment([&](Assignment& a)
-                                                       { EXPECT_EQ(a.getChannel(), channel) << unit; });
+            pages.getPageAtIndex(i)->forEachAssignment([&c](Assignment& a)
+                                                       { EXPECT_EQ(a.getChannel(), c.nChannel) << c.nUnit; });
     }
 }
 
