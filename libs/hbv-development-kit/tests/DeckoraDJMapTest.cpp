@@ -2,7 +2,7 @@
 #include "DeckoraMapTestSupport.h"
 
 #include "vx/hwl2/Assignment.h"
-#include "vx/hwl2/AssignmentDefaultsGuard.h"
+#include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
@@ -259,7 +259,7 @@ TYPED_TEST(DeckoraDJMapTest, TemplatesBuiltOnSeveralThreadsEqualSingleThreadBuil
             [&]
             {
                 // This thread builds with defaults of its own: increment buttons whose LED lights while held.
-                const AssignmentDefaultsGuard defaults(IButtonAssignment::eIncrement, true);
+                const ButtonDefaultsGuard defaults(IButtonAssignment::eIncrement, true);
                 while (!go.load())
                     std::this_thread::yield();
                 for (int i = 0; i < kRounds * 20; ++i)
@@ -283,7 +283,7 @@ TEST(DeckoraDJDefaultsTest, GuardRestoresTheDefaultsAlsoWhenBuildingThrows)
 {
     try
     {
-        const AssignmentDefaultsGuard defaults(IButtonAssignment::eGate, true);
+        const ButtonDefaultsGuard defaults(IButtonAssignment::eGate, true);
         EXPECT_EQ(IButtonAssignment::getDefaultButtonBehaviorInternal(), IButtonAssignment::eGate);
         EXPECT_TRUE(ILEDControl::getDefaultLEDOnIfButtonDown());
         throw std::bad_alloc();

@@ -6,6 +6,7 @@
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/maps/FactoryMapContent.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,10 +64,6 @@ bool onSingleSetMIDIEvents(ControllerMap& map, AssignmentMapCollBase& pages,
                            const AssignmentMap::EventList& events, bool echo);
 void onSingleSetFocusLost(const ControllerMap& map, const AssignmentMapCollBase& pages,
                           AssignmentMap::EventList& out);
-void readSingleSetContent(ControllerMap& map, AssignmentMapCollBase& pages, const pugi::xml_node& node,
-                          bool withLiveState);
-void writeSingleSetContent(const ControllerMap& map, const AssignmentMapCollBase& pages, pugi::xml_node& node,
-                           bool withLiveState);
 
 /// A template with the global assignments and one page set "pages" of the model's page class.
 ///
@@ -89,13 +86,13 @@ public:
 
     bool readContent(const pugi::xml_node& node, bool withLiveState) override
     {
-        readSingleSetContent(*this, m_aPages, node, withLiveState);
+        Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages});
         onPagesRead();
         return true;
     }
     void writeContent(pugi::xml_node& node, bool withLiveState) const override
     {
-        writeSingleSetContent(*this, m_aPages, node, withLiveState);
+        Maps::writeFactoryContent(*this, node, withLiveState, {&m_aPages});
     }
 
     AssignmentMapColl<TPage>& getPageSet() { return m_aPages; }

@@ -1,7 +1,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 
 #include "vx/hwl2/Assignment.h"
-#include "vx/hwl2/AssignmentDefaultsGuard.h"
+#include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/models/Deckora/TrelkinK2.h"
@@ -113,7 +113,7 @@ Assignment* makeEntry(const tEntry& e, unsigned char number)
 
 Page::Page(unsigned variant) : AssignmentMap("page", 0)
 {
-    const AssignmentDefaultsGuard defaults(false);
+    const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), false);
     const unsigned column = variant == 0 ? 0 : variant == 2 ? 2 : 1;
     for (const tGroup& group : s_aGroups)
         for (std::size_t k = 0; k < group.nCount; ++k)
@@ -129,7 +129,7 @@ Page::~Page() = default;
 Map::Map(unsigned char unit) : DJ(kTypeName, unit)
 {
     setMapName("Template 1");
-    const AssignmentDefaultsGuard defaults(IButtonAssignment::eGate, false);
+    const ButtonDefaultsGuard defaults(IButtonAssignment::eGate, false);
     setTemplateIntegerProperty(kMapPropShiftMode, 0, 1);
     m_aPages.add("Basic", true, 0);
     m_aPages.add("Shift", false, 1);

@@ -1,7 +1,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
 
 #include "vx/hwl2/Assignment.h"
-#include "vx/hwl2/AssignmentDefaultsGuard.h"
+#include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/LEDFeedback.h"
@@ -118,7 +118,7 @@ Assignment* makeEntry(const tEntry& e, unsigned char number, unsigned char chann
 
 Page::Page(unsigned pageArg) : AssignmentMap("page", 0)
 {
-    const AssignmentDefaultsGuard defaults(false);
+    const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), false);
     const bool shift = (pageArg & 1) != 0;
     const auto channel = static_cast<unsigned char>(12 + ((pageArg >> 8) & 3));
     unsigned pad = 0;
@@ -147,7 +147,7 @@ Page::~Page() = default;
 Map::Map(unsigned char unit) : DJ(kTypeName, unit)
 {
     setMapName("Template 1");
-    const AssignmentDefaultsGuard defaults(false);
+    const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), false);
     setTemplateIntegerProperty(kMapPropShiftMode, 0, 1);
     m_aPages.add("Basic", true, unit * 256u);
     m_aPages.add("Shift", false, unit * 256u + 1);

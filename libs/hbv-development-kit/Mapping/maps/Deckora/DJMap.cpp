@@ -2,9 +2,6 @@
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerBase.h"
-#include "vx/hwl2/XMLUtil.h"
-
-#include <pugixml.hpp>
 
 namespace VX::HWL2::Deckora::DETAIL
 {
@@ -70,31 +67,6 @@ void onSingleSetFocusLost(const ControllerMap& map, const AssignmentMapCollBase&
     map.AssignmentMap::onFocusLost(out);
     if (const AssignmentMap* page = pages.getCurrentPage())
         page->onFocusLost(out);
-}
-
-void readSingleSetContent(ControllerMap& map, AssignmentMapCollBase& pages, const pugi::xml_node& node,
-                          bool withLiveState)
-{
-    pages.clear();
-    map.resetTemplateProperties();
-    for (const pugi::xml_node child : node.children())
-    {
-        if (child.type() != pugi::node_element || map.readTemplateProperty(child))
-            continue;
-        if (XMLUtil::isName(child.name(), map.getElementName().c_str()))
-            map.AssignmentMap::read(child, withLiveState);
-        else if (XMLUtil::isName(child.name(), pages.getElementName().c_str()))
-            pages.read(child, withLiveState);
-        // Other elements belong to other models or later versions: skipped.
-    }
-}
-
-void writeSingleSetContent(const ControllerMap& map, const AssignmentMapCollBase& pages, pugi::xml_node& node,
-                           bool withLiveState)
-{
-    map.ControllerMap::writeContent(node, withLiveState);
-    map.AssignmentMap::write(node, withLiveState);
-    pages.write(node, withLiveState);
 }
 
 Interfaces::LEDs* DJMapHandler::beginLEDUpdate(const tUpdateData& data)
