@@ -1,3 +1,4 @@
+#include "GtkPasteboard.h"
 #include "GtkSession.h"
 #include "GtkWindowImpl.h"
 
@@ -103,6 +104,7 @@ public:
     {
         return std::make_unique<WindowImpl>(window, windowClass);
     }
+    std::shared_ptr<DETAIL::IPasteboard> openClipboard() override { return openClipboardPasteboard(); }
 
     std::vector<DETAIL::tScreen> getScreens() const override
     {

@@ -18,6 +18,7 @@ namespace DETAIL
 {
 
 class WindowImpl;
+class IPasteboard;
 
 /// The platform part of the application: terminating the platform application.
 class ImplApplication
@@ -67,6 +68,8 @@ public:
     virtual std::vector<tScreen> getScreens() const = 0;
     /// The frame of the screen holding the key window; false when the platform names none.
     virtual bool getActiveScreenFrame(GP::Rect& frame) const = 0;
+    /// The system clipboard; by default one board in the process's memory, shared by every caller.
+    virtual std::shared_ptr<IPasteboard> openClipboard();
 };
 
 /// The tick source on GLib's default main context: a one-shot timeout re-armed before each delivery.
