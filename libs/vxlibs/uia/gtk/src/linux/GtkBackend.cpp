@@ -1,3 +1,4 @@
+#include "GtkMenu.h"
 #include "GtkPasteboard.h"
 #include "GtkSession.h"
 #include "GtkWindowImpl.h"
@@ -61,6 +62,19 @@ class ApplicationImpl : public DETAIL::ImplApplication
 {
 public:
     using DETAIL::ImplApplication::ImplApplication;
+    /// The menu bar goes atop the main window (else the first window of the application).
+    void setMainMenu(const std::shared_ptr<DETAIL::NativeMenu>& menuBar) override
+    {
+        Window* window = getApplication().getMainWindow();
+        if (!window && !Application::getWindows().empty())
+            window = Application::getWindows().front();
+        auto* impl = window ? dynamic_cast<WindowImpl*>(window->getImpl()) : nullptr;
+        if (!impl)
+            return;
+        GtkAccelGroup* accelerators = gtk_accel_group_new();
+        impl->setMenuBar(createMenuBar(menuBar, accelerators), accelerators);
+        g_object_unref(accelerators);
+    }
     void terminateOnNextTurn() override
     {
         g_idle_add(

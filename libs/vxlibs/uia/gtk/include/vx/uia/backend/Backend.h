@@ -19,6 +19,7 @@ namespace DETAIL
 
 class WindowImpl;
 class IPasteboard;
+class NativeMenu;
 
 /// The platform part of the application: terminating the platform application.
 class ImplApplication
@@ -33,6 +34,8 @@ public:
     virtual void terminateOnNextTurn() = 0;
     /// For 'quit' (and only it) terminates on the next turn; reports false.
     bool executeCommand(std::uint32_t command);
+    /// Installs the menu bar as the program's main menu; by default there is nowhere to show it.
+    virtual void setMainMenu(const std::shared_ptr<NativeMenu>& /*menuBar*/) {}
 
     Application& getApplication() const { return m_rApplication; }
 
