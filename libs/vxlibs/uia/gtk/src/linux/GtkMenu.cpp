@@ -85,6 +85,9 @@ private:
         auto* view = static_cast<MenuView*>(data);
         const auto menu = view->m_pMenu;
         const bool enabled = menu->validateItem(indexOf(item));
+        // Declining leaves the decision to the item's own handler, which asks its sensitivity.
+        if (!enabled)
+            gtk_widget_set_sensitive(item, FALSE);
         return enabled ? TRUE : FALSE;
     }
 
