@@ -2,6 +2,7 @@
 
 #include "vx/gp/FourCC.h"
 #include "vx/uia/EventTimer.h"
+#include "vx/uia/WindowImpl.h"
 #include "vx/uia/backend/Pasteboard.h"
 
 namespace VX::UIA::DETAIL
@@ -30,6 +31,13 @@ std::unique_ptr<Backend> Backend::setCurrent(std::unique_ptr<Backend> backend)
 std::unique_ptr<EventTimerManagerOsBridge> Backend::createTimerBridge(EventTimerManager& manager)
 {
     return createGLibTimerBridge(manager);
+}
+
+std::unique_ptr<WindowImpl> Backend::createDialogImpl(Dialog& /*dialog*/,
+                                                      const std::shared_ptr<tModalState>& /*modal*/,
+                                                      WindowBase* /*parent*/)
+{
+    return nullptr;
 }
 
 std::shared_ptr<IPasteboard> Backend::openClipboard()

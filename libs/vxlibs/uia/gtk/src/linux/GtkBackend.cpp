@@ -1,3 +1,4 @@
+#include "GtkDialog.h"
 #include "GtkMenu.h"
 #include "GtkPasteboard.h"
 #include "GtkSession.h"
@@ -117,6 +118,12 @@ public:
     std::unique_ptr<DETAIL::WindowImpl> createWindowImpl(WindowBase& window, int windowClass) override
     {
         return std::make_unique<WindowImpl>(window, windowClass);
+    }
+    std::unique_ptr<DETAIL::WindowImpl> createDialogImpl(Dialog& dialog,
+                                                         const std::shared_ptr<DETAIL::tModalState>& modal,
+                                                         WindowBase* parent) override
+    {
+        return GTK::createDialogImpl(dialog, modal, parent);
     }
     std::shared_ptr<DETAIL::IPasteboard> openClipboard() override { return openClipboardPasteboard(); }
 

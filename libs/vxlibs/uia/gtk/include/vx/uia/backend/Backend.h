@@ -10,6 +10,7 @@ namespace VX::UIA
 {
 
 class Application;
+class Dialog;
 class EventTimerManager;
 class EventTimerManagerOsBridge;
 class WindowBase;
@@ -19,6 +20,7 @@ namespace DETAIL
 
 class WindowImpl;
 class IPasteboard;
+struct tModalState;
 class NativeMenu;
 
 /// The platform part of the application: terminating the platform application.
@@ -65,6 +67,10 @@ public:
     virtual std::unique_ptr<ImplApplication> createApplicationImpl(Application& application) = 0;
     /// An implementation for `window`; `windowClass` 0 is a standalone window, 1 a panel.
     virtual std::unique_ptr<WindowImpl> createWindowImpl(WindowBase& window, int windowClass) = 0;
+    /// The implementation of a modal dialog whose loop is `modal`, over `parent` (may be null); null where
+    /// dialogs cannot be shown (the default).
+    virtual std::unique_ptr<WindowImpl>
+    createDialogImpl(Dialog& dialog, const std::shared_ptr<tModalState>& modal, WindowBase* parent);
     virtual std::unique_ptr<EventTimerManagerOsBridge> createTimerBridge(EventTimerManager& manager);
 
     /// The screens in the platform's order, the primary one first.
