@@ -166,38 +166,6 @@ private:
     bool m_bStarted = false;
 };
 
-/// The GTK backend with a started module and application.
-class DialogGui
-{
-public:
-    DialogGui()
-    {
-        auto backend = DETAIL::createGtkBackend();
-        m_bOpen = backend != nullptr;
-        m_pPrevious = DETAIL::Backend::setCurrent(std::move(backend));
-        m_pModule = std::make_unique<TestModule>();
-        DETAIL::AppModuleStartup::init();
-        m_pModule->attachApplication(std::make_unique<TestApplication>());
-        DETAIL::Keys::init();
-    }
-    ~DialogGui()
-    {
-        Application::destroyAllWindows();
-        DETAIL::Keys::deInit();
-        DETAIL::AppModuleStartup::deInit();
-        m_pModule.reset();
-        DETAIL::Backend::setCurrent(std::move(m_pPrevious));
-    }
-    DialogGui(const DialogGui&) = delete;
-    DialogGui& operator=(const DialogGui&) = delete;
-    bool isOpen() const { return m_bOpen; }
-
-private:
-    bool m_bOpen = false;
-    std::unique_ptr<DETAIL::Backend> m_pPrevious;
-    std::unique_ptr<TestModule> m_pModule;
-};
-
 void pressEscape()
 {
     std::string output;
@@ -216,7 +184,7 @@ Dialog::CreateData sizedData()
 TEST(GtkDialog, EscapeEndsTheDialogUnlessItMayNotCancel)
 {
     VX_UIA_RUN_UNDER_XVFB();
-    DialogGui gui;
+    Testing::GtkAppSession gui;
     ASSERT_TRUE(gui.isOpen());
 
     TestDialog dialog;
@@ -251,7 +219,7 @@ TEST(GtkDialog, EscapeEndsTheDialogUnlessItMayNotCancel)
 TEST(GtkDialog, PostEndDialogFromAWorkerThreadAbortsIt)
 {
     VX_UIA_RUN_UNDER_XVFB();
-    DialogGui gui;
+    Testing::GtkAppSession gui;
     ASSERT_TRUE(gui.isOpen());
     TestDialog dialog;
     std::thread worker;

@@ -58,14 +58,7 @@ class MenuGui
 public:
     MenuGui()
     {
-        auto backend = DETAIL::createGtkBackend();
-        m_bOpen = backend != nullptr;
-        m_pPrevious = DETAIL::Backend::setCurrent(std::move(backend));
-        m_pModule = std::make_unique<TestModule>();
-        DETAIL::AppModuleStartup::init();
-        auto application = std::make_unique<TestApplication>();
-        m_pApplication = application.get();
-        m_pModule->attachApplication(std::move(application));
+        m_pApplication = m_aSession.getApplication();
         m_pApplication->m_fnHandler = [this](unsigned id, EventData* data, bool& handled)
         {
             if (id == eEventCommand)
@@ -80,20 +73,14 @@ public:
             }
             return false;
         };
-        DETAIL::Keys::init();
     }
-    ~MenuGui()
-    {
-        Application::destroyAllWindows();
-        DETAIL::Keys::deInit();
-        DETAIL::AppModuleStartup::deInit();
-        m_pModule.reset();
-        DETAIL::Backend::setCurrent(std::move(m_pPrevious));
-    }
+
+    /// The window's platform side goes first, while the session still runs.
+    ~MenuGui() { Application::destroyAllWindows(); }
     MenuGui(const MenuGui&) = delete;
     MenuGui& operator=(const MenuGui&) = delete;
 
-    bool isOpen() const { return m_bOpen; }
+    bool isOpen() const { return m_aSession.isOpen(); }
 
     bool showWithMenu()
     {
@@ -140,6 +127,7 @@ public:
         xdotool({"click", "1"});
     }
 
+    Testing::GtkAppSession m_aSession;
     TestApplication* m_pApplication = nullptr;
     MenuWindow m_aWindow;
     HMenuBar m_aBar;
@@ -174,10 +162,6 @@ private:
         }
         return found;
     }
-
-    bool m_bOpen = false;
-    std::unique_ptr<DETAIL::Backend> m_pPrevious;
-    std::unique_ptr<TestModule> m_pModule;
 };
 
 TEST(GtkMenu, ClickedItemAnnouncesItsMenuValidatesAndSendsItsCommand)
