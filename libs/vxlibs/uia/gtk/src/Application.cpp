@@ -1,5 +1,7 @@
 #include "vx/uia/Application.h"
 
+#include "vx/uia/Menu.h"
+
 #include "vx/gp/FileName.h"
 #include "vx/gp/FourCC.h"
 #include "vx/uia/CommandLineInfo.h"
@@ -106,6 +108,15 @@ void Application::setGPTarget(unsigned type)
         limit.rlim_cur = wanted;
         setrlimit(RLIMIT_NOFILE, &limit); // a refusal leaves the old limit, which is fine
     }
+}
+
+void Application::setMenu(const HMenuBar& menuBar)
+{
+    m_pMenuBar = menuBar.getNativeMenu();
+    if (m_pMenuBar && m_pImpl)
+        m_pImpl->setMainMenu(m_pMenuBar);
+    for (const auto& shortcut : HMenu::s_mapCommandShortcuts)
+        m_pAccelerators->add(shortcut.first, shortcut.second);
 }
 
 void Application::postQuit()

@@ -2,6 +2,8 @@
 
 #include "vx/gp/FourCC.h"
 #include "vx/uia/EventTimer.h"
+#include "vx/uia/WindowImpl.h"
+#include "vx/uia/backend/Pasteboard.h"
 
 namespace VX::UIA::DETAIL
 {
@@ -29,6 +31,20 @@ std::unique_ptr<Backend> Backend::setCurrent(std::unique_ptr<Backend> backend)
 std::unique_ptr<EventTimerManagerOsBridge> Backend::createTimerBridge(EventTimerManager& manager)
 {
     return createGLibTimerBridge(manager);
+}
+
+std::unique_ptr<WindowImpl> Backend::createDialogImpl(Dialog& /*dialog*/,
+                                                      const std::shared_ptr<tModalState>& /*modal*/,
+                                                      WindowBase* /*parent*/)
+{
+    return nullptr;
+}
+
+std::shared_ptr<IPasteboard> Backend::openClipboard()
+{
+    static const std::shared_ptr<IPasteboard> s_pClipboard =
+        std::make_shared<MemoryPasteboard>("velmora.clipboard");
+    return s_pClipboard;
 }
 
 bool ImplApplication::executeCommand(std::uint32_t command)

@@ -2,6 +2,8 @@
 
 #include "vx/uia/Application.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/backend/Backend.h"
+#include "vx/uia/backend/Keys.h"
 #include "vx/uia/testing/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,44 @@ protected:
     }
 
     ScopedHeadlessBackend m_aBackend;
+    std::unique_ptr<TestModule> m_pModule;
+    TestApplication* m_pApplication = nullptr;
+};
+
+/// The GTK backend on the test's X server with a started module, its test application attached and the
+/// key tables read; undone in reverse order.
+class GtkAppSession
+{
+public:
+    GtkAppSession()
+    {
+        auto backend = DETAIL::createGtkBackend();
+        m_bOpen = backend != nullptr;
+        m_pPrevious = DETAIL::Backend::setCurrent(std::move(backend));
+        m_pModule = std::make_unique<TestModule>();
+        DETAIL::AppModuleStartup::init();
+        auto application = std::make_unique<TestApplication>();
+        m_pApplication = application.get();
+        m_pModule->attachApplication(std::move(application));
+        DETAIL::Keys::init();
+    }
+    ~GtkAppSession()
+    {
+        Application::destroyAllWindows();
+        DETAIL::Keys::deInit();
+        DETAIL::AppModuleStartup::deInit();
+        m_pModule.reset();
+        DETAIL::Backend::setCurrent(std::move(m_pPrevious));
+    }
+    GtkAppSession(const GtkAppSession&) = delete;
+    GtkAppSession& operator=(const GtkAppSession&) = delete;
+
+    bool isOpen() const { return m_bOpen; }
+    TestApplication* getApplication() const { return m_pApplication; }
+
+private:
+    bool m_bOpen = false;
+    std::unique_ptr<DETAIL::Backend> m_pPrevious;
     std::unique_ptr<TestModule> m_pModule;
     TestApplication* m_pApplication = nullptr;
 };

@@ -129,34 +129,20 @@ class Gui
 public:
     Gui()
     {
-        auto backend = DETAIL::createGtkBackend();
-        m_bOpen = backend != nullptr;
-        m_pPrevious = DETAIL::Backend::setCurrent(std::move(backend));
-        m_pModule = std::make_unique<TestModule>();
-        DETAIL::AppModuleStartup::init();
-        auto application = std::make_unique<TestApplication>();
-        m_pApplication = application.get();
-        m_pModule->attachApplication(std::move(application));
+        m_pApplication = m_aSession.getApplication();
         m_pApplication->m_fnHandler = [this](unsigned id, EventData* data, bool&)
         {
             if (id == eEventCommand && data)
                 m_collCommands.push_back(static_cast<CommandEventData*>(data)->command);
             return false;
         };
-        DETAIL::Keys::init();
     }
-    ~Gui()
-    {
-        Application::destroyAllWindows();
-        DETAIL::Keys::deInit();
-        DETAIL::AppModuleStartup::deInit();
-        m_pModule.reset();
-        DETAIL::Backend::setCurrent(std::move(m_pPrevious));
-    }
+    /// The windows' platform side goes first, while the session still runs.
+    ~Gui() { Application::destroyAllWindows(); }
     Gui(const Gui&) = delete;
     Gui& operator=(const Gui&) = delete;
 
-    bool isOpen() const { return m_bOpen; }
+    bool isOpen() const { return m_aSession.isOpen(); }
 
     /// Shows the window and waits until it is on screen and painted.
     bool showWindow()
@@ -186,14 +172,10 @@ public:
         return status;
     }
 
+    Testing::GtkAppSession m_aSession;
     std::unique_ptr<PaintedWindow> m_pWindow = std::make_unique<PaintedWindow>();
     TestApplication* m_pApplication = nullptr;
     std::vector<std::uint32_t> m_collCommands;
-
-private:
-    bool m_bOpen = false;
-    std::unique_ptr<DETAIL::Backend> m_pPrevious;
-    std::unique_ptr<TestModule> m_pModule;
 };
 
 #define VX_GUI_SETUP(gui)                                                                                    \

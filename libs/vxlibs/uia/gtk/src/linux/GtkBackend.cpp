@@ -1,3 +1,6 @@
+#include "GtkDialog.h"
+#include "GtkMenu.h"
+#include "GtkPasteboard.h"
 #include "GtkSession.h"
 #include "GtkWindowImpl.h"
 
@@ -60,6 +63,19 @@ class ApplicationImpl : public DETAIL::ImplApplication
 {
 public:
     using DETAIL::ImplApplication::ImplApplication;
+    /// The menu bar goes atop the main window (else the first window of the application).
+    void setMainMenu(const std::shared_ptr<DETAIL::NativeMenu>& menuBar) override
+    {
+        Window* window = getApplication().getMainWindow();
+        if (!window && !Application::getWindows().empty())
+            window = Application::getWindows().front();
+        auto* impl = window ? dynamic_cast<WindowImpl*>(window->getImpl()) : nullptr;
+        if (!impl)
+            return;
+        GtkAccelGroup* accelerators = gtk_accel_group_new();
+        impl->setMenuBar(createMenuBar(menuBar, accelerators), accelerators);
+        g_object_unref(accelerators);
+    }
     void terminateOnNextTurn() override
     {
         g_idle_add(
@@ -103,6 +119,13 @@ public:
     {
         return std::make_unique<WindowImpl>(window, windowClass);
     }
+    std::unique_ptr<DETAIL::WindowImpl> createDialogImpl(Dialog& dialog,
+                                                         const std::shared_ptr<DETAIL::tModalState>& modal,
+                                                         WindowBase* parent) override
+    {
+        return GTK::createDialogImpl(dialog, modal, parent);
+    }
+    std::shared_ptr<DETAIL::IPasteboard> openClipboard() override { return openClipboardPasteboard(); }
 
     std::vector<DETAIL::tScreen> getScreens() const override
     {

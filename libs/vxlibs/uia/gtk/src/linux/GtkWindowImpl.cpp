@@ -173,6 +173,8 @@ WindowImpl::~WindowImpl()
     disconnectAll();
     if (m_pInputMethod)
         g_object_unref(m_pInputMethod);
+    if (m_pAccelerators)
+        g_object_unref(m_pAccelerators);
     if (m_pWindow)
         g_object_set_data(G_OBJECT(m_pWindow), s_pImplKey, nullptr);
     auto& windows = allWindows();
@@ -253,7 +255,10 @@ void WindowImpl::createWindowAndAttach(const WindowBase::CreateData& data, int w
                                        GDK_FOCUS_CHANGE_MASK);
     if (!hints.resizable)
         gtk_widget_set_size_request(m_pView, m_aSize.x, m_aSize.y);
-    gtk_container_add(GTK_CONTAINER(m_pWindow), m_pView);
+    m_pBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_end(GTK_BOX(m_pBox), m_pView, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(m_pWindow), m_pBox);
+    gtk_widget_show(m_pBox);
 
     m_pInputMethod = gtk_im_multicontext_new();
     gtk_im_context_set_use_preedit(m_pInputMethod, TRUE);
@@ -456,6 +461,51 @@ void WindowImpl::update()
     }
 }
 
+int WindowImpl::menuBarHeight() const
+{
+    if (!m_pMenuBar)
+        return 0;
+    const int allocated = gtk_widget_get_allocated_height(m_pMenuBar);
+    if (allocated > 1)
+        return allocated;
+    gint natural = 0;
+    gtk_widget_get_preferred_height(m_pMenuBar, nullptr, &natural);
+    return natural;
+}
+
+void WindowImpl::setMenuBar(GtkWidget* bar, GtkAccelGroup* accelerators)
+{
+    if (!m_pBox)
+        return;
+    const int before = menuBarHeight();
+    if (m_pMenuBar)
+        gtk_widget_destroy(m_pMenuBar);
+    if (m_pAccelerators)
+    {
+        gtk_window_remove_accel_group(GTK_WINDOW(m_pWindow), m_pAccelerators);
+        g_object_unref(m_pAccelerators);
+    }
+    m_pMenuBar = bar;
+    m_pAccelerators = accelerators;
+    if (m_pAccelerators)
+    {
+        g_object_ref(m_pAccelerators);
+        gtk_window_add_accel_group(GTK_WINDOW(m_pWindow), m_pAccelerators);
+    }
+    if (m_pMenuBar)
+    {
+        gtk_box_pack_start(GTK_BOX(m_pBox), m_pMenuBar, FALSE, FALSE, 0);
+        gtk_widget_show_all(m_pMenuBar);
+    }
+    // The view keeps its size: the window grows by the bar.
+    const int grow = menuBarHeight() - before;
+    if (grow != 0)
+    {
+        m_aSize.y += grow;
+        gtk_window_resize(GTK_WINDOW(m_pWindow), m_aSize.x, m_aSize.y);
+    }
+}
+
 GP::Point WindowImpl::contentOrigin() const
 {
     GdkWindow* native = m_pWindow ? gtk_widget_get_window(m_pWindow) : nullptr;
@@ -477,7 +527,8 @@ void WindowImpl::getRect(GP::Rect& rect, bool clientArea) const
     if (gtk_widget_get_realized(m_pWindow))
         gtk_window_get_size(GTK_WINDOW(m_pWindow), &width, &height);
     const GP::Point origin = contentOrigin();
-    rect = GP::Rect{origin.x, origin.y, origin.x + width, origin.y + height};
+    const int bar = menuBarHeight();
+    rect = GP::Rect{origin.x, origin.y + bar, origin.x + width, origin.y + std::max(height, bar)};
     GdkWindow* native = gtk_widget_get_window(m_pWindow);
     if (!clientArea && native && gtk_widget_get_mapped(m_pWindow))
     {
@@ -496,17 +547,19 @@ void WindowImpl::setRect(const GP::Rect& rect, bool clientArea)
     getRect(frame, false);
     getRect(content, true);
     // The frame's borders around the content, kept as they are.
+    // The menu bar belongs to the frame: the window's own size includes it.
+    const int bar = menuBarHeight();
     const int left = content.x1 - frame.x1;
-    const int top = content.y1 - frame.y1;
+    const int top = content.y1 - frame.y1 - bar;
     const int extraWidth = frame.getWidth() - content.getWidth();
-    const int extraHeight = frame.getHeight() - content.getHeight();
+    const int extraHeight = frame.getHeight() - content.getHeight() - bar;
     int width = rect.getWidth();
-    int height = rect.getHeight();
+    int height = rect.getHeight() + (clientArea ? bar : 0);
     GP::Point corner{rect.x1, rect.y1};
     if (clientArea)
     {
         corner.x -= left;
-        corner.y -= top;
+        corner.y -= top + bar;
     }
     else
     {
@@ -622,26 +675,28 @@ void WindowImpl::updateSizeLimits()
     SizeLimitsEventData limits;
     if (!sendEvent(eEventWndSizeLimits, &limits, false))
         return;
+    // Limits are the view's; the menu bar adds to the window's height.
+    const int bar = menuBarHeight();
     GdkGeometry geometry{};
     int mask = 0;
     if (limits.flags & 0x1)
     {
         geometry.min_width = limits.minWidth;
-        geometry.min_height = limits.minHeight;
+        geometry.min_height = limits.minHeight + bar;
         mask |= GDK_HINT_MIN_SIZE;
     }
     if (limits.flags & 0x2)
     {
         geometry.max_width = limits.maxWidth;
-        geometry.max_height = limits.maxHeight;
+        geometry.max_height = limits.maxHeight + bar;
         mask |= GDK_HINT_MAX_SIZE;
     }
     gtk_window_set_geometry_hints(GTK_WINDOW(m_pWindow), nullptr, &geometry, GdkWindowHints(mask));
     int width = m_aSize.x;
-    int height = m_aSize.y;
+    int height = m_aSize.y - bar;
     if (DETAIL::applySizeLimits(limits, width, height))
     {
-        m_aSize = GP::Point{width, height};
+        m_aSize = GP::Point{width, height + bar};
         gtk_window_resize(GTK_WINDOW(m_pWindow), width, height);
     }
 }

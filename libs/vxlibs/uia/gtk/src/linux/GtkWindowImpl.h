@@ -69,6 +69,9 @@ public:
 
     /// The application's windows on GTK, for the global mouse tracking and the desktop services.
     static const std::vector<WindowImpl*>& getAll();
+    /// Puts the menu bar atop the window, above the view (replacing one there), its keys in `accelerators`.
+    /// The bar counts as part of the frame: the content area is the view's.
+    void setMenuBar(GtkWidget* bar, GtkAccelGroup* accelerators);
 
     /// A button event of another window while this one tracks the mouse: reported at (-1, -1).
     void reportForeignButton(const GdkEventButton& event);
@@ -104,10 +107,15 @@ private:
     bool sendEditingCommand(const GdkEventKey& event);
     bool sendKeyEvent(unsigned id, std::uint32_t key, std::uint32_t scan, bool firstPress);
     GP::Point contentOrigin() const;
+    /// The menu bar's height, 0 without one.
+    int menuBarHeight() const;
 
     int m_nWindowClass;
     GtkWidget* m_pWindow = nullptr;
     GtkWidget* m_pView = nullptr;
+    GtkWidget* m_pBox = nullptr;
+    GtkWidget* m_pMenuBar = nullptr;
+    GtkAccelGroup* m_pAccelerators = nullptr;
     GtkIMContext* m_pInputMethod = nullptr;
     void* m_pCursor = nullptr;
     DeviceContext m_aContext;

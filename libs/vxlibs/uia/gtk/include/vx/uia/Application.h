@@ -22,12 +22,14 @@ namespace VX::UIA
 
 class CommandLineInfo;
 class EventData;
+class HMenuBar;
 class PowerManager;
 class Window;
 
 namespace DETAIL
 {
 class ImplApplication;
+class NativeMenu;
 } // namespace DETAIL
 
 /// Where a window event comes from; the window may be null.
@@ -85,6 +87,10 @@ public:
     void postQuit();
 
     AcceleratorManagerImpl& getAccelerators() { return *m_pAccelerators; }
+    /// Installs the menu bar as the program's main menu and adds the menus' shortcuts to the accelerators
+    /// (existing entries stay).
+    void setMenu(const HMenuBar& menuBar);
+    const std::shared_ptr<DETAIL::NativeMenu>& getMenuBar() const { return m_pMenuBar; }
     EventTimerManager& getTimerManager() { return m_aTimers; }
     DETAIL::ImplApplication* getImpl() const { return m_pImpl.get(); }
 
@@ -111,6 +117,7 @@ private:
     Window* m_pMainWindow = nullptr;
     bool m_bQuit = false;
     std::unique_ptr<AcceleratorManagerImpl> m_pAccelerators;
+    std::shared_ptr<DETAIL::NativeMenu> m_pMenuBar;
     EventTimerManager m_aTimers;
     std::unique_ptr<DETAIL::ImplApplication> m_pImpl;
     std::unique_ptr<PowerManager> m_pPowerManager;

@@ -153,6 +153,9 @@ struct CommandUpdateEventData : EventData
 {
     std::uint32_t command = 0;
     HMenu* menu = nullptr;
+
+    /// Enables or disables the command's item in the menu that asks.
+    void enableItem(bool enable) const;
 };
 
 struct DragFinishedEventData : EventData

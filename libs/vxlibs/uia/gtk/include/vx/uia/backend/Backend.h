@@ -10,6 +10,7 @@ namespace VX::UIA
 {
 
 class Application;
+class Dialog;
 class EventTimerManager;
 class EventTimerManagerOsBridge;
 class WindowBase;
@@ -18,6 +19,9 @@ namespace DETAIL
 {
 
 class WindowImpl;
+class IPasteboard;
+struct tModalState;
+class NativeMenu;
 
 /// The platform part of the application: terminating the platform application.
 class ImplApplication
@@ -32,6 +36,8 @@ public:
     virtual void terminateOnNextTurn() = 0;
     /// For 'quit' (and only it) terminates on the next turn; reports false.
     bool executeCommand(std::uint32_t command);
+    /// Installs the menu bar as the program's main menu; by default there is nowhere to show it.
+    virtual void setMainMenu(const std::shared_ptr<NativeMenu>& /*menuBar*/) {}
 
     Application& getApplication() const { return m_rApplication; }
 
@@ -61,12 +67,18 @@ public:
     virtual std::unique_ptr<ImplApplication> createApplicationImpl(Application& application) = 0;
     /// An implementation for `window`; `windowClass` 0 is a standalone window, 1 a panel.
     virtual std::unique_ptr<WindowImpl> createWindowImpl(WindowBase& window, int windowClass) = 0;
+    /// The implementation of a modal dialog whose loop is `modal`, over `parent` (may be null); null where
+    /// dialogs cannot be shown (the default).
+    virtual std::unique_ptr<WindowImpl>
+    createDialogImpl(Dialog& dialog, const std::shared_ptr<tModalState>& modal, WindowBase* parent);
     virtual std::unique_ptr<EventTimerManagerOsBridge> createTimerBridge(EventTimerManager& manager);
 
     /// The screens in the platform's order, the primary one first.
     virtual std::vector<tScreen> getScreens() const = 0;
     /// The frame of the screen holding the key window; false when the platform names none.
     virtual bool getActiveScreenFrame(GP::Rect& frame) const = 0;
+    /// The system clipboard; by default one board in the process's memory, shared by every caller.
+    virtual std::shared_ptr<IPasteboard> openClipboard();
 };
 
 /// The tick source on GLib's default main context: a one-shot timeout re-armed before each delivery.

@@ -1,0 +1,236 @@
+#include "vx/uia/ClipBoardFormat.h"
+#include "vx/uia/ExchangeData.h"
+#include "vx/uia/backend/Backend.h"
+#include "vx/uia/testing/XvfbSession.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace GtkClipBoardTests
+{
+namespace
+{
+
+using namespace VX::UIA;
+using VX::UIA::Testing::pumpUntil;
+
+constexpr const char* s_pModeVariable = "VX_CLIPBOARD_PEER";
+constexpr const char* s_pFolderVariable = "VX_CLIPBOARD_PEER_DIR";
+const std::string s_strText = "h\xc3\xa9llo\nw\xc3\xb6rld";
+const std::string s_strStream("page\0data\xff", 10);
+
+const ClipBoardFormatHandle& streamHandle()
+{
+    static const ClipBoardFormatHandle s_handle("velmora.test.stream");
+    return s_handle;
+}
+
+std::string readFile(const std::string& path)
+{
+    gchar* content = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &content, &length, nullptr))
+        return "<missing>";
+    std::string result(content, length);
+    g_free(content);
+    return result;
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    g_file_set_contents(path.c_str(), content.data(), static_cast<gssize>(content.size()), nullptr);
+}
+
+bool exists(const std::string& path)
+{
+    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
+}
+
+std::string readStream(MemoryStreamClipBoardFormat& format)
+{
+    std::string content(static_cast<std::size_t>(format.getReadSize()), '\0');
+    format.getValue().readRaw(content.data(), content.size());
+    return content;
+}
+
+/// Another process of this program running the peer below in `mode`; the main loop turns while it runs.
+class Peer
+{
+public:
+    Peer(const std::string& mode, const std::string& folder)
+    {
+        gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+        std::vector<std::string> args{self ? self : "", "--gtest_filter=GtkClipBoardPeer.DISABLED_Peer",
+                                      "--gtest_also_run_disabled_tests"};
+        g_free(self);
+        gchar** env = g_get_environ();
+        env = g_environ_setenv(env, s_pModeVariable, mode.c_str(), TRUE);
+        env = g_environ_setenv(env, s_pFolderVariable, folder.c_str(), TRUE);
+        std::vector<gchar*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        GPid pid = 0;
+        m_bStarted = g_spawn_async(nullptr, argv.data(), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                                   &pid, nullptr) != FALSE;
+        g_strfreev(env);
+        if (m_bStarted)
+            g_child_watch_add(
+                pid,
+                [](GPid child, gint status, gpointer data)
+                {
+                    auto* self = static_cast<Peer*>(data);
+                    self->m_nStatus = status;
+                    self->m_bExited = true;
+                    g_spawn_close_pid(child);
+                },
+                this);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+    ~Peer()
+    {
+        pumpUntil([this] { return !m_bStarted || m_bExited; }, std::chrono::seconds(30));
+    }
+
+    /// Whether it ended with success.
+    bool finish()
+    {
+        if (!m_bStarted || !pumpUntil([this] { return m_bExited; }, std::chrono::seconds(30)))
+            return false;
+        return WIFEXITED(m_nStatus) && WEXITSTATUS(m_nStatus) == 0;
+    }
+
+private:
+    bool m_bStarted = false;
+    bool m_bExited = false;
+    gint m_nStatus = -1;
+};
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        gchar* path = g_dir_make_tmp("vx-clipboard-XXXXXX", nullptr);
+        m_strPath = path ? path : "";
+        g_free(path);
+    }
+    ~TempFolder()
+    {
+        for (const char* name : {"text", "stream", "ready", "done"})
+            g_remove((m_strPath + "/" + name).c_str());
+        g_rmdir(m_strPath.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string file(const char* name) const { return m_strPath + "/" + name; }
+    const std::string& path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
+
+/// The GTK backend made current for a scope.
+class GtkBackendScope
+{
+public:
+    GtkBackendScope()
+    {
+        auto backend = DETAIL::createGtkBackend();
+        m_bOpen = backend != nullptr;
+        m_pPrevious = DETAIL::Backend::setCurrent(std::move(backend));
+    }
+    ~GtkBackendScope() { DETAIL::Backend::setCurrent(std::move(m_pPrevious)); }
+    GtkBackendScope(const GtkBackendScope&) = delete;
+    GtkBackendScope& operator=(const GtkBackendScope&) = delete;
+    bool isOpen() const { return m_bOpen; }
+
+private:
+    bool m_bOpen = false;
+    std::unique_ptr<DETAIL::Backend> m_pPrevious;
+};
+
+TEST(GtkClipBoard, RoundTripsTextAndStreamsWithAnotherProcess)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    GtkBackendScope gtk;
+    ASSERT_TRUE(gtk.isOpen());
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+
+    // This process offers, the other one pastes.
+    TextClipBoardFormat text;
+    text.setValue(s_strText);
+    ClipBoard::setFormat(text);
+    {
+        Peer peer("read-text", folder.path());
+        ASSERT_TRUE(peer.finish());
+    }
+    EXPECT_EQ(readFile(folder.file("text")), s_strText);
+
+    MemoryStreamClipBoardFormat stream(&streamHandle());
+    stream.getValueForWrite().writeRaw(s_strStream.data(), s_strStream.size());
+    ClipBoard::setFormat(stream);
+    {
+        Peer peer("read-stream", folder.path());
+        ASSERT_TRUE(peer.finish());
+    }
+    EXPECT_EQ(readFile(folder.file("stream")), s_strStream);
+
+    // The other process offers, this one pastes; the offer replaced this process's own.
+    Peer writer("write", folder.path());
+    ASSERT_TRUE(pumpUntil([&] { return exists(folder.file("ready")); }, std::chrono::seconds(30)));
+    MemoryStreamClipBoardFormat pasted(&streamHandle());
+    ASSERT_TRUE(ClipBoard::getFormat(pasted));
+    EXPECT_EQ(readStream(pasted), "from the peer");
+    TextClipBoardFormat notText;
+    EXPECT_FALSE(ClipBoard::getFormat(notText));
+    writeFile(folder.file("done"), "");
+    EXPECT_TRUE(writer.finish());
+}
+
+/// The other process of the test above, started by it with the mode and the folder to talk through.
+TEST(GtkClipBoardPeer, DISABLED_Peer)
+{
+    const char* mode = std::getenv(s_pModeVariable);
+    const char* folderPath = std::getenv(s_pFolderVariable);
+    ASSERT_TRUE(mode && folderPath) << "started only by GtkClipBoard tests";
+    const std::string folder(folderPath);
+    GtkBackendScope gtk;
+    ASSERT_TRUE(gtk.isOpen());
+    const std::string what(mode);
+    if (what == "read-text")
+    {
+        TextClipBoardFormat text;
+        ASSERT_TRUE(ClipBoard::getFormat(text));
+        writeFile(folder + "/text", text.getValue());
+    }
+    else if (what == "read-stream")
+    {
+        MemoryStreamClipBoardFormat stream(&streamHandle());
+        ASSERT_TRUE(ClipBoard::getFormat(stream));
+        writeFile(folder + "/stream", readStream(stream));
+    }
+    else
+    {
+        ASSERT_EQ(what, "write");
+        MemoryStreamClipBoardFormat stream(&streamHandle());
+        stream.getValueForWrite().writeRaw("from the peer", 13);
+        ClipBoard::setFormat(stream);
+        writeFile(folder + "/ready", "");
+        // Serves the clipboard until the pasting side is done.
+        ASSERT_TRUE(pumpUntil([&] { return exists(folder + "/done"); }, std::chrono::seconds(30)));
+    }
+}
+
+} // namespace
+} // namespace GtkClipBoardTests
