@@ -184,6 +184,7 @@ void ControllerBase::forgetValues()
 bool ControllerBase::connect(const USBDeviceOSHandle& handle)
 {
     preConnect();
+    m_nDeviceHandle.store(handle);
     m_bConnected.store(connectDevice(handle));
     if (!m_bConnected.load())
     {

@@ -71,6 +71,10 @@ public:
     const std::string& getDeviceName() const { return m_strDeviceName; }
     bool isConnected() const { return m_bConnected.load(); }
     bool isInitialised() const { return m_bInitialised; }
+    /// The serial number of the last connected device (kept while disconnected).
+    const std::string& getSerialNumberText() const { return m_strSerialNumber; }
+    /// The handle of the device last connected; 0 before.
+    virtual USBDeviceOSHandle getUSBDeviceOSHandle() const { return m_nDeviceHandle.load(); }
     /// Buffer size of the clients' request ports (0: the port's minimum); display models raise it.
     virtual unsigned getMaxRequestSize() const;
     eMode getDeviceMode() const { return m_eDeviceMode.load(); }
@@ -241,7 +245,6 @@ protected:
     void publishToAll(Message& message, std::uint64_t exceptKey = 0);
 
     void setSerialNumberText(std::string serial) { m_strSerialNumber = std::move(serial); }
-    const std::string& getSerialNumberText() const { return m_strSerialNumber; }
     /// The stored start-up mode without side effects (preference loading).
     void storeStartupMode(eMode mode) { m_eStartupMode.store(mode); }
     void storeLEDLevels(std::uint32_t onLevel, std::uint32_t offLevel);
@@ -298,6 +301,7 @@ private:
     const std::string m_strDeviceName;
     std::string m_strSerialNumber;
     bool m_bInitialised = false;
+    std::atomic<USBDeviceOSHandle> m_nDeviceHandle{0};
     std::atomic<bool> m_bConnected{false};
 
     std::vector<std::unique_ptr<Poti>> m_vecPotis;

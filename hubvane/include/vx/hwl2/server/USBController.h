@@ -20,7 +20,7 @@ class USBController : public ControllerBase
 public:
     ~USBController() override;
 
-    USBDeviceOSHandle getUSBDeviceOSHandle() const;
+    USBDeviceOSHandle getUSBDeviceOSHandle() const override;
 
     /// 0.
     bool getDeviceRevision(std::uint32_t& revision) const override;
