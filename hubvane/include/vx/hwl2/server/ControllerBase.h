@@ -238,6 +238,9 @@ protected:
                                 std::size_t length, const Timestamp& t, bool lastOfBatch);
     /// A model that sends the device's MIDI its own way sets this: driver MIDI input is then ignored.
     void setOwnMidi(bool ownMidi) { m_bOwnMidi.store(ownMidi); }
+    bool isOwnMidi() const { return m_bOwnMidi.load(); }
+    /// A device kind whose connection failed after the device opened (its streams did not start).
+    void markDisconnected() { m_bConnected.store(false); }
 
     /// Sends `message` to the client `key` only.
     void publishToClient(std::uint64_t key, Message& message);
