@@ -71,7 +71,8 @@ void runReports(benchmark::State& state, TestHIDController& controller)
 void BM_ReportsToFocusClient(benchmark::State& state)
 {
     TESTING::ScopedVirtualUSBBackend backend;
-    auto server = std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+    auto server =
+        std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
     auto controller =
         std::make_shared<TestHIDController>("Bench HID", TestHIDController::getDefaultConfig(), false);
     controller->init();
@@ -99,4 +100,3 @@ void BM_DecodingAlone(benchmark::State& state)
 BENCHMARK(BM_DecodingAlone);
 
 } // namespace
-

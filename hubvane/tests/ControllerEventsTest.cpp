@@ -49,17 +49,7 @@ protected:
     }
 
     /// The records of `code` the application received, as byte copies.
-    std::vector<Bytes> recordsOf(std::uint32_t code) const
-    {
-        std::vector<Bytes> result;
-        for (auto bytes : m_pApp->getMessages())
-        {
-            Message view(bytes.data(), bytes.size());
-            if (view.getCode() == code)
-                result.push_back(bytes);
-        }
-        return result;
-    }
+    std::vector<Bytes> recordsOf(std::uint32_t code) const { return m_pApp->getMessagesOf(code); }
 
     /// The entries of every record of this kind, in order.
     template <class tMsg>

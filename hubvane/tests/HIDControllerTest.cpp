@@ -72,17 +72,7 @@ protected:
         m_aLoop.poll();
     }
 
-    std::vector<Bytes> recordsOf(std::uint32_t code) const
-    {
-        std::vector<Bytes> result;
-        for (auto bytes : m_pApp->getMessages())
-        {
-            Message view(bytes.data(), bytes.size());
-            if (view.getCode() == code)
-                result.push_back(bytes);
-        }
-        return result;
-    }
+    std::vector<Bytes> recordsOf(std::uint32_t code) const { return m_pApp->getMessagesOf(code); }
 
     boost::asio::io_context m_aLoop;
     RunLoop::tCurrentScope m_aScope{m_aLoop};

@@ -318,6 +318,18 @@ std::vector<std::vector<std::uint8_t>> RecordingClient::getMessages() const
     return m_vecMessages;
 }
 
+std::vector<std::vector<std::uint8_t>> RecordingClient::getMessagesOf(std::uint32_t code) const
+{
+    std::vector<std::vector<std::uint8_t>> result;
+    for (auto bytes : getMessages())
+    {
+        HWL2::Message view(bytes.data(), bytes.size());
+        if (view.getCode() == code)
+            result.push_back(std::move(bytes));
+    }
+    return result;
+}
+
 std::vector<std::uint32_t> RecordingClient::getWords(std::uint32_t code, std::size_t offset) const
 {
     std::vector<std::uint32_t> words;

@@ -186,6 +186,8 @@ public:
     std::vector<std::vector<std::uint8_t>> getMessages() const;
     /// The value at +16 of every message of `code`, in order.
     std::vector<std::uint32_t> getWords(std::uint32_t code, std::size_t offset = 16) const;
+    /// Every message of `code` received, in order, as bytes.
+    std::vector<std::vector<std::uint8_t>> getMessagesOf(std::uint32_t code) const;
     std::size_t getMessageCount() const;
     void clear();
 
