@@ -1,7 +1,9 @@
 // The service for end-to-end tests: the real service code in its own process, with virtual USB devices in
 // place of the system's. A test plugs devices and feeds reports through the control channel, a Unix
 // socket at the path in VX_VIRTUAL_USB_CONTROL, served on the service's main loop.
+#include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hwl2/RunLoop.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
@@ -37,6 +39,18 @@ public:
     {
         m_aChannel.stop();
         Hubvane1AppModule::deInit(initResult);
+    }
+
+protected:
+    /// Every model class runs the HID test model.
+    std::shared_ptr<HBV1::DeviceManager> makeDeviceManager() override
+    {
+        return std::make_shared<HBV1::DeviceManager>(
+            [](const std::string& name) -> std::shared_ptr<HWL2::SERVER::ControllerBase>
+            {
+                return std::make_shared<HBV1::TESTING::TestHIDController>(
+                    name, HBV1::TESTING::TestHIDController::getDefaultConfig(), false);
+            });
     }
 
 private:

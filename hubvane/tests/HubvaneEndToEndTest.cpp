@@ -165,10 +165,12 @@ TEST_F(HubvaneEndToEndTest, RefusesOldNewAndUnknownClients)
         {eMsgDeviceSubscribe, 0xF002, eClientRolePrimary, 3, makeFourCC("uapi")},
         {eMsgDeviceSubscribe, 0xFFFF, makeFourCC("abcd"), 2, makeFourCC("erol")},
         {eMsgDeviceSubscribe, 0xF001, eClientRoleMidi, 2, kTrue},
-        // No device class is registered yet.
-        {eMsgDeviceConnect, 0x1140, eClientRolePrimary, 2, makeFourCC("ectl")},
-        {eMsgDeviceConnectInstance, 0x1500, eClientRolePrimary, 2, makeFourCC("ectl")},
-        {eMsgDeviceSubscribe, 0x1140, eClientRolePrimary, 2, makeFourCC("ectl")},
+        // The evaluation board's class is off without its forwarding file.
+        {eMsgDeviceConnect, 0xBABE, eClientRolePrimary, 2, makeFourCC("ectl")},
+        {eMsgDeviceSubscribe, 0xBABE, eClientRolePrimary, 2, makeFourCC("ectl")},
+        // A multi-unit class that has never seen a unit finds no controller.
+        {eMsgDeviceConnectInstance, 0x1500, eClientRolePrimary, 2, makeFourCC("ecid")},
+        {eMsgDeviceSubscribe, 0x1140, eClientRolePrimary, 2, kTrue},
     };
     for (const auto& c : cases)
     {
@@ -177,7 +179,8 @@ TEST_F(HubvaneEndToEndTest, RefusesOldNewAndUnknownClients)
         EXPECT_EQ(request.getResult(), c.expected)
             << std::hex << c.code << " " << c.productId << " " << c.version;
     }
-    EXPECT_EQ(askWord(kMain, eMsgGetDeviceClassEnabled, 20, 8, 0x1140), 0u);
+    EXPECT_EQ(askWord(kMain, eMsgGetDeviceClassEnabled, 20, 8, 0xBABE), 0u);
+    EXPECT_EQ(askWord(kMain, eMsgGetDeviceClassEnabled, 20, 8, 0x1140), kTrue);
 }
 
 TEST_F(HubvaneEndToEndTest, StatusSignalAndOrderlyShutdown)

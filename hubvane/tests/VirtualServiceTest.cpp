@@ -2,6 +2,7 @@
 // end-to-end tests of device models run the real service code.
 #include "PortClient.h"
 #include "ServiceProcess.h"
+#include "vx/gp/FourCC.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -19,6 +20,8 @@ namespace
 {
 
 using namespace HubvaneTest;
+
+constexpr std::uint32_t kTrue = VX::GP::makeFourCC("true");
 
 class VirtualServiceTest : public testing::Test
 {
@@ -78,6 +81,39 @@ TEST_F(VirtualServiceTest, DevicesArePluggedAndDrivenThroughTheChannelOfTheRunni
     EXPECT_EQ(m_aService.waitForExit(10), 0) << m_aService.errorOutput();
     struct stat info = {};
     EXPECT_NE(::stat(m_strSocket.c_str(), &info), 0) << "the channel's socket is removed at shutdown";
+}
+
+TEST_F(VirtualServiceTest, ZentroUnitsAreAnnouncedToSubscribersUpToFour)
+{
+    ASSERT_TRUE(start());
+    ConnectRequest subscribe(eMsgDeviceSubscribe, 0x1500, u"Monitor", eClientRolePrimary);
+    ASSERT_TRUE(send("VXHWMainHandler", subscribe));
+    ASSERT_EQ(subscribe.getResult(), kTrue);
+    NotificationPort notifications(subscribe.getOutPortName());
+    ASSERT_TRUE(notifications.open());
+    ASSERT_TRUE(confirm(subscribe.getInPortName(), subscribe.getOutPortName()));
+
+    const std::string vendor = std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId());
+    for (int unit = 1; unit <= 5; ++unit)
+    {
+        const std::string answer =
+            m_aClient.request("plug hid vendor=" + vendor + " product=0x1500 version=0x0100 serial=Z" +
+                              std::to_string(unit) + " name=Grovelle%20Zentro");
+        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+    }
+    // The fifth unit is not announced: the service asks nothing more after the fourth arrival.
+    const auto received = notifications.waitFor(4);
+    ASSERT_EQ(received.size(), 4u) << m_aService.errorOutput();
+    for (std::size_t i = 0; i < received.size(); ++i)
+    {
+        EXPECT_EQ(received[i].nCode, eMsgDeviceArrived);
+        EXPECT_EQ(received[i].nWord20, 0x1500u);
+        EXPECT_EQ(received[i].strText, u"Z" + std::u16string(1, char16_t(u'1' + i)));
+    }
+    EXPECT_EQ(askWord("VXHWMainHandler", eMsgGetDeviceClassEnabled, 20, 8, 0x1500), kTrue);
+    EXPECT_TRUE(m_aService.signal(SIGTERM));
+    EXPECT_EQ(m_aService.waitForExit(10), 0) << m_aService.errorOutput();
+    EXPECT_EQ(notifications.received().size(), 4u);
 }
 
 } // namespace

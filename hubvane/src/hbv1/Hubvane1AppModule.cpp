@@ -86,11 +86,16 @@ bool Hubvane1AppModule::init()
             DETAIL::trace("HWL.Server.Startup", GP::format("Ignoring VendorID 0x%X", vendorId));
     }
 
-    m_pDeviceManager = std::make_shared<DeviceManager>();
+    m_pDeviceManager = makeDeviceManager();
     m_pIPCServer = std::make_shared<IPCServer>(m_pDeviceManager);
     m_pDeviceManager->setClientManager(m_pIPCServer.get());
     m_pMainPort = std::make_shared<HWL2::MessageReceivePort>(s_szMainPortName);
     return true;
+}
+
+std::shared_ptr<DeviceManager> Hubvane1AppModule::makeDeviceManager()
+{
+    return std::make_shared<DeviceManager>();
 }
 
 bool Hubvane1AppModule::startService()

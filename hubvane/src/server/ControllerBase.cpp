@@ -1,6 +1,7 @@
 // The service controller's state, properties, connection lifecycle and the sending to its clients.
 #include "vx/hwl2/server/ControllerBase.h"
 
+#include "ControllerMidiState.h"
 #include "ControllerTrace.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -170,11 +171,20 @@ void ControllerBase::forgetValues()
               std::pair<std::uint16_t, std::uint16_t>(0, 0));
     for (const auto& poti : m_vecPotis)
         poti->forgetValue();
+    for (std::size_t i = 0; i < m_vecMidiStates.size(); ++i)
+    {
+        MidiState& state = *m_vecMidiStates[i];
+        if (i >= m_nInternalMidiStates)
+            state.m_aParser.setIgnoreMask(MidiState::s_nExternalIgnoreMask);
+        state.m_aParser.reset();
+        state.clear();
+    }
 }
 
 bool ControllerBase::connect(const USBDeviceOSHandle& handle)
 {
     preConnect();
+    m_nDeviceHandle.store(handle);
     m_bConnected.store(connectDevice(handle));
     if (!m_bConnected.load())
     {

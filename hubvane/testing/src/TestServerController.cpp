@@ -2,6 +2,7 @@
 
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/Message.h"
+#include "vx/hwl2/USBMidiBuffer.h"
 #include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/SleepModeClient.h"
 #include "vx/hwl2/testing/FakeController.h"
@@ -45,6 +46,7 @@ TestServerController::TestServerController(std::string deviceName, const HWL2::C
     : ControllerBase(std::move(deviceName), config), m_vecLEDLevels(config.numLEDs, 0)
 {
     setLEDCount(config.numLEDs);
+    setMidiStateCounts(1, 1);
 }
 
 TestServerController::~TestServerController() = default;
@@ -104,6 +106,7 @@ void TestServerController::clearRecords()
     std::lock_guard<std::mutex> lock(m_mtxRecords);
     m_vecLEDUpdates.clear();
     m_vecMidiRequests.clear();
+    m_vecMidiOutput.clear();
     m_vecHooks.clear();
 }
 
@@ -167,23 +170,6 @@ bool TestServerController::getSerialNumber(std::string& text) const
     return true;
 }
 
-bool TestServerController::sendMIDIEvent(const HWL2::MIDI::Event&, HWL2::eMidiPortType, std::uint32_t)
-{
-    record("sendMIDIEvent");
-    return true;
-}
-
-void TestServerController::sendMIDIEvents(const std::vector<HWL2::MIDI::Event>&, HWL2::eMidiPortType,
-                                          std::uint32_t)
-{
-    record("sendMIDIEvents");
-}
-
-void TestServerController::sendMIDISysEx(const HWL2::MIDI::SysEx&, HWL2::eMidiPortType, std::uint32_t)
-{
-    record("sendMIDISysEx");
-}
-
 bool TestServerController::isTransportLED(unsigned index) const
 {
     return m_setTransportLEDs.count(index) != 0;
@@ -230,10 +216,27 @@ void TestServerController::disconnectDevice()
     record("disconnectDevice");
 }
 
-void TestServerController::onMidiMessage(std::uint64_t key, HWL2::Message&)
+void TestServerController::onMidiMessage(std::uint64_t key, HWL2::Message& message)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mtxRecords);
+        m_vecMidiRequests.push_back(key);
+    }
+    ControllerBase::onMidiMessage(key, message);
+}
+
+void TestServerController::sendMidiEventsToDevice(HWL2::eMidiPortType portType,
+                                                  const HWL2::USBMidiBuffer& buffer)
 {
     std::lock_guard<std::mutex> lock(m_mtxRecords);
-    m_vecMidiRequests.push_back(key);
+    m_vecMidiOutput.push_back(
+        {portType, buffer.portIndex, std::vector<std::uint8_t>(buffer.data, buffer.data + buffer.byteCount)});
+}
+
+std::vector<TestServerController::tMidiOutput> TestServerController::getMidiOutput() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxRecords);
+    return m_vecMidiOutput;
 }
 
 void TestServerController::onDeviceModeWillChange(eMode newMode)
@@ -313,6 +316,18 @@ std::vector<std::vector<std::uint8_t>> RecordingClient::getMessages() const
 {
     std::lock_guard<std::mutex> lock(m_mtx);
     return m_vecMessages;
+}
+
+std::vector<std::vector<std::uint8_t>> RecordingClient::getMessagesOf(std::uint32_t code) const
+{
+    std::vector<std::vector<std::uint8_t>> result;
+    for (auto bytes : getMessages())
+    {
+        HWL2::Message view(bytes.data(), bytes.size());
+        if (view.getCode() == code)
+            result.push_back(std::move(bytes));
+    }
+    return result;
 }
 
 std::vector<std::uint32_t> RecordingClient::getWords(std::uint32_t code, std::size_t offset) const

@@ -1,45 +1,30 @@
 #pragma once
 
-#include "vx/hwl2/server/DeviceManager.h"
+#include "vx/hwl2/server/USBDeviceManager.h"
 
-#include <atomic>
-
-namespace VX::HWL2::SERVER
-{
-class ClientManager;
-}
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace VX::HBV1
 {
 
-/// The service's device manager. No device class is registered yet: every product counts as not
-/// enabled, no controller is found and no device is reported; subscriptions to families still work.
-class DeviceManager : public HWL2::SERVER::DeviceManager
+/// The service's device manager: registers the device class of every supported model, then watches the
+/// maker's HID devices. A model's controller comes from the controller maker, asked with the class name;
+/// a class whose model has no controller in this build (the maker gives none) serves no units.
+class DeviceManager : public HWL2::SERVER::USBDeviceManager
 {
 public:
-    DeviceManager() = default;
+    using tControllerMaker = std::function<std::shared_ptr<HWL2::SERVER::ControllerBase>(const std::string&)>;
+
+    explicit DeviceManager(tControllerMaker maker = {});
     ~DeviceManager() override;
 
-    bool getDeviceEnabled(std::uint32_t productId) override;
-    void onQueryConnected(std::uint32_t productId, HWL2::SERVER::Connection* connection) override;
-    bool getForwardPortName(std::uint32_t productId, std::string& name) override;
-    std::shared_ptr<HWL2::SERVER::ControllerBase>
-    findControllerFor(const HWL2::MsgDeviceConnectBase& request) override;
+    /// The 25 model classes in order, then HID discovery on the calling thread's loop.
     void loadDevices() override;
-    void unloadDevices();
-
-    /// Around system sleep; a resume that does not follow a suspend does nothing.
-    void suspend();
-    void resume();
-    bool isSuspended() const { return m_bSuspended.load(); }
-
-    /// The client manager that hears of arrivals and removals (not owned); null clears it.
-    void setClientManager(HWL2::SERVER::ClientManager* clientManager) { m_pClientManager = clientManager; }
-    HWL2::SERVER::ClientManager* getClientManager() const { return m_pClientManager; }
 
 private:
-    HWL2::SERVER::ClientManager* m_pClientManager = nullptr;
-    std::atomic<bool> m_bSuspended{false};
+    tControllerMaker m_fnMaker;
 };
 
 } // namespace VX::HBV1

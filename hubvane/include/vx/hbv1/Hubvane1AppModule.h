@@ -45,6 +45,10 @@ public:
     const std::shared_ptr<DeviceManager>& getDeviceManager() const { return m_pDeviceManager; }
     const std::shared_ptr<IPCServer>& getIPCServer() const { return m_pIPCServer; }
 
+protected:
+    /// The device manager the module runs: the service's, without model controllers in this build.
+    virtual std::shared_ptr<DeviceManager> makeDeviceManager();
+
 private:
     std::shared_ptr<HWL2::MessageReceivePort> m_pMainPort;
     std::shared_ptr<DeviceManager> m_pDeviceManager;

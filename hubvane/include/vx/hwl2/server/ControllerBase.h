@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +17,8 @@
 namespace VX::HWL2
 {
 class Message;
-}
+struct USBMidiBuffer;
+} // namespace VX::HWL2
 
 namespace VX::HWL2::SERVER
 {
@@ -69,6 +71,10 @@ public:
     const std::string& getDeviceName() const { return m_strDeviceName; }
     bool isConnected() const { return m_bConnected.load(); }
     bool isInitialised() const { return m_bInitialised; }
+    /// The serial number of the last connected device (kept while disconnected).
+    const std::string& getSerialNumberText() const { return m_strSerialNumber; }
+    /// The handle of the device last connected; 0 before.
+    virtual USBDeviceOSHandle getUSBDeviceOSHandle() const { return m_nDeviceHandle.load(); }
     /// Buffer size of the clients' request ports (0: the port's minimum); display models raise it.
     virtual unsigned getMaxRequestSize() const;
     eMode getDeviceMode() const { return m_eDeviceMode.load(); }
@@ -139,6 +145,32 @@ public:
     virtual void onPadEvents(MsgPadsChanged& record);
     virtual void onTouchEvents(MsgTouchControlsChanged& record);
 
+    // Decoders of the models' report parsers: `data` points at the control's first byte in the report.
+    // Each sends at most one record, and none without a change.
+    /// One bit per button, least significant first.
+    void processButtons(const std::uint8_t* data, const Timestamp& t);
+    /// One nibble per 4-bit encoder, the even encoder in the low nibble.
+    void processEncoders(const std::uint8_t* data, const Timestamp& t);
+    /// Four bytes per wheel: a 10-bit position and 22 bits of device time; `flag` goes into every entry.
+    void processJogwheels(const std::uint8_t* data, const Timestamp& t, std::uint8_t flag);
+    /// Six bytes per strip: three little-endian words, the last two the position pair.
+    void processTouchstrips(const std::uint8_t* data, const Timestamp& t);
+
+    // MIDI to the device, in buffers of at most 61 bytes through `sendMidiEventsToDevice`; dropped while
+    // the device is not connected or has no MIDI ports.
+    bool sendMIDIEvent(const MIDI::Event& event, eMidiPortType portType, std::uint32_t portIndex) override;
+    void sendMIDIEvents(const std::vector<MIDI::Event>& events, eMidiPortType portType,
+                        std::uint32_t portIndex) override;
+    void sendMIDISysEx(const MIDI::SysEx& sysex, eMidiPortType portType, std::uint32_t portIndex) override;
+    void sendMidiEvent(const Timestamp& t, eMidiPortType portType, const AB::Event& event) override;
+    void sendMidiEvents(const Timestamp& t, eMidiPortType portType,
+                        const std::list<std::shared_ptr<AB::Event>>& events) override;
+    /// Bytes a MIDI message with this status byte takes (1 for data bytes and the other system bytes).
+    static unsigned getMidiMessageLength(std::uint8_t status);
+
+    /// Number of MIDI input parsing contexts of a port type (1 internal, 2 external).
+    unsigned getMidiStateCount(eMidiPortType portType) const;
+
     // Focus.
     /// 'CC': the client moves to the front and, as the device mode allows, takes the focus.
     virtual bool onControllerAcquire(std::uint64_t key, Message& message);
@@ -188,7 +220,27 @@ protected:
     virtual bool onJogwheelMessage(std::uint64_t key, Message& message);
     virtual bool onDeviceSpecificMessage(std::uint64_t key, Message& message);
     /// An 'MS' request of the focus or transport client: the MIDI goes out to the device.
-    virtual void onMidiMessage(std::uint64_t key, Message& message) = 0;
+    virtual void onMidiMessage(std::uint64_t key, Message& message);
+    /// Writes one buffer of MIDI bytes to the device's port of this type.
+    virtual void sendMidiEventsToDevice(eMidiPortType portType, const USBMidiBuffer& buffer) = 0;
+
+    /// Sizes the MIDI input contexts: `internalCount` of port type 1, then `externalCount` of type 2.
+    void setMidiStateCounts(unsigned internalCount, unsigned externalCount);
+    /// MIDI bytes from the device's virtual port: parsed per port, and handed as 'MS' records to the focus
+    /// client when it subscribed to the port type; otherwise they only advance the parser.
+    void deliverMidiInput(eMidiPortType portType, unsigned portIndex, const std::uint8_t* data,
+                          std::size_t length, const Timestamp& t);
+    /// MIDI bytes from the legacy driver (port indices 64 and up are the external ports). Messages collect
+    /// over the buffers of one batch; after its last buffer, in MIDI mode, they go to a MIDI-role client
+    /// that subscribed to the port type or a mapping client for external ports. False when the bytes
+    /// belong to no port (after a last buffer the caller starts its next read either way).
+    bool deliverDriverMidiInput(eMidiPortType portType, unsigned portIndex, const std::uint8_t* data,
+                                std::size_t length, const Timestamp& t, bool lastOfBatch);
+    /// A model that sends the device's MIDI its own way sets this: driver MIDI input is then ignored.
+    void setOwnMidi(bool ownMidi) { m_bOwnMidi.store(ownMidi); }
+    bool isOwnMidi() const { return m_bOwnMidi.load(); }
+    /// A device kind whose connection failed after the device opened (its streams did not start).
+    void markDisconnected() { m_bConnected.store(false); }
 
     /// Sends `message` to the client `key` only.
     void publishToClient(std::uint64_t key, Message& message);
@@ -196,7 +248,6 @@ protected:
     void publishToAll(Message& message, std::uint64_t exceptKey = 0);
 
     void setSerialNumberText(std::string serial) { m_strSerialNumber = std::move(serial); }
-    const std::string& getSerialNumberText() const { return m_strSerialNumber; }
     /// The stored start-up mode without side effects (preference loading).
     void storeStartupMode(eMode mode) { m_eStartupMode.store(mode); }
     void storeLEDLevels(std::uint32_t onLevel, std::uint32_t offLevel);
@@ -216,6 +267,9 @@ protected:
     std::mutex m_mtxDeviceData;
 
 private:
+    struct MidiState;
+    class MidiBufferWriter;
+
     enum eGate
     {
         eGateDenied,
@@ -223,6 +277,14 @@ private:
         eGateTransportOnly,
         eGateNoTransport,
     };
+
+    /// The parsing context of a port, or none.
+    MidiState* findMidiState(eMidiPortType portType, unsigned portIndex) const;
+    /// Sends the collected events and SysEx messages of `state` to `key` as 'MS' records.
+    void sendCollectedMidi(std::uint64_t key, MidiState& state, eMidiPortType portType, const Timestamp& t);
+    bool canSendMidi() const;
+    /// The processing-time trace of a MIDI send when the trace code asks for it.
+    void traceMidiTiming(eMidiPortType portType, const Timestamp& stamp, const Timestamp& arrival) const;
 
     /// Clears the focus key, type and properties (under the focus lock).
     void clearFocus();
@@ -242,6 +304,7 @@ private:
     const std::string m_strDeviceName;
     std::string m_strSerialNumber;
     bool m_bInitialised = false;
+    std::atomic<USBDeviceOSHandle> m_nDeviceHandle{0};
     std::atomic<bool> m_bConnected{false};
 
     std::vector<std::unique_ptr<Poti>> m_vecPotis;
@@ -266,6 +329,12 @@ private:
     std::atomic<eMode> m_eStartupMode{eModeApplication};
     std::atomic<eMode> m_ePreviousMode{eModeMidi};
     std::atomic<bool> m_bMIDITransportEnabled{false};
+
+    /// Internal-port contexts first, then the external ones.
+    std::vector<std::unique_ptr<MidiState>> m_vecMidiStates;
+    unsigned m_nInternalMidiStates = 0;
+    unsigned m_nExternalMidiStates = 0;
+    std::atomic<bool> m_bOwnMidi{false};
 };
 
 } // namespace VX::HWL2::SERVER

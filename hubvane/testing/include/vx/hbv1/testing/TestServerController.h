@@ -70,6 +70,21 @@ public:
     std::vector<bool> getLEDUpdates() const;
     /// Keys of the clients whose 'MS' requests reached the MIDI path, in order.
     std::vector<std::uint64_t> getMidiRequests() const;
+    /// A MIDI buffer written to the device.
+    struct tMidiOutput
+    {
+        HWL2::eMidiPortType m_ePortType;
+        std::uint8_t m_nPortIndex;
+        std::vector<std::uint8_t> m_vecBytes;
+    };
+    /// Every MIDI buffer written to the device, in order.
+    std::vector<tMidiOutput> getMidiOutput() const;
+    /// Sets the MIDI input contexts (one of each port type unless said otherwise).
+    void setJogwheelCount(std::size_t count) { m_vecJogwheelValues.assign(count, -999); }
+    void setMidiPorts(unsigned internalCount, unsigned externalCount)
+    {
+        setMidiStateCounts(internalCount, externalCount);
+    }
     /// Hook calls in order ("willChange:MIDI", "modeChanged", "brightness", "loadPrefs", "savePrefs",
     /// "readData", "writeData", "connectDevice", "disconnectDevice", "deviceSpecific:<code>").
     std::vector<std::string> getHooks() const;
@@ -89,16 +104,12 @@ public:
     bool getFirmwareVersion(std::uint32_t& version) const override;
     bool getDriverVersion(std::string& text) const override;
     bool getSerialNumber(std::string& text) const override;
-    bool sendMIDIEvent(const HWL2::MIDI::Event& event, HWL2::eMidiPortType portType,
-                       std::uint32_t portIndex) override;
-    void sendMIDIEvents(const std::vector<HWL2::MIDI::Event>& events, HWL2::eMidiPortType portType,
-                        std::uint32_t portIndex) override;
-    void sendMIDISysEx(const HWL2::MIDI::SysEx& sysex, HWL2::eMidiPortType portType,
-                       std::uint32_t portIndex) override;
     bool isTransportLED(unsigned index) const override;
 
     void registerInternalClientsFor(std::shared_ptr<HWL2::SERVER::ControllerBase> self) override;
 
+    using ControllerBase::deliverDriverMidiInput;
+    using ControllerBase::deliverMidiInput;
     using ControllerBase::getPoti;
     using ControllerBase::getSerialNumberText;
     using ControllerBase::setPotiIdOffset;
@@ -107,6 +118,7 @@ protected:
     bool connectDevice(const HWL2::USBDeviceOSHandle& handle) override;
     void disconnectDevice() override;
     void onMidiMessage(std::uint64_t key, HWL2::Message& message) override;
+    void sendMidiEventsToDevice(HWL2::eMidiPortType portType, const HWL2::USBMidiBuffer& buffer) override;
     void onDeviceModeWillChange(eMode newMode) override;
     void onDeviceModeChanged() override;
     void configureLEDBrightness(bool changed) override;
@@ -136,6 +148,7 @@ private:
     std::vector<std::uint8_t> m_vecLEDLevels;
     std::vector<bool> m_vecLEDUpdates;
     std::vector<std::uint64_t> m_vecMidiRequests;
+    std::vector<tMidiOutput> m_vecMidiOutput;
     std::vector<std::string> m_vecHooks;
 };
 
@@ -173,6 +186,8 @@ public:
     std::vector<std::vector<std::uint8_t>> getMessages() const;
     /// The value at +16 of every message of `code`, in order.
     std::vector<std::uint32_t> getWords(std::uint32_t code, std::size_t offset = 16) const;
+    /// Every message of `code` received, in order, as bytes.
+    std::vector<std::vector<std::uint8_t>> getMessagesOf(std::uint32_t code) const;
     std::size_t getMessageCount() const;
     void clear();
 

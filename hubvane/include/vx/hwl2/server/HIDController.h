@@ -1,0 +1,88 @@
+#pragma once
+
+#include "vx/hwl2/server/USBController.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace VX::HWL2
+{
+class HIDDevice;
+class HIDReport;
+} // namespace VX::HWL2
+
+namespace VX::HWL2::SERVER
+{
+
+class ERP;
+class MIDIDevice;
+
+/// A service controller of a HID device: input reports arrive on the main loop and go to the model's
+/// `processInputReport`; report reads and writes for the models; the endless-encoder decoders; and, when
+/// the model makes one, the virtual MIDI port that carries the device's MIDI.
+///
+/// The virtual port's input runs on the MIDI system's thread: the most-derived destructor of a model with
+/// a port calls `shutdown` (this destructor does at the latest), which stops the port and the device.
+class HIDController : public USBController
+{
+public:
+    HIDController(std::string deviceName, const ControllerUIConfig& config);
+    ~HIDController() override;
+
+    /// MIDI states of one port of each type, the port's input and the device's input reports wired here.
+    bool init() override;
+    void forgetValues() override;
+    /// Forgets the counters and the LED report cache; the LEDs stay as they are.
+    void suspend() override;
+    /// Reads the device's state again, then announces the focus.
+    void resume() override;
+    /// Stops the virtual MIDI port and closes the device; no callbacks run afterwards.
+    void shutdown();
+
+    // Hooks of the models.
+    /// Polls the device's current state (at connect and resume); nothing in the base.
+    virtual void readInputReports();
+    /// Decodes one input report; nothing in the base.
+    virtual void processInputReport(const HIDReport& report, const Timestamp& t);
+    /// MIDI from the virtual port.
+    virtual void processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
+                                 unsigned length, const Timestamp& t);
+
+    // Report operations.
+    virtual const USBDeviceInfo& getHIDDeviceInfo() const;
+    virtual bool getHIDInputReport(HIDReport& report);
+    virtual bool getHIDFeatureReport(HIDReport& report);
+    virtual bool sendHIDOutputReport(const HIDReport& report);
+    virtual bool sendHIDFeatureReport(const HIDReport& report);
+    virtual void subscribeToHIDInputReports();
+
+    /// One little-endian word per potentiometer.
+    void processPotis(const std::uint8_t* data, const Timestamp& t);
+    /// One little-endian counter word per endless encoder.
+    void processERPs(const std::uint8_t* data, const Timestamp& t);
+
+    MIDIDevice* getVirtualMidiPort() const { return m_pMidiPort.get(); }
+
+protected:
+    void postConnect() override;
+    void postDisconnect() override;
+    /// To the virtual port when the model has one; otherwise dropped.
+    void sendMidiEventsToDevice(eMidiPortType portType, const USBMidiBuffer& buffer) override;
+
+    /// The models' constructors hand over their virtual MIDI port.
+    void setVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
+    HIDDevice& getHIDDevice() const { return *m_pHIDDevice; }
+
+    /// The levels last written per LED; 0xFF makes the next update write the LED.
+    std::vector<std::uint8_t> m_vecLEDReportCache;
+
+private:
+    void forgetCounters();
+
+    HIDDevice* m_pHIDDevice;
+    std::unique_ptr<MIDIDevice> m_pMidiPort;
+    std::vector<std::unique_ptr<ERP>> m_vecERPs;
+};
+
+} // namespace VX::HWL2::SERVER

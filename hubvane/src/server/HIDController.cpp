@@ -1,0 +1,199 @@
+// The service controller of a HID device: input reports, report operations, potentiometer and
+// endless-encoder decoding, and the virtual MIDI port.
+#include "vx/hwl2/server/HIDController.h"
+
+#include "Trace.h"
+#include "vx/gp/Format.h"
+#include "vx/hwl2/HIDDevice.h"
+#include "vx/hwl2/HIDReport.h"
+#include "vx/hwl2/server/ERP.h"
+#include "vx/hwl2/server/MIDIDevice.h"
+#include "vx/hwl2/server/Poti.h"
+
+#include <algorithm>
+
+namespace VX::HWL2::SERVER
+{
+
+namespace
+{
+
+constexpr const char* s_szHIDPotiGroup = "-HWL.Server.Event.Poti";
+constexpr const char* s_szHIDERPGroup = "-HWL.Server.Event.ERP";
+
+std::uint16_t readHIDWord(const std::uint8_t* data)
+{
+    return std::uint16_t(data[0] | (data[1] << 8));
+}
+
+} // namespace
+
+HIDController::HIDController(std::string deviceName, const ControllerUIConfig& config)
+    : USBController(std::move(deviceName), config, std::make_unique<HIDDevice>()),
+      m_vecLEDReportCache(config.numLEDs, 0xFF), m_pHIDDevice(static_cast<HIDDevice*>(&getUSBDevice()))
+{
+    setMidiStateCounts(1, 1);
+    m_vecERPs.reserve(config.numERPs);
+    for (std::uint32_t i = 0; i < config.numERPs; ++i)
+        m_vecERPs.push_back(std::make_unique<ERP>(i));
+}
+
+HIDController::~HIDController()
+{
+    shutdown();
+}
+
+void HIDController::shutdown()
+{
+    if (m_pMidiPort)
+    {
+        m_pMidiPort->stop();
+        m_pMidiPort.reset();
+    }
+    if (m_pHIDDevice->isConnected())
+    {
+        m_pHIDDevice->unsubscribeFromInputReports();
+        m_pHIDDevice->disconnect();
+    }
+}
+
+bool HIDController::init()
+{
+    if (m_pMidiPort)
+    {
+        m_pMidiPort->setInputCallback(
+            [this](eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
+                   std::uint32_t length, const Timestamp& t)
+            { processMidiData(portType, portIndex, data, length, t); });
+    }
+    m_pHIDDevice->setInputReportCallback([this](const HIDReport& report, const Timestamp& t)
+                                         { processInputReport(report, t); });
+    return ControllerBase::init();
+}
+
+void HIDController::forgetCounters()
+{
+    std::fill(m_vecEncoderValues.begin(), m_vecEncoderValues.end(), -999);
+    std::fill(m_vecJogwheelValues.begin(), m_vecJogwheelValues.end(), -999);
+    for (const auto& erp : m_vecERPs)
+        erp->forgetValue();
+    std::fill(m_vecLEDReportCache.begin(), m_vecLEDReportCache.end(), std::uint8_t(0xFF));
+}
+
+void HIDController::forgetValues()
+{
+    ControllerBase::forgetValues();
+    forgetCounters();
+}
+
+void HIDController::suspend()
+{
+    forgetCounters();
+}
+
+void HIDController::resume()
+{
+    readInputReports();
+    ControllerBase::resume();
+}
+
+void HIDController::readInputReports() {}
+
+void HIDController::processInputReport(const HIDReport&, const Timestamp&) {}
+
+void HIDController::processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
+                                    unsigned length, const Timestamp& t)
+{
+    deliverMidiInput(portType, portIndex, data, length, t);
+}
+
+const USBDeviceInfo& HIDController::getHIDDeviceInfo() const
+{
+    return m_pHIDDevice->getDeviceInfo();
+}
+
+bool HIDController::getHIDInputReport(HIDReport& report)
+{
+    return m_pHIDDevice->getInputReport(report);
+}
+
+bool HIDController::getHIDFeatureReport(HIDReport& report)
+{
+    return m_pHIDDevice->getFeatureReport(report);
+}
+
+bool HIDController::sendHIDOutputReport(const HIDReport& report)
+{
+    return m_pHIDDevice->sendOutputReport(report);
+}
+
+bool HIDController::sendHIDFeatureReport(const HIDReport& report)
+{
+    return m_pHIDDevice->sendFeatureReport(report);
+}
+
+void HIDController::subscribeToHIDInputReports()
+{
+    m_pHIDDevice->subscribeToInputReports();
+}
+
+void HIDController::processPotis(const std::uint8_t* data, const Timestamp& t)
+{
+    ControlEventsRecord<MsgPotisChanged> record(t);
+    const bool traced = HBV1::DETAIL::isTraced(s_szHIDPotiGroup);
+    for (std::size_t i = 0; i < getPotiCount(); ++i)
+    {
+        float value = 0.0f;
+        if (!getPoti(i)->calculate(readHIDWord(data + 2 * i), value))
+            continue;
+        if (traced)
+            HBV1::DETAIL::trace(s_szHIDPotiGroup, GP::format("%02d changed to %f", int(i), value));
+        record.addEntry(ValueEvent{std::uint32_t(std::int32_t(i) + getPotiIdOffset()), value});
+    }
+    if (record.getEntryCount() != 0)
+        onPotiEvents(record);
+}
+
+void HIDController::processERPs(const std::uint8_t* data, const Timestamp& t)
+{
+    ControlEventsRecord<MsgPotisChanged> record(t);
+    const bool traced = HBV1::DETAIL::isTraced(s_szHIDERPGroup);
+    for (std::size_t i = 0; i < m_vecERPs.size(); ++i)
+    {
+        float delta = 0.0f;
+        if (!m_vecERPs[i]->calculate(readHIDWord(data + 2 * i), delta))
+            continue;
+        if (traced)
+            HBV1::DETAIL::trace(s_szHIDERPGroup, GP::format("%02d changed by %f", int(i), delta));
+        record.addEntry(ValueEvent{std::uint32_t(i), delta});
+    }
+    if (record.getEntryCount() != 0)
+        onPotiEvents(record);
+}
+
+void HIDController::postConnect()
+{
+    readInputReports();
+    if (m_pMidiPort)
+        m_pMidiPort->start(m_pHIDDevice);
+    subscribeToHIDInputReports();
+}
+
+void HIDController::postDisconnect()
+{
+    if (m_pMidiPort)
+        m_pMidiPort->stop();
+}
+
+void HIDController::sendMidiEventsToDevice(eMidiPortType portType, const USBMidiBuffer& buffer)
+{
+    if (m_pMidiPort)
+        m_pMidiPort->sendEvents(portType, buffer);
+}
+
+void HIDController::setVirtualMidiPort(std::unique_ptr<MIDIDevice> port)
+{
+    m_pMidiPort = std::move(port);
+}
+
+} // namespace VX::HWL2::SERVER

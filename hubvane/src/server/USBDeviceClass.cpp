@@ -1,0 +1,270 @@
+// A supported model's units: their controllers, connected and disconnected as the units come and go.
+#include "vx/hwl2/server/USBDeviceClass.h"
+
+#include "Trace.h"
+#include "vx/gp/Format.h"
+#include "vx/gp/UtfConversion.h"
+#include "vx/hwl2/MessageStrings.h"
+#include "vx/hwl2/MsgDeviceConnect.h"
+#include "vx/hwl2/USBDeviceFactory.h"
+#include "vx/hwl2/server/ClientManager.h"
+#include "vx/hwl2/server/Connection.h"
+#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hwl2/server/USBDeviceManager.h"
+
+namespace VX::HWL2::SERVER
+{
+
+namespace
+{
+
+constexpr const char* s_szDeviceClassGroup = "HWL.Server.Device";
+/// The Deckora Trelkin R3 is known to clients by this id; its HID interface has the next one.
+constexpr std::uint32_t s_nR3ClientProductId = 0x1100;
+constexpr std::uint32_t s_nR3HIDProductId = 0x1101;
+
+} // namespace
+
+USBDeviceClass::USBDeviceClass(std::string name, const USBDeviceFilter& filter, std::uint32_t maxInstances)
+    : m_strName(std::move(name)), m_aFilter(filter), m_nMaxInstances(maxInstances),
+      m_pFactory(std::make_unique<USBDeviceFactory>())
+{
+}
+
+USBDeviceClass::~USBDeviceClass()
+{
+    detach();
+    removeDevices();
+}
+
+std::uint32_t USBDeviceClass::getAnnouncedProductId() const
+{
+    const std::uint32_t productId = m_aFilter.getProductId();
+    return productId == s_nR3HIDProductId ? s_nR3ClientProductId : productId;
+}
+
+std::size_t USBDeviceClass::getControllerCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    return m_collControllers.size();
+}
+
+std::shared_ptr<ControllerBase> USBDeviceClass::makeController()
+{
+    std::shared_ptr<ControllerBase> controller = createInstance();
+    if (!controller)
+        return nullptr;
+    controller->init();
+    USBDeviceManager* manager = m_pManager.load();
+    if (ClientManager* clients = manager != nullptr ? manager->getClientManager() : nullptr)
+    {
+        controller->setClientManager(clients);
+        controller->registerInternalClientsFor(controller);
+    }
+    return controller;
+}
+
+bool USBDeviceClass::init(USBDeviceManager* manager)
+{
+    m_pManager.store(manager);
+    if (m_nMaxInstances == 1)
+    {
+        if (std::shared_ptr<ControllerBase> controller = makeController())
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+            m_collControllers.push_back(std::move(controller));
+        }
+    }
+    if (m_aFilter.getType() == eUSBDeviceTypeHID)
+        return true;
+    m_pFactory->setCallbacks([this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+                             { onDeviceAdded(handle, filter); },
+                             [this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+                             { onDeviceRemoved(handle, filter); });
+    return m_pFactory->initWithDeviceFilter(m_aFilter, true);
+}
+
+void USBDeviceClass::detach()
+{
+    m_pManager.store(nullptr);
+    m_pFactory->deInit();
+}
+
+void USBDeviceClass::announce(std::uint32_t code, const std::string& serial) const
+{
+    USBDeviceManager* manager = m_pManager.load();
+    ClientManager* clients = manager != nullptr ? manager->getClientManager() : nullptr;
+    if (clients == nullptr)
+        return;
+    MessageSetUTF16String message(eMessageType(code), GP::utf_to_utf<char16_t>(serial));
+    message.writeU32(20, getAnnouncedProductId());
+    clients->notifySubscribers(message);
+}
+
+void USBDeviceClass::onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+{
+    USBDeviceInfo info;
+    if (m_nMaxInstances < 2)
+    {
+        onDeviceAddedEx(handle, info);
+        return;
+    }
+    if (USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(handle, filter, info, true))
+        onDeviceAddedEx(handle, info);
+}
+
+std::shared_ptr<ControllerBase> USBDeviceClass::chooseMultiUnitController(const std::string& serial)
+{
+    std::size_t connected = 0;
+    std::shared_ptr<ControllerBase> idle;
+    for (const auto& controller : m_collControllers)
+    {
+        if (controller->getSerialNumberText() == serial)
+            return controller;
+        if (controller->isConnected())
+            ++connected;
+        else if (!idle)
+            idle = controller;
+    }
+    if (connected >= m_nMaxInstances)
+        return nullptr;
+    // Units with a new serial number at every plug would otherwise add a controller each time: once the
+    // list holds the maximum, the first controller without a unit serves the newcomer.
+    if (m_collControllers.size() >= m_nMaxInstances && idle)
+        return idle;
+    std::shared_ptr<ControllerBase> created = makeController();
+    if (created)
+        m_collControllers.push_back(created);
+    return created;
+}
+
+void USBDeviceClass::onDeviceAddedEx(const USBDeviceOSHandle& handle, const USBDeviceInfo& info)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    if (m_nMaxInstances >= 2)
+    {
+        std::shared_ptr<ControllerBase> controller = chooseMultiUnitController(info.strSerialNumber);
+        if (!controller)
+            return;
+        if (controller->isConnected())
+        {
+            // The same unit again without its removal: it is served anew.
+            controller->disconnect();
+            announce(eMsgDeviceRemoved, controller->getSerialNumberText());
+        }
+        if (controller->connect(handle))
+            announce(eMsgDeviceArrived, controller->getSerialNumberText());
+        return;
+    }
+    if (m_collControllers.empty())
+        return;
+    const std::shared_ptr<ControllerBase>& controller = m_collControllers.front();
+    if (controller->isConnected())
+    {
+        controller->disconnect();
+        announce(eMsgDeviceRemoved, controller->getSerialNumberText());
+    }
+    if (controller->connect(handle))
+        announce(eMsgDeviceArrived, controller->getSerialNumberText());
+}
+
+void USBDeviceClass::onDeviceRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter&)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    for (const auto& controller : m_collControllers)
+    {
+        if (controller->isConnected() && controller->getUSBDeviceOSHandle() == handle)
+        {
+            controller->disconnect();
+            announce(eMsgDeviceRemoved, controller->getSerialNumberText());
+            return;
+        }
+    }
+}
+
+std::shared_ptr<ControllerBase> USBDeviceClass::find(const MsgDeviceConnectBase& request)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    switch (request.getCode())
+    {
+    case eMsgDeviceConnectInstance:
+    {
+        const std::string serial = GP::utf_to_utf<char>(request.getName());
+        if (serial == "Don't care")
+            return m_collControllers.empty() ? nullptr : m_collControllers.front();
+        for (const auto& controller : m_collControllers)
+        {
+            if (controller->getSerialNumberText() == serial)
+                return controller;
+        }
+        return nullptr;
+    }
+    case eMsgDeviceConnect:
+        return m_nMaxInstances == 1 && !m_collControllers.empty() ? m_collControllers.front() : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void USBDeviceClass::onQueryConnected(Connection* connection)
+{
+    if (connection == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    for (const auto& controller : m_collControllers)
+    {
+        std::string serial;
+        if (!controller->getSerialNumber(serial))
+            continue;
+        MessageSetUTF16String message(eMsgDeviceArrived, GP::utf_to_utf<char16_t>(serial));
+        message.writeU32(20, getAnnouncedProductId());
+        connection->sendMessage(message);
+    }
+}
+
+void USBDeviceClass::removeDevices()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    USBDeviceManager* manager = m_pManager.load();
+    ClientManager* clients = manager != nullptr ? manager->getClientManager() : nullptr;
+    for (const auto& controller : m_collControllers)
+    {
+        if (controller->isConnected())
+        {
+            controller->turnAllDisplaysOff();
+            controller->disconnect();
+        }
+        if (clients != nullptr)
+            clients->onControllerRemoved(controller.get());
+    }
+    m_collControllers.clear();
+}
+
+void USBDeviceClass::suspend()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    for (const auto& controller : m_collControllers)
+    {
+        if (!controller->isConnected())
+            continue;
+        HBV1::DETAIL::trace(
+            s_szDeviceClassGroup,
+            GP::format("Suspending %s (%s)", controller->getDeviceName(), controller->getSerialNumberText()));
+        controller->suspend();
+    }
+}
+
+void USBDeviceClass::resume()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    for (const auto& controller : m_collControllers)
+    {
+        if (!controller->isConnected())
+            continue;
+        HBV1::DETAIL::trace(s_szDeviceClassGroup, GP::format("Resuming %s (%s)", controller->getDeviceName(),
+                                                             controller->getSerialNumberText()));
+        controller->resume();
+    }
+}
+
+} // namespace VX::HWL2::SERVER

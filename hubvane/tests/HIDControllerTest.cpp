@@ -1,0 +1,183 @@
+// The HID controller base on the virtual USB bus: connecting, identity, input reports through the
+// decoders to the focus client, LED output reports, and MIDI over the virtual port.
+#include "vx/hbv1/IPCServer.h"
+#include "vx/hbv1/testing/FakeDeviceManager.h"
+#include "vx/hbv1/testing/TestHIDController.h"
+#include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/MsgControlEvents.h"
+#include "vx/hwl2/MsgMidi.h"
+#include "vx/hwl2/RunLoop.h"
+#include "vx/hwl2/USBDeviceDB.h"
+#include "vx/hwl2/server/InternalConnection.h"
+#include "vx/hwl2/testing/LoopbackMIDI.h"
+#include "vx/hwl2/testing/VirtualUSBBus.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+namespace HIDControllerTests
+{
+
+using namespace VX::HWL2;
+using VX::HBV1::TESTING::RecordingClient;
+using VX::HBV1::TESTING::TestHIDController;
+using Bytes = std::vector<std::uint8_t>;
+
+/// A test HID model on a plugged virtual device, an application in focus, MIDI on the loopback system.
+class HIDControllerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TESTING::tVirtualDevice device;
+        device.aInfo.nVendorId = USBDeviceDB::getMakerVendorId();
+        device.aInfo.nProductId = 0x1500;
+        device.aInfo.nVersion = 0x0207;
+        device.aInfo.strSerialNumber = "HID-7";
+        m_nHandle = bus().plugHID(device);
+    }
+
+    void TearDown() override
+    {
+        if (m_pServer)
+            m_pServer->shutdown();
+        if (m_pController)
+            m_pController->shutdown();
+    }
+
+    TESTING::VirtualUSBBus& bus() { return m_aBackend.getBus(); }
+
+    void startModel(bool withMidiPort)
+    {
+        m_pServer =
+            std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+        m_pController = std::make_shared<TestHIDController>("Test HID", TestHIDController::getDefaultConfig(),
+                                                            withMidiPort);
+        ASSERT_TRUE(m_pController->init());
+        m_pController->setClientManager(m_pServer.get());
+        m_pApp = std::make_shared<RecordingClient>(eClientRolePrimary, "App");
+        m_pServer->connectControllerClient(m_pController, m_pApp->getProperties(),
+                                           std::make_shared<SERVER::InternalConnection>("App", m_pApp, 0));
+        SimpleMessage<64> acquire(eMsgRequestController, 8);
+        acquire.writeU32(16, eControllerRequestUser);
+        ASSERT_TRUE(m_pApp->request(acquire));
+        ASSERT_TRUE(m_pController->connect(m_nHandle));
+        m_pApp->clear();
+    }
+
+    void drain()
+    {
+        m_aLoop.restart();
+        m_aLoop.poll();
+    }
+
+    std::vector<Bytes> recordsOf(std::uint32_t code) const { return m_pApp->getMessagesOf(code); }
+
+    boost::asio::io_context m_aLoop;
+    RunLoop::tCurrentScope m_aScope{m_aLoop};
+    TESTING::ScopedVirtualUSBBackend m_aBackend;
+    TESTING::LoopbackMIDI m_aMidi;
+    TESTING::ScopedLoopbackMIDI m_aMidiScope{m_aMidi};
+    USBDeviceOSHandle m_nHandle = 0;
+    std::shared_ptr<VX::HBV1::IPCServer> m_pServer;
+    std::shared_ptr<TestHIDController> m_pController;
+    std::shared_ptr<RecordingClient> m_pApp;
+};
+
+TEST_F(HIDControllerTest, ConnectingOpensTheDeviceAndTakesItsIdentity)
+{
+    startModel(false);
+    EXPECT_TRUE(bus().isOpen(m_nHandle));
+    EXPECT_TRUE(bus().isSubscribed(m_nHandle));
+    EXPECT_EQ(m_pController->getUSBDeviceOSHandle(), m_nHandle);
+    std::string serial;
+    ASSERT_TRUE(m_pController->getSerialNumber(serial));
+    EXPECT_EQ(serial, "HID-7");
+    std::uint32_t version = 0;
+    ASSERT_TRUE(m_pController->getFirmwareVersion(version));
+    EXPECT_EQ(version, 0x0207u);
+    std::string driver;
+    EXPECT_FALSE(m_pController->getDriverVersion(driver)) << "only bulk-driver devices have one";
+
+    m_pController->disconnect();
+    EXPECT_FALSE(bus().isOpen(m_nHandle));
+    EXPECT_FALSE(m_pController->getSerialNumber(serial));
+    EXPECT_FALSE(m_pController->getFirmwareVersion(version));
+}
+
+TEST_F(HIDControllerTest, InputReportsReachTheFocusClientAsEventRecords)
+{
+    startModel(false);
+    // Buttons 0 and 2, encoders at 5 and 9, potentiometers and the endless encoder anywhere.
+    Bytes report{TestHIDController::s_nInputReportId, 0x05, 0x95, 0, 0, 0, 0, 100, 0};
+    ASSERT_TRUE(bus().feedInputReport(m_nHandle, report));
+    report[2] = 0x94; // encoder 0: 5 -> 4
+    report[1] = 0x01; // button 2 released
+    ASSERT_TRUE(bus().feedInputReport(m_nHandle, report));
+    drain();
+    auto switches = recordsOf(MsgSwitchesChanged::s_nCode);
+    ASSERT_EQ(switches.size(), 2u);
+    Message first(switches[0].data(), switches[0].size());
+    EXPECT_EQ(MsgSwitchesChanged(first).getEntryCount(), 2u);
+    Message second(switches[1].data(), switches[1].size());
+    ASSERT_EQ(MsgSwitchesChanged(second).getEntryCount(), 1u);
+    EXPECT_EQ(MsgSwitchesChanged(second).getEntry(0).m_nIndex, 2u);
+    EXPECT_EQ(MsgSwitchesChanged(second).getEntry(0).m_nState, 0u);
+    auto encoders = recordsOf(MsgEncodersChanged::s_nCode);
+    ASSERT_EQ(encoders.size(), 1u);
+    Message view(encoders[0].data(), encoders[0].size());
+    EXPECT_EQ(MsgEncodersChanged(view).getEntry(0).m_nSteps, -1);
+}
+
+TEST_F(HIDControllerTest, LEDUpdatesWriteOnlyWhatChangedUntilTheCacheIsForgotten)
+{
+    startModel(false);
+    bus().clearWrites(m_nHandle);
+    m_pController->setLEDLevelByte(3, 0x7F);
+    ASSERT_TRUE(m_pController->updateLEDs(false));
+    ASSERT_TRUE(m_pController->updateLEDs(false));
+    auto writes = bus().getWrites(m_nHandle);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].nTarget, TestHIDController::s_nLEDReportId);
+    EXPECT_EQ(writes[0].collBytes, (Bytes{0, 0, 0, 0x7F, 0, 0, 0, 0}));
+    m_pController->suspend();
+    ASSERT_TRUE(m_pController->updateLEDs(false));
+    EXPECT_EQ(bus().getWrites(m_nHandle).size(), 2u);
+}
+
+TEST_F(HIDControllerTest, MidiGoesOutOnTheVirtualPortForInternalPortsOnly)
+{
+    startModel(true);
+    ASSERT_TRUE(m_aMidi.isVisible("Test HID"));
+    const MIDI::Event note{0x90, 0x40, 0x7F, 0};
+    m_pController->sendMIDIEvent(note, eMidiPortTypeInternal, 0);
+    m_pController->sendMIDIEvent(note, eMidiPortTypeExternal, 0);
+    EXPECT_EQ(m_aMidi.getSent("Test HID"), std::vector<Bytes>{(Bytes{0x90, 0x40, 0x7F})});
+}
+
+TEST_F(HIDControllerTest, MidiFromTheVirtualPortReachesTheAppAfterItSubscribed)
+{
+    startModel(true);
+    const std::vector<SERVER::MIDIPacket> packets{{Timestamp(5), {0xB0, 0x07, 0x64}}};
+    ASSERT_TRUE(m_aMidi.deliver("Test HID", packets));
+    EXPECT_TRUE(recordsOf(eMsgMidi).empty());
+    SimpleMessage<64> subscribe(eMsgSubscribeMidi, 8);
+    subscribe.writeU32(16, 2);
+    ASSERT_TRUE(m_pApp->request(subscribe));
+    ASSERT_TRUE(m_aMidi.deliver("Test HID", packets));
+    auto records = recordsOf(eMsgMidi);
+    ASSERT_EQ(records.size(), 1u);
+    Message view(records[0].data(), records[0].size());
+    EXPECT_EQ(MsgMidiBase(view).getWord(0), 0x6407B0u);
+}
+
+TEST_F(HIDControllerTest, ModelWithoutAVirtualPortDropsMidiOutput)
+{
+    startModel(false);
+    const MIDI::Event note{0x90, 0x40, 0x7F, 0};
+    EXPECT_TRUE(m_pController->sendMIDIEvent(note, eMidiPortTypeInternal, 0));
+    EXPECT_TRUE(m_aMidi.getVisiblePorts().empty());
+}
+
+} // namespace HIDControllerTests
