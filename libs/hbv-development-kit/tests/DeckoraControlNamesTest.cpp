@@ -128,9 +128,13 @@ TEST(DeckoraControlNamesTest, TwelveDJModelsHold903ConstantsByTheirRules)
             EXPECT_GE(text.size(), 3u) << e.strIdentifier;
             EXPECT_LE(text.size(), 21u) << e.strIdentifier;
             if (m.eValueRule == eWord)
+            {
                 EXPECT_EQ(text, byWordRule(e.strIdentifier)) << m.strNamespace << "::" << e.strIdentifier;
+            }
             else if (m.eValueRule == ePrefix)
+            {
                 EXPECT_EQ(text, byPrefixRule(e.strIdentifier)) << m.strNamespace << "::" << e.strIdentifier;
+            }
         }
     }
     EXPECT_EQ(total, 903u);

@@ -78,11 +78,17 @@ TEST(DeckoraK2PageTest, FactoryEntries)
         EXPECT_EQ(a->getChannel(), 0) << c.strName;
         EXPECT_EQ(a->getControlFlags(), c.nFlags) << c.strName;
         if (c.eType == IA::eWheel)
+        {
             EXPECT_EQ(a->getMidiControllerMode(), IMidiAssignment::eRelativeTwosComplement) << c.strName;
+        }
         if (c.eType == IA::eButton)
+        {
             EXPECT_EQ(a->getButtonBehavior(), IButtonAssignment::eGate) << c.strName;
+        }
         if (c.eType == IA::eKnob)
+        {
             EXPECT_EQ(a->getKnobKind(), IKnobAssignment::eAbsoluteControl) << c.strName;
+        }
     }
     EXPECT_EQ(page.getAssignmentByID(makeControlId(ControlIdType::Switch, K2::kShiftSwitch)), nullptr);
 }

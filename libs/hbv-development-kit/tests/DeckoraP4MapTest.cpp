@@ -99,11 +99,17 @@ TEST(DeckoraP4PageTest, FactoryTableOnBothPages)
             EXPECT_EQ(a->getControlFlags(), c.nFlags) << c.strName;
             EXPECT_TRUE(a->isEnabled()) << c.strName;
             if (c.eType == IA::eButton)
+            {
                 EXPECT_EQ(a->getButtonBehavior(), IButtonAssignment::eGate) << c.strName;
+            }
             if (c.eType == IA::eKnob)
+            {
                 EXPECT_EQ(a->getKnobKind(), IKnobAssignment::eAbsoluteControl) << c.strName;
+            }
             if (c.eType == IA::eWheel)
+            {
                 EXPECT_EQ(a->getMidiControllerMode(), IMidiAssignment::eAbsolute) << c.strName;
+            }
         }
     }
     // The shift button has no assignment, nor has its name.
@@ -184,8 +190,10 @@ TEST(DeckoraP4MapTest, KnobsOfPagesReadComeBackAbsoluteGlobalsKeepTheirs)
             [i](Assignment& a)
             {
                 if (a.getType() == IA::eKnob)
+                {
                     EXPECT_EQ(a.getKnobKind(), IKnobAssignment::eAbsoluteControl)
                         << a.getControlID() << " " << i;
+                }
             });
 }
 

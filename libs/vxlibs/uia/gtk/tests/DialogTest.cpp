@@ -94,7 +94,9 @@ TEST(Dialog, EventsThatEndTheLoop)
             << c.name;
         EXPECT_EQ(DETAIL::ModalLoop::isRunning(modal), !c.ends) << c.name;
         if (c.ends)
+        {
             EXPECT_TRUE(DETAIL::ModalLoop::run(modal)) << c.name << ": a stop is a normal end";
+        }
     }
 }
 
