@@ -1,6 +1,10 @@
 // The FX2 controller base on the simulated legacy driver: streams to decoders, pedal requests and the
 // device configuration, MIDI both ways.
 #include "vx/gp/FourCC.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hbv1/testing/TestFX2Controller.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/FX2Driver.h"
@@ -11,11 +15,14 @@
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 namespace FX2ControllerTests
 {
 
 using namespace VX::HWL2;
+using SERVER::FX2Pedal;
 using TESTING::tFX2Call;
 using VX::HBV1::TESTING::TestFX2Controller;
 
@@ -149,6 +156,154 @@ TEST_F(FX2ControllerTest, DriverMidiInApplicationModeIsDiscardedAndTheNextReadSt
     drain();
     EXPECT_GT(driver().getArmed(kHandle).size(), armedBefore);
     EXPECT_TRUE(driver().completeMidi(kHandle, {record})) << "a new read was armed";
+}
+
+// --- The pedal preferences ----------------------------------------------------------------------------
+
+/// A fresh preferences folder with the service's registry open.
+class FX2PedalPreferencesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_aTemp.path().empty());
+        VX::GP::Registry2::init();
+        ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
+    }
+    void TearDown() override
+    {
+        VX::GP::Registry::deInit();
+        VX::GP::Registry2::deInit();
+    }
+
+    static std::string key(unsigned index, const char* setting)
+    {
+        return "Test FX2 Pedal " + std::to_string(index) + " " + setting;
+    }
+    static bool storedUnsigned(unsigned index, const char* setting, unsigned& value)
+    {
+        return VX::GP::Registry::get(key(index, setting).c_str(), 99u, value, VX::GP::Registry::eGetUser);
+    }
+    static void storeFloat(unsigned index, const char* setting, float value)
+    {
+        ASSERT_TRUE(VX::GP::Registry::set(key(index, setting).c_str(), value, VX::GP::Registry::eSetUser));
+    }
+    static std::pair<double, double> lowHigh(const FX2Pedal& pedal)
+    {
+        double low = 0.0, high = 0.0;
+        pedal.getLowHighPosition(low, high);
+        return {low, high};
+    }
+
+    VX::GP::Testing::TempFolder m_aTemp;
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
+    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", m_aTemp.file("system").c_str()};
+};
+
+TEST_F(FX2PedalPreferencesTest, SavedValuesReadBackIntoAnotherPedalOfTheSameIndexOnly)
+{
+    FX2Pedal saved(1);
+    saved.setLowHighPosition(0.25, 0.75);
+    saved.setSampleTip(false);
+    saved.setAsSwitch(true);
+    TestFX2Controller::savePedalValues("Test FX2", saved, true);
+
+    // The stored names and types are the ones other versions of the service read.
+    unsigned value = 99;
+    ASSERT_TRUE(storedUnsigned(1, "Tip", value));
+    EXPECT_EQ(value, 0u);
+    ASSERT_TRUE(storedUnsigned(1, "Switch", value));
+    EXPECT_EQ(value, 1u);
+    float low = 0.0f;
+    ASSERT_TRUE(VX::GP::Registry::get(key(1, "Low").c_str(), 0.0f, low, VX::GP::Registry::eGetUser));
+    EXPECT_FLOAT_EQ(low, 0.25f);
+
+    FX2Pedal loaded(1);
+    TestFX2Controller::readPedalValues("Test FX2", loaded, true);
+    EXPECT_EQ(lowHigh(loaded), std::make_pair(0.25, 0.75));
+    EXPECT_FALSE(loaded.getSampleTip());
+    EXPECT_TRUE(loaded.getAsSwitch());
+
+    // Another index and another device name find nothing and keep their defaults.
+    FX2Pedal other(0);
+    TestFX2Controller::readPedalValues("Test FX2", other, true);
+    FX2Pedal otherDevice(1);
+    TestFX2Controller::readPedalValues("Other FX2", otherDevice, true);
+    for (const FX2Pedal* pedal : {&other, &otherDevice})
+    {
+        EXPECT_EQ(lowHigh(*pedal), std::make_pair(-1.0, -1.0));
+        EXPECT_TRUE(pedal->getSampleTip());
+        EXPECT_FALSE(pedal->getAsSwitch());
+    }
+}
+
+TEST_F(FX2PedalPreferencesTest, WithoutTipAndSwitchOnlyThePositionsAreWrittenAndRead)
+{
+    FX2Pedal saved(0);
+    saved.setLowHighPosition(0.125, 0.5);
+    saved.setAsSwitch(true);
+    TestFX2Controller::savePedalValues("Test FX2", saved, false);
+    unsigned value = 0;
+    EXPECT_FALSE(storedUnsigned(0, "Tip", value));
+    EXPECT_FALSE(storedUnsigned(0, "Switch", value));
+
+    ASSERT_TRUE(VX::GP::Registry::set(key(0, "Tip").c_str(), 0u, VX::GP::Registry::eSetUser));
+    ASSERT_TRUE(VX::GP::Registry::set(key(0, "Switch").c_str(), 1u, VX::GP::Registry::eSetUser));
+    FX2Pedal loaded(0);
+    TestFX2Controller::readPedalValues("Test FX2", loaded, false);
+    EXPECT_EQ(lowHigh(loaded), std::make_pair(0.125, 0.5));
+    EXPECT_TRUE(loaded.getSampleTip());
+    EXPECT_FALSE(loaded.getAsSwitch());
+}
+
+TEST_F(FX2PedalPreferencesTest, AnyNonZeroTipOrSwitchCountsAsOn)
+{
+    ASSERT_TRUE(VX::GP::Registry::set(key(0, "Tip").c_str(), 7u, VX::GP::Registry::eSetUser));
+    ASSERT_TRUE(VX::GP::Registry::set(key(0, "Switch").c_str(), 2u, VX::GP::Registry::eSetUser));
+    FX2Pedal pedal(0);
+    pedal.setSampleTip(false);
+    TestFX2Controller::readPedalValues("Test FX2", pedal, true);
+    EXPECT_TRUE(pedal.getSampleTip());
+    EXPECT_TRUE(pedal.getAsSwitch());
+}
+
+TEST_F(FX2PedalPreferencesTest, MissingOrUnusablePositionsKeepThePedalsOwn)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct tCase
+    {
+        const char* name;
+        bool storeLow;
+        float low;
+        bool storeHigh;
+        float high;
+        std::pair<double, double> expected;
+    };
+    const tCase cases[] = {
+        {"nothing stored", false, 0.0f, false, 0.0f, {0.3, 0.6}},
+        {"only low", true, 0.5f, false, 0.0f, {0.5, 0.6}},
+        {"only high", false, 0.0f, true, 1.0f, {0.3, 1.0}},
+        {"not learned", true, -1.0f, true, -1.0f, {-1.0, -1.0}},
+        {"beyond the travel", true, 0.0f, true, 1.5f, {0.0, 0.6}},
+        {"not a number", true, kNaN, true, 0.75f, {0.3, 0.75}},
+        {"infinite", true, -kInf, true, kInf, {0.3, 0.6}},
+    };
+    unsigned index = 0;
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.storeLow)
+            storeFloat(index, "Low", c.low);
+        if (c.storeHigh)
+            storeFloat(index, "High", c.high);
+        FX2Pedal pedal(index);
+        pedal.setLowHighPosition(0.3, 0.6);
+        TestFX2Controller::readPedalValues("Test FX2", pedal, true);
+        EXPECT_EQ(lowHigh(pedal), c.expected);
+        ++index;
+    }
 }
 
 } // namespace FX2ControllerTests

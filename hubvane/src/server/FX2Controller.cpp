@@ -5,10 +5,13 @@
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/FourCC.h"
+#include "vx/gp/Registry.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/USBMidiBuffer.h"
 #include "vx/hwl2/server/FX2Pedal.h"
+
+#include <cmath>
 
 namespace VX::HWL2::SERVER
 {
@@ -19,6 +22,24 @@ namespace
 constexpr const char* s_szFX2DeviceGroup = "HWL.Server.Device";
 constexpr const char* s_szFX2ERPGroup = "-HWL.Server.Event.ERP";
 constexpr const char* s_szFX2PedalGroup = "-HWL.Server.Event.Pedal";
+
+std::string pedalPreferenceKey(const char* deviceName, const FX2Pedal& pedal, const char* setting)
+{
+    return std::string(deviceName) + " Pedal " + std::to_string(pedal.getIndex()) + " " + setting;
+}
+
+/// A learned position is a fraction of the pedal's travel; negative means not learned yet. A stored
+/// value beyond that (a damaged or hand-edited file) would poison every later reading, so it is skipped.
+bool readPedalPosition(const std::string& key, double& position)
+{
+    float stored = 0.0f;
+    if (!GP::Registry::get(key.c_str(), 0.0f, stored, GP::Registry::eGetUserThenSystem))
+        return false;
+    if (!std::isfinite(stored) || stored > 1.0f)
+        return false;
+    position = stored;
+    return true;
+}
 
 } // namespace
 
@@ -227,6 +248,41 @@ void FX2Controller::sendMidiEventsToDevice(eMidiPortType portType, const USBMidi
 FX2Pedal* FX2Controller::getPedal(std::size_t index) const
 {
     return index < m_vecPedals.size() ? m_vecPedals[index].get() : nullptr;
+}
+
+void FX2Controller::readPedalValues(const char* deviceName, FX2Pedal& pedal, bool withTipAndSwitch)
+{
+    if (withTipAndSwitch)
+    {
+        unsigned int stored = 0;
+        if (GP::Registry::get(pedalPreferenceKey(deviceName, pedal, "Tip").c_str(), 0u, stored,
+                              GP::Registry::eGetUserThenSystem))
+            pedal.setSampleTip(stored != 0);
+        if (GP::Registry::get(pedalPreferenceKey(deviceName, pedal, "Switch").c_str(), 0u, stored,
+                              GP::Registry::eGetUserThenSystem))
+            pedal.setAsSwitch(stored != 0);
+    }
+    double low = 0.0, high = 0.0;
+    pedal.getLowHighPosition(low, high);
+    readPedalPosition(pedalPreferenceKey(deviceName, pedal, "Low"), low);
+    readPedalPosition(pedalPreferenceKey(deviceName, pedal, "High"), high);
+    pedal.setLowHighPosition(low, high);
+}
+
+void FX2Controller::savePedalValues(const char* deviceName, const FX2Pedal& pedal, bool withTipAndSwitch)
+{
+    double low = 0.0, high = 0.0;
+    pedal.getLowHighPosition(low, high);
+    GP::Registry::set(pedalPreferenceKey(deviceName, pedal, "Low").c_str(), float(low),
+                      GP::Registry::eSetUser);
+    GP::Registry::set(pedalPreferenceKey(deviceName, pedal, "High").c_str(), float(high),
+                      GP::Registry::eSetUser);
+    if (!withTipAndSwitch)
+        return;
+    GP::Registry::set(pedalPreferenceKey(deviceName, pedal, "Tip").c_str(), pedal.getSampleTip() ? 1u : 0u,
+                      GP::Registry::eSetUser);
+    GP::Registry::set(pedalPreferenceKey(deviceName, pedal, "Switch").c_str(), pedal.getAsSwitch() ? 1u : 0u,
+                      GP::Registry::eSetUser);
 }
 
 bool FX2Controller::onPedalMessage(std::uint64_t, Message& message)

@@ -61,6 +61,13 @@ public:
 
     FX2Pedal* getPedal(std::size_t index) const;
 
+    /// The pedal's stored settings under "<deviceName> Pedal <index> ...": tip sampling and switch use
+    /// (when `withTipAndSwitch`), then its learned low and high positions. Settings not stored leave
+    /// the pedal's own; a position that is not a number up to 1 counts as not stored.
+    static void readPedalValues(const char* deviceName, FX2Pedal& pedal, bool withTipAndSwitch);
+    /// Stores the low and high positions and, when `withTipAndSwitch`, tip sampling and switch use (0/1).
+    static void savePedalValues(const char* deviceName, const FX2Pedal& pedal, bool withTipAndSwitch);
+
 protected:
     /// Subscribes to the driver's streams and starts the MIDI reads; a failure closes the device again.
     void postConnect() override;

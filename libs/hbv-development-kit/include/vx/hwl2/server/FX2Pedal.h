@@ -16,6 +16,7 @@ public:
 
     /// Feeds one raw reading; true when the value written to `out` is to be reported.
     bool calculate(unsigned int raw, float& out);
+    unsigned int getIndex() const { return m_nIndex; }
     /// The next reading is a first reading again; the learned ends and the switch polarity stay.
     void forgetValue();
 
