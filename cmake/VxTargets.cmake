@@ -21,13 +21,13 @@ function(vx_add_library target)
   vx_target_defaults(${target})
 endfunction()
 
-# vx_add_tests(<target> LIBS <libs...> [SHARDS <n>] [PCH <headers...>])
+# vx_add_tests(<target> LIBS <libs...> [SHARDS <n>])
 # Builds every *.cpp of the calling folder into one test executable. CTest runs the program once (or in
 # <n> shards that run side by side), not once per test: starting a sanitized process costs more than most
-# tests. GoogleTest still names every failing test in the output. The test sources share one precompiled
-# header with GoogleTest, the standard library and the <headers> that most of them include.
+# tests. GoogleTest still names every failing test in the output. No precompiled header: with unity builds
+# a program has a few units, and building the header cost more than it saved them.
 function(vx_add_tests target)
-  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
   if(NOT VX_BUILD_TESTS)
     return()
   endif()
@@ -38,7 +38,6 @@ function(vx_add_tests target)
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${target} PRIVATE VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  target_precompile_headers(${target} PRIVATE ${VX_TEST_PCH_HEADERS} ${ARG_PCH})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${VX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH_SIZE})
   vx_test_defaults(${target})
   vx_register_test_program(${target} SHARDS ${ARG_SHARDS})
@@ -74,12 +73,6 @@ option(VX_UNITY_LIBS "Compile libraries as unity builds" ON)
 # 0 puts all sources of a target into one unit: a way to find every pair of file-local names that clash.
 set(VX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unit of a unity build")
 option(VX_UNITY_TESTS "Compile test programs as unity builds" ON)
-
-# Headers every test source includes, parsed once per test program.
-set(VX_TEST_PCH_HEADERS
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory> <mutex>
-    <set> <sstream> <string> <thread> <vector>)
 
 # vx_add_benchmark(<target> <sources...> LIBS <libs...>): built with the project, run by `make bench`.
 function(vx_add_benchmark target)
