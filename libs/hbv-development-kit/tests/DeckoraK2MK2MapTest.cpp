@@ -1,4 +1,3 @@
-#include "DeckoraMapTestSupport.h"
 #include "DeckoraModelTestSupport.h"
 
 #include "vx/hwl2/Assignment.h"
@@ -23,20 +22,10 @@ using namespace VX::HWL2;
 using namespace VX::HWL2::DJTEST;
 namespace K2MK2 = VX::HWL2::Deckora::TrelkinK2MK2;
 using IA = IAssignment;
+constexpr auto sw = Deckora::DETAIL::switchId;
+constexpr auto poti = Deckora::DETAIL::potiId;
+constexpr auto enc = Deckora::DETAIL::encoderId;
 using IM = IMidiAssignment;
-
-constexpr ControlId sw(unsigned n)
-{
-    return makeControlId(ControlIdType::Switch, n);
-}
-constexpr ControlId poti(unsigned n)
-{
-    return makeControlId(ControlIdType::Poti, n);
-}
-constexpr ControlId enc(unsigned n)
-{
-    return makeControlId(ControlIdType::Encoder, n);
-}
 
 MIDI::Event noteOn(unsigned char channel, unsigned char note, unsigned char velocity)
 {
@@ -218,40 +207,8 @@ TEST(DeckoraK2MK2MapTest, TwoPagesOnFixedChannelsAndOnlyPageSetZero)
 }
 
 /// A K2 MK2 handler of unit 0 bound to a fake controller laid out like the K2 MK2 (141 LEDs, palette 1,
-/// six segment digits), attached and focused.
-class DeckoraK2MK2HandlerTest : public ::testing::Test
-{
-protected:
-    DeckoraK2MK2HandlerTest()
-    {
-        layOutLikeModel(m_aController, K2MK2::s_aLEDTable);
-        layOutLikeModel(m_aReference, K2MK2::s_aLEDTable);
-        m_pHandler = std::make_unique<Probe<K2MK2::MapHandler>>(&m_aController, 0);
-        m_pHandler->setActive(true, true);
-    }
-    Probe<K2MK2::MapHandler>& handler() { return *m_pHandler; }
-    Assignment& assignment(const char* name) { return *handler().map().getAssignmentByName(name); }
-    std::uint8_t led(std::uint32_t index) const { return m_aController.getLEDLevel(index); }
-    std::array<std::uint8_t, 3> rgb(std::uint32_t first) const
-    {
-        return {led(first), led(first + 1), led(first + 2)};
-    }
-    std::array<std::uint8_t, 3> referenceRGB(std::uint32_t first) const
-    {
-        return {m_aReference.getLEDLevel(first), m_aReference.getLEDLevel(first + 1),
-                m_aReference.getLEDLevel(first + 2)};
-    }
-    static std::array<std::uint8_t, 3> bytesOf(std::uint32_t word)
-    {
-        return {ColorRGBTuple::red(word), ColorRGBTuple::green(word), ColorRGBTuple::blue(word)};
-    }
-    static const ColorPalette& palette() { return ColorDB::s_arrDeviceToColors[1]; }
-
-    TESTING::FakeController m_aController{141};
-    /// Shows what the LED interface makes of a colour or an HSB triple.
-    TESTING::FakeController m_aReference{141};
-    std::unique_ptr<Probe<K2MK2::MapHandler>> m_pHandler;
-};
+/// A K2 MK2 handler on a fake K2 MK2 (141 LEDs, palette 1, six segment digits).
+using DeckoraK2MK2HandlerTest = ModelHandlerTest<K2MK2::MapHandler, K2MK2::s_aLEDTable>;
 
 TEST_F(DeckoraK2MK2HandlerTest, ShiftLEDLitAndLEDsSentAfterEveryUpdate)
 {

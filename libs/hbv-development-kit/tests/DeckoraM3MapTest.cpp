@@ -1,4 +1,3 @@
-#include "DeckoraMapTestSupport.h"
 #include "DeckoraModelTestSupport.h"
 
 #include "vx/hwl2/Assignment.h"
@@ -21,15 +20,8 @@ using namespace VX::HWL2;
 using namespace VX::HWL2::DJTEST;
 namespace M3 = VX::HWL2::Deckora::TrelkinM3;
 using IA = IAssignment;
-
-constexpr ControlId sw(unsigned n)
-{
-    return makeControlId(ControlIdType::Switch, n);
-}
-constexpr ControlId poti(unsigned n)
-{
-    return makeControlId(ControlIdType::Poti, n);
-}
+constexpr auto sw = Deckora::DETAIL::switchId;
+constexpr auto poti = Deckora::DETAIL::potiId;
 
 struct tFactoryCase
 {
@@ -144,23 +136,8 @@ TEST(DeckoraM3MapTest, PageReadFromAFileStartsFromTheFactoryContent)
     EXPECT_EQ(page.getAssignmentByName("PotiHi2")->getMidiID(), 99);
 }
 
-/// An M3 handler of unit 0 bound to a fake controller laid out like the M3, attached and focused.
-class DeckoraM3HandlerTest : public ::testing::Test
-{
-protected:
-    DeckoraM3HandlerTest()
-    {
-        layOutLikeModel(m_aController, M3::s_aLEDTable);
-        m_pHandler = std::make_unique<Probe<M3::MapHandler>>(&m_aController, 0);
-        m_pHandler->setActive(true, true);
-    }
-    Probe<M3::MapHandler>& handler() { return *m_pHandler; }
-    Assignment& assignment(const char* name) { return *handler().map().getAssignmentByName(name); }
-    std::uint8_t led(std::uint32_t index) const { return m_aController.getLEDLevel(index); }
-
-    TESTING::FakeController m_aController{21};
-    std::unique_ptr<Probe<M3::MapHandler>> m_pHandler;
-};
+/// An M3 handler on a fake M3 (21 LEDs, two LED chains).
+using DeckoraM3HandlerTest = ModelHandlerTest<M3::MapHandler, M3::s_aLEDTable>;
 
 TEST_F(DeckoraM3HandlerTest, ButtonLEDs)
 {
@@ -259,6 +236,8 @@ TEST_F(DeckoraM3HandlerTest, ButtonsToggleAndNoSwitchNavigates)
     collect();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(handler().map().getCurrentPageIndex(0, 0), 0u);
+    for (unsigned s = 0; s < 48; ++s)
+        EXPECT_FALSE(handler().handleNavigationSwitch(s, true)) << s;
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "DeckoraMapTestSupport.h"
 #include "DeckoraModelTestSupport.h"
 
 #include "vx/hwl2/Assignment.h"
@@ -26,19 +25,9 @@ using namespace VX::HWL2;
 using namespace VX::HWL2::DJTEST;
 namespace M4 = VX::HWL2::Deckora::TrelkinM4;
 using IA = IAssignment;
-
-constexpr ControlId sw(unsigned n)
-{
-    return makeControlId(ControlIdType::Switch, n);
-}
-constexpr ControlId poti(unsigned n)
-{
-    return makeControlId(ControlIdType::Poti, n);
-}
-constexpr ControlId enc(unsigned n)
-{
-    return makeControlId(ControlIdType::Encoder, n);
-}
+constexpr auto sw = Deckora::DETAIL::switchId;
+constexpr auto poti = Deckora::DETAIL::potiId;
+constexpr auto enc = Deckora::DETAIL::encoderId;
 
 /// Name to number of the assignments of a page without the colour children.
 std::map<std::string, unsigned> numbersOf(const AssignmentMap& page)
@@ -268,40 +257,8 @@ TEST(DeckoraM4MapTest, MixerNamesAreShownWithoutTheirLastLetter)
 }
 
 /// An M4 handler bound to a fake controller laid out like the M4 (134 LEDs, palette 0), attached and
-/// focused.
-class DeckoraM4HandlerTest : public ::testing::Test
-{
-protected:
-    DeckoraM4HandlerTest()
-    {
-        layOutLikeModel(m_aController, M4::s_aLEDTable);
-        layOutLikeModel(m_aReference, M4::s_aLEDTable);
-        m_pHandler = std::make_unique<Probe<M4::MapHandler>>(&m_aController, 0);
-        m_pHandler->setActive(true, true);
-    }
-    Probe<M4::MapHandler>& handler() { return *m_pHandler; }
-    Assignment& assignment(const char* name) { return *handler().map().getAssignmentByName(name); }
-    std::uint8_t led(std::uint32_t index) const { return m_aController.getLEDLevel(index); }
-    std::array<std::uint8_t, 3> rgb(std::uint32_t first) const
-    {
-        return {led(first), led(first + 1), led(first + 2)};
-    }
-    std::array<std::uint8_t, 3> referenceRGB(std::uint32_t first) const
-    {
-        return {m_aReference.getLEDLevel(first), m_aReference.getLEDLevel(first + 1),
-                m_aReference.getLEDLevel(first + 2)};
-    }
-    static std::array<std::uint8_t, 3> bytesOf(std::uint32_t word)
-    {
-        return {ColorRGBTuple::red(word), ColorRGBTuple::green(word), ColorRGBTuple::blue(word)};
-    }
-    static const ColorPalette& palette() { return ColorDB::s_arrDeviceToColors[0]; }
-
-    TESTING::FakeController m_aController{134};
-    /// Shows what the LED interface makes of a colour.
-    TESTING::FakeController m_aReference{134};
-    std::unique_ptr<Probe<M4::MapHandler>> m_pHandler;
-};
+/// An M4 handler on a fake M4 (134 LEDs, palette 0).
+using DeckoraM4HandlerTest = ModelHandlerTest<M4::MapHandler, M4::s_aLEDTable>;
 
 TEST_F(DeckoraM4HandlerTest, ShiftHeldShowsShiftAndItsLED)
 {

@@ -1,12 +1,20 @@
 #pragma once
 
-// Shared by the tests of the K2 MK2, M3 and M4 maps: a fake controller laid out like the model, and
-// template texts with an assignment left out.
+// Shared by the tests of the K2 MK2, M3 and M4 maps: a fake controller laid out like the model, a
+// handler fixture on it, and template texts with an assignment left out.
 
+#include "DeckoraMapTestSupport.h"
+
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/Interfaces/LEDTable.h"
 #include "vx/hwl2/testing/FakeController.h"
 
+#include <gtest/gtest.h>
+
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace VX::HWL2::DJTEST
@@ -35,6 +43,42 @@ inline void layOutLikeModel(TESTING::FakeController& controller,
     controller.setLEDDisplayCount(table.aDisplays.nCount);
     controller.setMaxLevel(127);
 }
+
+/// A handler of the model, unit 0, bound to a fake controller laid out like the model, attached and
+/// focused; a second fake laid out the same shows what the LED interface makes of a colour.
+template <class THandler, const Interfaces::DETAIL::tModelLEDTable& Table>
+class ModelHandlerTest : public ::testing::Test
+{
+protected:
+    using tRGB = std::array<std::uint8_t, 3>;
+
+    ModelHandlerTest()
+    {
+        layOutLikeModel(m_aController, Table);
+        layOutLikeModel(m_aReference, Table);
+        m_pHandler = std::make_unique<Probe<THandler>>(&m_aController, 0);
+        m_pHandler->setActive(true, true);
+    }
+    Probe<THandler>& handler() { return *m_pHandler; }
+    Assignment& assignment(const char* name) { return *handler().map().getAssignmentByName(name); }
+    std::uint8_t led(std::uint32_t index) const { return m_aController.getLEDLevel(index); }
+    tRGB rgb(std::uint32_t first) const { return {led(first), led(first + 1), led(first + 2)}; }
+    tRGB referenceRGB(std::uint32_t first) const
+    {
+        return {m_aReference.getLEDLevel(first), m_aReference.getLEDLevel(first + 1),
+                m_aReference.getLEDLevel(first + 2)};
+    }
+    static tRGB bytesOf(std::uint32_t word)
+    {
+        return {ColorRGBTuple::red(word), ColorRGBTuple::green(word), ColorRGBTuple::blue(word)};
+    }
+    /// The model's own palette.
+    static const ColorPalette& palette() { return ColorDB::s_arrDeviceToColors[Table.nPalette]; }
+
+    TESTING::FakeController m_aController{Table.nLEDs};
+    TESTING::FakeController m_aReference{Table.nLEDs};
+    std::unique_ptr<Probe<THandler>> m_pHandler;
+};
 
 /// Removes from a template text the element of the assignment `name` that comes first after `from`;
 /// false when there is none.

@@ -4,7 +4,7 @@
 #include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/ControllerBase.h"
-#include "vx/hwl2/maps/Deckora/DJColorFeedback.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 #include "vx/hwl2/models/Deckora/TrelkinK2MK2.h"
 
 #include <utility>
@@ -192,18 +192,8 @@ Page::Page(unsigned pageArg) : AssignmentMap("page", 0)
         if (e.eControlKind == eHotCue)
             hotCues.emplace_back(a, getControlIdIndex(e.nControlId));
     }
-    DefaultColorInfo colours;
-    colours.nOnColorIndex = 2;
-    colours.nOffColorIndex = 1;
-    colours.bHSB = true;
     for (const auto& [button, switchIndex] : hotCues)
-    {
-        RGBLedIds leds;
-        const unsigned first = rgbLEDOf(switchIndex);
-        for (unsigned k = 0; k < 3; ++k)
-            leds.aIds[k] = first + k;
-        addRGBChildAssignments(button, colours, leds, kLegacyPalette);
-    }
+        Deckora::DETAIL::addColorChildren(*this, button, rgbLEDOf(switchIndex), kLegacyPalette);
 }
 
 Page::~Page() = default;

@@ -5,7 +5,7 @@
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/Interfaces/LEDTable.h"
-#include "vx/hwl2/maps/Deckora/DJColorFeedback.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 #include "vx/hwl2/models/Deckora/TrelkinM4.h"
 
 #include <string_view>
@@ -203,17 +203,8 @@ Page::Page(unsigned pageArg) : AssignmentMap("page", 0)
         if (e.eControlKind == ePad)
             pads.emplace_back(a, e.nFirstLED);
     }
-    DefaultColorInfo colours;
-    colours.nOnColorIndex = 2;
-    colours.nOffColorIndex = 1;
-    colours.bHSB = true;
     for (const auto& [pad, first] : pads)
-    {
-        RGBLedIds leds;
-        for (unsigned k = 0; k < 3; ++k)
-            leds.aIds[k] = first + k;
-        addRGBChildAssignments(pad, colours, leds, kLegacyPalette);
-    }
+        Deckora::DETAIL::addColorChildren(*this, pad, first, kLegacyPalette);
 }
 
 Page::~Page() = default;

@@ -1,6 +1,7 @@
-#include "vx/hwl2/maps/Deckora/DJColorFeedback.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/AssignmentMap.h"
 #include "vx/hwl2/Interfaces/LEDs.h"
 
 #include <algorithm>
@@ -26,6 +27,18 @@ std::uint8_t childByte(const Assignment& child)
 }
 
 } // namespace
+
+void addColorChildren(AssignmentMap& page, Assignment* button, unsigned firstLED, unsigned legacyPalette)
+{
+    AssignmentMap::DefaultColorInfo colours;
+    colours.nOnColorIndex = 2;
+    colours.nOffColorIndex = 1;
+    colours.bHSB = true;
+    AssignmentMap::RGBLedIds leds;
+    for (unsigned k = 0; k < 3; ++k)
+        leds.aIds[k] = firstLED + k;
+    page.addRGBChildAssignments(button, colours, leds, legacyPalette);
+}
 
 bool showPaletteColorButton(Interfaces::LEDs& leds, std::uint32_t led, const Assignment& button,
                             const ColorPalette& palette)
