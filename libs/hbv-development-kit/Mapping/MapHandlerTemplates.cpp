@@ -84,6 +84,12 @@ unsigned long MapHandler::getCurrentTemplateIndex() const
     return getCurrentTemplateIndexUnlocked();
 }
 
+unsigned long MapHandler::getNumTemplates() const
+{
+    tAutoLock lock(*this, eLockRead);
+    return m_vecMaps.size();
+}
+
 void MapHandler::selectPreviousTemplate(bool notify)
 {
     {

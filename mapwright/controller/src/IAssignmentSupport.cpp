@@ -24,6 +24,11 @@ bool hasAction(const HWL2::Assignment& a)
 
 IAssignmentSupport::~IAssignmentSupport() = default;
 
+bool IAssignmentSupport::holdsAction(const HWL2::Assignment& assignment)
+{
+    return hasAction(assignment);
+}
+
 // --- special actions and shift ranges ---
 
 void IAssignmentSupport::insertSpecialAction(const std::string& name, const std::string& special,
@@ -133,6 +138,35 @@ const IAssignmentSupport::tSelectionRow* IAssignmentSupport::currentRow() const
 }
 
 // --- changing the selection ---
+
+void IAssignmentSupport::renewAssignmentSelection()
+{
+    bool anySelected = false;
+    for (unsigned section = 0; section < m_vecSections.size(); ++section)
+    {
+        tSectionSelection& selection = m_vecSections[section];
+        if (selection.m_vecRows.empty())
+            continue;
+        anySelected = true;
+        std::vector<tSelectionRow> renewed;
+        int current = -1;
+        for (std::size_t i = 0; i < selection.m_vecRows.size(); ++i)
+        {
+            tSelectionRow row;
+            if (!makeRow(section, selection.m_vecRows[i].getName(), row))
+                continue;
+            if (static_cast<int>(i) == selection.m_nCurrentRow)
+                current = static_cast<int>(renewed.size());
+            renewed.push_back(std::move(row));
+        }
+        if (current < 0 && !renewed.empty())
+            current = static_cast<int>(renewed.size()) - 1;
+        selection.m_vecRows.swap(renewed);
+        selection.m_nCurrentRow = current;
+    }
+    if (anySelected)
+        sigSelectionChanged();
+}
 
 void IAssignmentSupport::setOrAddAssignmentSelection(const std::string& name, eSelectMode mode)
 {
@@ -480,8 +514,10 @@ void IAssignmentSupport::writeSelection(eActionType action)
         if (hasAction(row.m_aActions[action]))
             sources.push_back(&row.m_aActions[action]);
     }
-    if (!sources.empty())
-        getMap()->updateAssignments(sources.data(), sources.size());
+    if (sources.empty())
+        return;
+    getMap()->updateAssignments(sources.data(), sources.size());
+    onAssignmentsWritten();
 }
 
 void IAssignmentSupport::setSelectedAssignmentEnabled(bool enabled, eActionType action, bool notify)
@@ -548,6 +584,7 @@ void IAssignmentSupport::setAssignmentLabel(const std::string& name, const std::
         return;
     found.setLabel(label);
     getMap()->updateAssignment(found, false);
+    onAssignmentsWritten();
     // Selected copies of the control follow, so that writing them back keeps the new label.
     if (tSectionSelection* selection = currentSelection())
     {

@@ -1,6 +1,9 @@
 #include "vx/mapwright/Model.h"
 
 #include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/FileTypes.h"
+
+#include <algorithm>
 
 namespace VX
 {
@@ -11,6 +14,24 @@ Model::Model(HWL2::ProductDB::eProductType productType) : IModel(this, productTy
 }
 
 Model::~Model() = default;
+
+// --- life ---
+
+bool Model::init()
+{
+    return false;
+}
+
+void Model::deInit()
+{
+    HWL2::MapHandler* map = getMap();
+    if (isDeviceEnabled() && map->needsMapSaving())
+        map->saveDefaultConfiguration();
+    disconnectFromDevice(true);
+    clearSpecialActions();
+}
+
+// --- device sections ---
 
 unsigned Model::getNumberOfDeviceSections() const
 {
@@ -33,6 +54,188 @@ void Model::selectDeviceSection(unsigned section)
 void Model::setNumberOfDeviceSections(unsigned count)
 {
     growSelectionSections(count);
+}
+
+void Model::onAssignmentsWritten()
+{
+    emitMappingWasEdited(this, true);
+}
+
+// --- templates ---
+
+void Model::templateListChanged()
+{
+    renewAssignmentSelection();
+    sigTemplateListChanged();
+}
+
+unsigned long Model::getNumTemplates() const
+{
+    return getMap()->getNumTemplates();
+}
+
+unsigned long Model::getCurrentTemplateIndex() const
+{
+    return getMap()->getCurrentTemplateIndex();
+}
+
+std::string Model::getTemplateName(unsigned long index) const
+{
+    std::string name;
+    getMap()->getTemplateName(index, name);
+    return name;
+}
+
+std::string Model::getTemplateNameForGUI(unsigned long index) const
+{
+    const std::string name = getTemplateName(index);
+    return name.empty() ? "<unnamed>" : name;
+}
+
+void Model::addTemplate(const std::string& name)
+{
+    getMap()->addTemplate(name, true);
+    templateListChanged();
+    sigTemplateChanged(false);
+}
+
+void Model::duplicateTemplateSelection(const std::vector<unsigned long>& rows)
+{
+    std::vector<unsigned long> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const unsigned long count = getNumTemplates();
+    while (!sorted.empty() && sorted.back() >= count)
+        sorted.pop_back();
+    if (sorted.empty())
+        return;
+    // Inserting after the highest row leaves the rows' indices as they are.
+    unsigned long at = sorted.back() + 1;
+    HWL2::MapHandler* map = getMap();
+    for (const unsigned long row : sorted)
+        map->duplicateTemplateAtIndex(row, at++, getTemplateName(row) + " copy", false, false);
+    templateListChanged();
+    sigTemplateChanged(false);
+}
+
+void Model::deleteTemplateSelection(const std::vector<unsigned long>& rows)
+{
+    std::vector<unsigned long> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const unsigned long count = getNumTemplates();
+    while (!sorted.empty() && sorted.back() >= count)
+        sorted.pop_back();
+    if (sorted.empty())
+        return;
+    HWL2::MapHandler* map = getMap();
+    // A model always has a template: when every one goes, a fresh one stays behind.
+    if (sorted.size() == count)
+        map->addTemplate("Template 1", false);
+    for (auto row = sorted.rbegin(); row != sorted.rend(); ++row)
+        map->deleteTemplate(*row);
+    templateListChanged();
+    sigTemplateChanged(false);
+}
+
+void Model::moveTemplate(unsigned long from, unsigned long to)
+{
+    const unsigned long count = getNumTemplates();
+    if (from == to || from >= count || to >= count)
+        return;
+    getMap()->moveTemplate(from, to);
+    templateListChanged();
+}
+
+void Model::selectTemplate(unsigned long index)
+{
+    if (index == getCurrentTemplateIndex() || index >= getNumTemplates())
+        return;
+    getMap()->selectTemplate(index, false);
+    renewAssignmentSelection();
+    sigTemplateChanged(false);
+}
+
+void Model::selectPreviousTemplate()
+{
+    getMap()->selectPreviousTemplate(false);
+    renewAssignmentSelection();
+    sigTemplateChanged(false);
+}
+
+void Model::selectNextTemplate()
+{
+    getMap()->selectNextTemplate(false);
+    renewAssignmentSelection();
+    sigTemplateChanged(false);
+}
+
+void Model::setTemplateName(unsigned long index, const std::string& name)
+{
+    if (index >= getNumTemplates())
+        return;
+    getMap()->setTemplateName(index, name);
+    sigTemplateChanged(false);
+}
+
+bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory)
+{
+    HWL2::MapHandler* map = getMap();
+    if (asNew)
+        map->addTemplate(std::string(), true);
+    const bool loaded = map->loadIntoCurrentMap(file);
+    if (!loaded && !asNew)
+        return false;
+    if (asNew)
+        templateListChanged();
+    else
+        renewAssignmentSelection();
+    sigTemplateChanged(false);
+    ++m_aLoadedTemplates[factory ? 1 : 0];
+    emitMappingWasEdited(this, true);
+    return true;
+}
+
+bool Model::saveTemplateAtIndexAs(unsigned long index, const GP::FileName& file)
+{
+    if (!getMap()->saveMapAtIndexAs(index, file))
+        return false;
+    emitMappingWasEdited(this, false);
+    return true;
+}
+
+bool Model::loadTemplateFromXml(const pugi::xml_node& node, unsigned index)
+{
+    return getMap()->readTemplate(node, index);
+}
+
+void Model::saveTemplateToXml(pugi::xml_node& node, unsigned index)
+{
+    getMap()->writeTemplate(node, index);
+    emitMappingWasEdited(this, true);
+}
+
+GP::FileTypeHandle Model::getTemplateFileType() const
+{
+    return FileTypes::getFileTypeForProduct(getProductType());
+}
+
+// --- template properties ---
+
+bool Model::queryTemplatePropertySupport(std::uint32_t code, bool lock) const
+{
+    return getMap()->queryTemplatePropertySupport(code, lock);
+}
+
+unsigned Model::getTemplateIntegerProperty(std::uint32_t code, unsigned flags) const
+{
+    return getMap()->getTemplateIntegerProperty(code, flags);
+}
+
+void Model::setTemplateIntegerProperty(std::uint32_t code, unsigned value, unsigned flags)
+{
+    getMap()->setTemplateIntegerProperty(code, value, flags | HWL2::MapProperty::kFlagLock);
+    emitMappingWasEdited(this, true);
 }
 
 } // namespace VX

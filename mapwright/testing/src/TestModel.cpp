@@ -6,9 +6,9 @@
 namespace VX::TESTING
 {
 
-TestModel::TestModel(const std::string& name, unsigned sections)
-    : Model(HWL2::ProductDB::eProductNone),
-      m_pMap(std::make_unique<HWL2::TESTING::TestMapHandler>(nullptr, sections)), m_strName(name)
+TestModel::TestModel(const std::string& name, unsigned sections, HWL2::ProductDB::eProductType productType)
+    : Model(productType), m_pMap(std::make_unique<HWL2::TESTING::TestMapHandler>(nullptr, sections)),
+      m_strName(name)
 {
     setNumberOfDeviceSections(m_pMap->getNumDeviceSections());
 }

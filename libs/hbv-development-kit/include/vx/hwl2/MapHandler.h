@@ -135,6 +135,7 @@ public:
     // --- template editing (MapHandlerTemplates.cpp) ---
 
     unsigned long getCurrentTemplateIndex() const;
+    unsigned long getNumTemplates() const;
     void selectPreviousTemplate(bool notify) override;
     void selectNextTemplate(bool notify) override;
     void selectTemplate(unsigned long index, bool notify) override;

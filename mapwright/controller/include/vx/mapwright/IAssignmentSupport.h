@@ -91,6 +91,10 @@ public:
     bool removeAssignmentSelection(const std::string& name);
     /// Empties the current section's selection without a signal.
     void clearAssignmentSelection();
+    /// Reads every section's rows again by control name from the current template and pages (after a
+    /// template or page switch), dropping controls the template no longer has; signals when anything
+    /// was selected.
+    void renewAssignmentSelection();
     /// Replaces the names by the largest group of names with an assignment of the same control type
     /// (the lowest type on a tie), in their order; empty when no name has an assignment.
     void testAddAssignmentSelections(std::vector<std::string>& names) const;
@@ -145,6 +149,12 @@ public:
 protected:
     /// Adds empty section states up to `count`; never removes any.
     void growSelectionSections(unsigned count);
+    /// Writes the slot's assignments of every row to the map handler.
+    void writeSelection(eActionType action);
+    /// Assignments of the selection were written to the map handler; nothing by default.
+    virtual void onAssignmentsWritten() {}
+    /// Whether the slot holds an assignment (a blank one has no control type).
+    static bool holdsAction(const HWL2::Assignment& assignment);
 
 private:
     /// A copy of the named control's assignment in a section; false when the template has none.
@@ -156,8 +166,6 @@ private:
     bool extendShiftRange(tSectionSelection& selection, const std::string& name);
     void addOrToggle(tSectionSelection& selection, const std::string& name);
     bool haveAllSelectedRowsAction(eActionType action) const;
-    /// Writes the slot's assignments of every row to the map handler.
-    void writeSelection(eActionType action);
     tSectionSelection* currentSelection();
     const tSectionSelection* currentSelection() const;
     const tSelectionRow* currentRow() const;

@@ -17,7 +17,8 @@ namespace VX::TESTING
 {
 
 /// An editing model over the test device's map handler (`HWL2::TESTING::TestMapHandler`, templates of
-/// `TestDeviceMap`): name, device sections, units and default selection are set by the test. It holds
+/// `TestDeviceMap`): name, device sections, product type, units and default selection are set by the
+/// test. It holds
 /// the controller handed to `setController` and records the device properties applied to it; the
 /// supported property codes are set by the test.
 class TestModel : public Model
@@ -25,7 +26,8 @@ class TestModel : public Model
 public:
     static constexpr std::uint32_t kUSBProductID = 0x7E57;
 
-    explicit TestModel(const std::string& name = "Test Device", unsigned sections = 1);
+    explicit TestModel(const std::string& name = "Test Device", unsigned sections = 1,
+                       HWL2::ProductDB::eProductType productType = HWL2::ProductDB::eProductNone);
     /// Lets the device go and waits for the disconnect worker before the map handler goes.
     ~TestModel() override;
 
@@ -51,6 +53,12 @@ public:
     void setName(const std::string& name) { m_strName = name; }
     void setUnits(unsigned units) { m_nUnits = units; }
     void setDefaultSelection(const std::string& name) { m_strDefaultSelection = name; }
+    /// Controls without the bipolar display or the resolution edit, as model bases set them in `init`.
+    void excludeFromBipolarDisplayEdit(const std::string& name)
+    {
+        m_setNoBipolarDisplayControls.insert(name);
+    }
+    void excludeFromResolutionEdit(const std::string& name) { m_setNoResolutionControls.insert(name); }
     void setSupportedProperties(std::set<std::uint32_t> codes)
     {
         m_setSupportedProperties = std::move(codes);
