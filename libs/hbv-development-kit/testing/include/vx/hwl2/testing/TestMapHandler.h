@@ -57,6 +57,8 @@ public:
     void setCapacitiveTouchSwitch(unsigned switchIndex);
     using IMapDeviceNavigationSupport::registerControlForMode;
     unsigned getLastProcessedControl() const { return m_nLastProcessedControl.load(); }
+    /// The templates changed since the last save, as an edit of values marks them.
+    void markModified() { m_nModificationState.store(eUpdateValues); }
 
     /// Update requests in order (read while no batch runs).
     std::vector<tUpdateData> m_vecUpdates;
