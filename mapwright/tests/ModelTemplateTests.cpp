@@ -1,0 +1,263 @@
+#include "vx/gp/FileName.h"
+#include "vx/gp/testing/TempFolder.h"
+#include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/testing/TestModel.h"
+#include "vx/uia/testing/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace ModelTemplateTests
+{
+namespace
+{
+
+using VX::Model;
+using VX::GP::FileName;
+using VX::GP::Testing::TempFolder;
+using VX::TESTING::TestModel;
+
+/// Counts the template and page signals of a model.
+struct tModelSignals
+{
+    explicit tModelSignals(Model& model)
+    {
+        model.sigTemplateListChanged.connect([this]() { ++m_nTemplateLists; });
+        model.sigTemplateChanged.connect([this](bool hw) { m_vecTemplateChanges.push_back(hw); });
+        model.sigPageChanged.connect([this](unsigned set) { m_vecPageChanges.push_back(set); });
+        model.sigPageListChanged.connect([this](unsigned set, bool) { m_vecPageLists.push_back(set); });
+        model.sigPagesChanged.connect([this](unsigned set, bool) { m_vecPagesChanged.push_back(set); });
+    }
+
+    int m_nTemplateLists = 0;
+    std::vector<bool> m_vecTemplateChanges;
+    std::vector<unsigned> m_vecPageChanges;
+    std::vector<unsigned> m_vecPageLists;
+    std::vector<unsigned> m_vecPagesChanged;
+};
+
+std::vector<std::string> templateNames(const Model& model)
+{
+    std::vector<std::string> names;
+    for (unsigned long i = 0; i < model.getNumTemplates(); ++i)
+        names.push_back(model.getTemplateName(i));
+    return names;
+}
+
+FileName fileNameOf(const std::string& posix)
+{
+    return FileName(FileName::POSIX2HFSPath(posix));
+}
+
+/// Templates A, B, C with A current.
+class ModelTemplates : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_aModel.setTemplateName(0, "A");
+        m_aModel.addTemplate("B");
+        m_aModel.addTemplate("C");
+        m_aModel.selectTemplate(0);
+        ASSERT_EQ(templateNames(m_aModel), (std::vector<std::string>{"A", "B", "C"}));
+        ASSERT_EQ(m_aModel.getCurrentTemplateIndex(), 0u);
+    }
+
+    TestModel m_aModel;
+};
+
+} // namespace
+
+TEST_F(ModelTemplates, AddAppendsTheCurrentTemplate)
+{
+    tModelSignals signals(m_aModel);
+    m_aModel.addTemplate("D");
+    EXPECT_EQ(templateNames(m_aModel), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), 3u);
+    EXPECT_EQ(signals.m_nTemplateLists, 1);
+    EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
+}
+
+TEST_F(ModelTemplates, DuplicatesGoAfterTheHighestRowInOrder)
+{
+    tModelSignals signals(m_aModel);
+    m_aModel.duplicateTemplateSelection({2, 0});
+    EXPECT_EQ(templateNames(m_aModel), (std::vector<std::string>{"A", "B", "C", "A copy", "C copy"}));
+    EXPECT_EQ(signals.m_nTemplateLists, 1);
+    EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
+}
+
+TEST_F(ModelTemplates, DeletingAllLeavesAFreshTemplate)
+{
+    tModelSignals signals(m_aModel);
+    m_aModel.deleteTemplateSelection({2, 0, 1});
+    EXPECT_EQ(templateNames(m_aModel), std::vector<std::string>{"Template 1"});
+    EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), 0u);
+    EXPECT_EQ(signals.m_nTemplateLists, 1);
+    EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
+
+    m_aModel.addTemplate("B");
+    m_aModel.deleteTemplateSelection({0});
+    EXPECT_EQ(templateNames(m_aModel), std::vector<std::string>{"B"});
+}
+
+TEST_F(ModelTemplates, MoveKeepsTheCurrentTemplate)
+{
+    tModelSignals signals(m_aModel);
+    m_aModel.moveTemplate(0, 2);
+    EXPECT_EQ(templateNames(m_aModel), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), 2u);
+    EXPECT_EQ(signals.m_nTemplateLists, 1);
+    m_aModel.moveTemplate(1, 1);
+    m_aModel.moveTemplate(0, 7);
+    EXPECT_EQ(signals.m_nTemplateLists, 1);
+}
+
+TEST_F(ModelTemplates, NamesForTheUser)
+{
+    tModelSignals signals(m_aModel);
+    m_aModel.setTemplateName(1, "");
+    EXPECT_EQ(m_aModel.getTemplateName(1), "");
+    EXPECT_EQ(m_aModel.getTemplateNameForGUI(1), "<unnamed>");
+    EXPECT_EQ(m_aModel.getTemplateNameForGUI(2), "C");
+    EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
+}
+
+TEST_F(ModelTemplates, SelectingSignalsOnlyAChange)
+{
+    tModelSignals signals(m_aModel);
+    m_aModel.selectTemplate(0);
+    m_aModel.selectTemplate(9);
+    EXPECT_TRUE(signals.m_vecTemplateChanges.empty());
+    m_aModel.selectTemplate(2);
+    EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), 2u);
+    EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
+}
+
+TEST_F(ModelTemplates, LoadAsNewAppendsAndARefusedFileChangesNothing)
+{
+    TempFolder temp;
+    const FileName saved = fileNameOf(temp.file("Saved.mwt18"));
+    ASSERT_TRUE(m_aModel.saveTemplateAtIndexAs(1, saved));
+
+    tModelSignals signals(m_aModel);
+    EXPECT_TRUE(m_aModel.loadTemplate(saved, true, false));
+    EXPECT_EQ(m_aModel.getNumTemplates(), 4u);
+    EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), 3u);
+    EXPECT_EQ(m_aModel.getTemplateName(3), "Saved");
+    EXPECT_EQ(signals.m_nTemplateLists, 1);
+    EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
+    EXPECT_EQ(m_aModel.getLoadedTemplateCount(false), 1u);
+
+    temp.write("Broken.mwt18", "<vx-controller-midi-map version=\"1\"><midi-map type=\"Other\"/>");
+    tModelSignals refused(m_aModel);
+    EXPECT_FALSE(m_aModel.loadTemplate(fileNameOf(temp.file("Broken.mwt18")), false, true));
+    EXPECT_EQ(templateNames(m_aModel), (std::vector<std::string>{"A", "B", "C", "Saved"}));
+    EXPECT_EQ(refused.m_nTemplateLists, 0);
+    EXPECT_TRUE(refused.m_vecTemplateChanges.empty());
+    EXPECT_EQ(m_aModel.getLoadedTemplateCount(true), 0u);
+}
+
+// --- pages ---
+
+TEST(ModelPages, AddedPageBecomesCurrent)
+{
+    TestModel model;
+    tModelSignals signals(model);
+    model.addPage(0, "Verse");
+    EXPECT_EQ(model.getNumPages(0), 2u);
+    EXPECT_EQ(model.getSelectedPageIndex(0), 1u);
+    EXPECT_EQ(signals.m_vecPageLists, std::vector<unsigned>{0});
+    EXPECT_EQ(signals.m_vecPagesChanged, std::vector<unsigned>{0});
+    std::vector<std::string> names;
+    EXPECT_EQ(model.getAllPageNames(0, names), 1u);
+    EXPECT_EQ(names, (std::vector<std::string>{"Page 1", "Verse"}));
+}
+
+TEST(ModelPages, SelectingAPageKeepsTheSelectionOnTheNewPage)
+{
+    TestModel model;
+    model.addPage(0, "Two");
+    model.setAssignmentLabel("Knob1", "Two");
+    model.selectPage(0, 0);
+    model.setAssignmentSelectionTo("Knob1");
+    ASSERT_EQ(model.getLabelForCurrentSelectedAssignment().getValue(), model.getAssignmentLabel("Knob1"));
+    ASSERT_NE(model.getAssignmentLabel("Knob1"), "Two");
+
+    tModelSignals signals(model);
+    model.selectPage(0, 1);
+    EXPECT_EQ(model.getSelectedPageIndex(0), 1u);
+    ASSERT_EQ(model.getNumSelectedAssignments(), 1u);
+    EXPECT_TRUE(model.isAssignmentSelected("Knob1"));
+    EXPECT_EQ(model.getLabelForCurrentSelectedAssignment().getValue(), "Two");
+    EXPECT_EQ(signals.m_vecPageChanges, std::vector<unsigned>{0});
+
+    // A set or page the template does not have, and the page already selected, change nothing.
+    model.selectPage(5, 0);
+    model.selectPage(0, 9);
+    model.selectPage(0, 1);
+    EXPECT_EQ(model.getSelectedPageIndex(0), 1u);
+    EXPECT_EQ(signals.m_vecPageChanges, std::vector<unsigned>{0});
+    EXPECT_EQ(model.getSelectedPageIndex(3), 0u);
+}
+
+TEST(ModelPages, EmptyPageNamesStayEmpty)
+{
+    TestModel model;
+    model.addPage(0, "");
+    model.setPageName(0, 0, "");
+    std::vector<std::string> names;
+    model.getAllPageNames(0, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"", ""}));
+}
+
+TEST(ModelPages, DuplicateMoveAndDelete)
+{
+    TestModel model;
+    model.setPageName(0, 0, "One");
+    model.addPage(0, "Two");
+    model.duplicatePageSelection(0, {0, 1});
+    std::vector<std::string> names;
+    model.getAllPageNames(0, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"One", "Two", "One", "Two"}));
+    model.movePage(0, 0, 3);
+    model.getAllPageNames(0, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Two", "One", "Two", "One"}));
+    tModelSignals signals(model);
+    model.deletePageSelection(0, {0, 1, 2, 3});
+    model.getAllPageNames(0, names);
+    // A set keeps its last page.
+    EXPECT_EQ(names, std::vector<std::string>{"Two"});
+    EXPECT_EQ(signals.m_vecPageLists, std::vector<unsigned>{0});
+}
+
+TEST(ModelPages, ClipboardPagesOfASet)
+{
+    VX::UIA::Testing::ScopedHeadlessBackend backend;
+    TestModel source;
+    source.setPageName(0, 0, "Intro");
+    source.addPage(0, "Chorus");
+    source.copyPageSelectionToClipboard(0, {0});
+    EXPECT_TRUE(source.isPageSetInClipboard(0));
+    EXPECT_FALSE(source.isPageSetInClipboard(1));
+    // Another controller's pages are not this one's.
+    TestModel other("Other Device");
+    EXPECT_FALSE(other.isPageSetInClipboard(0));
+
+    source.copyPageSelectionToClipboard(0, {0, 1});
+    // Pages of shift ('MpSm') templates are at most two: of two pages one fits.
+    TestModel target;
+    ASSERT_EQ(target.getMaximumPageCount(VX::IPagesSupport::eSetPages), 2u);
+    tModelSignals signals(target);
+    EXPECT_EQ(target.insertPageSelectionFromClipboard(0, 0), 1u);
+    std::vector<std::string> names;
+    target.getAllPageNames(0, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Intro", "Page 1"}));
+    EXPECT_EQ(signals.m_vecPageLists, std::vector<unsigned>{0});
+    EXPECT_EQ(signals.m_vecPagesChanged, std::vector<unsigned>{0});
+
+    // A full set takes none and signals nothing.
+    EXPECT_EQ(target.insertPageSelectionFromClipboard(0, 0), 0u);
+    EXPECT_EQ(signals.m_vecPageLists.size(), 1u);
+}
+
+} // namespace ModelTemplateTests
