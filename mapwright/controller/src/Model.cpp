@@ -101,12 +101,8 @@ void Model::addTemplate(const std::string& name)
 
 void Model::duplicateTemplateSelection(const std::vector<unsigned long>& rows)
 {
-    std::vector<unsigned long> sorted = rows;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const unsigned long count = getNumTemplates();
-    while (!sorted.empty() && sorted.back() >= count)
-        sorted.pop_back();
+    const std::vector<unsigned long> sorted = validRows(rows, count);
     if (sorted.empty())
         return;
     // Inserting after the highest row leaves the rows' indices as they are.
@@ -120,12 +116,8 @@ void Model::duplicateTemplateSelection(const std::vector<unsigned long>& rows)
 
 void Model::deleteTemplateSelection(const std::vector<unsigned long>& rows)
 {
-    std::vector<unsigned long> sorted = rows;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const unsigned long count = getNumTemplates();
-    while (!sorted.empty() && sorted.back() >= count)
-        sorted.pop_back();
+    const std::vector<unsigned long> sorted = validRows(rows, count);
     if (sorted.empty())
         return;
     HWL2::MapHandler* map = getMap();

@@ -20,7 +20,9 @@ namespace
 constexpr char kClipboardPagesElement[] = "pages";
 constexpr char kClipboardPageItem[] = "item";
 
-std::vector<unsigned long> sortedPageRows(const std::vector<unsigned long>& rows, unsigned long count)
+} // namespace
+
+std::vector<unsigned long> Model::validRows(const std::vector<unsigned long>& rows, unsigned long count)
 {
     std::vector<unsigned long> sorted;
     for (const unsigned long row : rows)
@@ -32,8 +34,6 @@ std::vector<unsigned long> sortedPageRows(const std::vector<unsigned long>& rows
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     return sorted;
 }
-
-} // namespace
 
 void Model::pagesChanged(unsigned set, bool listChanged)
 {
@@ -77,22 +77,26 @@ void Model::selectPage(unsigned set, unsigned long index)
     sigPageChanged(set);
 }
 
-void Model::selectPreviousPage(unsigned set)
+void Model::stepPage(unsigned set, bool forward)
 {
     if (set >= getNumPageSetsOfTemplate())
         return;
-    getMap()->selectPreviousPage(set, false);
+    if (forward)
+        getMap()->selectNextPage(set, false);
+    else
+        getMap()->selectPreviousPage(set, false);
     renewAssignmentSelection();
     sigPageChanged(set);
 }
 
+void Model::selectPreviousPage(unsigned set)
+{
+    stepPage(set, false);
+}
+
 void Model::selectNextPage(unsigned set)
 {
-    if (set >= getNumPageSetsOfTemplate())
-        return;
-    getMap()->selectNextPage(set, false);
-    renewAssignmentSelection();
-    sigPageChanged(set);
+    stepPage(set, true);
 }
 
 void Model::addPage(unsigned set, const std::string& name)
@@ -122,7 +126,7 @@ void Model::setPageName(unsigned set, unsigned index, const std::string& name)
 
 void Model::duplicatePageSelection(unsigned set, const std::vector<unsigned long>& rows)
 {
-    const std::vector<unsigned long> sorted = sortedPageRows(rows, getNumPages(set));
+    const std::vector<unsigned long> sorted = validRows(rows, getNumPages(set));
     if (sorted.empty())
         return;
     HWL2::MapHandler* map = getMap();
@@ -139,7 +143,7 @@ void Model::duplicatePageSelection(unsigned set, const std::vector<unsigned long
 
 void Model::deletePageSelection(unsigned set, const std::vector<unsigned long>& rows)
 {
-    const std::vector<unsigned long> sorted = sortedPageRows(rows, getNumPages(set));
+    const std::vector<unsigned long> sorted = validRows(rows, getNumPages(set));
     if (sorted.empty())
         return;
     HWL2::MapHandler* map = getMap();
@@ -155,7 +159,7 @@ void Model::deletePageSelection(unsigned set, const std::vector<unsigned long>& 
 
 void Model::copyPageSelectionToClipboard(unsigned set, const std::vector<unsigned long>& rows)
 {
-    const std::vector<unsigned long> sorted = sortedPageRows(rows, getNumPages(set));
+    const std::vector<unsigned long> sorted = validRows(rows, getNumPages(set));
     if (sorted.empty())
         return;
     pugi::xml_document doc;

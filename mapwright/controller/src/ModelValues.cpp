@@ -20,25 +20,6 @@ constexpr int kScopeNone = -1;
 constexpr std::uint16_t kLEDStyleMask = 0x3;
 constexpr std::uint16_t kLEDColourVariantBit = 0x4;
 
-int valueLimitOf(IM::eMidiRemoteType type)
-{
-    switch (type)
-    {
-    case IM::eMackieChannel:
-    case IM::eMackieMaster:
-    case IM::ePitchBend:
-    case IM::eSongPosition:
-        return 16383;
-    default:
-        return 127;
-    }
-}
-
-int incLimitOf(IM::eMidiRemoteType type)
-{
-    return type == IM::ePitchBend || type == IM::eSongPosition ? 16383 : 127;
-}
-
 /// The colour LED children of a control (LED children of colour type 1).
 std::vector<HWL2::Assignment*> rgbChildren(const HWL2::Assignment& a)
 {
@@ -413,14 +394,14 @@ void Model::setSelectedAssignmentMidiControllerMode(IM::eMidiControllerMode mode
 void Model::setSelectedAssignmentMinValue(int value, eActionType action)
 {
     for (HWL2::Assignment* a : selectedActionsForWrite(action))
-        a->setMin(std::clamp(value, 0, valueLimitOf(a->getMidiType())));
+        a->setMin(std::clamp(value, 0, HWL2::Assignment::getValueLimit(a->getMidiType())));
     finishValueEdit(action, eUpdateScopeValue);
 }
 
 void Model::setSelectedAssignmentMaxValue(int value, eActionType action)
 {
     for (HWL2::Assignment* a : selectedActionsForWrite(action))
-        a->setMax(std::clamp(value, 0, valueLimitOf(a->getMidiType())));
+        a->setMax(std::clamp(value, 0, HWL2::Assignment::getValueLimit(a->getMidiType())));
     finishValueEdit(action, eUpdateScopeValue);
 }
 
@@ -428,7 +409,7 @@ void Model::setSelectedAssignmentIncValue(int value, eActionType action)
 {
     for (HWL2::Assignment* a : selectedActionsForWrite(action))
     {
-        const int limit = incLimitOf(a->getMidiType());
+        const int limit = HWL2::Assignment::getIncLimit(a->getMidiType());
         a->setInc(std::clamp(value, -limit, limit));
     }
     finishValueEdit(action, eUpdateScopeValue);
@@ -522,15 +503,15 @@ namespace
 
 /// Writes one touch-strip setting into the touch strips among the assignments (other controls keep
 /// other settings in the same words).
-template <class Fn>
-void editTouchStrips(const std::vector<HWL2::Assignment*>& actions, Fn edit)
+template <class T>
+void editTouchStrips(const std::vector<HWL2::Assignment*>& actions, T TouchStrip::*field, unsigned value)
 {
     for (HWL2::Assignment* a : actions)
     {
         if (a->getType() != IA::eTouchStrip)
             continue;
         TouchStrip settings = a->getTouchStripSettings();
-        edit(settings);
+        settings.*field = static_cast<T>(value);
         a->setTouchStripSettings(settings);
     }
 }
@@ -539,64 +520,55 @@ void editTouchStrips(const std::vector<HWL2::Assignment*>& actions, Fn edit)
 
 void Model::setSelectedAssignmentTouchstripMode(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nMode = static_cast<std::uint16_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nMode, value);
     finishValueEdit(action, eUpdateScopeStructure);
 }
 
 void Model::setSelectedAssignmentTouchstripDisplay(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nDisplay = static_cast<std::uint8_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nDisplay, value);
     finishValueEdit(action, kScopeNone);
 }
 
 void Model::setSelectedAssignmentTouchstripLedMode(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nLEDMode = static_cast<std::uint16_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nLEDMode, value);
     finishValueEdit(action, kScopeNone);
 }
 
 void Model::setSelectedAssignmentTouchstripSpringStrength(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nSpringStrength = static_cast<std::uint16_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nSpringStrength, value);
     finishValueEdit(action, kScopeNone);
 }
 
 void Model::setSelectedAssignmentTouchstripFriction(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nFriction = static_cast<std::uint16_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nFriction, value);
     finishValueEdit(action, kScopeNone);
 }
 
 void Model::setSelectedAssignmentTouchstripGravity(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nGravity = static_cast<std::uint16_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nGravity, value);
     finishValueEdit(action, kScopeNone);
 }
 
 void Model::setSelectedAssignmentTouchstripWalls(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nWalls = static_cast<std::uint16_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nWalls, value);
     finishValueEdit(action, kScopeNone);
 }
 
 void Model::setSelectedAssignmentTouchstripSteps(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nTouchStripSteps = static_cast<std::uint16_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nTouchStripSteps, value);
     finishValueEdit(action, kScopeNone);
 }
 
 void Model::setSelectedAssignmentTouchstripRelative(unsigned value, eActionType action)
 {
-    editTouchStrips(selectedActionsForWrite(action),
-                    [value](TouchStrip& ts) { ts.nRelative = static_cast<std::uint8_t>(value); });
+    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nRelative, value);
     finishValueEdit(action, kScopeNone);
 }
 

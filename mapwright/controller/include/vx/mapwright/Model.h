@@ -281,6 +281,9 @@ private:
     /// Writes the slot's assignments and signals the scope (none when negative).
     void finishValueEdit(eActionType action, int scope);
     void templateListChanged();
+    void stepPage(unsigned set, bool forward);
+    /// The rows below `count`, ascending, each once.
+    static std::vector<unsigned long> validRows(const std::vector<unsigned long>& rows, unsigned long count);
     void pagesChanged(unsigned set, bool listChanged);
     bool readFactoryHistory(std::vector<std::string>& names) const;
 
