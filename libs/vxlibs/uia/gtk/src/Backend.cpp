@@ -47,6 +47,11 @@ std::shared_ptr<IPasteboard> Backend::openClipboard()
     return s_pClipboard;
 }
 
+bool Backend::runDrag(const tDragStart& /*drag*/)
+{
+    return false;
+}
+
 bool ImplApplication::executeCommand(std::uint32_t command)
 {
     if (command == GP::makeFourCC("quit"))

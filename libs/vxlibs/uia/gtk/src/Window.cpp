@@ -2,6 +2,7 @@
 
 #include "vx/gp/Region.h"
 #include "vx/uia/Application.h"
+#include "vx/uia/DragDropManager.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/WindowImpl.h"
 #include "vx/uia/backend/Backend.h"
@@ -25,7 +26,11 @@ void WindowBase::CreateData::setTitle(const char* text)
 
 WindowBase::WindowBase() = default;
 
-WindowBase::~WindowBase() = default;
+WindowBase::~WindowBase()
+{
+    // A window is the target its view offers drags to.
+    DragDropManager::forgetTarget(this);
+}
 
 void WindowBase::attachImpl(std::unique_ptr<DETAIL::WindowImpl> impl, const CreateData& data, int windowClass)
 {

@@ -1,4 +1,5 @@
 #include "GtkDialog.h"
+#include "GtkDragDrop.h"
 #include "GtkMenu.h"
 #include "GtkPasteboard.h"
 #include "GtkSession.h"
@@ -126,6 +127,7 @@ public:
         return GTK::createDialogImpl(dialog, modal, parent);
     }
     std::shared_ptr<DETAIL::IPasteboard> openClipboard() override { return openClipboardPasteboard(); }
+    bool runDrag(const DETAIL::tDragStart& drag) override { return DragSource::run(drag); }
 
     std::vector<DETAIL::tScreen> getScreens() const override
     {

@@ -1,6 +1,7 @@
 #include "GtkPasteboard.h"
 
 #include "vx/gp/UtfConversion.h"
+#include "vx/uia/ClipBoardFormat.h"
 #include "vx/uia/backend/Pasteboard.h"
 
 #include <gtk/gtk.h>
@@ -18,60 +19,9 @@ using DETAIL::s_TypeFileURL;
 using DETAIL::s_TypeUTF16PlainText;
 using DETAIL::s_TypeUTF8PlainText;
 
-/// What this program offers: the items it put, by flavor.
-struct tOffer
-{
-    struct tFlavor
-    {
-        std::string type;
-        std::vector<std::vector<unsigned char>> items; ///< item 1 first
-    };
-    std::vector<tFlavor> flavors;
-};
-
-enum eTargetInfo : guint
-{
-    eInfoText = 0,
-    eInfoUriList = 1,
-    eInfoOther = 2 ///< plus the flavor's index
-};
-
 void onGet(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer data)
 {
-    const auto* offer = static_cast<const tOffer*>(data);
-    if (info == eInfoText || info == eInfoUriList)
-    {
-        const char* wanted = info == eInfoText ? s_TypeUTF16PlainText : s_TypeFileURL;
-        for (const tOffer::tFlavor& flavor : offer->flavors)
-        {
-            if (flavor.type != wanted || flavor.items.empty())
-                continue;
-            if (info == eInfoText)
-            {
-                const auto& bytes = flavor.items.front();
-                const auto* units = reinterpret_cast<const char16_t*>(bytes.data());
-                const std::string text = GP::utf_to_utf<char>(units, units + bytes.size() / 2);
-                gtk_selection_data_set_text(selection, text.c_str(), static_cast<gint>(text.size()));
-            }
-            else
-            {
-                std::string list;
-                for (const auto& item : flavor.items)
-                    list.append(item.begin(), item.end()).append("\r\n");
-                gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
-                                       reinterpret_cast<const guchar*>(list.data()),
-                                       static_cast<gint>(list.size()));
-            }
-            return;
-        }
-        return;
-    }
-    const guint index = info - eInfoOther;
-    if (index >= offer->flavors.size() || offer->flavors[index].items.empty())
-        return;
-    const auto& bytes = offer->flavors[index].items.front();
-    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8, bytes.data(),
-                           static_cast<gint>(bytes.size()));
+    fillSelection(*static_cast<const tOffer*>(data), selection, info);
 }
 
 void onClear(GtkClipboard*, gpointer data)
@@ -184,18 +134,7 @@ public:
 private:
     bool publish()
     {
-        GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
-        for (std::size_t i = 0; i < m_aOffer.flavors.size(); ++i)
-        {
-            const std::string& type = m_aOffer.flavors[i].type;
-            if (type == s_TypeUTF16PlainText)
-                gtk_target_list_add_text_targets(targets, eInfoText);
-            else if (type == s_TypeFileURL)
-                gtk_target_list_add(targets, gdk_atom_intern_static_string("text/uri-list"), 0, eInfoUriList);
-            else
-                gtk_target_list_add(targets, gdk_atom_intern(type.c_str(), FALSE), 0,
-                                    eInfoOther + static_cast<guint>(i));
-        }
+        GtkTargetList* targets = createOfferTargets(m_aOffer);
         gint count = 0;
         GtkTargetEntry* table = gtk_target_table_new_from_list(targets, &count);
         gtk_target_list_unref(targets);
@@ -260,6 +199,76 @@ private:
 };
 
 } // namespace
+
+void fillSelection(const tOffer& offer, GtkSelectionData* selection, guint info)
+{
+    if (info == eInfoText || info == eInfoUriList)
+    {
+        const char* wanted = info == eInfoText ? s_TypeUTF16PlainText : s_TypeFileURL;
+        for (const tOffer::tFlavor& flavor : offer.flavors)
+        {
+            if (flavor.type != wanted || flavor.items.empty())
+                continue;
+            if (info == eInfoText)
+            {
+                const auto& bytes = flavor.items.front();
+                const auto* units = reinterpret_cast<const char16_t*>(bytes.data());
+                const std::string text = GP::utf_to_utf<char>(units, units + bytes.size() / 2);
+                gtk_selection_data_set_text(selection, text.c_str(), static_cast<gint>(text.size()));
+            }
+            else
+            {
+                std::string list;
+                for (const auto& item : flavor.items)
+                    list.append(item.begin(), item.end()).append("\r\n");
+                gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                                       reinterpret_cast<const guchar*>(list.data()),
+                                       static_cast<gint>(list.size()));
+            }
+            return;
+        }
+        return;
+    }
+    const guint index = info - eInfoOther;
+    if (index >= offer.flavors.size() || offer.flavors[index].items.empty())
+        return;
+    const auto& bytes = offer.flavors[index].items.front();
+    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8, bytes.data(),
+                           static_cast<gint>(bytes.size()));
+}
+
+GtkTargetList* createOfferTargets(const tOffer& offer)
+{
+    GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+    const std::string& internal = InternalClipBoardFormat::FormatHandle()->getType();
+    for (std::size_t i = 0; i < offer.flavors.size(); ++i)
+    {
+        const std::string& type = offer.flavors[i].type;
+        if (type == s_TypeUTF16PlainText)
+            gtk_target_list_add_text_targets(targets, eInfoText);
+        else if (type == s_TypeFileURL)
+            gtk_target_list_add(targets, gdk_atom_intern_static_string("text/uri-list"), 0, eInfoUriList);
+        else
+            // In-process addresses never leave the program.
+            gtk_target_list_add(targets, gdk_atom_intern(type.c_str(), FALSE),
+                                type == internal ? GTK_TARGET_SAME_APP : 0,
+                                eInfoOther + static_cast<guint>(i));
+    }
+    return targets;
+}
+
+void tOffer::add(const std::string& type, const std::vector<unsigned char>& data)
+{
+    for (tFlavor& flavor : flavors)
+    {
+        if (flavor.type == type)
+        {
+            flavor.items.push_back(data);
+            return;
+        }
+    }
+    flavors.push_back(tFlavor{type, {data}});
+}
 
 std::shared_ptr<DETAIL::IPasteboard> openClipboardPasteboard()
 {

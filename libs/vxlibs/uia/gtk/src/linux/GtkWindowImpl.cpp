@@ -1,5 +1,6 @@
 #include "GtkWindowImpl.h"
 
+#include "GtkDragDrop.h"
 #include "GtkSession.h"
 #include "vx/uia/Application.h"
 #include "vx/uia/CursorManager.h"
@@ -169,8 +170,10 @@ WindowImpl::WindowImpl(WindowBase& window, int windowClass)
 
 WindowImpl::~WindowImpl()
 {
+    DragSource::forgetView(*this);
     setTrackMouseGlobal(false);
     disconnectAll();
+    m_pDropTarget.reset();
     if (m_pInputMethod)
         g_object_unref(m_pInputMethod);
     if (m_pAccelerators)
@@ -186,6 +189,11 @@ void WindowImpl::connect(gpointer instance, const char* signal, F callback)
 {
     m_collHandlers.emplace_back(
         instance, g_signal_connect(instance, signal, reinterpret_cast<GCallback>(callback), this));
+}
+
+void WindowImpl::connectSignal(gpointer instance, const char* signal, GCallback callback, gpointer data)
+{
+    m_collHandlers.emplace_back(instance, g_signal_connect(instance, signal, callback, data));
 }
 
 void WindowImpl::disconnectAll()
@@ -282,6 +290,7 @@ void WindowImpl::createWindowAndAttach(const WindowBase::CreateData& data, int w
     connect(m_pView, "realize", &onRealizeCb);
     connect(m_pInputMethod, "commit", &onCommitCb);
     connect(m_pInputMethod, "preedit-changed", &onPreeditChangedCb);
+    m_pDropTarget = std::make_unique<DropTarget>(*this);
 
     GtkSettings* settings = gtk_widget_get_settings(m_pView);
     gint doubleClickTime = 400;
@@ -346,8 +355,10 @@ void WindowImpl::destroy()
     m_bDestroying = true;
     EventData destroyed;
     sendEvent(eEventWndDestroyed, &destroyed, false);
+    DragSource::forgetView(*this);
     setTrackMouseGlobal(false);
     disconnectAll();
+    m_pDropTarget.reset();
     GtkWidget* window = m_pWindow;
     m_pWindow = nullptr;
     m_pView = nullptr;
@@ -366,8 +377,10 @@ void WindowImpl::onNativeDestroyed()
     m_bDestroying = true;
     EventData destroyed;
     sendEvent(eEventWndDestroyed, &destroyed, false);
+    DragSource::forgetView(*this);
     setTrackMouseGlobal(false);
     disconnectAll();
+    m_pDropTarget.reset();
     if (m_pWindow)
         g_object_set_data(G_OBJECT(m_pWindow), s_pImplKey, nullptr);
     m_pWindow = nullptr;
@@ -803,6 +816,8 @@ gboolean WindowImpl::onButton(const GdkEventButton& event)
     const std::uint32_t modifiers = DETAIL::translateModifiers(event.state);
     if (event.type == GDK_BUTTON_PRESS)
     {
+        // A drag started by this press starts from it.
+        DragSource::rememberEvent(*this, reinterpret_cast<const GdkEvent*>(&event));
         if (m_pView && !gtk_widget_has_focus(m_pView))
             gtk_widget_grab_focus(m_pView);
         const std::uint32_t state = m_aClicks.press(button, event.time, position.x, position.y);
@@ -826,6 +841,7 @@ void WindowImpl::reportForeignButton(const GdkEventButton& event)
 
 gboolean WindowImpl::onMotion(const GdkEventMotion& event)
 {
+    DragSource::rememberEvent(*this, reinterpret_cast<const GdkEvent*>(&event));
     MouseEventData data;
     data.position = pointOf(event.x, event.y);
     data.modifiers = DETAIL::translateModifiers(event.state);

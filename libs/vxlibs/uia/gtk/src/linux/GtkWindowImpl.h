@@ -7,11 +7,14 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace VX::UIA::GTK
 {
+
+class DropTarget;
 
 /// A window on GTK: a GtkWindow whose only child, a GtkDrawingArea, is the view that paints and takes the
 /// mouse; keys arrive at the window first, text through an input-method context. Every signal handler
@@ -73,6 +76,9 @@ public:
     /// The bar counts as part of the frame: the content area is the view's.
     void setMenuBar(GtkWidget* bar, GtkAccelGroup* accelerators);
 
+    /// Connects a handler that goes with the window's other handlers.
+    void connectSignal(gpointer instance, const char* signal, GCallback callback, gpointer data);
+
     /// A button event of another window while this one tracks the mouse: reported at (-1, -1).
     void reportForeignButton(const GdkEventButton& event);
 
@@ -120,6 +126,7 @@ private:
     void* m_pCursor = nullptr;
     DeviceContext m_aContext;
     std::vector<std::pair<gpointer, gulong>> m_collHandlers;
+    std::unique_ptr<DropTarget> m_pDropTarget;
     bool m_bDestroying = false;
     bool m_bResizable = true;
     bool m_bFullScreenAllowed = false;

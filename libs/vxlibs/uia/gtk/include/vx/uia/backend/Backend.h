@@ -13,6 +13,7 @@ class Application;
 class Dialog;
 class EventTimerManager;
 class EventTimerManagerOsBridge;
+class Picture;
 class WindowBase;
 
 namespace DETAIL
@@ -52,6 +53,14 @@ struct tScreen
     GP::Rect workArea;
 };
 
+/// A drag to run: its board, the allowed effects (the drag manager's bits) and the picture under the mouse.
+struct tDragStart
+{
+    std::shared_ptr<IPasteboard> board;
+    std::uint32_t allowedEffects = 0;
+    const Picture* image = nullptr;
+};
+
 /// The window system the layer runs on, chosen at run time: GTK in programs, a headless one in tests.
 /// The shared tick and the cross-thread hand-off run on GLib's default main context for every backend.
 class Backend
@@ -79,6 +88,9 @@ public:
     virtual bool getActiveScreenFrame(GP::Rect& frame) const = 0;
     /// The system clipboard; by default one board in the process's memory, shared by every caller.
     virtual std::shared_ptr<IPasteboard> openClipboard();
+    /// Runs a drag from the view of the last mouse event until it ends, reporting the end to
+    /// `DragDropManager::handleDragFinishedEvent`; false (the default) when no drag could start.
+    virtual bool runDrag(const tDragStart& drag);
 };
 
 /// The tick source on GLib's default main context: a one-shot timeout re-armed before each delivery.
