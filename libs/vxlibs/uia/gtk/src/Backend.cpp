@@ -4,6 +4,7 @@
 #include "vx/uia/EventTimer.h"
 #include "vx/uia/WindowImpl.h"
 #include "vx/uia/backend/Pasteboard.h"
+#include "vx/uia/backend/StatusItem.h"
 
 namespace VX::UIA::DETAIL
 {
@@ -50,6 +51,11 @@ std::shared_ptr<IPasteboard> Backend::openClipboard()
 bool Backend::runDrag(const tDragStart& /*drag*/)
 {
     return false;
+}
+
+std::unique_ptr<IStatusItem> Backend::createStatusItem(const char* /*iconName*/, const char* /*tooltip*/)
+{
+    return nullptr;
 }
 
 bool ImplApplication::executeCommand(std::uint32_t command)

@@ -3,6 +3,7 @@
 #include "GtkMenu.h"
 #include "GtkPasteboard.h"
 #include "GtkSession.h"
+#include "GtkStatusItem.h"
 #include "GtkWindowImpl.h"
 
 #include "vx/gp/FileName.h"
@@ -13,6 +14,7 @@
 #include "vx/uia/EventData.h"
 #include "vx/uia/backend/Backend.h"
 #include "vx/uia/backend/Keys.h"
+#include "vx/uia/backend/StatusItem.h"
 
 #include <cstdio>
 
@@ -128,6 +130,10 @@ public:
     }
     std::shared_ptr<DETAIL::IPasteboard> openClipboard() override { return openClipboardPasteboard(); }
     bool runDrag(const DETAIL::tDragStart& drag) override { return DragSource::run(drag); }
+    std::unique_ptr<DETAIL::IStatusItem> createStatusItem(const char* iconName, const char* tooltip) override
+    {
+        return GTK::createStatusItem(iconName, tooltip);
+    }
 
     std::vector<DETAIL::tScreen> getScreens() const override
     {

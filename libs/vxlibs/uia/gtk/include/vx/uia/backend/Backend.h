@@ -21,6 +21,7 @@ namespace DETAIL
 
 class WindowImpl;
 class IPasteboard;
+class IStatusItem;
 struct tModalState;
 class NativeMenu;
 
@@ -91,6 +92,8 @@ public:
     /// Runs a drag from the view of the last mouse event until it ends, reporting the end to
     /// `DragDropManager::handleDragFinishedEvent`; false (the default) when no drag could start.
     virtual bool runDrag(const tDragStart& drag);
+    /// The program's icon in the system tray; null (the default) where the desktop has no tray.
+    virtual std::unique_ptr<IStatusItem> createStatusItem(const char* iconName, const char* tooltip);
 };
 
 /// The tick source on GLib's default main context: a one-shot timeout re-armed before each delivery.
