@@ -3,12 +3,12 @@
 #include "vx/uia/backend/Backend.h"
 #include "vx/uia/testing/XvfbSession.h"
 
+#include "PeerProcess.h"
+
 #include <glib.h>
 #include <glib/gstdio.h>
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -61,82 +61,15 @@ std::string readStream(MemoryStreamClipBoardFormat& format)
     return content;
 }
 
-/// Another process of this program running the peer below in `mode`; the main loop turns while it runs.
-class Peer
+/// Another process of this program running the peer below in `mode`.
+class Peer : public Testing::PeerProcess
 {
 public:
     Peer(const std::string& mode, const std::string& folder)
+        : Testing::PeerProcess("GtkClipBoardPeer.DISABLED_Peer",
+                               {{s_pModeVariable, mode}, {s_pFolderVariable, folder}})
     {
-        gchar* self = g_file_read_link("/proc/self/exe", nullptr);
-        std::vector<std::string> args{self ? self : "", "--gtest_filter=GtkClipBoardPeer.DISABLED_Peer",
-                                      "--gtest_also_run_disabled_tests"};
-        g_free(self);
-        gchar** env = g_get_environ();
-        env = g_environ_setenv(env, s_pModeVariable, mode.c_str(), TRUE);
-        env = g_environ_setenv(env, s_pFolderVariable, folder.c_str(), TRUE);
-        std::vector<gchar*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        GPid pid = 0;
-        m_bStarted = g_spawn_async(nullptr, argv.data(), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                                   &pid, nullptr) != FALSE;
-        g_strfreev(env);
-        if (m_bStarted)
-            g_child_watch_add(
-                pid,
-                [](GPid child, gint status, gpointer data)
-                {
-                    auto* self = static_cast<Peer*>(data);
-                    self->m_nStatus = status;
-                    self->m_bExited = true;
-                    g_spawn_close_pid(child);
-                },
-                this);
     }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-    ~Peer()
-    {
-        pumpUntil([this] { return !m_bStarted || m_bExited; }, std::chrono::seconds(30));
-    }
-
-    /// Whether it ended with success.
-    bool finish()
-    {
-        if (!m_bStarted || !pumpUntil([this] { return m_bExited; }, std::chrono::seconds(30)))
-            return false;
-        return WIFEXITED(m_nStatus) && WEXITSTATUS(m_nStatus) == 0;
-    }
-
-private:
-    bool m_bStarted = false;
-    bool m_bExited = false;
-    gint m_nStatus = -1;
-};
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        gchar* path = g_dir_make_tmp("vx-clipboard-XXXXXX", nullptr);
-        m_strPath = path ? path : "";
-        g_free(path);
-    }
-    ~TempFolder()
-    {
-        for (const char* name : {"text", "stream", "ready", "done"})
-            g_remove((m_strPath + "/" + name).c_str());
-        g_rmdir(m_strPath.c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string file(const char* name) const { return m_strPath + "/" + name; }
-    const std::string& path() const { return m_strPath; }
-
-private:
-    std::string m_strPath;
 };
 
 /// The GTK backend made current for a scope.
@@ -164,7 +97,7 @@ TEST(GtkClipBoard, RoundTripsTextAndStreamsWithAnotherProcess)
     VX_UIA_RUN_UNDER_XVFB();
     GtkBackendScope gtk;
     ASSERT_TRUE(gtk.isOpen());
-    TempFolder folder;
+    Testing::PeerFolder folder;
     ASSERT_FALSE(folder.path().empty());
 
     // This process offers, the other one pastes.

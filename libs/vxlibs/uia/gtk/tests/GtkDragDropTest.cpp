@@ -7,11 +7,15 @@
 #include "vx/uia/Window.h"
 #include "vx/uia/testing/XvfbSession.h"
 
+#include "PeerProcess.h"
+
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,7 +83,11 @@ public:
             m_vecLog.push_back(id);
         if (id == eEventDragRequest)
         {
-            static_cast<DragDropRequestEventData*>(data)->setDropEffect(this, Manager::eDropEffectCopy);
+            auto* request = static_cast<DragDropRequestEventData*>(data);
+            m_bFilesOffered = request->containsFormat(*FileListClipBoardFormat::FormatHandle());
+            TextClipBoardFormat text;
+            m_bTextBeforeDrop = m_bTextBeforeDrop || request->getFormat(text);
+            request->setDropEffect(this, Manager::eDropEffectCopy);
             return true;
         }
         if (id == eEventDragReceive)
@@ -91,6 +99,9 @@ public:
             InternalClipBoardFormat internal;
             if (drop->getFormat(internal))
                 m_pDropped = internal.getData();
+            FileListClipBoardFormat files;
+            if (drop->getFormat(files))
+                m_nDroppedFiles = files.getValue().size();
             return true;
         }
         if (id == eEventDragLeaved)
@@ -117,22 +128,28 @@ public:
         m_bReturned = true;
     }
 
-    /// One step of the mouse per tick: away from the press, then released once a drag-over was heard.
+    /// One step of the mouse per tick, small moves inside the window; released a tick after the window
+    /// first heard of the drag, once its answer is on its way (the source needs it before the release).
     static gboolean drive(gpointer data)
     {
         auto* window = static_cast<DragWindow*>(data);
         ++window->m_nTicks;
         const bool heard =
             std::count(window->m_vecLog.begin(), window->m_vecLog.end(), eEventDragRequest) > 0;
-        if ((heard && window->m_nTicks > 3) || window->m_nTicks > 250)
+        if (heard && window->m_nHeardTick == 0)
+            window->m_nHeardTick = window->m_nTicks;
+        if ((window->m_nHeardTick != 0 && window->m_nTicks > window->m_nHeardTick) || window->m_nTicks > 250)
         {
             if (!window->m_bReleased)
+            {
+                gdk_display_flush(gdk_display_get_default());
                 xdotool({"mouseup", "1"});
+            }
             window->m_bReleased = true;
             return G_SOURCE_CONTINUE;
         }
-        const int step = 10 + window->m_nTicks % 2;
-        xdotool({"mousemove", std::to_string(window->m_aStart.x + step * window->m_nTicks / 2),
+        const int step = 10 + 3 * (window->m_nTicks % 2);
+        xdotool({"mousemove", std::to_string(window->m_aStart.x + step),
                  std::to_string(window->m_aStart.y + step)});
         return G_SOURCE_CONTINUE;
     }
@@ -143,12 +160,16 @@ public:
     DragDropData m_aData{42};
     int m_nPaints = 0;
     int m_nTicks = 0;
+    int m_nHeardTick = 0;
     bool m_bStarted = false;
     bool m_bReleased = false;
     bool m_bReturned = false;
     std::vector<unsigned> m_vecLog;
     std::string m_strDropped;
     const DragDropData* m_pDropped = nullptr;
+    bool m_bFilesOffered = false;
+    bool m_bTextBeforeDrop = false;
+    std::size_t m_nDroppedFiles = 0;
 };
 
 /// The drag events without repeats of the same one in a row.
@@ -161,9 +182,8 @@ std::vector<unsigned> collapsed(const std::vector<unsigned>& log)
     return out;
 }
 
-/// Shows the window, presses the left button in it and moves a few pixels: the window starts its drag,
-/// which runs until the mouse is released.
-void runDragIn(DragWindow& window)
+/// Shows the window at (100, 100), 400 x 300.
+void showWindow(DragWindow& window)
 {
     Window::CreateData data;
     data.flags = WindowBase::eFlagSize | WindowBase::eFlagPosition;
@@ -171,6 +191,13 @@ void runDragIn(DragWindow& window)
     window.create(data);
     window.show(true);
     ASSERT_TRUE(pumpUntil([&] { return window.m_nPaints > 0; }));
+}
+
+/// Shows the window, presses the left button in it and moves a few pixels: the window starts its drag,
+/// which runs until the mouse is released.
+void runDragIn(DragWindow& window)
+{
+    showWindow(window);
     GP::Point start{60, 60};
     window.toScreen(start);
     window.m_aStart = start;
@@ -210,6 +237,90 @@ TEST(GtkDragDrop, InProcessDataDropsBackIntoItsWindow)
     // Once the drag is over its address reads no more.
     EXPECT_FALSE(DETAIL::RunningDrags::contains(&window.m_aData, &window));
     Application::destroyAllWindows();
+}
+
+constexpr const char* s_pPeerFolderVariable = "VX_DRAG_PEER_DIR";
+const char* const s_aPeerUris[] = {"file:///tmp/peer%20one.txt", "file:///tmp/peer-two.txt", nullptr};
+
+TEST(GtkDragDrop, AnotherProgramsDragBringsItsFilesAndTextAtTheDrop)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    Testing::GtkAppSession session;
+    ASSERT_TRUE(session.isOpen());
+    DragWindow window;
+    showWindow(window);
+    Testing::PeerFolder folder;
+    Testing::PeerProcess peer("GtkDragDropPeer.DISABLED_Source", {{s_pPeerFolderVariable, folder.path()}});
+    ASSERT_TRUE(pumpUntil([&] { return folder.exists("ready"); }, std::chrono::seconds(30)));
+
+    // The other program's window is at (700, 100): press there and move into this window step by step,
+    // each step until this window hears of the drag or the step's turn of the loop is over.
+    xdotool({"mousemove", "800", "200"});
+    xdotool({"mousedown", "1"});
+    auto heard = [&] { return !window.m_vecLog.empty(); };
+    for (int x = 780; x > 200 && !heard(); x -= 40)
+    {
+        xdotool({"mousemove", std::to_string(x), "220"});
+        pumpUntil(heard, std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(heard());
+    // The answer to the drag-over goes out before the release.
+    gdk_display_flush(gdk_display_get_default());
+    xdotool({"mouseup", "1"});
+    ASSERT_TRUE(pumpUntil(
+        [&] { return std::count(window.m_vecLog.begin(), window.m_vecLog.end(), eEventDragLeaved) > 0; },
+        std::chrono::seconds(10)));
+    EXPECT_TRUE(peer.finish());
+    EXPECT_EQ(collapsed(window.m_vecLog),
+              (std::vector<unsigned>{eEventDragRequest, eEventDragReceive, eEventDragLeaved}));
+    EXPECT_TRUE(window.m_bFilesOffered);
+    EXPECT_FALSE(window.m_bTextBeforeDrop) << "another program's data comes only at the drop";
+    EXPECT_EQ(window.m_nDroppedFiles, 2u);
+    EXPECT_EQ(window.m_strDropped, "peer text");
+    Application::destroyAllWindows();
+}
+
+/// The other program of the test above: a plain GTK window offering two file URIs and text by drag.
+TEST(GtkDragDropPeer, DISABLED_Source)
+{
+    const char* folderPath = std::getenv(s_pPeerFolderVariable);
+    ASSERT_TRUE(folderPath) << "started only by GtkDragDrop tests";
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_move(GTK_WINDOW(source), 700, 100);
+    gtk_window_set_default_size(GTK_WINDOW(source), 200, 200);
+    GtkTargetEntry entries[] = {{const_cast<gchar*>("text/uri-list"), 0, 0},
+                                {const_cast<gchar*>("UTF8_STRING"), 0, 1},
+                                {const_cast<gchar*>("text/plain;charset=utf-8"), 0, 1}};
+    gtk_drag_source_set(source, GDK_BUTTON1_MASK, entries, 3, GDK_ACTION_COPY);
+    g_signal_connect(
+        source, "drag-data-get",
+        G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint info, guint)
+                   {
+                       if (info == 0)
+                           gtk_selection_data_set_uris(selection, const_cast<gchar**>(s_aPeerUris));
+                       else
+                           gtk_selection_data_set_text(selection, "peer text", -1);
+                   }),
+        nullptr);
+    bool drawn = false;
+    bool ended = false;
+    g_signal_connect(source, "draw",
+                     G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean
+                                {
+                                    *static_cast<bool*>(flag) = true;
+                                    return FALSE;
+                                }),
+                     &drawn);
+    g_signal_connect(source, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer flag) {
+                         *static_cast<bool*>(flag) = true;
+                     }),
+                     &ended);
+    gtk_widget_show_all(source);
+    ASSERT_TRUE(pumpUntil([&] { return drawn; }));
+    g_file_set_contents((std::string(folderPath) + "/ready").c_str(), "", 0, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return ended; }, std::chrono::seconds(30)));
+    gtk_widget_destroy(source);
 }
 
 } // namespace
