@@ -55,6 +55,12 @@ void StatusBarMenu::hide()
     m_pItem.reset();
 }
 
+void StatusBarMenu::openMenu()
+{
+    if (m_pItem)
+        m_pItem->openMenu();
+}
+
 void StatusBarMenu::sendCommand(int command)
 {
     if (command == 0)

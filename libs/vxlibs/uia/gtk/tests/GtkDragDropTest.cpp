@@ -7,6 +7,7 @@
 #include "vx/uia/Window.h"
 #include "vx/uia/testing/XvfbSession.h"
 
+#include "GtkTestUtil.h"
 #include "PeerProcess.h"
 
 #include <glib.h>
@@ -28,15 +29,7 @@ using namespace VX::UIA;
 namespace GP = VX::GP;
 using Manager = DragDropManager;
 using VX::UIA::Testing::pumpUntil;
-using VX::UIA::Testing::runProgram;
-
-void xdotool(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> command{"xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::string output;
-    EXPECT_EQ(runProgram(command, &output), 0) << output;
-}
+using VX::UIA::Testing::xdotool;
 
 /// Gets the end of the drag it started.
 class ResultReceiver : public EventTarget

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "GtkTestUtil.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/uia/EventData.h"
@@ -23,7 +24,6 @@ namespace
 using namespace VX::UIA;
 namespace GP = VX::GP;
 using VX::UIA::Testing::pumpUntil;
-using VX::UIA::Testing::runProgram;
 using VX::UIA::Testing::TestApplication;
 using VX::UIA::Testing::TestModule;
 
@@ -99,33 +99,8 @@ public:
         return pumpUntil([this] { return m_aWindow.m_nKeyFocus > 0; });
     }
 
-    /// The centre of the first item titled `label` among the mapped menu items, in root coordinates.
-    static bool findItem(const std::string& label, int& x, int& y)
-    {
-        GList* toplevels = gtk_window_list_toplevels();
-        bool found = false;
-        for (GList* t = toplevels; t && !found; t = t->next)
-            found = findIn(GTK_WIDGET(t->data), label, x, y);
-        g_list_free(toplevels);
-        return found;
-    }
-
-    void xdotool(const std::vector<std::string>& arguments)
-    {
-        std::vector<std::string> command{"xdotool"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        std::string output;
-        EXPECT_EQ(runProgram(command, &output), 0) << output;
-    }
-
-    void click(const std::string& label)
-    {
-        int x = 0;
-        int y = 0;
-        ASSERT_TRUE(pumpUntil([&] { return findItem(label, x, y); })) << label << " is not on screen";
-        xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-        xdotool({"click", "1"});
-    }
+    void xdotool(const std::vector<std::string>& arguments) { Testing::xdotool(arguments); }
+    void click(const std::string& label) { Testing::clickMenuItem(label); }
 
     Testing::GtkAppSession m_aSession;
     TestApplication* m_pApplication = nullptr;
@@ -133,35 +108,6 @@ public:
     HMenuBar m_aBar;
     std::vector<tSeen> m_vecSeen;
     bool m_bAllowQuit = false;
-
-private:
-    static bool findIn(GtkWidget* widget, const std::string& label, int& x, int& y)
-    {
-        if (GTK_IS_MENU_ITEM(widget) && gtk_widget_get_mapped(widget))
-        {
-            const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
-            if (text && label == text)
-            {
-                GtkAllocation area;
-                gtk_widget_get_allocation(widget, &area);
-                int originX = 0;
-                int originY = 0;
-                gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
-                x = originX + area.x + area.width / 2;
-                y = originY + area.y + area.height / 2;
-                return true;
-            }
-        }
-        bool found = false;
-        if (GTK_IS_CONTAINER(widget))
-        {
-            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-            for (GList* c = children; c && !found; c = c->next)
-                found = findIn(GTK_WIDGET(c->data), label, x, y);
-            g_list_free(children);
-        }
-        return found;
-    }
 };
 
 TEST(GtkMenu, ClickedItemAnnouncesItsMenuValidatesAndSendsItsCommand)

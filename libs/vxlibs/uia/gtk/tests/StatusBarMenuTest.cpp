@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "GtkTestUtil.h"
 
 #include "vx/uia/StatusBarMenu.h"
 #include "vx/uia/testing/XvfbSession.h"
@@ -114,6 +115,32 @@ TEST(GtkStatusBarMenu, TheIconShowsOnlyWhereATrayRuns)
     EXPECT_TRUE(menu.show("application-x-executable", "Hubvane"));
     EXPECT_TRUE(menu.isShown());
     menu.change(nullptr, "Hubvane: 2 devices");
+
+    // Its menu is made from the items after the about-to-show command ran; a chosen item sends its command.
+    CommandTarget target;
+    menu.setTarget(&target);
+    menu.setAboutToShowCommand(0x99);
+    StatusBarMenu::tMenuItem more{"More", 0, StatusBarMenu::eItemSubMenu, {{"Deep", 12, 0, {}}}};
+    menu.getItems() = {{"Open", 11, 0, {}},
+                       {"", 0, StatusBarMenu::eItemSeparator, {}},
+                       {"Off", 13, StatusBarMenu::eItemDisabled, {}},
+                       more};
+    Testing::xdotool({"mousemove", "300", "300"});
+    menu.openMenu();
+    Testing::clickMenuItem("More");
+    Testing::clickMenuItem("Deep");
+    ASSERT_TRUE(Testing::pumpUntil([&] { return target.m_vecSeen.size() >= 2; }));
+    EXPECT_EQ(target.m_vecSeen, (std::vector<std::uint32_t>{0x99, 12}));
+
+    menu.openMenu();
+    Testing::clickMenuItem("Off");
+    Testing::clickMenuItem("Open");
+    ASSERT_TRUE(Testing::pumpUntil([&] { return target.m_vecSeen.size() >= 4; }));
+    EXPECT_EQ(target.m_vecSeen, (std::vector<std::uint32_t>{0x99, 12, 0x99, 11}))
+        << "a disabled item sends nothing";
+    menu.setTarget(nullptr);
+    menu.setAboutToShowCommand(0);
+    menu.getItems().clear();
     menu.hide();
     EXPECT_FALSE(menu.isShown());
     gtk_widget_destroy(tray);

@@ -89,21 +89,25 @@ public:
     }
 
     /// The menu opens: the about-to-show command may change the items first.
-    void popup()
+    void openMenu() override { openMenuFor(0, gtk_get_current_event_time()); }
+
+    /// The menu at the mouse for the button and time of the click (0 and now when there was none).
+    void openMenuFor(guint button, guint32 time)
     {
         VX_UIA_StatusBarMenuImpl_AboutToShowCallback();
         if (m_pMenu)
             gtk_widget_destroy(m_pMenu);
         m_pMenu = gtk_menu_new();
         fillStatusMenu(m_pMenu, StatusBarMenu::get().getItems());
-        gtk_menu_popup_at_pointer(GTK_MENU(m_pMenu), nullptr);
+        // At the mouse: positioning by a trigger event needs one, which a call outside a click has not.
+        gtk_menu_popup(GTK_MENU(m_pMenu), nullptr, nullptr, nullptr, nullptr, button, time);
     }
 
 private:
-    static void onActivate(GtkStatusIcon*, gpointer item) { static_cast<StatusItem*>(item)->popup(); }
-    static void onPopup(GtkStatusIcon*, guint, guint, gpointer item)
+    static void onActivate(GtkStatusIcon*, gpointer item) { static_cast<StatusItem*>(item)->openMenu(); }
+    static void onPopup(GtkStatusIcon*, guint button, guint time, gpointer item)
     {
-        static_cast<StatusItem*>(item)->popup();
+        static_cast<StatusItem*>(item)->openMenuFor(button, time);
     }
 
     GtkStatusIcon* m_pIcon;

@@ -80,6 +80,8 @@ public:
     /// A non-null icon name or tooltip replaces the current one.
     void change(const char* iconName, const char* tooltip);
     void hide();
+    /// Opens the menu at the mouse, as a click on the icon does; nothing when the icon is not shown.
+    void openMenu();
     bool isShown() const { return m_pItem != nullptr; }
 
     /// Sends the about-to-show command (0: nothing) to the target, to the application when the target
