@@ -48,7 +48,7 @@ std::shared_ptr<IPasteboard> Backend::openClipboard()
     return s_pClipboard;
 }
 
-bool Backend::runDrag(const tDragStart& /*drag*/)
+bool Backend::runDrag(const tDragStart& /*drag*/, std::uint32_t& /*result*/)
 {
     return false;
 }

@@ -213,11 +213,12 @@ void DragDropManager::DoDragWithCallback(ExchangeData& data, std::uint32_t allow
     start.board = data.getPasteboard();
     start.allowedEffects = allowedEffects;
     start.image = picture;
+    std::uint32_t result = eDropResultFailed;
     dragState().dragging = true;
-    const bool ran = backend->runDrag(start);
+    const bool ran = backend->runDrag(start, result);
     dragState().dragging = false;
-    if (!ran)
-        handleDragFinishedEvent(eDropResultFailed);
+    // The end is reported once the drag is over, so the receiver may start the next one.
+    handleDragFinishedEvent(ran ? eDropResult(result) : eDropResultFailed);
 }
 
 std::uint32_t DragDropManager::registerFormat(const char* name)

@@ -45,7 +45,11 @@ public:
             return onReceive ? onReceive() : true;
         }
         if (id == eEventDragFinished)
+        {
             m_nResult = static_cast<DragFinishedEventData*>(data)->result;
+            if (onFinished)
+                onFinished();
+        }
         return id == eEventDragFinished;
     }
     bool onObserverEvent(unsigned id, EventData*) override
@@ -66,6 +70,7 @@ public:
 
     std::function<bool(DragDropRequestEventData*)> onRequest;
     std::function<bool()> onReceive;
+    std::function<void()> onFinished;
     std::uint32_t m_nReceivedEffect = 0;
     std::uint32_t m_nResult = 0xFFFF;
 
@@ -402,6 +407,17 @@ TEST_F(DragStartTest, ADragWithoutAViewEndsAtOnceWithResultZero)
     EXPECT_EQ(log, (std::vector<std::string>{"R 1304"}));
     EXPECT_EQ(receiver.m_nResult, 0u);
     EXPECT_FALSE(Manager::isDragging());
+
+    // The end comes once the drag is over: the receiver may start the next one from it.
+    LogTarget chained(log, "C");
+    int ends = 0;
+    chained.onFinished = [&]
+    {
+        if (++ends == 1)
+            Manager::DoDragWithCallback(&chained, text, s_nCopy, nullptr);
+    };
+    Manager::DoDragWithCallback(&chained, text, s_nCopy, nullptr);
+    EXPECT_EQ(ends, 2);
 
     // Without a receiver the end empties the observers.
     LogTarget a(log, "A");

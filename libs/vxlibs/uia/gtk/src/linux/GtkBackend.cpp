@@ -129,7 +129,10 @@ public:
         return GTK::createDialogImpl(dialog, modal, parent);
     }
     std::shared_ptr<DETAIL::IPasteboard> openClipboard() override { return openClipboardPasteboard(); }
-    bool runDrag(const DETAIL::tDragStart& drag) override { return DragSource::run(drag); }
+    bool runDrag(const DETAIL::tDragStart& drag, std::uint32_t& result) override
+    {
+        return DragSource::run(drag, result);
+    }
     std::unique_ptr<DETAIL::IStatusItem> createStatusItem(const char* iconName, const char* tooltip) override
     {
         return GTK::createStatusItem(iconName, tooltip);

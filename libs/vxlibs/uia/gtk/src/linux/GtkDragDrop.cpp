@@ -299,7 +299,7 @@ void DragSource::forgetView(WindowImpl& view)
     }
 }
 
-bool DragSource::run(const DETAIL::tDragStart& start)
+bool DragSource::run(const DETAIL::tDragStart& start, std::uint32_t& result)
 {
     tViewEvent& last = lastViewEvent();
     GtkWidget* widget = last.view ? last.view->getView() : nullptr;
@@ -346,7 +346,7 @@ bool DragSource::run(const DETAIL::tDragStart& start)
     if (!drag.context)
         return false;
     g_object_unref(drag.context);
-    DragDropManager::handleDragFinishedEvent(DragDropManager::eDropResult(drag.result));
+    result = drag.result;
     return true;
 }
 

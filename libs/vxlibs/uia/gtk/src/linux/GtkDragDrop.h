@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace VX::UIA::DETAIL
@@ -24,8 +25,9 @@ public:
     static void rememberEvent(WindowImpl& view, const GdkEvent* event);
     /// The view goes: its event is dropped, and a drag it runs ends (result 0).
     static void forgetView(WindowImpl& view);
-    /// Runs the drag; false when there is no view event to start from or the toolkit refused.
-    static bool run(const DETAIL::tDragStart& drag);
+    /// Runs the drag until it ends, its drop result in `result`; false when there is no view event to
+    /// start from or the toolkit refused.
+    static bool run(const DETAIL::tDragStart& drag, std::uint32_t& result);
     /// The board of the drag this program runs, when `context` (a destination's) belongs to it.
     static std::shared_ptr<DETAIL::IPasteboard> findInProcessBoard(GdkDragContext* context);
 };

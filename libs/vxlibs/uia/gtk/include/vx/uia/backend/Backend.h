@@ -89,9 +89,9 @@ public:
     virtual bool getActiveScreenFrame(GP::Rect& frame) const = 0;
     /// The system clipboard; by default one board in the process's memory, shared by every caller.
     virtual std::shared_ptr<IPasteboard> openClipboard();
-    /// Runs a drag from the view of the last mouse event until it ends, reporting the end to
-    /// `DragDropManager::handleDragFinishedEvent`; false (the default) when no drag could start.
-    virtual bool runDrag(const tDragStart& drag);
+    /// Runs a drag from the view of the last mouse event until it ends, with the drop result (the drag
+    /// manager's values) in `result`; false (the default) when no drag could start.
+    virtual bool runDrag(const tDragStart& drag, std::uint32_t& result);
     /// The program's icon in the system tray; null (the default) where the desktop has no tray.
     virtual std::unique_ptr<IStatusItem> createStatusItem(const char* iconName, const char* tooltip);
 };
