@@ -68,7 +68,23 @@ const char* ControllerBase::getModeName(eMode mode)
 
 unsigned ControllerBase::getMaxRequestSize() const
 {
-    return 0;
+    return m_nMaxRequestSize.load();
+}
+
+void ControllerBase::raiseMaxRequestSize(unsigned size)
+{
+    unsigned current = m_nMaxRequestSize.load();
+    while (current < size && !m_nMaxRequestSize.compare_exchange_weak(current, size))
+    {
+    }
+}
+
+bool ControllerBase::getFocusClientType(std::uint32_t& type) const
+{
+    if (m_nFocusKey.load() == 0)
+        return false;
+    type = m_nFocusType.load();
+    return true;
 }
 
 bool ControllerBase::getUIntProperty(std::uint32_t id, std::uint32_t& value) const

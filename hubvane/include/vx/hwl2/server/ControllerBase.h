@@ -77,10 +77,15 @@ public:
     virtual USBDeviceOSHandle getUSBDeviceOSHandle() const { return m_nDeviceHandle.load(); }
     /// Buffer size of the clients' request ports (0: the port's minimum); display models raise it.
     virtual unsigned getMaxRequestSize() const;
+    /// Makes the request ports of clients connected from now on take requests of at least `size` bytes.
+    void raiseMaxRequestSize(unsigned size);
     eMode getDeviceMode() const { return m_eDeviceMode.load(); }
     eMode getStartupMode() const { return m_eStartupMode.load(); }
     eMode getPreviousMode() const { return m_ePreviousMode.load(); }
     std::uint64_t getFocusClientKey() const { return m_nFocusKey.load(); }
+    /// The client type of the focus client; false when there is none. Read without the lock, as the event
+    /// path reads the focus.
+    bool getFocusClientType(std::uint32_t& type) const;
     std::uint64_t getTransportClientKey() const { return m_nTransportKey.load(); }
     std::uint32_t getLEDOnLevel() const { return m_nLEDOnLevel.load(); }
     std::uint32_t getLEDOffLevel() const { return m_nLEDOffLevel.load(); }
@@ -311,6 +316,7 @@ private:
     std::int32_t m_nPotiIdOffset = 0;
     std::atomic<std::uint32_t> m_nLEDOnLevel{100};
     std::atomic<std::uint32_t> m_nLEDOffLevel{0};
+    std::atomic<unsigned> m_nMaxRequestSize{0};
 
     mutable std::recursive_mutex m_mtxFocus;
     std::atomic<std::uint64_t> m_nFocusKey{0};

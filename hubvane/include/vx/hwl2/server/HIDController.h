@@ -63,6 +63,8 @@ public:
     void processERPs(const std::uint8_t* data, const Timestamp& t);
 
     MIDIDevice* getVirtualMidiPort() const { return m_pMidiPort.get(); }
+    /// The device; display drivers send their reports to it directly.
+    HIDDevice& getHIDDevice() const { return *m_pHIDDevice; }
 
 protected:
     void postConnect() override;
@@ -72,7 +74,6 @@ protected:
 
     /// The models' constructors hand over their virtual MIDI port.
     void setVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
-    HIDDevice& getHIDDevice() const { return *m_pHIDDevice; }
 
     /// The levels last written per LED; 0xFF makes the next update write the LED.
     std::vector<std::uint8_t> m_vecLEDReportCache;
