@@ -7,18 +7,28 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace VX::HWL2::Interfaces
 {
 
-/// The client's LED store: one level byte per LED and whether any changed since the last update. It
-/// starts marked changed, so the first update sends the whole array.
+/// The LED store of a controller: one level byte per LED and whether any changed since the last update.
+/// It starts marked changed, so the first update sends (or, in the service, writes) every LED. T is a
+/// client controller, built from its configuration and product id, or a service controller base, built
+/// from its device name and configuration.
 template <class T>
 class SimpleLEDsImplBase : public T
 {
 public:
     SimpleLEDsImplBase(const ControllerUIConfig& config, std::uint32_t productId)
         : T(config, productId), m_aLEDLevels(config.numLEDs, false)
+    {
+        this->setLEDCount(config.numLEDs);
+    }
+
+    SimpleLEDsImplBase(std::string deviceName, const ControllerUIConfig& config)
+        : T(std::move(deviceName), config), m_aLEDLevels(config.numLEDs, false)
     {
         this->setLEDCount(config.numLEDs);
     }
