@@ -1,24 +1,17 @@
 // The LED store template over the service's controller bases (HID, FX2 and the groove boxes' HID base
 // with pads), and the groove boxes' base on the virtual USB bus: its first LED update, its pad interface
 // fed from input reports and reading its compensation data from the device.
-#include "vx/hbv1/IPCServer.h"
-#include "vx/hbv1/testing/FakeDeviceManager.h"
-#include "vx/hbv1/testing/TestServerController.h"
+#include "VirtualModelFixture.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/PadPropertyIds.h"
-#include "vx/hwl2/RunLoop.h"
-#include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/server/FX2Controller.h"
 #include "vx/hwl2/server/GrovelleHIDController.h"
 #include "vx/hwl2/server/HIDController.h"
-#include "vx/hwl2/server/InternalConnection.h"
 #include "vx/hwl2/server/PadControlImplementation.h"
-#include "vx/hwl2/testing/VirtualUSBBus.h"
 
-#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -147,47 +140,27 @@ TYPED_TEST(ControllerLEDStoreTest, StartsDarkAndChangedAndStoresLevelBytesByTheL
 }
 
 /// The groove boxes' base on a plugged virtual device, an application in focus.
-class GrovelleHIDControllerTest : public testing::Test
+class GrovelleHIDControllerTest : public VirtualModelFixtureHelpers::VirtualModelFixture
 {
 protected:
     void SetUp() override
     {
-        TESTING::tVirtualDevice device;
-        device.aInfo.nVendorId = USBDeviceDB::getMakerVendorId();
-        device.aInfo.nProductId = 0x1140;
-        device.aInfo.strSerialNumber = "GRV-1";
-        m_nHandle = bus().plugHID(device);
-        m_pServer =
-            std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+        m_nHandle = bus().plugHID(makerDevice(0x1140, "GRV-1"));
         m_pController = std::make_shared<GrovelleModel>();
-        ASSERT_TRUE(m_pController->init());
-        m_pController->setClientManager(m_pServer.get());
-        m_pApp = std::make_shared<RecordingClient>(eClientRolePrimary, "App");
-        m_pServer->connectControllerClient(m_pController, m_pApp->getProperties(),
-                                           std::make_shared<SERVER::InternalConnection>("App", m_pApp, 0));
-        SimpleMessage<64> acquire(eMsgRequestController, 8);
-        acquire.writeU32(16, eControllerRequestUser);
-        ASSERT_TRUE(m_pApp->request(acquire));
+        serve(m_pController);
+        m_pApp = addClient(m_pController, eClientRolePrimary, "App", true);
     }
 
     void TearDown() override
     {
-        m_pServer->shutdown();
+        VirtualModelFixture::TearDown();
         m_pController->shutdown();
-    }
-
-    TESTING::VirtualUSBBus& bus() { return m_aBackend.getBus(); }
-
-    void drain()
-    {
-        m_aLoop.restart();
-        m_aLoop.poll();
     }
 
     std::vector<tVirtualWrite> ledReports() const
     {
         std::vector<tVirtualWrite> result;
-        for (const tVirtualWrite& write : m_aBackend.getBus().getWrites(m_nHandle))
+        for (const tVirtualWrite& write : bus().getWrites(m_nHandle))
             if (write.nKind == tVirtualWrite::eOutputReport && write.nTarget == kLEDReportId)
                 result.push_back(write);
         return result;
@@ -207,11 +180,7 @@ protected:
         return report;
     }
 
-    boost::asio::io_context m_aLoop;
-    RunLoop::tCurrentScope m_aScope{m_aLoop};
-    TESTING::ScopedVirtualUSBBackend m_aBackend;
     USBDeviceOSHandle m_nHandle = 0;
-    std::shared_ptr<VX::HBV1::IPCServer> m_pServer;
     std::shared_ptr<GrovelleModel> m_pController;
     std::shared_ptr<RecordingClient> m_pApp;
 };

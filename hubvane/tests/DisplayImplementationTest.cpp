@@ -1,22 +1,16 @@
 // The service's HID and bulk display implementations in a HID test model on the virtual USB bus: the
 // focus client's draw messages and display requests, the service's own drawing and the display settings.
-#include "vx/hbv1/IPCServer.h"
-#include "vx/hbv1/testing/FakeDeviceManager.h"
+#include "VirtualModelFixture.h"
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hbv1/testing/TestServerController.h"
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/RunLoop.h"
-#include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/server/BulkDisplayImplementation.h"
 #include "vx/hwl2/server/HIDDisplayImplementation.h"
-#include "vx/hwl2/server/InternalConnection.h"
-#include "vx/hwl2/testing/VirtualUSBBus.h"
 #include "vx/uia/Picture.h"
 
-#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -123,40 +117,29 @@ Bytes featureReport(unsigned width, unsigned height, std::uint8_t format)
             0};
 }
 
-/// The display model on a plugged virtual device, with an application holding the focus.
-class DisplayImplementationTest : public testing::Test
+/// The display model on a plugged virtual device, with an application holding the focus and another
+/// application.
+class DisplayImplementationTest : public VirtualModelFixtureHelpers::VirtualModelFixture
 {
 protected:
     void TearDown() override
     {
-        if (m_pServer)
-            m_pServer->shutdown();
+        VirtualModelFixture::TearDown();
         if (m_pController)
             m_pController->shutdown();
-    }
-
-    TESTING::VirtualUSBBus& bus() { return m_aBackend.getBus(); }
-
-    static TESTING::tVirtualDevice makerDevice(std::uint16_t productId)
-    {
-        TESTING::tVirtualDevice device;
-        device.aInfo.nVendorId = USBDeviceDB::getMakerVendorId();
-        device.aInfo.nProductId = productId;
-        device.aInfo.strSerialNumber = "DSP-1";
-        return device;
     }
 
     /// Plugs the device (with the vendor interface of the bulk pipe when `withBulkPipe`) and starts the
     /// model; `connect` false leaves it disconnected.
     void start(const tGeometry& geometry, bool withBulkPipe = false, bool connect = true)
     {
-        m_nHID = bus().plugHID(makerDevice(geometry.bBulk ? kHalvar : kMonoDisplay));
+        m_nHID = bus().plugHID(makerDevice(geometry.bBulk ? kHalvar : kMonoDisplay, "DSP-1"));
         for (std::uint8_t i = 0; i < geometry.nCount; ++i)
             bus().setFeatureReport(m_nHID, std::uint8_t(0xF8 + i),
                                    featureReport(geometry.nWidth, geometry.nHeight, geometry.nFormat));
         if (withBulkPipe)
         {
-            TESTING::tVirtualDevice device = makerDevice(kHalvar);
+            TESTING::tVirtualDevice device = makerDevice(kHalvar, "DSP-1");
             TESTING::tVirtualInterface vendor;
             vendor.nSubclass = Display::GenericHID::s_nBulkSubclass;
             vendor.aInterface.nNumber = 3;
@@ -164,21 +147,10 @@ protected:
             device.collInterfaces = {vendor};
             m_nUSB = bus().plugUSB(device);
         }
-        m_pServer =
-            std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
         m_pController = std::make_shared<DisplayModel>(geometry);
-        ASSERT_TRUE(m_pController->init());
-        m_pController->setClientManager(m_pServer.get());
-        m_pApp = std::make_shared<RecordingClient>(eClientRolePrimary, "App");
-        m_pOther = std::make_shared<RecordingClient>(eClientRoleSecondary, "Other");
-        m_pServer->connectControllerClient(m_pController, m_pApp->getProperties(),
-                                           std::make_shared<SERVER::InternalConnection>("App", m_pApp, 0));
-        m_pServer->connectControllerClient(
-            m_pController, m_pOther->getProperties(),
-            std::make_shared<SERVER::InternalConnection>("Other", m_pOther, 0));
-        SimpleMessage<64> acquire(eMsgRequestController, 8);
-        acquire.writeU32(16, eControllerRequestUser);
-        ASSERT_TRUE(m_pApp->request(acquire));
+        serve(m_pController);
+        m_pApp = addClient(m_pController, eClientRolePrimary, "App", true);
+        m_pOther = addClient(m_pController, eClientRoleSecondary, "Other", false);
         if (connect)
         {
             ASSERT_TRUE(m_pController->connect(m_nHID));
@@ -243,7 +215,7 @@ protected:
     std::vector<tVirtualWrite> writesOf(USBDeviceOSHandle handle, tVirtualWrite::eKind kind) const
     {
         std::vector<tVirtualWrite> result;
-        for (const tVirtualWrite& write : m_aBackend.getBus().getWrites(handle))
+        for (const tVirtualWrite& write : bus().getWrites(handle))
             if (write.nKind == kind)
                 result.push_back(write);
         return result;
@@ -263,12 +235,8 @@ protected:
         return result;
     }
 
-    boost::asio::io_context m_aLoop;
-    RunLoop::tCurrentScope m_aScope{m_aLoop};
-    TESTING::ScopedVirtualUSBBackend m_aBackend;
     USBDeviceOSHandle m_nHID = 0;
     USBDeviceOSHandle m_nUSB = 0;
-    std::shared_ptr<VX::HBV1::IPCServer> m_pServer;
     std::shared_ptr<DisplayModel> m_pController;
     std::shared_ptr<RecordingClient> m_pApp;
     std::shared_ptr<RecordingClient> m_pOther;

@@ -1,5 +1,6 @@
 // The HID controller base on the virtual USB bus: connecting, identity, input reports through the
 // decoders to the focus client, LED output reports, and MIDI over the virtual port.
+#include "VirtualModelFixture.h"
 #include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestHIDController.h"
@@ -25,62 +26,38 @@ using VX::HBV1::TESTING::TestHIDController;
 using Bytes = std::vector<std::uint8_t>;
 
 /// A test HID model on a plugged virtual device, an application in focus, MIDI on the loopback system.
-class HIDControllerTest : public testing::Test
+class HIDControllerTest : public VirtualModelFixtureHelpers::VirtualModelFixture
 {
 protected:
     void SetUp() override
     {
-        TESTING::tVirtualDevice device;
-        device.aInfo.nVendorId = USBDeviceDB::getMakerVendorId();
-        device.aInfo.nProductId = 0x1500;
+        TESTING::tVirtualDevice device = makerDevice(0x1500, "HID-7");
         device.aInfo.nVersion = 0x0207;
-        device.aInfo.strSerialNumber = "HID-7";
         m_nHandle = bus().plugHID(device);
     }
 
     void TearDown() override
     {
-        if (m_pServer)
-            m_pServer->shutdown();
+        VirtualModelFixture::TearDown();
         if (m_pController)
             m_pController->shutdown();
     }
 
-    TESTING::VirtualUSBBus& bus() { return m_aBackend.getBus(); }
-
     void startModel(bool withMidiPort)
     {
-        m_pServer =
-            std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
         m_pController = std::make_shared<TestHIDController>("Test HID", TestHIDController::getDefaultConfig(),
                                                             withMidiPort);
-        ASSERT_TRUE(m_pController->init());
-        m_pController->setClientManager(m_pServer.get());
-        m_pApp = std::make_shared<RecordingClient>(eClientRolePrimary, "App");
-        m_pServer->connectControllerClient(m_pController, m_pApp->getProperties(),
-                                           std::make_shared<SERVER::InternalConnection>("App", m_pApp, 0));
-        SimpleMessage<64> acquire(eMsgRequestController, 8);
-        acquire.writeU32(16, eControllerRequestUser);
-        ASSERT_TRUE(m_pApp->request(acquire));
+        serve(m_pController);
+        m_pApp = addClient(m_pController, eClientRolePrimary, "App", true);
         ASSERT_TRUE(m_pController->connect(m_nHandle));
         m_pApp->clear();
     }
 
-    void drain()
-    {
-        m_aLoop.restart();
-        m_aLoop.poll();
-    }
-
     std::vector<Bytes> recordsOf(std::uint32_t code) const { return m_pApp->getMessagesOf(code); }
 
-    boost::asio::io_context m_aLoop;
-    RunLoop::tCurrentScope m_aScope{m_aLoop};
-    TESTING::ScopedVirtualUSBBackend m_aBackend;
     TESTING::LoopbackMIDI m_aMidi;
     TESTING::ScopedLoopbackMIDI m_aMidiScope{m_aMidi};
     USBDeviceOSHandle m_nHandle = 0;
-    std::shared_ptr<VX::HBV1::IPCServer> m_pServer;
     std::shared_ptr<TestHIDController> m_pController;
     std::shared_ptr<RecordingClient> m_pApp;
 };
