@@ -1,6 +1,7 @@
 #include "vx/twl/Pane.h"
 #include "vx/twl/Widget.h"
 #include "vx/uia/CursorManager.h"
+#include "vx/uia/DragDropManager.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/Window.h"
 
@@ -38,6 +39,8 @@ bool Pane::onEvent(unsigned id, UIA::EventData* data)
         return onMouse(id, static_cast<UIA::MouseEventData*>(data));
     if (id >= 1100 && id <= 1199)
         return onKey(id, static_cast<UIA::KeyEventData*>(data));
+    if (id >= 1300 && id <= 1399)
+        return onDragDrop(id, data);
     if (id == s_nWindowDeactivated)
     {
         if (m_pHover != nullptr)
@@ -75,6 +78,43 @@ Pane::filterMouseEventAndLocateTarget(unsigned id, UIA::MouseEventData* data) co
         return {false, {}};
     const std::shared_ptr<Widget> root = m_pRoot;
     return root->filterMouseEventAndLocateTarget(id, data);
+}
+
+std::pair<bool, std::shared_ptr<Widget>>
+Pane::filterDragDropRequestEventAndLocateTarget(unsigned id, UIA::DragDropRequestEventData* data) const
+{
+    const std::vector<std::shared_ptr<Widget>> overlays = m_vecOverlays;
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+    {
+        auto result = (*it)->filterDragDropRequestEventAndLocateTarget(id, data);
+        if (result.second)
+            return result;
+    }
+    if (!m_pRoot)
+        return {false, {}};
+    const std::shared_ptr<Widget> root = m_pRoot;
+    return root->filterDragDropRequestEventAndLocateTarget(id, data);
+}
+
+bool Pane::onDragDrop(unsigned id, UIA::EventData* data)
+{
+    if (id != UIA::eEventDragRequest)
+        return false;
+    auto* request = static_cast<UIA::DragDropRequestEventData*>(data);
+    m_ptLastPointer = request->position;
+    const auto [filtered, target] = filterDragDropRequestEventAndLocateTarget(id, request);
+    if (filtered)
+        return true;
+    const GP::Point panePoint = request->position;
+    for (auto candidate = target; candidate; candidate = candidate->getParent())
+    {
+        request->position = localPoint(panePoint, *candidate);
+        const bool accepted = candidate->onEvent(UIA::eEventDragRequest, request);
+        request->position = panePoint;
+        if (accepted)
+            return true;
+    }
+    return false;
 }
 
 int Pane::lowestHeldButton() const

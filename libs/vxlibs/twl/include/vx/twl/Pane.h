@@ -20,6 +20,7 @@ class Region;
 namespace VX::UIA
 {
 class EventData;
+struct DragDropRequestEventData;
 struct KeyEventData;
 struct MouseButtonEventData;
 struct MouseEventData;
@@ -148,6 +149,10 @@ public:
                               std::uint32_t modifiers);
     std::pair<bool, std::shared_ptr<Widget>> filterMouseEventAndLocateTarget(unsigned id,
                                                                              UIA::MouseEventData* data) const;
+    std::pair<bool, std::shared_ptr<Widget>>
+    filterDragDropRequestEventAndLocateTarget(unsigned id, UIA::DragDropRequestEventData* data) const;
+    /// Drag-over (1300) goes to the widget under the pointer and up its parents until one accepts.
+    bool onDragDrop(unsigned id, UIA::EventData* data);
     void rerouteMousePressedEventTo(Widget* widget, unsigned id, UIA::MouseButtonEventData* data);
     /// The nearest can-focus widget from w up; the window gets the key focus.
     void setFocus(const Widget& widget);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "vx/gp/Region.h"
+#include "vx/twl/DragDropEventTarget.h"
+#include "vx/twl/DragDropSource.h"
 #include "vx/twl/Margin.h"
 #include "vx/twl/Name.h"
 #include "vx/uia/EventData.h"
@@ -24,7 +26,7 @@ class Pane;
 /// pointers, knows its parent weakly and its pane by a plain pointer. It never lays itself out or paints on
 /// the spot: changes set marks (align pending, invalid aspects, flags) and raise its pane's repaint state;
 /// the pane's cycle does the work. Widgets are always owned by shared pointers. User-interface thread only.
-class Widget : public UIA::EventTarget, public std::enable_shared_from_this<Widget>
+class Widget : public DragDropEventTarget, public DragDropSource, public std::enable_shared_from_this<Widget>
 {
 public:
     using tChildren = std::vector<std::shared_ptr<Widget>>;
@@ -194,6 +196,8 @@ public:
     void setCanLeft(bool) {}
     void setCanHold(bool) {}
     void setHitTestFunction(const tHitTestFunction& function) { m_fnHitTest = function; }
+    /// The shape test at a widget-local point; true without a hit-test function.
+    bool hitTest(const GP::Point& local) const { return !m_fnHitTest || m_fnHitTest(local); }
     bool isActive() const { return (m_nFlags & eFlagActive) != 0; }
     bool isVisible() const { return (m_nFlags & eFlagVisible) != 0; }
     bool isEnabled() const
@@ -223,6 +227,10 @@ public:
     std::shared_ptr<Widget> locate(const GP::Point& panePoint) const;
     std::pair<bool, std::shared_ptr<Widget>> filterMouseEventAndLocateTarget(unsigned id,
                                                                              UIA::MouseEventData* data);
+    std::pair<bool, std::shared_ptr<Widget>>
+    filterDragDropRequestEventAndLocateTarget(unsigned id, UIA::DragDropRequestEventData* data);
+    /// The drag source's filter in front of `onMouse`: a press that may start a drag is swallowed, a drag
+    /// far enough starts it (and ends the capture). False when swallowed.
     bool sendMouseEvent(unsigned id, UIA::MouseEventData* data);
 
     // Hooks, in the order controls override them.
@@ -233,6 +241,10 @@ public:
     virtual void onShow(bool) {}
     virtual void onPaint(PaintContext&) {}
     virtual bool filterMouseEvent(bool /*inside*/, unsigned /*id*/, UIA::MouseEventData*) { return false; }
+    virtual bool filterDragDropRequestEvent(bool /*inside*/, unsigned /*id*/, UIA::DragDropRequestEventData*)
+    {
+        return false;
+    }
     virtual void onMouse(unsigned /*id*/, UIA::MouseEventData*) {}
     /// Bubbles to the parent by default.
     virtual void onWheel(UIA::MouseWheelEventData* data);
