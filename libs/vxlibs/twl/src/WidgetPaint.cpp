@@ -113,7 +113,7 @@ void Widget::setOverlay(bool on)
     if (m_pPane != nullptr)
     {
         if (on)
-            m_pPane->addOverlayWidget(shared_from_this());
+            m_pPane->addOverlayWidget(weak_from_this().lock());
         else
             m_pPane->removeOverlayWidget(this);
     }

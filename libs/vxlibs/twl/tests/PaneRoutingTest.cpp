@@ -175,6 +175,23 @@ TEST_F(PaneRoutingTest, HoverEnterAndLeave)
     EXPECT_EQ(m_pA->m_vecMousePoints.back(), (Point{100, 10}));
 }
 
+TEST_F(PaneRoutingTest, WindowLosingKeyOrFocusDropsHoverCaptureAndFocus)
+{
+    m_pA->setCanOver(true);
+    m_pA->setCanFocus(true);
+    mouse(UIA::eEventMouseMove, Point{20, 20});
+    button(Point{20, 20}, s_nLeft, s_nDown);
+    ASSERT_EQ(m_aPane.getFocusWidget(), m_pA.get());
+    UIA::EventData none;
+    EXPECT_TRUE(m_aPane.onEvent(UIA::eEventWndDeactivated, &none));
+    EXPECT_EQ(m_aPane.getHoverWidget(), nullptr);
+    EXPECT_EQ(m_aPane.getPressedWidget(), nullptr);
+    EXPECT_EQ(m_aPane.getFocusWidget(), m_pA.get());
+    EXPECT_TRUE(m_aPane.onEvent(UIA::eEventWndLostFocus, &none));
+    EXPECT_EQ(m_aPane.getFocusWidget(), nullptr);
+    EXPECT_FALSE(m_aPane.onEvent(UIA::eEventWndBecameKey, &none));
+}
+
 TEST_F(PaneRoutingTest, DestroyingWidgetsMidInteractionLeavesNothingDangling)
 {
     auto panel = addChild(*m_pRoot, "panel", Point{0, 60}, Point{200, 40});
