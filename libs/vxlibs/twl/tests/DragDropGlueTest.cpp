@@ -1,6 +1,6 @@
 #include "vx/gp/FileName.h"
 #include "vx/twl/DragDropFunctions.h"
-#include "vx/twl/testing/TestWidget.h"
+#include "vx/twl/testing/PaneTest.h"
 #include "vx/uia/ExchangeData.h"
 
 #include <gtest/gtest.h>
@@ -27,22 +27,17 @@ struct RowData : UIA::DragDropData
     int m_nRow = 7;
 };
 
-class DragDropGlueTest : public ::testing::Test
+class DragDropGlueTest : public PaneTest
 {
 protected:
-    RegionPool m_aPool;
-    Pane m_aPane;
-    std::shared_ptr<TestWidget> m_pRoot = std::make_shared<TestWidget>();
     std::shared_ptr<TestWidget> m_pList;
     std::vector<std::string> m_vecLog;
 
     void SetUp() override
     {
-        m_aPane.setSize(Point{200, 100});
-        m_aPane.setRoot(m_pRoot, "root");
+        PaneTest::SetUp();
         m_pList = addChild(*m_pRoot, "list", Point{10, 10}, Point{80, 80});
-        Region dirty;
-        m_aPane.update(dirty);
+        update();
     }
 
     /// A handler of F that accepts with the effects and logs its drops and leaves under name.

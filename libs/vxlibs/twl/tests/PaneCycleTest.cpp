@@ -1,5 +1,5 @@
 #include "vx/twl/PaneSignals.h"
-#include "vx/twl/testing/TestWidget.h"
+#include "vx/twl/testing/PaneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,12 @@ using VX::GP::Region;
 namespace
 {
 
-class PaneCycleTest : public ::testing::Test
+class PaneCycleTest : public PaneTest
 {
 protected:
-    RegionPool m_aPool;
-    Pane m_aPane;
-    std::shared_ptr<TestWidget> m_pRoot = std::make_shared<TestWidget>();
-
     void SetUp() override
     {
-        m_aPane.setSize(Point{200, 100});
-        m_aPane.setRoot(m_pRoot, "root");
+        PaneTest::SetUp();
         cycle();
     }
 
@@ -33,9 +28,7 @@ protected:
     Region cycle()
     {
         m_aPane.executeTimers();
-        Region dirty;
-        m_aPane.update(dirty);
-        return dirty;
+        return update();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "vx/twl/testing/TestWidget.h"
+#include "vx/twl/testing/PaneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +20,21 @@ constexpr std::uint32_t s_nDouble = 3;
 constexpr std::uint32_t s_nLeft = 1;
 constexpr std::uint32_t s_nRight = 2;
 
-class PaneRoutingTest : public ::testing::Test
+class PaneRoutingTest : public PaneTest
 {
 protected:
-    RegionPool m_aPool;
-    Pane m_aPane;
-    std::shared_ptr<TestWidget> m_pRoot = std::make_shared<TestWidget>();
     std::shared_ptr<TestWidget> m_pA;
     std::shared_ptr<TestWidget> m_pB;
 
     void SetUp() override
     {
-        m_aPane.setSize(Point{200, 100});
-        m_aPane.setRoot(m_pRoot, "root");
+        PaneTest::SetUp();
         m_pA = addChild(*m_pRoot, "a", Point{10, 10}, Point{40, 40});
         m_pB = addChild(*m_pRoot, "b", Point{100, 10}, Point{40, 40});
         align();
     }
 
-    void align()
-    {
-        Region dirty;
-        m_aPane.update(dirty);
-    }
+    void align() { update(); }
 
     void button(Point p, std::uint32_t code, std::uint32_t state, std::uint32_t modifiers = 0)
     {

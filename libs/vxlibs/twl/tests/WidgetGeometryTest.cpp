@@ -1,4 +1,4 @@
-#include "vx/twl/testing/TestWidget.h"
+#include "vx/twl/testing/PaneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +14,16 @@ using VX::GP::Region;
 namespace
 {
 
-class WidgetGeometryTest : public ::testing::Test
+class WidgetGeometryTest : public PaneTest
 {
 protected:
-    RegionPool m_aPool;
-    Pane m_aPane;
-    std::shared_ptr<TestWidget> m_pRoot = std::make_shared<TestWidget>();
-
     void SetUp() override
     {
-        m_aPane.setSize(Point{200, 100});
-        m_aPane.setRoot(m_pRoot, "root");
+        PaneTest::SetUp();
         align();
     }
 
-    Region align()
-    {
-        Region dirty;
-        m_aPane.update(dirty);
-        return dirty;
-    }
+    Region align() { return update(); }
 };
 
 struct SizeCase

@@ -1,5 +1,5 @@
 #include "vx/twl/BackgroundDrawingCanvas.h"
-#include "vx/twl/testing/TestWidget.h"
+#include "vx/twl/testing/PaneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +20,18 @@ constexpr std::uint32_t s_nGreen = 0xFF00FF00;
 constexpr std::uint32_t s_nBlue = 0xFF0000FF;
 constexpr std::uint32_t s_nGrey = 0xFF808080;
 
-class WidgetPaintTest : public ::testing::Test
+class WidgetPaintTest : public PaneTest
 {
 protected:
-    RegionPool m_aPool;
-    Pane m_aPane;
+    WidgetPaintTest() : PaneTest(Point{40, 30}) {}
+
     BackgroundDrawingCanvas m_aCanvas;
-    std::shared_ptr<TestWidget> m_pRoot = std::make_shared<TestWidget>("TestWidget", s_nGrey);
 
     void SetUp() override
     {
-        m_aPane.setSize(Point{40, 30});
-        m_aCanvas.onSize(Point{40, 30});
-        m_aPane.setRoot(m_pRoot, "root");
-    }
-
-    Region update()
-    {
-        Region dirty;
-        m_aPane.update(dirty);
-        return dirty;
+        m_pRoot->m_nColour = s_nGrey;
+        m_aCanvas.onSize(m_ptSize);
+        PaneTest::SetUp();
     }
 
     /// One cycle: align, collect, paint what became dirty.

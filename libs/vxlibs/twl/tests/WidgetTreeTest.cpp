@@ -1,4 +1,4 @@
-#include "vx/twl/testing/TestWidget.h"
+#include "vx/twl/testing/PaneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,15 @@ using VX::GP::Point;
 namespace
 {
 
-class WidgetTreeTest : public ::testing::Test
+class WidgetTreeTest : public PaneTest
 {
 protected:
-    RegionPool m_aPool;
-    Pane m_aPane;
     Pane m_aOtherPane;
-    std::shared_ptr<TestWidget> m_pRoot = std::make_shared<TestWidget>();
     std::shared_ptr<TestWidget> m_pOtherRoot = std::make_shared<TestWidget>();
 
     void SetUp() override
     {
-        m_aPane.setSize(Point{200, 100});
-        m_aPane.setRoot(m_pRoot, "root");
+        PaneTest::SetUp();
         m_aOtherPane.setRoot(m_pOtherRoot, "other");
     }
 };
@@ -82,16 +78,14 @@ TEST_F(WidgetTreeTest, EraseChild)
     EXPECT_FALSE(m_pRoot->eraseChild(*a->getParent()));
     EXPECT_EQ(m_pRoot->getChildren().size(), 2u);
 
-    VX::GP::Region first;
-    m_aPane.update(first);
+    update();
     const int alignsBefore = m_pRoot->m_nAligns;
     EXPECT_TRUE(m_pRoot->eraseChild(a));
     EXPECT_EQ(a->getParent(), nullptr);
     EXPECT_EQ(a->getPane(), nullptr);
     ASSERT_EQ(m_pRoot->getChildren().size(), 1u);
     EXPECT_EQ(m_pRoot->getChildren()[0], b);
-    VX::GP::Region dirty;
-    m_aPane.update(dirty);
+    update();
     EXPECT_EQ(m_pRoot->m_nAligns, alignsBefore + 1) << "the parent re-aligns";
 }
 
@@ -129,13 +123,12 @@ TEST_F(WidgetTreeTest, AttributesRestyleOnlyOnChange)
 {
     auto child = addChild(*m_pRoot, "child", Point{}, Point{1, 1});
     auto grand = addChild(*child, "grand", Point{}, Point{1, 1});
-    VX::GP::Region dirty;
-    m_aPane.update(dirty);
+    update();
     ASSERT_FALSE(grand->getFlags() & Widget::eFlagStyleSheetChanged);
 
     child->setAttribute("state", "on");
     EXPECT_TRUE(grand->getFlags() & Widget::eFlagStyleSheetChanged);
-    m_aPane.update(dirty);
+    update();
     child->setAttribute("state", "on");
     EXPECT_FALSE(child->getFlags() & Widget::eFlagStyleSheetChanged);
     ASSERT_NE(child->getAttribute("state"), nullptr);
