@@ -1,12 +1,11 @@
 #include "vx/hwl2/DisplayS6B1713.h"
 
 #include "Display/PageData.h"
+#include "vx/gp/Timer.h"
 #include "vx/hwl2/FX2Device.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace VX::HWL2::Display
 {
@@ -18,7 +17,7 @@ constexpr unsigned s_nBlock = 32;
 /// The chip needs its booster and regulator to settle between these steps.
 void settle()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    GP::Timer::sleepMS(100);
 }
 } // namespace
 

@@ -1,12 +1,11 @@
 #include "vx/hwl2/DisplayST7529.h"
 
+#include "vx/gp/Timer.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/uia/Picture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace VX::HWL2::Display
@@ -17,7 +16,7 @@ namespace
 /// The chip's power circuits settle between these steps.
 void settleST7529()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    GP::Timer::sleepMS(20);
 }
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "PreferenceTesting.h"
+#include "vx/gp/testing/PreferenceTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "../src/linux/RegistryOSImpl.h"
-#include "PreferenceTesting.h"
+#include "vx/gp/testing/PreferenceTesting.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
