@@ -1,6 +1,7 @@
 #include "vx/hwl2/ControllerUpdateThread.h"
 
 #include "vx/gp/ThreadExt.h"
+#include "vx/gp/Timer.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/uia/Picture.h"
 
@@ -10,6 +11,8 @@
 
 namespace VX::HWL2
 {
+
+std::atomic<int> ControllerUpdateThread::s_nSynchronousScopes{0};
 
 ControllerUpdateThread::ControllerUpdateThread(ControllerBase* controller) : m_pController(controller)
 {
@@ -29,7 +32,13 @@ void ControllerUpdateThread::onControllerAvailable(bool available)
 {
     if (available)
     {
-        if (!m_aWakeEvent.isCreated() || m_bStarted.exchange(true))
+        if (!m_aWakeEvent.isCreated() || m_bStarted.load())
+        {
+            return;
+        }
+        // Chosen before the start is seen, so a wake-up from another thread finds the right path.
+        m_bSynchronous.store(s_nSynchronousScopes.load() > 0);
+        if (m_bStarted.exchange(true))
         {
             return;
         }
@@ -37,16 +46,66 @@ void ControllerUpdateThread::onControllerAvailable(bool available)
         m_nInvalidDisplays.store(1);
         m_nRequestedDelay.store(0);
         m_bQuit.store(false);
+        if (m_bSynchronous.load())
+        {
+            runSynchronously(true);
+            return;
+        }
         // A wake-up left from the last run must not start a pass before the first real one.
         while (m_aWakeEvent.wait(0))
         {
         }
         m_hThread = std::thread([this] { runLoop(); });
     }
+    else if (m_bSynchronous.load())
+    {
+        // A pass running on another thread ends first, as the worker would be joined.
+        if (m_idSynchronousPass.load() == std::this_thread::get_id())
+        {
+            m_bStarted.store(false);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mtxSynchronousPass);
+        m_bStarted.store(false);
+    }
     else if (m_bStarted.exchange(false))
     {
         stopWorker();
     }
+}
+
+void ControllerUpdateThread::beginSynchronousUpdates()
+{
+    s_nSynchronousScopes.fetch_add(1);
+}
+
+void ControllerUpdateThread::endSynchronousUpdates()
+{
+    s_nSynchronousScopes.fetch_sub(1);
+}
+
+void ControllerUpdateThread::runSynchronously(bool starting)
+{
+    if (m_idSynchronousPass.load() == std::this_thread::get_id())
+    {
+        m_bPassAgain.store(true);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mtxSynchronousPass);
+    m_idSynchronousPass.store(std::this_thread::get_id());
+    bool pass = !starting;
+    if (starting)
+    {
+        onThreadStarted();
+        pass = m_bPassAgain.exchange(false);
+    }
+    while (pass && m_bStarted.load())
+    {
+        m_bPassAgain.store(false);
+        runPass(true);
+        pass = m_bPassAgain.exchange(false);
+    }
+    m_idSynchronousPass.store(std::thread::id());
 }
 
 void ControllerUpdateThread::stopWorker()
@@ -79,6 +138,11 @@ void ControllerUpdateThread::performPendingUpdates()
 {
     if (m_bStarted.load() && (m_nLEDsInvalid.load() != 0 || m_nInvalidDisplays.load() != 0))
     {
+        if (m_bSynchronous.load())
+        {
+            runSynchronously(false);
+            return;
+        }
         m_aWakeEvent.signal();
     }
 }
@@ -147,26 +211,38 @@ void ControllerUpdateThread::runLoop()
         {
             break;
         }
-        // A delay requested while sleeping adds another sleep.
-        for (std::uint32_t delay = m_nRequestedDelay.exchange(0); delay != 0;
-             delay = m_nRequestedDelay.exchange(0))
+        runPass(false);
+    } while (!m_bQuit.load());
+}
+
+void ControllerUpdateThread::runPass(bool synchronous)
+{
+    // A delay requested while sleeping adds another sleep.
+    for (std::uint32_t delay = m_nRequestedDelay.exchange(0); delay != 0;
+         delay = m_nRequestedDelay.exchange(0))
+    {
+        if (synchronous)
+        {
+            GP::Timer::sleepMS(delay);
+        }
+        else
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         }
-        if (m_nLEDsInvalid.exchange(0) != 0)
+    }
+    if (m_nLEDsInvalid.exchange(0) != 0)
+    {
+        if (ControllerBase* controller = m_pController.load())
         {
-            if (ControllerBase* controller = m_pController.load())
-            {
-                controller->updateLEDs(true);
-            }
+            controller->updateLEDs(true);
         }
-        const std::uint32_t mask = m_nInvalidDisplays.exchange(0);
-        if (mask != 0)
-        {
-            drawDisplays(mask);
-        }
-        onThreadDoIdleTasks();
-    } while (!m_bQuit.load());
+    }
+    const std::uint32_t mask = m_nInvalidDisplays.exchange(0);
+    if (mask != 0)
+    {
+        drawDisplays(mask);
+    }
+    onThreadDoIdleTasks();
 }
 
 } // namespace VX::HWL2

@@ -250,6 +250,17 @@ const ResourceMap::tEntry* ResourceMap::find(GP::FileTypeMacMagic type, std::uin
     return byId == byType->second.end() ? nullptr : &byId->second;
 }
 
+void ResourceMap::remove(GP::FileTypeMacMagic type, std::uint32_t id)
+{
+    auto byType = s_mapResources.find(type);
+    if (byType == s_mapResources.end())
+        return;
+    byType->second.erase(id);
+    // An empty type goes too, so a map without entries reads as empty.
+    if (byType->second.empty())
+        s_mapResources.erase(byType);
+}
+
 bool ResourceMap::isEmpty()
 {
     return s_mapResources.empty();

@@ -1,8 +1,10 @@
 #pragma once
 
-// Small encoders the tests use to make their own PNG and JPEG files.
+// Small encoders the tests use to make their own PNG and JPEG files (the PNG one is shared by every test
+// program that draws).
 
 #include "StreamTestUtil.h"
+#include "vx/uia/testing/PngEncoder.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,10 +12,7 @@
 namespace VX::UIA::TEST
 {
 
-/// A PNG of `colourType` and `bitDepth` from rows of samples as libpng expects them; `palette` is RGB
-/// triples and `transparency` the tRNS bytes (palette alphas) when given.
-Bytes encodePng(int width, int height, int colourType, int bitDepth, const Bytes& samples,
-                const Bytes& palette = {}, const Bytes& transparency = {}, bool interlaced = false);
+using Testing::encodePng;
 
 struct JpegOptions
 {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace VX::UIA
@@ -56,6 +57,15 @@ public:
     bool isStarted() const { return m_bStarted.load(); }
     ControllerBase* getController() const { return m_pController.load(); }
 
+    /// For tests (`TESTING::ScopedSynchronousUpdates`): while at least one begin is not yet ended, a
+    /// thread started from then on runs no worker for as long as it runs: `onThreadStarted` runs at once
+    /// on the thread that starts it, and each `performPendingUpdates` runs the pass at once on the calling
+    /// thread (a requested delay through `GP::Timer::sleepMS`). A pass asked for inside a pass runs after
+    /// it, on the same thread; passes from several threads run one after the other.
+    static void beginSynchronousUpdates();
+    static void endSynchronousUpdates();
+    bool isSynchronous() const { return m_bSynchronous.load(); }
+
 protected:
     /// Runs first on the new thread.
     virtual void onThreadStarted() = 0;
@@ -70,6 +80,10 @@ protected:
 private:
     void runLoop();
     void stopWorker();
+    /// One pass: the requested delay, the LEDs, the displays, the idle tasks.
+    void runPass(bool synchronous);
+    /// The synchronous stand-in for the worker: `onThreadStarted` when `starting`, then the passes asked for.
+    void runSynchronously(bool starting);
 
     std::atomic<ControllerBase*> m_pController;
     std::thread m_hThread;
@@ -79,6 +93,12 @@ private:
     std::atomic<std::uint32_t> m_nInvalidDisplays{0};
     std::atomic<std::uint32_t> m_nRequestedDelay{0};
     std::atomic<bool> m_bStarted{false};
+
+    std::atomic<bool> m_bSynchronous{false};
+    std::mutex m_mtxSynchronousPass;
+    std::atomic<std::thread::id> m_idSynchronousPass{};
+    std::atomic<bool> m_bPassAgain{false};
+    static std::atomic<int> s_nSynchronousScopes;
 };
 
 } // namespace VX::HWL2

@@ -153,6 +153,8 @@ public:
 
     static void add(GP::FileTypeMacMagic type, std::uint32_t id, const void* data, std::size_t size);
     static const tEntry* find(GP::FileTypeMacMagic type, std::uint32_t id);
+    /// Removes one entry; nothing when there is none.
+    static void remove(GP::FileTypeMacMagic type, std::uint32_t id);
     static bool isEmpty();
     static void clear();
 
