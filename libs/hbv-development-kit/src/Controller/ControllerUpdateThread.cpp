@@ -92,6 +92,12 @@ void ControllerUpdateThread::runSynchronously(bool starting)
         return;
     }
     std::lock_guard<std::mutex> lock(m_mtxSynchronousPass);
+    // Given back however the hooks leave, so this thread's later wake-ups are not taken for nested ones.
+    struct tPassOwner
+    {
+        std::atomic<std::thread::id>& owner;
+        ~tPassOwner() { owner.store(std::thread::id()); }
+    } passOwner{m_idSynchronousPass};
     m_idSynchronousPass.store(std::this_thread::get_id());
     bool pass = !starting;
     if (starting)
@@ -105,7 +111,6 @@ void ControllerUpdateThread::runSynchronously(bool starting)
         runPass(true);
         pass = m_bPassAgain.exchange(false);
     }
-    m_idSynchronousPass.store(std::thread::id());
 }
 
 void ControllerUpdateThread::stopWorker()
