@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -149,6 +150,71 @@ TEST_F(SynchronousUpdatesTest, PassesRunOnTheThreadThatAsks)
     other.join();
     ASSERT_EQ(thread.getCalls().size(), 2u);
     EXPECT_EQ(thread.getCalls()[1].thread, caller);
+}
+
+/// Holds its first pass until the test lets it go (at most 5 s, so a caller that waits fails the test
+/// rather than hanging it).
+class HeldPassThread : public ThreadRecorder
+{
+public:
+    using ThreadRecorder::ThreadRecorder;
+
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mtxHold);
+        return m_cvHold.wait_for(lock, 5s, [&] { return m_bHeld; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxHold);
+        m_bReleased = true;
+        m_cvHold.notify_all();
+    }
+    bool m_bTimedOut = false;
+
+protected:
+    void drawDisplays(std::uint32_t mask) override
+    {
+        ThreadRecorder::drawDisplays(mask);
+        std::unique_lock<std::mutex> lock(m_mtxHold);
+        if (m_bHeld)
+            return;
+        m_bHeld = true;
+        m_cvHold.notify_all();
+        m_bTimedOut = !m_cvHold.wait_for(lock, 5s, [&] { return m_bReleased; });
+    }
+
+private:
+    std::mutex m_mtxHold;
+    std::condition_variable m_cvHold;
+    bool m_bHeld = false;
+    bool m_bReleased = false;
+};
+
+TEST_F(SynchronousUpdatesTest, AWakeUpDuringAnotherThreadsPassIsRunByThatThread)
+{
+    ScopedSynchronousUpdates synchronous;
+    HeldPassThread thread(&m_aController);
+    thread.onControllerAvailable(true);
+    std::thread::id first;
+    std::thread other(
+        [&]
+        {
+            first = std::this_thread::get_id();
+            thread.performPendingUpdates();
+        });
+    ASSERT_TRUE(thread.waitUntilHeld());
+    // The pass on the other thread is held: this wake-up must not wait for it.
+    thread.invalidateDisplays(8);
+    thread.performPendingUpdates();
+    EXPECT_EQ(thread.getCalls().size(), 2u);
+    thread.release();
+    other.join();
+    EXPECT_FALSE(thread.m_bTimedOut);
+    const auto calls = thread.getCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].mask, 8u);
+    EXPECT_EQ(calls[2].thread, first);
 }
 
 TEST_F(SynchronousUpdatesTest, RequestedDelayAdvancesTheTestClock)

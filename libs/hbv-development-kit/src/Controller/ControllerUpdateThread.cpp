@@ -48,6 +48,7 @@ void ControllerUpdateThread::onControllerAvailable(bool available)
         m_bQuit.store(false);
         if (m_bSynchronous.load())
         {
+            m_bPassAgain.store(false);
             runSynchronously(true);
             return;
         }
@@ -86,30 +87,45 @@ void ControllerUpdateThread::endSynchronousUpdates()
 
 void ControllerUpdateThread::runSynchronously(bool starting)
 {
+    // The request first: whoever runs the passes sees it, whether that is this thread or another.
+    (starting ? m_bStartPending : m_bPassAgain).store(true);
     if (m_idSynchronousPass.load() == std::this_thread::get_id())
     {
-        m_bPassAgain.store(true);
-        return;
+        return; // asked for inside a pass: runs after it
     }
-    std::lock_guard<std::mutex> lock(m_mtxSynchronousPass);
-    // Given back however the hooks leave, so this thread's later wake-ups are not taken for nested ones.
-    struct tPassOwner
+    for (;;)
     {
-        std::atomic<std::thread::id>& owner;
-        ~tPassOwner() { owner.store(std::thread::id()); }
-    } passOwner{m_idSynchronousPass};
-    m_idSynchronousPass.store(std::this_thread::get_id());
-    bool pass = !starting;
-    if (starting)
-    {
-        onThreadStarted();
-        pass = m_bPassAgain.exchange(false);
-    }
-    while (pass && m_bStarted.load())
-    {
-        m_bPassAgain.store(false);
-        runPass(true);
-        pass = m_bPassAgain.exchange(false);
+        // Never waits for another thread's pass: that pass may need a lock the caller holds (the display
+        // data is drawn under the caller's lock). The thread in the pass takes this request on instead.
+        std::unique_lock<std::mutex> lock(m_mtxSynchronousPass, std::try_to_lock);
+        if (!lock.owns_lock())
+        {
+            return;
+        }
+        {
+            // Given back however the hooks leave, so this thread's later requests are not taken for
+            // nested ones.
+            struct tPassOwner
+            {
+                std::atomic<std::thread::id>& owner;
+                ~tPassOwner() { owner.store(std::thread::id()); }
+            } passOwner{m_idSynchronousPass};
+            m_idSynchronousPass.store(std::this_thread::get_id());
+            if (m_bStartPending.exchange(false))
+            {
+                onThreadStarted();
+            }
+            while (m_bPassAgain.exchange(false) && m_bStarted.load())
+            {
+                runPass(true);
+            }
+        }
+        lock.unlock();
+        // A request that came in after the last look, while the lock was still held.
+        if (!m_bStartPending.load() && !(m_bPassAgain.load() && m_bStarted.load()))
+        {
+            return;
+        }
     }
 }
 

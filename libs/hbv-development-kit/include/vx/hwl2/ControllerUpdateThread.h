@@ -61,7 +61,8 @@ public:
     /// thread started from then on runs no worker for as long as it runs: `onThreadStarted` runs at once
     /// on the thread that starts it, and each `performPendingUpdates` runs the pass at once on the calling
     /// thread (a requested delay through `GP::Timer::sleepMS`). A pass asked for inside a pass runs after
-    /// it, on the same thread; passes from several threads run one after the other.
+    /// it, on the same thread; one asked for while another thread runs a pass is run by that thread next,
+    /// as the worker would run it, so no caller ever waits for another's pass.
     static void beginSynchronousUpdates();
     static void endSynchronousUpdates();
     bool isSynchronous() const { return m_bSynchronous.load(); }
@@ -98,6 +99,7 @@ private:
     std::mutex m_mtxSynchronousPass;
     std::atomic<std::thread::id> m_idSynchronousPass{};
     std::atomic<bool> m_bPassAgain{false};
+    std::atomic<bool> m_bStartPending{false};
     static std::atomic<int> s_nSynchronousScopes;
 };
 
