@@ -126,7 +126,7 @@ bool hasSystemTray()
     if (!display || !GDK_IS_X11_DISPLAY(display))
         return false;
     GdkScreen* screen = gdk_display_get_default_screen(display);
-    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    ::Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(gdk_x11_screen_get_screen_number(screen));
     const Atom selection = XInternAtom(xdisplay, name.c_str(), False);
     return XGetSelectionOwner(xdisplay, selection) != None;
