@@ -11,14 +11,16 @@ namespace VX::HWL2::SERVER
 
 void ControllerBase::loadModelPreferences(const std::string& prefix)
 {
-    unsigned int value = 0;
-    if (GP::Registry::get((prefix + " StartInMidiMode").c_str(), 0u, value, GP::Registry::eGetUserThenSystem))
-        setStartupMode(value != 0 ? eModeMidi : eModeApplication);
+    // The levels first: a changed start-up mode saves the preferences, and would write the levels that
+    // were current before these were read over the stored ones.
     unsigned int onLevel = 100;
     unsigned int offLevel = 0;
     GP::Registry::get((prefix + " LEDLevel On").c_str(), 100u, onLevel, GP::Registry::eGetUserThenSystem);
     GP::Registry::get((prefix + " LEDLevel Off").c_str(), 0u, offLevel, GP::Registry::eGetUserThenSystem);
     storeLEDLevels(onLevel, offLevel);
+    unsigned int value = 0;
+    if (GP::Registry::get((prefix + " StartInMidiMode").c_str(), 0u, value, GP::Registry::eGetUserThenSystem))
+        setStartupMode(value != 0 ? eModeMidi : eModeApplication);
 }
 
 void ControllerBase::saveModelPreferences(const std::string& prefix) const
