@@ -1,10 +1,14 @@
 // Model servers in the service's own process on virtual devices: announcement, the virtual MIDI ports on a
 // private JACK server, and the device class that only its device file enables.
 #include "VirtualServiceFixture.h"
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
+#include "vx/hwl2/testing/TestDeviceMap.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace ModelEndToEndTests
 {
@@ -17,8 +21,48 @@ using VX::GP::Testing::ScopedEnv;
 using VX::HWL2::TESTING::JackMIDIClient;
 using VX::HWL2::TESTING::JackServer;
 
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
 constexpr std::uint32_t kTrue = VX::GP::makeFourCC("true");
 const std::string kMain = "VXHWMainHandler";
+/// The M3's "ButtonFx1" and its LED.
+constexpr unsigned kButton = 2;
+constexpr std::size_t kButtonLED = 17;
+
+std::string hex(const Bytes& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t b : bytes)
+    {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+/// Input report 1 of the M3: every potentiometer at 2048, the switch bits in data byte 28.
+std::string m3Report(std::uint8_t switches)
+{
+    Bytes report(30, 0);
+    report[0] = 1;
+    for (std::size_t p = 0; p < 14; ++p)
+        report[2 + 2 * p] = 0x08;
+    report[29] = switches;
+    return hex(report);
+}
+
+/// The MIDI the test template gives a press of the button: its status and channel, its number, 127.
+Bytes templatePress()
+{
+    VX::HWL2::TESTING::TestDeviceMap map;
+    const VX::HWL2::Assignment* a =
+        map.getAssignmentByID(VX::HWL2::makeControlId(VX::HWL2::ControlIdType::Switch, kButton));
+    if (a == nullptr)
+        return {};
+    return {std::uint8_t(unsigned(a->getMidiType()) | a->getChannel()), a->getMidiID(), 127};
+}
 
 /// A subscriber of a model's arrivals and removals.
 class Subscriber
@@ -61,7 +105,71 @@ protected:
         return true;
     }
 
+    /// Starts JACK and the service, plugs an M3 and waits for its arrival; connects a JACK client "Host" to
+    /// both of the M3's ports.
+    bool startM3WithHost()
+    {
+        if (!startJack() || !start())
+            return false;
+        Subscriber subscriber(0x1210);
+        if (!subscriber.open())
+            return false;
+        m_strHandle = plugHID(0x1210, "M3E2E");
+        if (m_strHandle.empty() || subscriber.port().waitFor(1).size() != 1)
+            return false;
+        m_pHost = std::make_unique<JackMIDIClient>("Host");
+        if (!m_pHost->isOpen() ||
+            !VX::GP::Testing::waitUntil(
+                [&] { return m_pHost->findPorts("Deckora Trelkin M3 Input").size() == 1; }))
+            return false;
+        return m_pHost->connect(m_pHost->findPorts("Deckora Trelkin M3 Input")[0], m_pHost->getInputName()) &&
+               m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts("Deckora Trelkin M3 Output")[0]);
+    }
+    bool input(std::uint8_t switches)
+    {
+        return channel().request("input " + m_strHandle + " " + m3Report(switches)) == "ok";
+    }
+    /// Whether the host received `event`, waiting at most `limit`.
+    bool hostReceived(const Bytes& event, std::chrono::milliseconds limit)
+    {
+        return VX::GP::Testing::waitUntil(
+            [&]
+            {
+                for (const Bytes& received : m_pHost->getEvents())
+                {
+                    if (received == event)
+                        return true;
+                }
+                return false;
+            },
+            limit);
+    }
+    /// The data of every LED report written to the M3, oldest first.
+    std::vector<Bytes> ledReports()
+    {
+        std::vector<Bytes> reports;
+        std::istringstream words(channel().request("writes " + m_strHandle));
+        std::string word;
+        while (words >> word)
+        {
+            if (word.rfind("output:80:", 0) != 0)
+                continue;
+            Bytes bytes;
+            for (std::size_t i = 10; i + 1 < word.size(); i += 2)
+                bytes.push_back(std::uint8_t(std::stoul(word.substr(i, 2), nullptr, 16)));
+            reports.push_back(bytes);
+        }
+        return reports;
+    }
+    int lastButtonLED()
+    {
+        const auto reports = ledReports();
+        return reports.empty() || reports.back().size() <= kButtonLED ? -1 : reports.back()[kButtonLED];
+    }
+
     JackServer m_aJack;
+    std::unique_ptr<JackMIDIClient> m_pHost;
+    std::string m_strHandle;
     std::unique_ptr<ScopedEnv> m_pJackEnv;
     ScopedEnv m_aMidiApi{"VX_MIDI_API", "jack"};
     std::string m_strSkip;
@@ -94,6 +202,66 @@ TEST_F(ModelEndToEndTest, AVirtualM3IsAnnouncedWithItsSerialAndItsMidiPortsAppea
                    probe.findPorts("Deckora Trelkin M3 Output").size() == 1;
         }))
         << service().errorOutput();
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+TEST_F(ModelEndToEndTest, InMidiModeAPressReachesTheHostAsTemplateMidiAndHostMidiLightsTheLED)
+{
+    const bool started = startM3WithHost();
+    if (!m_strSkip.empty())
+        GTEST_SKIP() << m_strSkip;
+    ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
+    const Bytes press = templatePress();
+    ASSERT_EQ(press.size(), 3u);
+
+    ASSERT_TRUE(input(0x00));
+    ASSERT_TRUE(input(1u << kButton));
+    EXPECT_TRUE(hostReceived(press, 10s)) << service().errorOutput();
+    ASSERT_TRUE(input(0x00));
+
+    // The host switches the button's LED off, then on: the feedback reaches the device's LED report.
+    m_pHost->send({press[0], press[1], 0});
+    EXPECT_TRUE(VX::GP::Testing::waitUntil([&] { return lastButtonLED() <= 0; }, 10s));
+    m_pHost->send(press);
+    EXPECT_TRUE(VX::GP::Testing::waitUntil([&] { return lastButtonLED() == 127; }, 10s))
+        << "last LED byte " << lastButtonLED() << "\n"
+        << service().errorOutput();
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplicationInstead)
+{
+    const bool started = startM3WithHost();
+    if (!m_strSkip.empty())
+        GTEST_SKIP() << m_strSkip;
+    ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
+    const Bytes press = templatePress();
+
+    ConnectRequest connect(eMsgDeviceConnect, 0x1210, u"App", eClientRolePrimary);
+    ASSERT_TRUE(send(kMain, connect));
+    ASSERT_EQ(connect.getResult(), kTrue);
+    NotificationPort notifications(connect.getOutPortName());
+    ASSERT_TRUE(notifications.open());
+    ASSERT_TRUE(confirm(connect.getInPortName(), connect.getOutPortName()));
+    SimpleMessage<64> acquire(eMsgRequestController, 8);
+    acquire.writeU32(16, eControllerRequestUser);
+    ASSERT_TRUE(send(connect.getInPortName(), acquire));
+
+    ASSERT_TRUE(input(0x00));
+    ASSERT_TRUE(input(1u << kButton));
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            for (const tNotification& n : notifications.received())
+            {
+                if (n.nCode == MsgSwitchesChanged::s_nCode)
+                    return true;
+            }
+            return false;
+        },
+        10s))
+        << service().errorOutput();
+    EXPECT_FALSE(hostReceived(press, 500ms)) << "the mapping client has no focus";
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
