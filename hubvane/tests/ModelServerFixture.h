@@ -5,7 +5,7 @@
 #include "vx/gp/Registry2.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
-#include "vx/hbv1/testing/HIDModelRig.h"
+#include "vx/hbv1/testing/ModelRig.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgControlEvents.h"
 
