@@ -1,6 +1,7 @@
 #pragma once
 
 // A model controller on its rig, with a fresh preferences folder and the service's registry open.
+#include "TestRequest.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -20,21 +21,7 @@ namespace ModelServerFixtureHelpers
 
 using Bytes = std::vector<std::uint8_t>;
 
-/// A request with room for its reply; payload words from +16.
-class Request : public VX::HWL2::SimpleMessage<256>
-{
-public:
-    Request(std::uint32_t code, std::initializer_list<std::uint32_t> words)
-        : SimpleMessage<256>(code, std::uint32_t(4 + 4 * words.size()))
-    {
-        std::size_t offset = 16;
-        for (std::uint32_t word : words)
-        {
-            writeU32(offset, word);
-            offset += 4;
-        }
-    }
-};
+using HubvaneTest::Request;
 
 /// The (switch, state) entries of an 'sN' record.
 inline std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesOf(Bytes bytes)
