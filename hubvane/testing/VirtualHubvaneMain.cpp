@@ -5,9 +5,7 @@
 #include "vx/hbv1/Hubvane1AppModule.h"
 #include "vx/hbv1/ModelControllers.h"
 #include "vx/hbv1/testing/TestHIDController.h"
-#include "vx/hbv1/testing/TestLEDMapHandler.h"
 #include "vx/hwl2/RunLoop.h"
-#include "vx/hwl2/server/DeckoraTrelkinM3.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
 #include <cstdio>
@@ -46,20 +44,11 @@ public:
 
 protected:
     /// The models with a controller of their own run it; every other model class runs the HID test model.
-    /// The M3's MIDI mode runs the test template, its five buttons lighting their own LEDs.
     std::shared_ptr<HBV1::DeviceManager> makeDeviceManager() override
     {
         return std::make_shared<HBV1::DeviceManager>(
             [](const std::string& name) -> std::shared_ptr<HWL2::SERVER::ControllerBase>
             {
-                if (name == "Deckora Trelkin M3")
-                    return std::make_shared<HWL2::SERVER::DeckoraTrelkinM3>(
-                        [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-                        {
-                            return std::make_unique<HBV1::TESTING::TestLEDMapHandler>(
-                                controller, std::vector<std::pair<unsigned, unsigned>>{
-                                                {0, 15}, {1, 18}, {2, 17}, {3, 20}, {4, 14}});
-                        });
                 if (auto controller = HBV1::makeModelController(name))
                     return controller;
                 return std::make_shared<HBV1::TESTING::TestHIDController>(

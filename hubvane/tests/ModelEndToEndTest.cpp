@@ -1,11 +1,8 @@
 // Model servers in the service's own process on virtual devices: announcement, the virtual MIDI ports on a
 // private JACK server, and the device class that only its device file enables.
 #include "VirtualServiceFixture.h"
-#include "vx/hwl2/Assignment.h"
-#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
-#include "vx/hwl2/testing/TestDeviceMap.h"
 
 #include <fstream>
 #include <sstream>
@@ -26,9 +23,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kTrue = VX::GP::makeFourCC("true");
 const std::string kMain = "VXHWMainHandler";
-/// The M3's "ButtonFx1" and its LED.
+/// The M3's "ButtonFx1": its switch, its LED and what its template sends for a press (control change 5 on
+/// MIDI channel 1, toggled on).
 constexpr unsigned kButton = 2;
 constexpr std::size_t kButtonLED = 17;
+const Bytes kButtonPress{0xB0, 0x05, 0x7F};
 
 std::string hex(const Bytes& bytes)
 {
@@ -42,26 +41,17 @@ std::string hex(const Bytes& bytes)
     return text;
 }
 
-/// Input report 1 of the M3: every potentiometer at 2048, the switch bits in data byte 28.
-std::string m3Report(std::uint8_t switches)
+/// Input report 1 of the M3: the potentiometers at 2048 unless given, the switch bits in data byte 28.
+std::string m3Report(std::uint8_t switches, std::uint16_t crossfader = 2048)
 {
     Bytes report(30, 0);
     report[0] = 1;
     for (std::size_t p = 0; p < 14; ++p)
         report[2 + 2 * p] = 0x08;
+    report[27] = std::uint8_t(crossfader);
+    report[28] = std::uint8_t(crossfader >> 8);
     report[29] = switches;
     return hex(report);
-}
-
-/// The MIDI the test template gives a press of the button: its status and channel, its number, 127.
-Bytes templatePress()
-{
-    VX::HWL2::TESTING::TestDeviceMap map;
-    const VX::HWL2::Assignment* a =
-        map.getAssignmentByID(VX::HWL2::makeControlId(VX::HWL2::ControlIdType::Switch, kButton));
-    if (a == nullptr)
-        return {};
-    return {std::uint8_t(unsigned(a->getMidiType()) | a->getChannel()), a->getMidiID(), 127};
 }
 
 /// A subscriber of a model's arrivals and removals.
@@ -125,9 +115,9 @@ protected:
         return m_pHost->connect(m_pHost->findPorts("Deckora Trelkin M3 Input")[0], m_pHost->getInputName()) &&
                m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts("Deckora Trelkin M3 Output")[0]);
     }
-    bool input(std::uint8_t switches)
+    bool input(std::uint8_t switches, std::uint16_t crossfader = 2048)
     {
-        return channel().request("input " + m_strHandle + " " + m3Report(switches)) == "ok";
+        return channel().request("input " + m_strHandle + " " + m3Report(switches, crossfader)) == "ok";
     }
     /// Whether the host received `event`, waiting at most `limit`.
     bool hostReceived(const Bytes& event, std::chrono::milliseconds limit)
@@ -205,14 +195,26 @@ TEST_F(ModelEndToEndTest, AVirtualM3IsAnnouncedWithItsSerialAndItsMidiPortsAppea
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
+TEST_F(ModelEndToEndTest, TheCrossfaderAtItsEndReachesTheHostAsItsTemplateMidi)
+{
+    const bool started = startM3WithHost();
+    if (!m_strSkip.empty())
+        GTEST_SKIP() << m_strSkip;
+    ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
+    ASSERT_TRUE(input(0x00));
+    // Crossfader word 4095 in data bytes 26 and 27: control change 5 on MIDI channel 3, at its top.
+    ASSERT_TRUE(input(0x00, 4095));
+    EXPECT_TRUE(hostReceived({0xB2, 0x05, 0x7F}, 10s)) << service().errorOutput();
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
 TEST_F(ModelEndToEndTest, InMidiModeAPressReachesTheHostAsTemplateMidiAndHostMidiLightsTheLED)
 {
     const bool started = startM3WithHost();
     if (!m_strSkip.empty())
         GTEST_SKIP() << m_strSkip;
     ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
-    const Bytes press = templatePress();
-    ASSERT_EQ(press.size(), 3u);
+    const Bytes& press = kButtonPress;
 
     ASSERT_TRUE(input(0x00));
     ASSERT_TRUE(input(1u << kButton));
@@ -235,7 +237,7 @@ TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplication
     if (!m_strSkip.empty())
         GTEST_SKIP() << m_strSkip;
     ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
-    const Bytes press = templatePress();
+    const Bytes& press = kButtonPress;
 
     ConnectRequest connect(eMsgDeviceConnect, 0x1210, u"App", eClientRolePrimary);
     ASSERT_TRUE(send(kMain, connect));
@@ -246,6 +248,18 @@ TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplication
     SimpleMessage<64> acquire(eMsgRequestController, 8);
     acquire.writeU32(16, eControllerRequestUser);
     ASSERT_TRUE(send(connect.getInPortName(), acquire));
+    // The request is one-way: the device is the application's once its focus message arrives.
+    ASSERT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            for (const tNotification& n : notifications.received())
+            {
+                if (n.nCode == eMsgFocusState && n.nWord16 == kTrue)
+                    return true;
+            }
+            return false;
+        },
+        10s));
 
     ASSERT_TRUE(input(0x00));
     ASSERT_TRUE(input(1u << kButton));
