@@ -38,8 +38,8 @@ public:
     /// LEDs 0 to 13, the level meters, show only full brightness or dark.
     static constexpr std::uint32_t s_nOnOffLEDs = 14;
 
-    /// `mapHandlerMaker` makes the handler of the mapping client; without one the M3 has no MIDI mode
-    /// client.
+    /// `mapHandlerMaker` makes the handler of the mapping client (the service's: the M3 template's handler
+    /// for unit 0); without one the M3 has no mapping client.
     explicit DeckoraTrelkinM3(tMapHandlerMaker mapHandlerMaker);
     ~DeckoraTrelkinM3() override;
 
