@@ -76,30 +76,29 @@ private:
     std::unique_ptr<NotificationPort> m_pPort;
 };
 
+/// The service with its virtual MIDI ports on a private JACK server. A test is skipped only when jackd
+/// cannot start at all, and fails then under CI.
 class ModelEndToEndTest : public VirtualServiceFixture
 {
 protected:
-    /// A private JACK server that the service's virtual MIDI ports use.
-    bool startJack()
+    void SetUp() override
     {
+        VirtualServiceFixture::SetUp();
         std::string whyNot;
         if (!m_aJack.start(whyNot))
         {
             if (JackServer::isCI())
-                ADD_FAILURE() << "jackd cannot start, and CI must run this test: " << whyNot;
-            else
-                m_strSkip = "jackd cannot start: " + whyNot;
-            return false;
+                GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
+            GTEST_SKIP() << "jackd cannot start: " << whyNot;
         }
         m_pJackEnv = std::make_unique<ScopedEnv>("JACK_DEFAULT_SERVER", m_aJack.getName().c_str());
-        return true;
     }
 
-    /// Starts JACK and the service, plugs an M3 and waits for its arrival; connects a JACK client "Host" to
-    /// both of the M3's ports.
+    /// Starts the service, plugs an M3 and waits for its arrival; connects a JACK client "Host" to both of
+    /// the M3's ports.
     bool startM3WithHost()
     {
-        if (!startJack() || !start())
+        if (!start())
             return false;
         Subscriber subscriber(0x1210);
         if (!subscriber.open())
@@ -162,17 +161,12 @@ protected:
     std::string m_strHandle;
     std::unique_ptr<ScopedEnv> m_pJackEnv;
     ScopedEnv m_aMidiApi{"VX_MIDI_API", "jack"};
-    std::string m_strSkip;
 };
+
+using ModelDeviceFileTest = VirtualServiceFixture;
 
 TEST_F(ModelEndToEndTest, AVirtualM3IsAnnouncedWithItsSerialAndItsMidiPortsAppear)
 {
-    if (!startJack())
-    {
-        if (!m_strSkip.empty())
-            GTEST_SKIP() << m_strSkip;
-        return;
-    }
     ASSERT_TRUE(start());
     Subscriber subscriber(0x1210);
     ASSERT_TRUE(subscriber.open());
@@ -197,10 +191,7 @@ TEST_F(ModelEndToEndTest, AVirtualM3IsAnnouncedWithItsSerialAndItsMidiPortsAppea
 
 TEST_F(ModelEndToEndTest, TheCrossfaderAtItsEndReachesTheHostAsItsTemplateMidi)
 {
-    const bool started = startM3WithHost();
-    if (!m_strSkip.empty())
-        GTEST_SKIP() << m_strSkip;
-    ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
+    ASSERT_TRUE(startM3WithHost()) << (m_pService ? service().errorOutput() : std::string());
     ASSERT_TRUE(input(0x00));
     // Crossfader word 4095 in data bytes 26 and 27: control change 5 on MIDI channel 3, at its top.
     ASSERT_TRUE(input(0x00, 4095));
@@ -210,10 +201,7 @@ TEST_F(ModelEndToEndTest, TheCrossfaderAtItsEndReachesTheHostAsItsTemplateMidi)
 
 TEST_F(ModelEndToEndTest, InMidiModeAPressReachesTheHostAsTemplateMidiAndHostMidiLightsTheLED)
 {
-    const bool started = startM3WithHost();
-    if (!m_strSkip.empty())
-        GTEST_SKIP() << m_strSkip;
-    ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
+    ASSERT_TRUE(startM3WithHost()) << (m_pService ? service().errorOutput() : std::string());
     const Bytes& press = kButtonPress;
 
     ASSERT_TRUE(input(0x00));
@@ -233,10 +221,7 @@ TEST_F(ModelEndToEndTest, InMidiModeAPressReachesTheHostAsTemplateMidiAndHostMid
 
 TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplicationInstead)
 {
-    const bool started = startM3WithHost();
-    if (!m_strSkip.empty())
-        GTEST_SKIP() << m_strSkip;
-    ASSERT_TRUE(started) << (m_pService ? service().errorOutput() : std::string());
+    ASSERT_TRUE(startM3WithHost()) << (m_pService ? service().errorOutput() : std::string());
     const Bytes& press = kButtonPress;
 
     ConnectRequest connect(eMsgDeviceConnect, 0x1210, u"App", eClientRolePrimary);
@@ -279,7 +264,7 @@ TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplication
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
-TEST_F(ModelEndToEndTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
+TEST_F(ModelDeviceFileTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
 {
     ASSERT_TRUE(start());
     EXPECT_EQ(askWord(kMain, eMsgGetDeviceClassEnabled, 20, 8, 0xBABE), 0u);
