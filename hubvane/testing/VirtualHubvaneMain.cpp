@@ -3,6 +3,7 @@
 // socket at the path in VX_VIRTUAL_USB_CONTROL, served on the service's main loop.
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hbv1/ModelControllers.h"
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hwl2/RunLoop.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
@@ -42,12 +43,14 @@ public:
     }
 
 protected:
-    /// Every model class runs the HID test model.
+    /// The models with a controller of their own run it; every other model class runs the HID test model.
     std::shared_ptr<HBV1::DeviceManager> makeDeviceManager() override
     {
         return std::make_shared<HBV1::DeviceManager>(
             [](const std::string& name) -> std::shared_ptr<HWL2::SERVER::ControllerBase>
             {
+                if (auto controller = HBV1::makeModelController(name))
+                    return controller;
                 return std::make_shared<HBV1::TESTING::TestHIDController>(
                     name, HBV1::TESTING::TestHIDController::getDefaultConfig(), false);
             });

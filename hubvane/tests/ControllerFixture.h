@@ -2,6 +2,7 @@
 
 // A test model of the service controller on a real IPC server (as its client manager), with the built-in
 // clients the test asks for and in-process stand-ins for applications.
+#include "TestRequest.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
@@ -36,21 +37,7 @@ constexpr std::uint32_t kInst = ControllerBase::eModeInstance;
 constexpr std::uint32_t kPrimary = VX::HWL2::eClientRolePrimary;
 constexpr std::uint32_t kMidiRole = VX::HWL2::eClientRoleMidi;
 
-/// A request record with room for every in-place reply; payload words from +16.
-class Request : public SimpleMessage<2048>
-{
-public:
-    Request(std::uint32_t code, std::initializer_list<std::uint32_t> words)
-        : SimpleMessage<2048>(code, std::uint32_t(4 + 4 * words.size()))
-    {
-        std::size_t offset = 16;
-        for (std::uint32_t word : words)
-        {
-            writeU32(offset, word);
-            offset += 4;
-        }
-    }
-};
+using HubvaneTest::Request;
 
 class ControllerFixture : public testing::Test
 {

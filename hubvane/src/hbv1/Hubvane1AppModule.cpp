@@ -7,6 +7,7 @@
 #include "vx/gp/Registry.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/IPCServer.h"
+#include "vx/hbv1/ModelControllers.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/USBDeviceDB.h"
 
@@ -95,7 +96,7 @@ bool Hubvane1AppModule::init()
 
 std::shared_ptr<DeviceManager> Hubvane1AppModule::makeDeviceManager()
 {
-    return std::make_shared<DeviceManager>();
+    return std::make_shared<DeviceManager>(&makeModelController);
 }
 
 bool Hubvane1AppModule::startService()

@@ -154,6 +154,12 @@ void ControllerBase::chooseNewFocusClient(eMode mode, bool takeLock)
         setFocusClientByID(mappingFallback, true);
     else
     {
+        // Nobody to serve the mode: the device is in it all the same (a model's toggle checks the focus).
+        if (mode != m_eDeviceMode.load())
+        {
+            onDeviceModeWillChange(mode);
+            m_eDeviceMode.store(mode);
+        }
         setFocusClient(0, true);
         clearFocus();
     }

@@ -252,6 +252,22 @@ protected:
     /// Sends `message` to every client of this controller but `exceptKey` (0: to all).
     void publishToAll(Message& message, std::uint64_t exceptKey = 0);
 
+    // The preferences and settings that every model keeps alike, under keys made of `prefix` (the device
+    // name, or the name with the unit number) and the setting's name.
+    /// " StartInMidiMode" (only when present: the start-up mode), " LEDLevel On" (100 when missing) and
+    /// " LEDLevel Off" (0 when missing); the levels are used as read.
+    void loadModelPreferences(const std::string& prefix);
+    /// Writes the three keys of `loadModelPreferences`.
+    void saveModelPreferences(const std::string& prefix) const;
+    /// The class-wide lock for application of a model: " LockForApp", only when the key is present.
+    static void loadLockForApp(const std::string& prefix, std::atomic<bool>& locked);
+    /// 'DgL' answers "true" or 0 at +20; 'DsL' takes (+20 == "true") and writes the key when it changed.
+    /// False for any other code.
+    static bool onLockForAppMessage(const std::string& prefix, std::atomic<bool>& locked, Message& message);
+    /// True when a client other than the sleep client holds the focus, read under the focus lock: the
+    /// lock for application keeps such a client's device in application mode.
+    bool isHeldByApplication() const;
+
     void setSerialNumberText(std::string serial) { m_strSerialNumber = std::move(serial); }
     /// The stored start-up mode without side effects (preference loading).
     void storeStartupMode(eMode mode) { m_eStartupMode.store(mode); }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VX::HWL2::SERVER
+{
+
+class HIDController;
+
+/// A model's user data block in the device's flash, kept in consecutive HID feature reports of equal size
+/// (block byte size × (id − first id) + j in data byte j), beginning with the little-endian 32-bit header
+/// (USB product id << 16) | version. Holds the stored copy: what was last read from or written to the
+/// device, all 0xFF until then, so that a write sends only the reports that changed.
+///
+/// Traces go to the model's groups "+HWL.Server.UserData.<model>" (always) and "HWL.Server.UserData.<model>".
+/// The caller serialises reads and writes (the controller's device-data mutex).
+class HIDUserDataBlock
+{
+public:
+    enum eReadResult
+    {
+        /// The block is valid; it is the stored copy now.
+        eReadValid,
+        /// A report failed or had another length.
+        eReadFailed,
+        /// The flash is erased (the first report starts with 0xFF 0xFF).
+        eReadErased,
+        /// The header names another product.
+        eReadForeign,
+    };
+
+    static constexpr std::uint8_t s_nFirstReportId = 208;
+    static constexpr std::uint32_t s_nReportSize = 32;
+
+    HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName);
+
+    /// Reads every report in ascending id order; `block` gets the block when it is valid.
+    eReadResult read(HIDController& controller, std::vector<std::uint8_t>& block);
+    /// Sends, in ascending id order, each report of `block` that differs from the stored copy, stopping at
+    /// the first failure; only when all went out does `block` become the stored copy. True when nothing was
+    /// left unsent (also when nothing differed).
+    bool write(HIDController& controller, const std::vector<std::uint8_t>& block);
+
+    const std::vector<std::uint8_t>& getStoredCopy() const { return m_vecStored; }
+    /// All 0xFF again: the next write sends every report.
+    void forget();
+    std::uint16_t getProductId() const { return m_nProductId; }
+
+    static std::uint32_t readHeader(const std::vector<std::uint8_t>& block);
+    static void writeHeader(std::vector<std::uint8_t>& block, std::uint32_t header);
+    static std::uint16_t readWord(const std::vector<std::uint8_t>& block, std::size_t offset);
+    static void writeWord(std::vector<std::uint8_t>& block, std::size_t offset, std::uint16_t value);
+
+private:
+    const std::uint16_t m_nProductId;
+    const std::string m_strGroup;
+    const std::string m_strAlwaysGroup;
+    std::vector<std::uint8_t> m_vecStored;
+};
+
+} // namespace VX::HWL2::SERVER

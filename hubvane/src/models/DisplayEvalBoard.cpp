@@ -1,0 +1,73 @@
+#include "vx/hwl2/server/DisplayEvalBoard.h"
+
+#include "vx/hwl2/HIDReport.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/MessageTypes.h"
+#include "vx/hwl2/server/LEDBrightness.h"
+#include "vx/hwl2/server/SleepModeClient.h"
+
+namespace VX::HWL2::SERVER
+{
+
+namespace
+{
+/// The encoders' nibbles start in data byte 1, which also holds switches 8 to 15.
+constexpr std::size_t s_nEncoderByte = 1;
+constexpr std::uint32_t s_nEvalInputSize = 5;
+} // namespace
+
+// 80 LEDs, 16 switches, 8 four-bit encoders.
+const ControllerUIConfig DisplayEvalBoard::s_aConfig{80, 16, 0, 0, 0, 8, 0, 0};
+
+DisplayEvalBoard::DisplayEvalBoard() : SimpleLEDsImplBase("Display Evaluation Board", s_aConfig)
+{
+    setMaxLEDLevel(127);
+}
+
+DisplayEvalBoard::~DisplayEvalBoard()
+{
+    shutdown();
+}
+
+bool DisplayEvalBoard::updateLEDs(bool force)
+{
+    if (!isConnected())
+        return false;
+    const bool changed = m_bLEDsChanged.exchange(false);
+    if (!changed && !force)
+        return true;
+    const std::uint32_t count = getLEDCount();
+    HIDReport::tPtr report = HIDReport::createOwned(count, s_nLEDReportId);
+    if (!report)
+        return false;
+    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
+    std::uint8_t* data = report->getPayload();
+    for (std::uint32_t i = 0; i < count; ++i)
+        data[i] = brightness.output(m_aLEDLevels.get(i));
+    sendHIDOutputReport(*report);
+    return true;
+}
+
+void DisplayEvalBoard::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
+{
+    registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
+    chooseNewFocusClient(eModeApplication, false);
+}
+
+void DisplayEvalBoard::processInputReport(const HIDReport& report, const Timestamp& t)
+{
+    if (report.getReportId() != s_nInputReportId || report.getLength() < s_nEvalInputSize)
+        return;
+    const std::uint8_t* data = report.getPayload();
+    processButtons(data, t);
+    processEncoders(data + s_nEncoderByte, t);
+}
+
+bool DisplayEvalBoard::onDisplayMessage(std::uint64_t key, Message& message)
+{
+    if (message.getCode() != eMsgDisplayDraw)
+        return HIDController::onDisplayMessage(key, message);
+    return true;
+}
+
+} // namespace VX::HWL2::SERVER

@@ -1,0 +1,24 @@
+#include "vx/hbv1/ModelControllers.h"
+
+#include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
+#include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hwl2/server/DisplayEvalBoard.h"
+
+namespace VX::HBV1
+{
+
+std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::string& className)
+{
+    if (className == "Deckora Trelkin M3")
+    {
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinM3>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinM3::MapHandler>(controller, 0); });
+    }
+    if (className == "Display Eval Board")
+        return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
+    return nullptr;
+}
+
+} // namespace VX::HBV1

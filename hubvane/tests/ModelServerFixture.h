@@ -1,0 +1,79 @@
+#pragma once
+
+// A model controller on its rig, with a fresh preferences folder and the service's registry open.
+#include "TestRequest.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
+#include "vx/hbv1/testing/ModelRig.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/MsgControlEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace ModelServerFixtureHelpers
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+using HubvaneTest::Request;
+
+/// The (switch, state) entries of an 'sN' record.
+inline std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesOf(Bytes bytes)
+{
+    VX::HWL2::Message view(bytes.data(), bytes.size());
+    const VX::HWL2::MsgSwitchesChanged record(view);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    for (std::uint32_t i = 0; record.isConsistent() && i < record.getEntryCount(); ++i)
+        entries.emplace_back(record.getEntry(i).m_nIndex, record.getEntry(i).m_nState);
+    return entries;
+}
+
+class ModelServerFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_aTemp.path().empty());
+        VX::GP::Registry2::init();
+        ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
+    }
+    void TearDown() override
+    {
+        m_pRig.reset();
+        VX::GP::Registry::deInit();
+        VX::GP::Registry2::deInit();
+    }
+
+    VX::HBV1::TESTING::HIDModelRig& rig() { return *m_pRig; }
+    VX::HBV1::TESTING::FakeClientManager& clients() { return m_pRig->getClients(); }
+
+    /// A request of the client `key`; the word at `offset` afterwards.
+    std::uint32_t ask(std::uint64_t key, std::uint32_t code, std::initializer_list<std::uint32_t> words,
+                      std::uint32_t offset = 20)
+    {
+        Request request(code, words);
+        EXPECT_TRUE(clients().request(key, request));
+        return request.readU32(offset);
+    }
+    /// The client takes the device ('CC' as a user).
+    void acquire(std::uint64_t key)
+    {
+        Request request(VX::HWL2::eMsgRequestController, {VX::HWL2::eControllerRequestUser});
+        EXPECT_TRUE(clients().request(key, request));
+    }
+
+    VX::GP::Testing::TempFolder m_aTemp;
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
+    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", m_aTemp.file("system").c_str()};
+    std::unique_ptr<VX::HBV1::TESTING::HIDModelRig> m_pRig =
+        std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+};
+
+} // namespace ModelServerFixtureHelpers
