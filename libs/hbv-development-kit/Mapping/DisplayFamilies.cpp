@@ -5,6 +5,13 @@
 
 // One source, so that the families' objects come into being in the order they are listed.
 
+namespace VX::HWL2::Grovelle
+{
+std::mutex s_mutexFT;
+UIA::DETAIL::FreeType s_libFreeType;
+std::uint32_t s_uInstanceCount = 0;
+} // namespace VX::HWL2::Grovelle
+
 namespace VX::HWL2::GrovellePipsa
 {
 std::mutex s_mutexFT;

@@ -14,8 +14,16 @@ class FreeType;
 
 // The process-wide objects of the groove boxes' display families, shared by every drawer of a family: the
 // FreeType library their fonts are made on (initialised while a drawer of the family lives), the mutex over
-// it and the count of live drawers, and the cropper that cuts texts at the end and appends ".". Made before
-// the program's entry point in this order and never changed afterwards, the croppers only read.
+// it (also held while text is drawn with it) and the count of live drawers, and (Pipsa and Halvar) the
+// cropper that cuts texts at the end and appends ".". Made before the program's entry point in this order and
+// never changed afterwards, the croppers only read.
+
+namespace VX::HWL2::Grovelle
+{
+extern std::mutex s_mutexFT;
+extern UIA::DETAIL::FreeType s_libFreeType;
+extern std::uint32_t s_uInstanceCount;
+} // namespace VX::HWL2::Grovelle
 
 namespace VX::HWL2::GrovellePipsa
 {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/ControllerMap.h"
+
+namespace pugi
+{
+class xml_node;
+}
+
+/// What the templates of the Grovelle MK1 and MK2 share: sound pages ("pages", page set 0) for the
+/// screen buttons and knobs, pad-group pages ("groups", page set 1) for the pads, and the switch
+/// ("handleGroupControls") that hands the group buttons back to plain MIDI.
+namespace VX::HWL2::Grovelle::DETAIL
+{
+
+/// The pads of pad group `index`: for pad b = 0..15 a note trigger ("Pad<b+1>", behaviour gate) and a
+/// polyphonic-aftertouch pressure ("Pressure<b+1>") on note 12 x (index mod 8) + 12 + b. Pad b sits at
+/// pad index 12 - 4 x (b div 4) + (b mod 4): "Pad1" is index 12 and "Pad13" index 0. The triggers are
+/// returned by pad index for the models that add LED children.
+void addPadGroupPads(AssignmentMap& page, unsigned index, Assignment* (&triggers)[16]);
+
+/// Page set 0 is always on; page set 1 is on unless the template hands the group buttons to plain MIDI.
+bool pageSetEnabled(unsigned set, bool handleGroupControls);
+
+/// A template with the two page sets of the family. Pads (and their pressure) are looked up on the
+/// current pad page only; switches and knobs in the global assignments, then on the current sound page.
+template <class TSound, class TPad>
+class GroupPagesMap : public ControllerMap
+{
+public:
+    ~GroupPagesMap() override;
+
+    Assignment* getAssignmentByName(const std::string& name) const override;
+    Assignment* getAssignmentByID(unsigned controlId) const override;
+    unsigned getNumPageSets() const override { return 2; }
+    const AssignmentMapCollBase* getPages(unsigned set, unsigned section) const override;
+    AssignmentMapCollBase* getPagesWritable(unsigned set, unsigned section) override;
+    bool getPagesOfTypeEnabled(unsigned set) const override;
+    void setPagesOfTypeEnabled(unsigned set, bool enabled) override;
+    bool onMIDIEvents(const EventList& events, bool echo) override;
+    void onFocusLost(EventList& out) const override;
+    /// Clears both page sets and the switch, resets the properties, then reads properties, "controls",
+    /// "pages", "groups" and "handleGroupControls" in document order. Never refuses.
+    bool readContent(const pugi::xml_node& node, bool withLiveState) override;
+    /// "handleGroupControls" (when set), the properties, "controls", "pages", "groups".
+    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+
+    bool getHandleGroupControls() const { return m_bHandleGroupControls; }
+    AssignmentMapColl<TSound>& getSoundPages() { return m_aPages; }
+    AssignmentMapColl<TPad>& getPadGroups() { return m_aGroups; }
+    const AssignmentMapColl<TPad>& getPadGroups() const { return m_aGroups; }
+
+protected:
+    explicit GroupPagesMap(const char* typeName);
+    /// "Page 1", "Page 2", "Pad Page A" .. "Pad Page H", the first of each set current.
+    void addFactoryPages();
+
+    // Destroyed in reverse order: the pad groups before the sound pages, both before the template part.
+    AssignmentMapColl<TSound> m_aPages;
+    AssignmentMapColl<TPad> m_aGroups;
+    bool m_bHandleGroupControls = false;
+};
+
+} // namespace VX::HWL2::Grovelle::DETAIL
