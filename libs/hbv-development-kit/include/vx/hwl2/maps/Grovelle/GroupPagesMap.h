@@ -50,6 +50,12 @@ public:
     AssignmentMapColl<TSound>& getSoundPages() { return m_aPages; }
     AssignmentMapColl<TPad>& getPadGroups() { return m_aGroups; }
     const AssignmentMapColl<TPad>& getPadGroups() const { return m_aGroups; }
+    /// Pad page `index`, or null.
+    TPad* getPadGroup(unsigned long index) const
+    {
+        return static_cast<TPad*>(m_aGroups.getPageAtIndex(index));
+    }
+    TPad* getCurrentPadGroup() const { return static_cast<TPad*>(m_aGroups.getCurrentPage()); }
 
 protected:
     explicit GroupPagesMap(const char* typeName);
