@@ -1,5 +1,6 @@
 #include "vx/gp/ResourceBundle.h"
 #include "vx/hwl2/DisplayEncoding.h"
+#include "vx/hwl2/Grovelle/DisplayDrawer.h"
 #include "vx/hwl2/GrovelleHalvar/DisplayDrawer.h"
 #include "vx/hwl2/GrovellePipsa/DisplayDrawer.h"
 #include "vx/hwl2/testing/FakeController.h"
@@ -142,3 +143,90 @@ TEST(GrovelleDisplayDrawersTest, HalvarTextIsCroppedToItsRectangle)
 
 } // namespace
 } // namespace GrovelleDisplayDrawersTests
+
+namespace GrovelleMK1DrawerTests
+{
+namespace
+{
+
+namespace Grovelle = VX::HWL2::Grovelle;
+constexpr std::uint32_t kInk = 0xFF000000;
+
+int blackRun(const VX::UIA::Picture& picture, int x, int y)
+{
+    int n = 0;
+    while (x + n < picture.getWidth() && picture.getPixelUC(x + n, y) == kInk)
+        ++n;
+    return n;
+}
+
+TEST(GrovelleMK1DrawerTest, ListsOfMoreThanFiveRowsHaveAScrollFrame)
+{
+    for (unsigned rows : {5u, 6u})
+    {
+        Grovelle::DisplayDrawer drawer(255);
+        VX::HWL2::Display::DataDefs::List list;
+        for (unsigned i = 0; i < rows; ++i)
+            list.pushBack("Template");
+        list.m_nHighlighted = rows - 1;
+        VX::UIA::Picture& right = drawer.getCurrentPicture(1);
+        drawer.renderList(right, &list);
+        EXPECT_EQ(right.getPixelUC(248, 40) == kInk, rows == 6) << rows;
+        EXPECT_EQ(list.m_nFirstVisible, rows - 5) << rows;
+    }
+}
+
+TEST(GrovelleMK1DrawerTest, BarsOfKnobValues)
+{
+    Grovelle::DisplayDrawer drawer(255);
+    VX::UIA::Picture& left = drawer.getCurrentPicture(0);
+    drawer.renderTextBox(left, 0, Grovelle::DisplayDrawer::eBoxKnobBar, nullptr, 1.0f, nullptr);
+    // The bar covers x 6..47; the marker at 49 clears 47 and 51 and blackens 48..50.
+    EXPECT_EQ(blackRun(left, 6, 57), 41);
+    EXPECT_EQ(left.getPixelUC(47, 57), 0xFFFFFFFFu);
+    EXPECT_EQ(blackRun(left, 48, 57), 3);
+    EXPECT_EQ(left.getPixelUC(47, 55), 0xFFFFFFFFu); // above the bar
+
+    drawer.renderTextBox(left, 1, Grovelle::DisplayDrawer::eBoxKnobCentredBar, nullptr, 0.5f, nullptr);
+    const int x0 = 66;
+    // Empty: only the marker around the centre tick at x0 + 28.
+    EXPECT_EQ(blackRun(left, x0 + 27, 57), 3);
+    EXPECT_EQ(left.getPixelUC(x0 + 26, 57), 0xFFFFFFFFu);
+    EXPECT_EQ(left.getPixelUC(x0 + 30, 57), 0xFFFFFFFFu);
+    EXPECT_EQ(left.getPixelUC(x0 + 28, 53), kInk); // the tick above the bar
+}
+
+TEST(GrovelleMK1DrawerTest, DrawersShareTheFamilyLibraryWhileAnyLives)
+{
+    auto first = std::make_unique<Grovelle::DisplayDrawer>(255);
+    auto second = std::make_unique<Grovelle::DisplayDrawer>(256);
+    EXPECT_EQ(Grovelle::s_uInstanceCount, 2u);
+    EXPECT_TRUE(Grovelle::s_libFreeType.isInitialised());
+    EXPECT_NE(&Grovelle::s_libFreeType, &VX::HWL2::GrovellePipsa::s_libFreeType);
+    EXPECT_NE(&Grovelle::s_mutexFT, &VX::HWL2::GrovellePipsa::s_mutexFT);
+    EXPECT_FALSE(VX::HWL2::GrovellePipsa::s_libFreeType.isInitialised());
+    first.reset();
+    EXPECT_TRUE(Grovelle::s_libFreeType.isInitialised());
+    second.reset();
+    EXPECT_EQ(Grovelle::s_uInstanceCount, 0u);
+    EXPECT_FALSE(Grovelle::s_libFreeType.isInitialised());
+    Grovelle::DisplayDrawer third(255);
+    EXPECT_TRUE(Grovelle::s_libFreeType.isInitialised());
+}
+
+TEST(GrovelleMK1DrawerTest, PartialPushSendsTheChangedRectangleOfEachDisplay)
+{
+    Grovelle::DisplayDrawer drawer(255);
+    VX::HWL2::TESTING::FakeLCDDisplay lcd(2, VX::HWL2::Display::eDataFormatMonoVertical);
+    drawer.drawTo(&lcd, false); // both white as shown
+    drawer.getCurrentPicture(1).setPixelUC(200, 30, kInk);
+    drawer.drawTo(&lcd, false);
+    drawer.drawTo(&lcd, false);
+    ASSERT_EQ(lcd.getDraws().size(), 1u);
+    EXPECT_EQ(lcd.getDraws()[0].m_nDisplay, 1u);
+    EXPECT_EQ(lcd.getDraws()[0].m_aRect, (VX::GP::Rect{200, 30, 201, 31}));
+    EXPECT_EQ(drawer.getPreviousPicture(1).getPixelUC(200, 30), kInk);
+}
+
+} // namespace
+} // namespace GrovelleMK1DrawerTests
