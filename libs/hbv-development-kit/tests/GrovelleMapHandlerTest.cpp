@@ -1,10 +1,14 @@
 #include "ConfigTestSupport.h"
 
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/ControlId.h"
+#include "vx/hwl2/LEDInfo.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/PadPropertyIds.h"
 #include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMK2Map.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMK2MapHandler.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMap.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
 #include "vx/hwl2/testing/FakeController.h"
@@ -62,7 +66,7 @@ protected:
         ConfigFolderTest::TearDown();
     }
     TestMK1Handler& handler() { return *m_pHandler; }
-    MK1::MapUpdateThread& thread() { return m_pHandler->getScreenThread(); }
+    MK1::MapUpdateThreadBase& thread() { return m_pHandler->getScreenThread(); }
     std::uint8_t led(unsigned index) const { return m_aController.getLEDLevel(index); }
 
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
@@ -221,7 +225,7 @@ TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)
     FakeController controller(64);
     controller.setLCDDisplayCount(2, Display::eDataFormat(0));
     auto handler = std::make_unique<TestMK1Handler>(&controller);
-    MK1::MapUpdateThread& thread = handler->getScreenThread();
+    MK1::MapUpdateThreadBase& thread = handler->getScreenThread();
     handler->changeScreen(T::eSettings, true);
     thread.onControllerAvailable(true);
     std::atomic<bool> stop{false};
@@ -245,6 +249,87 @@ TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)
     // Destroyed while its thread runs: the handler stops it first.
     handler.reset();
     SUCCEED();
+}
+
+/// An MK2 handler whose device is present and focused.
+class TestMK2Handler : public VX::HWL2::GrovelleMK2::MapHandler
+{
+public:
+    explicit TestMK2Handler(ControllerBase* controller) : MapHandler(controller, 0)
+    {
+        m_bDevicePresent = true;
+        m_bHasFocus = true;
+    }
+    VX::HWL2::GrovelleMK2::Map& currentMap()
+    {
+        return static_cast<VX::HWL2::GrovelleMK2::Map&>(*getCurMapUnlocked());
+    }
+};
+
+class GrovelleMK2MapHandlerTest : public ConfigFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ConfigFolderTest::SetUp();
+        m_aController.setLCDDisplayCount(2, Display::eDataFormat(0));
+        for (unsigned first : {72u, 75u}) // both RGB LEDs of "GroupE"
+        {
+            LEDInfo info;
+            info.index = first;
+            info.colorType = LEDInfo::eColorTypeRGB;
+            m_aController.setLEDLayout(info);
+        }
+        m_pHandler = std::make_unique<TestMK2Handler>(&m_aController);
+    }
+    void TearDown() override
+    {
+        m_pHandler.reset();
+        ConfigFolderTest::TearDown();
+    }
+
+    VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
+    FakeController m_aController{160};
+    std::unique_ptr<TestMK2Handler> m_pHandler;
+};
+
+TEST_F(GrovelleMK2MapHandlerTest, GroupButtonsAreInPageOrderAndShowThePageColours)
+{
+    EXPECT_TRUE(m_pHandler->handleNavigationSwitch(28, true)); // "GroupE"
+    EXPECT_EQ(m_pHandler->currentMap().getCurrentPadGroup()->getPageName(), "Pad Page E");
+    m_pHandler->handleNavigationSwitch(24, true); // back to "Pad Page A"
+    {
+        MapHandler::tAutoLock lock(*m_pHandler, MapHandler::eLockWrite);
+        m_pHandler->currentMap().getPadGroup(4)->setColorIndex(25);
+    }
+    m_pHandler->setCurrentGroupPageColor(3);
+    EXPECT_EQ(m_pHandler->getCurrentGroupPageColor(), 3u);
+    // Page E is not current: the dimmed value of colour 0 (above 18 counts as 0).
+    const std::uint32_t dimmed = ColorDB::s_arrDeviceToColors[3][0].m_nDimmed;
+    for (unsigned first : {72u, 75u})
+    {
+        EXPECT_EQ(m_aController.getLEDLevel(first), ColorRGBTuple::red(dimmed)) << first;
+        EXPECT_EQ(m_aController.getLEDLevel(first + 1), ColorRGBTuple::green(dimmed)) << first;
+        EXPECT_EQ(m_aController.getLEDLevel(first + 2), ColorRGBTuple::blue(dimmed)) << first;
+    }
+}
+
+TEST_F(GrovelleMK2MapHandlerTest, LeavingTheSettingsStoresChangedSettingsOnce)
+{
+    auto stores = [this]
+    {
+        int n = 0;
+        for (const auto& set : m_aController.getPropertySets())
+            n += set.m_nId == VX::GP::makeFourCC("FUsr") && set.m_nValue == 1 ? 1 : 0;
+        return n;
+    };
+    m_pHandler->changeScreen(T::eSettings, true);
+    m_pHandler->getScreenThread().incDisplayBacklight(0, 0.5f);
+    m_pHandler->changeScreen(T::eMapping, true);
+    EXPECT_EQ(stores(), 1);
+    m_pHandler->changeScreen(T::eSettings, true);
+    m_pHandler->changeScreen(T::eMapping, true);
+    EXPECT_EQ(stores(), 1);
 }
 
 } // namespace

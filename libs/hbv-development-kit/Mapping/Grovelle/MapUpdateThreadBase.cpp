@@ -36,12 +36,12 @@ enum eNavigation : int
     eRedrawNow = 6,
 };
 
-int percent(float value)
+int settingPercent(float value)
 {
     return std::clamp(static_cast<int>(std::lround(value * 100.0f)), 0, 100);
 }
 
-int level(float value, unsigned maximum)
+int backlightLevel(float value, unsigned maximum)
 {
     return std::clamp(static_cast<int>(std::lround(value * static_cast<float>(maximum))), 0,
                       static_cast<int>(maximum));
@@ -120,7 +120,7 @@ void MapUpdateThreadBase::onUIntPropertyChanged(unsigned id, unsigned value)
             m_aInverted[0] = m_aInverted[1] = value != 0;
         else if (id == PropertyId::s_nDisplayBacklight)
         {
-            if (static_cast<int>(value) == level(m_fBacklight, m_nMaxBacklight))
+            if (static_cast<int>(value) == backlightLevel(m_fBacklight, m_nMaxBacklight))
                 return;
             m_fBacklight = static_cast<float>(value) / static_cast<float>(m_nMaxBacklight);
         }
@@ -138,7 +138,7 @@ void MapUpdateThreadBase::onFloatPropertyChanged(unsigned id, float value)
                         : id == PropertyId::s_nDisplayContrast ? &m_aContrast[0]
                         : id == kDisplayContrastRight          ? &m_aContrast[1]
                                                                : nullptr;
-        if (member == nullptr || percent(*member) == percent(value))
+        if (member == nullptr || settingPercent(*member) == settingPercent(value))
             return;
         *member = value;
     }
@@ -152,9 +152,9 @@ void MapUpdateThreadBase::incDisplayContrast(unsigned display, float delta)
     {
         const tDataLock lock(getDisplayDataMutex());
         float& member = m_aContrast[display == 0 ? 0 : 1];
-        const int old = percent(member);
+        const int old = settingPercent(member);
         member = std::clamp(member + delta, 0.0f, 1.0f);
-        if (percent(member) == old)
+        if (settingPercent(member) == old)
             return;
         contrast = member;
         m_bSettingsModified = true;
@@ -171,9 +171,9 @@ void MapUpdateThreadBase::incDisplayBacklight(unsigned, float delta)
     int newLevel = 0;
     {
         const tDataLock lock(getDisplayDataMutex());
-        const int old = level(m_fBacklight, m_nMaxBacklight);
+        const int old = backlightLevel(m_fBacklight, m_nMaxBacklight);
         m_fBacklight = std::clamp(m_fBacklight + delta, 0.0f, 1.0f);
-        newLevel = level(m_fBacklight, m_nMaxBacklight);
+        newLevel = backlightLevel(m_fBacklight, m_nMaxBacklight);
         if (newLevel == old)
             return;
         m_bSettingsModified = true;
@@ -189,9 +189,9 @@ void MapUpdateThreadBase::incPadSensitivity(float delta)
     float value = 0.0f;
     {
         const tDataLock lock(getDisplayDataMutex());
-        const int old = percent(m_fPadSensitivity);
+        const int old = settingPercent(m_fPadSensitivity);
         m_fPadSensitivity = std::clamp(m_fPadSensitivity + delta, 0.0f, 1.0f);
-        if (percent(m_fPadSensitivity) == old)
+        if (settingPercent(m_fPadSensitivity) == old)
             return;
         value = m_fPadSensitivity;
     }

@@ -4,6 +4,7 @@
 #include "vx/hwl2/AssignmentColorDef.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ColorDB.h"
+#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/XMLUtil.h"

@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
+#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/MapProperty.h"
 

@@ -27,13 +27,17 @@ constexpr unsigned kShiftLED = 24;
 constexpr unsigned kLeftLED = 43;
 constexpr unsigned kRightLED = 42;
 constexpr unsigned kFirstKnobPoti = 3;
-constexpr unsigned kLastKnobPoti = 10;
 constexpr unsigned s_arrControlsToGroup[8] = {4, 5, 6, 7, 3, 2, 1, 0};
 constexpr unsigned s_arrTransportLEDs[] = {31, 30, 27, 29, 25};
-/// Shift + "Button3".."Button8": monitor, settings, mapping, pads, pages, templates.
-constexpr Thread::eScreen s_arrShiftScreens[6] = {Thread::eMidiMonitor, Thread::eSettings,
-                                                  Thread::eMapping,     Thread::ePads,
-                                                  Thread::ePages,       Thread::eTemplates};
+
+constexpr DETAIL::tNavigationLayout s_aMK1Layout = {kShiftSwitch,
+                                                    kLeftSwitch,
+                                                    kRightSwitch,
+                                                    kF1Switch,
+                                                    kFirstGroupSwitch,
+                                                    {4, 5, 6, 7, 3, 2, 1, 0},
+                                                    {39, 38, 37, 36, 35, 34, 33, 32},
+                                                    kFirstKnobPoti};
 
 MapUpdateThreadBase::tControls mk1Controls()
 {
@@ -58,11 +62,6 @@ unsigned ledOfSwitch(unsigned s)
     return s <= 31 ? s_arrFrom9[s - 9] : s + 16;
 }
 
-bool isGroupSwitch(unsigned s)
-{
-    return s >= kFirstGroupSwitch && s <= kLastGroupSwitch;
-}
-
 } // namespace
 
 MapUpdateThread::MapUpdateThread(ControllerBase* controller)
@@ -77,149 +76,15 @@ MapUpdateThread::~MapUpdateThread()
 }
 
 MapHandler::MapHandler(ControllerBase* controller, unsigned)
-    : MapHandlerUT(kTypeName, new Map(), new MapUpdateThread(controller), controller)
+    : FamilyMapHandler(kTypeName, new Map(), new MapUpdateThread(controller), controller, s_aMK1Layout)
 {
 }
 
-MapHandler::~MapHandler()
-{
-    getUpdateThread().onControllerAvailable(false);
-}
+MapHandler::~MapHandler() = default;
 
 ControllerMap* MapHandler::createNewItem()
 {
     return new Map();
-}
-
-void MapHandler::onConnectionStateChanged(bool connected, bool active)
-{
-    m_bShift.store(false);
-    MapHandlerUT::onConnectionStateChanged(connected, active);
-}
-
-void MapHandler::onUIntPropertyChanged(std::uint32_t id, std::uint32_t value)
-{
-    if (id != PropertyId::s_nTransportProcessing)
-    {
-        MapHandlerUT::onUIntPropertyChanged(id, value);
-        return;
-    }
-    if (value == 0 || m_bConfigSyncBusy.load() || !isDevicePresent())
-        return;
-    tAutoLock lock(*this, eLockWrite);
-    ControllerMap* map = getCurMapUnlocked();
-    if (map != nullptr && map->getTemplateIntegerProperty(kMapPropHandleTransportWork, 0) != 0)
-        updateController(tUpdateData(eUpdateConnection));
-}
-
-bool MapHandler::padPagesEnabledLocked() const
-{
-    const ControllerMap* map = getCurMapUnlocked();
-    return map != nullptr && map->getPagesOfTypeEnabled(1);
-}
-
-bool MapHandler::findAssignmentInCurrentDeviceSection(unsigned controlId) const
-{
-    if (getControlIdType(controlId) == static_cast<std::uint32_t>(ControlIdType::Switch) &&
-        isGroupSwitch(getControlIdIndex(controlId)) && padPagesEnabledLocked())
-        return false;
-    return MapHandlerUT::findAssignmentInCurrentDeviceSection(controlId);
-}
-
-void MapHandler::selectPadPage(unsigned page)
-{
-    {
-        tAutoLock lock(*this, eLockWrite);
-        ControllerMap* map = getCurMapUnlocked();
-        AssignmentMapCollBase* groups = map != nullptr ? map->getPagesWritable(1, 0) : nullptr;
-        if (groups == nullptr || page >= groups->getPageCount())
-            return;
-        const AssignmentMap* previous = groups->getCurrentPage();
-        map->selectPage(1, 0, page);
-        if (groups->getCurrentPage() != previous)
-            MapHandler::onFocusLost(previous);
-        updateController(tUpdateData(eUpdatePage, 1));
-    }
-    onPageChanged(1, true);
-}
-
-bool MapHandler::softButton(unsigned n, bool pressed)
-{
-    if (MapHandlerUT::handleNavigationSwitch(n, pressed))
-        return true;
-    return m_bShift.load();
-}
-
-bool MapHandler::handleNavigationSwitch(unsigned s, bool pressed)
-{
-    const bool shift = m_bShift.load();
-    if (s == kShiftSwitch)
-    {
-        m_bShift.store(pressed);
-        const eScreen screen = getScreen();
-        if (pressed && screen != Thread::eInstances)
-            changeScreen(Thread::eMenu, true);
-        else if (!pressed && screen == Thread::eMenu)
-            changeScreen(getReturnScreen(), true);
-        else
-        {
-            tAutoLock lock(*this, eLockWrite);
-            updateController(tUpdateData(eUpdateConnection));
-        }
-        return true;
-    }
-    if (isGroupSwitch(s))
-    {
-        bool enabled = false;
-        {
-            tAutoLock lock(*this, eLockRead);
-            enabled = padPagesEnabledLocked();
-        }
-        if (!enabled)
-            return shift;
-        if (pressed)
-            selectPadPage(s_arrControlsToGroup[s - kFirstGroupSwitch]);
-        return true;
-    }
-    if (s == kLeftSwitch || s == kRightSwitch)
-    {
-        if (!pressed)
-            return true;
-        if (s == kLeftSwitch)
-            shift ? selectPreviousTemplate(true) : selectPreviousPage(0, true);
-        else
-            shift ? selectNextTemplate(true) : selectNextPage(0, true);
-        return true;
-    }
-    if (s == kF1Switch)
-    {
-        if (pressed && Display::DataDefs::areScreenshotsEnabled())
-        {
-            MapUpdateThread& thread = getScreenThread();
-            const std::lock_guard<std::recursive_mutex> lock(thread.getDisplayDataMutex());
-            thread.screenShot(false);
-        }
-        return shift;
-    }
-    if (s >= kFirstSoftSwitch && s <= kLastSoftSwitch)
-    {
-        const unsigned n = kLastSoftSwitch - s + 1;
-        if (shift && pressed)
-        {
-            if (n >= 3)
-                changeScreen(s_arrShiftScreens[n - 3], true);
-            return true;
-        }
-        return softButton(n, pressed);
-    }
-    return shift;
-}
-
-bool MapHandler::handleNavigationPoti(unsigned p, float value)
-{
-    if (p >= kFirstKnobPoti && p <= kLastKnobPoti && MapHandlerUT::handleNavigationPoti(p - 2, value))
-        return true;
-    return m_bShift.load();
 }
 
 void MapHandler::setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsigned last,
@@ -274,7 +139,7 @@ void MapHandler::updateController(const tUpdateData& data)
         return;
     }
     bool changed = false;
-    if (map->getTemplateIntegerProperty(kMapPropHandleTransport, 0) != 0 && !hasFocus())
+    if (transportHandedOver(*map))
     {
         for (unsigned led : s_arrTransportLEDs)
             changed = leds->setLEDLevel(led, m_nButtonOff) || changed;
@@ -286,35 +151,24 @@ void MapHandler::updateController(const tUpdateData& data)
     const bool shift = m_bShift.load();
     changed = leds->setLEDLevel(kShiftLED, shift ? m_nButtonOn : m_nButtonOff) || changed;
 
-    const unsigned long position = shift ? getCurrentTemplateIndexUnlocked() : map->getCurrentPageIndex(0, 0);
-    const unsigned long count = shift ? m_vecMaps.size() : map->getPages(0, 0)->getPageCount();
     std::uint8_t leftLevel = m_nButtonOff;
     std::uint8_t rightLevel = m_nButtonOff;
-    if (count >= 2)
-    {
-        const bool wrap = map->getTemplateIntegerProperty(kMapPropWrapMode, 0) == 0;
-        leftLevel = wrap || position > 0 ? m_nButtonOn : m_nButtonOff;
-        rightLevel = wrap || position + 1 < count ? m_nButtonOn : m_nButtonOff;
-    }
+    getArrowLevels(*map, leftLevel, rightLevel);
     changed = leds->setLEDLevel(kLeftLED, leftLevel) || changed;
     changed = leds->setLEDLevel(kRightLED, rightLevel) || changed;
 
     // Soft buttons: LED 48 is "Button8", 55 "Button1".
     const eScreen screen = getScreen();
     auto softLED = [](unsigned n) { return 56 - n; };
-    if (screen == Thread::eMenu || screen == Thread::eInstances || screen == Thread::eTemplates ||
-        screen == Thread::ePages || screen == Thread::eSettings)
+    bool fixed = false;
+    for (unsigned n = 1; n <= 8; ++n)
     {
-        static constexpr bool s_arrMenu[8] = {false, false, true, true, true, true, true, true};
-        static constexpr bool s_arrLists[8] = {false, false, false, false, true, true, false, true};
-        for (unsigned n = 1; n <= 8; ++n)
-        {
-            const bool on =
-                screen == Thread::eMenu ? s_arrMenu[n - 1] : screen != Thread::eSettings && s_arrLists[n - 1];
-            changed = leds->setLEDLevel(softLED(n), on ? m_nButtonOn : std::uint8_t(0)) || changed;
-        }
+        bool lit = false;
+        fixed = getFixedSoftButtonLit(screen, n, lit);
+        if (fixed)
+            changed = leds->setLEDLevel(softLED(n), lit ? m_nButtonOn : std::uint8_t(0)) || changed;
     }
-    else
+    if (!fixed)
         setLEDsForButtons(*leds, kFirstSoftSwitch, kLastSoftSwitch, map->getCurrentPage(0, 0), changed);
 
     if (map->getPagesOfTypeEnabled(1))

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "vx/hwl2/Grovelle/MapUpdateThreadBase.h"
-#include "vx/hwl2/MapHandlerUT.h"
-
-#include <atomic>
-#include <cstdint>
+#include "vx/hwl2/maps/Grovelle/FamilyMapHandler.h"
 
 namespace VX::HWL2::Interfaces
 {
@@ -22,44 +18,22 @@ public:
     ~MapUpdateThread() override;
 };
 
-/// The MK1's mapping engine: Shift (switch 11) opens the menu and, held, turns the soft buttons into the
-/// menu's screen buttons; the arrows (26, 29) step pages, or templates with Shift; the group buttons
-/// A..H select pad pages unless the template hands them to plain MIDI. The LEDs show Shift, the arrows,
-/// the soft buttons by screen, the pad pages and every assignment.
-class MapHandler : public MapHandlerUT
+/// The MK1's mapping engine: Shift is switch 11, the arrows 26 and 29, "F1" (27) takes screenshots, the
+/// group buttons "A".."D" (23..20) and "E".."H" (16..19) select pad pages 0..7. The LEDs show Shift,
+/// the arrows, the soft buttons by screen, the pad pages and every assignment at levels 10 and 63.
+class MapHandler : public DETAIL::FamilyMapHandler
 {
 public:
     MapHandler(ControllerBase* controller, unsigned instance);
     ~MapHandler() override;
 
-    void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
-    void onConnectionStateChanged(bool connected, bool active) override;
     void updateController(const tUpdateData& data) override;
-    bool handleNavigationSwitch(unsigned controlIndex, bool pressed) override;
-    bool handleNavigationPoti(unsigned controlIndex, float value) override;
-    bool findAssignmentInCurrentDeviceSection(unsigned controlId) const override;
     ControllerMap* createNewItem() override;
 
-    bool isShiftHeld() const { return m_bShift.load(); }
-    MapUpdateThread& getScreenThread() const { return static_cast<MapUpdateThread&>(getUpdateThread()); }
-
 private:
-    /// The pad page a group switch selects (A..D are switches 23..20, E..H 16..19).
-    void selectPadPage(unsigned page);
-    bool padPagesEnabledLocked() const;
-    /// Soft button `n` (1..8): the screen engine first, else consumed while Shift is held.
-    bool softButton(unsigned n, bool pressed);
     void setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsigned last, const AssignmentMap* page,
                            bool& changed) const;
     void setLEDsForPads(Interfaces::LEDs& leds, const AssignmentMap* page, bool& changed) const;
-
-    std::uint8_t m_nButtonOff = 10;
-    std::uint8_t m_nButtonOn = 63;
-    std::uint8_t m_nGroupExisting = 10;
-    std::uint8_t m_nGroupCurrent = 63;
-    std::uint8_t m_nPadOff = 10;
-    std::uint8_t m_nPadOn = 63;
-    std::atomic<bool> m_bShift{false};
 };
 
 } // namespace VX::HWL2::Grovelle

@@ -1,0 +1,212 @@
+#include "vx/hwl2/maps/Grovelle/FamilyMapHandler.h"
+
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/DisplayDataDefs.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/ProtocolTypes.h"
+
+namespace VX::HWL2::Grovelle::DETAIL
+{
+
+namespace
+{
+using Thread = MapHandlerUpdateThread;
+/// Shift + soft buttons 3..8: monitor, settings, mapping, pads, pages, templates.
+constexpr Thread::eScreen s_arrShiftScreens[6] = {Thread::eMidiMonitor, Thread::eSettings,
+                                                  Thread::eMapping,     Thread::ePads,
+                                                  Thread::ePages,       Thread::eTemplates};
+} // namespace
+
+FamilyMapHandler::FamilyMapHandler(const char* typeName, ControllerMap* first, MapUpdateThreadBase* thread,
+                                   ControllerBase* controller, const tNavigationLayout& layout)
+    : MapHandlerUT(typeName, first, thread, controller), m_aLayout(layout)
+{
+}
+
+FamilyMapHandler::~FamilyMapHandler()
+{
+    // The screen thread draws into its drawer part: it stops before any part of it goes.
+    getUpdateThread().onControllerAvailable(false);
+}
+
+bool FamilyMapHandler::isGroupSwitch(unsigned s) const
+{
+    return s >= m_aLayout.nFirstGroupSwitch && s < m_aLayout.nFirstGroupSwitch + 8;
+}
+
+void FamilyMapHandler::onConnectionStateChanged(bool connected, bool active)
+{
+    m_bShift.store(false);
+    MapHandlerUT::onConnectionStateChanged(connected, active);
+}
+
+void FamilyMapHandler::onUIntPropertyChanged(std::uint32_t id, std::uint32_t value)
+{
+    if (id != PropertyId::s_nTransportProcessing)
+    {
+        MapHandlerUT::onUIntPropertyChanged(id, value);
+        return;
+    }
+    if (value == 0 || m_bConfigSyncBusy.load() || !isDevicePresent())
+        return;
+    tAutoLock lock(*this, eLockWrite);
+    ControllerMap* map = getCurMapUnlocked();
+    if (map != nullptr && map->getTemplateIntegerProperty(kMapPropHandleTransportWork, 0) != 0)
+        updateController(tUpdateData(eUpdateConnection));
+}
+
+bool FamilyMapHandler::padPagesEnabledLocked() const
+{
+    const ControllerMap* map = getCurMapUnlocked();
+    return map != nullptr && map->getPagesOfTypeEnabled(1);
+}
+
+bool FamilyMapHandler::findAssignmentInCurrentDeviceSection(unsigned controlId) const
+{
+    if (getControlIdType(controlId) == static_cast<std::uint32_t>(ControlIdType::Switch) &&
+        isGroupSwitch(getControlIdIndex(controlId)) && padPagesEnabledLocked())
+        return false;
+    return MapHandlerUT::findAssignmentInCurrentDeviceSection(controlId);
+}
+
+void FamilyMapHandler::selectPadPage(unsigned page)
+{
+    {
+        tAutoLock lock(*this, eLockWrite);
+        ControllerMap* map = getCurMapUnlocked();
+        AssignmentMapCollBase* groups = map != nullptr ? map->getPagesWritable(1, 0) : nullptr;
+        if (groups == nullptr || page >= groups->getPageCount())
+            return;
+        const AssignmentMap* previous = groups->getCurrentPage();
+        map->selectPage(1, 0, page);
+        if (groups->getCurrentPage() != previous)
+            onFocusLost(previous);
+        updateController(tUpdateData(eUpdatePage, 1));
+    }
+    onPageChanged(1, true);
+}
+
+bool FamilyMapHandler::softButton(unsigned n, bool pressed)
+{
+    if (MapHandlerUT::handleNavigationSwitch(n, pressed))
+        return true;
+    return m_bShift.load();
+}
+
+bool FamilyMapHandler::handleNavigationSwitch(unsigned s, bool pressed)
+{
+    const bool shift = m_bShift.load();
+    if (s == m_aLayout.nShiftSwitch)
+    {
+        m_bShift.store(pressed);
+        const eScreen screen = getScreen();
+        if (pressed && screen != Thread::eInstances)
+            changeScreen(Thread::eMenu, true);
+        else if (!pressed && screen == Thread::eMenu)
+            changeScreen(getReturnScreen(), true);
+        else
+        {
+            tAutoLock lock(*this, eLockWrite);
+            updateController(tUpdateData(eUpdateConnection));
+        }
+        return true;
+    }
+    if (isGroupSwitch(s))
+    {
+        bool enabled = false;
+        {
+            tAutoLock lock(*this, eLockRead);
+            enabled = padPagesEnabledLocked();
+        }
+        if (!enabled)
+            return shift;
+        if (pressed)
+            selectPadPage(m_aLayout.aGroupPages[s - m_aLayout.nFirstGroupSwitch]);
+        return true;
+    }
+    if (s == m_aLayout.nLeftSwitch || s == m_aLayout.nRightSwitch)
+    {
+        if (!pressed)
+            return true;
+        if (s == m_aLayout.nLeftSwitch)
+            shift ? selectPreviousTemplate(true) : selectPreviousPage(0, true);
+        else
+            shift ? selectNextTemplate(true) : selectNextPage(0, true);
+        return true;
+    }
+    if (s == m_aLayout.nScreenshotSwitch)
+    {
+        if (pressed && Display::DataDefs::areScreenshotsEnabled())
+        {
+            MapUpdateThreadBase& thread = getScreenThread();
+            const std::lock_guard<std::recursive_mutex> lock(thread.getDisplayDataMutex());
+            thread.screenShot(false);
+        }
+        return shift;
+    }
+    for (unsigned n = 1; n <= 8; ++n)
+    {
+        if (m_aLayout.aSoftSwitches[n - 1] != s)
+            continue;
+        if (shift && pressed)
+        {
+            if (n >= 3)
+                changeScreen(s_arrShiftScreens[n - 3], true);
+            return true;
+        }
+        return softButton(n, pressed);
+    }
+    return shift;
+}
+
+bool FamilyMapHandler::handleNavigationPoti(unsigned p, float value)
+{
+    const unsigned first = m_aLayout.nFirstKnobPoti;
+    if (p >= first && p < first + 8 && MapHandlerUT::handleNavigationPoti(p - first + 1, value))
+        return true;
+    return m_bShift.load();
+}
+
+void FamilyMapHandler::getArrowLevels(const ControllerMap& map, std::uint8_t& left, std::uint8_t& right) const
+{
+    const bool shift = m_bShift.load();
+    const AssignmentMapCollBase* pages = map.getPages(0, 0);
+    const unsigned long position = shift ? getCurrentTemplateIndexUnlocked() : map.getCurrentPageIndex(0, 0);
+    const unsigned long count = shift ? m_vecMaps.size() : pages != nullptr ? pages->getPageCount() : 0;
+    left = m_nButtonOff;
+    right = m_nButtonOff;
+    if (count < 2)
+        return;
+    const bool wrap = map.getTemplateIntegerProperty(kMapPropWrapMode, 0) == 0;
+    left = wrap || position > 0 ? m_nButtonOn : m_nButtonOff;
+    right = wrap || position + 1 < count ? m_nButtonOn : m_nButtonOff;
+}
+
+bool FamilyMapHandler::getFixedSoftButtonLit(eScreen screen, unsigned n, bool& lit)
+{
+    static constexpr bool s_arrMenu[8] = {false, false, true, true, true, true, true, true};
+    static constexpr bool s_arrLists[8] = {false, false, false, false, true, true, false, true};
+    switch (screen)
+    {
+    case Thread::eMenu:
+        lit = s_arrMenu[(n - 1) % 8];
+        return true;
+    case Thread::eInstances:
+    case Thread::eTemplates:
+    case Thread::ePages:
+        lit = s_arrLists[(n - 1) % 8];
+        return true;
+    case Thread::eSettings:
+        lit = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FamilyMapHandler::transportHandedOver(const ControllerMap& map) const
+{
+    return map.getTemplateIntegerProperty(kMapPropHandleTransport, 0) != 0 && !hasFocus();
+}
+
+} // namespace VX::HWL2::Grovelle::DETAIL

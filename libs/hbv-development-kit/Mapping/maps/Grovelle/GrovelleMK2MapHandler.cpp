@@ -1,0 +1,280 @@
+#include "vx/hwl2/maps/Grovelle/GrovelleMK2MapHandler.h"
+
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ColorDB.h"
+#include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/LEDFeedback.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMK2Map.h"
+
+namespace VX::HWL2::GrovelleMK2
+{
+
+namespace
+{
+
+using Thread = MapHandlerUpdateThread;
+
+constexpr unsigned kMK2Shift = 39;
+constexpr unsigned kMK2Left = 12;
+constexpr unsigned kMK2Right = 13;
+constexpr unsigned kMK2All = 14;
+constexpr unsigned kMK2FirstGroup = 24;
+constexpr unsigned kMK2ShiftLED = 103;
+constexpr unsigned kMK2LeftLED = 108;
+constexpr unsigned kMK2RightLED = 109;
+constexpr unsigned kMK2ColourList = 3;
+constexpr std::uint32_t kStoreSettings = VX::GP::makeFourCC("FUsr");
+constexpr unsigned s_arrMK2TransportLEDs[] = {96, 97, 98, 100, 102};
+
+constexpr Grovelle::DETAIL::tNavigationLayout s_aMK2Layout = {kMK2Shift,
+                                                              kMK2Left,
+                                                              kMK2Right,
+                                                              kMK2All,
+                                                              kMK2FirstGroup,
+                                                              {0, 1, 2, 3, 4, 5, 6, 7},
+                                                              {0, 1, 2, 3, 4, 5, 6, 7},
+                                                              0};
+
+Grovelle::MapUpdateThreadBase::tControls mk2Controls()
+{
+    Grovelle::MapUpdateThreadBase::tControls controls{};
+    for (unsigned k = 0; k < 8; ++k)
+    {
+        controls.aSoftButtons[k] = makeControlId(ControlIdType::Switch, k);
+        controls.aKnobs[k] = makeControlId(ControlIdType::Poti, k);
+    }
+    return controls;
+}
+
+/// The single-colour LED of switch `s`; 0 for switches without one (23, the group buttons, above 47).
+unsigned mk2LEDOfSwitch(unsigned s)
+{
+    if (s <= 7)
+        return 112 + s;
+    if (s <= 15)
+        return 104 + (s - 8);
+    if (s <= 22)
+    {
+        static constexpr unsigned s_arrFrom16[] = {128, 129, 130, 131, 132, 133, 134};
+        return s_arrFrom16[s - 16];
+    }
+    if (s >= 32 && s <= 39)
+        return 96 + (s - 32);
+    if (s >= 40 && s <= 47)
+        return 120 + (s - 40);
+    return 0;
+}
+
+bool setBothRGB(Interfaces::LEDs& leds, unsigned group, std::uint32_t argb)
+{
+    bool changed = false;
+    for (unsigned first : {48 + 6 * group, 51 + 6 * group})
+        changed = leds.setLEDRGB(first, ColorRGBTuple::red(argb), ColorRGBTuple::green(argb),
+                                 ColorRGBTuple::blue(argb)) ||
+                  changed;
+    return changed;
+}
+
+const ColorRGBTuple& colourOfIndex(unsigned index)
+{
+    return ColorDB::s_arrDeviceToColors[kMK2ColourList][index < s_nColorCount ? index : 0];
+}
+
+} // namespace
+
+MapUpdateThread::MapUpdateThread(ControllerBase* controller)
+    : MapUpdateThreadBase(controller, true, mk2Controls())
+{
+}
+
+MapUpdateThread::~MapUpdateThread()
+{
+    MapUpdateThreadBase::onControllerAvailable(false);
+}
+
+void MapUpdateThread::storeSettingsIfModified()
+{
+    if (!takeSettingsModified())
+        return;
+    if (ControllerBase* controller = getController())
+        controller->setUIntProperty(kStoreSettings, 1);
+}
+
+void MapUpdateThread::onControllerAvailable(bool available)
+{
+    if (!available)
+        storeSettingsIfModified();
+    MapUpdateThreadBase::onControllerAvailable(available);
+}
+
+void MapUpdateThread::onScreenChanged(eScreen previous, eScreen next)
+{
+    if (previous == eSettings && next != eSettings)
+        storeSettingsIfModified();
+    MapUpdateThreadBase::onScreenChanged(previous, next);
+}
+
+MapHandler::MapHandler(ControllerBase* controller, unsigned)
+    : FamilyMapHandler(kTypeName, new Map(), new MapUpdateThread(controller), controller, s_aMK2Layout)
+{
+}
+
+MapHandler::~MapHandler() = default;
+
+ControllerMap* MapHandler::createNewItem()
+{
+    return new Map();
+}
+
+unsigned MapHandler::getCurrentGroupPageColor() const
+{
+    tAutoLock lock(*this, eLockRead);
+    const auto* map = static_cast<const Map*>(getCurMapUnlocked());
+    const PadGroup* page = map != nullptr ? map->getCurrentPadGroup() : nullptr;
+    return page != nullptr ? page->getColorIndex() : 9;
+}
+
+void MapHandler::setCurrentGroupPageColor(unsigned colour)
+{
+    tAutoLock lock(*this, eLockWrite);
+    auto* map = static_cast<Map*>(getCurMapUnlocked());
+    PadGroup* page = map != nullptr ? map->getCurrentPadGroup() : nullptr;
+    if (page == nullptr)
+        return;
+    page->setColorIndex(colour);
+    updateController(tUpdateData(eUpdateConnection));
+}
+
+bool MapHandler::showGroupButton(Interfaces::LEDs& leds, unsigned group, const Assignment& a) const
+{
+    if (!a.isEnabled())
+        return setBothRGB(leds, group, 0);
+    // Colour modes 0..3 of the first child: one colour, on and off colours, HSB values, MIDI colour.
+    LEDColor colour{};
+    LEDState state{};
+    HSBInfo hsb;
+    LEDFeedback::getColorForAssignment(&a, colour, state, hsb, nullptr);
+    bool changed = false;
+    for (unsigned first : {48 + 6 * group, 51 + 6 * group})
+        changed = (hsb.m_bValid ? leds.setLEDHSB(first, hsb.m_nHue, hsb.m_nSaturation, hsb.m_nBrightness)
+                                : leds.setLEDColor(first, colour, state)) ||
+                  changed;
+    return changed;
+}
+
+void MapHandler::setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsigned last,
+                                   const AssignmentMap* page, bool& changed) const
+{
+    const AssignmentMap* source = page != nullptr ? page : getCurMapUnlocked();
+    if (source == nullptr)
+        return;
+    for (unsigned s = first; s <= last; ++s)
+    {
+        const Assignment* a = source->getAssignmentByID(makeControlId(ControlIdType::Switch, s));
+        if (a == nullptr)
+            continue;
+        if (isGroupSwitch(s))
+        {
+            changed = showGroupButton(leds, s - kMK2FirstGroup, *a) || changed;
+            continue;
+        }
+        const unsigned led = mk2LEDOfSwitch(s);
+        if (led == 0)
+            continue;
+        const std::uint8_t level = !a->isEnabled() ? 0 : a->isButtonLEDOn() ? m_nButtonOn : m_nButtonOff;
+        changed = leds.setLEDLevel(led, level) || changed;
+    }
+}
+
+void MapHandler::setLEDsForPads(Interfaces::LEDs& leds, const AssignmentMap* page, bool& changed) const
+{
+    if (page == nullptr)
+        return;
+    for (unsigned p = 0; p < 16; ++p)
+    {
+        const Assignment* trigger = page->getAssignmentByID(makeControlId(ControlIdType::PadHit, p));
+        const Assignment* pressure = page->getAssignmentByID(makeControlId(ControlIdType::PadPressure, p));
+        if (trigger == nullptr && pressure == nullptr)
+            continue;
+        LEDInfo info;
+        if (!leds.getLEDForControl(eControlTypePad, p, info))
+            continue;
+        LEDColor colour{};
+        LEDState state{};
+        HSBInfo hsb;
+        if (!LEDFeedback::getColorForAssignment(trigger != nullptr ? trigger : pressure, colour, state, hsb,
+                                                pressure))
+            continue;
+        changed = (hsb.m_bValid ? leds.setLEDHSB(info.index, hsb.m_nHue, hsb.m_nSaturation, hsb.m_nBrightness)
+                                : leds.setLEDColor(info.index, colour, state)) ||
+                  changed;
+    }
+}
+
+void MapHandler::updateController(const tUpdateData& data)
+{
+    auto* map = static_cast<Map*>(getCurMapUnlocked());
+    Interfaces::LEDs* leds = m_pController;
+    if (leds == nullptr || map == nullptr || m_bConfigSyncBusy.load() || isDisconnecting() ||
+        !isDevicePresent())
+    {
+        MapHandlerUT::updateController(data);
+        return;
+    }
+    bool changed = false;
+    if (transportHandedOver(*map))
+    {
+        for (unsigned led : s_arrMK2TransportLEDs)
+            changed = leds->setLEDLevel(led, m_nButtonOff) || changed;
+        if (changed)
+            leds->updateLEDs(false);
+        MapHandlerUT::updateController(data);
+        return;
+    }
+    changed = leds->setLEDLevel(kMK2ShiftLED, m_bShift.load() ? m_nButtonOn : m_nButtonOff) || changed;
+    std::uint8_t left = m_nButtonOff;
+    std::uint8_t right = m_nButtonOff;
+    getArrowLevels(*map, left, right);
+    changed = leds->setLEDLevel(kMK2LeftLED, left) || changed;
+    changed = leds->setLEDLevel(kMK2RightLED, right) || changed;
+
+    bool fixed = false;
+    for (unsigned n = 1; n <= 8; ++n)
+    {
+        bool lit = false;
+        fixed = getFixedSoftButtonLit(getScreen(), n, lit);
+        if (fixed)
+            changed = leds->setLEDLevel(111 + n, lit ? m_nButtonOn : std::uint8_t(0)) || changed;
+    }
+    if (!fixed)
+        setLEDsForButtons(*leds, 0, 7, map->getCurrentPage(0, 0), changed);
+
+    setLEDsForPads(*leds, map->getCurrentPage(1, 0), changed);
+
+    if (map->getPagesOfTypeEnabled(1))
+    {
+        const unsigned long current = map->getCurrentPageIndex(1, 0);
+        for (unsigned g = 0; g < 8; ++g)
+        {
+            const PadGroup* page = map->getPadGroup(g);
+            std::uint32_t argb = 0;
+            if (page != nullptr)
+            {
+                const ColorRGBTuple& colour = colourOfIndex(page->getColorIndex());
+                argb = g == current ? colour.m_nLit : colour.m_nDimmed;
+            }
+            changed = setBothRGB(*leds, g, argb) || changed;
+        }
+    }
+    else
+        setLEDsForButtons(*leds, kMK2FirstGroup, kMK2FirstGroup + 7, nullptr, changed);
+
+    setLEDsForButtons(*leds, 8, 22, nullptr, changed);
+    setLEDsForButtons(*leds, 32, 38, nullptr, changed);
+    setLEDsForButtons(*leds, 40, 47, nullptr, changed);
+    if (changed)
+        getUpdateThread().invalidateLEDs();
+    MapHandlerUT::updateController(data);
+}
+
+} // namespace VX::HWL2::GrovelleMK2
