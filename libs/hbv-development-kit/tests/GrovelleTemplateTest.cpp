@@ -1,5 +1,7 @@
 #include "DeckoraMapTestSupport.h"
 
+#include "vx/gp/FileName.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/MapProperty.h"
@@ -226,6 +228,14 @@ TEST(GrovelleTemplateTest, MK2PageColourSurvivesWriteAndRead)
     ASSERT_TRUE(readTemplateText(read, text));
     EXPECT_EQ(read.getPadGroup(3)->getColorIndex(), 14u);
     EXPECT_EQ(read.getPadGroup(2)->getColorIndex(), 9u);
+
+    // Through a template file as well.
+    VX::GP::Testing::TempFolder folder;
+    const VX::GP::FileName file(folder.path() + "/colours.xml");
+    ASSERT_TRUE(map.write(file));
+    MK2::Map fromFile;
+    ASSERT_TRUE(fromFile.read(file));
+    EXPECT_EQ(fromFile.getPadGroup(3)->getColorIndex(), 14u);
 }
 
 TEST(GrovelleTemplateTest, PadGroupSetCreatesPadGroupsOfTheGivenType)
