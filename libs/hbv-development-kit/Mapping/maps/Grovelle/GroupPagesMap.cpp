@@ -32,6 +32,17 @@ constexpr const char* s_arrPressureNames[16] = {
 constexpr char s_arrGroupLetters[] = "ABCDEFGH";
 } // namespace
 
+Assignment* addControlChange(AssignmentMap& page, const tControlRow& row)
+{
+    auto a = std::make_unique<Assignment>(row.eType, row.szName);
+    a->setMidiType(IMidiAssignment::eControlChange);
+    a->setMidiID(row.nNumber);
+    Assignment* added = a.get();
+    // The factory tables hold each name and id once, so the page keeps every one of them.
+    page.addAssignment(a.release(), makeControlId(row.eIdType, row.nIndex), 0, true);
+    return added;
+}
+
 void addPadGroupPads(AssignmentMap& page, unsigned index, Assignment* (&triggers)[16])
 {
     const unsigned base = 12 * (index % 8) + 12;

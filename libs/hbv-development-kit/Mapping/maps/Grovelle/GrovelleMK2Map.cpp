@@ -20,14 +20,7 @@ namespace VX::HWL2::GrovelleMK2
 namespace
 {
 
-struct tMK2Row
-{
-    const char* szName;
-    IAssignment::eType eType;
-    ControlIdType eIdType;
-    unsigned nIndex;
-    unsigned char nNumber;
-};
+using Grovelle::DETAIL::tControlRow;
 
 constexpr auto kBtn = IAssignment::eButton;
 constexpr auto kSw = ControlIdType::Switch;
@@ -37,7 +30,7 @@ constexpr unsigned kPaletteType = 4;
 constexpr char kColorIndexAttribute[] = "color-index";
 constexpr char kLegacyColorAttribute[] = "color";
 
-constexpr tMK2Row s_arrMK2Globals[] = {
+constexpr tControlRow s_arrMK2Globals[] = {
     {BUTTON_CONTROL_ID, kBtn, kSw, 8, 85},
     {BUTTON_STEP_ID, kBtn, kSw, 9, 86},
     {BUTTON_BROWSE_ID, kBtn, kSw, 10, 87},
@@ -85,16 +78,6 @@ constexpr const char* s_arrMK2Knobs[8] = {ENCODER_SCREEN_1_ID, ENCODER_SCREEN_2_
                                           ENCODER_SCREEN_4_ID, ENCODER_SCREEN_5_ID, ENCODER_SCREEN_6_ID,
                                           ENCODER_SCREEN_7_ID, ENCODER_SCREEN_8_ID};
 
-Assignment* addMK2Control(AssignmentMap& page, const char* name, IAssignment::eType type, ControlId id,
-                          unsigned char number)
-{
-    auto a = std::make_unique<Assignment>(type, name);
-    a->setMidiType(IMidiAssignment::eControlChange);
-    a->setMidiID(number);
-    Assignment* added = a.get();
-    return page.addAssignment(a.release(), id, 0, true) ? added : nullptr;
-}
-
 } // namespace
 
 SoundPage::SoundPage(unsigned index) : AssignmentMap("page", 0)
@@ -102,11 +85,11 @@ SoundPage::SoundPage(unsigned index) : AssignmentMap("page", 0)
     const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
     const unsigned offset = 8 * (index % 2);
     for (unsigned k = 0; k < 8; ++k)
-        addMK2Control(*this, s_arrMK2Buttons[k], IAssignment::eButton,
-                      makeControlId(ControlIdType::Switch, k), static_cast<unsigned char>(46 + offset + k));
+        Grovelle::DETAIL::addControlChange(
+            *this, {s_arrMK2Buttons[k], kBtn, kSw, k, static_cast<unsigned char>(46 + offset + k)});
     for (unsigned k = 0; k < 8; ++k)
-        addMK2Control(*this, s_arrMK2Knobs[k], IAssignment::eKnob, makeControlId(ControlIdType::Poti, k),
-                      static_cast<unsigned char>(14 + offset + k));
+        Grovelle::DETAIL::addControlChange(*this, {s_arrMK2Knobs[k], IAssignment::eKnob, ControlIdType::Poti,
+                                                   k, static_cast<unsigned char>(14 + offset + k)});
 }
 
 SoundPage::~SoundPage() = default;
@@ -165,12 +148,9 @@ Map::Map() : GroupPagesMap(kTypeName)
     setTemplateIntegerProperty(kMapPropHandleTransport, 0, 1);
     setTemplateIntegerProperty(kMapPropHandleTransportWork, 1, 0);
     setTemplateIntegerProperty(kMapPropVelocityCurve, 3, 1);
-    for (const tMK2Row& row : s_arrMK2Globals)
+    for (const tControlRow& row : s_arrMK2Globals)
     {
-        Assignment* a =
-            addMK2Control(*this, row.szName, row.eType, makeControlId(row.eIdType, row.nIndex), row.nNumber);
-        if (a == nullptr)
-            continue;
+        Assignment* a = Grovelle::DETAIL::addControlChange(*this, row);
         if (row.nIndex == 23 && row.eIdType == kSw)
             a->setControlFlags(a->getControlFlags() | IAssignment::eFlagNoOwnLED);
         if (row.eIdType != kSw || row.nIndex < kFirstGroupSwitch ||

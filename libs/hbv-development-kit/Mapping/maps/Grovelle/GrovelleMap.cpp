@@ -14,21 +14,14 @@ namespace VX::HWL2::Grovelle
 namespace
 {
 
-struct tGlobalRow
-{
-    const char* szName;
-    IAssignment::eType eType;
-    ControlIdType eIdType;
-    unsigned nIndex;
-    unsigned char nNumber;
-};
+using DETAIL::tControlRow;
 
 constexpr auto kBtn = IAssignment::eButton;
 constexpr auto kKnob = IAssignment::eKnob;
 constexpr auto kSw = ControlIdType::Switch;
 constexpr auto kPot = ControlIdType::Poti;
 
-constexpr tGlobalRow s_arrGlobals[] = {
+constexpr tControlRow s_arrGlobals[] = {
     {CONTROL_ID, kBtn, kSw, 24, 85},  {STEP_ID, kBtn, kSw, 31, 86},     {BROWSE_ID, kBtn, kSw, 25, 87},
     {SAMPLE_ID, kBtn, kSw, 30, 88},   {F1_ID, kBtn, kSw, 27, 89},       {F2_ID, kBtn, kSw, 28, 90},
     {VOLUME_ID, kKnob, kPot, 0, 7},   {TEMPO_ID, kKnob, kPot, 1, 3},    {SWING_ID, kKnob, kPot, 2, 9},
@@ -49,15 +42,6 @@ constexpr const char* s_arrButtonNames[8] = {SCREEN_BUTTON1_ID, SCREEN_BUTTON2_I
                                              SCREEN_BUTTON4_ID, SCREEN_BUTTON5_ID, SCREEN_BUTTON6_ID,
                                              SCREEN_BUTTON7_ID, SCREEN_BUTTON8_ID};
 
-void addControl(AssignmentMap& page, const char* name, IAssignment::eType type, ControlId id,
-                unsigned char number)
-{
-    auto a = std::make_unique<Assignment>(type, name);
-    a->setMidiType(IMidiAssignment::eControlChange);
-    a->setMidiID(number);
-    page.addAssignment(a.release(), id, 0, true);
-}
-
 struct tDisplayName
 {
     const char* szName;
@@ -73,11 +57,11 @@ SoundPage::SoundPage(unsigned index) : AssignmentMap("page", 0)
     const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
     const unsigned offset = 8 * (index % 2);
     for (unsigned k = 0; k < 8; ++k)
-        addControl(*this, s_arrKnobNames[k], IAssignment::eKnob, makeControlId(ControlIdType::Poti, 3 + k),
-                   static_cast<unsigned char>(14 + offset + k));
+        DETAIL::addControlChange(
+            *this, {s_arrKnobNames[k], kKnob, kPot, 3 + k, static_cast<unsigned char>(14 + offset + k)});
     for (unsigned k = 0; k < 8; ++k)
-        addControl(*this, s_arrButtonNames[k], IAssignment::eButton,
-                   makeControlId(ControlIdType::Switch, 39 - k), static_cast<unsigned char>(46 + offset + k));
+        DETAIL::addControlChange(
+            *this, {s_arrButtonNames[k], kBtn, kSw, 39 - k, static_cast<unsigned char>(46 + offset + k)});
 }
 
 SoundPage::~SoundPage() = default;
@@ -98,8 +82,8 @@ Map::Map() : GroupPagesMap(kTypeName)
     setTemplateIntegerProperty(kMapPropHandleTransport, 0, 1);
     setTemplateIntegerProperty(kMapPropHandleTransportWork, 0, 1);
     setTemplateIntegerProperty(kMapPropVelocityCurve, 3, 1);
-    for (const tGlobalRow& row : s_arrGlobals)
-        addControl(*this, row.szName, row.eType, makeControlId(row.eIdType, row.nIndex), row.nNumber);
+    for (const tControlRow& row : s_arrGlobals)
+        DETAIL::addControlChange(*this, row);
     addFactoryPages();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "vx/hwl2/AssignmentEnums.h"
 #include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerMap.h"
 
 namespace pugi
@@ -13,6 +15,19 @@ class xml_node;
 /// ("handleGroupControls") that hands the group buttons back to plain MIDI.
 namespace VX::HWL2::Grovelle::DETAIL
 {
+
+/// A factory control sending control changes: name, assignment type, control id and number.
+struct tControlRow
+{
+    const char* szName;
+    IAssignment::eType eType;
+    ControlIdType eIdType;
+    unsigned nIndex;
+    unsigned char nNumber;
+};
+
+/// Adds the row's assignment (MIDI defaults otherwise) to `page` and returns it.
+Assignment* addControlChange(AssignmentMap& page, const tControlRow& row);
 
 /// The pads of pad group `index`: for pad b = 0..15 a note trigger ("Pad<b+1>", behaviour gate) and a
 /// polyphonic-aftertouch pressure ("Pressure<b+1>") on note 12 x (index mod 8) + 12 + b. Pad b sits at
