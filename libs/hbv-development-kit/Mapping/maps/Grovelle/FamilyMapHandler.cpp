@@ -1,5 +1,6 @@
 #include "vx/hwl2/maps/Grovelle/FamilyMapHandler.h"
 
+#include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/DisplayDataDefs.h"
 #include "vx/hwl2/MapProperty.h"
@@ -204,9 +205,38 @@ bool FamilyMapHandler::getFixedSoftButtonLit(eScreen screen, unsigned n, bool& l
     }
 }
 
-bool FamilyMapHandler::transportHandedOver(const ControllerMap& map) const
+Interfaces::LEDs* FamilyMapHandler::beginFeedback(const ControllerMap* map, const tFeedbackLEDs& layout,
+                                                  bool& softFixed, bool& changed)
 {
-    return map.getTemplateIntegerProperty(kMapPropHandleTransport, 0) != 0 && !hasFocus();
+    Interfaces::LEDs* leds = m_pController;
+    if (leds == nullptr || map == nullptr || m_bConfigSyncBusy.load() || isDisconnecting() ||
+        !isDevicePresent())
+        return nullptr;
+    if (map->getTemplateIntegerProperty(kMapPropHandleTransport, 0) != 0 && !hasFocus())
+    {
+        bool transportChanged = false;
+        for (unsigned led : layout.aTransport)
+            transportChanged = leds->setLEDLevel(led, m_nButtonOff) || transportChanged;
+        if (transportChanged)
+            leds->updateLEDs(false);
+        return nullptr;
+    }
+    changed = leds->setLEDLevel(layout.nShift, m_bShift.load() ? m_nButtonOn : m_nButtonOff) || changed;
+    std::uint8_t left = m_nButtonOff;
+    std::uint8_t right = m_nButtonOff;
+    getArrowLevels(*map, left, right);
+    changed = leds->setLEDLevel(layout.nLeft, left) || changed;
+    changed = leds->setLEDLevel(layout.nRight, right) || changed;
+    const eScreen screen = getScreen();
+    for (unsigned n = 1; n <= 8; ++n)
+    {
+        bool lit = false;
+        softFixed = getFixedSoftButtonLit(screen, n, lit);
+        if (softFixed)
+            changed =
+                leds->setLEDLevel(layout.aSoftButtons[n - 1], lit ? m_nButtonOn : std::uint8_t(0)) || changed;
+    }
+    return leds;
 }
 
 } // namespace VX::HWL2::Grovelle::DETAIL

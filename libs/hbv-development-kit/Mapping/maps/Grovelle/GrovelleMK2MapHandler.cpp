@@ -12,19 +12,15 @@ namespace VX::HWL2::GrovelleMK2
 namespace
 {
 
-using Thread = MapHandlerUpdateThread;
-
 constexpr unsigned kMK2Shift = 39;
 constexpr unsigned kMK2Left = 12;
 constexpr unsigned kMK2Right = 13;
 constexpr unsigned kMK2All = 14;
 constexpr unsigned kMK2FirstGroup = 24;
-constexpr unsigned kMK2ShiftLED = 103;
-constexpr unsigned kMK2LeftLED = 108;
-constexpr unsigned kMK2RightLED = 109;
 constexpr unsigned kMK2ColourList = 3;
 constexpr std::uint32_t kStoreSettings = VX::GP::makeFourCC("FUsr");
-constexpr unsigned s_arrMK2TransportLEDs[] = {96, 97, 98, 100, 102};
+constexpr Grovelle::DETAIL::tFeedbackLEDs s_aMK2LEDs = {
+    103, 108, 109, {112, 113, 114, 115, 116, 117, 118, 119}, {96, 97, 98, 100, 102}};
 
 constexpr Grovelle::DETAIL::tNavigationLayout s_aMK2Layout = {kMK2Shift,
                                                               kMK2Left,
@@ -214,37 +210,13 @@ void MapHandler::setLEDsForPads(Interfaces::LEDs& leds, const AssignmentMap* pag
 void MapHandler::updateController(const tUpdateData& data)
 {
     auto* map = static_cast<Map*>(getCurMapUnlocked());
-    Interfaces::LEDs* leds = m_pController;
-    if (leds == nullptr || map == nullptr || m_bConfigSyncBusy.load() || isDisconnecting() ||
-        !isDevicePresent())
-    {
-        MapHandlerUT::updateController(data);
-        return;
-    }
     bool changed = false;
-    if (transportHandedOver(*map))
+    bool fixed = false;
+    Interfaces::LEDs* leds = beginFeedback(map, s_aMK2LEDs, fixed, changed);
+    if (leds == nullptr)
     {
-        for (unsigned led : s_arrMK2TransportLEDs)
-            changed = leds->setLEDLevel(led, m_nButtonOff) || changed;
-        if (changed)
-            leds->updateLEDs(false);
         MapHandlerUT::updateController(data);
         return;
-    }
-    changed = leds->setLEDLevel(kMK2ShiftLED, m_bShift.load() ? m_nButtonOn : m_nButtonOff) || changed;
-    std::uint8_t left = m_nButtonOff;
-    std::uint8_t right = m_nButtonOff;
-    getArrowLevels(*map, left, right);
-    changed = leds->setLEDLevel(kMK2LeftLED, left) || changed;
-    changed = leds->setLEDLevel(kMK2RightLED, right) || changed;
-
-    bool fixed = false;
-    for (unsigned n = 1; n <= 8; ++n)
-    {
-        bool lit = false;
-        fixed = getFixedSoftButtonLit(getScreen(), n, lit);
-        if (fixed)
-            changed = leds->setLEDLevel(111 + n, lit ? m_nButtonOn : std::uint8_t(0)) || changed;
     }
     if (!fixed)
         setLEDsForButtons(*leds, 0, 7, map->getCurrentPage(0, 0), changed);

@@ -13,8 +13,6 @@ namespace VX::HWL2::Grovelle
 namespace
 {
 
-using Thread = MapHandlerUpdateThread;
-
 constexpr unsigned kShiftSwitch = 11;
 constexpr unsigned kLeftSwitch = 26;
 constexpr unsigned kRightSwitch = 29;
@@ -23,12 +21,11 @@ constexpr unsigned kFirstGroupSwitch = 16;
 constexpr unsigned kLastGroupSwitch = 23;
 constexpr unsigned kFirstSoftSwitch = 32; // "Button8"
 constexpr unsigned kLastSoftSwitch = 39;  // "Button1"
-constexpr unsigned kShiftLED = 24;
-constexpr unsigned kLeftLED = 43;
-constexpr unsigned kRightLED = 42;
 constexpr unsigned kFirstKnobPoti = 3;
 constexpr unsigned s_arrControlsToGroup[8] = {4, 5, 6, 7, 3, 2, 1, 0};
-constexpr unsigned s_arrTransportLEDs[] = {31, 30, 27, 29, 25};
+/// Shift, left and right arrows, "Button1".."Button8" (LEDs 55..48), the transport buttons.
+constexpr DETAIL::tFeedbackLEDs s_aMK1LEDs = {
+    24, 43, 42, {55, 54, 53, 52, 51, 50, 49, 48}, {31, 30, 27, 29, 25}};
 
 constexpr DETAIL::tNavigationLayout s_aMK1Layout = {kShiftSwitch,
                                                     kLeftSwitch,
@@ -131,42 +128,13 @@ void MapHandler::setLEDsForPads(Interfaces::LEDs& leds, const AssignmentMap* pag
 void MapHandler::updateController(const tUpdateData& data)
 {
     ControllerMap* map = getCurMapUnlocked();
-    Interfaces::LEDs* leds = m_pController;
-    if (leds == nullptr || map == nullptr || m_bConfigSyncBusy.load() || isDisconnecting() ||
-        !isDevicePresent())
-    {
-        MapHandlerUT::updateController(data);
-        return;
-    }
     bool changed = false;
-    if (transportHandedOver(*map))
+    bool fixed = false;
+    Interfaces::LEDs* leds = beginFeedback(map, s_aMK1LEDs, fixed, changed);
+    if (leds == nullptr)
     {
-        for (unsigned led : s_arrTransportLEDs)
-            changed = leds->setLEDLevel(led, m_nButtonOff) || changed;
-        if (changed)
-            leds->updateLEDs(false);
         MapHandlerUT::updateController(data);
         return;
-    }
-    const bool shift = m_bShift.load();
-    changed = leds->setLEDLevel(kShiftLED, shift ? m_nButtonOn : m_nButtonOff) || changed;
-
-    std::uint8_t leftLevel = m_nButtonOff;
-    std::uint8_t rightLevel = m_nButtonOff;
-    getArrowLevels(*map, leftLevel, rightLevel);
-    changed = leds->setLEDLevel(kLeftLED, leftLevel) || changed;
-    changed = leds->setLEDLevel(kRightLED, rightLevel) || changed;
-
-    // Soft buttons: LED 48 is "Button8", 55 "Button1".
-    const eScreen screen = getScreen();
-    auto softLED = [](unsigned n) { return 56 - n; };
-    bool fixed = false;
-    for (unsigned n = 1; n <= 8; ++n)
-    {
-        bool lit = false;
-        fixed = getFixedSoftButtonLit(screen, n, lit);
-        if (fixed)
-            changed = leds->setLEDLevel(softLED(n), lit ? m_nButtonOn : std::uint8_t(0)) || changed;
     }
     if (!fixed)
         setLEDsForButtons(*leds, kFirstSoftSwitch, kLastSoftSwitch, map->getCurrentPage(0, 0), changed);

@@ -6,6 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
+namespace VX::HWL2::Interfaces
+{
+class LEDs;
+}
+
 namespace VX::HWL2::Grovelle::DETAIL
 {
 
@@ -24,6 +29,18 @@ struct tNavigationLayout
     unsigned aSoftSwitches[8];
     /// Potentiometer of knob 1 (knobs 1..8 follow).
     unsigned nFirstKnobPoti;
+};
+
+/// The LEDs of a model's navigation controls.
+struct tFeedbackLEDs
+{
+    unsigned nShift;
+    unsigned nLeft;
+    unsigned nRight;
+    /// LED of soft button 1..8.
+    unsigned aSoftButtons[8];
+    /// "Loop"/"Restart", "Prev."/"StepL", "Next"/"StepR", "Play", "Erase": left to a host's transport client.
+    unsigned aTransport[5];
 };
 
 /// The MK1 and MK2 handlers' navigation: Shift opens the menu and, held, turns the soft buttons into the
@@ -52,13 +69,12 @@ protected:
 
     bool isGroupSwitch(unsigned s) const;
     bool padPagesEnabledLocked() const;
-    /// Both arrow levels: on for a neighbour to step to (always with wrapping), off with fewer than two
-    /// templates (with Shift) or sound pages.
-    void getArrowLevels(const ControllerMap& map, std::uint8_t& left, std::uint8_t& right) const;
-    /// Whether the screen fixes the soft-button LEDs (menu, lists, settings), and then soft button n's.
-    static bool getFixedSoftButtonLit(eScreen screen, unsigned n, bool& lit);
-    /// Whether the current template's transport buttons are left to the host's transport client.
-    bool transportHandedOver(const ControllerMap& map) const;
+    /// The first steps of both models' LED feedback. Null when it ends there: no LEDs, a configuration
+    /// sync, a disconnection, an absent device, or a template that leaves the transport buttons to the host
+    /// while this handler has no focus (their LEDs are then set off and sent at once). Otherwise Shift, the
+    /// arrows and, on the screens that fix them (`softFixed`), the soft buttons are set.
+    Interfaces::LEDs* beginFeedback(const ControllerMap* map, const tFeedbackLEDs& layout, bool& softFixed,
+                                    bool& changed);
 
     std::uint8_t m_nButtonOff = 10;
     std::uint8_t m_nButtonOn = 63;
@@ -69,6 +85,11 @@ protected:
     std::atomic<bool> m_bShift{false};
 
 private:
+    /// Both arrow levels: on for a neighbour to step to (always with wrapping), off with fewer than two
+    /// templates (with Shift) or sound pages.
+    void getArrowLevels(const ControllerMap& map, std::uint8_t& left, std::uint8_t& right) const;
+    /// Whether the screen fixes the soft-button LEDs (menu, lists, settings), and then soft button n's.
+    static bool getFixedSoftButtonLit(eScreen screen, unsigned n, bool& lit);
     void selectPadPage(unsigned page);
     bool softButton(unsigned n, bool pressed);
 
