@@ -231,7 +231,7 @@ TEST(GrovelleTemplateTest, MK2PageColourSurvivesWriteAndRead)
 
     // Through a template file as well.
     VX::GP::Testing::TempFolder folder;
-    const VX::GP::FileName file(folder.path() + "/colours.xml");
+    const VX::GP::FileName file(VX::GP::FileName::POSIX2HFSPath(folder.path() + "/colours.xml"));
     ASSERT_TRUE(map.write(file));
     MK2::Map fromFile;
     ASSERT_TRUE(fromFile.read(file));
