@@ -45,4 +45,10 @@ void StyleSheetManager::getDebugUsedSelectors(std::map<std::string, bool>& used)
         entry.second->getDebugUsedSelectors(used);
 }
 
+void StyleSheetManager::dropWidget(const Widget* widget)
+{
+    for (const tEntry& entry : m_vecSheets)
+        entry.second->dropPropertyCache(widget);
+}
+
 } // namespace VX::TWL

@@ -80,6 +80,20 @@ TEST_F(StyleSheets, PrecedenceBySpecificityThenOrder)
     EXPECT_EQ(lookUp(sheet, *button, "none"), nullptr);
 }
 
+TEST_F(StyleSheets, CandidatesAreCachedPerWidgetUntilItGoes)
+{
+    StyleSheet& sheet = manager().getStyleSheetManager()->getDefault();
+    auto widget = std::make_shared<TestWidget>("Bar");
+    const auto& candidates = sheet.getPropertyCache(*widget, "background-color");
+    EXPECT_EQ(candidates.size(), 4u) << "states and attributes are left to the lookup";
+    EXPECT_EQ(&sheet.getPropertyCache(*widget, "background-color"), &candidates);
+    EXPECT_TRUE(sheet.getPropertyCache(*widget, "unknown").empty());
+    const VX::TWL::Widget* address = widget.get();
+    ASSERT_TRUE(sheet.hasPropertyCache(address));
+    widget.reset();
+    EXPECT_FALSE(sheet.hasPropertyCache(address));
+}
+
 TEST_F(StyleSheets, FontsFromSizeStyleAndFamily)
 {
     auto widget = std::make_shared<TestWidget>("W");

@@ -48,6 +48,7 @@ public:
     /// Forgets one widget's candidates (the widget changed its identity or goes away).
     void dropPropertyCache(const Widget* widget) { m_mapPropertyCache.erase(widget); }
     void clearPropertyCache() { m_mapPropertyCache.clear(); }
+    bool hasPropertyCache(const Widget* widget) const { return m_mapPropertyCache.count(widget) != 0; }
 
     /// The first rule that applies to the widget now (attributes and states tested), marked used; null
     /// when none does.

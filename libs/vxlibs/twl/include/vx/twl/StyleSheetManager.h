@@ -11,6 +11,7 @@ namespace VX::TWL
 
 class ManagerContainer;
 class StyleSheet;
+class Widget;
 
 /// The loaded style sheets; the first, nameless at first and filled from the built-in text, serves every
 /// pane without a sheet of its own until the application's default sheet replaces it.
@@ -34,6 +35,8 @@ public:
     StyleSheet& getDefault() const { return *m_vecSheets.front().second; }
     const std::vector<tEntry>& getSheets() const { return m_vecSheets; }
     void getDebugUsedSelectors(std::map<std::string, bool>& used) const;
+    /// Forgets a widget in every sheet's property cache (it goes away).
+    void dropWidget(const Widget* widget);
 
 private:
     ManagerContainer* m_pResourceManager;
