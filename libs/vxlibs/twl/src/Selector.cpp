@@ -111,7 +111,11 @@ void registerHorizontalTest(tHorizontalTest test)
 
 void AttibuteSelector::setAttribute(const std::string& name, eRule rule, const std::string& text)
 {
-    m_mapAttributes[name][rule] = text;
+    if (!m_pAttributes)
+        m_pAttributes = std::make_shared<tAttributes>();
+    else if (m_pAttributes.use_count() > 1)
+        m_pAttributes = std::make_shared<tAttributes>(*m_pAttributes);
+    (*m_pAttributes)[name][rule] = text;
 }
 
 bool AttibuteSelector::checkValue(const tValue& value, const std::map<eRule, std::string>& rules)
@@ -168,7 +172,9 @@ bool AttibuteSelector::doesBuiltInApply(const Widget& widget, const std::string&
 
 bool AttibuteSelector::doesApply(const Widget& widget) const
 {
-    for (const auto& [name, rules] : m_mapAttributes)
+    if (!m_pAttributes)
+        return true;
+    for (const auto& [name, rules] : *m_pAttributes)
     {
         if (const std::string* own = widget.getAttribute(name))
         {
@@ -184,7 +190,9 @@ bool AttibuteSelector::doesApply(const Widget& widget) const
 std::string AttibuteSelector::getDebugString() const
 {
     std::string text;
-    for (const auto& entry : m_mapAttributes)
+    if (!m_pAttributes)
+        return text;
+    for (const auto& entry : *m_pAttributes)
         text += "[" + entry.first + ":TODO]";
     return text;
 }
@@ -241,6 +249,21 @@ Selector::tParentSelector::tParentSelector(const std::string& typeName, const st
 
 Selector::Selector(std::int32_t line, const std::string& source) : m_aSource(source), m_nLine(line) {}
 
+const std::vector<Selector::tParentSelector>& Selector::getParents() const
+{
+    static const std::vector<tParentSelector> s_vecNoParents;
+    return m_pParents ? *m_pParents : s_vecNoParents;
+}
+
+void Selector::addParent(tParentSelector link)
+{
+    if (!m_pParents)
+        m_pParents = std::make_shared<std::vector<tParentSelector>>();
+    else if (m_pParents.use_count() > 1)
+        m_pParents = std::make_shared<std::vector<tParentSelector>>(*m_pParents);
+    m_pParents->push_back(std::move(link));
+}
+
 std::uint32_t Selector::getSpecifity() const
 {
     auto weigh = [](const ClassSelector& simple)
@@ -256,14 +279,14 @@ std::uint32_t Selector::getSpecifity() const
         return weight;
     };
     std::uint32_t weight = weigh(*this);
-    for (const tParentSelector& parent : m_vecParents)
+    for (const tParentSelector& parent : getParents())
         weight += weigh(parent);
     return weight + 0x100u * m_aStates.countConstrained();
 }
 
 bool Selector::doesClassChainApply(const Widget*& position, bool withAttributes) const
 {
-    for (const tParentSelector& link : m_vecParents)
+    for (const tParentSelector& link : getParents())
     {
         for (;;)
         {
@@ -294,7 +317,7 @@ bool Selector::doesWidgetApply(const Widget& widget, bool withAttributes) const
         const Widget* position = start;
         if (doesClassChainApply(position, withAttributes))
             return true;
-        if (position == nullptr || m_vecParents.front().m_bDirect)
+        if (position == nullptr || getParents().front().m_bDirect)
             return false;
         const std::shared_ptr<Widget> parent = start->getParent();
         if (!parent)
@@ -306,7 +329,7 @@ bool Selector::doesWidgetApply(const Widget& widget, bool withAttributes) const
 std::string Selector::getDebugString() const
 {
     std::string text;
-    for (auto it = m_vecParents.rbegin(); it != m_vecParents.rend(); ++it)
+    for (auto it = getParents().rbegin(); it != getParents().rend(); ++it)
         text += it->getDebugString() + (it->m_bDirect ? "::" : " ");
     text += ClassSelector::getDebugString();
     if (m_aStates.countConstrained() != 0)

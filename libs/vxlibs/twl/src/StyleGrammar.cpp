@@ -850,7 +850,7 @@ void StyleGrammar::onSelector()
             Selector::tParentSelector link(className, simple.style, simple.id,
                                            m_vecPendingSimples[i + 1].childRelation);
             link.m_aAttributes = std::move(attributes);
-            selector.m_vecParents.push_back(std::move(link));
+            selector.addParent(std::move(link));
         }
     }
     m_aPendingRule.selectors.push_back(std::move(selector));
@@ -868,7 +868,12 @@ void StyleGrammar::onProperty()
 void StyleGrammar::onStyle()
 {
     if (!m_aPendingRule.selectors.empty() && !m_aPendingRule.properties.empty())
-        m_pParser->addRule(m_aPendingRule);
+    {
+        const std::uint32_t line = m_aPendingRule.line;
+        m_pParser->addRule(std::move(m_aPendingRule));
+        m_aPendingRule = StyleParser2::tRule{};
+        m_aPendingRule.line = line;
+    }
     m_aPendingRule.selectors.clear();
     m_aPendingRule.properties.clear();
 }

@@ -189,9 +189,9 @@ void StyleParser2::addErrorMessage(const std::string& source, std::uint32_t line
     StyleSheetErrorsLogSource::log(GP::format("Stylesheet error: %1%:%2% - %3%", source, line, text));
 }
 
-void StyleParser2::addRule(const tRule& rule)
+void StyleParser2::addRule(tRule rule)
 {
-    m_vecRules.push_back(rule);
+    m_vecRules.push_back(std::move(rule));
 }
 
 } // namespace VX::TWL

@@ -8,6 +8,7 @@
 #include "vx/uia/Font.h"
 #include "vx/uia/PictureProperties.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -164,7 +165,8 @@ StyleSheet::~StyleSheet() = default;
 bool StyleSheet::createDirect(const std::string& text)
 {
     StyleParser2 parser(this);
-    const bool read = parser.processString(std::string(text.c_str(), std::strlen(text.c_str())));
+    const std::size_t length = std::strlen(text.c_str());
+    const bool read = parser.processString(length == text.size() ? text : text.substr(0, length));
     if (read)
         transferParsedRules(parser);
     m_mapPropertyCache.clear();
@@ -196,6 +198,7 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
 {
     m_mapRules.clear();
     m_mapStaging.clear();
+    m_collDerived.clear();
     const UIA::Font::CreateData defaultFont = m_pResourceManager != nullptr
                                                   ? m_pResourceManager->getDefaultFontData()
                                                   : UIA::Font::CreateData{"", 1, 12};
@@ -209,7 +212,10 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
             insertRulesIntoTemporary(rule.selectors, property);
         }
         auto derive = [this, &rule](const char* name, Property::tValue value, Property::eUnit unit)
-        { insertRulesIntoTemporary(rule.selectors, Property(std::move(value), Name(name), unit)); };
+        {
+            m_collDerived.emplace_back(std::move(value), Name(name), unit);
+            insertRulesIntoTemporary(rule.selectors, m_collDerived.back());
+        };
         auto picture = [this](const std::string& name, const UIA::PictureProperties& properties)
         {
             return name.empty() || m_pResourceManager == nullptr
@@ -247,19 +253,22 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
     }
     for (auto& [name, staged] : m_mapStaging)
     {
+        std::stable_sort(staged.begin(), staged.end(),
+                         [](const tStagedRule& a, const tStagedRule& b)
+                         { return a.specificity > b.specificity; });
         tRuleList& list = m_mapRules[name];
-        list.reserve(staged.size());
-        for (auto& entry : staged)
-            list.push_back(std::move(entry.second));
+        for (const tStagedRule& entry : staged)
+            list.emplace_back(*entry.selector, *entry.property);
     }
     m_mapStaging.clear();
+    m_collDerived.clear();
 }
 
 void StyleSheet::insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property)
 {
     auto& staged = m_mapStaging[property.getName().str()];
     for (const Selector& selector : selectors)
-        staged.emplace(selector.getSpecifity(), tRule(selector, property));
+        staged.push_back(tStagedRule{selector.getSpecifity(), &selector, &property});
 }
 
 const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget, const std::string& name)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,14 +79,16 @@ public:
                           const std::map<eRule, std::string>& rules) const;
     /// "[name:TODO]" per attribute, in name order.
     std::string getDebugString() const;
-    std::size_t size() const { return m_mapAttributes.size(); }
-    bool empty() const { return m_mapAttributes.empty(); }
+    std::size_t size() const { return m_pAttributes ? m_pAttributes->size() : 0; }
+    bool empty() const { return size() == 0; }
 
     /// Every rule of `rules` against one value.
     static bool checkValue(const tValue& value, const std::map<eRule, std::string>& rules);
 
 private:
-    std::map<std::string, std::map<eRule, std::string>> m_mapAttributes;
+    using tAttributes = std::map<std::string, std::map<eRule, std::string>>;
+    /// Shared between copies (a rule's selector is copied once per value); copied before a change.
+    std::shared_ptr<tAttributes> m_pAttributes;
 };
 
 /// The horizontal reading of bars and sliders for the attribute "isHorizontal"; other widgets have none.
@@ -133,11 +136,18 @@ public:
     bool doesClassChainApply(const Widget*& position, bool withAttributes) const;
     std::string getDebugString() const;
 
-    std::vector<tParentSelector> m_vecParents;
+    /// The ancestor links, nearest first.
+    const std::vector<tParentSelector>& getParents() const;
+    void addParent(tParentSelector link);
+
     StateSelector m_aStates;
     mutable bool m_bUsed = false;
     Name m_aSource;
     std::int32_t m_nLine;
+
+private:
+    /// Shared between copies as the attributes are; copied before a change.
+    std::shared_ptr<std::vector<tParentSelector>> m_pParents;
 };
 
 } // namespace VX::TWL

@@ -5,6 +5,7 @@
 #include "vx/twl/Selector.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -73,9 +74,9 @@ public:
     void processImport(std::uint32_t line, const std::string& name);
     void addErrorMessage(std::uint32_t line, const std::string& text);
     void addErrorMessage(const std::string& source, std::uint32_t line, const std::string& text);
-    void addRule(const tRule& rule);
+    void addRule(tRule rule);
 
-    const std::vector<tRule>& getRules() const { return m_vecRules; }
+    const std::deque<tRule>& getRules() const { return m_vecRules; }
     const std::set<std::string>& getImports() const { return m_setImports; }
     eEncoding getEncoding() const { return m_eEncoding; }
 
@@ -83,7 +84,7 @@ private:
     bool runGrammar(const char* begin, const char* end, const std::string& name);
 
     StyleSheet* m_pOwner;
-    std::vector<tRule> m_vecRules;
+    std::deque<tRule> m_vecRules;
     std::map<std::string, tPropertyValue> m_mapConstants;
     eEncoding m_eEncoding = eEncodingNone;
     /// The file being read (its path or import name); empty for a stream or a string.

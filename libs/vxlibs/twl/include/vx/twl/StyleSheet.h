@@ -3,6 +3,7 @@
 #include "vx/twl/Property.h"
 #include "vx/twl/Selector.h"
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -24,7 +25,9 @@ class StyleSheet
 {
 public:
     using tRule = std::pair<Selector, Property>;
-    using tRuleList = std::vector<tRule>;
+    /// In blocks rather than one array: candidate lists point into it, and large sheets allocate no huge
+    /// arrays that the allocator would map and unmap at every load.
+    using tRuleList = std::deque<tRule>;
     using tCandidates = std::vector<const tRule*>;
 
     explicit StyleSheet(ManagerContainer* manager);
@@ -40,6 +43,7 @@ public:
     /// Parses the skin's style sheet of that name; a missing or unreadable one keeps the rules.
     bool load(const std::string& name);
     void transferParsedRules(const StyleParser2& parser);
+    /// Stages one value under every selector; both must live until the take-over ends.
     void insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property);
 
     /// The rules of a property that can apply to the widget (type, style class, id, ancestors), in
@@ -64,8 +68,18 @@ public:
 private:
     ManagerContainer* m_pResourceManager;
     std::map<std::string, tRuleList> m_mapRules;
-    /// Per name: specificity (high first) to rules, equal keys in insertion order.
-    std::map<std::string, std::multimap<std::uint32_t, tRule, std::greater<std::uint32_t>>> m_mapStaging;
+    /// A rule waiting for its place: its weight and where its selector and value are kept meanwhile.
+    struct tStagedRule
+    {
+        std::uint32_t specificity;
+        const Selector* selector;
+        const Property* property;
+    };
+    /// Per name: the rules in sheet order, sorted (stably, high weight first) when the take-over ends; the
+    /// rules are copied only then, once each.
+    std::map<std::string, std::vector<tStagedRule>> m_mapStaging;
+    /// The derived values of the take-over running now (stable addresses for the staging map).
+    std::deque<Property> m_collDerived;
     std::set<std::string> m_setImported;
     std::unordered_map<const Widget*, std::map<std::string, tCandidates>> m_mapPropertyCache;
 };
