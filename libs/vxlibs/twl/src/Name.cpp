@@ -18,7 +18,12 @@ struct NameTable
     const std::string* intern(std::string_view text)
     {
         std::lock_guard<std::mutex> lock(m_aMutex);
-        return &*m_setTexts.emplace(text).first;
+        // Looked up first: emplacing builds a node even for a text that is already there.
+        std::string key(text);
+        const auto found = m_setTexts.find(key);
+        if (found != m_setTexts.end())
+            return &*found;
+        return &*m_setTexts.insert(std::move(key)).first;
     }
 };
 

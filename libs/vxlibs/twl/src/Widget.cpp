@@ -1,6 +1,8 @@
 #include "vx/twl/Widget.h"
 
+#include "vx/twl/ManagerContainer.h"
 #include "vx/twl/Pane.h"
+#include "vx/twl/StyleSheetManager.h"
 
 #include <algorithm>
 
@@ -13,6 +15,9 @@ Widget::~Widget()
 {
     if (m_pPane != nullptr)
         m_pPane->onWidgetDestroyed(this);
+    // The style sheets' candidate lists are keyed by the widget's address, which a new widget may reuse.
+    if (ManagerContainer* manager = ManagerContainer::get())
+        manager->getStyleSheetManager()->dropWidget(this);
     // A child owned elsewhere outlives this widget; it must not keep calling a pane it can no longer
     // reach through a parent (the pane may go before it does).
     m_vecZOrder.clear();

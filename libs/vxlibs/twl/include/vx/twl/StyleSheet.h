@@ -1,0 +1,87 @@
+#pragma once
+
+#include "vx/twl/Property.h"
+#include "vx/twl/Selector.h"
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace VX::TWL
+{
+
+class ManagerContainer;
+class StyleParser2;
+class Widget;
+
+/// Selectors mapped to property values: the rules of one style-sheet text (with its imports), stored per
+/// property name in precedence order, with the compound properties (fonts, pictures, offsets) turned into
+/// ready values, and a per-widget cache of the candidate rules of each property.
+class StyleSheet
+{
+public:
+    using tRule = std::pair<Selector, Property>;
+    /// In blocks rather than one array: candidate lists point into it, and large sheets allocate no huge
+    /// arrays that the allocator would map and unmap at every load.
+    using tRuleList = std::deque<tRule>;
+    using tCandidates = std::vector<const tRule*>;
+
+    explicit StyleSheet(ManagerContainer* manager);
+    /// Copies the rules only; staging, imported names and cache start empty.
+    StyleSheet(const StyleSheet& other);
+    StyleSheet& operator=(const StyleSheet&) = delete;
+    ~StyleSheet();
+
+    ManagerContainer* getResourceManager() const { return m_pResourceManager; }
+
+    /// Parses a built-in text (up to its first zero byte); on success its rules replace the sheet's.
+    bool createDirect(const std::string& text);
+    /// Parses the skin's style sheet of that name; a missing or unreadable one keeps the rules.
+    bool load(const std::string& name);
+    void transferParsedRules(const StyleParser2& parser);
+    /// Stages one value under every selector; both must live until the take-over ends.
+    void insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property);
+
+    /// The rules of a property that can apply to the widget (type, style class, id, ancestors), in
+    /// precedence order; attributes and states are for the caller to test.
+    const tCandidates& getPropertyCache(const Widget& widget, const std::string& name);
+    /// Forgets one widget's candidates (the widget changed its identity or goes away).
+    void dropPropertyCache(const Widget* widget) { m_mapPropertyCache.erase(widget); }
+    void clearPropertyCache() { m_mapPropertyCache.clear(); }
+    bool hasPropertyCache(const Widget* widget) const { return m_mapPropertyCache.count(widget) != 0; }
+
+    /// The first rule that applies to the widget now (attributes and states tested), marked used; null
+    /// when none does.
+    const Property* findProperty(const Widget& widget, const std::string& name);
+
+    void getDebugList(const Widget& widget, const std::string& name, std::vector<std::string>& out);
+    void getDebugAllProperties(const Widget& widget, std::vector<std::string>& out) const;
+    void getDebugUsedSelectors(std::map<std::string, bool>& used) const;
+
+    const std::map<std::string, tRuleList>& getRules() const { return m_mapRules; }
+    const std::set<std::string>& getImportedNames() const { return m_setImported; }
+
+private:
+    ManagerContainer* m_pResourceManager;
+    std::map<std::string, tRuleList> m_mapRules;
+    /// A rule waiting for its place: its weight and where its selector and value are kept meanwhile.
+    struct tStagedRule
+    {
+        std::uint32_t specificity;
+        const Selector* selector;
+        const Property* property;
+    };
+    /// Per name: the rules in sheet order, sorted (stably, high weight first) when the take-over ends; the
+    /// rules are copied only then, once each.
+    std::map<std::string, std::vector<tStagedRule>> m_mapStaging;
+    /// The derived values of the take-over running now (stable addresses for the staging map).
+    std::deque<Property> m_collDerived;
+    std::set<std::string> m_setImported;
+    std::unordered_map<const Widget*, std::map<std::string, tCandidates>> m_mapPropertyCache;
+};
+
+} // namespace VX::TWL

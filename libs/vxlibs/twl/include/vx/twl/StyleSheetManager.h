@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VX::TWL
+{
+
+class ManagerContainer;
+class StyleSheet;
+class Widget;
+
+/// The loaded style sheets; the first, nameless at first and filled from the built-in text, serves every
+/// pane without a sheet of its own until the application's default sheet replaces it.
+class StyleSheetManager
+{
+public:
+    using tEntry = std::pair<std::string, std::unique_ptr<StyleSheet>>;
+
+    /// The four lines of the built-in default sheet.
+    static const char* const s_strBuiltInSheet;
+
+    explicit StyleSheetManager(ManagerContainer* manager);
+    ~StyleSheetManager();
+    StyleSheetManager(const StyleSheetManager&) = delete;
+    StyleSheetManager& operator=(const StyleSheetManager&) = delete;
+
+    /// Loads the skin sheet into the default entry unless that name is loaded already.
+    void loadDefault(const std::string& name);
+    /// Adds a sheet of that name (loaded from the skin) and returns it; an existing entry is returned as is.
+    StyleSheet& getOrLoad(const std::string& name);
+    StyleSheet& getDefault() const { return *m_vecSheets.front().second; }
+    const std::vector<tEntry>& getSheets() const { return m_vecSheets; }
+    void getDebugUsedSelectors(std::map<std::string, bool>& used) const;
+    /// Forgets a widget in every sheet's property cache (it goes away).
+    void dropWidget(const Widget* widget);
+
+private:
+    ManagerContainer* m_pResourceManager;
+    std::vector<tEntry> m_vecSheets;
+};
+
+} // namespace VX::TWL

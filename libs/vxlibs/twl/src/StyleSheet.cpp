@@ -1,0 +1,338 @@
+#include "vx/twl/StyleSheet.h"
+
+#include "vx/gp/Format.h"
+#include "vx/gp/Stream.h"
+#include "vx/twl/ManagerContainer.h"
+#include "vx/twl/StyleParser2.h"
+#include "vx/twl/Widget.h"
+#include "vx/uia/Font.h"
+#include "vx/uia/PictureProperties.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace VX::TWL
+{
+namespace
+{
+
+/// What the compound properties of one rule add up to.
+struct tRuleCompounds
+{
+    UIA::Font::CreateData font;
+    bool familyFlag = false;
+    UIA::PictureProperties image;
+    UIA::PictureProperties dyeMask;
+    std::string imageName;
+    bool imageGiven = false;
+    std::string dyeMaskName;
+    bool dyeMaskGiven = false;
+    GP::Point pictureDisplacement;
+    bool pictureDisplacementGiven = false;
+    GP::Point textDisplacement;
+    bool textDisplacementGiven = false;
+};
+
+const std::int32_t* integerOf(const Property& property)
+{
+    return std::get_if<std::int32_t>(&property.getValue());
+}
+
+const std::string* textOf(const Property& property)
+{
+    return std::get_if<std::string>(&property.getValue());
+}
+
+bool isNoneOrPixel(const Property& property)
+{
+    return property.getUnit() == Property::eUnitNone || property.getUnit() == Property::eUnitPixel;
+}
+
+/// A picture name: a url names it, the word no switches it off; other values do nothing.
+void applyPictureName(const Property& property, std::string& name, bool& given)
+{
+    const std::string* text = textOf(property);
+    if (text == nullptr)
+        return;
+    if (property.getUnit() == Property::eUnitURL)
+    {
+        name = *text;
+        given = true;
+    }
+    else if (property.getUnit() == Property::eUnitString && *text == "no")
+    {
+        name.clear();
+        given = true;
+    }
+}
+
+void applyFixed(tRuleCompounds& c, const std::string& side, int value)
+{
+    for (UIA::PictureProperties* picture : {&c.image, &c.dyeMask})
+    {
+        if (side.empty() || side == "top")
+            picture->setFixedTop(value);
+        if (side.empty() || side == "bottom")
+            picture->setFixedBottom(value);
+        if (side.empty() || side == "left")
+            picture->setFixedLeft(value);
+        if (side.empty() || side == "right")
+            picture->setFixedRight(value);
+        if (side.empty() || side == "top" || side == "bottom")
+            picture->setVertResizable(true);
+        if (side.empty() || side == "left" || side == "right")
+            picture->setHorzResizable(true);
+    }
+}
+
+/// One property of a rule into the compound values, when its name and unit are a compound entry.
+void applyCompound(tRuleCompounds& c, const Property& property)
+{
+    const std::string& name = property.getName().str();
+    const std::int32_t* integer = integerOf(property);
+    const std::string* text = textOf(property);
+    const Property::eUnit unit = property.getUnit();
+    if (name == "font-size" && isNoneOrPixel(property) && integer)
+        c.font.size = *integer;
+    else if (name == "font-style" && unit == Property::eUnitString && text)
+        c.font.flags |= *text == "bold" ? 1u : *text == "italic" ? 2u : *text == "underline" ? 4u : 0u;
+    else if (name == "font-resid" && unit == Property::eUnitNone && integer)
+        c.font.resourceId = static_cast<std::uint32_t>(*integer);
+    else if (name == "font-name" && unit == Property::eUnitURL && text)
+        c.font.name = *text;
+    else if (name == "font-family" && (unit == Property::eUnitNone || unit == Property::eUnitString) && text)
+    {
+        c.font.name = *text;
+        c.familyFlag = true;
+    }
+    else if (name == "image")
+        applyPictureName(property, c.imageName, c.imageGiven);
+    else if (name == "dye-mask")
+        applyPictureName(property, c.dyeMaskName, c.dyeMaskGiven);
+    else if (name == "animations" && unit == Property::eUnitNone && integer)
+        c.image.setNumAnimations(static_cast<unsigned>(*integer));
+    else if (name == "dye-mask-animations" && unit == Property::eUnitNone && integer)
+        c.dyeMask.setNumAnimations(static_cast<unsigned>(*integer));
+    else if (name.compare(0, 5, "fixed") == 0 && isNoneOrPixel(property) && integer)
+    {
+        static const char* const s_aFixedSides[] = {"", "top", "bottom", "left", "right"};
+        for (const char* side : s_aFixedSides)
+            if (name == (*side ? std::string("fixed-") + side : std::string("fixed")))
+                applyFixed(c, side, *integer);
+    }
+    else if (name == "relative-left" && isNoneOrPixel(property) && integer)
+    {
+        c.pictureDisplacement.x = *integer;
+        c.pictureDisplacementGiven = true;
+    }
+    else if (name == "relative-top" && isNoneOrPixel(property) && integer)
+    {
+        c.pictureDisplacement.y = *integer;
+        c.pictureDisplacementGiven = true;
+    }
+    else if (name == "foreground-relative-left" && isNoneOrPixel(property) && integer)
+    {
+        c.textDisplacement.x = *integer;
+        c.textDisplacementGiven = true;
+    }
+    else if (name == "foreground-relative-top" && isNoneOrPixel(property) && integer)
+    {
+        c.textDisplacement.y = *integer;
+        c.textDisplacementGiven = true;
+    }
+}
+
+std::string propertyLine(const StyleSheet::tRule& rule)
+{
+    std::ostringstream value;
+    value << rule.second;
+    return GP::format("%1%: %2% (%3%)", rule.second.getName().str(), value.str(),
+                      rule.first.getDebugString());
+}
+
+} // namespace
+
+StyleSheet::StyleSheet(ManagerContainer* manager) : m_pResourceManager(manager) {}
+
+StyleSheet::StyleSheet(const StyleSheet& other)
+    : m_pResourceManager(other.m_pResourceManager), m_mapRules(other.m_mapRules)
+{
+}
+
+StyleSheet::~StyleSheet() = default;
+
+bool StyleSheet::createDirect(const std::string& text)
+{
+    StyleParser2 parser(this);
+    const std::size_t length = std::strlen(text.c_str());
+    const bool read = parser.processString(length == text.size() ? text : text.substr(0, length));
+    if (read)
+        transferParsedRules(parser);
+    m_mapPropertyCache.clear();
+    return read;
+}
+
+bool StyleSheet::load(const std::string& name)
+{
+    std::shared_ptr<GP::Stream> stream =
+        m_pResourceManager != nullptr
+            ? m_pResourceManager->getResourceStream(name, ManagerContainer::eResourceStyleSheet)
+            : nullptr;
+    bool read = false;
+    if (stream)
+    {
+        StyleParser2 parser(this);
+        read = parser.processStream(*stream, name);
+        if (read)
+        {
+            transferParsedRules(parser);
+            m_setImported = parser.getImports();
+        }
+    }
+    m_mapPropertyCache.clear();
+    return read;
+}
+
+void StyleSheet::transferParsedRules(const StyleParser2& parser)
+{
+    m_mapRules.clear();
+    m_mapStaging.clear();
+    m_collDerived.clear();
+    const UIA::Font::CreateData defaultFont = m_pResourceManager != nullptr
+                                                  ? m_pResourceManager->getDefaultFontData()
+                                                  : UIA::Font::CreateData{"", 1, 12};
+    for (const StyleParser2::tRule& rule : parser.getRules())
+    {
+        tRuleCompounds c;
+        c.font = defaultFont;
+        for (const Property& property : rule.properties)
+        {
+            applyCompound(c, property);
+            insertRulesIntoTemporary(rule.selectors, property);
+        }
+        auto derive = [this, &rule](const char* name, Property::tValue value, Property::eUnit unit)
+        {
+            m_collDerived.emplace_back(std::move(value), Name(name), unit);
+            insertRulesIntoTemporary(rule.selectors, m_collDerived.back());
+        };
+        auto picture = [this](const std::string& name, const UIA::PictureProperties& properties)
+        {
+            return name.empty() || m_pResourceManager == nullptr
+                       ? nullptr
+                       : m_pResourceManager->getImage(name, properties);
+        };
+        if (c.imageGiven)
+            derive("picture", picture(c.imageName, c.image), Property::eUnitPicture);
+        if (c.dyeMaskGiven)
+            derive("dye-mask-picture", picture(c.dyeMaskName, c.dyeMask), Property::eUnitPicture);
+        if (c.pictureDisplacementGiven)
+            derive("picture-displacement", c.pictureDisplacement, Property::eUnitPoint);
+        if (c.textDisplacementGiven)
+            derive("text-displacement", c.textDisplacement, Property::eUnitPoint);
+        UIA::Font::CreateData fontData;
+        bool wantFont = false;
+        if (!c.font.name.empty())
+        {
+            fontData =
+                UIA::Font::CreateData{c.font.name, 0, c.font.size, c.font.flags | (c.familyFlag ? 8u : 0u)};
+            wantFont = true;
+        }
+        else if (c.font.resourceId != defaultFont.resourceId || c.font.size != defaultFont.size ||
+                 c.font.flags != defaultFont.flags)
+        {
+            fontData = UIA::Font::CreateData{"", c.font.resourceId, c.font.size, c.font.flags};
+            wantFont = true;
+        }
+        if (wantFont)
+        {
+            const UIA::Font* font =
+                m_pResourceManager != nullptr ? m_pResourceManager->getFont(fontData) : nullptr;
+            derive("font", font, Property::eUnitFont);
+        }
+    }
+    for (auto& [name, staged] : m_mapStaging)
+    {
+        std::stable_sort(staged.begin(), staged.end(),
+                         [](const tStagedRule& a, const tStagedRule& b)
+                         { return a.specificity > b.specificity; });
+        tRuleList& list = m_mapRules[name];
+        for (const tStagedRule& entry : staged)
+            list.emplace_back(*entry.selector, *entry.property);
+    }
+    m_mapStaging.clear();
+    m_collDerived.clear();
+}
+
+void StyleSheet::insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property)
+{
+    auto& staged = m_mapStaging[property.getName().str()];
+    for (const Selector& selector : selectors)
+        staged.push_back(tStagedRule{selector.getSpecifity(), &selector, &property});
+}
+
+const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget, const std::string& name)
+{
+    auto& perWidget = m_mapPropertyCache[&widget];
+    auto found = perWidget.find(name);
+    if (found != perWidget.end())
+        return found->second;
+    tCandidates& list = perWidget[name];
+    const auto rules = m_mapRules.find(name);
+    if (rules != m_mapRules.end())
+        for (const tRule& rule : rules->second)
+            if (rule.first.doesWidgetApply(widget, false))
+                list.push_back(&rule);
+    return list;
+}
+
+const Property* StyleSheet::findProperty(const Widget& widget, const std::string& name)
+{
+    for (const tRule* rule : getPropertyCache(widget, name))
+    {
+        if (rule->first.m_aAttributes.doesApply(widget) && rule->first.m_aStates.doesApply(widget))
+        {
+            rule->first.m_bUsed = true;
+            return &rule->second;
+        }
+    }
+    return nullptr;
+}
+
+void StyleSheet::getDebugList(const Widget& widget, const std::string& name, std::vector<std::string>& out)
+{
+    for (const tRule* rule : getPropertyCache(widget, name))
+    {
+        if (!rule->first.doesWidgetApply(widget, true))
+            continue;
+        rule->first.m_bUsed = true;
+        out.push_back(propertyLine(*rule));
+    }
+    if (out.empty())
+        out.push_back(GP::format("no rule for %1%", name));
+}
+
+void StyleSheet::getDebugAllProperties(const Widget& widget, std::vector<std::string>& out) const
+{
+    for (const auto& [name, rules] : m_mapRules)
+        for (const tRule& rule : rules)
+            if (rule.first.doesWidgetApply(widget, true))
+            {
+                out.push_back(propertyLine(rule));
+                break;
+            }
+    if (out.empty())
+        out.push_back("no properties defined");
+}
+
+void StyleSheet::getDebugUsedSelectors(std::map<std::string, bool>& used) const
+{
+    for (const auto& entry : m_mapRules)
+        for (const tRule& rule : entry.second)
+        {
+            bool& flag = used[rule.first.getDebugString()];
+            flag = flag || rule.first.m_bUsed;
+        }
+}
+
+} // namespace VX::TWL

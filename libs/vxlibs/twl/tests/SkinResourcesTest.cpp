@@ -1,0 +1,111 @@
+#include "SkinTestSupport.h"
+#include "vx/twl/StyleSheet.h"
+#include "vx/twl/StyleSheetManager.h"
+#include "vx/uia/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace SkinResourcesTests
+{
+namespace
+{
+
+using VX::UIA::PictureProperties;
+
+/// An uncompressed 32-bit TGA of w x h pixels of one colour.
+std::string tgaFile(int w, int h, std::uint32_t argb)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = static_cast<char>(w);
+    bytes[14] = static_cast<char>(h);
+    bytes[16] = 32;
+    bytes[17] = 8;
+    for (int i = 0; i < w * h; ++i)
+        for (int shift : {0, 8, 16, 24})
+            bytes.push_back(static_cast<char>((argb >> shift) & 0xFF));
+    return bytes;
+}
+
+class SkinResources : public StyleTestSupport::SkinFolder
+{
+};
+
+TEST_F(SkinResources, LocationIsDecidedAtTheFirstRequest)
+{
+    EXPECT_EQ(manager().getResourcesLocation(), "(app bundle)");
+    manager().getResourceStream("nothing.css", VX::TWL::ManagerContainer::eResourceStyleSheet);
+    EXPECT_EQ(manager().getResourcesLocation(), skinPath("").substr(0, skinPath("").size() - 1));
+}
+
+TEST_F(SkinResources, PicturesAreSharedByKey)
+{
+    writePicture("p.tga", tgaFile(4, 4, 0xFF102030));
+    std::filesystem::create_directories(skinPath("pictures/sub"));
+    writePicture("sub/q.tga", tgaFile(2, 2, 0xFF405060));
+    PictureProperties plain;
+    PictureProperties alpha;
+    alpha.setAlphaChannel(true);
+    PictureProperties fixed;
+    fixed.setFixedLeft(1);
+    const VX::UIA::Picture* first = manager().getImage("p.tga", plain);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getWidth(), 4);
+    EXPECT_EQ(manager().getImage("p.tga", alpha), first);
+    const VX::UIA::Picture* bordered = manager().getImage("p.tga", fixed);
+    ASSERT_NE(bordered, nullptr);
+    EXPECT_NE(bordered, first);
+    EXPECT_EQ(bordered->getFixedLeft(), 1);
+    EXPECT_NE(manager().getImage("sub/q.tga", plain), nullptr) << "a '/' reaches into a sub-folder";
+    EXPECT_TRUE(m_aSink.m_vecTexts.empty());
+
+    EXPECT_EQ(manager().getImage("gone.png", plain), nullptr);
+    EXPECT_EQ(manager().getImage("gone.png", plain), nullptr);
+    EXPECT_EQ(m_aSink.m_vecTexts,
+              std::vector<std::string>{"TWL::ManagerContainer::getResourceStream - can't find "
+                                       "resource: " +
+                                       skinPath("pictures/gone.png")});
+    EXPECT_EQ(manager().getImage("../stylesheets/x", plain), nullptr)
+        << "names stay inside the type's folder";
+
+    // A reload reads into the same object; a file that became unreadable keeps the old pixels.
+    writePicture("p.tga", tgaFile(6, 6, 0xFF102030));
+    manager().reloadImages();
+    EXPECT_EQ(first->getWidth(), 6);
+    writePicture("p.tga", "not a picture");
+    manager().reloadImages();
+    EXPECT_EQ(first->getWidth(), 6);
+}
+
+TEST_F(SkinResources, ResourceListNamesEachSheetOnce)
+{
+    writeSheet("common.css", "A { image: url('a.png'); }\n");
+    writeSheet("one.css", "@import url('common.css');\nB { image: url('b.png'); dye-mask: url('a.png'); }\n");
+    writeSheet("two.css", "@import url('common.css');\nC { image: no; }\n");
+    writeSheet("main.css", "@import url('one.css');\n@import url('two.css');\n");
+    writeSheet("other.css", "@import url('common.css');\n");
+    auto& sheets = *manager().getStyleSheetManager();
+    sheets.loadDefault("main.css");
+    sheets.getOrLoad("other.css");
+    std::ostringstream list;
+    std::ostringstream script;
+    manager().getResourceDAV(list, script);
+    EXPECT_EQ(list.str(), "main.css STYLESHEET \"stylesheets/main.css\"\n"
+                          "common.css STYLESHEET \"stylesheets/common.css\"\n"
+                          "one.css STYLESHEET \"stylesheets/one.css\"\n"
+                          "two.css STYLESHEET \"stylesheets/two.css\"\n"
+                          "other.css STYLESHEET \"stylesheets/other.css\"\n"
+                          "\n"
+                          "a.png PICTURE \"pictures/a.png\"\n"
+                          "b.png PICTURE \"pictures/b.png\"\n"
+                          "\n");
+    EXPECT_EQ(script.str().substr(0, script.str().find('\n')),
+              "copy \"stylesheets\\main.css\" \"skin_copy\\stylesheets\\main.css\"");
+    // common.css was read once in the default sheet's load: its rule is there once.
+    EXPECT_EQ(StyleTestSupport::rulesOf(sheets.getDefault(), "image").size(), 3u);
+}
+
+} // namespace
+} // namespace SkinResourcesTests

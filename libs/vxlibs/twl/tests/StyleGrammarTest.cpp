@@ -1,0 +1,87 @@
+#include "StyleTestSupport.h"
+#include "vx/twl/StyleSheet.h"
+
+#include <gtest/gtest.h>
+
+namespace StyleGrammarTests
+{
+namespace
+{
+
+using StyleTestSupport::ErrorSink;
+using StyleTestSupport::rulesOf;
+using VX::TWL::StyleSheet;
+
+/// Every rule of the property "v", as "<selector debug text> = <value>", and the error texts.
+struct tRead
+{
+    std::vector<std::string> rules;
+    std::vector<std::string> errors;
+};
+
+tRead readSheet(const std::string& text)
+{
+    ErrorSink sink;
+    StyleSheet sheet(nullptr);
+    sheet.createDirect(text);
+    tRead read;
+    for (const auto& rule : rulesOf(sheet, "v"))
+    {
+        std::ostringstream value;
+        value << rule.second;
+        std::string selector = rule.first.getDebugString();
+        selector.erase(selector.find(")((StyleParser2::processString)"),
+                       std::string(")((StyleParser2::processString)").size());
+        read.rules.push_back(selector + " = " + value.str());
+    }
+    for (const std::string& error : sink.m_vecTexts)
+        read.errors.push_back(error.substr(error.find(" - ") + 3));
+    return read;
+}
+
+struct tGrammarCase
+{
+    const char* text;
+    std::vector<std::string> rules;
+    std::vector<std::string> errors;
+};
+
+TEST(StyleGrammar, SelectorsValuesLinesAndRecovery)
+{
+    const tGrammarCase cases[] = {
+        {"A , B{v:1}", {"A:1 = 1", "B:1 = 1"}, {}},
+        {"A{}", {}, {}},
+        {"A :: B C\n{ v : 2px }", {"A::B C:1 = 2px"}, {}},
+        {"A::B{v:1}", {"A::B:1 = 1"}, {}},
+        {"A:down B:!over { v: 1 }", {"A B:!over:1 = 1"}, {}},
+        {"Vector< Button >.s#i[k=x] { v: 1 }", {"Vector<Button>.s#i[k:TODO]:1 = 1"}, {}},
+        {"* { v: 1 }", {"*:1 = 1"}, {}},
+        {"\n/* a\nb */\nA { v: 1;\n}\nB { v: 2; }", {"A:4 = 1", "B:6 = 2"}, {}},
+        {"A { v: 1 2 }", {}, {"PARSER ERROR at line 1: Expecting } or ;"}},
+        {"A { v: trueish }", {}, {"PARSER ERROR at line 1: Expecting } or ;"}},
+        {"A { v: infix }", {}, {"PARSER ERROR at line 1: Expecting } or ;"}},
+        {"A { v: rgbx }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting ("}},
+        {"A { v: url(x) }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting string"}},
+        {"A { v: url('x)\n}", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting '"}},
+        {"A { v: # }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting unsigned-integer"}},
+        {"A { v: $ }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting Identifier"}},
+        {"A[] { v: 1 }", {"A:1 = 1"}, {"PARSER ERROR at line 1: Expecting attribute declaration"}},
+        // The broken selector is skipped to the line's end, which leaves the next rule without its "{".
+        {"A:! { v: 1 }\nB { v: 2 }",
+         {},
+         {"PARSER ERROR at line 1: Expecting Identifier",
+          "PARSER ERROR at line 2: Expecting selector relation operator or {"}},
+        {"@define $c 1 ;\n@define$d 2;\nA { v: $c }", {"A:3 = 1"}, {"PARSER ERROR at line 2: Expecting WS"}},
+        {"@import 'x';", {}, {"PARSER ERROR at line 1: Expecting URL"}},
+        {"A { v: -2.5e1% }", {"A:1 = -25%"}, {}},
+    };
+    for (const tGrammarCase& c : cases)
+    {
+        const tRead read = readSheet(c.text);
+        EXPECT_EQ(read.rules, c.rules) << c.text;
+        EXPECT_EQ(read.errors, c.errors) << c.text;
+    }
+}
+
+} // namespace
+} // namespace StyleGrammarTests

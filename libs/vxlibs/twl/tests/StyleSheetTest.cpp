@@ -1,0 +1,189 @@
+#include "vx/twl/StyleSheet.h"
+#include "SkinTestSupport.h"
+#include "vx/gp/FourCC.h"
+#include "vx/twl/StyleSheetManager.h"
+#include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/AppModule.h"
+#include "vx/uia/Font.h"
+#include "vx/uia/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace StyleSheetTests
+{
+namespace
+{
+
+using StyleTestSupport::rulesOf;
+using VX::TWL::Property;
+using VX::TWL::StyleSheet;
+using VX::TWL::TEST::TestWidget;
+
+class FontModule : public VX::UIA::AppModule
+{
+public:
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
+
+/// A skin folder plus the module font resource 1 (DejaVu Sans) that fonts without a file come from.
+class StyleSheets : public StyleTestSupport::SkinFolder
+{
+protected:
+    void SetUp() override
+    {
+        StyleTestSupport::SkinFolder::SetUp();
+        std::ifstream file(VX_TWL_TEST_FONT, std::ios::binary);
+        m_vecFont.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(m_vecFont.empty()) << VX_TWL_TEST_FONT;
+        VX::UIA::ResourceMap::add(VX::GP::makeFourCC("TTFd"), 1, m_vecFont.data(), m_vecFont.size());
+        if (VX::UIA::AppModule::getCurrentModule() == nullptr)
+            m_pModule = std::make_unique<FontModule>();
+        ASSERT_TRUE(VX::UIA::Font::globalInit());
+    }
+    void TearDown() override
+    {
+        StyleTestSupport::SkinFolder::TearDown();
+        VX::UIA::Font::globalDeinit();
+        m_pModule.reset();
+        VX::UIA::ResourceMap::clear();
+    }
+
+    /// The value of `name` for `widget` in a sheet made from `text`.
+    const Property* lookUp(StyleSheet& sheet, const VX::TWL::Widget& widget, const std::string& name)
+    {
+        return sheet.findProperty(widget, name);
+    }
+
+    std::vector<char> m_vecFont;
+    std::unique_ptr<FontModule> m_pModule;
+};
+
+TEST_F(StyleSheets, PrecedenceBySpecificityThenOrder)
+{
+    auto root = std::make_shared<TestWidget>("Bar");
+    auto button = std::make_shared<TestWidget>("Button");
+    root->insertChild(button, "ok");
+    StyleSheet sheet(&manager());
+    ASSERT_TRUE(sheet.createDirect("Button { c: 1; }\nButton { c: 2; }\n*, Bar Button { d: 3; }\n"
+                                   "*#ok { d: 4; } Button:!enabled { c: 5; }"));
+    EXPECT_EQ(lookUp(sheet, *button, "c")->getValue(), Property::tValue(std::int32_t{1}));
+    EXPECT_EQ(rulesOf(sheet, "d").size(), 3u) << "the two-selector rule stores two rules";
+    EXPECT_EQ(lookUp(sheet, *button, "d")->getValue(), Property::tValue(std::int32_t{4}));
+    EXPECT_EQ(lookUp(sheet, *root, "d")->getValue(), Property::tValue(std::int32_t{3}));
+    button->setEnabled(false);
+    EXPECT_EQ(lookUp(sheet, *button, "c")->getValue(), Property::tValue(std::int32_t{5}));
+    EXPECT_EQ(lookUp(sheet, *button, "none"), nullptr);
+}
+
+TEST_F(StyleSheets, CandidatesAreCachedPerWidgetUntilItGoes)
+{
+    StyleSheet& sheet = manager().getStyleSheetManager()->getDefault();
+    auto widget = std::make_shared<TestWidget>("Bar");
+    const auto& candidates = sheet.getPropertyCache(*widget, "background-color");
+    EXPECT_EQ(candidates.size(), 4u) << "states and attributes are left to the lookup";
+    EXPECT_EQ(&sheet.getPropertyCache(*widget, "background-color"), &candidates);
+    EXPECT_TRUE(sheet.getPropertyCache(*widget, "unknown").empty());
+    const VX::TWL::Widget* address = widget.get();
+    ASSERT_TRUE(sheet.hasPropertyCache(address));
+    widget.reset();
+    EXPECT_FALSE(sheet.hasPropertyCache(address));
+}
+
+TEST_F(StyleSheets, FontsFromSizeStyleAndFamily)
+{
+    auto widget = std::make_shared<TestWidget>("W");
+    StyleSheet sheet(&manager());
+    ASSERT_TRUE(sheet.createDirect("W { font-size: 20; }\nW.b { font-style: bold; font-style: italic; }\n"
+                                   "W.n { margin: 1; }\nW.f { font-family: Sans; }"));
+    const auto& fonts = rulesOf(sheet, "font");
+    ASSERT_EQ(fonts.size(), 3u) << "no font for a rule without font properties";
+    auto fontOf = [&](const std::string& style) -> const VX::UIA::Font*
+    {
+        widget->setStyle(style);
+        sheet.clearPropertyCache();
+        const Property* font = lookUp(sheet, *widget, "font");
+        EXPECT_NE(font, nullptr) << style;
+        EXPECT_EQ(font ? font->getUnit() : Property::eUnitNone, Property::eUnitFont);
+        return font ? std::get<const VX::UIA::Font*>(font->getValue()) : nullptr;
+    };
+    const VX::UIA::Font* size20 = fontOf("");
+    ASSERT_NE(size20, nullptr);
+    EXPECT_EQ(size20, manager().getFont(VX::UIA::Font::CreateData{"", 1, 20, 0}));
+    const VX::UIA::Font* boldItalic = fontOf("b");
+    ASSERT_NE(boldItalic, nullptr);
+    EXPECT_EQ(boldItalic, manager().getFont(VX::UIA::Font::CreateData{"", 1, 12, 3}));
+    EXPECT_NE(boldItalic, size20);
+    // A family name asks the module resource 0 (flag 8): no font, and nothing cached for it.
+    m_aSink.m_vecTexts.clear();
+    EXPECT_EQ(fontOf("f"), nullptr);
+    EXPECT_EQ(manager().getFont(VX::UIA::Font::CreateData{"Sans", 0, 12, 8}), nullptr);
+    EXPECT_EQ(m_aSink.m_vecTexts.size(), 1u);
+}
+
+TEST_F(StyleSheets, PictureCompoundsAndDisplacements)
+{
+    VX::UIA::Picture source;
+    auto widget = std::make_shared<TestWidget>("W");
+    StyleSheet sheet(&manager());
+    ASSERT_TRUE(sheet.createDirect("W { relative-top: 3; fixed-top: 4px; image: url('p.png'); "
+                                   "dye-mask: url('p.png'); }\nW.x { image: no; }"));
+    const Property* displacement = lookUp(sheet, *widget, "picture-displacement");
+    ASSERT_NE(displacement, nullptr);
+    EXPECT_EQ(displacement->getValue(), Property::tValue(VX::GP::Point{0, 3}));
+    EXPECT_EQ(displacement->getUnit(), Property::eUnitPoint);
+    // Both pictures were asked for with a fixed, vertically resizable top border of 4 (the file is missing).
+    VX::UIA::PictureProperties expected;
+    expected.setFixedTop(4);
+    expected.setVertResizable(true);
+    EXPECT_EQ(m_aSink.m_vecTexts.size(), 1u) << "one key, so one request and one missing-file text";
+    m_aSink.m_vecTexts.clear();
+    EXPECT_EQ(manager().getImage("p.png", expected), nullptr);
+    EXPECT_TRUE(m_aSink.m_vecTexts.empty()) << "the same key was cached by the sheet";
+    // The word no gives a picture property without picture, over the less specific one.
+    widget->setStyle("x");
+    sheet.clearPropertyCache();
+    const Property* picture = lookUp(sheet, *widget, "picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getUnit(), Property::eUnitPicture);
+    EXPECT_EQ(std::get<const VX::UIA::Picture*>(picture->getValue()), nullptr);
+    EXPECT_EQ(picture->getName().str(), "picture");
+}
+
+TEST_F(StyleSheets, BuiltInDefaultSheet)
+{
+    auto bar = std::make_shared<TestWidget>("Bar");
+    auto button = std::make_shared<TestWidget>("Button");
+    bar->insertChild(button, "b");
+    StyleSheet& sheet = manager().getStyleSheetManager()->getDefault();
+    auto colour = [&](const VX::TWL::Widget& w, const char* name)
+    {
+        const Property* p = sheet.findProperty(w, name);
+        return p ? std::get<std::uint32_t>(p->getValue()) : 0u;
+    };
+    EXPECT_EQ(colour(*button, "background-color"), 0xFFC0C0C0u);
+    EXPECT_EQ(colour(*button, "background-border-color"), 0xFF808080u);
+    EXPECT_EQ(colour(*button, "foreground-color"), 0xFF000000u);
+    EXPECT_EQ(colour(*bar, "background-color"), 0xFF202020u);
+    EXPECT_TRUE(m_aSink.m_vecTexts.empty());
+    // The state rules come first (their weight), each with its colour.
+    std::vector<std::string> order;
+    for (const auto& rule : rulesOf(sheet, "background-color"))
+    {
+        std::ostringstream text;
+        text << rule.second;
+        order.push_back(rule.first.getDebugString().substr(0, rule.first.getDebugString().find(')')) + " " +
+                        text.str());
+    }
+    const std::vector<std::string> expected = {"*:down rgba(176, 176, 176, 255)",
+                                               "*:over rgba(208, 208, 208, 255)", "Bar rgba(32, 32, 32, 255)",
+                                               "* rgba(192, 192, 192, 255)"};
+    EXPECT_EQ(order, expected);
+}
+
+} // namespace
+} // namespace StyleSheetTests
