@@ -15,7 +15,7 @@ void SectionedDJMap::buildFactoryTemplate(AssignmentMapCollBase& left, Assignmen
                                           void (*addGlobals)(AssignmentMap& map),
                                           const std::array<tSectionPages, kSectionCount>& pages)
 {
-    m_apSections = {&left, &mixer, &right};
+    setSectionPageSets(left, mixer, right);
     const ButtonDefaultsGuard defaults(IButtonAssignment::eGate);
     setTemplateIntegerProperty(kMapPropShiftMode, 0, 1);
     setTemplateIntegerProperty(kMapPropDeckState, 0, 1);

@@ -62,6 +62,12 @@ protected:
     void buildFactoryTemplate(AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
                               AssignmentMapCollBase& right, void (*addGlobals)(AssignmentMap& map),
                               const std::array<tSectionPages, kSectionCount>& pages);
+    /// Takes the three section page sets of a model that builds its factory pages itself.
+    void setSectionPageSets(AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
+                            AssignmentMapCollBase& right)
+    {
+        m_apSections = {&left, &mixer, &right};
+    }
 
 private:
     std::array<AssignmentMapCollBase*, kSectionCount> m_apSections{};

@@ -1,0 +1,252 @@
+#include "vx/hwl2/maps/Deckora/DeckDJMap.h"
+
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/Interfaces/LEDs.h"
+#include "vx/hwl2/XMLUtil.h"
+#include "vx/hwl2/maps/FactoryMapContent.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace VX::HWL2::Deckora::DETAIL
+{
+
+namespace
+{
+
+pugi::xml_node firstDeckElement(pugi::xml_node node)
+{
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return node;
+}
+
+pugi::xml_node nextDeckElement(const pugi::xml_node& node)
+{
+    return firstDeckElement(node.next_sibling());
+}
+
+/// A prefix of the MK2 control names: it is removed when the name has at least `nMinLength` characters.
+struct tNamePrefix
+{
+    const char* szPrefix;
+    std::size_t nMinLength;
+};
+
+constexpr tNamePrefix s_aMK2Prefixes[] = {
+    {"Button", 8},   {"Dial", 6},        {"Poti", 6},      {"Encoder", 8},
+    {"Ledchain", 9}, {"Levelmeter", 11}, {"Jogwheel", 10},
+};
+
+constexpr std::uint8_t kHSBScale = 127;
+constexpr unsigned kLastIndexedColour = 18;
+
+} // namespace
+
+Assignment* makeDeckAssignment(eDeckKind kind, const std::string& name, unsigned number, unsigned channel,
+                               unsigned flags)
+{
+    const auto n = static_cast<unsigned char>(number);
+    const auto c = static_cast<unsigned char>(std::min(channel, 15u));
+    Assignment* a = nullptr;
+    switch (kind)
+    {
+    case eDeckKind::Knob:
+        a = makeKnob(name.c_str(), n, c);
+        break;
+    case eDeckKind::Button:
+        a = makeButton(name.c_str(), n, c, IButtonAssignment::getDefaultButtonBehaviorInternal());
+        break;
+    case eDeckKind::GateButton:
+        a = makeButton(name.c_str(), n, c);
+        break;
+    case eDeckKind::Footswitch:
+        a = makeButton(name.c_str(), n, c);
+        changeTypeKeepingSettings(*a, IAssignment::eFootswitch);
+        break;
+    case eDeckKind::Wheel:
+        a = makeWheel(name.c_str(), n, c);
+        break;
+    case eDeckKind::CompWheel:
+        a = makeWheel(name.c_str(), n, c, IMidiAssignment::eRelativeTwosComplement);
+        break;
+    case eDeckKind::JogWheel:
+        a = makeWheel(name.c_str(), n, c, IMidiAssignment::eRelativeTwosComplement);
+        a->setTicksMode(true);
+        break;
+    }
+    a->setControlFlags(a->getControlFlags() | flags);
+    return a;
+}
+
+void changeTypeKeepingSettings(Assignment& assignment, IAssignment::eType type)
+{
+    if (assignment.getType() == type)
+        return;
+    const Assignment settings(assignment);
+    assignment.setType(type);
+    assignment.assign(settings, false);
+}
+
+bool shortenMK2ControlName(std::string& name)
+{
+    for (const tNamePrefix& p : s_aMK2Prefixes)
+    {
+        const std::size_t length = std::strlen(p.szPrefix);
+        if (name.size() >= p.nMinLength && name.compare(0, length, p.szPrefix) == 0)
+        {
+            name.erase(0, length);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readDeckPageSet(AssignmentMapCollBase& pages, const pugi::xml_node& node, bool withLiveState)
+{
+    if (!XMLUtil::isName(node.name(), pages.getElementName().c_str()))
+        return false;
+    pugi::xml_node child = firstDeckElement(node.first_child());
+    if (!child)
+        return true;
+    if (XMLUtil::isName(child.name(), "wrapmode"))
+    {
+        child = nextDeckElement(child);
+        if (!child)
+            return false;
+    }
+    unsigned long requested = 0;
+    if (XMLUtil::isName(child.name(), "current_index"))
+    {
+        requested = child.text().as_uint();
+        child = nextDeckElement(child);
+        if (!child)
+            return false;
+    }
+    // A page without a "hint" of its own is built like the page before it.
+    unsigned hint = 0;
+    for (; child; child = nextDeckElement(child))
+    {
+        if (XMLUtil::isName(child.name(), "hint"))
+        {
+            if (!child.text().empty())
+                hint = child.text().as_uint();
+            child = nextDeckElement(child);
+            if (!child)
+                return false;
+        }
+        std::unique_ptr<AssignmentMap> page(pages.createNewItem(hint));
+        if (!page || !page->read(child, withLiveState))
+            return false;
+        AssignmentMap* added = page.release();
+        pages.addPage(added, added->getPageName(), pages.getCurrentPage() == nullptr);
+    }
+    if (requested < pages.getPageCount())
+        pages.setCurrentPage(pages.getPageAtIndex(requested));
+    return true;
+}
+
+void writeDeckPageSet(const AssignmentMapCollBase& pages, pugi::xml_node& parent, bool withLiveState)
+{
+    pugi::xml_node e = parent.append_child(pages.getElementName().c_str());
+    e.append_child("current_index").text().set(static_cast<unsigned long long>(pages.getCurrentPageIndex()));
+    for (const auto& page : pages.getPages())
+    {
+        const auto* deckPage = dynamic_cast<const DeckPage*>(page.get());
+        e.append_child("hint").text().set(deckPage != nullptr ? deckPage->getDeckHint() : 0u);
+        page->write(e, withLiveState);
+    }
+}
+
+DeckDJMap::DeckDJMap(const char* typeName, AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
+                     AssignmentMapCollBase& right)
+    : SectionedDJMap(typeName), m_rLeftPages(left), m_rRightPages(right)
+{
+    setSectionPageSets(left, mixer, right);
+}
+
+DeckDJMap::~DeckDJMap() = default;
+
+bool DeckDJMap::readContent(const pugi::xml_node& node, bool withLiveState)
+{
+    Maps::readFactoryContent(*this, node, withLiveState, {&m_rLeftPages, &m_rRightPages});
+    onDeckPagesRead();
+    return true;
+}
+
+void DeckDJMap::writeContent(pugi::xml_node& node, bool withLiveState) const
+{
+    Maps::writeFactoryContent(*this, node, withLiveState, {&m_rLeftPages, &m_rRightPages});
+}
+
+void HotCueColourChildren::modifyAssignment(Assignment* assignment) const
+{
+    if (assignment == nullptr || assignment->getType() != IAssignment::eButton ||
+        !assignment->getChildren().empty())
+        return;
+    const tHotCueLEDs* end = m_pTable + m_nCount;
+    const tHotCueLEDs* entry =
+        std::find_if(m_pTable, end,
+                     [assignment](const tHotCueLEDs& e) { return assignment->getControlID() == e.szButton; });
+    if (entry == end)
+        return;
+    IMapStructures::DefaultColorInfo colours;
+    colours.nOnColorIndex = 2;
+    colours.nOffColorIndex = 1;
+    colours.bHSB = true;
+    IMapStructures::RGBLedIds leds;
+    std::copy(std::begin(entry->aLEDs), std::end(entry->aLEDs), leds.aIds);
+    m_rStorage.addRGBChildAssignments(assignment, colours, leds, 1);
+}
+
+void HotCueColourChildren::applyToHotCues() const
+{
+    // By name rather than over every assignment: the children join the storage while it is visited.
+    for (std::size_t i = 0; i < m_nCount; ++i)
+        modifyAssignment(m_rStorage.getAssignmentByName(m_pTable[i].szButton));
+}
+
+bool showColourButton(Interfaces::LEDs& leds, std::uint32_t led, const Assignment& button,
+                      const ColorPalette& palette)
+{
+    const auto& children = button.getChildren();
+    if (!button.isEnabled())
+        return leds.setLEDRGB(led, 0, 0, 0);
+    if (children.size() < 3)
+        return false;
+    const Assignment& first = *children[0];
+    const bool on = button.isButtonLEDOn();
+    auto sendEntry = [&](unsigned index, bool lit)
+    {
+        if (index >= palette.size())
+            return false;
+        const std::uint32_t word = lit ? palette[index].m_nLit : palette[index].m_nDimmed;
+        return leds.setLEDRGB(led, ColorRGBTuple::red(word), ColorRGBTuple::green(word),
+                              ColorRGBTuple::blue(word));
+    };
+    switch (first.getLEDColorMode())
+    {
+    case ILEDProperties::eDual:
+        return sendEntry(on ? first.getLEDOnColorIndex() : first.getLEDOffColorIndex(), true);
+    case ILEDProperties::eHSB:
+    {
+        auto scaled = [](const Assignment* a)
+        { return static_cast<std::uint8_t>(std::clamp(a->getValue(), 0.0f, 1.0f) * kHSBScale); };
+        return leds.setLEDHSB(led, scaled(children[0]), scaled(children[1]), scaled(children[2]));
+    }
+    case ILEDProperties::eIndexed:
+    {
+        const auto v = static_cast<unsigned>(button.getExternalMidiValue());
+        const auto colour = static_cast<LEDColor>(std::min(v & 0x1Fu, kLastIndexedColour));
+        return leds.setLEDColor(led, colour, static_cast<LEDState>((v >> 5) & 3u));
+    }
+    case ILEDProperties::eSingle:
+    default:
+        return sendEntry(first.getLEDOnColorIndex(), on);
+    }
+}
+
+} // namespace VX::HWL2::Deckora::DETAIL
