@@ -235,8 +235,9 @@ void MapHandler::updateController(const tUpdateData& data)
     animateLedChain(map, leds, potiId(101), 0, false);
     for (unsigned i = 0; i < kScannedSwitches; ++i)
     {
+        // The hot cues show on their second LED; a switch with one LED on that one.
         std::uint32_t led = 0;
-        if (getLEDForButton(i, led, true))
+        if (getLEDForButton(i, led, true) || getLEDForButton(i, led, false))
             showButtonOnLED(*leds, *map, i, led);
     }
     const std::uint8_t idle = idleShiftLevel(m_nOnBrightness.load(), m_nOffBrightness.load());
