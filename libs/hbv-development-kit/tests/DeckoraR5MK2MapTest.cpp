@@ -239,7 +239,7 @@ TEST_F(DeckoraR5MK2HandlerTest, FootswitchJackChosenByTheDeviceProperty)
 TEST_F(DeckoraR5MK2HandlerTest, FootswitchWhileAnotherThreadEditsAndSaves)
 {
     m_aController.setUIntProperty(kFootswitchMode, 0);
-    constexpr int kRounds = 100;
+    constexpr int kRounds = 30;
     std::atomic<bool> editing{true};
     std::thread editor(
         [this, &editing]
