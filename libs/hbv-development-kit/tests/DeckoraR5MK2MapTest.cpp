@@ -58,7 +58,7 @@ TEST(DeckoraR5MK2MapTest, FactoryHintsAndPages)
     EXPECT_EQ(map.getAssignmentByName("Footswitch")->getType(), IA::eFootswitch);
     EXPECT_EQ(map.getAssignmentByName("Footswitch")->getButtonBehavior(), IButtonAssignment::eGate);
     EXPECT_EQ(map.getAssignmentByName("LedchainRLedD")->getControlFlags(), 0x06u);
-    for (const unsigned pageArg : {256u, 8u, 4u, 0x206u - 0x200u + 0x100u})
+    for (const unsigned pageArg : {256u, 8u, 4u, 0x106u})
         EXPECT_EQ(MK2::Page(pageArg).getAssignmentCount(), 0u) << pageArg;
 }
 
