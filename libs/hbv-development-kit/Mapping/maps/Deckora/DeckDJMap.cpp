@@ -82,6 +82,13 @@ Assignment* makeDeckAssignment(eDeckKind kind, const std::string& name, unsigned
     return a;
 }
 
+void addDeckGlobals(AssignmentMap& map, const tDeckGlobal* entries, std::size_t count)
+{
+    for (const tDeckGlobal* e = entries; e != entries + count; ++e)
+        map.addAssignment(makeDeckAssignment(e->eKind, e->szName, e->nNumber, e->nChannel, e->nFlags), e->nId,
+                          e->nSection, true);
+}
+
 void changeTypeKeepingSettings(Assignment& assignment, IAssignment::eType type)
 {
     if (assignment.getType() == type)
@@ -207,6 +214,21 @@ void HotCueColourChildren::applyToHotCues() const
     // By name rather than over every assignment: the children join the storage while it is visited.
     for (std::size_t i = 0; i < m_nCount; ++i)
         modifyAssignment(m_rStorage.getAssignmentByName(m_pTable[i].szButton));
+}
+
+void addHotCueChildren(AssignmentMapCollBase& pages, const tHotCueLEDs* table, std::size_t count)
+{
+    for (const auto& page : pages.getPages())
+        HotCueColourChildren(*page, table, count).applyToHotCues();
+}
+
+void DeckMapHandler::registerDeckButtons(unsigned leftShift, unsigned leftDeck, unsigned rightShift,
+                                         unsigned rightDeck)
+{
+    registerControlForMode(SectionedDJMap::kLeftSection, leftShift, kMapPropShiftMode);
+    registerControlForMode(SectionedDJMap::kLeftSection, leftDeck, kMapPropDeckState);
+    registerControlForMode(SectionedDJMap::kRightSection, rightShift, kMapPropShiftMode);
+    registerControlForMode(SectionedDJMap::kRightSection, rightDeck, kMapPropDeckState);
 }
 
 bool showColourButton(Interfaces::LEDs& leds, std::uint32_t led, const Assignment& button,

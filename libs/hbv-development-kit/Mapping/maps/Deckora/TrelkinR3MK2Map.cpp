@@ -69,66 +69,55 @@ constexpr tDeckEntry s_aDeckEntries[] = {
     {{BUTTON_LOOPOUT_A_ID, BUTTON_LOOPOUT_B_ID}, eDeckKind::GateButton, 24, {switchId(31), switchId(15)}, 0},
 };
 
-struct tGlobalEntry
-{
-    unsigned char nSection;
-    const char* szName;
-    eDeckKind eKind;
-    unsigned char nNumber;
-    unsigned char nChannel;
-    ControlId nId;
-    unsigned char nFlags;
-};
-
 constexpr unsigned kFader = IAssignment::eFlagFader;
 constexpr unsigned kMeter = IAssignment::eFlagValueLEDs;
 
-constexpr tGlobalEntry s_aGlobals[] = {
-    {0, POTI_FX1_DW_ID, eDeckKind::Knob, 20, 4, potiId(9), 0},
-    {0, POTI_FX1_K1_ID, eDeckKind::Knob, 21, 4, potiId(10), 0},
-    {0, POTI_FX1_K2_ID, eDeckKind::Knob, 22, 4, potiId(11), 0},
-    {0, POTI_FX1_K3_ID, eDeckKind::Knob, 23, 4, potiId(12), 0},
-    {0, BUTTON_FX1_ON_ID, eDeckKind::GateButton, 24, 4, switchId(44), 0},
-    {0, BUTTON_FX1_B1_ID, eDeckKind::GateButton, 25, 4, switchId(47), 0},
-    {0, BUTTON_FX1_B2_ID, eDeckKind::GateButton, 26, 4, switchId(46), 0},
-    {0, BUTTON_FX1_B3_ID, eDeckKind::GateButton, 27, 4, switchId(45), 0},
-    {1, DIAL_GAINT_A_ID, eDeckKind::CompWheel, 60, 0, encoderId(5), 0},
-    {1, DIAL_GAINT_B_ID, eDeckKind::CompWheel, 60, 1, encoderId(6), 0},
-    {1, BUTTON_GAINP_A_ID, eDeckKind::GateButton, 61, 0, switchId(38), 0},
-    {1, BUTTON_GAINP_B_ID, eDeckKind::GateButton, 61, 1, switchId(39), 0},
-    {1, BUTTON_FX1_A_ID, eDeckKind::GateButton, 62, 0, switchId(43), 0},
-    {1, BUTTON_FX1_B_ID, eDeckKind::GateButton, 62, 1, switchId(41), 0},
-    {1, BUTTON_FX2_A_ID, eDeckKind::GateButton, 63, 0, switchId(42), 0},
-    {1, BUTTON_FX2_B_ID, eDeckKind::GateButton, 63, 1, switchId(40), 0},
-    {1, POTI_EQHI_A_ID, eDeckKind::Knob, 64, 0, potiId(17), 0},
-    {1, POTI_EQHI_B_ID, eDeckKind::Knob, 64, 1, potiId(20), 0},
-    {1, POTI_EQMID_A_ID, eDeckKind::Knob, 65, 0, potiId(18), 0},
-    {1, POTI_EQMID_B_ID, eDeckKind::Knob, 65, 1, potiId(21), 0},
-    {1, POTI_EQLOW_A_ID, eDeckKind::Knob, 66, 0, potiId(19), 0},
-    {1, POTI_EQLOW_B_ID, eDeckKind::Knob, 66, 1, potiId(22), 0},
-    {1, BUTTON_MCUE_A_ID, eDeckKind::GateButton, 68, 0, switchId(28), 0},
-    {1, BUTTON_MCUE_B_ID, eDeckKind::GateButton, 68, 1, switchId(12), 0},
-    {1, POTI_FADER_A_ID, eDeckKind::Knob, 69, 0, potiId(7), kFader},
-    {1, POTI_FADER_B_ID, eDeckKind::Knob, 69, 1, potiId(8), kFader},
-    {1, LEDCHAIN_LEVELMETER_A_ID, eDeckKind::Knob, 70, 0, potiId(100), kMeter},
-    {1, LEDCHAIN_LEVELMETER_B_ID, eDeckKind::Knob, 70, 1, potiId(101), kMeter},
-    {1, POTI_VOLUME_ID, eDeckKind::Knob, 69, 2, potiId(4), 0},
-    {1, BUTTON_ASSIGN_C_ID, eDeckKind::GateButton, 0, 0, switchId(25), 0},
-    {1, BUTTON_ASSIGN_D_ID, eDeckKind::GateButton, 0, 1, switchId(24), 0},
-    {1, DIAL_BROWSET_ID, eDeckKind::CompWheel, 2, 4, encoderId(2), 0},
-    {1, BUTTON_BROWSEP_ID, eDeckKind::GateButton, 3, 4, switchId(50), kNoLED},
-    {1, BUTTON_LOAD_A_ID, eDeckKind::GateButton, 1, 0, switchId(27), 0},
-    {1, BUTTON_LOAD_B_ID, eDeckKind::GateButton, 1, 1, switchId(26), 0},
-    {1, POTI_XFADER_ID, eDeckKind::Knob, 10, 4, potiId(0), 0},
-    {2, POTI_FX2_DW_ID, eDeckKind::Knob, 30, 4, potiId(13), 0},
-    {2, POTI_FX2_K1_ID, eDeckKind::Knob, 31, 4, potiId(14), 0},
-    {2, POTI_FX2_K2_ID, eDeckKind::Knob, 32, 4, potiId(15), 0},
-    {2, POTI_FX2_K3_ID, eDeckKind::Knob, 33, 4, potiId(16), 0},
-    {2, BUTTON_FX2_ON_ID, eDeckKind::GateButton, 34, 4, switchId(34), 0},
-    {2, BUTTON_FX2_B1_ID, eDeckKind::GateButton, 35, 4, switchId(37), 0},
-    {2, BUTTON_FX2_B2_ID, eDeckKind::GateButton, 36, 4, switchId(36), 0},
-    {2, BUTTON_FX2_B3_ID, eDeckKind::GateButton, 37, 4, switchId(35), 0},
-    {2, POTI_CUEMIX_K_ID, eDeckKind::Knob, 11, 4, potiId(3), 0},
+constexpr Deckora::DETAIL::tDeckGlobal s_aGlobals[] = {
+    {POTI_FX1_DW_ID, eDeckKind::Knob, 20, 4, potiId(9), 0, 0},
+    {POTI_FX1_K1_ID, eDeckKind::Knob, 21, 4, potiId(10), 0, 0},
+    {POTI_FX1_K2_ID, eDeckKind::Knob, 22, 4, potiId(11), 0, 0},
+    {POTI_FX1_K3_ID, eDeckKind::Knob, 23, 4, potiId(12), 0, 0},
+    {BUTTON_FX1_ON_ID, eDeckKind::GateButton, 24, 4, switchId(44), 0, 0},
+    {BUTTON_FX1_B1_ID, eDeckKind::GateButton, 25, 4, switchId(47), 0, 0},
+    {BUTTON_FX1_B2_ID, eDeckKind::GateButton, 26, 4, switchId(46), 0, 0},
+    {BUTTON_FX1_B3_ID, eDeckKind::GateButton, 27, 4, switchId(45), 0, 0},
+    {DIAL_GAINT_A_ID, eDeckKind::CompWheel, 60, 0, encoderId(5), 1, 0},
+    {DIAL_GAINT_B_ID, eDeckKind::CompWheel, 60, 1, encoderId(6), 1, 0},
+    {BUTTON_GAINP_A_ID, eDeckKind::GateButton, 61, 0, switchId(38), 1, 0},
+    {BUTTON_GAINP_B_ID, eDeckKind::GateButton, 61, 1, switchId(39), 1, 0},
+    {BUTTON_FX1_A_ID, eDeckKind::GateButton, 62, 0, switchId(43), 1, 0},
+    {BUTTON_FX1_B_ID, eDeckKind::GateButton, 62, 1, switchId(41), 1, 0},
+    {BUTTON_FX2_A_ID, eDeckKind::GateButton, 63, 0, switchId(42), 1, 0},
+    {BUTTON_FX2_B_ID, eDeckKind::GateButton, 63, 1, switchId(40), 1, 0},
+    {POTI_EQHI_A_ID, eDeckKind::Knob, 64, 0, potiId(17), 1, 0},
+    {POTI_EQHI_B_ID, eDeckKind::Knob, 64, 1, potiId(20), 1, 0},
+    {POTI_EQMID_A_ID, eDeckKind::Knob, 65, 0, potiId(18), 1, 0},
+    {POTI_EQMID_B_ID, eDeckKind::Knob, 65, 1, potiId(21), 1, 0},
+    {POTI_EQLOW_A_ID, eDeckKind::Knob, 66, 0, potiId(19), 1, 0},
+    {POTI_EQLOW_B_ID, eDeckKind::Knob, 66, 1, potiId(22), 1, 0},
+    {BUTTON_MCUE_A_ID, eDeckKind::GateButton, 68, 0, switchId(28), 1, 0},
+    {BUTTON_MCUE_B_ID, eDeckKind::GateButton, 68, 1, switchId(12), 1, 0},
+    {POTI_FADER_A_ID, eDeckKind::Knob, 69, 0, potiId(7), 1, kFader},
+    {POTI_FADER_B_ID, eDeckKind::Knob, 69, 1, potiId(8), 1, kFader},
+    {LEDCHAIN_LEVELMETER_A_ID, eDeckKind::Knob, 70, 0, potiId(100), 1, kMeter},
+    {LEDCHAIN_LEVELMETER_B_ID, eDeckKind::Knob, 70, 1, potiId(101), 1, kMeter},
+    {POTI_VOLUME_ID, eDeckKind::Knob, 69, 2, potiId(4), 1, 0},
+    {BUTTON_ASSIGN_C_ID, eDeckKind::GateButton, 0, 0, switchId(25), 1, 0},
+    {BUTTON_ASSIGN_D_ID, eDeckKind::GateButton, 0, 1, switchId(24), 1, 0},
+    {DIAL_BROWSET_ID, eDeckKind::CompWheel, 2, 4, encoderId(2), 1, 0},
+    {BUTTON_BROWSEP_ID, eDeckKind::GateButton, 3, 4, switchId(50), 1, kNoLED},
+    {BUTTON_LOAD_A_ID, eDeckKind::GateButton, 1, 0, switchId(27), 1, 0},
+    {BUTTON_LOAD_B_ID, eDeckKind::GateButton, 1, 1, switchId(26), 1, 0},
+    {POTI_XFADER_ID, eDeckKind::Knob, 10, 4, potiId(0), 1, 0},
+    {POTI_FX2_DW_ID, eDeckKind::Knob, 30, 4, potiId(13), 2, 0},
+    {POTI_FX2_K1_ID, eDeckKind::Knob, 31, 4, potiId(14), 2, 0},
+    {POTI_FX2_K2_ID, eDeckKind::Knob, 32, 4, potiId(15), 2, 0},
+    {POTI_FX2_K3_ID, eDeckKind::Knob, 33, 4, potiId(16), 2, 0},
+    {BUTTON_FX2_ON_ID, eDeckKind::GateButton, 34, 4, switchId(34), 2, 0},
+    {BUTTON_FX2_B1_ID, eDeckKind::GateButton, 35, 4, switchId(37), 2, 0},
+    {BUTTON_FX2_B2_ID, eDeckKind::GateButton, 36, 4, switchId(36), 2, 0},
+    {BUTTON_FX2_B3_ID, eDeckKind::GateButton, 37, 4, switchId(35), 2, 0},
+    {POTI_CUEMIX_K_ID, eDeckKind::Knob, 11, 4, potiId(3), 2, 0},
 };
 
 constexpr Deckora::DETAIL::tHotCueLEDs s_aHotCues[] = {
@@ -141,12 +130,6 @@ constexpr unsigned kScannedSwitches = 53;
 constexpr std::uint32_t s_aShiftLEDs[] = {61, 65};
 constexpr std::uint32_t s_aDarkLEDs[] = {27, 28, 29};
 constexpr std::size_t kPaletteIndex = 2;
-
-void addHotCueChildren(AssignmentMapCollBase& pages)
-{
-    for (const auto& page : pages.getPages())
-        DETAIL::AddMissingRGBAssignments(*page).applyToHotCues();
-}
 
 } // namespace
 
@@ -179,9 +162,7 @@ Map::Map(unsigned char) : DeckDJMap(kTypeName, m_aLeftPages, m_aMixerPages, m_aR
     const ButtonDefaultsGuard defaults(IButtonAssignment::eGate, false);
     setTemplateIntegerProperty(kMapPropShiftMode, 0, 1);
     setMapName("Template 1");
-    for (const tGlobalEntry& e : s_aGlobals)
-        addAssignment(makeDeckAssignment(e.eKind, e.szName, e.nNumber, e.nChannel, e.nFlags), e.nId,
-                      e.nSection, true);
+    Deckora::DETAIL::addDeckGlobals(*this, s_aGlobals, std::size(s_aGlobals));
     m_aLeftPages.add("Basic", true, 0);
     m_aLeftPages.add("Shift", false, 1);
     m_aMixerPages.add("Empty", true, 256);
@@ -203,25 +184,16 @@ bool Map::getAssignmentDisplayName(std::string& name) const
 
 void Map::onDeckPagesRead()
 {
-    addHotCueChildren(m_aLeftPages);
-    addHotCueChildren(m_aRightPages);
+    Deckora::DETAIL::addHotCueChildren(m_aLeftPages, s_aHotCues, std::size(s_aHotCues));
+    Deckora::DETAIL::addHotCueChildren(m_aRightPages, s_aHotCues, std::size(s_aHotCues));
 }
 
-MapHandler::MapHandler(ControllerBase* controller, unsigned)
-    : DeckMapHandler(kTypeName, new Map(0), controller)
+MapHandler::MapHandler(ControllerBase* controller, unsigned) : DeckModelMapHandler(kTypeName, controller)
 {
-    registerControlForMode(0, kLeftShiftSwitch, kMapPropShiftMode);
-    registerControlForMode(0, kLeftDeckSwitch, kMapPropDeckState);
-    registerControlForMode(2, kRightShiftSwitch, kMapPropShiftMode);
-    registerControlForMode(2, kRightDeckSwitch, kMapPropDeckState);
+    registerDeckButtons(kLeftShiftSwitch, kLeftDeckSwitch, kRightShiftSwitch, kRightDeckSwitch);
 }
 
 MapHandler::~MapHandler() = default;
-
-ControllerMap* MapHandler::createNewItem()
-{
-    return new Map();
-}
 
 void MapHandler::updateController(const tUpdateData& data)
 {

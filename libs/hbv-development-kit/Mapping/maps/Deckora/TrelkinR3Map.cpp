@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace VX::HWL2::Deckora::TrelkinR3
 {
@@ -86,19 +87,7 @@ constexpr tFXEntry s_aFXEntries[] = {
     {{BUTTON_FX1_B3_ID, BUTTON_FX2_B3_ID}, eDeckKind::Button, 27, {switchId(0), switchId(12)}},
 };
 
-/// A global entry with its own channel and section.
-struct tGlobalEntry
-{
-    const char* szName;
-    eDeckKind eKind;
-    unsigned char nNumber;
-    unsigned char nChannel;
-    ControlId nId;
-    unsigned char nSection;
-    unsigned char nFlags;
-};
-
-constexpr tGlobalEntry s_aSharedMixer[] = {
+constexpr Deckora::DETAIL::tDeckGlobal s_aSharedMixer[] = {
     {KNOB_MXS_K0_ID, eDeckKind::Knob, 69, 2, potiId(7), 1, 0},
     {BUTTON_MXS_B2_ID, eDeckKind::Button, 0, 0, switchId(17), 1, 0},
     {BUTTON_MXS_B3_ID, eDeckKind::Button, 0, 1, switchId(16), 1, 0},
@@ -169,9 +158,7 @@ std::unique_ptr<ControllerMap> Map::createEmptyMap() const
 
 void Map::fillSharedMixerAssignments()
 {
-    for (const tGlobalEntry& e : s_aSharedMixer)
-        addAssignment(makeDeckAssignment(e.eKind, e.szName, e.nNumber, e.nChannel, e.nFlags), e.nId,
-                      e.nSection, true);
+    Deckora::DETAIL::addDeckGlobals(*this, s_aSharedMixer, std::size(s_aSharedMixer));
 }
 
 void Map::fillMixerAssignments(unsigned strip)
@@ -190,8 +177,7 @@ void Map::fillFXAssignments(unsigned unit)
                       e.aIds[u], 2 * u, true);
 }
 
-MapHandler::MapHandler(ControllerBase* controller, unsigned)
-    : DeckMapHandler(kTypeName, new Map(), controller)
+MapHandler::MapHandler(ControllerBase* controller, unsigned) : DeckModelMapHandler(kTypeName, controller)
 {
     registerControlForMode(0, kLeftShiftSwitch, kMapPropShiftMode);
     registerControlForMode(2, kRightShiftSwitch, kMapPropShiftMode);
@@ -199,18 +185,13 @@ MapHandler::MapHandler(ControllerBase* controller, unsigned)
 
 MapHandler::~MapHandler() = default;
 
-ControllerMap* MapHandler::createNewItem()
-{
-    return new Map();
-}
-
 void MapHandler::onUIntPropertyChanged(std::uint32_t id, std::uint32_t value)
 {
     if (id == PropertyId::s_nLEDOffLevel)
         m_nOffBrightness.store(value);
     else if (id == PropertyId::s_nLEDOnLevel)
         m_nOnBrightness.store(value);
-    DeckMapHandler::onUIntPropertyChanged(id, value);
+    DeckModelMapHandler::onUIntPropertyChanged(id, value);
 }
 
 std::uint8_t MapHandler::idleShiftLevel(std::uint32_t onBrightness, std::uint32_t offBrightness)

@@ -109,55 +109,46 @@ constexpr unsigned char s_aVariantChannels[] = {0, 0, 2, 2, 1, 1, 3, 3};
 constexpr unsigned kVariantCount = 8;
 constexpr unsigned kDeckDShift = 7;
 
-struct tGlobalEntry
-{
-    const char* szName;
-    eDeckKind eKind;
-    unsigned char nNumber;
-    ControlId nId;
-    unsigned char nFlags;
+constexpr Deckora::DETAIL::tDeckGlobal s_aFX1Entries[] = {
+    {FOOTSWITCH_ID, eDeckKind::Footswitch, 13, 4, switchId(kFootswitchSwitch), 0, 0},
+    {POTI_FX1DW_ID, eDeckKind::Knob, 20, 4, potiId(28), 0, 0},
+    {POTI_FX1K1_ID, eDeckKind::Knob, 21, 4, potiId(29), 0, 0},
+    {POTI_FX1K2_ID, eDeckKind::Knob, 22, 4, potiId(30), 0, 0},
+    {POTI_FX1K3_ID, eDeckKind::Knob, 23, 4, potiId(31), 0, 0},
+    {BUTTON_FX1MODE_ID, eDeckKind::GateButton, 28, 4, switchId(67), 0, 0},
+    {BUTTON_FX1ON_ID, eDeckKind::GateButton, 24, 4, switchId(79), 0, 0},
+    {BUTTON_FX1B1_ID, eDeckKind::GateButton, 25, 4, switchId(78), 0, 0},
+    {BUTTON_FX1B2_ID, eDeckKind::GateButton, 26, 4, switchId(77), 0, 0},
+    {BUTTON_FX1B3_ID, eDeckKind::GateButton, 27, 4, switchId(76), 0, 0},
 };
 
-constexpr tGlobalEntry s_aFX1Entries[] = {
-    {FOOTSWITCH_ID, eDeckKind::Footswitch, 13, switchId(kFootswitchSwitch), 0},
-    {POTI_FX1DW_ID, eDeckKind::Knob, 20, potiId(28), 0},
-    {POTI_FX1K1_ID, eDeckKind::Knob, 21, potiId(29), 0},
-    {POTI_FX1K2_ID, eDeckKind::Knob, 22, potiId(30), 0},
-    {POTI_FX1K3_ID, eDeckKind::Knob, 23, potiId(31), 0},
-    {BUTTON_FX1MODE_ID, eDeckKind::GateButton, 28, switchId(67), 0},
-    {BUTTON_FX1ON_ID, eDeckKind::GateButton, 24, switchId(79), 0},
-    {BUTTON_FX1B1_ID, eDeckKind::GateButton, 25, switchId(78), 0},
-    {BUTTON_FX1B2_ID, eDeckKind::GateButton, 26, switchId(77), 0},
-    {BUTTON_FX1B3_ID, eDeckKind::GateButton, 27, switchId(76), 0},
+constexpr Deckora::DETAIL::tDeckGlobal s_aMasterEntries[] = {
+    {DIAL_TEMPOT_ID, eDeckKind::CompWheel, 2, 4, encoderId(2), 1, 0},
+    {BUTTON_TEMPOP_ID, eDeckKind::GateButton, 3, 4, switchId(82), 1, kNoLED},
+    {BUTTON_MSNAP_ID, eDeckKind::GateButton, 80, 4, switchId(9), 1, 0},
+    {BUTTON_MMASTER_ID, eDeckKind::GateButton, 81, 4, switchId(10), 1, 0},
+    {BUTTON_MQUANT_ID, eDeckKind::GateButton, 82, 4, switchId(11), 1, 0},
+    {POTI_MDW_ID, eDeckKind::Knob, 4, 4, potiId(7), 1, 0},
+    {BUTTON_MSIZE_ID, eDeckKind::GateButton, 5, 4, switchId(51), 1, 0},
+    {BUTTON_MDELETE_ID, eDeckKind::GateButton, 6, 4, switchId(8), 1, 0},
+    {BUTTON_MREC_ID, eDeckKind::GateButton, 7, 4, switchId(50), 1, 0},
+    {BUTTON_MPLAY_ID, eDeckKind::GateButton, 8, 4, switchId(49), 1, 0},
+    {BUTTON_MBROWSE_ID, eDeckKind::GateButton, 9, 4, switchId(48), 1, 0},
+    {POTI_XFADER_ID, eDeckKind::Knob, 10, 4, potiId(0), 1, 0},
 };
 
-constexpr tGlobalEntry s_aMasterEntries[] = {
-    {DIAL_TEMPOT_ID, eDeckKind::CompWheel, 2, encoderId(2), 0},
-    {BUTTON_TEMPOP_ID, eDeckKind::GateButton, 3, switchId(82), kNoLED},
-    {BUTTON_MSNAP_ID, eDeckKind::GateButton, 80, switchId(9), 0},
-    {BUTTON_MMASTER_ID, eDeckKind::GateButton, 81, switchId(10), 0},
-    {BUTTON_MQUANT_ID, eDeckKind::GateButton, 82, switchId(11), 0},
-    {POTI_MDW_ID, eDeckKind::Knob, 4, potiId(7), 0},
-    {BUTTON_MSIZE_ID, eDeckKind::GateButton, 5, switchId(51), 0},
-    {BUTTON_MDELETE_ID, eDeckKind::GateButton, 6, switchId(8), 0},
-    {BUTTON_MREC_ID, eDeckKind::GateButton, 7, switchId(50), 0},
-    {BUTTON_MPLAY_ID, eDeckKind::GateButton, 8, switchId(49), 0},
-    {BUTTON_MBROWSE_ID, eDeckKind::GateButton, 9, switchId(48), 0},
-    {POTI_XFADER_ID, eDeckKind::Knob, 10, potiId(0), 0},
-};
-
-constexpr tGlobalEntry s_aFX2Entries[] = {
-    {POTI_FX2DW_ID, eDeckKind::Knob, 30, potiId(32), 0},
-    {POTI_FX2K1_ID, eDeckKind::Knob, 31, potiId(33), 0},
-    {POTI_FX2K2_ID, eDeckKind::Knob, 32, potiId(34), 0},
-    {POTI_FX2K3_ID, eDeckKind::Knob, 33, potiId(35), 0},
-    {BUTTON_FX2MODE_ID, eDeckKind::GateButton, 38, switchId(66), 0},
-    {BUTTON_FX2ON_ID, eDeckKind::GateButton, 34, switchId(59), 0},
-    {BUTTON_FX2B1_ID, eDeckKind::GateButton, 35, switchId(58), 0},
-    {BUTTON_FX2B2_ID, eDeckKind::GateButton, 36, switchId(57), 0},
-    {BUTTON_FX2B3_ID, eDeckKind::GateButton, 37, switchId(56), 0},
-    {POTI_HPMIX_ID, eDeckKind::Knob, 11, potiId(3), 0},
-    {POTI_MIC_VOL_ID, eDeckKind::Knob, 12, potiId(4), 0},
+constexpr Deckora::DETAIL::tDeckGlobal s_aFX2Entries[] = {
+    {POTI_FX2DW_ID, eDeckKind::Knob, 30, 4, potiId(32), 2, 0},
+    {POTI_FX2K1_ID, eDeckKind::Knob, 31, 4, potiId(33), 2, 0},
+    {POTI_FX2K2_ID, eDeckKind::Knob, 32, 4, potiId(34), 2, 0},
+    {POTI_FX2K3_ID, eDeckKind::Knob, 33, 4, potiId(35), 2, 0},
+    {BUTTON_FX2MODE_ID, eDeckKind::GateButton, 38, 4, switchId(66), 2, 0},
+    {BUTTON_FX2ON_ID, eDeckKind::GateButton, 34, 4, switchId(59), 2, 0},
+    {BUTTON_FX2B1_ID, eDeckKind::GateButton, 35, 4, switchId(58), 2, 0},
+    {BUTTON_FX2B2_ID, eDeckKind::GateButton, 36, 4, switchId(57), 2, 0},
+    {BUTTON_FX2B3_ID, eDeckKind::GateButton, 37, 4, switchId(56), 2, 0},
+    {POTI_HPMIX_ID, eDeckKind::Knob, 11, 4, potiId(3), 2, 0},
+    {POTI_MIC_VOL_ID, eDeckKind::Knob, 12, 4, potiId(4), 2, 0},
 };
 
 /// A channel-strip control: its name without the strip letter and its ids on strips A to D.
@@ -229,20 +220,6 @@ void addStrip(AssignmentMap& map, unsigned strip)
             e.aIds[strip], 1, true);
 }
 
-template <std::size_t N>
-void addGlobals(AssignmentMap& map, const tGlobalEntry (&entries)[N], unsigned section)
-{
-    for (const tGlobalEntry& e : entries)
-        map.addAssignment(makeDeckAssignment(e.eKind, e.szName, e.nNumber, 4, e.nFlags), e.nId, section,
-                          true);
-}
-
-void addHotCueChildren(AssignmentMapCollBase& pages)
-{
-    for (const auto& page : pages.getPages())
-        DETAIL::AddMissingRGBAssignments(*page).applyToHotCues();
-}
-
 std::uint8_t litIf(bool on)
 {
     return on ? Deckora::DETAIL::kLEDLit : Deckora::DETAIL::kLEDUnlit;
@@ -290,13 +267,13 @@ Map::Map() : DeckDJMap(kTypeName, m_aLeftPages, m_aMixerPages, m_aRightPages)
     setTemplateIntegerProperty(kMapPropShiftMode, 0, 1);
     setTemplateIntegerProperty(kMapPropDeckState, 0, 1);
     setMapName("Template 1");
-    addGlobals(*this, s_aFX1Entries, 0);
+    Deckora::DETAIL::addDeckGlobals(*this, s_aFX1Entries, std::size(s_aFX1Entries));
     addStrip(*this, 2);
     addStrip(*this, 0);
-    addGlobals(*this, s_aMasterEntries, 1);
+    Deckora::DETAIL::addDeckGlobals(*this, s_aMasterEntries, std::size(s_aMasterEntries));
     addStrip(*this, 1);
     addStrip(*this, 3);
-    addGlobals(*this, s_aFX2Entries, 2);
+    Deckora::DETAIL::addDeckGlobals(*this, s_aFX2Entries, std::size(s_aFX2Entries));
     m_aLeftPages.add("Deck A - Basic", true, 0);
     m_aLeftPages.add("Deck A - Shift", false, 1);
     m_aLeftPages.add("Deck C - Basic", false, 2);
@@ -329,25 +306,16 @@ bool Map::getAssignmentDisplayName(std::string& name) const
 
 void Map::onDeckPagesRead()
 {
-    addHotCueChildren(m_aLeftPages);
-    addHotCueChildren(m_aRightPages);
+    Deckora::DETAIL::addHotCueChildren(m_aLeftPages, s_aHotCues, std::size(s_aHotCues));
+    Deckora::DETAIL::addHotCueChildren(m_aRightPages, s_aHotCues, std::size(s_aHotCues));
 }
 
-MapHandler::MapHandler(ControllerBase* controller, unsigned)
-    : DeckMapHandler(kTypeName, new Map(), controller)
+MapHandler::MapHandler(ControllerBase* controller, unsigned) : DeckModelMapHandler(kTypeName, controller)
 {
-    registerControlForMode(0, kLeftShiftSwitch, kMapPropShiftMode);
-    registerControlForMode(0, kLeftDeckSwitch, kMapPropDeckState);
-    registerControlForMode(2, kRightShiftSwitch, kMapPropShiftMode);
-    registerControlForMode(2, kRightDeckSwitch, kMapPropDeckState);
+    registerDeckButtons(kLeftShiftSwitch, kLeftDeckSwitch, kRightShiftSwitch, kRightDeckSwitch);
 }
 
 MapHandler::~MapHandler() = default;
-
-ControllerMap* MapHandler::createNewItem()
-{
-    return new Map();
-}
 
 void MapHandler::updateController(const tUpdateData& data)
 {
@@ -434,7 +402,7 @@ bool MapHandler::setButtonLEDLevels(ControllerMap* map)
 
 bool MapHandler::handleNavigationSwitch(unsigned controlIndex, bool pressed)
 {
-    if (DeckMapHandler::handleNavigationSwitch(controlIndex, pressed))
+    if (DeckModelMapHandler::handleNavigationSwitch(controlIndex, pressed))
         return true;
     if (controlIndex != kFootswitchInputA && controlIndex != kFootswitchInputB)
         return false;

@@ -287,21 +287,12 @@ void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
     }
 }
 
-MapHandler::MapHandler(ControllerBase* controller, unsigned)
-    : DeckMapHandler(kTypeName, new Map(), controller)
+MapHandler::MapHandler(ControllerBase* controller, unsigned) : DeckModelMapHandler(kTypeName, controller)
 {
-    registerControlForMode(0, kLeftShiftSwitch, kMapPropShiftMode);
-    registerControlForMode(0, kLeftDeckSwitch, kMapPropDeckState);
-    registerControlForMode(2, kRightShiftSwitch, kMapPropShiftMode);
-    registerControlForMode(2, kRightDeckSwitch, kMapPropDeckState);
+    registerDeckButtons(kLeftShiftSwitch, kLeftDeckSwitch, kRightShiftSwitch, kRightDeckSwitch);
 }
 
 MapHandler::~MapHandler() = default;
-
-ControllerMap* MapHandler::createNewItem()
-{
-    return new Map();
-}
 
 void MapHandler::updateController(const tUpdateData& data)
 {

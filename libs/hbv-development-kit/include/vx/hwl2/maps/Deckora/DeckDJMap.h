@@ -37,6 +37,21 @@ enum class eDeckKind : std::uint8_t
 Assignment* makeDeckAssignment(eDeckKind kind, const std::string& name, unsigned number, unsigned channel,
                                unsigned flags);
 
+/// A global assignment of a deck model's factory table.
+struct tDeckGlobal
+{
+    const char* szName;
+    eDeckKind eKind;
+    unsigned char nNumber;
+    unsigned char nChannel;
+    ControlId nId;
+    unsigned char nSection;
+    unsigned char nFlags;
+};
+
+/// Adds the entries, in table order.
+void addDeckGlobals(AssignmentMap& map, const tDeckGlobal* entries, std::size_t count);
+
 /// Changes the type of an assignment keeping the settings it had (behaviour, MIDI, flags, children).
 void changeTypeKeepingSettings(Assignment& assignment, IAssignment::eType type);
 
@@ -136,6 +151,9 @@ private:
     std::size_t m_nCount;
 };
 
+/// Gives the hot cues of every page of a set the colour children they lack.
+void addHotCueChildren(AssignmentMapCollBase& pages, const tHotCueLEDs* table, std::size_t count);
+
 /// The RGB LED of a button with colour children: black while disabled, nothing with fewer than three
 /// children, else by the first child's colour mode (single, dual, HSB, or the host's indexed value).
 /// Colour indices outside the palette leave the LED as it is. True when the LED changed.
@@ -150,6 +168,22 @@ public:
 
 protected:
     using DJMapHandler::DJMapHandler;
+    /// Registers the shift ('MpSm') and deck ('MpDs') buttons of the left (0) and right (2) sections.
+    void registerDeckButtons(unsigned leftShift, unsigned leftDeck, unsigned rightShift, unsigned rightDeck);
+};
+
+/// The handler of a deck model whose templates are `TMap()`.
+template <class TMap>
+class DeckModelMapHandler : public DeckMapHandler
+{
+public:
+    ControllerMap* createNewItem() override { return new TMap(); }
+
+protected:
+    DeckModelMapHandler(const char* typeName, ControllerBase* controller)
+        : DeckMapHandler(typeName, new TMap(), controller)
+    {
+    }
 };
 
 } // namespace VX::HWL2::Deckora::DETAIL

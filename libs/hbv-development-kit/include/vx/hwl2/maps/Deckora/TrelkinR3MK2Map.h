@@ -46,13 +46,12 @@ private:
     AssignmentMapColl<Page> m_aRightPages{"pagesRight"};
 };
 
-class MapHandler : public DETAIL::DeckMapHandler
+class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
     ~MapHandler() override;
 
-    ControllerMap* createNewItem() override;
     /// Shift LEDs lit, level meters, button LEDs (hot cues in colour) and three dark LEDs; the LEDs are
     /// sent when one changed.
     void updateController(const tUpdateData& data) override;

@@ -57,13 +57,12 @@ private:
     PageCollection m_aRightPages{"pagesRight"};
 };
 
-class MapHandler : public DETAIL::DeckMapHandler
+class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
     ~MapHandler() override;
 
-    ControllerMap* createNewItem() override;
     /// 'LED1' is the brightness of a lit shift LED, 'LED0' of an unlit one, both in percent.
     void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
     /// Level meters, button LEDs (hot cues on their second LED), the shift LEDs and the dark first

@@ -50,13 +50,12 @@ private:
     AssignmentMapColl<Page> m_aRightPages{"pagesRight"};
 };
 
-class MapHandler : public DETAIL::DeckMapHandler
+class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
     ~MapHandler() override;
 
-    ControllerMap* createNewItem() override;
     /// Digits, shift and deck LEDs, level meters and output LEDs, button LEDs (hot cues in colour) and
     /// fixed dark LEDs; sent only when one changed.
     void updateController(const tUpdateData& data) override;

@@ -64,13 +64,12 @@ private:
     PageCollection m_aRightPages{"pagesRight"};
 };
 
-class MapHandler : public DETAIL::DeckMapHandler
+class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
     ~MapHandler() override;
 
-    ControllerMap* createNewItem() override;
     /// Level meters, button LEDs, the shift and deck LEDs, fixed lit and dark LEDs; always sent.
     void updateController(const tUpdateData& data) override;
 };
