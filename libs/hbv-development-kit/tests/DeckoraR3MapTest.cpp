@@ -249,7 +249,9 @@ protected:
     {
         std::uint32_t led = 0;
         if (!second || !R3::getLEDForButton(button, led, true))
+        {
             EXPECT_TRUE(R3::getLEDForButton(button, led, false)) << button;
+        }
         return led;
     }
 

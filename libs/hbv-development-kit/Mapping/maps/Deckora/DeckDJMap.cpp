@@ -1,8 +1,8 @@
 #include "vx/hwl2/maps/Deckora/DeckDJMap.h"
 
 #include "vx/hwl2/Assignment.h"
-#include "vx/hwl2/Interfaces/LEDs.h"
 #include "vx/hwl2/XMLUtil.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 #include "vx/hwl2/maps/FactoryMapContent.h"
 
 #include <pugixml.hpp>
@@ -40,9 +40,6 @@ constexpr tNamePrefix s_aMK2Prefixes[] = {
     {"Button", 8},   {"Dial", 6},        {"Poti", 6},      {"Encoder", 8},
     {"Ledchain", 9}, {"Levelmeter", 11}, {"Jogwheel", 10},
 };
-
-constexpr std::uint8_t kHSBScale = 127;
-constexpr unsigned kLastIndexedColour = 18;
 
 } // namespace
 
@@ -200,13 +197,7 @@ void HotCueColourChildren::modifyAssignment(Assignment* assignment) const
                      [assignment](const tHotCueLEDs& e) { return assignment->getControlID() == e.szButton; });
     if (entry == end)
         return;
-    IMapStructures::DefaultColorInfo colours;
-    colours.nOnColorIndex = 2;
-    colours.nOffColorIndex = 1;
-    colours.bHSB = true;
-    IMapStructures::RGBLedIds leds;
-    std::copy(std::begin(entry->aLEDs), std::end(entry->aLEDs), leds.aIds);
-    m_rStorage.addRGBChildAssignments(assignment, colours, leds, 1);
+    addColorChildren(m_rStorage, assignment, entry->nFirstLED, 1);
 }
 
 void HotCueColourChildren::applyToHotCues() const
@@ -229,46 +220,6 @@ void DeckMapHandler::registerDeckButtons(unsigned leftShift, unsigned leftDeck, 
     registerControlForMode(SectionedDJMap::kLeftSection, leftDeck, kMapPropDeckState);
     registerControlForMode(SectionedDJMap::kRightSection, rightShift, kMapPropShiftMode);
     registerControlForMode(SectionedDJMap::kRightSection, rightDeck, kMapPropDeckState);
-}
-
-bool showColourButton(Interfaces::LEDs& leds, std::uint32_t led, const Assignment& button,
-                      const ColorPalette& palette)
-{
-    const auto& children = button.getChildren();
-    if (!button.isEnabled())
-        return leds.setLEDRGB(led, 0, 0, 0);
-    if (children.size() < 3)
-        return false;
-    const Assignment& first = *children[0];
-    const bool on = button.isButtonLEDOn();
-    auto sendEntry = [&](unsigned index, bool lit)
-    {
-        if (index >= palette.size())
-            return false;
-        const std::uint32_t word = lit ? palette[index].m_nLit : palette[index].m_nDimmed;
-        return leds.setLEDRGB(led, ColorRGBTuple::red(word), ColorRGBTuple::green(word),
-                              ColorRGBTuple::blue(word));
-    };
-    switch (first.getLEDColorMode())
-    {
-    case ILEDProperties::eDual:
-        return sendEntry(on ? first.getLEDOnColorIndex() : first.getLEDOffColorIndex(), true);
-    case ILEDProperties::eHSB:
-    {
-        auto scaled = [](const Assignment* a)
-        { return static_cast<std::uint8_t>(std::clamp(a->getValue(), 0.0f, 1.0f) * kHSBScale); };
-        return leds.setLEDHSB(led, scaled(children[0]), scaled(children[1]), scaled(children[2]));
-    }
-    case ILEDProperties::eIndexed:
-    {
-        const auto v = static_cast<unsigned>(button.getExternalMidiValue());
-        const auto colour = static_cast<LEDColor>(std::min(v & 0x1Fu, kLastIndexedColour));
-        return leds.setLEDColor(led, colour, static_cast<LEDState>((v >> 5) & 3u));
-    }
-    case ILEDProperties::eSingle:
-    default:
-        return sendEntry(first.getLEDOnColorIndex(), on);
-    }
 }
 
 } // namespace VX::HWL2::Deckora::DETAIL

@@ -4,6 +4,7 @@
 #include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 #include "vx/hwl2/models/Deckora/TrelkinR3MK2.h"
 
 #include <iterator>
@@ -121,9 +122,8 @@ constexpr Deckora::DETAIL::tDeckGlobal s_aGlobals[] = {
 };
 
 constexpr Deckora::DETAIL::tHotCueLEDs s_aHotCues[] = {
-    {BUTTON_CUE1_A_ID, {37, 38, 39}}, {BUTTON_CUE2_A_ID, {40, 41, 42}}, {BUTTON_CUE3_A_ID, {43, 44, 45}},
-    {BUTTON_CUE4_A_ID, {46, 47, 48}}, {BUTTON_CUE1_B_ID, {49, 50, 51}}, {BUTTON_CUE2_B_ID, {52, 53, 54}},
-    {BUTTON_CUE3_B_ID, {55, 56, 57}}, {BUTTON_CUE4_B_ID, {58, 59, 60}},
+    {BUTTON_CUE1_A_ID, 37}, {BUTTON_CUE2_A_ID, 40}, {BUTTON_CUE3_A_ID, 43}, {BUTTON_CUE4_A_ID, 46},
+    {BUTTON_CUE1_B_ID, 49}, {BUTTON_CUE2_B_ID, 52}, {BUTTON_CUE3_B_ID, 55}, {BUTTON_CUE4_B_ID, 58},
 };
 
 constexpr unsigned kScannedSwitches = 53;
@@ -133,7 +133,7 @@ constexpr std::size_t kPaletteIndex = 2;
 
 } // namespace
 
-DETAIL::AddMissingRGBAssignments::AddMissingRGBAssignments(IMapAssignmentStorage& storage)
+DETAIL::AddMissingRGBAssignments::AddMissingRGBAssignments(AssignmentMap& storage)
     : HotCueColourChildren(storage, s_aHotCues, std::size(s_aHotCues))
 {
 }
@@ -218,7 +218,7 @@ void MapHandler::updateController(const tUpdateData& data)
         if (a->getChildren().empty())
             note(leds->setLEDLevel(led, Deckora::DETAIL::buttonLEDLevel(*a)));
         else
-            note(Deckora::DETAIL::showColourButton(*leds, led, *a, palette));
+            note(Deckora::DETAIL::showPaletteColorButton(*leds, led, *a, palette));
     }
     for (const std::uint32_t led : s_aDarkLEDs)
         note(leds->setLEDLevel(led, Deckora::DETAIL::kLEDDark));

@@ -6,6 +6,7 @@
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/Interfaces/LEDDisplay.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 #include "vx/hwl2/models/Deckora/TrelkinR5MK2.h"
 
 #include <iterator>
@@ -191,9 +192,8 @@ constexpr tStripEntry s_aStripEntries[] = {
 };
 
 constexpr Deckora::DETAIL::tHotCueLEDs s_aHotCues[] = {
-    {BUTTON_CUE1_AC_ID, {52, 53, 54}}, {BUTTON_CUE2_AC_ID, {55, 56, 57}}, {BUTTON_CUE3_AC_ID, {58, 59, 60}},
-    {BUTTON_CUE4_AC_ID, {61, 62, 63}}, {BUTTON_CUE1_BD_ID, {64, 65, 66}}, {BUTTON_CUE2_BD_ID, {67, 68, 69}},
-    {BUTTON_CUE3_BD_ID, {70, 71, 72}}, {BUTTON_CUE4_BD_ID, {73, 74, 75}},
+    {BUTTON_CUE1_AC_ID, 52}, {BUTTON_CUE2_AC_ID, 55}, {BUTTON_CUE3_AC_ID, 58}, {BUTTON_CUE4_AC_ID, 61},
+    {BUTTON_CUE1_BD_ID, 64}, {BUTTON_CUE2_BD_ID, 67}, {BUTTON_CUE3_BD_ID, 70}, {BUTTON_CUE4_BD_ID, 73},
 };
 
 /// Fixed renames before the prefix rule.
@@ -227,7 +227,7 @@ std::uint8_t litIf(bool on)
 
 } // namespace
 
-DETAIL::AddMissingRGBAssignments::AddMissingRGBAssignments(IMapAssignmentStorage& storage)
+DETAIL::AddMissingRGBAssignments::AddMissingRGBAssignments(AssignmentMap& storage)
     : HotCueColourChildren(storage, s_aHotCues, std::size(s_aHotCues))
 {
 }
@@ -394,7 +394,7 @@ bool MapHandler::setButtonLEDLevels(ControllerMap* map)
         }
         else if (palette != nullptr && getRGBLEDForButton(i, 0, led))
         {
-            changed = Deckora::DETAIL::showColourButton(*m_pController, led, *a, *palette) || changed;
+            changed = Deckora::DETAIL::showPaletteColorButton(*m_pController, led, *a, *palette) || changed;
         }
     }
     return changed;

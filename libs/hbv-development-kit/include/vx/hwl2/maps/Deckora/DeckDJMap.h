@@ -1,7 +1,6 @@
 #pragma once
 
 #include "vx/hwl2/AssignmentMapColl.h"
-#include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/maps/Deckora/DJMap.h"
 #include "vx/hwl2/maps/Deckora/SectionedDJMap.h"
 
@@ -124,11 +123,11 @@ protected:
     AssignmentMapCollBase& m_rRightPages;
 };
 
-/// A hot-cue button and the three LEDs of its RGB LED (hue, saturation, brightness children).
+/// A hot-cue button and the first of the three LEDs of its RGB LED (hue, saturation, brightness children).
 struct tHotCueLEDs
 {
     const char* szButton;
-    std::uint32_t aLEDs[3];
+    std::uint32_t nFirstLED;
 };
 
 /// Gives a hot-cue button of the model's table that has no children yet its hue, saturation and
@@ -137,7 +136,7 @@ struct tHotCueLEDs
 class HotCueColourChildren : public AssignmentModifier
 {
 public:
-    HotCueColourChildren(IMapAssignmentStorage& storage, const tHotCueLEDs* table, std::size_t count)
+    HotCueColourChildren(AssignmentMap& storage, const tHotCueLEDs* table, std::size_t count)
         : m_rStorage(storage), m_pTable(table), m_nCount(count)
     {
     }
@@ -146,19 +145,13 @@ public:
     void applyToHotCues() const;
 
 private:
-    IMapAssignmentStorage& m_rStorage;
+    AssignmentMap& m_rStorage;
     const tHotCueLEDs* m_pTable;
     std::size_t m_nCount;
 };
 
 /// Gives the hot cues of every page of a set the colour children they lack.
 void addHotCueChildren(AssignmentMapCollBase& pages, const tHotCueLEDs* table, std::size_t count);
-
-/// The RGB LED of a button with colour children: black while disabled, nothing with fewer than three
-/// children, else by the first child's colour mode (single, dual, HSB, or the host's indexed value).
-/// Colour indices outside the palette leave the LED as it is. True when the LED changed.
-bool showColourButton(Interfaces::LEDs& leds, std::uint32_t led, const Assignment& button,
-                      const ColorPalette& palette);
 
 /// The map handler of the deck models: three device sections.
 class DeckMapHandler : public DJMapHandler

@@ -76,7 +76,7 @@ namespace DETAIL
 class AddMissingRGBAssignments : public Deckora::DETAIL::HotCueColourChildren
 {
 public:
-    explicit AddMissingRGBAssignments(IMapAssignmentStorage& storage);
+    explicit AddMissingRGBAssignments(AssignmentMap& storage);
 };
 
 } // namespace DETAIL
