@@ -377,12 +377,15 @@ void IPCPort::OSImpl::startReceiveLoop()
             {
                 nameThisThread(m_strName);
                 s_bInIPCReceiveThread = true;
+                auto loop = std::make_unique<DETAIL::ReceiveLoop>(
+                    m_strName, m_aListen.fd.get(), m_fdWake.get(), static_cast<DETAIL::IFrameSink&>(*this));
+                loop->setUp();
                 {
                     std::lock_guard<std::mutex> lock(start->mtx);
                     start->bStarted = true;
                 }
                 start->cv.notify_all();
-                runLoop(std::move(self));
+                runLoop(std::move(loop), std::move(self));
             },
             shared_from_this());
     }
@@ -438,11 +441,11 @@ void IPCPort::OSImpl::releaseListener()
     m_aListen = DETAIL::tBoundSocket{};
 }
 
-void IPCPort::OSImpl::runLoop(std::shared_ptr<OSImpl> self)
+void IPCPort::OSImpl::runLoop(std::unique_ptr<DETAIL::ReceiveLoop> loop, std::shared_ptr<OSImpl> self)
 {
     {
-        DETAIL::ReceiveLoop loop(m_strName, m_aListen.fd.get(), m_fdWake.get(), *this);
-        loop.run(m_bStop);
+        loop->run(m_bStop);
+        loop.reset();
         // The name is free again before the senders see their connections end.
         std::lock_guard<std::mutex> lock(m_mtxState);
         releaseListener();

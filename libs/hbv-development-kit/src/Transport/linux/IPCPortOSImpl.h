@@ -63,7 +63,7 @@ private:
     void markInvalidated();
     void onPeerGone(std::uint64_t watchId);
 
-    void runLoop(std::shared_ptr<OSImpl> self);
+    void runLoop(std::unique_ptr<DETAIL::ReceiveLoop> loop, std::shared_ptr<OSImpl> self);
     void releaseListener();
     void wake();
 

@@ -55,7 +55,7 @@ bool ReceiveLoop::setUp()
 
 void ReceiveLoop::run(const std::atomic<bool>& stop)
 {
-    if (!setUp())
+    if (!m_fdEpoll.valid() && !setUp())
     {
         traceLine("+IPC.Port", "Receive loop of port " + m_strName + " failed: " + std::strerror(errno));
         return;

@@ -49,6 +49,9 @@ public:
     ReceiveLoop(const ReceiveLoop&) = delete;
     ReceiveLoop& operator=(const ReceiveLoop&) = delete;
 
+    /// Makes the loop's descriptors. Done before the port counts as started, so a port that started
+    /// serves even when the process runs out of descriptors right afterwards.
+    bool setUp();
     /// Serves until `stop` is set (checked after each event and each frame) or the loop fails.
     void run(const std::atomic<bool>& stop);
 
@@ -67,7 +70,6 @@ private:
         bool bTimed = false;
     };
 
-    bool setUp();
     void acceptConnections();
     void pauseAccepting();
     void resumeAcceptingWhenDue();
