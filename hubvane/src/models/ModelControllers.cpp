@@ -2,7 +2,9 @@
 
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hwl2/server/DeckoraTrelkinP4.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 
 namespace VX::HBV1
@@ -15,6 +17,12 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinM3>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinM3::MapHandler>(controller, 0); });
+    }
+    if (className == "Deckora Trelkin P4")
+    {
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinP4>(
+            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinP4::MapHandler>(controller, id); });
     }
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
