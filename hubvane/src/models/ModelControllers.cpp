@@ -1,8 +1,14 @@
 #include "vx/hbv1/ModelControllers.h"
 
 #include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/maps/Deckora/TrelkinK2MK2Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
+#include "vx/hwl2/server/DeckoraTrelkinK2.h"
+#include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hwl2/server/DeckoraTrelkinP4.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 
 namespace VX::HBV1
@@ -15,6 +21,24 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinM3>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinM3::MapHandler>(controller, 0); });
+    }
+    if (className == "Deckora Trelkin P4")
+    {
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinP4>(
+            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinP4::MapHandler>(controller, id); });
+    }
+    if (className == "Deckora Trelkin K2 MK2")
+    {
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinK2MK2>(
+            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinK2MK2::MapHandler>(controller, id); });
+    }
+    if (className == "Deckora Trelkin K2")
+    {
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinK2>(
+            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinK2::MapHandler>(controller, id); });
     }
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();

@@ -9,17 +9,34 @@
 namespace VX::HWL2::SERVER
 {
 
-void ControllerBase::loadModelPreferences(const std::string& prefix)
+namespace
+{
+
+/// `prefix` + `name`, else `olderPrefix` + `name` when that prefix is given.
+bool getModelKey(const std::string& prefix, const std::string& olderPrefix, const char* name,
+                 unsigned int fallback, unsigned int& value)
+{
+    if (GP::Registry::get((prefix + name).c_str(), fallback, value, GP::Registry::eGetUserThenSystem))
+        return true;
+    return !olderPrefix.empty() &&
+           GP::Registry::get((olderPrefix + name).c_str(), fallback, value, GP::Registry::eGetUserThenSystem);
+}
+
+} // namespace
+
+void ControllerBase::loadModelPreferences(const std::string& prefix, const std::string& olderPrefix)
 {
     // The levels first: a changed start-up mode saves the preferences, and would write the levels that
     // were current before these were read over the stored ones.
     unsigned int onLevel = 100;
     unsigned int offLevel = 0;
-    GP::Registry::get((prefix + " LEDLevel On").c_str(), 100u, onLevel, GP::Registry::eGetUserThenSystem);
-    GP::Registry::get((prefix + " LEDLevel Off").c_str(), 0u, offLevel, GP::Registry::eGetUserThenSystem);
+    if (!getModelKey(prefix, olderPrefix, " LEDLevel On", 100u, onLevel))
+        onLevel = 100;
+    if (!getModelKey(prefix, olderPrefix, " LEDLevel Off", 0u, offLevel))
+        offLevel = 0;
     storeLEDLevels(onLevel, offLevel);
     unsigned int value = 0;
-    if (GP::Registry::get((prefix + " StartInMidiMode").c_str(), 0u, value, GP::Registry::eGetUserThenSystem))
+    if (getModelKey(prefix, olderPrefix, " StartInMidiMode", 0u, value))
         setStartupMode(value != 0 ? eModeMidi : eModeApplication);
 }
 
@@ -33,10 +50,11 @@ void ControllerBase::saveModelPreferences(const std::string& prefix) const
                       GP::Registry::eSetUser);
 }
 
-void ControllerBase::loadLockForApp(const std::string& prefix, std::atomic<bool>& locked)
+void ControllerBase::loadLockForApp(const std::string& prefix, std::atomic<bool>& locked,
+                                    const std::string& olderPrefix)
 {
     unsigned int value = 0;
-    if (GP::Registry::get((prefix + " LockForApp").c_str(), 0u, value, GP::Registry::eGetUserThenSystem))
+    if (getModelKey(prefix, olderPrefix, " LockForApp", 0u, value))
         locked.store(value != 0);
 }
 

@@ -57,7 +57,7 @@ void HIDController::shutdown()
     }
 }
 
-bool HIDController::init()
+void HIDController::wireVirtualMidiPort()
 {
     if (m_pMidiPort)
     {
@@ -66,6 +66,19 @@ bool HIDController::init()
                    std::uint32_t length, const Timestamp& t)
             { processMidiData(portType, portIndex, data, length, t); });
     }
+}
+
+void HIDController::replaceVirtualMidiPort(std::unique_ptr<MIDIDevice> port)
+{
+    if (m_pMidiPort)
+        m_pMidiPort->stop();
+    m_pMidiPort = std::move(port);
+    wireVirtualMidiPort();
+}
+
+bool HIDController::init()
+{
+    wireVirtualMidiPort();
     m_pHIDDevice->setInputReportCallback([this](const HIDReport& report, const Timestamp& t)
                                          { processInputReport(report, t); });
     return ControllerBase::init();

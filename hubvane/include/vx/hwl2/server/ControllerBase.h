@@ -255,12 +255,15 @@ protected:
     // The preferences and settings that every model keeps alike, under keys made of `prefix` (the device
     // name, or the name with the unit number) and the setting's name.
     /// " StartInMidiMode" (only when present: the start-up mode), " LEDLevel On" (100 when missing) and
-    /// " LEDLevel Off" (0 when missing); the levels are used as read.
-    void loadModelPreferences(const std::string& prefix);
+    /// " LEDLevel Off" (0 when missing); the levels are used as read. Each key missing under `prefix` is
+    /// read under `olderPrefix` when one is given (older keys are read, never written).
+    void loadModelPreferences(const std::string& prefix, const std::string& olderPrefix = std::string());
     /// Writes the three keys of `loadModelPreferences`.
     void saveModelPreferences(const std::string& prefix) const;
-    /// The class-wide lock for application of a model: " LockForApp", only when the key is present.
-    static void loadLockForApp(const std::string& prefix, std::atomic<bool>& locked);
+    /// The class-wide lock for application of a model: " LockForApp", only when the key is present (under
+    /// `prefix`, else under `olderPrefix` when one is given).
+    static void loadLockForApp(const std::string& prefix, std::atomic<bool>& locked,
+                               const std::string& olderPrefix = std::string());
     /// 'DgL' answers "true" or 0 at +20; 'DsL' takes (+20 == "true") and writes the key when it changed.
     /// False for any other code.
     static bool onLockForAppMessage(const std::string& prefix, std::atomic<bool>& locked, Message& message);

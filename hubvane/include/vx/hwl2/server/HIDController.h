@@ -74,12 +74,16 @@ protected:
 
     /// The models' constructors hand over their virtual MIDI port.
     void setVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
+    /// After `init`: the port in use stops and goes, `port` takes its place with its input wired here (the
+    /// multi-unit models name their port after the unit). Started by the next `postConnect`.
+    void replaceVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
 
     /// The levels last written per LED; 0xFF makes the next update write the LED.
     std::vector<std::uint8_t> m_vecLEDReportCache;
 
 private:
     void forgetCounters();
+    void wireVirtualMidiPort();
 
     HIDDevice* m_pHIDDevice;
     std::unique_ptr<MIDIDevice> m_pMidiPort;
