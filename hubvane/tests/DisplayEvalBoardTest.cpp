@@ -3,8 +3,13 @@
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 #include "ModelServerFixture.h"
 #include "vx/hbv1/ModelControllers.h"
+#include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/MessageTypes.h"
+#include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 namespace DisplayEvalBoardTests
 {
@@ -14,6 +19,34 @@ namespace
 
 using namespace ModelServerFixtureHelpers;
 using VX::HWL2::SERVER::DisplayEvalBoard;
+namespace Probe = VX::UIA::Testing;
+namespace Bulk = VX::HWL2::Display::Bulk;
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+
+/// A client's 'dsD' request for display 0 carrying one compressed update (format 96) of `picture` placed
+/// at (x, y) of the display, as an application encodes it.
+std::unique_ptr<VX::HWL2::MsgDisplayDraw> bulkDraw(const VX::UIA::Picture& picture, unsigned x, unsigned y)
+{
+    const unsigned width = unsigned(picture.getWidth()), height = unsigned(picture.getHeight());
+    std::vector<unsigned int> buffer(64 + width * height);
+    auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
+    Bulk::WriteWindowRequest(bytes, 0, 0, x, y, width, height,
+                             VX::HWL2::Display::eDataFormatCompressedRGB565);
+    unsigned int* out = buffer.data() + Bulk::WriteWindowRequest::s_nSize / 4;
+    EXPECT_TRUE(Bulk::renderPixelData(picture, 0, 0, width, height,
+                                      VX::HWL2::Display::eDataFormatCompressedRGB565, out,
+                                      unsigned(4 * (buffer.size() - 8)), nullptr));
+    auto* end = reinterpret_cast<unsigned char*>(out);
+    Bulk::EndOfUpdateRequest(end, 0);
+    const std::size_t size = std::size_t(end - bytes) + Bulk::EndOfUpdateRequest::s_nSize;
+    std::uint8_t* area = nullptr;
+    auto message =
+        VX::HWL2::MsgDisplayDraw::create(0, {int(x), int(y), int(x + width), int(y + height)}, size, area);
+    std::copy(bytes, bytes + size, area);
+    message->setPictureDataSize(std::uint32_t(size));
+    return message;
+}
 
 class DisplayEvalBoardTest : public ModelServerFixture
 {
@@ -22,12 +55,17 @@ protected:
     {
         ModelServerFixture::SetUp();
         rig().plug(0xBABE, "EVAL-1");
+        m_pLCD = std::make_unique<VX::HBV1::TESTING::LCDRecorder>(
+            rig(), DisplayEvalBoard::s_nDisplayWidth, DisplayEvalBoard::s_nDisplayHeight,
+            VX::HWL2::Display::eDataFormatCompressedRGB565);
+        m_nBulk = m_pLCD->plugBulkInterface(0xBABE, "EVAL-1");
         m_pBoard = std::make_shared<DisplayEvalBoard>();
         rig().attach(m_pBoard);
     }
     void TearDown() override
     {
         m_pBoard.reset();
+        m_pLCD.reset();
         ModelServerFixture::TearDown();
     }
     /// An application that holds the board.
@@ -39,6 +77,8 @@ protected:
     }
 
     std::shared_ptr<DisplayEvalBoard> m_pBoard;
+    std::unique_ptr<VX::HBV1::TESTING::LCDRecorder> m_pLCD;
+    VX::HWL2::USBDeviceOSHandle m_nBulk = 0;
 };
 
 TEST_F(DisplayEvalBoardTest, WithOnlyTheSleepClientTheLEDsGoDark)
@@ -118,11 +158,51 @@ TEST_F(DisplayEvalBoardTest, ADrawRequestWhileDisconnectedIsHandledAndDrawsNothi
     const std::uint64_t app = takeBoard();
     rig().disconnect();
     rig().clearWrites();
-    Request draw(VX::HWL2::eMsgDisplayDraw, {0, 0, 0, 0, 0});
-    EXPECT_TRUE(clients().request(app, draw));
+    VX::UIA::Picture picture;
+    picture.setSize(2, 1);
+    picture.clear(kRed);
+    auto draw = bulkDraw(picture, 0, 0);
+    EXPECT_TRUE(clients().request(app, *draw));
     EXPECT_TRUE(rig().getBus().getWrites(rig().getHandle()).empty());
+    EXPECT_TRUE(rig().getBus().getWrites(m_nBulk).empty());
+    ASSERT_TRUE(m_pLCD->update());
+    EXPECT_EQ(Probe::findBounds(m_pLCD->getPicture(), 0), VX::GP::Rect{}) << "nothing drawn";
     Request backlight(VX::HWL2::makeMessageCode("dsB"), {0, 50});
     EXPECT_FALSE(clients().request(app, backlight)) << "without an LCD interface the base leaves it";
+}
+
+TEST_F(DisplayEvalBoardTest, ADrawRequestWhileConnectedReachesTheBulkPipeAndTheDisplay)
+{
+    ASSERT_TRUE(rig().connect());
+    const std::uint64_t app = takeBoard();
+    EXPECT_EQ(m_pBoard->getMaxRequestSize(), 16u * 800 * 480 * 2 + 68) << "room for the client's updates";
+    // Four columns of red then blue, two rows high, at (100, 50).
+    VX::UIA::Picture picture;
+    picture.setSize(8, 2);
+    picture.clear(kRed);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 4; x < 8; ++x)
+            picture.getPixels()[y * 8 + x] = kBlue;
+    auto draw = bulkDraw(picture, 100, 50);
+    EXPECT_TRUE(clients().request(app, *draw));
+    EXPECT_TRUE(draw->getResult());
+    ASSERT_TRUE(m_pLCD->update());
+    EXPECT_EQ(m_pLCD->getBulkTransferCount(), 1u);
+    const VX::UIA::Picture& shown = m_pLCD->getPicture();
+    EXPECT_EQ(Probe::checkFilled(shown, {100, 50, 104, 52}, kRed), "");
+    EXPECT_EQ(Probe::checkFilled(shown, {104, 50, 108, 52}, kBlue), "");
+    EXPECT_EQ(Probe::findBounds(shown, 0), (VX::GP::Rect{100, 50, 108, 52}));
+
+    // The board goes and comes back: the display finds the vendor interface again and draws on it.
+    rig().disconnect();
+    EXPECT_FALSE(rig().getBus().isOpen(m_nBulk));
+    ASSERT_TRUE(rig().connect());
+    picture.clear(kWhite);
+    auto again = bulkDraw(picture, 0, 478);
+    EXPECT_TRUE(clients().request(app, *again));
+    ASSERT_TRUE(m_pLCD->update());
+    EXPECT_EQ(m_pLCD->getBulkTransferCount(), 2u);
+    EXPECT_EQ(Probe::checkFilled(m_pLCD->getPicture(), {0, 478, 8, 480}, kWhite), "");
 }
 
 using ModelControllersTest = ModelServerFixture;

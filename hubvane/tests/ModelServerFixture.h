@@ -3,9 +3,7 @@
 // A model controller on its rig, with a fresh preferences folder and the service's registry open.
 #include "TestRequest.h"
 #include "vx/gp/Registry.h"
-#include "vx/gp/Registry2.h"
-#include "vx/gp/testing/ScopedEnv.h"
-#include "vx/gp/testing/TempFolder.h"
+#include "vx/gp/testing/PreferenceTesting.h"
 #include "vx/hbv1/testing/ModelRig.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgControlEvents.h"
@@ -34,20 +32,19 @@ inline std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesOf(Bytes byt
     return entries;
 }
 
-class ModelServerFixture : public testing::Test
+class ModelServerFixture : public VX::GP::Testing::PreferencesFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_aTemp.path().empty());
-        VX::GP::Registry2::init();
+        PreferencesFixture::SetUp();
         ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
     }
     void TearDown() override
     {
+        // The controller writes its preferences while the registry is still open.
         m_pRig.reset();
-        VX::GP::Registry::deInit();
-        VX::GP::Registry2::deInit();
+        PreferencesFixture::TearDown();
     }
 
     VX::HBV1::TESTING::HIDModelRig& rig() { return *m_pRig; }
@@ -68,10 +65,6 @@ protected:
         EXPECT_TRUE(clients().request(key, request));
     }
 
-    VX::GP::Testing::TempFolder m_aTemp;
-    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
-    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
-    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", m_aTemp.file("system").c_str()};
     std::unique_ptr<VX::HBV1::TESTING::HIDModelRig> m_pRig =
         std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
 };

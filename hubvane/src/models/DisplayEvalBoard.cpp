@@ -3,6 +3,7 @@
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
+#include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/SleepModeClient.h"
 
@@ -19,7 +20,9 @@ constexpr std::uint32_t s_nEvalInputSize = 5;
 // 80 LEDs, 16 switches, 8 four-bit encoders.
 const ControllerUIConfig DisplayEvalBoard::s_aConfig{80, 16, 0, 0, 0, 8, 0, 0};
 
-DisplayEvalBoard::DisplayEvalBoard() : SimpleLEDsImplBase("Display Evaluation Board", s_aConfig)
+DisplayEvalBoard::DisplayEvalBoard()
+    : SimpleLEDsImplBase("Display Evaluation Board", s_aConfig),
+      BulkDisplayImplementation(s_nDisplayWidth, s_nDisplayHeight, s_nDisplayFormat, s_nDisplayCount, *this)
 {
     setMaxLEDLevel(127);
 }
@@ -54,6 +57,18 @@ void DisplayEvalBoard::registerInternalClientsFor(std::shared_ptr<ControllerBase
     chooseNewFocusClient(eModeApplication, false);
 }
 
+void DisplayEvalBoard::postConnect()
+{
+    initializeDisplays();
+    HIDController::postConnect();
+}
+
+void DisplayEvalBoard::preDisconnect()
+{
+    disconnectDisplays();
+    HIDController::preDisconnect();
+}
+
 void DisplayEvalBoard::processInputReport(const HIDReport& report, const Timestamp& t)
 {
     if (report.getReportId() != s_nInputReportId || report.getLength() < s_nEvalInputSize)
@@ -67,6 +82,11 @@ bool DisplayEvalBoard::onDisplayMessage(std::uint64_t key, Message& message)
 {
     if (message.getCode() != eMsgDisplayDraw)
         return HIDController::onDisplayMessage(key, message);
+    if (isConnected())
+    {
+        MsgDisplayDraw draw(message);
+        onDrawDisplayMessage(draw);
+    }
     return true;
 }
 

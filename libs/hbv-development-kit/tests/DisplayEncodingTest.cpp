@@ -1,7 +1,10 @@
 #include "vx/hwl2/DisplayEncoding.h"
+#include "vx/hwl2/testing/DisplayDecoding.h"
 #include "vx/uia/Picture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <random>
 #include <vector>
@@ -251,47 +254,128 @@ TEST(DisplayEncodingTest, StreamsThatCannotBeWrittenAreRefused)
     EXPECT_TRUE(ok);
 }
 
-/// Applies a compressed stream of format 80 to the previous frame's units.
-std::vector<std::uint32_t> decode80(const std::vector<std::uint32_t>& words, std::vector<std::uint32_t> units)
+/// One bulk update of the whole picture in `format` against `previous`, as the display receives it.
+Bytes bulkUpdate(const VX::UIA::Picture& current, unsigned format, const VX::UIA::Picture* previous)
 {
-    std::size_t at = 0, unit = 0;
-    while (at < words.size())
-    {
-        const std::uint32_t command = words[at] >> 24, count = words[at] & 0xFFFFFF;
-        ++at;
-        if (command == 3)
-            break;
-        for (std::uint32_t i = 0; i < count; ++i, ++unit)
-            if (command == 0)
-                units.at(unit) = words.at(at + i);
-            else if (command == 1)
-                units.at(unit) = words.at(at);
-        at += command == 0 ? count : command == 1 ? 1 : 0;
-    }
-    return units;
+    const unsigned width = unsigned(current.getWidth()), height = unsigned(current.getHeight());
+    std::vector<unsigned int> buffer(16 + 2 * width * height);
+    auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
+    Bulk::WriteWindowRequest(bytes, 0, 0, 0, 0, width, height, eDataFormat(format));
+    unsigned int* out = buffer.data() + Bulk::WriteWindowRequest::s_nSize / 4;
+    EXPECT_TRUE(Bulk::renderPixelData(current, 0, 0, width, height, eDataFormat(format), out,
+                                      unsigned(4 * buffer.size() - 32), previous));
+    auto* end = reinterpret_cast<unsigned char*>(out);
+    Bulk::EndOfUpdateRequest(end, 0);
+    return Bytes(bytes, end + Bulk::EndOfUpdateRequest::s_nSize);
 }
 
 TEST(DisplayEncodingTest, ACompressedStreamRebuildsTheFrameFromThePreviousOne)
 {
     std::mt19937 random(7);
-    for (int round = 0; round < 200; ++round)
-    {
-        const int width = 1 + int(random() % 12), height = 1 + int(random() % 4);
-        std::vector<unsigned> before(std::size_t(width * height)), after(before.size());
-        for (std::size_t i = 0; i < before.size(); ++i)
+    // Colours whose components survive 5 and 6 bits, so format 96 gives them back exactly.
+    const unsigned colours[] = {0xFF000000u, 0xFFFF0000u, 0xFF00FFFFu};
+    for (unsigned format : {80u, 96u})
+        for (int round = 0; round < 200; ++round)
         {
-            before[i] = 0xFF000000u | (random() % 3);
-            after[i] = random() % 2 == 0 ? before[i] : 0xFF000000u | (random() % 3);
+            const int width = 2 * (1 + int(random() % 6)), height = 1 + int(random() % 4);
+            std::vector<unsigned> before(std::size_t(width * height)), after(before.size());
+            for (std::size_t i = 0; i < before.size(); ++i)
+            {
+                before[i] = colours[random() % 3];
+                after[i] = random() % 2 == 0 ? before[i] : colours[random() % 3];
+            }
+            auto current = picture(width, height, after);
+            auto previous = picture(width, height, before);
+            const Bytes update = bulkUpdate(*current, format, previous.get());
+            auto shown = picture(width, height, before);
+            VX::UIA::Picture* displays[] = {shown.get()};
+            ASSERT_TRUE(VX::HWL2::TESTING::applyBulkTransfer(displays, 1, update.data(), update.size()));
+            EXPECT_EQ(std::vector<unsigned>(shown->getPixels(), shown->getPixels() + after.size()), after)
+                << "format " << format << " round " << round;
         }
-        auto current = picture(width, height, after);
-        auto previous = picture(width, height, before);
-        bool ok = false;
-        const auto words = encode(*current, 0, 0, unsigned(width), unsigned(height), 80, previous.get(), ok);
-        ASSERT_TRUE(ok);
-        std::vector<std::uint32_t> expected(after.begin(), after.end());
-        EXPECT_EQ(decode80(words, std::vector<std::uint32_t>(before.begin(), before.end())), expected)
-            << "round " << round;
+}
+
+TEST(DisplayEncodingTest, PixelsOfEveryFormatDecodeBack)
+{
+    // Pure colours, opaque and (for the formats that carry it) transparent.
+    for (unsigned format = 16; format <= 33; ++format)
+        for (unsigned pixel : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0x00FFFF00u})
+        {
+            unsigned bytesPerPixel = 0, pixelsPerByte = 0;
+            bool alpha = false, flagB = false;
+            ASSERT_TRUE(
+                getDataFormatProperties(eDataFormat(format), bytesPerPixel, pixelsPerByte, alpha, flagB));
+            unsigned char buffer[4] = {};
+            unsigned char* out = buffer;
+            renderPixel(pixel, eDataFormat(format), out);
+            const unsigned char* in = buffer;
+            const unsigned expected = alpha ? pixel : (pixel | 0xFF000000u);
+            EXPECT_EQ(VX::HWL2::TESTING::decodePixel(in, eDataFormat(format)), expected)
+                << "format " << format;
+            EXPECT_EQ(in, out) << "format " << format;
+        }
+}
+
+TEST(DisplayEncodingTest, MalformedBulkTransfersAreRefused)
+{
+    auto current = picture(2, 1, {0xFFFF0000u, 0xFF0000FFu});
+    const Bytes update = bulkUpdate(*current, 96, nullptr);
+    auto shown = picture(2, 1, {0, 0});
+    VX::UIA::Picture* displays[] = {shown.get()};
+    for (std::size_t cut : {std::size_t(1), std::size_t(4), std::size_t(update.size() - 16)})
+        EXPECT_FALSE(VX::HWL2::TESTING::applyBulkTransfer(displays, 1, update.data(), update.size() - cut));
+    Bytes otherDisplay = update;
+    otherDisplay[2] = 1;
+    EXPECT_FALSE(VX::HWL2::TESTING::applyBulkTransfer(displays, 1, otherDisplay.data(), otherDisplay.size()));
+    Bytes tooMany = update;
+    tooMany[16 + 3] = 9; // a literal run of nine units in a window of one
+    EXPECT_FALSE(VX::HWL2::TESTING::applyBulkTransfer(displays, 1, tooMany.data(), tooMany.size()));
+}
+
+TEST(DisplayEncodingTest, PixelReportsDecodeIntoTheirRectangle)
+{
+    struct tCase
+    {
+        unsigned nFormat;
+        Bytes collReport;
+        std::vector<std::pair<int, int>> collBlack; // every other pixel touched is white
+        int nTouched;
+    };
+    const unsigned kRed = 0xFFFF0000u;
+    const tCase cases[] = {
+        // Columns 1 and 2 of page 0: the least significant bit on top.
+        {0, {1, 0, 0, 0, 2, 0, 1, 0, 0x01, 0x80}, {{1, 0}, {2, 7}}, 16},
+        // Byte 1 of row 2: the most significant bit leftmost.
+        {1, {1, 0, 2, 0, 1, 0, 1, 0, 0x81}, {{8, 2}, {15, 2}}, 8},
+    };
+    for (const tCase& c : cases)
+    {
+        auto shown = picture(16, 8, std::vector<unsigned>(16 * 8, 0));
+        ASSERT_TRUE(VX::HWL2::TESTING::applyPixelReport(*shown, eDataFormat(c.nFormat), c.collReport.data(),
+                                                        c.collReport.size()));
+        int touched = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const unsigned pixel = shown->getPixels()[y * 16 + x];
+                const bool black = std::find(c.collBlack.begin(), c.collBlack.end(), std::make_pair(x, y)) !=
+                                   c.collBlack.end();
+                if (pixel != 0)
+                    ++touched;
+                const unsigned expected = black ? 0xFF000000u : pixel != 0 ? 0xFFFFFFFFu : 0u;
+                EXPECT_EQ(pixel, expected) << c.nFormat << " at " << x << "," << y;
+            }
+        EXPECT_EQ(touched, c.nTouched) << c.nFormat;
     }
+    auto shown = picture(4, 2, std::vector<unsigned>(8, 0));
+    const Bytes colour{3, 0, 1, 0, 1, 0, 1, 0, 0xF8, 0x00};
+    ASSERT_TRUE(VX::HWL2::TESTING::applyPixelReport(*shown, eDataFormatRGB565, colour.data(), colour.size()));
+    EXPECT_EQ(shown->getPixels()[4 + 3], kRed);
+    EXPECT_FALSE(
+        VX::HWL2::TESTING::applyPixelReport(*shown, eDataFormatRGB565, colour.data(), colour.size() - 1))
+        << "data shorter than the rectangle";
+    EXPECT_FALSE(VX::HWL2::TESTING::applyPixelReport(*shown, eDataFormatCompressedRGB565, colour.data(),
+                                                     colour.size()));
 }
 
 TEST(DisplayEncodingTest, ST7565PPagesSetDarkPixels)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/server/BulkDisplayImplementation.h"
 #include "vx/hwl2/server/HIDController.h"
 
 namespace VX::HWL2::SERVER
@@ -8,15 +9,20 @@ namespace VX::HWL2::SERVER
 
 /// The service controller of the display evaluation board (product 0xBABE, its device class off unless
 /// its device file exists): 16 buttons and eight 4-bit encoders in input report 1, 80 LEDs in output
-/// report 0x80, one 800 × 480 display. No MIDI mode: only the sleep client, which keeps the LEDs dark
-/// while no application holds the board.
-class DisplayEvalBoard : public Interfaces::SimpleLEDsImplBase<HIDController>
+/// report 0x80, one 800 × 480 colour display taking compressed bulk updates (format 96) over the board's
+/// vendor interface. No MIDI mode: only the sleep client, which keeps the LEDs dark while no application
+/// holds the board. The display is not offered as the LCD interface: only the focus client's draw
+/// requests reach it.
+class DisplayEvalBoard : public Interfaces::SimpleLEDsImplBase<HIDController>,
+                         public BulkDisplayImplementation
 {
 public:
     static constexpr std::uint8_t s_nInputReportId = 1;
     static constexpr std::uint8_t s_nLEDReportId = 0x80;
     static constexpr std::uint32_t s_nDisplayWidth = 800;
     static constexpr std::uint32_t s_nDisplayHeight = 480;
+    static constexpr std::uint8_t s_nDisplayFormat = 96;
+    static constexpr std::uint8_t s_nDisplayCount = 1;
 
     DisplayEvalBoard();
     ~DisplayEvalBoard() override;
@@ -28,6 +34,10 @@ public:
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
 protected:
+    /// The display (its bulk interface found again on every connection), then the input reports.
+    void postConnect() override;
+    /// The bulk interface closes with the device, so a board that comes back draws on its new one.
+    void preDisconnect() override;
     /// A draw request is handled in any case; while the board is away nothing is drawn.
     bool onDisplayMessage(std::uint64_t key, Message& message) override;
 };
