@@ -3,6 +3,9 @@
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hwl2/server/DeckoraTrelkinR3.h"
+#include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
+#include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 
 namespace VX::HBV1
@@ -16,6 +19,13 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinM3::MapHandler>(controller, 0); });
     }
+    // No map handlers for these decks yet: they run without a mapping client until they exist.
+    if (className == "Deckora Trelkin R3 MK2")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3MK2>(nullptr);
+    if (className == "Deckora Trelkin R3")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3>(nullptr);
+    if (className == "Deckora Trelkin R5 MK2")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5MK2>(nullptr);
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
