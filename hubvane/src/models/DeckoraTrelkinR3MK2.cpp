@@ -1,6 +1,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
 
 #include "ChangedLEDReports.h"
+#include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -163,25 +164,12 @@ void DeckoraTrelkinR3MK2::onSwitchEvents(MsgSwitchesChanged& record)
 {
     if (!record.isConsistent())
         return;
-    std::uint32_t i = 0;
-    while (i < record.getEntryCount())
-    {
-        const SwitchEvent event = record.getEntry(i);
-        const bool pressed = event.m_nState != 0;
-        if (!m_aModeToggle.update(event.m_nIndex, pressed) || !pressed || !m_aModeToggle.isComplete())
-        {
-            ++i;
-            continue;
-        }
-        // An application holding the device keeps it, and its press, while the lock is set.
-        if (s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication())
-        {
-            ++i;
-            continue;
-        }
-        record.removeEntry(i);
-        toggleMode();
-    }
+    // An application holding the device keeps it, and its press, while the lock is set.
+    PairToggle::apply(*this, m_aModeToggle, record,
+                      [this] {
+                          return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication &&
+                                 isHeldByApplication();
+                      });
     if (record.getEntryCount() > 0)
         HIDController::onSwitchEvents(record);
 }
