@@ -2,6 +2,9 @@
 
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR3MK2Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
 #include "vx/hwl2/server/DeckoraTrelkinR3.h"
 #include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
@@ -19,13 +22,19 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinM3::MapHandler>(controller, 0); });
     }
-    // No map handlers for these decks yet: they run without a mapping client until they exist.
+    // The decks run their own templates (unit 0).
     if (className == "Deckora Trelkin R3 MK2")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3MK2>(nullptr);
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3MK2>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR3MK2::MapHandler>(controller, 0); });
     if (className == "Deckora Trelkin R3")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3>(nullptr);
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR3::MapHandler>(controller, 0); });
     if (className == "Deckora Trelkin R5 MK2")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5MK2>(nullptr);
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5MK2>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR5MK2::MapHandler>(controller, 0); });
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
