@@ -5,10 +5,16 @@
 #include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR3MK2Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
 #include "vx/hwl2/server/DeckoraTrelkinP4.h"
+#include "vx/hwl2/server/DeckoraTrelkinR3.h"
+#include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
+#include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 
 namespace VX::HBV1
@@ -40,6 +46,19 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
             [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinK2::MapHandler>(controller, id); });
     }
+    // The decks run their own templates (unit 0).
+    if (className == "Deckora Trelkin R3 MK2")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3MK2>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR3MK2::MapHandler>(controller, 0); });
+    if (className == "Deckora Trelkin R3")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR3::MapHandler>(controller, 0); });
+    if (className == "Deckora Trelkin R5 MK2")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5MK2>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR5MK2::MapHandler>(controller, 0); });
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;

@@ -447,8 +447,8 @@ void MapUpdateThreadBase::drawListScreen(eScreen screen)
     else
     {
         drawTitle(left, screen == eTemplates ? "Template" : "Pages");
-        drawTemplateBox(left, screen == eTemplates ? fBoxHighlighted : 0);
-        drawPageBox(left, "KNOB PAGE:", screen == ePages ? fBoxHighlighted : 0);
+        drawTemplateBox(left, screen == eTemplates ? std::uint32_t(fBoxHighlighted) : 0u);
+        drawPageBox(left, "KNOB PAGE:", screen == ePages ? std::uint32_t(fBoxHighlighted) : 0u);
         drawRules(left, {16, 39, 62});
     }
     renderListNavigationBar(right, softButtonHeld(4), softButtonHeld(5), softButtonHeld(7));

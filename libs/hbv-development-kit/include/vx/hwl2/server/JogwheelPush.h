@@ -55,6 +55,8 @@ public:
     std::uint32_t getCalibrationMode() const;
 
     bool isCalibrated() const { return m_bCalibrated; }
+    /// The pushed state of the last reading.
+    bool isPushed() const { return m_bPushed; }
     void getCalibValues(unsigned int& offLevel, unsigned int& onLevel, unsigned char& kind) const;
 
 private:
