@@ -39,7 +39,8 @@ void addPadGroupPads(AssignmentMap& page, unsigned index, Assignment* (&triggers
 bool pageSetEnabled(unsigned set, bool handleGroupControls);
 
 /// A template with the two page sets of the family. Pads (and their pressure) are looked up on the
-/// current pad page only; switches and knobs in the global assignments, then on the current sound page.
+/// current pad page only; switches, knobs and encoders in the global assignments, then on the current sound
+/// page.
 template <class TSound, class TPad>
 class GroupPagesMap : public ControllerMap
 {
