@@ -192,6 +192,6 @@ void GroupPagesMap<TSound, TPad>::writeContent(pugi::xml_node& node, bool withLi
 
 template class GroupPagesMap<Grovelle::SoundPage, Grovelle::PadGroup>;
 template class GroupPagesMap<GrovelleMK2::SoundPage, GrovelleMK2::PadGroup>;
-template class GroupPagesMap<GrovellePipsa::SoundPage, GrovellePipsa::PadGroup>;
+template class GroupPagesMap<GrovellePipsa::SoundPage, Grovelle::PadGroup>;
 
 } // namespace VX::HWL2::Grovelle::DETAIL

@@ -31,12 +31,8 @@ constexpr tControlRow s_arrPipsaGlobals[] = {
     {MUTE_ID, kPipsaBtn, kPipsaSw, 24, 119},
 };
 
-struct tPipsaDisplayName
-{
-    const char* szName;
-    const char* szShown;
-};
-constexpr tPipsaDisplayName s_arrPipsaDisplayNames[] = {{"Keyboard", "Pad Mode"}, {NAVIGATE_ID, "View"}};
+constexpr Grovelle::DETAIL::tDisplayName s_arrPipsaDisplayNames[] = {{"Keyboard", "Pad Mode"},
+                                                                     {NAVIGATE_ID, "View"}};
 
 } // namespace
 
@@ -56,15 +52,6 @@ SoundPage::SoundPage(unsigned index) : AssignmentMap("page", 0)
 
 SoundPage::~SoundPage() = default;
 
-PadGroup::PadGroup(unsigned index) : AssignmentMap("group", 0)
-{
-    const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
-    Assignment* triggers[16] = {};
-    Grovelle::DETAIL::addPadGroupPads(*this, index, triggers);
-}
-
-PadGroup::~PadGroup() = default;
-
 Map::Map() : GroupPagesMap(kTemplateTypeName)
 {
     const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
@@ -81,13 +68,7 @@ Map::~Map() = default;
 
 bool Map::getAssignmentDisplayName(std::string& name) const
 {
-    for (const tPipsaDisplayName& entry : s_arrPipsaDisplayNames)
-        if (name == entry.szName)
-        {
-            name = entry.szShown;
-            return true;
-        }
-    return false;
+    return Grovelle::DETAIL::renameForDisplay(name, s_arrPipsaDisplayNames);
 }
 
 } // namespace VX::HWL2::GrovellePipsa

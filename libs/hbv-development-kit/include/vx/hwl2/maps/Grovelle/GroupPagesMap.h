@@ -5,6 +5,9 @@
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerMap.h"
 
+#include <cstddef>
+#include <string>
+
 namespace pugi
 {
 class xml_node;
@@ -34,6 +37,26 @@ Assignment* addControlChange(AssignmentMap& page, const tControlRow& row);
 /// pad index 12 - 4 x (b div 4) + (b mod 4): "Pad1" is index 12 and "Pad13" index 0. The triggers are
 /// returned by pad index for the models that add LED children.
 void addPadGroupPads(AssignmentMap& page, unsigned index, Assignment* (&triggers)[16]);
+
+/// A control name and the name a model shows for it.
+struct tDisplayName
+{
+    const char* szName;
+    const char* szShown;
+};
+
+/// Replaces `name` by its entry's shown name and returns true when `names` has it; false otherwise.
+template <std::size_t N>
+bool renameForDisplay(std::string& name, const tDisplayName (&names)[N])
+{
+    for (const tDisplayName& entry : names)
+        if (name == entry.szName)
+        {
+            name = entry.szShown;
+            return true;
+        }
+    return false;
+}
 
 /// Page set 0 is always on; page set 1 is on unless the template hands the group buttons to plain MIDI.
 bool pageSetEnabled(unsigned set, bool handleGroupControls);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hwl2/maps/Grovelle/GroupPagesMap.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMap.h"
 
 #include <memory>
 
@@ -22,13 +23,8 @@ public:
     ~SoundPage() override;
 };
 
-/// Pad page `index`: the family's sixteen pads with their pressure.
-class PadGroup : public AssignmentMap
-{
-public:
-    explicit PadGroup(unsigned index);
-    ~PadGroup() override;
-};
+/// Pad page `index`: the family's sixteen pads with their pressure, as on the MK1.
+using PadGroup = Grovelle::PadGroup;
 
 /// A Pipsa template: "Template 1" with 21 global buttons, "Page 1" and "Page 2", "Pad Page A" to "H".
 class Map : public Grovelle::DETAIL::GroupPagesMap<SoundPage, PadGroup>
