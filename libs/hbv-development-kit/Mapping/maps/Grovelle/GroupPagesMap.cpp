@@ -7,6 +7,7 @@
 #include "vx/hwl2/maps/FactoryMapContent.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMK2Map.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMap.h"
+#include "vx/hwl2/maps/Grovelle/GrovellePipsaMap.h"
 
 #include <pugixml.hpp>
 
@@ -112,8 +113,10 @@ Assignment* GroupPagesMap<TSound, TPad>::getAssignmentByID(unsigned controlId) c
     }
     if (Assignment* a = AssignmentMap::getAssignmentByID(controlId))
         return a;
+    // Sound pages carry screen buttons, knobs and (on the Pipsa) the dial.
     if (type != static_cast<std::uint32_t>(ControlIdType::Switch) &&
-        type != static_cast<std::uint32_t>(ControlIdType::Poti))
+        type != static_cast<std::uint32_t>(ControlIdType::Poti) &&
+        type != static_cast<std::uint32_t>(ControlIdType::Encoder))
         return nullptr;
     const AssignmentMap* page = m_aPages.getCurrentPage();
     return page != nullptr ? page->getAssignmentByID(controlId) : nullptr;
@@ -189,5 +192,6 @@ void GroupPagesMap<TSound, TPad>::writeContent(pugi::xml_node& node, bool withLi
 
 template class GroupPagesMap<Grovelle::SoundPage, Grovelle::PadGroup>;
 template class GroupPagesMap<GrovelleMK2::SoundPage, GrovelleMK2::PadGroup>;
+template class GroupPagesMap<GrovellePipsa::SoundPage, Grovelle::PadGroup>;
 
 } // namespace VX::HWL2::Grovelle::DETAIL

@@ -42,11 +42,7 @@ constexpr const char* s_arrButtonNames[8] = {SCREEN_BUTTON1_ID, SCREEN_BUTTON2_I
                                              SCREEN_BUTTON4_ID, SCREEN_BUTTON5_ID, SCREEN_BUTTON6_ID,
                                              SCREEN_BUTTON7_ID, SCREEN_BUTTON8_ID};
 
-struct tDisplayName
-{
-    const char* szName;
-    const char* szShown;
-};
+using DETAIL::tDisplayName;
 constexpr tDisplayName s_arrDisplayNames[] = {
     {KEYBOARD_ID, "Pad Mode"}, {F1_ID, "Snap"}, {F2_ID, "Auto Write"}};
 
@@ -91,13 +87,7 @@ Map::~Map() = default;
 
 bool Map::getAssignmentDisplayName(std::string& name) const
 {
-    for (const tDisplayName& entry : s_arrDisplayNames)
-        if (name == entry.szName)
-        {
-            name = entry.szShown;
-            return true;
-        }
-    return false;
+    return DETAIL::renameForDisplay(name, s_arrDisplayNames);
 }
 
 bool Map::readContent(const pugi::xml_node& node, bool withLiveState)

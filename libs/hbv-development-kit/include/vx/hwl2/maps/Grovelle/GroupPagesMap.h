@@ -5,6 +5,9 @@
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerMap.h"
 
+#include <cstddef>
+#include <string>
+
 namespace pugi
 {
 class xml_node;
@@ -35,11 +38,32 @@ Assignment* addControlChange(AssignmentMap& page, const tControlRow& row);
 /// returned by pad index for the models that add LED children.
 void addPadGroupPads(AssignmentMap& page, unsigned index, Assignment* (&triggers)[16]);
 
+/// A control name and the name a model shows for it.
+struct tDisplayName
+{
+    const char* szName;
+    const char* szShown;
+};
+
+/// Replaces `name` by its entry's shown name and returns true when `names` has it; false otherwise.
+template <std::size_t N>
+bool renameForDisplay(std::string& name, const tDisplayName (&names)[N])
+{
+    for (const tDisplayName& entry : names)
+        if (name == entry.szName)
+        {
+            name = entry.szShown;
+            return true;
+        }
+    return false;
+}
+
 /// Page set 0 is always on; page set 1 is on unless the template hands the group buttons to plain MIDI.
 bool pageSetEnabled(unsigned set, bool handleGroupControls);
 
 /// A template with the two page sets of the family. Pads (and their pressure) are looked up on the
-/// current pad page only; switches and knobs in the global assignments, then on the current sound page.
+/// current pad page only; switches, knobs and encoders in the global assignments, then on the current sound
+/// page.
 template <class TSound, class TPad>
 class GroupPagesMap : public ControllerMap
 {
