@@ -8,6 +8,7 @@
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/XMLUtil.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 
 #include <pugixml.hpp>
 
@@ -82,14 +83,7 @@ void addHalvarRGBChildren(IMapAssignmentStorage& storage, Assignment* a)
     // Every control that passes the visitors' tests has one of the table's indices.
     if (index >= std::size(s_arrHalvarFirstLED))
         return;
-    IMapStructures::DefaultColorInfo colours;
-    colours.nOnColorIndex = 2;
-    colours.nOffColorIndex = 1;
-    colours.bHSB = true;
-    IMapStructures::RGBLedIds leds;
-    for (unsigned i = 0; i < 3; ++i)
-        leds.aIds[i] = s_arrHalvarFirstLED[index] + i;
-    storage.addRGBChildAssignments(a, colours, leds, kHalvarPalette);
+    Deckora::DETAIL::addColorChildren(storage, a, s_arrHalvarFirstLED[index], kHalvarPalette);
 }
 
 } // namespace
