@@ -28,7 +28,8 @@ std::uint8_t childByte(const Assignment& child)
 
 } // namespace
 
-void addColorChildren(AssignmentMap& page, Assignment* button, unsigned firstLED, unsigned legacyPalette)
+void addColorChildren(IMapAssignmentStorage& page, Assignment* button, unsigned firstLED,
+                      unsigned legacyPalette)
 {
     AssignmentMap::DefaultColorInfo colours;
     colours.nOnColorIndex = 2;

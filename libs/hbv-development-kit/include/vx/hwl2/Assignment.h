@@ -74,6 +74,12 @@ public:
     unsigned getControlSection() const { return m_nControlSection; }
     void setControlSection(unsigned section) { m_nControlSection = section; }
 
+    /// The display column (0..7) a device model shows the control in, `kNoDisplayColumn` when none; the
+    /// editor finds a selected control's column by it. Part of the identity: not copied, not reset.
+    static constexpr unsigned kNoDisplayColumn = 0xFFFFFFFFu;
+    unsigned getDisplayColumn() const { return m_nDisplayColumn; }
+    void setDisplayColumn(unsigned column) { m_nDisplayColumn = column; }
+
     bool isEnabled() const { return m_bEnabled; }
     void setEnabled(bool enabled) { m_bEnabled = enabled; }
     bool getWrap() const { return m_bWrap; }
@@ -306,6 +312,7 @@ private:
     eType m_eType = IAssignment::eUnknown;
     unsigned m_nControlIndex = kNoControlIndex;
     unsigned m_nControlSection = 0;
+    unsigned m_nDisplayColumn = kNoDisplayColumn;
     std::uint32_t m_nDisplayColor = 0;
     unsigned m_nControlFlags = 0;
     AssignmentColorDef::eLegacyPaletteType m_eLegacyPaletteType = AssignmentColorDef::eLegacyPalette0;

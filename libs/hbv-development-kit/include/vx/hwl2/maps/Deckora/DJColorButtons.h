@@ -7,7 +7,7 @@
 namespace VX::HWL2
 {
 class Assignment;
-class AssignmentMap;
+class IMapAssignmentStorage;
 namespace Interfaces
 {
 class LEDs;
@@ -19,9 +19,11 @@ class LEDs;
 namespace VX::HWL2::Deckora::DETAIL
 {
 
-/// Gives `button` of `page` its hue, saturation and brightness children on the LEDs `firstLED` to
-/// `firstLED` + 2, with the default colours (on 2, off 1); `legacyPalette` reads colours of old files.
-void addColorChildren(AssignmentMap& page, Assignment* button, unsigned firstLED, unsigned legacyPalette);
+/// Gives `button` of `page` (a page or a template) its hue, saturation and brightness children on the LEDs
+/// `firstLED` to `firstLED` + 2, with the default colours (on 2, off 1); `legacyPalette` reads colours of old
+/// files.
+void addColorChildren(IMapAssignmentStorage& page, Assignment* button, unsigned firstLED,
+                      unsigned legacyPalette);
 
 /// Shows a colour button of the K2 MK2 and the M4 (a button with hue, saturation and brightness
 /// children) on the RGB LED `led`. A disabled button is black; one with fewer than three children sends
