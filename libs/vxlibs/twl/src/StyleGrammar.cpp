@@ -2,16 +2,20 @@
 
 #include "vx/gp/Format.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <limits>
+#include <boost/spirit/include/qi.hpp>
+
 #include <map>
 
 namespace VX::TWL
 {
+namespace qi = boost::spirit::qi;
+
 namespace
 {
+
+using tGrammarIterator = const char*;
+using tGrammarRule = qi::rule<tGrammarIterator>;
+using tGrammarTextRule = qi::rule<tGrammarIterator, std::string()>;
 
 /// The words shown for an expected part; a part not listed is shown by its own name.
 const std::map<std::string, std::string>& grammarDebugInfo()
@@ -29,33 +33,212 @@ const std::map<std::string, std::string>& grammarDebugInfo()
     return s_collDebugInfo;
 }
 
-bool isAsciiLetter(char c)
+/// A literal is named by its own text, every other part by its tag (a rule's name, "sequence", ...).
+std::string expectedPart(const boost::spirit::info& what)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-int hexDigit(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (const auto* text = boost::get<boost::spirit::utf8_string>(&what.value))
+        return *text;
+    return what.tag;
 }
 
 } // namespace
+
+struct StyleGrammar::tRules
+{
+    explicit tRules(StyleGrammar& g);
+
+    // Whitespace: the counting kind moves the line on at each line feed, the silent kind (lookahead and
+    // the space before a closing brace) does not.
+    tGrammarRule eolCounted, blockComment, silentBlockComment, lineComment, ws, silentWs;
+    // Tokens.
+    tGrammarTextRule identifier, identifierRest, quotedString, url, constIdentifier, defineName;
+    // Values.
+    tGrammarRule unit, numeric, rgbNumbers, rgba, rgb, colour, property;
+    // Selectors.
+    tGrammarRule attributeOperator, attribute, attributeBody, attributeSelector, stateSelector,
+        simpleSelector, relation, selector, selectors;
+    // Statements.
+    tGrammarRule declarationBody, declaration, properties, style, atDeclaration, statement, stylesheet;
+};
+
+StyleGrammar::tRules::tRules(StyleGrammar& g)
+{
+    using qi::lit;
+    const auto letter = boost::proto::deep_copy(qi::char_("a-zA-Z_"));
+    const auto word = boost::proto::deep_copy(qi::char_("a-zA-Z0-9_") | qi::char_('-'));
+
+    eolCounted = qi::eol[([&g] { g.onNextLine(); })];
+    lineComment = lit("//") >> *~qi::char_("\r\n");
+    blockComment = lit("/*") >> *(eolCounted | (qi::char_ - lit("*/"))) >> lit("*/");
+    silentBlockComment = lit("/*") >> *(qi::eol | (qi::char_ - lit("*/"))) >> lit("*/");
+    ws = +(lit(' ') | lit('\t') | lineComment | blockComment | eolCounted);
+    ws.name("WS");
+    silentWs = +(lit(' ') | lit('\t') | lineComment | silentBlockComment | qi::eol);
+
+    identifier %= qi::raw[letter >> *word];
+    identifier.name("Identifier");
+    identifierRest %= qi::raw[*word];
+    quotedString %= (lit('"') > qi::raw[*~qi::char_("\"\r\n")] > lit('"')) |
+                    (lit('\'') > qi::raw[*~qi::char_("'\r\n")] > lit('\''));
+    quotedString.name("QuotedString");
+    url %= qi::no_case[lit("url")] > -ws > lit('(') > -ws > quotedString > -ws > lit(')');
+    url.name("URL");
+    constIdentifier %= lit('$') > identifier;
+    constIdentifier.name("ConstIdentifier");
+    defineName %= constIdentifier;
+
+    unit = lit("px")[([&g] { g.m_aValue.unit = Property::eUnitPixel; })] |
+           lit('%')[([&g] { g.m_aValue.unit = Property::eUnitPercent; })] |
+           qi::eps[([&g] { g.m_aValue.unit = Property::eUnitNone; })];
+    // An integer only where the declaration ends after it (and its unit); else the number is a float.
+    const qi::int_parser<std::int32_t> integer;
+    numeric = ((&(integer >> -silentWs >> -(lit("px") | lit('%')) >> -silentWs >> (lit(';') | lit('}'))) >>
+                integer[([&g](std::int32_t value) { g.m_aValue.value = value; })]) |
+               qi::float_[([&g](float value) { g.m_aValue.value = value; })]) >>
+              -ws >> unit;
+    rgbNumbers = qi::uint_[([&g](std::uint32_t value) { g.m_vecColourNumbers.push_back(value); })] >> -ws >>
+                 *(lit(',') >> -ws >>
+                   qi::uint_[([&g](std::uint32_t value) { g.m_vecColourNumbers.push_back(value); })] >> -ws);
+    rgba = qi::no_case[lit("rgba")][([&g] { g.m_vecColourNumbers.clear(); })] > -ws > lit('(') > -ws >
+           rgbNumbers > qi::eps[([&g] { g.onColour(true); })] > -ws > lit(')');
+    rgb = qi::no_case[lit("rgb")][([&g] { g.m_vecColourNumbers.clear(); })] > -ws > lit('(') > -ws >
+          rgbNumbers > qi::eps[([&g] { g.onColour(false); })] > -ws > lit(')');
+    colour = rgba | rgb |
+             (lit('#') > qi::uint_parser<std::uint32_t, 16>()[(
+                             [&g](std::uint32_t value)
+                             {
+                                 g.m_aValue.value = 0xFF000000u + (value & 0x00FFFFFFu);
+                                 g.m_aValue.unit = Property::eUnitColor;
+                             })]);
+    property = numeric |
+               lit("true")[(
+                   [&g]
+                   {
+                       g.m_aValue.value = true;
+                       g.m_aValue.unit = Property::eUnitBool;
+                   })] |
+               lit("false")[(
+                   [&g]
+                   {
+                       g.m_aValue.value = false;
+                       g.m_aValue.unit = Property::eUnitBool;
+                   })] |
+               url[(
+                   [&g](const std::string& name)
+                   {
+                       g.m_aValue.value = name;
+                       g.m_aValue.unit = Property::eUnitURL;
+                   })] |
+               colour |
+               constIdentifier[([&g](const std::string& name)
+                                { g.m_aValue = g.m_pParser->getConstValue(name, g.m_nLine); })] |
+               identifier[(
+                   [&g](const std::string& text)
+                   {
+                       g.m_aValue.value = text;
+                       g.m_aValue.unit = Property::eUnitString;
+                   })];
+    property.name("Property");
+
+    attributeOperator = lit("^=")[([&g] { g.m_aAttribute.rule = AttibuteSelector::eBeginsWith; })] |
+                        lit("$=")[([&g] { g.m_aAttribute.rule = AttibuteSelector::eEndsWith; })] |
+                        lit("*=")[([&g] { g.m_aAttribute.rule = AttibuteSelector::eContains; })] |
+                        lit("!=")[([&g] { g.m_aAttribute.rule = AttibuteSelector::eNotEquals; })] |
+                        lit('=')[([&g] { g.m_aAttribute.rule = AttibuteSelector::eEquals; })];
+    attribute = identifier[(
+                    [&g](const std::string& name) {
+                        g.m_aAttribute = tAttrSelector{name, AttibuteSelector::eEquals, {}};
+                    })] > attributeOperator >
+                identifier[([&g](const std::string& value) { g.m_aAttribute.value = value; })];
+    attribute.name("Attribute");
+    attributeBody =
+        -ws > attribute[([&g] { g.m_aPendingSimple.attributes.push_back(g.m_aAttribute); })] > -ws > lit(']');
+    attributeSelector = lit('[') >> attributeBody;
+    stateSelector = (!lit("::") >> lit(':')[([&g] { g.m_aState.negated = false; })] >>
+                     -lit('!')[([&g] { g.m_aState.negated = true; })]) >
+                    identifier[(
+                        [&g](const std::string& name)
+                        {
+                            g.m_aState.name = name;
+                            g.m_aPendingSimple.states.push_back(g.m_aState);
+                        })];
+    simpleSelector =
+        (lit('*')[(
+             [&g]
+             {
+                 g.m_strType = "*";
+                 g.m_strTemplateArgument.clear();
+             })] |
+         identifier[(
+             [&g](const std::string& type)
+             {
+                 g.m_strType = type;
+                 g.m_strTemplateArgument.clear();
+             })]) >>
+        -((lit('<') >> -ws) >
+          identifier[([&g](const std::string& argument) { g.m_strTemplateArgument = argument; })] > -ws >
+          lit('>')) >>
+        qi::eps[(
+            [&g]
+            {
+                g.m_aPendingSimple.typeName = g.m_strType;
+                g.m_aPendingSimple.templateArgument = g.m_strTemplateArgument;
+            })] >>
+        -(lit('.') >>
+          identifierRest[([&g](const std::string& style) { g.m_aPendingSimple.style = style; })]) >>
+        -(lit('#') >> identifierRest[([&g](const std::string& id) { g.m_aPendingSimple.id = id; })]) >>
+        *attributeSelector >> *stateSelector;
+    relation =
+        (&(-silentWs >> lit("::")) >> -ws >> lit("::") >>
+         -ws)[([&g] { g.m_aPendingSimple.childRelation = true; })] |
+        (!(silentWs >> (lit(',') | lit('{'))) >> ws)[([&g] { g.m_aPendingSimple.childRelation = false; })];
+    selector = simpleSelector[([&g] { g.onSimpleSelector(); })] >>
+               *(relation >> simpleSelector[([&g] { g.onSimpleSelector(); })]) >> -ws;
+    selectors =
+        selector[([&g] { g.onSelector(); })] >> *(lit(',') >> -ws >> selector[([&g] { g.onSelector(); })]);
+
+    declarationBody =
+        -ws > lit(':') > -ws > (property[([&g] { g.m_aPendingProperty.value = g.m_aValue; })] >> -ws);
+    declaration =
+        identifier[([&g](const std::string& name) { g.m_aPendingProperty.name = name; })] >> declarationBody;
+    properties = declaration[([&g] { g.onProperty(); })] >>
+                 *(lit(';') >> -ws >> declaration[([&g] { g.onProperty(); })]);
+    style = selectors >> -ws > lit('{') > -ws > -properties > -lit(';') > -silentWs > lit('}');
+    atDeclaration =
+        ((lit("@import") > ws >
+          url[([&g](const std::string& name) { g.m_pParser->processImport(g.m_nLine, name); })]) |
+         (lit("@define") > ws > defineName[([&g](const std::string& name) { g.m_aConstant.name = name; })] >
+          ws > property[(
+                   [&g]
+                   {
+                       g.m_aConstant.value = g.m_aValue;
+                       g.m_pParser->addConstant(g.m_nLine, g.m_aConstant);
+                   })])) > -ws > lit(';');
+    statement = style[([&g] { g.onStyle(); })] | atDeclaration;
+    stylesheet = *(statement | ws) > qi::eoi;
+
+    // Recovery: each rule reports what it expected and goes on from its synchronisation point.
+    const auto recover = [&g](char sync, bool stay, auto&& cleanUp)
+    {
+        return [&g, sync, stay, cleanUp](auto& args, auto&, auto&)
+        {
+            g.report(expectedPart(boost::fusion::at_c<3>(args)));
+            cleanUp();
+            boost::fusion::at_c<0>(args) = g.skipTo(boost::fusion::at_c<2>(args), sync, stay);
+        };
+    };
+    qi::on_error<qi::accept>(attributeBody, recover(']', false, [] {}));
+    qi::on_error<qi::accept>(selector, recover('\n', false,
+                                               [&g]
+                                               {
+                                                   // The compound being read when it broke is not kept
+                                                   // half-filled.
+                                                   g.m_aPendingSimple = tSimpleSelector{};
+                                               }));
+    qi::on_error<qi::accept>(declarationBody, recover('}', true, [] {}));
+    qi::on_error<qi::retry>(style, recover('}', false, [&g] { g.dropPendingRule(); }));
+    qi::on_error<qi::retry>(stylesheet, recover('\n', false, [] {}));
+}
 
 StyleGrammar::StyleGrammar(StyleParser2* parser, std::string source)
     : m_pParser(parser), m_strSource(std::move(source))
@@ -64,34 +247,10 @@ StyleGrammar::StyleGrammar(StyleParser2* parser, std::string source)
 
 bool StyleGrammar::parse(const char* begin, const char* end)
 {
-    m_pText = begin;
-    m_nSize = static_cast<std::size_t>(end - begin);
-    tPos p = 0;
-    return stylesheet(p) && p == m_nSize;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Characters and whitespace
-
-bool StyleGrammar::lit(tPos& p, const char* text) const
-{
-    const std::size_t length = std::strlen(text);
-    if (m_nSize - std::min(p, m_nSize) < length || std::memcmp(m_pText + p, text, length) != 0)
-        return false;
-    p += length;
-    return true;
-}
-
-bool StyleGrammar::litNoCase(tPos& p, const char* text) const
-{
-    const std::size_t length = std::strlen(text);
-    if (m_nSize - std::min(p, m_nSize) < length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i)
-        if (lowerAscii(m_pText[p + i]) != text[i])
-            return false;
-    p += length;
-    return true;
+    m_pEnd = end;
+    const tRules rules(*this);
+    const char* position = begin;
+    return qi::parse(position, end, rules.stylesheet) && position == end;
 }
 
 void StyleGrammar::onNextLine()
@@ -101,716 +260,21 @@ void StyleGrammar::onNextLine()
         m_aPendingRule.line = m_nLine;
 }
 
-bool StyleGrammar::eol(tPos& p, bool count)
+void StyleGrammar::onColour(bool alpha)
 {
-    if (at(p) == '\r')
-        p += at(p + 1) == '\n' ? 2 : 1;
-    else if (at(p) == '\n' && !atEnd(p))
-        ++p;
-    else
-        return false;
-    if (count)
-        onNextLine();
-    return true;
-}
-
-bool StyleGrammar::lineComment(tPos& p) const
-{
-    if (!(at(p) == '/' && at(p + 1) == '/') || atEnd(p + 1))
-        return false;
-    p += 2;
-    while (!atEnd(p) && m_pText[p] != '\n' && m_pText[p] != '\r')
-        ++p;
-    return true;
-}
-
-bool StyleGrammar::blockComment(tPos& p, bool count)
-{
-    if (!(at(p) == '/' && at(p + 1) == '*') || atEnd(p + 1))
-        return false;
-    tPos q = p + 2;
-    for (;;)
-    {
-        if (atEnd(q))
-            return false; // not closed: the comment does not match
-        if (m_pText[q] == '*' && at(q + 1) == '/' && !atEnd(q + 1))
-            break;
-        if (!eol(q, count))
-            ++q;
-    }
-    p = q + 2;
-    return true;
-}
-
-bool StyleGrammar::ws(tPos& p, bool count)
-{
-    const tPos start = p;
-    for (;;)
-    {
-        if (!atEnd(p) && (m_pText[p] == ' ' || m_pText[p] == '\t'))
-            ++p;
-        else if (!lineComment(p) && !blockComment(p, count) && !eol(p, count))
-            break;
-    }
-    return p != start;
-}
-
-void StyleGrammar::fail(tPos p, const char* what) const
-{
-    throw tExpectation{p, what};
-}
-
-void StyleGrammar::expectLit(tPos& p, const char* text, const char* what)
-{
-    if (!lit(p, text))
-        fail(p, what);
-}
-
-void StyleGrammar::expectWs(tPos& p)
-{
-    if (!ws(p, true))
-        fail(p, "WS");
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Tokens
-
-bool StyleGrammar::identifier(tPos& p, std::string* out) const
-{
-    if (atEnd(p) || !(isAsciiLetter(m_pText[p]) || m_pText[p] == '_'))
-        return false;
-    const tPos start = p++;
-    identifierRest(p);
-    if (out != nullptr)
-        out->assign(m_pText + start, p - start);
-    return true;
-}
-
-std::string StyleGrammar::identifierRest(tPos& p) const
-{
-    const tPos start = p;
-    while (!atEnd(p) &&
-           (isAsciiLetter(m_pText[p]) || isDigit(m_pText[p]) || m_pText[p] == '_' || m_pText[p] == '-'))
-        ++p;
-    return std::string(m_pText + start, p - start);
-}
-
-void StyleGrammar::expectIdentifier(tPos& p, std::string* out)
-{
-    if (!identifier(p, out))
-        fail(p, "Identifier");
-}
-
-bool StyleGrammar::quotedString(tPos& p, std::string& out) const
-{
-    const char quote = at(p);
-    if (atEnd(p) || (quote != '"' && quote != '\''))
-        return false;
-    tPos q = p + 1;
-    while (!atEnd(q) && m_pText[q] != quote && m_pText[q] != '\n' && m_pText[q] != '\r')
-        ++q;
-    if (atEnd(q) || m_pText[q] != quote)
-        fail(q, quote == '"' ? "\"" : "'");
-    out.assign(m_pText + p + 1, q - p - 1);
-    p = q + 1;
-    return true;
-}
-
-bool StyleGrammar::signedInt(tPos& p, std::int32_t& out) const
-{
-    tPos q = p;
-    bool negative = false;
-    if (at(q) == '+' || at(q) == '-')
-    {
-        negative = at(q) == '-';
-        ++q;
-    }
-    if (atEnd(q) || !isDigit(m_pText[q]))
-        return false;
-    std::int64_t value = 0;
-    const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
-    while (!atEnd(q) && isDigit(m_pText[q]))
-    {
-        value = value * 10 + (m_pText[q++] - '0');
-        if (value > limit)
-            return false;
-    }
-    out = static_cast<std::int32_t>(negative ? -value : value);
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::unsignedInt(tPos& p, std::uint32_t& out, int base) const
-{
-    tPos q = p;
-    std::uint64_t value = 0;
-    int digit = 0;
-    while (!atEnd(q) &&
-           (digit = base == 16 ? hexDigit(m_pText[q]) : (isDigit(m_pText[q]) ? m_pText[q] - '0' : -1)) >= 0)
-    {
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-        if (value > std::numeric_limits<std::uint32_t>::max())
-            return false;
-        ++q;
-    }
-    if (q == p)
-        return false;
-    out = static_cast<std::uint32_t>(value);
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::realNumber(tPos& p, float& out) const
-{
-    tPos q = p;
-    bool negative = false;
-    if (at(q) == '+' || at(q) == '-')
-    {
-        negative = at(q) == '-';
-        ++q;
-    }
-    const float sign = negative ? -1.0f : 1.0f;
-    if (litNoCase(q, "nan"))
-    {
-        out = std::numeric_limits<float>::quiet_NaN();
-        p = q;
-        return true;
-    }
-    if (litNoCase(q, "inf"))
-    {
-        litNoCase(q, "inity");
-        out = sign * std::numeric_limits<float>::infinity();
-        p = q;
-        return true;
-    }
-    const tPos digitsStart = q;
-    std::size_t digits = 0;
-    while (!atEnd(q) && isDigit(m_pText[q]))
-        ++q, ++digits;
-    if (at(q) == '.' && !atEnd(q))
-    {
-        ++q;
-        while (!atEnd(q) && isDigit(m_pText[q]))
-            ++q, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (at(q) == 'e' || at(q) == 'E')
-    {
-        tPos e = q + 1;
-        if (at(e) == '+' || at(e) == '-')
-            ++e;
-        if (!atEnd(e) && isDigit(m_pText[e]))
-        {
-            while (!atEnd(e) && isDigit(m_pText[e]))
-                ++e;
-            q = e;
-        }
-    }
-    std::string text(m_pText + digitsStart, q - digitsStart);
-    if (text.front() == '.')
-        text.insert(text.begin(), '0');
-    float value = 0.0f;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        value = std::numeric_limits<float>::infinity();
-    out = sign * value;
-    p = q;
-    return true;
-}
-
-Property::eUnit StyleGrammar::unit(tPos& p) const
-{
-    if (lit(p, "px"))
-        return Property::eUnitPixel;
-    if (lit(p, "%"))
-        return Property::eUnitPercent;
-    return Property::eUnitNone;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Values
-
-bool StyleGrammar::numericProperty(tPos& p, StyleParser2::tPropertyValue& out)
-{
-    tPos q = p;
-    std::int32_t integer = 0;
-    bool isInteger = false;
-    {
-        // An integer only where the declaration ends after it (and its unit); else the number is a float.
-        tPos ahead = q;
-        if (signedInt(ahead, integer))
-        {
-            ws(ahead, false);
-            unit(ahead);
-            ws(ahead, false);
-            isInteger = at(ahead) == ';' || at(ahead) == '}';
-        }
-    }
-    if (isInteger)
-    {
-        signedInt(q, integer);
-        out.value = integer;
-    }
-    else
-    {
-        float real = 0.0f;
-        if (!realNumber(q, real))
-            return false;
-        out.value = real;
-    }
-    optWs(q);
-    out.unit = unit(q);
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::urlValue(tPos& p, std::string& out)
-{
-    tPos q = p;
-    if (!litNoCase(q, "url"))
-        return false;
-    optWs(q);
-    expectLit(q, "(", "(");
-    optWs(q);
-    if (!quotedString(q, out))
-        fail(q, "QuotedString");
-    optWs(q);
-    expectLit(q, ")", ")");
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::rgbColour(tPos& p, const char* keyword, bool alpha, std::uint32_t& out)
-{
-    tPos q = p;
-    if (!litNoCase(q, keyword))
-        return false;
-    optWs(q);
-    expectLit(q, "(", "(");
-    optWs(q);
-    std::vector<std::uint32_t> numbers;
-    {
-        std::uint32_t number = 0;
-        if (!unsignedInt(q, number, 10))
-            fail(q, "unnamed-rule");
-        numbers.push_back(number);
-        optWs(q);
-        for (;;)
-        {
-            tPos r = q;
-            if (!lit(r, ","))
-                break;
-            optWs(r);
-            if (!unsignedInt(r, number, 10))
-                break;
-            numbers.push_back(number);
-            optWs(r);
-            q = r;
-        }
-    }
-    // onRGBAValue
+    const std::vector<std::uint32_t>& numbers = m_vecColourNumbers;
+    std::uint32_t colour = 0;
     if (numbers.size() == (alpha ? 4u : 3u))
     {
-        out = ((numbers[0] & 0xFF) << 16) | ((numbers[1] & 0xFF) << 8) | (numbers[2] & 0xFF);
-        out |= alpha ? (numbers[3] & 0xFF) << 24 : 0xFF000000u;
+        colour = ((numbers[0] & 0xFF) << 16) | ((numbers[1] & 0xFF) << 8) | (numbers[2] & 0xFF);
+        colour |= alpha ? (numbers[3] & 0xFF) << 24 : 0xFF000000u;
     }
     else
-    {
         m_pParser->addErrorMessage(m_nLine, GP::format("PARSER ERROR at line %1%: ", m_nLine) +
                                                 "invalid color declaration");
-        out = 0;
-    }
-    optWs(q);
-    expectLit(q, ")", ")");
-    p = q;
-    return true;
+    m_aValue.value = colour;
+    m_aValue.unit = Property::eUnitColor;
 }
-
-bool StyleGrammar::colour(tPos& p, std::uint32_t& out)
-{
-    if (rgbColour(p, "rgba", true, out) || rgbColour(p, "rgb", false, out))
-        return true;
-    tPos q = p;
-    if (!lit(q, "#"))
-        return false;
-    std::uint32_t value = 0;
-    if (!unsignedInt(q, value, 16))
-        fail(q, "unsigned-integer");
-    out = 0xFF000000u + (value & 0x00FFFFFFu);
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::constIdentifier(tPos& p, std::string& out)
-{
-    tPos q = p;
-    if (!lit(q, "$"))
-        return false;
-    expectIdentifier(q, &out);
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::property(tPos& p, StyleParser2::tPropertyValue& out)
-{
-    if (numericProperty(p, out))
-        return true;
-    {
-        tPos q = p;
-        if (lit(q, "true") || lit(q, "false"))
-        {
-            out.value = m_pText[p] == 't';
-            out.unit = Property::eUnitBool;
-            p = q;
-            return true;
-        }
-    }
-    std::string text;
-    if (urlValue(p, text))
-    {
-        out.value = text;
-        out.unit = Property::eUnitURL;
-        return true;
-    }
-    std::uint32_t colourValue = 0;
-    if (colour(p, colourValue))
-    {
-        out.value = colourValue;
-        out.unit = Property::eUnitColor;
-        return true;
-    }
-    if (constIdentifier(p, text))
-    {
-        out = m_pParser->getConstValue(text, m_nLine);
-        return true;
-    }
-    if (identifier(p, &text))
-    {
-        out.value = text;
-        out.unit = Property::eUnitString;
-        return true;
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Selectors
-
-bool StyleGrammar::attributeSelector(tPos& p)
-{
-    tPos q = p;
-    if (!lit(q, "["))
-        return false;
-    try
-    {
-        optWs(q);
-        tAttrSelector attribute;
-        {
-            tPos r = q;
-            if (!identifier(r, &attribute.name))
-                fail(q, "Attribute");
-            static const std::pair<const char*, AttibuteSelector::eRule> s_aOperators[] = {
-                {"^=", AttibuteSelector::eBeginsWith}, {"$=", AttibuteSelector::eEndsWith},
-                {"*=", AttibuteSelector::eContains},   {"!=", AttibuteSelector::eNotEquals},
-                {"=", AttibuteSelector::eEquals},
-            };
-            bool found = false;
-            for (const auto& [symbol, rule] : s_aOperators)
-                if (!found && lit(r, symbol))
-                {
-                    attribute.rule = rule;
-                    found = true;
-                }
-            if (!found)
-                fail(r, "unnamed-rule");
-            expectIdentifier(r, &attribute.value);
-            q = r;
-        }
-        m_aPendingSimple.attributes.push_back(attribute);
-        optWs(q);
-        expectLit(q, "]", "]");
-        p = q;
-    }
-    catch (const tExpectation& failure)
-    {
-        report(failure);
-        p = skipTo(failure.pos, ']', false);
-    }
-    return true;
-}
-
-bool StyleGrammar::stateSelector(tPos& p)
-{
-    tPos q = p;
-    if (tPos r = q; lit(r, "::"))
-        return false;
-    if (!lit(q, ":"))
-        return false;
-    tStateSelector state;
-    state.negated = lit(q, "!");
-    expectIdentifier(q, &state.name);
-    m_aPendingSimple.states.push_back(state);
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::simpleSelector(tPos& p)
-{
-    tPos q = p;
-    std::string type;
-    if (lit(q, "*"))
-        type = "*";
-    else if (!identifier(q, &type))
-        return false;
-    std::string argument;
-    if (lit(q, "<"))
-    {
-        optWs(q);
-        expectIdentifier(q, &argument);
-        optWs(q);
-        expectLit(q, ">", ">");
-    }
-    m_aPendingSimple.typeName = type;
-    m_aPendingSimple.templateArgument = argument;
-    if (lit(q, "."))
-        m_aPendingSimple.style = identifierRest(q);
-    if (lit(q, "#"))
-        m_aPendingSimple.id = identifierRest(q);
-    while (attributeSelector(q))
-    {
-    }
-    while (stateSelector(q))
-    {
-    }
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::selectorRelation(tPos& p)
-{
-    {
-        tPos ahead = p;
-        ws(ahead, false);
-        if (lit(ahead, "::"))
-        {
-            tPos q = p;
-            optWs(q);
-            lit(q, "::");
-            optWs(q);
-            m_aPendingSimple.childRelation = true;
-            p = q;
-            return true;
-        }
-    }
-    {
-        tPos ahead = p;
-        if (ws(ahead, false) && (at(ahead) == ',' || at(ahead) == '{') && !atEnd(ahead))
-            return false;
-    }
-    tPos q = p;
-    if (!ws(q, true))
-        return false;
-    m_aPendingSimple.childRelation = false;
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::selector(tPos& p)
-{
-    tPos q = p;
-    try
-    {
-        if (!simpleSelector(q))
-            return false;
-        onSimpleSelector();
-        for (;;)
-        {
-            tPos r = q;
-            if (!selectorRelation(r) || !simpleSelector(r))
-                break;
-            onSimpleSelector();
-            q = r;
-        }
-        optWs(q);
-        p = q;
-    }
-    catch (const tExpectation& failure)
-    {
-        report(failure);
-        // The compound being read when it broke is not kept half-filled.
-        m_aPendingSimple = tSimpleSelector{};
-        p = skipTo(failure.pos, '\n', false);
-    }
-    return true;
-}
-
-bool StyleGrammar::selectors(tPos& p)
-{
-    if (!selector(p))
-        return false;
-    onSelector();
-    for (;;)
-    {
-        tPos q = p;
-        if (!lit(q, ","))
-            break;
-        optWs(q);
-        if (!selector(q))
-            break;
-        onSelector();
-        p = q;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Statements
-
-bool StyleGrammar::declaration(tPos& p)
-{
-    tPos q = p;
-    std::string name;
-    if (!identifier(q, &name))
-        return false;
-    m_aPendingProperty.name = name;
-    try
-    {
-        optWs(q);
-        expectLit(q, ":", ":");
-        optWs(q);
-        StyleParser2::tPropertyValue value;
-        if (!property(q, value))
-            fail(q, "sequence");
-        m_aPendingProperty.value = value;
-        optWs(q);
-        p = q;
-    }
-    catch (const tExpectation& failure)
-    {
-        report(failure);
-        p = skipTo(failure.pos, '}', true);
-    }
-    return true;
-}
-
-bool StyleGrammar::properties(tPos& p)
-{
-    if (!declaration(p))
-        return false;
-    onProperty();
-    for (;;)
-    {
-        tPos q = p;
-        if (!lit(q, ";"))
-            break;
-        optWs(q);
-        if (!declaration(q))
-            break;
-        onProperty();
-        p = q;
-    }
-    return true;
-}
-
-bool StyleGrammar::style(tPos& p)
-{
-    tPos start = p;
-    for (;;)
-    {
-        try
-        {
-            tPos q = start;
-            if (!selectors(q))
-            {
-                p = start;
-                return false;
-            }
-            optWs(q);
-            expectLit(q, "{", "{");
-            optWs(q);
-            properties(q);
-            lit(q, ";");
-            ws(q, false);
-            expectLit(q, "}", "}");
-            p = q;
-            return true;
-        }
-        catch (const tExpectation& failure)
-        {
-            report(failure);
-            dropPendingRule();
-            start = skipTo(failure.pos, '}', false);
-        }
-    }
-}
-
-bool StyleGrammar::atDeclaration(tPos& p)
-{
-    tPos q = p;
-    if (lit(q, "@import"))
-    {
-        expectWs(q);
-        std::string name;
-        if (!urlValue(q, name))
-            fail(q, "URL");
-        m_pParser->processImport(m_nLine, name);
-    }
-    else if (lit(q, "@define"))
-    {
-        expectWs(q);
-        StyleParser2::tConstant constant;
-        if (!constIdentifier(q, constant.name))
-            fail(q, "unnamed-rule");
-        expectWs(q);
-        if (!property(q, constant.value))
-            fail(q, "Property");
-        m_pParser->addConstant(m_nLine, constant);
-    }
-    else
-        return false;
-    optWs(q);
-    expectLit(q, ";", ";");
-    p = q;
-    return true;
-}
-
-bool StyleGrammar::statement(tPos& p)
-{
-    if (style(p))
-    {
-        onStyle();
-        return true;
-    }
-    return atDeclaration(p);
-}
-
-bool StyleGrammar::stylesheet(tPos& p)
-{
-    tPos start = p;
-    for (;;)
-    {
-        try
-        {
-            tPos q = start;
-            while (statement(q) || ws(q, true))
-            {
-            }
-            if (!atEnd(q))
-                fail(q, "eoi");
-            p = q;
-            return true;
-        }
-        catch (const tExpectation& failure)
-        {
-            report(failure);
-            start = skipTo(failure.pos, '\n', false);
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Actions
 
 void StyleGrammar::onSimpleSelector()
 {
@@ -888,26 +352,27 @@ void StyleGrammar::dropPendingRule()
     m_aPendingProperty.reset();
 }
 
-void StyleGrammar::report(const tExpectation& failure)
+void StyleGrammar::report(const std::string& what)
 {
     const auto& table = grammarDebugInfo();
-    const auto found = table.find(failure.what);
-    const std::string shown = found != table.end() ? found->second : std::string(failure.what);
+    const auto found = table.find(what);
+    const std::string& shown = found != table.end() ? found->second : what;
     m_pParser->addErrorMessage(m_nLine,
                                GP::format("PARSER ERROR at line %1%: ", m_nLine) + "Expecting " + shown);
 }
 
-StyleGrammar::tPos StyleGrammar::skipTo(tPos p, char sync, bool stay)
+const char* StyleGrammar::skipTo(const char* p, char sync, bool stay)
 {
-    while (p < m_nSize)
+    const char* const end = m_pEnd;
+    while (p < end)
     {
-        const char c = m_pText[p];
-        if (c == '/' && at(p + 1) == '/' && p + 1 < m_nSize)
+        const char c = *p;
+        if (c == '/' && p + 1 < end && p[1] == '/')
         {
             p += 2;
-            while (p < m_nSize && m_pText[p] != '\n')
+            while (p < end && *p != '\n')
                 ++p;
-            if (p < m_nSize)
+            if (p < end)
             {
                 onNextLine();
                 ++p;
@@ -916,16 +381,16 @@ StyleGrammar::tPos StyleGrammar::skipTo(tPos p, char sync, bool stay)
             }
             continue;
         }
-        if (c == '/' && at(p + 1) == '*' && p + 1 < m_nSize)
+        if (c == '/' && p + 1 < end && p[1] == '*')
         {
             p += 2;
-            while (p < m_nSize && !(m_pText[p] == '*' && p + 1 < m_nSize && m_pText[p + 1] == '/'))
+            while (p < end && !(*p == '*' && p + 1 < end && p[1] == '/'))
             {
-                if (m_pText[p] == '\n')
+                if (*p == '\n')
                     onNextLine();
                 ++p;
             }
-            p = std::min(p + 2, m_nSize);
+            p = end - p >= 2 ? p + 2 : end;
             continue;
         }
         if (c == sync)
@@ -938,7 +403,7 @@ StyleGrammar::tPos StyleGrammar::skipTo(tPos p, char sync, bool stay)
             onNextLine();
         ++p;
     }
-    return m_nSize;
+    return end;
 }
 
 } // namespace VX::TWL
