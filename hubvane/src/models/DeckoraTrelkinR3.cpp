@@ -202,14 +202,8 @@ void DeckoraTrelkinR3::suspend()
 
 void DeckoraTrelkinR3::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
-    if (m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationDirect);
-    }
-    registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
-    chooseNewFocusClient(getStartupMode(), false);
+    registerMappingAndSleepClients(self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr,
+                                   eCommunicationDirect, getStartupMode());
 }
 
 void DeckoraTrelkinR3::onSwitchEvents(MsgSwitchesChanged& record)

@@ -141,22 +141,13 @@ void DeckoraTrelkinR3MK2::forgetValues()
 
 void DeckoraTrelkinR3MK2::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
-    if (m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationQueued);
-    }
-    registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
-    chooseNewFocusClient(eModeApplication, false);
+    registerMappingAndSleepClients(self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr,
+                                   eCommunicationQueued, eModeApplication);
 }
 
 void DeckoraTrelkinR3MK2::postConnect()
 {
-    std::uint32_t type = 0;
-    if (getStartupMode() == eModeMidi && getDeviceMode() != eModeMidi && getFocusClientType(type) &&
-        type == eClientRoleSleep)
-        setDeviceMode(eModeMidi);
+    enterStartupMidiMode();
     HIDController::postConnect();
 }
 

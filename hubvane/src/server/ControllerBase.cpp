@@ -5,11 +5,14 @@
 #include "ControllerTrace.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/server/ClientManager.h"
 #include "vx/hwl2/server/InternalClient.h"
 #include "vx/hwl2/server/InternalConnection.h"
+#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
+#include "vx/hwl2/server/SleepModeClient.h"
 #include "vx/uia/AppModule.h"
 
 #include <algorithm>
@@ -269,6 +272,25 @@ void ControllerBase::setClientManager(ClientManager* manager)
 }
 
 void ControllerBase::registerInternalClientsFor(std::shared_ptr<ControllerBase>) {}
+
+void ControllerBase::registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
+                                                    std::unique_ptr<MapHandler> handler,
+                                                    eCommunicationType mappingCommunication, eMode focusMode)
+{
+    if (handler)
+        registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
+                                  mappingCommunication);
+    registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
+    chooseNewFocusClient(focusMode, false);
+}
+
+void ControllerBase::enterStartupMidiMode()
+{
+    std::uint32_t type = 0;
+    if (getStartupMode() == eModeMidi && getDeviceMode() != eModeMidi && getFocusClientType(type) &&
+        type == eClientRoleSleep)
+        setDeviceMode(eModeMidi);
+}
 
 void ControllerBase::registerInternalClientFor(std::shared_ptr<ControllerBase> self,
                                                std::unique_ptr<InternalClient> client,

@@ -16,6 +16,7 @@
 
 namespace VX::HWL2
 {
+class MapHandler;
 class Message;
 struct USBMidiBuffer;
 } // namespace VX::HWL2
@@ -134,6 +135,14 @@ public:
     void registerInternalClientFor(std::shared_ptr<ControllerBase> self,
                                    std::unique_ptr<InternalClient> client,
                                    eCommunicationType communicationType);
+    /// The built-in clients of most models: the mapping client over `handler` (when there is one), talking
+    /// as `mappingCommunication`, and the sleep client; then the first focus client for `focusMode`.
+    void registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
+                                        std::unique_ptr<MapHandler> handler,
+                                        eCommunicationType mappingCommunication, eMode focusMode);
+    /// After a connection: a device that starts in MIDI mode, still held by the sleep client, goes to MIDI
+    /// mode.
+    void enterStartupMidiMode();
     /// A request of the client `key` that the client manager does not answer itself; the reply is written
     /// into the record. False when it was not handled.
     virtual bool onClientRequest(std::uint64_t key, Message& message);
