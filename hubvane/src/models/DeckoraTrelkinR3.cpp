@@ -366,12 +366,9 @@ void DeckoraTrelkinR3::readDeviceData()
         return;
     }
     m_vecStoredData = block;
-    for (std::size_t j = 0; j < std::size(R3D::s_arrPlainPotis); ++j)
-        PotiCalibrationRecords::apply(block, R3D::s_nPlainOffset + 4 * j, false,
-                                      getPoti(R3D::s_arrPlainPotis[j]));
-    for (std::size_t k = 0; k < std::size(R3D::s_arrCentredPotis); ++k)
-        PotiCalibrationRecords::apply(block, R3D::s_nCentredOffset + 6 * k, true,
-                                      getPoti(R3D::s_arrCentredPotis[k]));
+    PotiCalibrationRecords::applyAll(block, R3D::s_nCentredOffset, R3D::s_arrCentredPotis,
+                                     R3D::s_nPlainOffset, R3D::s_arrPlainPotis,
+                                     [this](std::size_t index) { return getPoti(index); });
 
     std::vector<std::uint8_t> factory;
     bool factoryRead = false;
@@ -426,12 +423,9 @@ void DeckoraTrelkinR3::writeDeviceDataLocked()
     std::vector<std::uint8_t> block(s_nUserDataSize, 0xFF);
     // Version 1, header byte 0, as one little-endian word.
     HIDUserDataBlock::writeHeader(block, 1);
-    for (std::size_t j = 0; j < std::size(R3D::s_arrPlainPotis); ++j)
-        PotiCalibrationRecords::fill(block, R3D::s_nPlainOffset + 4 * j, false,
-                                     getPoti(R3D::s_arrPlainPotis[j]));
-    for (std::size_t k = 0; k < std::size(R3D::s_arrCentredPotis); ++k)
-        PotiCalibrationRecords::fill(block, R3D::s_nCentredOffset + 6 * k, true,
-                                     getPoti(R3D::s_arrCentredPotis[k]));
+    PotiCalibrationRecords::fillAll(block, R3D::s_nCentredOffset, R3D::s_arrCentredPotis, R3D::s_nPlainOffset,
+                                    R3D::s_arrPlainPotis,
+                                    [this](std::size_t index) { return getPoti(index); });
     {
         std::lock_guard<std::mutex> pushLock(m_mtxPushes);
         for (unsigned wheel = 0; wheel < 2; ++wheel)

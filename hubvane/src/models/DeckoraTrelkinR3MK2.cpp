@@ -223,12 +223,9 @@ void DeckoraTrelkinR3MK2::readDeviceData()
     std::vector<std::uint8_t> block;
     if (m_aUserData.read(*this, block) != HIDUserDataBlock::eReadValid)
         return;
-    for (std::size_t k = 0; k < std::size(R3MK2D::s_arrCentredPotis); ++k)
-        PotiCalibrationRecords::apply(block, R3MK2D::s_nCentredOffset + 6 * k, true,
-                                      getPoti(R3MK2D::s_arrCentredPotis[k]));
-    for (std::size_t j = 0; j < std::size(R3MK2D::s_arrPlainPotis); ++j)
-        PotiCalibrationRecords::apply(block, R3MK2D::s_nPlainOffset + 4 * j, false,
-                                      getPoti(R3MK2D::s_arrPlainPotis[j]));
+    PotiCalibrationRecords::applyAll(block, R3MK2D::s_nCentredOffset, R3MK2D::s_arrCentredPotis,
+                                     R3MK2D::s_nPlainOffset, R3MK2D::s_arrPlainPotis,
+                                     [this](std::size_t index) { return getPoti(index); });
 }
 
 void DeckoraTrelkinR3MK2::writeDeviceData()
@@ -238,12 +235,9 @@ void DeckoraTrelkinR3MK2::writeDeviceData()
     std::lock_guard<std::mutex> lock(m_mtxDeviceData);
     std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
     HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
-    for (std::size_t k = 0; k < std::size(R3MK2D::s_arrCentredPotis); ++k)
-        PotiCalibrationRecords::fill(block, R3MK2D::s_nCentredOffset + 6 * k, true,
-                                     getPoti(R3MK2D::s_arrCentredPotis[k]));
-    for (std::size_t j = 0; j < std::size(R3MK2D::s_arrPlainPotis); ++j)
-        PotiCalibrationRecords::fill(block, R3MK2D::s_nPlainOffset + 4 * j, false,
-                                     getPoti(R3MK2D::s_arrPlainPotis[j]));
+    PotiCalibrationRecords::fillAll(block, R3MK2D::s_nCentredOffset, R3MK2D::s_arrCentredPotis,
+                                    R3MK2D::s_nPlainOffset, R3MK2D::s_arrPlainPotis,
+                                    [this](std::size_t index) { return getPoti(index); });
     m_aUserData.write(*this, block);
 }
 

@@ -270,12 +270,9 @@ void DeckoraTrelkinR5MK2::readDeviceData()
     std::vector<std::uint8_t> block;
     if (m_aUserData.read(*this, block) != HIDUserDataBlock::eReadValid)
         return;
-    for (std::size_t k = 0; k < std::size(R5MK2D::s_arrCentredPotis); ++k)
-        PotiCalibrationRecords::apply(block, R5MK2D::s_nCentredOffset + 6 * k, true,
-                                      getPoti(R5MK2D::s_arrCentredPotis[k]));
-    for (std::size_t j = 0; j < std::size(R5MK2D::s_arrPlainPotis); ++j)
-        PotiCalibrationRecords::apply(block, R5MK2D::s_nPlainOffset + 4 * j, false,
-                                      getPoti(R5MK2D::s_arrPlainPotis[j]));
+    PotiCalibrationRecords::applyAll(block, R5MK2D::s_nCentredOffset, R5MK2D::s_arrCentredPotis,
+                                     R5MK2D::s_nPlainOffset, R5MK2D::s_arrPlainPotis,
+                                     [this](std::size_t index) { return getPoti(index); });
 }
 
 void DeckoraTrelkinR5MK2::writeDeviceData()
@@ -285,12 +282,9 @@ void DeckoraTrelkinR5MK2::writeDeviceData()
     std::lock_guard<std::mutex> lock(m_mtxDeviceData);
     std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
     HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
-    for (std::size_t k = 0; k < std::size(R5MK2D::s_arrCentredPotis); ++k)
-        PotiCalibrationRecords::fill(block, R5MK2D::s_nCentredOffset + 6 * k, true,
-                                     getPoti(R5MK2D::s_arrCentredPotis[k]));
-    for (std::size_t j = 0; j < std::size(R5MK2D::s_arrPlainPotis); ++j)
-        PotiCalibrationRecords::fill(block, R5MK2D::s_nPlainOffset + 4 * j, false,
-                                     getPoti(R5MK2D::s_arrPlainPotis[j]));
+    PotiCalibrationRecords::fillAll(block, R5MK2D::s_nCentredOffset, R5MK2D::s_arrCentredPotis,
+                                    R5MK2D::s_nPlainOffset, R5MK2D::s_arrPlainPotis,
+                                    [this](std::size_t index) { return getPoti(index); });
     m_aUserData.write(*this, block);
 }
 

@@ -6,6 +6,7 @@
 #include "vx/hwl2/server/Poti.h"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace VX::HWL2::SERVER::PotiCalibrationRecords
@@ -54,6 +55,30 @@ inline void fill(std::vector<std::uint8_t>& block, std::size_t offset, bool with
     poti->getCalibrationValues(minimum, maximum);
     HIDUserDataBlock::writeWord(block, offset, std::uint16_t(minimum));
     HIDUserDataBlock::writeWord(block, offset + 2, std::uint16_t(maximum));
+}
+
+/// Takes the records of a block in which the centred potentiometers' six-byte records start at
+/// `centredOffset` and the others' four-byte records at `plainOffset`; `getPoti` gives a potentiometer by
+/// index.
+template <typename TCentred, typename TPlain, typename TGetPoti>
+void applyAll(const std::vector<std::uint8_t>& block, std::size_t centredOffset, const TCentred& centred,
+              std::size_t plainOffset, const TPlain& plain, TGetPoti getPoti)
+{
+    for (std::size_t k = 0; k < std::size(centred); ++k)
+        apply(block, centredOffset + 6 * k, true, getPoti(centred[k]));
+    for (std::size_t j = 0; j < std::size(plain); ++j)
+        apply(block, plainOffset + 4 * j, false, getPoti(plain[j]));
+}
+
+/// Writes the records of the same layout as `applyAll`.
+template <typename TCentred, typename TPlain, typename TGetPoti>
+void fillAll(std::vector<std::uint8_t>& block, std::size_t centredOffset, const TCentred& centred,
+             std::size_t plainOffset, const TPlain& plain, TGetPoti getPoti)
+{
+    for (std::size_t k = 0; k < std::size(centred); ++k)
+        fill(block, centredOffset + 6 * k, true, getPoti(centred[k]));
+    for (std::size_t j = 0; j < std::size(plain); ++j)
+        fill(block, plainOffset + 4 * j, false, getPoti(plain[j]));
 }
 
 } // namespace VX::HWL2::SERVER::PotiCalibrationRecords
