@@ -138,17 +138,9 @@ void DeckoraTrelkinK2::forgetValues()
 
 void DeckoraTrelkinK2::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
-    if (m_fnMapHandlerMaker && getClientManager() != nullptr)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this, m_nDeviceID.load()))
-        {
-            auto client = std::make_unique<MappingClient>(std::move(handler));
-            m_pMappingClient = client.get();
-            registerInternalClientFor(self, std::move(client), eCommunicationDirect);
-        }
-    }
-    registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
-    chooseNewFocusClient(getStartupMode(), false);
+    m_pMappingClient = registerMappingAndSleepClients(
+        self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this, m_nDeviceID.load()) : nullptr,
+        eCommunicationDirect, getStartupMode());
 }
 
 void DeckoraTrelkinK2::postConnect()

@@ -273,15 +273,22 @@ void ControllerBase::setClientManager(ClientManager* manager)
 
 void ControllerBase::registerInternalClientsFor(std::shared_ptr<ControllerBase>) {}
 
-void ControllerBase::registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
-                                                    std::unique_ptr<MapHandler> handler,
-                                                    eCommunicationType mappingCommunication, eMode focusMode)
+MappingClient* ControllerBase::registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
+                                                              std::unique_ptr<MapHandler> handler,
+                                                              eCommunicationType mappingCommunication,
+                                                              eMode focusMode)
 {
-    if (handler)
-        registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                  mappingCommunication);
+    MappingClient* mapping = nullptr;
+    // Without a client manager a built-in client is dropped: no pointer to it may be kept.
+    if (handler && getClientManager() != nullptr)
+    {
+        auto client = std::make_unique<MappingClient>(std::move(handler));
+        mapping = client.get();
+        registerInternalClientFor(self, std::move(client), mappingCommunication);
+    }
     registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
     chooseNewFocusClient(focusMode, false);
+    return mapping;
 }
 
 void ControllerBase::enterStartupMidiMode()

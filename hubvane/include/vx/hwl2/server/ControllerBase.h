@@ -26,6 +26,7 @@ namespace VX::HWL2::SERVER
 
 class ClientManager;
 class InternalClient;
+class MappingClient;
 class Poti;
 
 /// The root of every service controller: one object per hardware device, created by its device class
@@ -136,10 +137,11 @@ public:
                                    std::unique_ptr<InternalClient> client,
                                    eCommunicationType communicationType);
     /// The built-in clients of most models: the mapping client over `handler` (when there is one), talking
-    /// as `mappingCommunication`, and the sleep client; then the first focus client for `focusMode`.
-    void registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
-                                        std::unique_ptr<MapHandler> handler,
-                                        eCommunicationType mappingCommunication, eMode focusMode);
+    /// as `mappingCommunication`, and the sleep client; then the first focus client for `focusMode`. Answers
+    /// the mapping client, owned by the client manager, or null when none was registered.
+    MappingClient* registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
+                                                  std::unique_ptr<MapHandler> handler,
+                                                  eCommunicationType mappingCommunication, eMode focusMode);
     /// After a connection: a device that starts in MIDI mode, still held by the sleep client, goes to MIDI
     /// mode.
     void enterStartupMidiMode();
