@@ -2,6 +2,7 @@
 
 #include "../server/IPCServerReply.h"
 #include "MultiUnit.h"
+#include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/hwl2/FX2Device.h"
@@ -230,7 +231,7 @@ void DeckoraTrelkinK2::readDeviceData()
     m_bFlashWritable = true;
     m_nDeviceID.store(MultiUnit::deviceIDFromBlock(block[s_nK2IDByte]));
     for (const MultiUnit::tCalibrationField& field : s_arrK2Calibration)
-        MultiUnit::applyCalibration(getPoti(field.nPoti), block, field, true);
+        PotiCalibrationRecords::apply(block, field.nOffset, field.bCenter, getPoti(field.nPoti), true);
 }
 
 void DeckoraTrelkinK2::writeDeviceData()
@@ -243,7 +244,7 @@ void DeckoraTrelkinK2::writeDeviceData()
     std::vector<std::uint8_t> block(s_nUserDataSize, 0xFF);
     setK2Header(block.data(), m_nDeviceID.load());
     for (const MultiUnit::tCalibrationField& field : s_arrK2Calibration)
-        MultiUnit::storeCalibration(getPoti(field.nPoti), block, field, true);
+        PotiCalibrationRecords::fill(block, field.nOffset, field.bCenter, getPoti(field.nPoti), true);
     if (std::equal(block.begin(), block.end(), m_aLastBlock.begin()))
         return;
     if (getFX2Device().writeDeviceUserData(0, block.data(), s_nUserDataSize))

@@ -2,6 +2,7 @@
 
 #include "../server/IPCServerReply.h"
 #include "MultiUnit.h"
+#include "PotiCalibrationRecords.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
@@ -193,7 +194,7 @@ void DeckoraTrelkinK2MK2::readDeviceData()
         return;
     m_nDeviceID.store(MultiUnit::deviceIDFromBlock(block[s_nK2MK2IDByte]));
     for (const MultiUnit::tCalibrationField& field : s_arrK2MK2Calibration)
-        MultiUnit::applyCalibration(getPoti(field.nPoti), block, field, false);
+        PotiCalibrationRecords::apply(block, field.nOffset, field.bCenter, getPoti(field.nPoti), false);
 }
 
 void DeckoraTrelkinK2MK2::writeDeviceData()
@@ -205,7 +206,7 @@ void DeckoraTrelkinK2MK2::writeDeviceData()
     HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
     block[s_nK2MK2IDByte] = m_nDeviceID.load();
     for (const MultiUnit::tCalibrationField& field : s_arrK2MK2Calibration)
-        MultiUnit::storeCalibration(getPoti(field.nPoti), block, field, false);
+        PotiCalibrationRecords::fill(block, field.nOffset, field.bCenter, getPoti(field.nPoti), false);
     m_aUserData.write(*this, block);
 }
 

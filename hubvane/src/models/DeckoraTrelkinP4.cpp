@@ -1,6 +1,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinP4.h"
 
 #include "MultiUnit.h"
+#include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
@@ -193,7 +194,8 @@ void DeckoraTrelkinP4::readDeviceData()
     m_vecStoredUserData.assign(data, data + s_nUserDataSize);
     m_nDeviceID.store(MultiUnit::deviceIDFromBlock(data[s_nP4IDByte]));
     for (const MultiUnit::tCalibrationField& field : s_arrP4Calibration)
-        MultiUnit::applyCalibration(getPoti(field.nPoti), m_vecStoredUserData, field, false);
+        PotiCalibrationRecords::apply(m_vecStoredUserData, field.nOffset, field.bCenter, getPoti(field.nPoti),
+                                      false);
 }
 
 void DeckoraTrelkinP4::writeDeviceData()
@@ -207,7 +209,7 @@ void DeckoraTrelkinP4::writeDeviceData()
     block[3] = block[4] = block[5] = 0;
     block[s_nP4IDByte] = m_nDeviceID.load();
     for (const MultiUnit::tCalibrationField& field : s_arrP4Calibration)
-        MultiUnit::storeCalibration(getPoti(field.nPoti), block, field, false);
+        PotiCalibrationRecords::fill(block, field.nOffset, field.bCenter, getPoti(field.nPoti), false);
     if (block == m_vecStoredUserData)
     {
         if (HBV1::DETAIL::isTraced(s_szP4Group))

@@ -11,7 +11,6 @@ namespace VX::HWL2::SERVER
 {
 
 class ControllerBase;
-class Poti;
 
 namespace MultiUnit
 {
@@ -35,13 +34,6 @@ struct tCalibrationField
     /// Minimum, centre, maximum; else minimum and maximum.
     bool bCenter;
 };
-
-/// Each stored value of 4095 or less replaces the potentiometer's current one.
-void applyCalibration(Poti* poti, const std::vector<std::uint8_t>& block, const tCalibrationField& field,
-                      bool bigEndian);
-/// The potentiometer's current calibration into the block.
-void storeCalibration(const Poti* poti, std::vector<std::uint8_t>& block, const tCalibrationField& field,
-                      bool bigEndian);
 
 } // namespace MultiUnit
 

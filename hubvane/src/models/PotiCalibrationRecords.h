@@ -1,7 +1,7 @@
 #pragma once
 
-// Potentiometer calibration records in a model's flash user data: little-endian words, either minimum,
-// centre and maximum (six bytes) or minimum and maximum (four bytes).
+// Potentiometer calibration records in a model's flash user data: 16-bit words (little-endian unless a
+// model says otherwise), either minimum, centre and maximum (six bytes) or minimum and maximum (four bytes).
 #include "vx/hwl2/server/HIDUserDataBlock.h"
 #include "vx/hwl2/server/Poti.h"
 
@@ -19,7 +19,28 @@ inline void takeStoredWord(int& current, std::uint16_t stored)
         current = stored;
 }
 
-inline void apply(const std::vector<std::uint8_t>& block, std::size_t offset, bool withCenter, Poti* poti)
+inline std::uint16_t readRecordWord(const std::vector<std::uint8_t>& block, std::size_t offset,
+                                    bool bigEndian)
+{
+    if (!bigEndian)
+        return HIDUserDataBlock::readWord(block, offset);
+    if (offset + 1 >= block.size())
+        return 0xFFFF;
+    return std::uint16_t((block[offset] << 8) | block[offset + 1]);
+}
+
+inline void writeRecordWord(std::vector<std::uint8_t>& block, std::size_t offset, int value, bool bigEndian)
+{
+    if (!bigEndian)
+        return HIDUserDataBlock::writeWord(block, offset, std::uint16_t(value));
+    if (offset + 1 >= block.size())
+        return;
+    block[offset] = std::uint8_t(std::uint16_t(value) >> 8);
+    block[offset + 1] = std::uint8_t(value);
+}
+
+inline void apply(const std::vector<std::uint8_t>& block, std::size_t offset, bool withCenter, Poti* poti,
+                  bool bigEndian = false)
 {
     if (poti == nullptr)
         return;
@@ -27,19 +48,20 @@ inline void apply(const std::vector<std::uint8_t>& block, std::size_t offset, bo
     if (withCenter)
     {
         poti->getCalibrationValues(minimum, center, maximum);
-        takeStoredWord(minimum, HIDUserDataBlock::readWord(block, offset));
-        takeStoredWord(center, HIDUserDataBlock::readWord(block, offset + 2));
-        takeStoredWord(maximum, HIDUserDataBlock::readWord(block, offset + 4));
+        takeStoredWord(minimum, readRecordWord(block, offset, bigEndian));
+        takeStoredWord(center, readRecordWord(block, offset + 2, bigEndian));
+        takeStoredWord(maximum, readRecordWord(block, offset + 4, bigEndian));
         poti->setCalibrationValues(minimum, center, maximum);
         return;
     }
     poti->getCalibrationValues(minimum, maximum);
-    takeStoredWord(minimum, HIDUserDataBlock::readWord(block, offset));
-    takeStoredWord(maximum, HIDUserDataBlock::readWord(block, offset + 2));
+    takeStoredWord(minimum, readRecordWord(block, offset, bigEndian));
+    takeStoredWord(maximum, readRecordWord(block, offset + 2, bigEndian));
     poti->setCalibrationValues(minimum, maximum);
 }
 
-inline void fill(std::vector<std::uint8_t>& block, std::size_t offset, bool withCenter, const Poti* poti)
+inline void fill(std::vector<std::uint8_t>& block, std::size_t offset, bool withCenter, const Poti* poti,
+                 bool bigEndian = false)
 {
     if (poti == nullptr)
         return;
@@ -47,14 +69,14 @@ inline void fill(std::vector<std::uint8_t>& block, std::size_t offset, bool with
     if (withCenter)
     {
         poti->getCalibrationValues(minimum, center, maximum);
-        HIDUserDataBlock::writeWord(block, offset, std::uint16_t(minimum));
-        HIDUserDataBlock::writeWord(block, offset + 2, std::uint16_t(center));
-        HIDUserDataBlock::writeWord(block, offset + 4, std::uint16_t(maximum));
+        writeRecordWord(block, offset, minimum, bigEndian);
+        writeRecordWord(block, offset + 2, center, bigEndian);
+        writeRecordWord(block, offset + 4, maximum, bigEndian);
         return;
     }
     poti->getCalibrationValues(minimum, maximum);
-    HIDUserDataBlock::writeWord(block, offset, std::uint16_t(minimum));
-    HIDUserDataBlock::writeWord(block, offset + 2, std::uint16_t(maximum));
+    writeRecordWord(block, offset, minimum, bigEndian);
+    writeRecordWord(block, offset + 2, maximum, bigEndian);
 }
 
 /// Takes the records of a block in which the centred potentiometers' six-byte records start at
