@@ -152,6 +152,36 @@ TEST_F(DeckoraTrelkinK2Test, TheDeviceIDGoesToTheFlashAndAValidBlockWinsAtConnec
     EXPECT_EQ(deviceID(), 3) << "the device's own ID replaces the one set meanwhile";
 }
 
+TEST_F(DeckoraTrelkinK2Test, AnUnreadableBlockIsNeverOverwritten)
+{
+    build();
+    ASSERT_TRUE(rig().connect());
+    m_pK2->setDeviceID(3);
+    m_pK2->writeDeviceData();
+    const auto stored = rig().getUserData(0, 2);
+    ASSERT_EQ(stored[2], 3);
+    rig().disconnect();
+
+    // The block is there but cannot be read: neither the ID nor the calibration may replace it.
+    rig().getDriver().setUserDataReadFails(rig().getHandle(), true);
+    ASSERT_TRUE(rig().connect());
+    rig().clearCalls();
+    m_pK2->setDeviceID(1);
+    EXPECT_EQ(deviceID(), 1) << "kept in memory";
+    m_pK2->writeDeviceData();
+    EXPECT_FALSE(rig().getCalls(tFX2Call::eReadUserBlock).empty()) << "the ID change tried to read";
+    EXPECT_TRUE(rig().getCalls(tFX2Call::eWriteUserBlock).empty());
+    EXPECT_EQ(rig().getUserData(0, 2), stored);
+
+    // Readable again at the next connection: the device's block wins and writing works again.
+    rig().disconnect();
+    rig().getDriver().setUserDataReadFails(rig().getHandle(), false);
+    ASSERT_TRUE(rig().connect());
+    EXPECT_EQ(deviceID(), 3);
+    m_pK2->setDeviceID(2);
+    EXPECT_EQ(rig().getUserData(0, 1)[2], 2);
+}
+
 } // namespace
 
 } // namespace DeckoraTrelkinK2Tests

@@ -52,6 +52,7 @@ public:
     bool bOpen = false;
     std::uint32_t nInfoCalls = 0;
     std::uint32_t nSpecCalls = 0;
+    bool bUserReadFails = false;
     std::vector<tFX2Call> collCalls;
     std::vector<FX2::eAsyncCmd> collArmed;
     std::map<FX2::eAsyncCmd, tArmed> collStreams;
@@ -155,6 +156,8 @@ public:
             return USB::Status::s_nBadArgument;
         std::lock_guard<std::mutex> lock(m_pDevice->aLock);
         m_pDevice->collCalls.push_back({tFX2Call::eReadUserBlock, {block}, {}});
+        if (m_pDevice->bUserReadFails)
+            return USB::Status::s_nIOError;
         out[0] = std::uint8_t(block);
         std::memcpy(out + 1, m_pDevice->collUserData.data() + block * 32, 32);
         return USB::Status::s_nSuccess;
@@ -318,6 +321,15 @@ std::vector<std::uint8_t> SimulatedFX2Driver::getUserData(USBDeviceOSHandle hand
     std::lock_guard<std::mutex> lock(device->aLock);
     auto begin = device->collUserData.begin() + firstBlock * 32;
     return std::vector<std::uint8_t>(begin, begin + blocks * 32);
+}
+
+void SimulatedFX2Driver::setUserDataReadFails(USBDeviceOSHandle handle, bool fail)
+{
+    std::shared_ptr<tDevice> device = find(handle);
+    if (!device)
+        return;
+    std::lock_guard<std::mutex> lock(device->aLock);
+    device->bUserReadFails = fail;
 }
 
 std::vector<std::uint8_t> SimulatedFX2Driver::getDisplayMemory(USBDeviceOSHandle handle,

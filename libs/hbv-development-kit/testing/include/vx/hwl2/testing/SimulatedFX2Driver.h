@@ -98,6 +98,8 @@ public:
     /// The flash user data: 256 blocks of 32 bytes.
     std::vector<std::uint8_t> getUserData(USBDeviceOSHandle handle, std::uint32_t firstBlock,
                                           std::uint32_t blocks) const;
+    /// While set, every read of a user-data block fails with an IO error (writes still work).
+    void setUserDataReadFails(USBDeviceOSHandle handle, bool fail);
     /// The first `size` bytes of the display memory.
     std::vector<std::uint8_t> getDisplayMemory(USBDeviceOSHandle handle, std::size_t size) const;
 
