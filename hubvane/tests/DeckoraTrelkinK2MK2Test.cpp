@@ -2,6 +2,8 @@
 // only when changed, the user data block in two feature reports, the unit's port and the mode toggle.
 #include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
 #include "ModelServerFixture.h"
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2MK2Map.h"
 
 namespace DeckoraTrelkinK2MK2Tests
@@ -181,7 +183,16 @@ TEST_F(DeckoraTrelkinK2MK2Test, TheBlocksHeaderIsKeptForAnyVersionAndForeignBloc
     restart();
     build(false);
     setUserData(userData(0x12100001, 2));
-    ASSERT_TRUE(rig().connect());
+    {
+        VX::GP::Testing::ScopedTraceReset reset;
+        VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeAllGroups);
+        testing::internal::CaptureStderr();
+        const bool connected = rig().connect();
+        const std::string out = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(connected);
+        EXPECT_NE(out.find("HWL.Server.UserData.TrelkinK2MK2: Invalid user data ID"), std::string::npos)
+            << out;
+    }
     ASSERT_TRUE(m_pK2->getDeviceID(id));
     EXPECT_EQ(id, 0);
     EXPECT_EQ(m_pK2->getStoredUserData(), Bytes(64, 0xFF));
