@@ -9,7 +9,6 @@
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/SleepModeClient.h"
 
 #include <algorithm>
@@ -122,14 +121,7 @@ void DeckoraTrelkinK2MK2::registerInternalClientsFor(std::shared_ptr<ControllerB
 
 void DeckoraTrelkinK2MK2::postConnect()
 {
-    const std::uint8_t id = m_nDeviceID.load();
-    if (id != m_nPortDeviceID)
-    {
-        replaceVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), id), true));
-        if (m_pMappingClient != nullptr)
-            m_pMappingClient->setDeviceID(id);
-        m_nPortDeviceID = id;
-    }
+    followUnitDeviceID(m_nDeviceID.load(), m_pMappingClient);
     HIDController::postConnect();
 }
 

@@ -7,7 +7,6 @@
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
 #include "vx/hwl2/server/SleepModeClient.h"
 
@@ -124,14 +123,7 @@ void DeckoraTrelkinP4::registerInternalClientsFor(std::shared_ptr<ControllerBase
 
 void DeckoraTrelkinP4::postConnect()
 {
-    const std::uint8_t id = m_nDeviceID.load();
-    if (id != m_nPortDeviceID)
-    {
-        replaceVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), id), true));
-        if (m_pMappingClient != nullptr)
-            m_pMappingClient->setDeviceID(id);
-        m_nPortDeviceID = id;
-    }
+    followUnitDeviceID(m_nDeviceID.load(), m_pMappingClient);
     HIDController::postConnect();
 }
 

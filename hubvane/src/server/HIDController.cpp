@@ -2,12 +2,14 @@
 // endless-encoder decoding, and the virtual MIDI port.
 #include "vx/hwl2/server/HIDController.h"
 
+#include "../models/MultiUnit.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/server/ERP.h"
 #include "vx/hwl2/server/MIDIDevice.h"
+#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
 
 #include <algorithm>
@@ -74,6 +76,16 @@ void HIDController::replaceVirtualMidiPort(std::unique_ptr<MIDIDevice> port)
         m_pMidiPort->stop();
     m_pMidiPort = std::move(port);
     wireVirtualMidiPort();
+}
+
+void HIDController::followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient)
+{
+    if (id == m_nPortDeviceID)
+        return;
+    replaceVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), id), true));
+    if (mappingClient != nullptr)
+        mappingClient->setDeviceID(id);
+    m_nPortDeviceID = id;
 }
 
 bool HIDController::init()

@@ -75,8 +75,6 @@ protected:
 private:
     tMapHandlerMaker m_fnMapHandlerMaker;
     std::atomic<std::uint8_t> m_nDeviceID{0};
-    /// The ID the virtual MIDI port and the mapping client were set up for.
-    std::uint8_t m_nPortDeviceID = 0;
     /// Owned by the client manager, which keeps it while this controller lives.
     MappingClient* m_pMappingClient = nullptr;
     HIDUserDataBlock m_aUserData;

@@ -16,6 +16,7 @@ namespace VX::HWL2::SERVER
 {
 
 class ERP;
+class MappingClient;
 class MIDIDevice;
 
 /// A service controller of a HID device: input reports arrive on the main loop and go to the model's
@@ -77,6 +78,10 @@ protected:
     /// After `init`: the port in use stops and goes, `port` takes its place with its input wired here (the
     /// multi-unit models name their port after the unit). Started by the next `postConnect`.
     void replaceVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
+    /// Before the base's `postConnect` of a model that runs up to four units: when the unit's device ID is
+    /// not the one its port was made for, the port "<name> - <id + 1>" replaces it and `mappingClient`
+    /// (when there is one) takes the ID. A change while connected waits for the next connection.
+    void followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient);
 
     /// The levels last written per LED; 0xFF makes the next update write the LED.
     std::vector<std::uint8_t> m_vecLEDReportCache;
@@ -87,6 +92,8 @@ private:
 
     HIDDevice* m_pHIDDevice;
     std::unique_ptr<MIDIDevice> m_pMidiPort;
+    /// The unit the port was named for (units start as 0).
+    std::uint8_t m_nPortDeviceID = 0;
     std::vector<std::unique_ptr<ERP>> m_vecERPs;
 };
 
