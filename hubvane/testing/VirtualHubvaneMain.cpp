@@ -1,11 +1,13 @@
 // The service for end-to-end tests: the real service code in its own process, with virtual USB devices in
-// place of the system's. A test plugs devices and feeds reports through the control channel, a Unix
-// socket at the path in VX_VIRTUAL_USB_CONTROL, served on the service's main loop.
+// place of the system's and a simulated legacy driver for the bulk-driver models. A test plugs devices and
+// feeds reports through the control channel, a Unix socket at the path in VX_VIRTUAL_USB_CONTROL, served on
+// the service's main loop.
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
 #include "vx/hbv1/ModelControllers.h"
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hwl2/RunLoop.h"
+#include "vx/hwl2/testing/SimulatedFX2Driver.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
 #include <cstdio>
@@ -19,8 +21,9 @@ using namespace VX;
 class VirtualHubvaneAppModule : public HBV1::Hubvane1AppModule
 {
 public:
-    explicit VirtualHubvaneAppModule(std::shared_ptr<HWL2::TESTING::VirtualUSBBus> bus)
-        : m_aChannel(std::move(bus))
+    VirtualHubvaneAppModule(std::shared_ptr<HWL2::TESTING::VirtualUSBBus> bus,
+                            std::shared_ptr<HWL2::TESTING::SimulatedFX2Driver> driver)
+        : m_aChannel(std::move(bus), std::move(driver))
     {
     }
     ~VirtualHubvaneAppModule() override { m_aChannel.stop(); }
@@ -65,6 +68,7 @@ private:
 int main()
 {
     HWL2::TESTING::ScopedVirtualUSBBackend backend;
-    VirtualHubvaneAppModule module(backend.getBusPtr());
+    HWL2::TESTING::ScopedSimulatedFX2Driver driver;
+    VirtualHubvaneAppModule module(backend.getBusPtr(), driver.getDriver().shared_from_this());
     return HBV1::serviceMain(module, HBV1::s_nServiceSignalMask);
 }

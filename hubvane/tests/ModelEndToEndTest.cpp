@@ -106,13 +106,28 @@ protected:
         m_strHandle = plugHID(0x1210, "M3E2E");
         if (m_strHandle.empty() || subscriber.port().waitFor(1).size() != 1)
             return false;
+        return connectHost("Deckora Trelkin M3");
+    }
+    /// Connects a JACK client "Host" to the ports "<port> Input" and "<port> Output" once they appear.
+    bool connectHost(const std::string& port)
+    {
         m_pHost = std::make_unique<JackMIDIClient>("Host");
         if (!m_pHost->isOpen() ||
-            !VX::GP::Testing::waitUntil(
-                [&] { return m_pHost->findPorts("Deckora Trelkin M3 Input").size() == 1; }))
+            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(port + " Input").size() == 1; }))
             return false;
-        return m_pHost->connect(m_pHost->findPorts("Deckora Trelkin M3 Input")[0], m_pHost->getInputName()) &&
-               m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts("Deckora Trelkin M3 Output")[0]);
+        return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
+               m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
+    }
+    /// The user's preferences of the service, written before it starts: each key an integer.
+    void writePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)
+    {
+        for (const char* part : {"/config", "/config/Velmora"})
+            ::mkdir((m_strFolder + part).c_str(), 0755);
+        std::ofstream file(m_strFolder + "/config/Velmora/com.velmora.Controller Settings.xml");
+        file << "<?xml version=\"1.0\"?>\n<preferences>\n";
+        for (const auto& key : keys)
+            file << "  <key>" << key.first << "</key>\n  <integer>" << key.second << "</integer>\n";
+        file << "</preferences>\n";
     }
     bool input(std::uint8_t switches, std::uint16_t crossfader = 2048)
     {
@@ -164,6 +179,144 @@ protected:
 };
 
 using ModelDeviceFileTest = VirtualServiceFixture;
+
+/// One unit of a model that runs up to four at once: how it is plugged, its announcement, where its
+/// template's MIDI for one press goes.
+struct tUnitCase
+{
+    const char* szModel;
+    std::uint16_t nProductId;
+    /// The rest of the "plug" command: the kind, and for the P4 the user data block in report 208.
+    std::string strPlug;
+    /// The unit's start-up mode key.
+    std::string strMidiModeKey;
+    /// The virtual port "<name> Input"/"Output" the MIDI arrives on; empty: the device's own MIDI output.
+    std::string strPort;
+    /// The input with nothing pressed, then with the switch pressed: an input report, or a block of the
+    /// digital stream.
+    Bytes aReleased;
+    Bytes aPressed;
+    Bytes aMidi;
+};
+
+/// A P4 data block of version 1 for unit `id` (no calibration).
+Bytes p4UserData(std::uint8_t id)
+{
+    Bytes block(63, 0xFF);
+    block[0] = 1;
+    block[1] = 0;
+    block[2] = id;
+    block[3] = block[4] = block[5] = 0;
+    return block;
+}
+
+/// Input report 1 of `size` bytes (the id included) with `bits` at byte `at`.
+Bytes inputReport(std::size_t size, std::size_t at, std::uint8_t bits)
+{
+    Bytes report(size, 0);
+    report[0] = 1;
+    report[at] = bits;
+    return report;
+}
+
+const tUnitCase s_arrUnitCases[] = {
+    // Unit 2 (its device ID read at connection) gets the third port; "PadA1" is switch 7, the top bit of
+    // the first switch byte.
+    {"P4",
+     0x1120,
+     "hid feature=208:" + hex(p4UserData(2)),
+     "Deckora Trelkin P4-2 StartInMidiMode",
+     "Deckora Trelkin P4 - 3",
+     inputReport(22, 1, 0),
+     inputReport(22, 1, 0x80),
+     {0xBE, 0x0A, 0x7F}},
+    // "ButtonPlayLeft" is switch 24, the first bit of the fourth switch byte (data byte 21).
+    {"K2 MK2",
+     0x1220,
+     "hid",
+     "Deckora Trelkin K2 MK2-0 StartInMidiMode",
+     "Deckora Trelkin K2 MK2 - 1",
+     inputReport(31, 22, 0),
+     inputReport(31, 22, 0x01),
+     {0x90, 0x2C, 0x7F}},
+    // The K2 of the legacy driver: 8 analog and 40 digital inputs, 32 outputs, MIDI port 1. "Left Play" is
+    // switch 0, the first bit of the digital block.
+    {"K2",
+     0x2305,
+     "fx2 spec=0008282000000000 midi-ports=1",
+     "Deckora Trelkin K2-0 StartInMidiMode",
+     "",
+     Bytes(8, 0),
+     {0x01, 0, 0, 0, 0, 0, 0, 0},
+     {0xB0, 0x28, 0x7F}},
+};
+
+TEST_F(ModelEndToEndTest, EachUnitOfTheMultiUnitModelsIsAnnouncedAndPlaysItsTemplate)
+{
+    std::vector<std::pair<std::string, unsigned>> keys;
+    for (const tUnitCase& c : s_arrUnitCases)
+        keys.emplace_back(c.strMidiModeKey, 1u);
+    writePreferences(keys);
+    ASSERT_TRUE(start());
+    for (const tUnitCase& c : s_arrUnitCases)
+    {
+        SCOPED_TRACE(c.szModel);
+        Subscriber subscriber(c.nProductId);
+        ASSERT_TRUE(subscriber.open());
+        const std::string serial = std::string("MU") + std::to_string(c.nProductId);
+        const std::string answer = channel().request(
+            "plug " + c.strPlug + " vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+            " product=" + std::to_string(c.nProductId) + " serial=" + serial);
+        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        m_strHandle = answer.substr(3);
+        const auto received = subscriber.port().waitFor(1);
+        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
+        EXPECT_EQ(received[0].nWord20, c.nProductId);
+
+        const bool fx2 = c.strPort.empty();
+        auto feed = [&](const Bytes& bytes)
+        {
+            const std::string command =
+                fx2 ? "fx2-input " + m_strHandle + " digital " : "input " + m_strHandle + " ";
+            return channel().request(command + hex(bytes)) == "ok";
+        };
+        if (!fx2)
+        {
+            ASSERT_TRUE(connectHost(c.strPort)) << service().errorOutput();
+            const std::string model = std::string("Deckora Trelkin ") + c.szModel;
+            // The port of unit 0 made at construction went when the unit's own ID was read.
+            for (const char* other : {" - 1", " - 2", " - 3", " - 4"})
+            {
+                if (model + other != c.strPort)
+                {
+                    EXPECT_TRUE(m_pHost->findPorts(model + other + " Input").empty()) << other;
+                }
+            }
+        }
+        // The device's first input is taken as its state; the press after it changes one switch.
+        ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed(c.aReleased); }, 10s))
+            << service().errorOutput();
+        ASSERT_TRUE(feed(c.aPressed));
+        if (fx2)
+        {
+            EXPECT_TRUE(VX::GP::Testing::waitUntil(
+                [&] {
+                    return channel().request("fx2-midi-out " + m_strHandle + " 1").find(hex(c.aMidi)) !=
+                           std::string::npos;
+                },
+                10s))
+                << channel().request("fx2-midi-out " + m_strHandle + " 1") << "\n"
+                << service().errorOutput();
+        }
+        else
+        {
+            EXPECT_TRUE(hostReceived(c.aMidi, 10s)) << service().errorOutput();
+        }
+        m_pHost.reset();
+    }
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
 
 TEST_F(ModelEndToEndTest, AVirtualM3IsAnnouncedWithItsSerialAndItsMidiPortsAppear)
 {

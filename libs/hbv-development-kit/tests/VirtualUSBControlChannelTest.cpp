@@ -1,7 +1,9 @@
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 #include "VirtualUSBFixture.h"
+#include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/XMOSDevice.h"
+#include "vx/hwl2/testing/SimulatedFX2Driver.h"
 
 namespace VirtualUSBControlChannelTests
 {
@@ -101,12 +103,64 @@ TEST_F(VirtualUSBControlChannelTest, VendorInterfacesOfPluggedUSBDevices)
     EXPECT_EQ(m_aChannel.handleCommand("writes " + handle), "ok bulk:2:feed");
 }
 
+TEST_F(VirtualUSBControlChannelTest, FeatureReportsArePresetBeforeTheDeviceIsAnnounced)
+{
+    const std::string answer =
+        m_aChannel.handleCommand("plug hid vendor=1 product=2 feature=208:010002 feature=0x10:ff");
+    ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+    const std::string handle = answer.substr(3);
+    EXPECT_EQ(m_aChannel.handleCommand("feature " + handle + " 208"), "ok 010002");
+    EXPECT_EQ(m_aChannel.handleCommand("feature " + handle + " 16"), "ok ff");
+}
+
+TEST_F(VirtualUSBControlChannelTest, LegacyDriverDevicesArePluggedFedAndTheirMidiListed)
+{
+    TESTING::ScopedSimulatedFX2Driver driver;
+    TESTING::VirtualUSBControlChannel channel(m_aBackend.getBusPtr(), driver.getDriver().shared_from_this());
+    const std::string answer = channel.handleCommand(
+        "plug fx2 vendor=0x1234 product=0x2305 serial=K2 spec=0008282000000000 midi-ports=1");
+    ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+    const std::string handle = answer.substr(3);
+    FX2Device device;
+    std::vector<std::uint8_t> digital;
+    device.setDigitalInputsCallback([&](const unsigned char* data, const Timestamp&)
+                                    { digital.assign(data, data + 2); });
+    ASSERT_TRUE(device.connect(USBDeviceOSHandle(std::stoul(handle))));
+    EXPECT_EQ(device.getFeatures().nAnalogInputCount, 8u);
+    EXPECT_EQ(device.getFeatures().nDigitalInputCount, 40u);
+    EXPECT_EQ(device.getFeatures().nMidiPort1, 1u);
+
+    EXPECT_EQ(channel.handleCommand("fx2-input " + handle + " digital 0100"), "error not armed");
+    ASSERT_TRUE(device.subscribeToEvents());
+    EXPECT_EQ(channel.handleCommand("fx2-input " + handle + " digital 0180"), "ok");
+    drain();
+    EXPECT_EQ(digital, (std::vector<std::uint8_t>{0x01, 0x80}));
+    EXPECT_EQ(channel.handleCommand("fx2-input " + handle + " sideways 00"), "error bad stream sideways");
+
+    USBMidiBuffer midi;
+    midi.byteCount = 3;
+    midi.data[0] = 0xB0;
+    midi.data[1] = 0x28;
+    midi.data[2] = 0x7F;
+    ASSERT_TRUE(device.sendMidiEvents(eMidiPortTypeInternal, midi));
+    EXPECT_EQ(channel.handleCommand("fx2-midi-out " + handle + " 1"), "ok b0287f");
+    EXPECT_EQ(channel.handleCommand("fx2-midi-out " + handle + " 2"), "ok");
+    device.disconnect();
+    EXPECT_EQ(channel.handleCommand("unplug " + handle), "ok");
+    EXPECT_FALSE(device.connect(USBDeviceOSHandle(std::stoul(handle)))) << "the driver lets it go as well";
+}
+
 TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
 {
     const std::string handle = plugMakerHID();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "error empty"},
-        {"plug", "error plug needs hid or usb"},
+        {"plug", "error plug needs hid, usb or fx2"},
+        {"plug fx2 vendor=1 product=2", "error no legacy driver"},
+        {"plug hid vendor=1 product=2 feature=1:0g", "error bad feature 1:0g"},
+        {"plug usb vendor=1 product=2 feature=1:00", "error bad argument feature=1:00"},
+        {"plug hid vendor=1 product=2 spec=0000000000000000", "error bad argument spec=0000000000000000"},
+        {"fx2-input " + handle + " digital 00", "error no legacy driver"},
         {"plug hid vendor=1", "error plug needs vendor and product"},
         {"plug hid vendor=1 product=0x10000", "error bad argument product=0x10000"},
         {"plug hid vendor=1 product=2 colour=red", "error bad argument colour=red"},

@@ -1,13 +1,19 @@
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
+#include "vx/hwl2/USBMidiBuffer.h"
+#include "vx/hwl2/testing/SimulatedFX2Driver.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <poll.h>
 #include <set>
 #include <sstream>
@@ -254,8 +260,9 @@ private:
     std::string m_strPath;
 };
 
-VirtualUSBControlChannel::VirtualUSBControlChannel(std::shared_ptr<VirtualUSBBus> bus)
-    : m_pBus(std::move(bus))
+VirtualUSBControlChannel::VirtualUSBControlChannel(std::shared_ptr<VirtualUSBBus> bus,
+                                                   std::shared_ptr<SimulatedFX2Driver> driver)
+    : m_pBus(std::move(bus)), m_pDriver(std::move(driver))
 {
 }
 
@@ -281,6 +288,130 @@ void VirtualUSBControlChannel::stop()
     m_pServer.reset();
 }
 
+std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words)
+{
+    if (words.size() < 2 || (words[1] != "hid" && words[1] != "usb" && words[1] != "fx2"))
+        return "error plug needs hid, usb or fx2";
+    const bool fx2 = words[1] == "fx2";
+    if (fx2 && !m_pDriver)
+        return "error no legacy driver";
+    tVirtualDevice device;
+    tSimulatedFX2Device script;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> features;
+    bool bVendor = false;
+    bool bProduct = false;
+    for (std::size_t i = 2; i < words.size(); ++i)
+    {
+        const std::size_t equals = words[i].find('=');
+        if (equals == std::string::npos)
+            return "error bad argument " + words[i];
+        const std::string key = words[i].substr(0, equals);
+        const std::string value = words[i].substr(equals + 1);
+        unsigned long number = 0;
+        std::string text;
+        std::vector<std::uint8_t> bytes;
+        if (key == "vendor" && parseNumber(value, 0xFFFF, number))
+        {
+            device.aInfo.nVendorId = std::uint16_t(number);
+            bVendor = true;
+        }
+        else if (key == "product" && parseNumber(value, 0xFFFF, number))
+        {
+            device.aInfo.nProductId = std::uint16_t(number);
+            bProduct = true;
+        }
+        else if (key == "version" && parseNumber(value, 0xFFFF, number))
+            device.aInfo.nVersion = std::uint16_t(number);
+        else if (key == "max-input" && parseNumber(value, 0x10000, number))
+            device.nMaxInputReportSize = std::uint32_t(number);
+        else if (key == "numbered" && (value == "0" || value == "1"))
+            device.bNumberedReports = value == "1";
+        else if (key == "serial" && percentDecode(value, text))
+            device.aInfo.strSerialNumber = text;
+        else if (key == "manufacturer" && percentDecode(value, text))
+            device.aInfo.strManufacturer = text;
+        else if (key == "name" && percentDecode(value, text))
+            device.aInfo.strProductName = text;
+        else if (key == "interface" && !fx2)
+        {
+            tVirtualInterface interface;
+            if (!parseInterface(value, interface))
+                return "error bad interface " + value;
+            device.collInterfaces.push_back(interface);
+        }
+        else if (key == "feature" && words[1] == "hid")
+        {
+            const std::size_t colon = value.find(':');
+            if (colon == std::string::npos || !parseNumber(value.substr(0, colon), 0xFF, number) ||
+                !parseBytes(value.substr(colon + 1), bytes))
+                return "error bad feature " + value;
+            features[std::uint8_t(number)] = bytes;
+        }
+        else if (key == "spec" && fx2 && parseBytes(value, bytes) && bytes.size() == script.aSpec.size())
+            std::copy(bytes.begin(), bytes.end(), script.aSpec.begin());
+        else if (key == "midi-ports" && fx2 && parseNumber(value, 0xFFFF, number))
+            script.nMidiPorts = std::uint16_t(number);
+        else
+            return "error bad argument " + words[i];
+    }
+    if (!bVendor || !bProduct)
+        return "error plug needs vendor and product";
+    if (!fx2)
+    {
+        // The arrival reaches the discoveries on the loop later, after the presets.
+        const USBDeviceOSHandle plugged =
+            words[1] == "hid" ? m_pBus->plugHID(device) : m_pBus->plugUSB(device);
+        for (const auto& feature : features)
+            m_pBus->setFeatureReport(plugged, feature.first, feature.second);
+        return "ok " + std::to_string(plugged);
+    }
+    script.nVendorId = device.aInfo.nVendorId;
+    script.nProductId = device.aInfo.nProductId;
+    script.strSerialNumber = device.aInfo.strSerialNumber;
+    script.strProductName = device.aInfo.strProductName;
+    script.strManufacturer = device.aInfo.strManufacturer;
+    script.nVersion = device.aInfo.nVersion;
+    const USBDeviceOSHandle plugged = m_pBus->plugUSB(device);
+    m_pDriver->addDevice(plugged, script);
+    return "ok " + std::to_string(plugged);
+}
+
+std::string VirtualUSBControlChannel::handleFX2Command(const std::string& command, USBDeviceOSHandle handle,
+                                                       const std::vector<std::string>& words)
+{
+    std::vector<std::uint8_t> bytes;
+    if (command == "fx2-input" && words.size() == 4 && parseBytes(words[3], bytes))
+    {
+        FX2::eAsyncCmd stamped = FX2::eAsyncDigitalTS;
+        if (words[2] == "analog")
+            stamped = FX2::eAsyncAnalogTS;
+        else if (words[2] == "encoders")
+            stamped = FX2::eAsyncERPTS;
+        else if (words[2] != "digital")
+            return "error bad stream " + words[2];
+        // The plain command of a stream is its time-stamped one minus 6.
+        const bool done = m_pDriver->completeStream(handle, stamped, bytes, 1, 0) ||
+                          m_pDriver->completeStream(handle, FX2::eAsyncCmd(stamped - 6), bytes, 1, 0);
+        return done ? "ok" : "error not armed";
+    }
+    if (command == "fx2-midi-out" && words.size() == 3 && (words[2] == "1" || words[2] == "2"))
+    {
+        const tFX2Call::eKind kind = words[2] == "1" ? tFX2Call::eMidiPort1 : tFX2Call::eMidiPort2;
+        std::string answer = "ok";
+        for (const tFX2Call& call : m_pDriver->getCalls(handle))
+        {
+            USBMidiBuffer buffer;
+            if (call.nKind != kind || call.collBytes.size() != sizeof(buffer))
+                continue;
+            std::memcpy(&buffer, call.collBytes.data(), sizeof(buffer));
+            const std::size_t count = std::min<std::size_t>(buffer.byteCount, USBMidiBuffer::s_nCapacity);
+            answer += " " + hexText(std::vector<std::uint8_t>(buffer.data, buffer.data + count));
+        }
+        return answer;
+    }
+    return "error bad command " + command;
+}
+
 std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
 {
     const std::vector<std::string> words = splitWords(line);
@@ -291,59 +422,7 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
     const bool bHandle = words.size() >= 2 && parseNumber(words[1], 0xFFFFFFFFul, handle);
 
     if (command == "plug")
-    {
-        if (words.size() < 2 || (words[1] != "hid" && words[1] != "usb"))
-            return "error plug needs hid or usb";
-        tVirtualDevice device;
-        bool bVendor = false;
-        bool bProduct = false;
-        for (std::size_t i = 2; i < words.size(); ++i)
-        {
-            const std::size_t equals = words[i].find('=');
-            if (equals == std::string::npos)
-                return "error bad argument " + words[i];
-            const std::string key = words[i].substr(0, equals);
-            const std::string value = words[i].substr(equals + 1);
-            unsigned long number = 0;
-            std::string text;
-            if (key == "vendor" && parseNumber(value, 0xFFFF, number))
-            {
-                device.aInfo.nVendorId = std::uint16_t(number);
-                bVendor = true;
-            }
-            else if (key == "product" && parseNumber(value, 0xFFFF, number))
-            {
-                device.aInfo.nProductId = std::uint16_t(number);
-                bProduct = true;
-            }
-            else if (key == "version" && parseNumber(value, 0xFFFF, number))
-                device.aInfo.nVersion = std::uint16_t(number);
-            else if (key == "max-input" && parseNumber(value, 0x10000, number))
-                device.nMaxInputReportSize = std::uint32_t(number);
-            else if (key == "numbered" && (value == "0" || value == "1"))
-                device.bNumberedReports = value == "1";
-            else if (key == "serial" && percentDecode(value, text))
-                device.aInfo.strSerialNumber = text;
-            else if (key == "manufacturer" && percentDecode(value, text))
-                device.aInfo.strManufacturer = text;
-            else if (key == "name" && percentDecode(value, text))
-                device.aInfo.strProductName = text;
-            else if (key == "interface")
-            {
-                tVirtualInterface interface;
-                if (!parseInterface(value, interface))
-                    return "error bad interface " + value;
-                device.collInterfaces.push_back(interface);
-            }
-            else
-                return "error bad argument " + words[i];
-        }
-        if (!bVendor || !bProduct)
-            return "error plug needs vendor and product";
-        const USBDeviceOSHandle plugged =
-            words[1] == "hid" ? m_pBus->plugHID(device) : m_pBus->plugUSB(device);
-        return "ok " + std::to_string(plugged);
-    }
+        return plug(words);
     if (command == "list")
     {
         std::string answer = "ok";
@@ -357,7 +436,13 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
     unsigned long id = 0;
     std::vector<std::uint8_t> bytes;
     if (command == "unplug" && words.size() == 2)
+    {
+        if (m_pDriver)
+            m_pDriver->removeDevice(h);
         return m_pBus->unplug(h) ? "ok" : "error not plugged";
+    }
+    if (command.rfind("fx2-", 0) == 0)
+        return m_pDriver ? handleFX2Command(command, h, words) : "error no legacy driver";
     if (command == "state" && words.size() == 2)
         return std::string("ok open=") + (m_pBus->isOpen(h) ? "1" : "0") +
                " subscribed=" + (m_pBus->isSubscribed(h) ? "1" : "0");

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace boost::asio
 {
@@ -13,24 +14,33 @@ class io_context;
 namespace VX::HWL2::TESTING
 {
 
+class SimulatedFX2Driver;
+
 /// Lets another process drive a virtual bus: a Unix stream socket served on an event loop (no thread of
 /// its own), one command per line, one answer line per command ("ok ..." or "error <reason>").
 ///
 /// Commands (numbers in decimal or 0x hex, bytes as hex text, texts %-escaped):
 ///   plug hid|usb vendor=V product=P [version=N] [serial=S] [manufacturer=S] [name=S] [max-input=N]
-///        [numbered=0|1] [interface=SUBCLASS:NUMBER:EP,EP...]   -> ok HANDLE
-///        (an endpoint is its address followed by b for bulk or i for interrupt, e.g. 0x02b)
+///        [numbered=0|1] [interface=SUBCLASS:NUMBER:EP,EP...] [feature=ID:BYTES]...   -> ok HANDLE
+///        (an endpoint is its address followed by b for bulk or i for interrupt, e.g. 0x02b; a feature
+///        report is there before the device is announced)
+///   plug fx2 vendor=V product=P [serial=S] [spec=8 BYTES] [midi-ports=N]   -> ok HANDLE
+///        (a USB device that the simulated legacy driver answers for; only with a driver)
 ///   unplug HANDLE | list | state HANDLE (-> ok open=0|1 subscribed=0|1)
 ///   input HANDLE BYTES | set-input HANDLE ID BYTES | set-feature HANDLE ID BYTES | feature HANDLE ID
 ///   writes HANDLE (-> ok KIND:TARGET:BYTES ..., KIND one of output, feature, bulk, interrupt)
 ///   clear-writes HANDLE | fail HANDLE MASK (1 open, 2 write, 4 read)
+///   fx2-input HANDLE digital|analog|encoders BYTES (a block of the armed stream)
+///   fx2-midi-out HANDLE PORT (-> ok BYTES ..., the runs the driver sent to MIDI port 1 or 2)
 class VirtualUSBControlChannel
 {
 public:
     /// A line longer than this ends its connection.
     static constexpr std::size_t s_nMaxLine = 64 * 1024;
 
-    explicit VirtualUSBControlChannel(std::shared_ptr<VirtualUSBBus> bus);
+    /// With `driver`, devices of the legacy driver can be plugged as well.
+    explicit VirtualUSBControlChannel(std::shared_ptr<VirtualUSBBus> bus,
+                                      std::shared_ptr<SimulatedFX2Driver> driver = nullptr);
     ~VirtualUSBControlChannel();
     VirtualUSBControlChannel(const VirtualUSBControlChannel&) = delete;
     VirtualUSBControlChannel& operator=(const VirtualUSBControlChannel&) = delete;
@@ -47,7 +57,12 @@ public:
 private:
     class tServer;
 
+    std::string plug(const std::vector<std::string>& words);
+    std::string handleFX2Command(const std::string& command, USBDeviceOSHandle handle,
+                                 const std::vector<std::string>& words);
+
     std::shared_ptr<VirtualUSBBus> m_pBus;
+    std::shared_ptr<SimulatedFX2Driver> m_pDriver;
     std::shared_ptr<tServer> m_pServer;
 };
 
