@@ -5,6 +5,9 @@
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/LEDFeedback.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMK2Map.h"
+#include "vx/uia/ColorManager.h"
+
+#include <algorithm>
 
 namespace VX::HWL2::GrovelleMK2
 {
@@ -76,6 +79,23 @@ const ColorRGBTuple& colourOfIndex(unsigned index)
     return ColorDB::s_arrDeviceToColors[kMK2ColourList][index < s_nColorCount ? index : 0];
 }
 
+/// A one-colour group button: `argb` at the brightness of the LED level (a level of 0 still glows), then
+/// halved.
+std::uint32_t oneColourAtLevel(std::uint32_t argb, std::uint8_t level)
+{
+    float hue = 0.0f;
+    float saturation = 0.0f;
+    float brightness = 0.0f;
+    UIA::ColorManager::convertRGBToHSB(ColorRGBTuple::red(argb), ColorRGBTuple::green(argb),
+                                       ColorRGBTuple::blue(argb), hue, saturation, brightness);
+    brightness = (float(level & 127) * 0.762f + 50.8f) / 127.0f;
+    unsigned char r = 0;
+    unsigned char g = 0;
+    unsigned char b = 0;
+    UIA::ColorManager::convertHSBToRGB(hue, saturation, brightness, r, g, b);
+    return (std::uint32_t(r / 2) << 16) | (std::uint32_t(g / 2) << 8) | std::uint32_t(b / 2);
+}
+
 } // namespace
 
 MapUpdateThread::MapUpdateThread(ControllerBase* controller)
@@ -145,17 +165,46 @@ bool MapHandler::showGroupButton(Interfaces::LEDs& leds, unsigned group, const A
 {
     if (!a.isEnabled())
         return setBothRGB(leds, group, 0);
-    // Colour modes 0..3 of the first child: one colour, on and off colours, HSB values, MIDI colour.
-    LEDColor colour{};
-    LEDState state{};
-    HSBInfo hsb;
-    LEDFeedback::getColorForAssignment(&a, colour, state, hsb, nullptr);
-    bool changed = false;
-    for (unsigned first : {48 + 6 * group, 51 + 6 * group})
-        changed = (hsb.m_bValid ? leds.setLEDHSB(first, hsb.m_nHue, hsb.m_nSaturation, hsb.m_nBrightness)
-                                : leds.setLEDColor(first, colour, state)) ||
-                  changed;
-    return changed;
+    const std::vector<Assignment*>& children = a.getChildren();
+    if (children.size() < 3 || children[0] == nullptr || children[1] == nullptr || children[2] == nullptr)
+        return false;
+    const Assignment& first = *children[0];
+    std::uint32_t mode = first.getLEDColorMode();
+    if (mode > ILEDProperties::eIndexed)
+        mode = ILEDProperties::eSingle;
+    switch (mode)
+    {
+    case ILEDProperties::eSingle:
+        return setBothRGB(leds, group,
+                          oneColourAtLevel(colourOfIndex(first.getLEDOnColorIndex()).m_nLit,
+                                           a.isButtonLEDOn() ? m_nGroupCurrent : m_nGroupExisting));
+    case ILEDProperties::eDual:
+        return setBothRGB(
+            leds, group,
+            colourOfIndex(a.isButtonLEDOn() ? first.getLEDOnColorIndex() : first.getLEDOffColorIndex())
+                .m_nLit);
+    case ILEDProperties::eHSB:
+    {
+        auto byte = [](const Assignment* c)
+        { return std::uint8_t(std::clamp(c->getValue(), 0.0f, 1.0f) * 127.0f); };
+        bool changed = false;
+        for (unsigned led : {48 + 6 * group, 51 + 6 * group})
+            changed = leds.setLEDHSB(led, byte(children[0]), byte(children[1]), byte(children[2])) || changed;
+        return changed;
+    }
+    default:
+    {
+        // The colour the host sends, when the LED follows it; the shared rule answers black otherwise.
+        LEDColor colour{};
+        LEDState state{};
+        HSBInfo hsb;
+        LEDFeedback::getColorForAssignment(&a, colour, state, hsb, nullptr);
+        bool changed = false;
+        for (unsigned led : {48 + 6 * group, 51 + 6 * group})
+            changed = leds.setLEDColor(led, colour, state) || changed;
+        return changed;
+    }
+    }
 }
 
 void MapHandler::setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsigned last,
