@@ -13,10 +13,17 @@
 #include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
 #include "vx/hwl2/testing/FakeController.h"
 #include "vx/hwl2/testing/SynchronousUpdates.h"
+#include "vx/hwl2/testing/TestResources.h"
+#include "vx/uia/ColorManager.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -30,6 +37,19 @@ using VX::HWL2::Testing::ConfigFolderTest;
 using VX::HWL2::TESTING::FakeController;
 namespace MK1 = VX::HWL2::Grovelle;
 using T = MapHandlerUpdateThread;
+using VX::UIA::Picture;
+using VX::UIA::Testing::checkFilled;
+using VX::UIA::Testing::countPixels;
+namespace GP = VX::GP;
+
+/// The paper of the monochrome screens.
+constexpr std::uint32_t kPaper = 0xFFFFFFFF;
+/// Where the menu shows "Bars" or "Values" (right display), and the settings screen the backlight value
+/// (left display).
+const GP::Rect s_aKnobModeText{1, 52, 56, 64};
+const GP::Rect s_aBacklightValue{1, 52, 56, 64};
+/// Soft button 8's box over the right display (slot 3).
+const GP::Rect s_aSoftButton8{198, 0, 256, 16};
 
 /// An MK1 handler whose device is present and focused.
 class TestMK1Handler : public MK1::MapHandler
@@ -58,7 +78,12 @@ protected:
     {
         ConfigFolderTest::SetUp();
         m_aController.setLCDDisplayCount(2, Display::eDataFormat(0));
+        // The screens' fonts: the main font, the info-box and list font, the title font, the host-line font.
+        for (std::uint32_t font : {11u, 12u, 13u, 15u})
+            ASSERT_TRUE(m_aResources.addFont(font)) << font;
         m_pHandler = std::make_unique<TestMK1Handler>(&m_aController);
+        // Synchronous: each `performPendingUpdates` draws on the test's thread.
+        thread().onControllerAvailable(true);
     }
     void TearDown() override
     {
@@ -68,10 +93,41 @@ protected:
     TestMK1Handler& handler() { return *m_pHandler; }
     MK1::MapUpdateThreadBase& thread() { return m_pHandler->getScreenThread(); }
     std::uint8_t led(unsigned index) const { return m_aController.getLEDLevel(index); }
+    /// The draws so far, after drawing what is pending.
+    std::size_t draws()
+    {
+        thread().performPendingUpdates();
+        return m_aController.getFakeLCDDisplay()->getDraws().size();
+    }
+    /// Draws what is pending, then copies what display 0 (left) or 1 (right) shows: the picture of its
+    /// last draw.
+    const Picture& shown(unsigned display)
+    {
+        thread().performPendingUpdates();
+        Picture& picture = m_arrShown[display];
+        picture.setSize(0, 0, true);
+        const auto all = m_aController.getFakeLCDDisplay()->getDraws();
+        for (auto draw = all.rbegin(); draw != all.rend(); ++draw)
+        {
+            if (draw->m_nDisplay != display || draw->m_vecPixels.empty())
+                continue;
+            picture.setSize(draw->m_nWidth, draw->m_nHeight, true);
+            std::copy(draw->m_vecPixels.begin(), draw->m_vecPixels.end(), picture.getPixels());
+            break;
+        }
+        return picture;
+    }
+    /// The pixels of a rectangle of a display that are not paper (text is smoothed: grey counts).
+    std::size_t ink(unsigned display, const GP::Rect& rect)
+    {
+        return std::size_t(rect.getWidth() * rect.getHeight()) - countPixels(shown(display), rect, kPaper);
+    }
 
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
+    VX::HWL2::TESTING::TestResources m_aResources;
     FakeController m_aController{64};
     std::unique_ptr<TestMK1Handler> m_pHandler;
+    Picture m_arrShown[2];
 };
 
 TEST_F(GrovelleMapHandlerTest, GroupButtonsSelectPadPagesInTheirOwnOrder)
@@ -160,12 +216,23 @@ TEST_F(GrovelleMapHandlerTest, MenuKnobsAreAllConsumedAndTinyTurnsKeepTheKnobMod
 {
     handler().changeScreen(T::eMenu, true);
     const bool mode = thread().getKnobMode();
+    const std::size_t bars = ink(1, s_aKnobModeText);
+    ASSERT_GT(bars, 0u) << "the menu shows the knob mode";
     EXPECT_TRUE(handler().handleNavigationPoti(7, 0.00001f)); // knob 5
     EXPECT_EQ(thread().getKnobMode(), mode);
+    EXPECT_EQ(ink(1, s_aKnobModeText), bars) << "still \"Bars\"";
     for (unsigned p = 3; p <= 10; ++p)
         EXPECT_TRUE(handler().handleNavigationPoti(p, 0.2f)) << p;
+    EXPECT_EQ(ink(1, s_aKnobModeText), bars);
+    EXPECT_TRUE(handler().handleNavigationPoti(7, -0.00001f));
+    EXPECT_EQ(ink(1, s_aKnobModeText), bars) << "a tiny turn to the left keeps it as well";
     EXPECT_TRUE(handler().handleNavigationPoti(7, -0.2f));
     EXPECT_FALSE(thread().getKnobMode());
+    const std::size_t values = ink(1, s_aKnobModeText);
+    EXPECT_NE(values, bars) << "now \"Values\"";
+    EXPECT_GT(values, 0u);
+    EXPECT_TRUE(handler().handleNavigationPoti(7, 0.2f));
+    EXPECT_EQ(ink(1, s_aKnobModeText), bars);
     // Elsewhere the volume knob sends its MIDI.
     EXPECT_FALSE(handler().handleNavigationPoti(0, 0.2f));
 }
@@ -173,12 +240,21 @@ TEST_F(GrovelleMapHandlerTest, MenuKnobsAreAllConsumedAndTinyTurnsKeepTheKnobMod
 TEST_F(GrovelleMapHandlerTest, TemplatesScreenLoadSelectsEvenTheCurrentTemplate)
 {
     handler().changeScreen(T::eTemplates, true);
+    const std::size_t released = ink(1, s_aSoftButton8);
+    const std::size_t leftBefore = ink(0, GP::Rect{0, 0, 255, 64});
     int value = -1;
     EXPECT_EQ(thread().handleSwitch(8, true, value), 2);
     EXPECT_EQ(value, 0);
+    const std::size_t held = ink(1, s_aSoftButton8);
+    EXPECT_GT(held, released) << "the held button's box is drawn inverted";
     value = -1;
+    const std::size_t drawsBefore = draws();
     EXPECT_EQ(thread().handleSwitch(8, false, value), 1);
     EXPECT_EQ(value, -1);
+    // The release only redraws: the box is as before and the template on the left is the same.
+    EXPECT_EQ(ink(1, s_aSoftButton8), released);
+    EXPECT_GT(draws(), drawsBefore);
+    EXPECT_EQ(ink(0, GP::Rect{0, 0, 255, 64}), leftBefore);
     handler().changeScreen(T::eInstances, true);
     EXPECT_EQ(thread().handleSwitch(8, true, value), 1);
 }
@@ -188,36 +264,81 @@ TEST_F(GrovelleMapHandlerTest, BacklightStepsBelowOneLevelChangeNothing)
     handler().changeScreen(T::eSettings, true);
     VX::HWL2::TESTING::FakeLCDDisplay& lcd = *m_aController.getFakeLCDDisplay();
     const std::uint32_t before = lcd.getDisplayBacklight(0);
-    const std::size_t draws = lcd.getDraws().size();
+    const std::size_t value = ink(0, s_aBacklightValue);
+    ASSERT_GT(value, 0u) << "the settings screen shows the brightness";
+    const std::size_t drawn = draws();
     thread().incDisplayBacklight(0, 0.001f);
     EXPECT_EQ(lcd.getDisplayBacklight(0), before);
     EXPECT_FALSE(thread().getSettingsModified());
-    thread().performPendingUpdates();
-    EXPECT_EQ(lcd.getDraws().size(), draws);
-    // Small steps add up.
+    EXPECT_EQ(ink(0, s_aBacklightValue), value);
+    EXPECT_EQ(draws(), drawn) << "nothing was redrawn";
+    // Small steps add up: the level and the shown value ("0" before, "1" now) change.
     for (int i = 0; i < 8; ++i)
         thread().incDisplayBacklight(0, 0.001f);
     EXPECT_EQ(lcd.getDisplayBacklight(0), before + 1);
     EXPECT_TRUE(thread().getSettingsModified());
+    EXPECT_GT(draws(), drawn);
+    EXPECT_NE(ink(0, s_aBacklightValue), value);
 }
 
 TEST_F(GrovelleMapHandlerTest, MappingShowsHostLinesOnceAControlSendsMackieControl)
 {
+    // Without host lines: the dotted rules above and below the middle of both displays and the template
+    // box between them on the left.
+    auto showsTemplateAndPage = [&]
+    {
+        for (unsigned display : {0u, 1u})
+        {
+            for (int y : {16, 39})
+            {
+                const std::size_t rule = ink(display, GP::Rect{8, y, 248, y + 1});
+                if (rule == 0 || rule >= 240)
+                    return false;
+            }
+        }
+        return ink(0, GP::Rect{8, 17, 247, 39}) > 0;
+    };
+    auto showsHostLines = [&]
+    {
+        // The host has sent no text yet: both halves of both lines are empty.
+        for (unsigned display : {0u, 1u})
+        {
+            if (checkFilled(shown(display), GP::Rect{0, 16, 255, 43}, kPaper) != "")
+                return false;
+        }
+        return true;
+    };
+    handler().changeScreen(T::eMapping, true);
     EXPECT_FALSE(thread().getShowsHostLines());
+    EXPECT_TRUE(showsTemplateAndPage());
+    EXPECT_FALSE(showsHostLines());
     {
         MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
         Assignment* knob = handler().currentMap().getAssignmentByName("Knob4");
         ASSERT_NE(knob, nullptr);
         knob->setMidiType(IMidiAssignment::eMackieVPot);
         thread().mineMappingDisplayContent(&handler().currentMap());
+        thread().invalidateDisplays(0);
     }
     EXPECT_TRUE(thread().getShowsHostLines());
+    EXPECT_TRUE(showsHostLines());
     {
         MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
         handler().currentMap().getAssignmentByName("Knob4")->setMidiType(IMidiAssignment::eControlChange);
+        // A soft button is enough as well.
+        handler().currentMap().getAssignmentByName("Button2")->setMidiType(IMidiAssignment::eMackieButton);
         thread().mineMappingDisplayContent(&handler().currentMap());
+        thread().invalidateDisplays(0);
+    }
+    EXPECT_TRUE(showsHostLines());
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        handler().currentMap().getAssignmentByName("Button2")->setMidiType(IMidiAssignment::eControlChange);
+        thread().mineMappingDisplayContent(&handler().currentMap());
+        thread().invalidateDisplays(0);
     }
     EXPECT_FALSE(thread().getShowsHostLines());
+    EXPECT_TRUE(showsTemplateAndPage());
 }
 
 TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)
@@ -264,7 +385,41 @@ public:
     {
         return static_cast<VX::HWL2::GrovelleMK2::Map&>(*getCurMapUnlocked());
     }
+    void refresh()
+    {
+        tAutoLock lock(*this, eLockWrite);
+        updateController(tUpdateData(eUpdateConnection));
+    }
 };
+
+/// The RGB bytes of the LED at `first` and the two after it.
+std::array<std::uint8_t, 3> rgbAt(const FakeController& controller, unsigned first)
+{
+    return {controller.getLEDLevel(first), controller.getLEDLevel(first + 1),
+            controller.getLEDLevel(first + 2)};
+}
+
+std::array<std::uint8_t, 3> rgbOf(std::uint32_t argb)
+{
+    return {ColorRGBTuple::red(argb), ColorRGBTuple::green(argb), ColorRGBTuple::blue(argb)};
+}
+
+/// The one-colour group button: colour list 3's half-brightness value at the brightness of the LED level
+/// (level × 0.762 + 50.8 out of 127), each channel then halved.
+std::array<std::uint8_t, 3> oneColour(unsigned index, std::uint8_t level)
+{
+    const std::uint32_t lit = ColorDB::s_arrDeviceToColors[3][index].m_nLit;
+    float h = 0.0f;
+    float sat = 0.0f;
+    float bright = 0.0f;
+    VX::UIA::ColorManager::convertRGBToHSB(ColorRGBTuple::red(lit), ColorRGBTuple::green(lit),
+                                           ColorRGBTuple::blue(lit), h, sat, bright);
+    unsigned char r = 0;
+    unsigned char g = 0;
+    unsigned char b = 0;
+    VX::UIA::ColorManager::convertHSBToRGB(h, sat, (float(level) * 0.762f + 50.8f) / 127.0f, r, g, b);
+    return {std::uint8_t(r / 2), std::uint8_t(g / 2), std::uint8_t(b / 2)};
+}
 
 class GrovelleMK2MapHandlerTest : public ConfigFolderTest
 {
@@ -311,6 +466,96 @@ TEST_F(GrovelleMK2MapHandlerTest, GroupButtonsAreInPageOrderAndShowThePageColour
         EXPECT_EQ(m_aController.getLEDLevel(first), ColorRGBTuple::red(dimmed)) << first;
         EXPECT_EQ(m_aController.getLEDLevel(first + 1), ColorRGBTuple::green(dimmed)) << first;
         EXPECT_EQ(m_aController.getLEDLevel(first + 2), ColorRGBTuple::blue(dimmed)) << first;
+    }
+}
+
+TEST_F(GrovelleMK2MapHandlerTest, HandledGroupButtonsFollowTheirColourModeOnBothLEDs)
+{
+    using Mode = ILEDProperties::eLEDColorMode;
+    /// What the reference LEDs show for a case: the colour set through the LED interface's own rules.
+    using tReference = std::function<void(FakeController&, unsigned)>;
+    struct Case
+    {
+        const char* szName;
+        std::uint32_t nMode;
+        IButtonAssignment::eButtonBehavior eBehavior;
+        bool bOn;
+        bool bEnabled;
+        std::array<std::uint8_t, 3> aExpected;
+        tReference fnReference;
+    };
+    auto colourOf = [](LEDColor colour, LEDState state)
+    { return tReference([=](FakeController& c, unsigned led) { c.setLEDColor(led, colour, state); }); };
+    // On colour 4 ("Yellow"), off colour 10 ("Blue"); the HSB children at 0.5, 0.25 and 1.0; the host
+    // sent 45.
+    const Case cases[] = {
+        {"one colour, on", Mode::eSingle, IButtonAssignment::eToggle, true, true, oneColour(4, 63), nullptr},
+        {"one colour, off", Mode::eSingle, IButtonAssignment::eToggle, false, true, oneColour(4, 10),
+         nullptr},
+        {"mode above 3 counts as one colour", 7, IButtonAssignment::eToggle, true, true, oneColour(4, 63),
+         nullptr},
+        {"on and off colours, on", Mode::eDual, IButtonAssignment::eToggle, true, true,
+         rgbOf(ColorDB::s_arrDeviceToColors[3][4].m_nLit), nullptr},
+        {"on and off colours, off", Mode::eDual, IButtonAssignment::eToggle, false, true,
+         rgbOf(ColorDB::s_arrDeviceToColors[3][10].m_nLit), nullptr},
+        {"HSB values",
+         Mode::eHSB,
+         IButtonAssignment::eToggle,
+         false,
+         true,
+         {},
+         [](FakeController& c, unsigned led) { c.setLEDHSB(led, 63, 31, 127); }},
+        {"colour from MIDI", Mode::eIndexed, IButtonAssignment::eGate, false, true, {}, colourOf(11, 1)},
+        {"colour from MIDI, own value shown",
+         Mode::eIndexed,
+         IButtonAssignment::eToggle,
+         true,
+         true,
+         {},
+         colourOf(0, 0)},
+        {"disabled", Mode::eDual, IButtonAssignment::eToggle, true, false, {0, 0, 0}, nullptr},
+    };
+    m_pHandler->setPagesOfTypeEnabled(1, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        {
+            MapHandler::tAutoLock lock(*m_pHandler, MapHandler::eLockWrite);
+            Assignment* group =
+                m_pHandler->currentMap().getAssignmentByID(makeControlId(ControlIdType::Switch, 28));
+            ASSERT_NE(group, nullptr);
+            ASSERT_GE(group->getChildren().size(), 3u);
+            Assignment& first = *group->getChildren()[0];
+            first.setLEDColorMode(Mode(c.nMode));
+            first.setLEDOnColorIndex(4);
+            first.setLEDOffColorIndex(10);
+            Assignment::EventList out;
+            const float values[3] = {0.5f, 0.25f, 1.0f};
+            for (std::size_t k = 0; k < 3; ++k)
+                group->getChildren()[k]->setValue(values[k], out);
+            group->setEnabled(c.bEnabled);
+            group->setButtonBehavior(c.eBehavior);
+            group->setLEDOnIfDown(false);
+            group->setMidiValue(c.bOn ? 127 : 0, true);
+            group->setExternalMidiValue(45);
+        }
+        m_pHandler->refresh();
+        std::array<std::uint8_t, 3> expected = c.aExpected;
+        if (c.fnReference)
+        {
+            FakeController reference{160};
+            for (unsigned led : {72u, 75u})
+            {
+                LEDInfo info;
+                info.index = led;
+                info.colorType = LEDInfo::eColorTypeRGB;
+                reference.setLEDLayout(info);
+            }
+            c.fnReference(reference, 72);
+            expected = rgbAt(reference, 72);
+        }
+        EXPECT_EQ(rgbAt(m_aController, 72), expected);
+        EXPECT_EQ(rgbAt(m_aController, 75), expected) << "the second LED of the button";
     }
 }
 
