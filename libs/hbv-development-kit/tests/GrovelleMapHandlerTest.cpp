@@ -557,6 +557,25 @@ TEST_F(GrovelleMK2MapHandlerTest, HandledGroupButtonsFollowTheirColourModeOnBoth
         EXPECT_EQ(rgbAt(m_aController, 72), expected);
         EXPECT_EQ(rgbAt(m_aController, 75), expected) << "the second LED of the button";
     }
+
+    // With fewer than three colour children the button is left as it is.
+    const std::array<std::uint8_t, 3> before = rgbAt(m_aController, 72);
+    std::vector<Assignment*> children;
+    {
+        MapHandler::tAutoLock lock(*m_pHandler, MapHandler::eLockWrite);
+        Assignment* group =
+            m_pHandler->currentMap().getAssignmentByID(makeControlId(ControlIdType::Switch, 28));
+        children = group->getChildren();
+        group->setChildren({children[0], children[1]});
+        group->setEnabled(true);
+        children[0]->setLEDColorMode(Mode::eDual);
+    }
+    m_pHandler->refresh();
+    EXPECT_EQ(rgbAt(m_aController, 72), before);
+    MapHandler::tAutoLock lock(*m_pHandler, MapHandler::eLockWrite);
+    m_pHandler->currentMap()
+        .getAssignmentByID(makeControlId(ControlIdType::Switch, 28))
+        ->setChildren(children);
 }
 
 TEST_F(GrovelleMK2MapHandlerTest, LeavingTheSettingsStoresChangedSettingsOnce)
