@@ -209,7 +209,7 @@ TEST(DeckoraDisplayStaticsTest, LibrariesStartClosedAndCroppedTextsEndInOneFullS
     using VX::HWL2::Deckora::TrelkinR9::s_libFreeType;
     EXPECT_FALSE(Deckora::TrelkinV3::s_libFreeType.isInitialised());
     EXPECT_FALSE(Deckora::TrelkinR6::s_libFreeType.isInitialised());
-    EXPECT_EQ(Deckora::TrelkinV3::s_uInstanceCount.load(), 0u);
+    EXPECT_EQ(Deckora::TrelkinV3::s_uInstanceCount, 0u);
     EXPECT_NE(&Deckora::TrelkinV3::s_libFreeType, &Deckora::TrelkinR6::s_libFreeType);
 
     ASSERT_TRUE(s_libFreeType.init());

@@ -42,7 +42,7 @@ void addColorChildren(IMapAssignmentStorage& page, Assignment* button, unsigned 
 }
 
 bool showPaletteColorButton(Interfaces::LEDs& leds, std::uint32_t led, const Assignment& button,
-                            const ColorPalette& palette)
+                            const ColorPalette& palette, eHostColour hostColour)
 {
     if (!button.isEnabled())
         return leds.setLEDRGB(led, 0, 0, 0);
@@ -69,6 +69,9 @@ bool showPaletteColorButton(Interfaces::LEDs& leds, std::uint32_t led, const Ass
     default: // indexed by the host's value
     {
         const auto value = static_cast<unsigned>(std::clamp(button.getExternalMidiValue(), 0, 127));
+        if (hostColour == eHostColour::eHighBits)
+            return leds.setLEDColor(led, static_cast<LEDColor>(value >> 2),
+                                    static_cast<LEDState>(value & 3u));
         const auto colour = static_cast<LEDColor>(std::min(value & 0x1Fu, kLastPaletteColor));
         return leds.setLEDColor(led, colour, static_cast<LEDState>((value >> 5) & 3u));
     }

@@ -18,7 +18,8 @@ namespace VX::HWL2::Deckora
     UIA::DETAIL::FreeType s_libFreeType;                                                                     \
     const UIA::StringCropper s_stringCropper(GP::StringCropper::eCropAppend,                                 \
                                              GP::CharSequence<char>(".", 1));                                \
-    std::atomic<unsigned> s_uInstanceCount{0};                                                               \
+    std::uint32_t s_uInstanceCount = 0;                                                                      \
+    std::mutex s_mutexFT;                                                                                    \
     }
 
 VX_DECKORA_DISPLAY_STATICS(TrelkinV3)

@@ -64,14 +64,16 @@ public:
     eScreen getReturnScreen() const { return m_eReturnScreen.load(); }
     eScreen getBackScreen() const { return m_eBackScreen.load(); }
 
+protected:
+    /// Records the first change cause until the templates are saved.
+    void recordPendingCause(std::uint32_t cause);
+
 private:
     /// The template list as the thread takes it; the caller holds the lock.
     std::vector<ControllerMap*> getTemplatesUnlocked() const;
     void attachDataUnlocked(eScreen screen);
     /// Whether the current template asks for wrapping lists ('MpWm' 0); the caller holds the lock.
     bool listsWrapUnlocked() const;
-    /// Records the first change cause until the templates are saved.
-    void recordPendingCause(std::uint32_t cause);
 
     std::unique_ptr<MapHandlerUpdateThread> m_pUpdateThread;
     std::atomic<eScreen> m_eScreen{MapHandlerUpdateThread::eMapping};

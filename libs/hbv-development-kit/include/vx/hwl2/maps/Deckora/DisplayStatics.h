@@ -1,6 +1,7 @@
 #pragma once
 
-#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace VX::UIA
@@ -15,6 +16,9 @@ class FreeType;
 /// What the display drawers of each Deckora Trelkin model with screens share: the labels of the touch
 /// sensitivity settings, one font library (opened by the first drawer, closed by the last, counted in
 /// `s_uInstanceCount`) and the cropper that cuts texts to their pixel width, ending them in one ".".
+/// `s_mutexFT` guards the count, the library's set-up and release, font creation and every text drawn
+/// with the library: two units of one model draw on two threads, and a FreeType library serves one
+/// thread at a time.
 namespace VX::HWL2::Deckora
 {
 
@@ -24,7 +28,8 @@ namespace VX::HWL2::Deckora
     extern const std::string s_arrSensitivityModes[3];                                                       \
     extern UIA::DETAIL::FreeType s_libFreeType;                                                              \
     extern const UIA::StringCropper s_stringCropper;                                                         \
-    extern std::atomic<unsigned> s_uInstanceCount;                                                           \
+    extern std::uint32_t s_uInstanceCount;                                                                   \
+    extern std::mutex s_mutexFT;                                                                             \
     }
 
 VX_DECKORA_DISPLAY_STATICS(TrelkinV3)

@@ -1,0 +1,428 @@
+#include "vx/hwl2/maps/Deckora/DJDisplayMapHandler.h"
+
+#include "DisplayModel.h"
+
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/FourCC.h"
+#include "vx/gp/Timer.h"
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ColorDB.h"
+#include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/DisplayDataDefs.h"
+#include "vx/hwl2/LEDFeedback.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/maps/Deckora/DJColorButtons.h"
+#include "vx/hwl2/maps/Deckora/DJMap.h"
+
+#include <string>
+
+namespace VX::HWL2::Deckora::DETAIL
+{
+
+namespace
+{
+
+using Thread = MapHandlerUpdateThread;
+
+constexpr std::uint32_t kApplicationMode = GP::makeFourCC("APP ");
+/// The colour list of the V3 and R9 buttons.
+constexpr std::size_t kButtonPalette = 6;
+
+std::uint64_t millisecondsNow()
+{
+    return GP::Timer::convertTicksToMS(GP::Timer::getCurrentTicks());
+}
+
+const tScreenSwitches* findScreenSwitches(const tDisplayModel& model, unsigned s,
+                                          unsigned tScreenSwitches::*field, unsigned& display)
+{
+    for (unsigned d = 0; d < model.nDisplays; ++d)
+        if (model.aScreenSwitches[d].*field == s)
+        {
+            display = d;
+            return &model.aScreenSwitches[d];
+        }
+    return nullptr;
+}
+
+const tMultiLEDSwitch* findMultiLED(const tDisplayModel& model, unsigned s)
+{
+    for (std::size_t k = 0; k < model.nMultiLEDs; ++k)
+        if (model.pMultiLEDs[k].nSwitch == s)
+            return &model.pMultiLEDs[k];
+    return nullptr;
+}
+
+const tTouchSwitch* findTouch(const tDisplayModel& model, unsigned s)
+{
+    for (std::size_t k = 0; k < model.nTouchSwitches; ++k)
+        if (model.pTouchSwitches[k].nSwitch == s)
+            return &model.pTouchSwitches[k];
+    return nullptr;
+}
+
+} // namespace
+
+DisplayMapHandler::DisplayMapHandler(const tDisplayModel& model, ControllerMap* firstTemplate,
+                                     ScreenThread* thread, ControllerBase* controller)
+    : MapHandlerUT(model.szTypeName, firstTemplate, thread, controller), m_aModel(model)
+{
+    for (unsigned k = 0; k < model.nDeckSections; ++k)
+    {
+        registerControlForMode(model.aShiftSwitches[k][0], model.aShiftSwitches[k][1], kMapPropShiftMode);
+        registerControlForMode(model.aDeckSwitches[k][0], model.aDeckSwitches[k][1], kMapPropDeckState);
+    }
+}
+
+DisplayMapHandler::~DisplayMapHandler()
+{
+    // The screen thread reports to this handler and draws into its drawer part: it stops first.
+    getUpdateThread().onControllerAvailable(false);
+}
+
+unsigned DisplayMapHandler::getNumDeviceSections() const
+{
+    return m_aModel.nSections;
+}
+
+bool DisplayMapHandler::isCapacitiveTouch(unsigned switchIndex) const
+{
+    return findTouch(m_aModel, switchIndex) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Connection and the settings button
+
+void DisplayMapHandler::onConnectionStateChanged(bool present, bool focus)
+{
+    if (present && focus)
+        m_nFocusTime.store(millisecondsNow());
+    if (!focus)
+    {
+        m_bQuickSettings.store(false);
+        m_bFirstSettingsPress.store(true);
+    }
+    MapHandlerUT::onConnectionStateChanged(present, focus);
+}
+
+void DisplayMapHandler::showScreen(eScreen screen)
+{
+    // Shows it and refreshes the device under the write lock.
+    changeScreen(screen, true);
+}
+
+void DisplayMapHandler::runSettingsButton()
+{
+    const eScreen screen = getScreen();
+    if (m_bFirstSettingsPress.exchange(false))
+    {
+        // The whole 64-bit clock: the comparison never wraps.
+        const bool quick = millisecondsNow() < m_nFocusTime.load() + kQuickSettingsMS;
+        m_bQuickSettings.store(quick);
+        showScreen(!quick && screen != Thread::eMapping ? Thread::eMapping : Thread::eSettings);
+    }
+    else if (screen == Thread::eMapping)
+        showScreen(Thread::eSettings);
+    else if (screen == Thread::eSettings)
+    {
+        if (m_bQuickSettings.load())
+        {
+            // Leaving MIDI mode: this handler loses the device as on a focus loss.
+            onConnectionStateChanged(true, false);
+            if (ControllerBase* controller = getController())
+                controller->setDeviceMode(kApplicationMode);
+            m_bQuickSettings.store(false);
+        }
+        else
+            showScreen(Thread::eMapping);
+    }
+}
+
+void DisplayMapHandler::stepSelection(unsigned display, bool forward)
+{
+    ScreenThread& thread = getScreenThread();
+    if (thread.getScreen() != Thread::eSettings)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(thread.getDisplayDataMutex());
+        std::uint32_t& parameter = thread.m_arrSelectedRGBParam[display];
+        parameter = (parameter + (forward ? 1u : 3u)) % 4u;
+    }
+    thread.invalidateDisplays(0);
+    thread.performPendingUpdates();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Navigation
+
+bool DisplayMapHandler::handleNavigationSwitch(unsigned s, bool pressed)
+{
+    if (MapHandlerUT::handleNavigationSwitch(s, pressed))
+        return true;
+    const eScreen screen = getScreen();
+    unsigned display = 0;
+    if (findScreenSwitches(m_aModel, s, &tScreenSwitches::nSettings, display) != nullptr)
+    {
+        if (pressed)
+            runSettingsButton();
+        return true;
+    }
+    const bool next = findScreenSwitches(m_aModel, s, &tScreenSwitches::nNext, display) != nullptr;
+    if (next || findScreenSwitches(m_aModel, s, &tScreenSwitches::nPrevious, display) != nullptr)
+    {
+        if (pressed && screen == Thread::eMapping)
+        {
+            if (next)
+                selectNextTemplate(true);
+            else
+                selectPreviousTemplate(true);
+        }
+        else if (pressed && screen == Thread::eSettings && m_aModel.bStepsSettings)
+            stepSelection(display, next);
+        return true;
+    }
+    if (s == m_aModel.nScreenshotSwitch)
+    {
+        // Never consumed: the switch sends its MIDI too.
+        if (pressed && Display::DataDefs::areScreenshotsEnabled())
+            getScreenThread().screenShot(false);
+        return false;
+    }
+    if (const tTouchSwitch* touch = findTouch(m_aModel, s))
+    {
+        if (screen != Thread::eSettings)
+            return false;
+        if (getScreenThread().getScreen() == Thread::eSettings)
+            getScreenThread().getTouchActivityMonitor().onTouchEvent(touch->nGroup, s, pressed);
+        return true;
+    }
+    return false;
+}
+
+bool DisplayMapHandler::handleNavigationEncoder(unsigned e, int delta)
+{
+    ScreenThread& thread = getScreenThread();
+    if (MapHandlerUT::handleNavigationEncoder(e, delta) && thread.getScreen() == Thread::eSettings)
+    {
+        bool undo = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(thread.getDisplayDataMutex());
+            undo = thread.m_bUndoSelected;
+        }
+        tAutoLock lock(*this, eLockWrite);
+        if (ControllerMap* map = getCurMapUnlocked())
+            map->setTemplateIntegerProperty(kMapPropResetUndoSelection, undo ? 1 : 0, 0);
+        return true;
+    }
+    // R6: each loop encoder steps the selected setting of its display.
+    if (m_aModel.bStepsSettings && (e == 1 || e == 3) && thread.getScreen() == Thread::eSettings)
+    {
+        thread.changeSelectedParameterValue(e == 3 ? 1 : 0, delta > 0);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// LEDs
+
+void DisplayMapHandler::updateController(const tUpdateData& data)
+{
+    recordPendingCause(data.m_eCause);
+    ControllerMap* map = getCurMapUnlocked();
+    if (m_pController == nullptr || map == nullptr)
+        return;
+    if (m_aModel.bFullUpdateGate && (isDisconnecting() || !isDevicePresent()))
+        return;
+    bool changed = updateVisualisationLEDs(map);
+    changed = updateMappedLEDs(map) || changed;
+    changed = updateScreenLEDs(map) || changed;
+    changed = updateUnmappedLEDs(map) || changed;
+    if (changed)
+        getUpdateThread().invalidateLEDs();
+    MapHandlerUT::updateController(data);
+}
+
+unsigned DisplayMapHandler::getSectionPageIndex(const ControllerMap& map, unsigned section) const
+{
+    const unsigned long index = map.getCurrentPageIndex(0, section);
+    return index == ControllerMap::kNoPageIndex ? 0 : unsigned(index);
+}
+
+bool DisplayMapHandler::setLevel(Interfaces::LEDs& leds, unsigned led, std::uint8_t level) const
+{
+    return leds.setLEDLevel(led, level);
+}
+
+bool DisplayMapHandler::updateVisualisationLEDs(ControllerMap* map)
+{
+    if (map == nullptr || m_pController == nullptr)
+        return false;
+    Interfaces::LEDs& leds = *m_pController;
+    bool changed = false;
+    for (unsigned k = 0; k < m_aModel.nDeckSections; ++k)
+    {
+        const tDeckIndicators& deck = m_aModel.aIndicators[k];
+        const unsigned page = getSectionPageIndex(*map, deck.nSection);
+        changed = setLevel(leds, deck.nShiftLED, page % 2 != 0 ? kLEDLit : kLEDUnlit) || changed;
+        const bool firstDeck = page < 2;
+        for (unsigned n = 0; n < deck.nLEDsPerDeck; ++n)
+        {
+            changed = setLevel(leds, deck.aFirstDeckLEDs[n], firstDeck ? kLEDLit : kLEDDark) || changed;
+            changed = setLevel(leds, deck.aSecondDeckLEDs[n], firstDeck ? kLEDDark : kLEDLit) || changed;
+        }
+    }
+    return changed;
+}
+
+bool DisplayMapHandler::showSingleColour(Interfaces::LEDs& leds, const ControllerMap& map, unsigned s,
+                                         std::uint8_t level)
+{
+    std::uint32_t firstLED = 0;
+    const tMultiLEDSwitch* multi = findMultiLED(m_aModel, s);
+    if (level == kLEDDark && m_aModel.bDisabledDarkensFirstOnly)
+        return m_aModel.getLEDForButton(s, firstLED, false) && setLevel(leds, firstLED, kLEDDark);
+    if (multi == nullptr)
+        return m_aModel.getLEDForButton(s, firstLED, false) && setLevel(leds, firstLED, level);
+
+    const bool firstDeck = getSectionPageIndex(map, multi->nSection) < 2;
+    bool changed = false;
+    switch (multi->eKind)
+    {
+    case eMultiLED::eDeckPair:
+        changed = setLevel(leds, firstDeck ? multi->nFirstLED : multi->nSecondLED, level);
+        changed = setLevel(leds, firstDeck ? multi->nSecondLED : multi->nFirstLED, kLEDDark) || changed;
+        break;
+    case eMultiLED::eSync:
+        changed = setLevel(leds, multi->nFirstLED, level);
+        changed = setLevel(leds, multi->nSecondLED, kLEDDark) || changed;
+        break;
+    case eMultiLED::eLoopRing:
+        for (unsigned n = 0; n < 4; ++n)
+        {
+            changed =
+                setLevel(leds, (firstDeck ? multi->nFirstLED : multi->nSecondLED) + n, level) || changed;
+            changed =
+                setLevel(leds, (firstDeck ? multi->nSecondLED : multi->nFirstLED) + n, kLEDDark) || changed;
+        }
+        break;
+    }
+    return changed;
+}
+
+void DisplayMapHandler::traceMissingLEDs(const Assignment& a) const
+{
+    if (GP::DebugTrace::isGroupEnabled(m_aModel.szTraceGroup))
+        GP::DebugTrace::printLine(m_aModel.szTraceGroup,
+                                  "'updateMappedLEDs': failed to get LEDs for " + a.getControlID());
+}
+
+bool DisplayMapHandler::showColourButton(Interfaces::LEDs& leds, unsigned s, const Assignment& a)
+{
+    std::uint32_t led = 0;
+    const bool hasLED = m_aModel.getRGBLEDForButton(s, 0, led);
+    const bool complete = a.getChildren().size() >= 3;
+    if (m_aModel.bEngineColours)
+    {
+        if (!complete || !hasLED)
+        {
+            traceMissingLEDs(a);
+            return false;
+        }
+        LEDColor colour = 31;
+        LEDState state = 0;
+        HSBInfo hsb;
+        if (!getColorForAssignment(&a, colour, state, hsb, nullptr))
+            return false;
+        return hsb.m_bValid ? leds.setLEDHSB(led, hsb.m_nHue, hsb.m_nSaturation, hsb.m_nBrightness)
+                            : leds.setLEDColor(led, colour, state);
+    }
+    if (!a.isEnabled())
+        return hasLED && leds.setLEDRGB(led, 0, 0, 0);
+    if (!complete || !hasLED)
+    {
+        traceMissingLEDs(a);
+        return false;
+    }
+    return showPaletteColorButton(leds, led, a, ColorDB::s_arrDeviceToColors[kButtonPalette],
+                                  m_aModel.eHostColourMode);
+}
+
+bool DisplayMapHandler::updateMappedLEDs(ControllerMap* map)
+{
+    if (map == nullptr || m_pController == nullptr)
+        return false;
+    Interfaces::LEDs& leds = *m_pController;
+    bool changed = false;
+    for (unsigned s = 0; s < m_aModel.nScannedSwitches; ++s)
+    {
+        const Assignment* a = map->getAssignmentByID(switchId(s));
+        if (a == nullptr)
+            continue;
+        if (a->getChildren().empty())
+            changed = showSingleColour(leds, *map, s, buttonLEDLevel(*a)) || changed;
+        else
+            changed = showColourButton(leds, s, *a) || changed;
+    }
+    changed =
+        animateTouchStripLeds(map, &leds, m_aModel.nTouchStrips, m_aModel.bTouchStripsReversed) || changed;
+    for (unsigned k = 0; k < m_aModel.nMeterChains; ++k)
+        changed = animateLedChain(map, &leds, potiId(m_aModel.aMeterChains[k][0]),
+                                  m_aModel.aMeterChains[k][1], false) ||
+                  changed;
+    return changed;
+}
+
+bool DisplayMapHandler::updateScreenLEDs(ControllerMap* map)
+{
+    if (map == nullptr || m_pController == nullptr)
+        return false;
+    Interfaces::LEDs& leds = *m_pController;
+    bool changed = false;
+    for (unsigned d = 0; d < m_aModel.nDisplays; ++d)
+        changed = setLevel(leds, m_aModel.aScreenSwitches[d].nSettingsLED, kLEDLit) || changed;
+
+    std::uint8_t previous = kLEDDark;
+    std::uint8_t next = kLEDDark;
+    const eScreen screen = getScreen();
+    if (screen == Thread::eMapping)
+    {
+        const std::size_t count = m_vecMaps.size();
+        const unsigned long index = getCurrentTemplateIndexUnlocked();
+        if (count < 2)
+            previous = next = kLEDUnlit;
+        else if (map->getTemplateIntegerProperty(kMapPropWrapMode, 0) == 0)
+            previous = next = kLEDLit;
+        else
+        {
+            previous = index == 0 ? kLEDUnlit : kLEDLit;
+            next = index + 1 == count ? kLEDUnlit : kLEDLit;
+        }
+    }
+    else if (screen == Thread::eSettings)
+        previous = next = m_aModel.nSettingsArrowLevel;
+    else
+        return changed;
+
+    for (unsigned d = 0; d < m_aModel.nDisplays; ++d)
+    {
+        changed = setLevel(leds, m_aModel.aScreenSwitches[d].nPreviousLED, previous) || changed;
+        changed = setLevel(leds, m_aModel.aScreenSwitches[d].nNextLED, next) || changed;
+    }
+    for (std::size_t k = 0; k < m_aModel.nDarkScreenLEDs; ++k)
+        changed = setLevel(leds, m_aModel.pDarkScreenLEDs[k], kLEDDark) || changed;
+    return changed;
+}
+
+bool DisplayMapHandler::updateUnmappedLEDs(ControllerMap*)
+{
+    if (m_pController == nullptr)
+        return false;
+    bool changed = false;
+    for (unsigned led = m_aModel.nFirstUnmappedLED; led <= m_aModel.nLastUnmappedLED; ++led)
+        changed = setLevel(*m_pController, led, kLEDDark) || changed;
+    return changed;
+}
+
+} // namespace VX::HWL2::Deckora::DETAIL

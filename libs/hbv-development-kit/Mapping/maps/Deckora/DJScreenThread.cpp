@@ -1,0 +1,588 @@
+#include "vx/hwl2/maps/Deckora/DJScreenThread.h"
+
+#include "DisplayModel.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ColorDB.h"
+#include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/Interfaces/LCDDisplay.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/maps/Deckora/DJMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace VX::HWL2::Deckora::DETAIL
+{
+
+namespace
+{
+
+constexpr std::uint32_t kStoreUserSettings = GP::makeFourCC("FUsr");
+constexpr std::uint32_t kColourCodes[2][3] = {
+    {GP::makeFourCC("DCR0"), GP::makeFourCC("DCG0"), GP::makeFourCC("DCB0")},
+    {GP::makeFourCC("DCR1"), GP::makeFourCC("DCG1"), GP::makeFourCC("DCB1")}};
+constexpr float kResetBacklight = 0.8f;
+constexpr float kMinBacklight = 0.01f;
+constexpr std::uint32_t kNeutralPad = 0xFF151515;
+constexpr std::uint32_t kWhitePad = 0xFFFFFFFF;
+/// Pad colours while the pad's LED is off, by colour index 0 to 15.
+constexpr std::uint32_t s_arrUnlitPadColors[16] = {
+    0xFF100000, 0xFF100800, 0xFF100800, 0xFF101000, 0xFF101000, 0xFF081000, 0xFF081008, 0xFF001008,
+    0xFF000810, 0xFF000810, 0xFF000010, 0xFF080010, 0xFF080010, 0xFF100010, 0xFF100008, 0xFF100008};
+
+/// Levels are compared after rounding the single-precision product to nearest, halves to even.
+int roundedLevel(float value, float scale, int low, int high)
+{
+    return std::clamp(static_cast<int>(std::nearbyint(value * scale)), low, high);
+}
+
+int gainLevel(float gain)
+{
+    return roundedLevel(gain, 100.0f, 0, 100);
+}
+
+int touchLevel(float sensitivity)
+{
+    return roundedLevel(sensitivity, 2.0f, 0, 2);
+}
+
+/// The display number of a colour channel in the display interface's contrast operations.
+std::uint32_t contrastDisplayOf(unsigned display, unsigned channel)
+{
+    return 64 * (display + 1) + channel;
+}
+
+Interfaces::LCDDisplay* lcdOf(ControllerBase* controller)
+{
+    return controller != nullptr ? controller->getLCDDisplayInterface() : nullptr;
+}
+
+/// A cell of an existing but disabled knob shows level 0.
+template <class TCell>
+void mineCell(TCell& cell, const Assignment* assignment)
+{
+    cell.mineFrom(assignment);
+    if (assignment != nullptr && !assignment->isEnabled())
+        cell.m_fLevel = 0.0f;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Touch activity
+
+void ScreenThread::TouchActivityMonitor::setCallback(std::function<void()> callback)
+{
+    std::lock_guard<std::mutex> lock(m_mtxTouches);
+    m_fnOnActivityChanged = std::move(callback);
+}
+
+bool ScreenThread::TouchActivityMonitor::isGroupActiveUnlocked(unsigned group) const
+{
+    const auto found = m_mapTouchStates.find(group);
+    if (found == m_mapTouchStates.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [](const auto& touch) { return touch.second; });
+}
+
+bool ScreenThread::TouchActivityMonitor::isGroupActive(unsigned group) const
+{
+    std::lock_guard<std::mutex> lock(m_mtxTouches);
+    return isGroupActiveUnlocked(group);
+}
+
+void ScreenThread::TouchActivityMonitor::onTouchEvent(unsigned group, unsigned touchId, bool held)
+{
+    std::function<void()> callback;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxTouches);
+        const bool was = isGroupActiveUnlocked(group);
+        m_mapTouchStates[group][touchId] = held;
+        if (isGroupActiveUnlocked(group) == was)
+            return;
+        callback = m_fnOnActivityChanged;
+    }
+    if (callback)
+        callback();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Life
+
+ScreenThread::ScreenThread(ControllerBase* controller, const tDisplayModel& model)
+    : MapHandlerUpdateThread(controller, nullptr, nullptr), ScreenDrawer(model, *this),
+      m_pLCDDisplay(lcdOf(controller))
+{
+    m_touchActivityMonitor.setCallback([this] { onTouchesChanged(); });
+}
+
+ScreenThread::~ScreenThread()
+{
+    // The worker draws into the drawer part: it stops before that part goes.
+    onControllerAvailable(false);
+    m_touchActivityMonitor.setCallback(nullptr);
+}
+
+void ScreenThread::setController(ControllerBase* controller)
+{
+    MapHandlerUpdateThread::setController(controller);
+    Interfaces::LCDDisplay* lcd = lcdOf(controller);
+    m_pLCDDisplay.store(lcd);
+    if (lcd != nullptr)
+        onControllerSettingsChanged(false);
+}
+
+void ScreenThread::onControllerAvailable(bool available)
+{
+    if (available)
+    {
+        tDataLock lock(getDisplayDataMutex());
+        for (auto& cell : m_arrScreenButtons)
+            cell = Mapping::ButtonState();
+        for (auto& cell : m_arrScreenPads)
+            cell = Mapping::ButtonState();
+        for (auto& cell : m_arrScreenFaders)
+            cell = Mapping::KnobState();
+        for (auto& cell : m_aKnobs)
+            cell = Mapping::KnobState();
+        m_bSettingsChanged = false;
+    }
+    else
+        storeSettingsIfChanged();
+    MapHandlerUpdateThread::onControllerAvailable(available);
+}
+
+void ScreenThread::onThreadStarted()
+{
+    MapHandlerUpdateThread::onThreadStarted();
+    takeUndoSnapshot();
+}
+
+void ScreenThread::takeUndoSnapshot()
+{
+    tDataLock lock(getDisplayDataMutex());
+    m_fUndoBacklight = m_fDisplayBacklight;
+    std::copy(&m_arrDisplayColors[0][0], &m_arrDisplayColors[0][0] + 2 * 3, &m_arrUndoColors[0][0]);
+    std::copy(std::begin(m_arrTouchSensitivity), std::end(m_arrTouchSensitivity),
+              std::begin(m_arrUndoTouchSensitivity));
+}
+
+void ScreenThread::storeSettingsIfChanged()
+{
+    {
+        tDataLock lock(getDisplayDataMutex());
+        if (!m_bSettingsChanged)
+            return;
+        m_bSettingsChanged = false;
+    }
+    if (ControllerBase* controller = getController())
+        controller->setUIntProperty(kStoreUserSettings, 1);
+}
+
+void ScreenThread::onScreenChanged(eScreen previous, eScreen)
+{
+    if (previous != eCalibration && previous != eSettings)
+        return;
+    bool changed = false;
+    {
+        tDataLock lock(getDisplayDataMutex());
+        changed = m_bSettingsChanged;
+    }
+    if (!changed)
+        return;
+    storeSettingsIfChanged();
+    takeUndoSnapshot();
+}
+
+bool ScreenThread::getSettingsChanged() const
+{
+    tDataLock lock(getDisplayDataMutex());
+    return m_bSettingsChanged;
+}
+
+float ScreenThread::getTouchSensitivity(unsigned group) const
+{
+    tDataLock lock(getDisplayDataMutex());
+    return group < 4 ? m_arrTouchSensitivity[group] : 0.0f;
+}
+
+void ScreenThread::redrawNow()
+{
+    invalidateDisplays(0);
+    performPendingUpdates();
+}
+
+void ScreenThread::onTouchesChanged()
+{
+    redrawNow();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Device settings
+
+void ScreenThread::onControllerSettingsChanged(bool redraw)
+{
+    Interfaces::LCDDisplay* lcd = m_pLCDDisplay.load();
+    ControllerBase* controller = getController();
+    if (lcd != nullptr)
+    {
+        const tDisplayModel& model = getModel();
+        const float backlight = float(lcd->getDisplayBacklight(0)) / 100.0f;
+        float sensitivities[4] = {};
+        for (unsigned g = 0; g < model.nTouchGroups; ++g)
+        {
+            // A failed query keeps the preset: the group reads as the middle level.
+            std::uint32_t value = 1;
+            if (controller != nullptr)
+                controller->getUIntProperty(model.aTouchGroups[g].nLeftCode, value);
+            sensitivities[g] = std::clamp(float(value) * 0.5f, 0.0f, 1.0f);
+        }
+        float gains[s_nMaxDisplays][3] = {};
+        for (unsigned d = 0; d < model.nDisplays; ++d)
+            for (unsigned c = 0; c < 3; ++c)
+                gains[d][c] = lcd->getDisplayContrast(contrastDisplayOf(d, c));
+
+        tDataLock lock(getDisplayDataMutex());
+        m_fDisplayBacklight = backlight;
+        std::copy(std::begin(sensitivities), std::end(sensitivities), std::begin(m_arrTouchSensitivity));
+        for (unsigned d = 0; d < model.nDisplays; ++d)
+            std::copy(std::begin(gains[d]), std::end(gains[d]), std::begin(m_arrDisplayColors[d]));
+    }
+    MapHandlerUpdateThread::onControllerSettingsChanged(redraw);
+}
+
+bool ScreenThread::findTouchGroup(std::uint32_t code, unsigned& group) const
+{
+    const tDisplayModel& model = getModel();
+    for (unsigned g = 0; g < model.nTouchGroups; ++g)
+        if (code == model.aTouchGroups[g].nLeftCode ||
+            (model.aTouchGroups[g].nRightCode != 0 && code == model.aTouchGroups[g].nRightCode))
+        {
+            group = g;
+            return true;
+        }
+    return false;
+}
+
+void ScreenThread::onUIntPropertyChanged(unsigned id, unsigned value)
+{
+    unsigned group = 0;
+    if (id == PropertyId::s_nDisplayBacklight)
+    {
+        tDataLock lock(getDisplayDataMutex());
+        m_fDisplayBacklight = float(value) / 100.0f;
+    }
+    else if (findTouchGroup(id, group))
+        applyTouchCalibrationValueForGroup(group, value > 2 ? 1.0f : float(value) * 0.5f);
+    else if (getModel().nDisplays == 1)
+        return;
+    MapHandlerUpdateThread::onControllerSettingsChanged(true);
+}
+
+void ScreenThread::incDisplayColor(unsigned display, unsigned channel, float delta)
+{
+    if (display >= getModel().nDisplays || channel > 2)
+        return;
+    float gain = 0.0f;
+    {
+        tDataLock lock(getDisplayDataMutex());
+        float& stored = m_arrDisplayColors[display][channel];
+        const int old = gainLevel(stored);
+        stored = std::clamp(stored + delta, 0.0f, 1.0f);
+        if (gainLevel(stored) == old)
+            return;
+        gain = stored;
+        m_bSettingsChanged = true;
+    }
+    if (Interfaces::LCDDisplay* lcd = m_pLCDDisplay.load())
+        lcd->setDisplayContrast(contrastDisplayOf(display, channel), gain);
+    reportFloatProperty(kColourCodes[display][channel], gain);
+    invalidateDisplays(0);
+}
+
+void ScreenThread::incDisplayBacklight(unsigned, float delta)
+{
+    int level = 0;
+    {
+        tDataLock lock(getDisplayDataMutex());
+        const int old = roundedLevel(m_fDisplayBacklight, 100.0f, 0, 100);
+        m_fDisplayBacklight = std::clamp(m_fDisplayBacklight + delta, kMinBacklight, 1.0f);
+        level = roundedLevel(m_fDisplayBacklight, 100.0f, 1, 100);
+        if (level == old)
+            return;
+        m_bSettingsChanged = true;
+    }
+    if (Interfaces::LCDDisplay* lcd = m_pLCDDisplay.load())
+        lcd->setDisplayBacklight(0, std::uint32_t(level));
+    reportUIntProperty(PropertyId::s_nDisplayBacklight, unsigned(level));
+    invalidateDisplays(0);
+}
+
+void ScreenThread::applyTouchCalibrationValueForGroup(unsigned group, float value)
+{
+    const tDisplayModel& model = getModel();
+    if (group >= model.nTouchGroups)
+        return;
+    const int level = touchLevel(value);
+    {
+        tDataLock lock(getDisplayDataMutex());
+        if (touchLevel(m_arrTouchSensitivity[group]) == level)
+            return;
+        m_arrTouchSensitivity[group] = value;
+        m_bSettingsChanged = true;
+    }
+    const tTouchGroup& codes = model.aTouchGroups[group];
+    if (ControllerBase* controller = getController())
+    {
+        // The device may refuse a write: the screen shows the value asked for regardless.
+        controller->setUIntProperty(codes.nLeftCode, std::uint32_t(level));
+        if (codes.nRightCode != 0)
+            controller->setUIntProperty(codes.nRightCode, std::uint32_t(level));
+    }
+    reportUIntProperty(codes.nLeftCode, unsigned(level));
+    redrawNow();
+}
+
+void ScreenThread::applyRGBCalibrationValues(const float gains[s_nMaxDisplays][3], float backlight)
+{
+    const tDisplayModel& model = getModel();
+    Interfaces::LCDDisplay* lcd = m_pLCDDisplay.load();
+    bool gainChanged = false;
+    for (unsigned d = 0; d < model.nDisplays; ++d)
+        for (unsigned c = 0; c < 3; ++c)
+        {
+            {
+                tDataLock lock(getDisplayDataMutex());
+                float& stored = m_arrDisplayColors[d][c];
+                const int old = gainLevel(stored);
+                stored = gains[d][c];
+                if (gainLevel(stored) == old)
+                    continue;
+                m_bSettingsChanged = true;
+            }
+            gainChanged = true;
+            if (lcd != nullptr)
+                lcd->setDisplayContrast(contrastDisplayOf(d, c), gains[d][c]);
+            reportFloatProperty(kColourCodes[d][c], gains[d][c]);
+        }
+    int level = -1;
+    {
+        tDataLock lock(getDisplayDataMutex());
+        if (backlight != m_fDisplayBacklight)
+        {
+            const int old = roundedLevel(m_fDisplayBacklight, 100.0f, 0, 100);
+            m_fDisplayBacklight = backlight;
+            const int next = roundedLevel(backlight, 100.0f, 1, 100);
+            if (next != old)
+            {
+                level = next;
+                m_bSettingsChanged = true;
+            }
+        }
+    }
+    if (level >= 0)
+    {
+        if (lcd != nullptr)
+            lcd->setDisplayBacklight(0, std::uint32_t(level));
+        reportUIntProperty(PropertyId::s_nDisplayBacklight, unsigned(level));
+    }
+    if (level >= 0 || gainChanged)
+        redrawNow();
+}
+
+void ScreenThread::resetRGBCalibration()
+{
+    static constexpr float s_fColorsFull[s_nMaxDisplays][3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    applyRGBCalibrationValues(s_fColorsFull, kResetBacklight);
+    tDataLock lock(getDisplayDataMutex());
+    m_fUndoBacklight = kResetBacklight;
+    std::copy(&s_fColorsFull[0][0], &s_fColorsFull[0][0] + 2 * 3, &m_arrUndoColors[0][0]);
+}
+
+void ScreenThread::changeSelectedParameterValue(unsigned display, bool up)
+{
+    if (getScreen() != eSettings || display >= getModel().nDisplays)
+        return;
+    const float delta = up ? 0.01f : -0.01f;
+    std::uint32_t parameter = 0;
+    {
+        tDataLock lock(getDisplayDataMutex());
+        parameter = m_arrSelectedRGBParam[display];
+    }
+    if (parameter == 3)
+        incDisplayBacklight(display, delta);
+    else
+        incDisplayColor(display, parameter, delta);
+    performPendingUpdates();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Navigation on the settings screen
+
+int ScreenThread::handleSwitch(unsigned switchIndex, bool pressed, int&)
+{
+    if (getScreen() != eSettings || switchIndex != getModel().nResetUndoSwitch)
+        return 0;
+    if (!pressed)
+        return 1;
+    bool undo = false;
+    float gains[s_nMaxDisplays][3] = {};
+    float backlight = 0.0f;
+    {
+        tDataLock lock(getDisplayDataMutex());
+        undo = m_bUndoSelected;
+        std::copy(&m_arrUndoColors[0][0], &m_arrUndoColors[0][0] + 2 * 3, &gains[0][0]);
+        backlight = m_fUndoBacklight;
+    }
+    if (undo)
+        applyRGBCalibrationValues(gains, backlight);
+    else
+        resetRGBCalibration();
+    return 1;
+}
+
+bool ScreenThread::handlePoti(unsigned potiIndex, float delta)
+{
+    const tDisplayModel& model = getModel();
+    // The knobs 1 to 4 of each deck: the red, green and blue gain of its display, then the backlight.
+    if (getScreen() != eSettings || model.nKnobs == 0 || potiIndex >= 4 * model.nDisplays)
+        return false;
+    const unsigned display = potiIndex / 4;
+    const unsigned channel = potiIndex % 4;
+    if (channel == 3)
+        incDisplayBacklight(display, delta);
+    else
+        incDisplayColor(display, channel, delta);
+    return true;
+}
+
+bool ScreenThread::handleEncoder(unsigned encoderIndex, int delta)
+{
+    const tDisplayModel& model = getModel();
+    if (encoderIndex != model.nSelectionEncoder)
+        return false;
+    const eScreen screen = getScreen();
+    if (screen == eSettings)
+    {
+        bool changed = false;
+        {
+            tDataLock lock(getDisplayDataMutex());
+            changed = m_bUndoSelected != (delta > 0);
+            m_bUndoSelected = delta > 0;
+        }
+        if (changed)
+            redrawNow();
+        return true;
+    }
+    if (screen == eMapping && model.bEncoderRedrawsMapping)
+        redrawNow();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Mapping screen content
+
+void ScreenThread::attachData(eScreen screen, const std::vector<ControllerMap*>& templates, unsigned index)
+{
+    if (screen != eMapping || index >= templates.size() || templates[index] == nullptr)
+        return;
+    tDataLock lock(getDisplayDataMutex());
+    ControllerMap& map = *templates[index];
+    mineMappingDisplayContent(&map);
+    char number[16];
+    std::snprintf(number, sizeof number, "%02u", index + 1);
+    copyText(m_strTemplateNumber, number);
+    copyText(m_strTemplateTitle, map.getMapName().empty() ? std::string("<unnamed>") : map.getMapName());
+    m_bHasPrevTemplate = index != 0;
+    m_bHasNextTemplate = index + 1 < templates.size();
+}
+
+void ScreenThread::mineMappingDisplayContent(ControllerMap* map)
+{
+    const tDisplayModel& model = getModel();
+    ControllerBase* controller = getController();
+    const ColorPalette* palette = controller != nullptr ? controller->getColorPalette() : nullptr;
+    auto find = [map](ControlId id) { return map != nullptr ? map->getAssignmentByID(id) : nullptr; };
+
+    tDataLock lock(getDisplayDataMutex());
+    for (unsigned i = 0; i < model.nCells; ++i)
+    {
+        const Assignment* button = find(switchId(model.aButtonSwitches[i]));
+        m_arrScreenButtons[i].mineFrom(button);
+        if (button != nullptr)
+            m_arrScreenButtons[i].m_nValue = button->isEnabled() && button->isButtonLEDOn() ? 1 : 0;
+
+        if (i < model.nEncoders)
+            mineCell(m_arrScreenEncoders[i], find(encoderId(i)));
+
+        const Assignment* pad = find(switchId(model.aPadSwitches[i]));
+        m_arrScreenPads[i].mineFrom(pad);
+        std::uint32_t lit = kNeutralPad;
+        std::uint32_t unlit = kNeutralPad;
+        if (pad != nullptr && pad->isEnabled())
+        {
+            m_arrScreenPads[i].m_nValue = pad->isButtonLEDOn() ? 1 : 0;
+            const auto& children = pad->getChildren();
+            const Assignment* child = children.empty() ? nullptr : children.front();
+            const unsigned mode = child != nullptr ? unsigned(child->getLEDColorMode()) : 0;
+            if (child == nullptr || mode == ILEDProperties::eHSB || mode == ILEDProperties::eIndexed)
+            {
+                lit = kWhitePad;
+                unlit = kNeutralPad;
+            }
+            else
+            {
+                // Colour indices come from files: the palette ends at white.
+                const unsigned colour = child->getLEDOnColorIndex();
+                lit = palette != nullptr ? (*palette)[std::min<unsigned>(colour, eColorWhite)].m_nScreen
+                                         : kWhitePad;
+                unlit = colour < 16 ? s_arrUnlitPadColors[colour] : 0;
+            }
+        }
+        m_arrPadLitColors[i] = lit;
+        m_arrPadUnlitColors[i] = unlit;
+    }
+    for (unsigned i = 0; i < model.nKnobs; ++i)
+    {
+        mineCell(m_aKnobs[i], find(potiId(i)));
+        mineCell(m_arrScreenFaders[i], find(potiId(model.nFirstFaderPoti + i)));
+    }
+    m_bUndoSelected = map != nullptr && map->getTemplateIntegerProperty(kMapPropResetUndoSelection, 0) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing
+
+void ScreenThread::drawScreen(eScreen screen)
+{
+    if (screen == eMapping)
+        drawMapping();
+    else if (screen == eSettings)
+        drawSettings();
+    else
+        return;
+    drawTo(m_pLCDDisplay.load(), getFullRedraw());
+    setFullRedraw(false);
+}
+
+bool ScreenThread::screenShot(bool previous)
+{
+    const unsigned displays = getModel().nDisplays;
+    UIA::Picture both;
+    both.setSize(int(displays) * s_nWidth, s_nHeight);
+    {
+        tDataLock lock(getDisplayDataMutex());
+        for (unsigned d = 0; d < displays; ++d)
+            both.copyArea(int(d) * s_nWidth, 0, s_nWidth, s_nHeight,
+                          previous ? getSentPicture(d) : getScreenPicture(d), 0, 0);
+    }
+    return saveScreenshotPicture(both, previous);
+}
+
+} // namespace VX::HWL2::Deckora::DETAIL

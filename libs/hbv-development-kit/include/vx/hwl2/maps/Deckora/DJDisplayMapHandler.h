@@ -1,0 +1,70 @@
+#pragma once
+
+#include "vx/hwl2/MapHandlerUT.h"
+#include "vx/hwl2/maps/Deckora/DJScreenThread.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace VX::HWL2::Interfaces
+{
+class LEDs;
+}
+
+namespace VX::HWL2::Deckora::DETAIL
+{
+
+/// The map handler of a Trelkin model with colour screens (V3, R6, R9): SHIFT and DECK choose each deck
+/// section's page, the settings button moves between the mapping and the settings screen (and, pressed
+/// again right after the device came up, leaves MIDI mode), the arrows around each display step through
+/// the templates, touches of the capacitive controls feed the settings screen instead of MIDI, and the
+/// LEDs show the shift and deck state, the mapped buttons and the screen buttons.
+class DisplayMapHandler : public MapHandlerUT
+{
+public:
+    /// A first settings press earlier than this after the focus came opens the quick settings.
+    static constexpr std::uint64_t kQuickSettingsMS = 800;
+
+    ~DisplayMapHandler() override;
+
+    void onConnectionStateChanged(bool present, bool focus) override;
+    void updateController(const tUpdateData& data) override;
+    unsigned getNumDeviceSections() const override;
+    bool isCapacitiveTouch(unsigned switchIndex) const override;
+    bool handleNavigationSwitch(unsigned switchIndex, bool pressed) override;
+    bool handleNavigationEncoder(unsigned encoderIndex, int delta) override;
+
+    /// The LED steps of `updateController`, each true when an LED changed. The caller holds the write lock.
+    bool updateVisualisationLEDs(ControllerMap* map);
+    bool updateMappedLEDs(ControllerMap* map);
+    bool updateScreenLEDs(ControllerMap* map);
+    bool updateUnmappedLEDs(ControllerMap* map);
+
+    ScreenThread& getScreenThread() const { return static_cast<ScreenThread&>(getUpdateThread()); }
+
+protected:
+    /// Takes ownership of the template and of the model's screen thread.
+    DisplayMapHandler(const tDisplayModel& model, ControllerMap* firstTemplate, ScreenThread* thread,
+                      ControllerBase* controller);
+
+    const tDisplayModel& m_aModel;
+
+private:
+    void runSettingsButton();
+    void showScreen(eScreen screen);
+    /// Moves the selected setting of a display by one (R6).
+    void stepSelection(unsigned display, bool forward);
+    /// The page index of a section's current page; 0 when there is none.
+    unsigned getSectionPageIndex(const ControllerMap& map, unsigned section) const;
+    bool setLevel(Interfaces::LEDs& leds, unsigned led, std::uint8_t level) const;
+    bool showSingleColour(Interfaces::LEDs& leds, const ControllerMap& map, unsigned s, std::uint8_t level);
+    bool showColourButton(Interfaces::LEDs& leds, unsigned s, const Assignment& a);
+    void traceMissingLEDs(const Assignment& a) const;
+
+    /// Millisecond clock when the handler last gained the focus with the device present.
+    std::atomic<std::uint64_t> m_nFocusTime{0};
+    std::atomic<bool> m_bQuickSettings{false};
+    std::atomic<bool> m_bFirstSettingsPress{true};
+};
+
+} // namespace VX::HWL2::Deckora::DETAIL

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "vx/hwl2/DisplayDataDefs.h"
+#include "vx/hwl2/MappingDisplayState.h"
+#include "vx/uia/Font.h"
+#include "vx/uia/Picture.h"
+
+#include <cstdint>
+#include <string>
+
+namespace VX::HWL2
+{
+class MapHandlerUpdateThread;
+namespace Interfaces
+{
+class LCDDisplay;
+} // namespace Interfaces
+} // namespace VX::HWL2
+
+namespace VX::HWL2::Deckora::DETAIL
+{
+
+struct tDisplayModel;
+
+/// The screens of the Trelkin V3, R6 and R9 on their 480 x 272 colour displays (one on the V3, left and
+/// right on the others): the mapping screen (buttons, faders, pads, the template bar, knobs or encoders)
+/// and the settings screen (colour gains and backlight, "Reset" / "Undo"). Each display has the picture
+/// being drawn and the picture it shows; only the changed rectangle travels to the device.
+///
+/// The screen state below is written by the model's screen thread (which derives from this class) and by
+/// its map handler, and read while drawing: all of it under the thread's display-data mutex, which the
+/// drawing holds. Text is drawn with the model's font library under the model's font mutex.
+class ScreenDrawer : public Display::DataDefs
+{
+public:
+    static constexpr int s_nWidth = 480;
+    static constexpr int s_nHeight = 272;
+    static constexpr unsigned s_nMaxDisplays = 2;
+    static constexpr unsigned s_nCells = 16;
+
+    ScreenDrawer(const tDisplayModel& model, const MapHandlerUpdateThread& thread);
+    ~ScreenDrawer() override;
+
+    ScreenDrawer(const ScreenDrawer&) = delete;
+    ScreenDrawer& operator=(const ScreenDrawer&) = delete;
+
+    const tDisplayModel& getModel() const { return m_aModel; }
+    unsigned getDisplayCount() const;
+    UIA::Picture& getScreenPicture(unsigned display) { return m_arrPicScreen[display]; }
+    const UIA::Picture& getSentPicture(unsigned display) const { return m_arrPicSent[display]; }
+
+    /// The whole mapping screen into every display picture.
+    void drawMapping();
+    /// The settings screen: background, colour page per display, "Reset" / "Undo" on the left one.
+    void drawSettings();
+    /// The colour page (y 192 to 272) of one display picture.
+    void renderRGBControls(UIA::Picture& picture);
+    void renderResetUndoControls(UIA::Picture& picture);
+    /// The lower area of the current screen: template bar and knob row on the mapping screen, the colour
+    /// page on the others.
+    void renderLowerScreenArea(UIA::Picture& picture, std::uint32_t background);
+    /// Sends every display: whole with `full`, else the rectangle that differs from what it shows. The
+    /// shown copy follows only a delivered draw, so a failed one is sent again with the next redraw.
+    /// Nothing without a display interface.
+    void drawTo(Interfaces::LCDDisplay* display, bool full);
+
+    // Cell-level drawing, also used by the benchmarks and tests.
+    void renderText(UIA::Picture& picture, const UIA::Font& font, const GP::Rect& box,
+                    const std::string& text, std::uint32_t colour, UIA::Font::eAlignment alignment) const;
+    static void renderRoundedBox(UIA::Picture& picture, const GP::Rect& box, std::uint32_t fill,
+                                 std::uint32_t corner);
+    void renderMidiButtonOrPad(UIA::Picture& picture, const GP::Rect& cell, const char* label,
+                               std::uint32_t textColour, std::uint32_t fillColour);
+    void renderMidiFader(UIA::Picture& picture, const GP::Rect& cell, const char* label, float value,
+                         unsigned column);
+    void renderMidiERP(UIA::Picture& picture, const GP::Rect& cell, const char* label, bool centred,
+                       float value, unsigned column);
+    void renderMidiEncoder(UIA::Picture& picture, const GP::Rect& cell, const char* label, float value,
+                           unsigned column);
+    void renderRGBControlTitle(UIA::Picture& picture, const GP::Rect& box, unsigned parameter, bool selected);
+
+    // --- screen state (display-data mutex) ---
+    float m_fDisplayBacklight = 0.0f;
+    float m_arrDisplayColors[s_nMaxDisplays][3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    Mapping::ButtonState m_arrScreenButtons[s_nCells];
+    Mapping::ButtonState m_arrScreenPads[s_nCells];
+    Mapping::ButtonState m_arrScreenEncoders[4];
+    Mapping::KnobState m_arrScreenFaders[8];
+    std::uint32_t m_arrPadLitColors[s_nCells] = {};
+    std::uint32_t m_arrPadUnlitColors[s_nCells] = {};
+    /// Per display, the setting the R6's arrows and loop encoder change (0..2 a colour gain, 3 backlight).
+    std::uint32_t m_arrSelectedRGBParam[s_nMaxDisplays] = {};
+    bool m_bUndoSelected = false;
+    bool m_bHasPrevTemplate = false;
+    bool m_bHasNextTemplate = false;
+
+private:
+    unsigned displayOf(const UIA::Picture& picture) const;
+    void renderMidiButtons(UIA::Picture& picture, const GP::Rect& row, int rowIndex);
+    void renderMidiPads(UIA::Picture& picture, const GP::Rect& row, int rowIndex);
+    void renderMidiFaders(UIA::Picture& picture, const GP::Rect& row);
+    void renderMidiERPs(UIA::Picture& picture, const GP::Rect& row);
+    void renderMidiEncoders(UIA::Picture& picture, const GP::Rect& row);
+    void renderTemplateNavigation(UIA::Picture& picture, const GP::Rect& bar, const char* text,
+                                  std::uint32_t colour);
+    void renderRGBControlValue(UIA::Picture& picture, const GP::Rect& box, unsigned display, unsigned param);
+    void renderRGBControlMeter(UIA::Picture& picture, const GP::Rect& box, unsigned display, unsigned param);
+    void renderValueBar(UIA::Picture& picture, const GP::Rect& cell, bool centred, float value,
+                        unsigned column);
+    float settingValue(unsigned display, unsigned param) const;
+
+    const tDisplayModel& m_aModel;
+    const MapHandlerUpdateThread& m_aThread;
+    UIA::Font m_font12;
+    UIA::Font m_font20;
+    UIA::Font m_font15;
+    UIA::Picture m_picSettingsBackground;
+    UIA::Picture m_picFaderScale;
+    UIA::Picture m_arrPicScreen[s_nMaxDisplays];
+    UIA::Picture m_arrPicSent[s_nMaxDisplays];
+};
+
+} // namespace VX::HWL2::Deckora::DETAIL

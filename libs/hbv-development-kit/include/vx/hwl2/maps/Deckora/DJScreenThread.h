@@ -1,0 +1,100 @@
+#pragma once
+
+#include "vx/hwl2/MapHandlerUpdateThread.h"
+#include "vx/hwl2/maps/Deckora/DJScreenDrawer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace VX::HWL2::Deckora::DETAIL
+{
+
+/// The screen thread of a Trelkin model with colour screens (V3, R6, R9): it keeps the mapping screen's
+/// cells mined from the current template, keeps the device settings shown on the settings screen (colour
+/// gains of each display, the common backlight, the touch sensitivity of each touch group) in step with
+/// the device, turns the settings screen's controls into setting changes and makes the device store its
+/// settings ('FUsr' = 1) when the settings screen is left after a change, or when the controller goes.
+///
+/// Every member of the screen state (here and in the drawer part) is read and written under the
+/// display-data mutex; the touch activity under the monitor's own mutex. Device writes and property
+/// reports are made after the mutex is released.
+class ScreenThread : public MapHandlerUpdateThread, public ScreenDrawer
+{
+public:
+    /// Which touch groups are touched: a group is active while any of its touches is held.
+    class TouchActivityMonitor
+    {
+    public:
+        void setCallback(std::function<void()> callback);
+        /// Records a touch; calls the callback when the group's activity changed.
+        void onTouchEvent(unsigned group, unsigned touchId, bool held);
+        bool isGroupActive(unsigned group) const;
+
+    private:
+        bool isGroupActiveUnlocked(unsigned group) const;
+
+        mutable std::mutex m_mtxTouches;
+        std::map<std::uint32_t, std::map<std::uint32_t, bool>> m_mapTouchStates;
+        std::function<void()> m_fnOnActivityChanged;
+    };
+
+    ScreenThread(ControllerBase* controller, const tDisplayModel& model);
+    /// Stops the worker before the drawer part goes.
+    ~ScreenThread() override;
+
+    void onControllerAvailable(bool available) override;
+    void setController(ControllerBase* controller) override;
+    void onControllerSettingsChanged(bool redraw) override;
+    void onUIntPropertyChanged(unsigned id, unsigned value) override;
+    void attachData(eScreen screen, const std::vector<ControllerMap*>& templates, unsigned index) override;
+    /// 1 for both edges of the reset/undo switch on the settings screen (the press runs Reset or Undo).
+    int handleSwitch(unsigned switchIndex, bool pressed, int& argument) override;
+    bool handlePoti(unsigned potiIndex, float delta) override;
+    bool handleEncoder(unsigned encoderIndex, int delta) override;
+    void mineMappingDisplayContent(ControllerMap* map) override;
+
+    void incDisplayColor(unsigned display, unsigned channel, float delta);
+    /// One backlight for all displays: `display` is not used.
+    void incDisplayBacklight(unsigned display, float delta);
+    void applyTouchCalibrationValueForGroup(unsigned group, float value);
+    /// Gains of each display (red, green, blue) and the backlight; writes what changes its level.
+    void applyRGBCalibrationValues(const float gains[s_nMaxDisplays][3], float backlight);
+    /// All gains 1.0 and backlight 0.8, which also become the undo values.
+    void resetRGBCalibration();
+    /// Steps the selected setting of a display by one percent (R6: arrows choose, loop encoder steps).
+    void changeSelectedParameterValue(unsigned display, bool up);
+    /// Both displays side by side (the pictures last sent with `previous`) saved as a screenshot.
+    bool screenShot(bool previous);
+
+    TouchActivityMonitor& getTouchActivityMonitor() { return m_touchActivityMonitor; }
+    float getTouchSensitivity(unsigned group) const;
+    bool getSettingsChanged() const;
+
+protected:
+    void onThreadStarted() override;
+    void drawScreen(eScreen screen) override;
+    void onScreenChanged(eScreen previous, eScreen next) override;
+
+private:
+    using tDataLock = std::lock_guard<std::recursive_mutex>;
+
+    void onTouchesChanged();
+    void storeSettingsIfChanged();
+    void takeUndoSnapshot();
+    void redrawNow();
+    /// The touch group of a device property code; false for other codes.
+    bool findTouchGroup(std::uint32_t code, unsigned& group) const;
+
+    float m_arrTouchSensitivity[4] = {};
+    float m_fUndoBacklight = 0.8f;
+    float m_arrUndoColors[s_nMaxDisplays][3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    float m_arrUndoTouchSensitivity[4] = {};
+    TouchActivityMonitor m_touchActivityMonitor;
+    std::atomic<Interfaces::LCDDisplay*> m_pLCDDisplay{nullptr};
+    bool m_bSettingsChanged = false;
+};
+
+} // namespace VX::HWL2::Deckora::DETAIL
