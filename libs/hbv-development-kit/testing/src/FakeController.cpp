@@ -53,20 +53,39 @@ Display::eDataFormat FakeLCDDisplay::getDisplayDataFormat() const
     return m_eFormat;
 }
 
-float FakeLCDDisplay::getDisplayContrast(std::uint32_t display) const
+bool FakeLCDDisplay::findContrast(std::uint32_t number, std::size_t& display, int& channel) const
 {
-    tLock lock(m_mtxState);
-    return display < m_vecDisplays.size() ? m_vecDisplays[display].m_fContrast : 0.0f;
+    if (number < m_vecDisplays.size())
+    {
+        display = number;
+        channel = -1;
+        return true;
+    }
+    display = number / 64 - 1;
+    channel = int(number % 64);
+    return number >= 64 && display < m_vecDisplays.size() && channel < 3;
 }
 
-bool FakeLCDDisplay::setDisplayContrast(std::uint32_t display, float contrast)
+float FakeLCDDisplay::getDisplayContrast(std::uint32_t number) const
 {
     tLock lock(m_mtxState);
-    if (display >= m_vecDisplays.size())
-    {
+    std::size_t display = 0;
+    int channel = 0;
+    if (!findContrast(number, display, channel))
+        return 0.0f;
+    const tState& state = m_vecDisplays[display];
+    return channel < 0 ? state.m_fContrast : state.m_aGains[channel];
+}
+
+bool FakeLCDDisplay::setDisplayContrast(std::uint32_t number, float contrast)
+{
+    tLock lock(m_mtxState);
+    std::size_t display = 0;
+    int channel = 0;
+    if (!findContrast(number, display, channel))
         return false;
-    }
-    m_vecDisplays[display].m_fContrast = contrast;
+    tState& state = m_vecDisplays[display];
+    (channel < 0 ? state.m_fContrast : state.m_aGains[channel]) = contrast;
     return true;
 }
 

@@ -178,10 +178,9 @@ void ScreenDrawer::drawSettings()
         Picture& picture = m_arrPicScreen[d];
         picture.clear(kBlack);
         picture.putPicture(0, 0, m_picSettingsBackground);
-        renderRGBControls(picture);
+        renderLowerScreenArea(picture, kCellBackground);
     }
     renderResetUndoControls(m_arrPicScreen[0]);
-    renderLowerScreenArea(m_arrPicScreen[0], kCellBackground);
 }
 
 void ScreenDrawer::renderLowerScreenArea(Picture& picture, std::uint32_t)

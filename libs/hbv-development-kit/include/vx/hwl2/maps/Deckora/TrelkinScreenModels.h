@@ -21,7 +21,7 @@ public:
 };
 
 /// One V3 unit; its device id chooses the configuration file and the channels of new templates.
-class MapHandler final : public DETAIL::DisplayMapHandler
+class MapHandler : public DETAIL::DisplayMapHandler
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
@@ -53,7 +53,7 @@ public:
     ~MapUpdateThread() override;
 };
 
-class MapHandler final : public DETAIL::DisplayMapHandler
+class MapHandler : public DETAIL::DisplayMapHandler
 {
 public:
     explicit MapHandler(ControllerBase* controller);
@@ -79,7 +79,7 @@ public:
     ~MapUpdateThread() override;
 };
 
-class MapHandler final : public DETAIL::DisplayMapHandler
+class MapHandler : public DETAIL::DisplayMapHandler
 {
 public:
     explicit MapHandler(ControllerBase* controller);

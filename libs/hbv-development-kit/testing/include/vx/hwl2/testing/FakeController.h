@@ -5,6 +5,7 @@
 #include "vx/hwl2/Interfaces/LEDDisplay.h"
 #include "vx/hwl2/Interfaces/LevelMeter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -35,7 +36,8 @@ private:
 };
 
 /// A pixel-display fake: keeps contrast, backlight and inversion per display and records every draw
-/// with a copy of the pixels drawn.
+/// with a copy of the pixels drawn. The colour displays' gains travel as contrasts of the display numbers
+/// 64 x (display + 1) + channel (channels 0 to 2 red, green, blue; 1.0 at first).
 class FakeLCDDisplay : public Interfaces::LCDDisplay
 {
 public:
@@ -71,10 +73,14 @@ private:
     struct tState
     {
         float m_fContrast = 0.5f;
+        float m_aGains[3] = {1.0f, 1.0f, 1.0f};
         std::uint32_t m_nBacklight = 0;
         bool m_bInverted = false;
     };
     void record(std::uint32_t display, const UIA::Picture& picture, const GP::Rect* rect, bool previous);
+    /// The display a contrast number addresses and its channel (-1: the display's own contrast, else a
+    /// colour gain); false for none.
+    bool findContrast(std::uint32_t number, std::size_t& display, int& channel) const;
 
     mutable std::mutex m_mtxState;
     Display::eDataFormat m_eFormat;

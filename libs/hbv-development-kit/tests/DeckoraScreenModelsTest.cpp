@@ -1,0 +1,802 @@
+#include "ConfigTestSupport.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/gp/ResourceBundle.h"
+#include "vx/gp/testing/ScopedTestClock.h"
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ColorDB.h"
+#include "vx/hwl2/ControlId.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/DisplayEncoding.h"
+#include "vx/hwl2/LEDInfo.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/maps/Deckora/DisplayStatics.h"
+#include "vx/hwl2/maps/Deckora/TrelkinScreenModels.h"
+#include "vx/hwl2/models/Deckora/TrelkinR9.h"
+#include "vx/hwl2/models/Deckora/TrelkinV3.h"
+#include "vx/hwl2/testing/FakeController.h"
+#include "vx/hwl2/testing/SynchronousUpdates.h"
+#include "vx/hwl2/testing/TestResources.h"
+#include "vx/uia/AppModule.h"
+#include "vx/uia/FreeType.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/StringCropper.h"
+#include "vx/uia/testing/PixelProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DeckoraScreenModelsTests
+{
+namespace
+{
+
+using namespace VX::HWL2;
+using VX::GP::makeFourCC;
+using VX::HWL2::Testing::ConfigFolderTest;
+using VX::HWL2::TESTING::FakeController;
+using VX::HWL2::TESTING::FakeLCDDisplay;
+using VX::UIA::Picture;
+using VX::UIA::Testing::checkFilled;
+using VX::UIA::Testing::checkPixels;
+using VX::UIA::Testing::countPixels;
+using VX::UIA::Testing::pixelAt;
+using Thread = MapHandlerUpdateThread;
+using Deckora::DETAIL::ScreenThread;
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kCell = 0xFF101010;
+constexpr std::uint32_t kStoreSettings = makeFourCC("FUsr");
+constexpr std::uint8_t kLit = 228;
+constexpr std::uint8_t kUnlit = 128;
+constexpr std::uint8_t kDark = 0;
+
+/// A handler of a model whose device is present and focused.
+template <class TBase>
+class Handler : public TBase
+{
+public:
+    template <class... TArgs>
+    explicit Handler(TArgs&&... args) : TBase(std::forward<TArgs>(args)...)
+    {
+        this->m_bDevicePresent = true;
+        this->m_bHasFocus = true;
+    }
+    ControllerMap& map() { return *this->getCurMapUnlocked(); }
+    void refresh()
+    {
+        typename TBase::tAutoLock lock(*this, TBase::eLockWrite);
+        this->updateController(typename TBase::tUpdateData(TBase::eUpdateConnection));
+    }
+    Assignment& button(unsigned s)
+    {
+        return *map().getAssignmentByID(makeControlId(ControlIdType::Switch, s));
+    }
+    void selectDeckPage(unsigned section, unsigned long page)
+    {
+        {
+            typename TBase::tAutoLock lock(*this, TBase::eLockWrite);
+            map().selectPage(0, section, page);
+        }
+        refresh();
+    }
+    void setWrapMode(unsigned value)
+    {
+        for (unsigned long t = 0; t < this->getNumTemplates(); ++t)
+        {
+            typename TBase::tAutoLock lock(*this, TBase::eLockWrite);
+            this->m_vecMaps[t]->setTemplateIntegerProperty(kMapPropWrapMode, value, 0);
+        }
+        refresh();
+    }
+};
+
+using V3Handler = Handler<Deckora::TrelkinV3::MapHandler>;
+using R6Handler = Handler<Deckora::TrelkinR6::MapHandler>;
+using R9Handler = Handler<Deckora::TrelkinR9::MapHandler>;
+
+/// What a fake display shows: every draw applied in order over black.
+std::unique_ptr<Picture> shownPicture(const FakeLCDDisplay& lcd, unsigned display)
+{
+    auto picture = std::make_unique<Picture>();
+    Picture& shown = *picture;
+    shown.setSize(480, 272);
+    shown.clear(kBlack);
+    for (const auto& draw : lcd.getDraws())
+    {
+        if (draw.m_nDisplay != display)
+            continue;
+        const VX::GP::Rect rect =
+            draw.m_bHasRect ? draw.m_aRect : VX::GP::Rect{0, 0, draw.m_nWidth, draw.m_nHeight};
+        for (int y = rect.y1; y < rect.y2; ++y)
+            for (int x = rect.x1; x < rect.x2; ++x)
+                shown.setPixelUC(
+                    x, y, draw.m_vecPixels[std::size_t(y) * std::size_t(draw.m_nWidth) + std::size_t(x)]);
+    }
+    return picture;
+}
+
+/// Text as the screens draw it, for comparing boxes: the build's font 18 on a library of the test's own.
+class ReferenceText
+{
+public:
+    ReferenceText() { m_aLibrary.init(); }
+    ~ReferenceText()
+    {
+        for (auto& font : m_vecFonts)
+            font->destroy();
+        m_aLibrary.deInit();
+    }
+    /// The box of `picture` as `text` cropped to the box in `size` over a plain `background` shows it.
+    /// Compares the `compared` part of the box.
+    std::string check(const Picture& picture, const VX::GP::Rect& box, const VX::GP::Rect& compared,
+                      const std::string& text, int size, std::uint32_t colour,
+                      VX::UIA::Font::eAlignment alignment, std::uint32_t background)
+    {
+        VX::UIA::Font& font = fontOf(size);
+        Picture expected;
+        expected.setSize(picture.getWidth(), picture.getHeight());
+        expected.clear(background);
+        const std::string cropped =
+            Deckora::TrelkinV3::s_stringCropper.cropString(text, font, box.getWidth());
+        font.renderText(expected, box, cropped.c_str(), colour, alignment);
+        for (int y = compared.y1; y < compared.y2; ++y)
+            for (int x = compared.x1; x < compared.x2; ++x)
+                if (expected.getPixelUC(x, y) != picture.getPixelUC(x, y))
+                    return "\"" + text + "\" differs at (" + std::to_string(x) + ", " + std::to_string(y) +
+                           ")";
+        return "";
+    }
+    VX::UIA::Font& fontOf(int size)
+    {
+        for (std::size_t k = 0; k < m_vecSizes.size(); ++k)
+            if (m_vecSizes[k] == size)
+                return *m_vecFonts[k];
+        VX::UIA::Font::CreateData data;
+        data.resourceId = 18;
+        data.size = size;
+        data.freeType = &m_aLibrary;
+        m_vecFonts.push_back(std::make_unique<VX::UIA::Font>());
+        m_vecFonts.back()->create(data);
+        m_vecSizes.push_back(size);
+        return *m_vecFonts.back();
+    }
+
+private:
+    VX::UIA::DETAIL::FreeType m_aLibrary;
+    std::vector<std::unique_ptr<VX::UIA::Font>> m_vecFonts;
+    std::vector<int> m_vecSizes;
+};
+
+/// A model's handler on a fake controller with its displays, run synchronously, the device focused.
+template <class THandler>
+class ScreenModelTest : public ConfigFolderTest
+{
+protected:
+    static constexpr std::uint32_t kBackground = 13013;
+
+    void SetUp() override
+    {
+        ConfigFolderTest::SetUp();
+        ASSERT_TRUE(m_aResources.addFont(18));
+        m_aResources.addPNG(kBackground, 480, 272);
+    }
+    void TearDown() override
+    {
+        m_pHandler.reset();
+        ConfigFolderTest::TearDown();
+    }
+    template <class... TArgs>
+    void start(unsigned displays, TArgs&&... args)
+    {
+        m_aController.setLCDDisplayCount(displays, VX::HWL2::Display::eDataFormat(0));
+        m_pHandler = std::make_unique<THandler>(&m_aController, std::forward<TArgs>(args)...);
+        m_pHandler->onConnectionStateChanged(true, true);
+    }
+    THandler& handler() { return *m_pHandler; }
+    ScreenThread& thread() { return m_pHandler->getScreenThread(); }
+    FakeLCDDisplay& lcd() { return *m_aController.getFakeLCDDisplay(); }
+    std::uint8_t ledLevel(unsigned index) const { return m_aController.getLEDLevel(index); }
+    std::unique_ptr<Picture> shown(unsigned display) { return shownPicture(lcd(), display); }
+    void press(unsigned s)
+    {
+        handler().handleNavigationSwitch(s, true);
+        handler().handleNavigationSwitch(s, false);
+    }
+    unsigned storeCount() const
+    {
+        unsigned count = 0;
+        for (const auto& set : m_aController.getPropertySets())
+            count += set.m_nId == kStoreSettings && set.m_nValue == 1 ? 1 : 0;
+        return count;
+    }
+    /// Colour of the background picture the test resources made.
+    static std::uint32_t background() { return VX::HWL2::TESTING::TestResources::frameColour(0); }
+
+    VX::HWL2::TESTING::TestResources m_aResources;
+    VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
+    FakeController m_aController{320};
+    std::unique_ptr<THandler> m_pHandler;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Settings button
+
+class V3Test : public ScreenModelTest<V3Handler>
+{
+protected:
+    void startAt(std::uint64_t ticks)
+    {
+        m_pClock = std::make_unique<VX::GP::Testing::ScopedTestClock>(ticks);
+        start(1, 0u);
+    }
+    void TearDown() override
+    {
+        ScreenModelTest::TearDown();
+        m_pClock.reset();
+    }
+    std::unique_ptr<VX::GP::Testing::ScopedTestClock> m_pClock;
+};
+
+TEST_F(V3Test, SettingsPressWithin800msOpensQuickSettingsAndTheNextLeavesMidiMode)
+{
+    // Late in a 32-bit millisecond clock's life: the whole clock counts, nothing wraps.
+    startAt((std::uint64_t(0xFFFFFF00u) + 5) * 1000000u);
+    m_pClock->advance(std::chrono::milliseconds(799));
+    handler().handleNavigationSwitch(5, true);
+    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
+    EXPECT_TRUE(handler().handleNavigationSwitch(5, false));
+    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
+    EXPECT_TRUE(m_aController.getDeviceModes().empty());
+    handler().handleNavigationSwitch(5, true);
+    EXPECT_EQ(m_aController.getDeviceModes(), std::vector<std::uint32_t>{makeFourCC("APP ")});
+    EXPECT_FALSE(thread().isStarted());
+}
+
+TEST_F(V3Test, LateSettingsPressesToggleMappingAndSettings)
+{
+    startAt(1000000000u);
+    m_pClock->advance(std::chrono::milliseconds(800));
+    handler().changeScreen(Thread::eSettings, true);
+    press(5); // first press, not quick: the mapping screen
+    EXPECT_EQ(handler().getScreen(), Thread::eMapping);
+    press(5);
+    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
+    press(5);
+    EXPECT_EQ(handler().getScreen(), Thread::eMapping);
+    EXPECT_TRUE(m_aController.getDeviceModes().empty());
+}
+
+TEST_F(V3Test, LateFirstPressOnTheMappingScreenShowsSettings)
+{
+    startAt(1000000000u);
+    m_pClock->advance(std::chrono::milliseconds(800));
+    press(5);
+    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
+    press(5);
+    EXPECT_EQ(handler().getScreen(), Thread::eMapping);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// LEDs of the V3
+
+class V3LEDTest : public ScreenModelTest<V3Handler>
+{
+protected:
+    void SetUp() override
+    {
+        ScreenModelTest::SetUp();
+        start(1, 0u);
+    }
+    /// An RGB LED layout for the pad switch `s`; its red LED.
+    unsigned rgbLED(unsigned s)
+    {
+        std::uint32_t led = 0;
+        EXPECT_TRUE(Deckora::TrelkinV3::getRGBLEDForButton(s, 0, led));
+        for (std::uint8_t c = 0; c < 3; ++c)
+        {
+            LEDInfo info;
+            info.index = led + c;
+            info.colorType = LEDInfo::eColorTypeRGB;
+            info.colorComponent = c;
+            m_aController.setLEDLayout(info);
+        }
+        return led;
+    }
+    std::uint32_t rgbOf(unsigned led) const
+    {
+        return 0xFF000000u | std::uint32_t(ledLevel(led)) << 16 | std::uint32_t(ledLevel(led + 1)) << 8 |
+               ledLevel(led + 2);
+    }
+};
+
+TEST_F(V3LEDTest, TwoLEDSwitchesFollowTheDeckOfTheirSection)
+{
+    handler().refresh();
+    EXPECT_EQ(ledLevel(45), kUnlit); // hotcue, deck A
+    EXPECT_EQ(ledLevel(44), kDark);
+    EXPECT_EQ(ledLevel(57), kUnlit); // sync
+    EXPECT_EQ(ledLevel(56), kDark);
+    for (unsigned l = 64; l <= 67; ++l)
+        EXPECT_EQ(ledLevel(l), kUnlit) << l;
+    EXPECT_EQ(ledLevel(54), kLit); // deck A indicator
+    EXPECT_EQ(ledLevel(55), kUnlit);
+
+    handler().selectDeckPage(0, 3); // deck C, shift page
+    EXPECT_EQ(ledLevel(45), kDark);
+    EXPECT_EQ(ledLevel(44), kUnlit);
+    EXPECT_EQ(ledLevel(56), kDark);
+    for (unsigned l = 60; l <= 63; ++l)
+        EXPECT_EQ(ledLevel(l), kUnlit) << l;
+    for (unsigned l = 64; l <= 67; ++l)
+        EXPECT_EQ(ledLevel(l), kDark) << l;
+    EXPECT_EQ(ledLevel(53), kLit);
+    EXPECT_EQ(ledLevel(55), kLit);
+}
+
+TEST_F(V3LEDTest, ArrowLEDsShowWhereTheTemplatesGo)
+{
+    EXPECT_EQ(ledLevel(32), kUnlit);
+    EXPECT_EQ(ledLevel(36), kUnlit);
+    EXPECT_EQ(ledLevel(29), kLit);
+    handler().addTemplate("Second", false);
+    handler().addTemplate("Third", false);
+    handler().setWrapMode(0);
+    EXPECT_EQ(ledLevel(32), kLit);
+    EXPECT_EQ(ledLevel(36), kLit);
+    handler().setWrapMode(1);
+    EXPECT_EQ(ledLevel(32), kUnlit);
+    EXPECT_EQ(ledLevel(36), kLit);
+    handler().selectTemplate(2, true);
+    EXPECT_EQ(ledLevel(32), kLit);
+    EXPECT_EQ(ledLevel(36), kUnlit);
+    handler().changeScreen(Thread::eSettings, true);
+    EXPECT_EQ(ledLevel(32), kDark);
+    EXPECT_EQ(ledLevel(36), kDark);
+    EXPECT_EQ(ledLevel(30), kDark);
+}
+
+TEST_F(V3LEDTest, ColourButtonsShowPaletteSixOrTheHostColour)
+{
+    const unsigned s = 43; // pad 1
+    const unsigned led = rgbLED(s);
+    Assignment& pad = handler().button(s);
+    ASSERT_EQ(pad.getChildren().size(), 3u);
+    Assignment& first = *pad.getChildren()[0];
+    const ColorPalette& palette6 = ColorDB::s_arrDeviceToColors[6];
+
+    first.setLEDColorMode(ILEDProperties::eSingle);
+    first.setLEDOnColorIndex(25); // beyond the palette: white
+    handler().refresh();
+    EXPECT_EQ(rgbOf(led) & 0xFFFFFFu, palette6[18].m_nDimmed & 0xFFFFFFu);
+
+    first.setLEDColorMode(ILEDProperties::eIndexed);
+    pad.setExternalMidiValue(127);
+    handler().refresh();
+    const ColorPalette& devicePalette = *m_aController.getColorPalette();
+    EXPECT_EQ(rgbOf(led) & 0xFFFFFFu, devicePalette[18].m_nLit & 0xFFFFFFu); // colour 31: white, state 3
+
+    // Without all three children the LED keeps what it shows.
+    const std::uint32_t before = rgbOf(led);
+    first.setLEDColorMode(ILEDProperties::eSingle);
+    const std::vector<Assignment*> children = pad.getChildren();
+    pad.setChildren({children[0], children[1]});
+    first.setLEDOnColorIndex(3);
+    handler().refresh();
+    EXPECT_EQ(rgbOf(led), before);
+    pad.setChildren(children);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// R9 and R6 specifics
+
+class R9Test : public ScreenModelTest<R9Handler>
+{
+protected:
+    void SetUp() override
+    {
+        ScreenModelTest::SetUp();
+        start(2);
+    }
+};
+
+TEST_F(R9Test, HostColourUsesTheLowBitsUpToColour18)
+{
+    const unsigned s = 35; // left pad 1
+    std::uint32_t led = 0;
+    ASSERT_TRUE(Deckora::TrelkinR9::getRGBLEDForButton(s, 0, led));
+    for (std::uint8_t c = 0; c < 3; ++c)
+    {
+        LEDInfo info;
+        info.index = led + c;
+        info.colorType = LEDInfo::eColorTypeRGB;
+        info.colorComponent = c;
+        m_aController.setLEDLayout(info);
+    }
+    Assignment& pad = handler().button(s);
+    ASSERT_GE(pad.getChildren().size(), 1u);
+    pad.getChildren()[0]->setLEDColorMode(ILEDProperties::eIndexed);
+    pad.setExternalMidiValue(127);
+    handler().refresh();
+    // Colour number 18 is the palette's grey (colours count from 1), state 3 its half value.
+    const std::uint32_t grey = (*m_aController.getColorPalette())[17].m_nLit;
+    EXPECT_EQ(ledLevel(led), (grey >> 16) & 0xFF);
+    EXPECT_EQ(ledLevel(led + 2), grey & 0xFF);
+    // The mixer switches without assignment are dark.
+    for (unsigned l = 298; l <= 307; ++l)
+        EXPECT_EQ(ledLevel(l), kDark) << l;
+}
+
+TEST_F(R9Test, SettingsScreenArrowsAreDarkAndTouchesNeverSendMidi)
+{
+    handler().changeScreen(Thread::eSettings, true);
+    EXPECT_EQ(ledLevel(32), kDark);
+    EXPECT_EQ(ledLevel(154), kDark);
+    EXPECT_TRUE(handler().handleNavigationSwitch(49, true));
+    EXPECT_TRUE(handler().handleNavigationSwitch(49, false));
+    EXPECT_TRUE(handler().handleNavigationSwitch(14, true)); // next: no template there
+    EXPECT_EQ(handler().getCurrentTemplateIndex(), 0u);
+    handler().changeScreen(Thread::eMapping, true);
+    EXPECT_FALSE(handler().handleNavigationSwitch(49, true));
+}
+
+TEST_F(R9Test, ScreenshotSwitchSavesBothDisplaysAndStillSendsMidi)
+{
+    const std::string folder = m_aTemp.path() + "/shots";
+    std::filesystem::create_directories(folder);
+    Display::DataDefs::applyScreenshotOptions(true, folder);
+    EXPECT_FALSE(handler().handleNavigationSwitch(6, true));
+    Display::DataDefs::applyScreenshotOptions(false, "");
+    ASSERT_TRUE(VX::GP::Testing::exists(folder + "/screenshot.tga"));
+}
+
+class R6Test : public ScreenModelTest<R6Handler>
+{
+protected:
+    void SetUp() override
+    {
+        ScreenModelTest::SetUp();
+        start(2);
+    }
+};
+
+TEST_F(R6Test, ArrowsStepTheSelectedColourSettingOnTheSettingsScreen)
+{
+    handler().changeScreen(Thread::eSettings, true);
+    EXPECT_EQ(ledLevel(31), kLit);
+    EXPECT_EQ(ledLevel(139), kLit);
+    std::vector<std::uint32_t> forward;
+    for (int k = 0; k < 4; ++k)
+    {
+        press(26);
+        forward.push_back(thread().m_arrSelectedRGBParam[0]);
+    }
+    EXPECT_EQ(forward, (std::vector<std::uint32_t>{1, 2, 3, 0}));
+    std::vector<std::uint32_t> back;
+    for (int k = 0; k < 3; ++k)
+    {
+        press(32);
+        back.push_back(thread().m_arrSelectedRGBParam[0]);
+    }
+    EXPECT_EQ(back, (std::vector<std::uint32_t>{3, 2, 1}));
+    EXPECT_EQ(thread().m_arrSelectedRGBParam[1], 0u);
+    // The left loop encoder changes the selected setting of the left display: the green gain.
+    const float before = lcd().getDisplayContrast(65);
+    EXPECT_TRUE(handler().handleNavigationEncoder(1, -1));
+    EXPECT_NEAR(lcd().getDisplayContrast(65), before - 0.01f, 1e-6f);
+}
+
+TEST_F(R6Test, TheBandWithoutFadersStaysBlack)
+{
+    for (unsigned d = 0; d < 2; ++d)
+    {
+        const std::unique_ptr<Picture> shownOne = shown(d);
+        const Picture& picture = *shownOne;
+        EXPECT_EQ(checkFilled(picture, {0, 55, 480, 113}, kBlack), "") << d;
+        EXPECT_NE(checkFilled(picture, {0, 116, 480, 152}, kBlack), "") << d;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Settings of the screen thread
+
+class V3SettingsTest : public ScreenModelTest<V3Handler>
+{
+protected:
+    void SetUp() override
+    {
+        ScreenModelTest::SetUp();
+        start(1, 0u);
+        handler().changeScreen(Thread::eSettings, true);
+    }
+};
+
+TEST_F(V3SettingsTest, TouchPropertyValuesGiveSensitivities)
+{
+    const struct
+    {
+        unsigned nValue;
+        float fSensitivity;
+    } cases[] = {{0, 0.0f}, {1, 0.5f}, {2, 1.0f}, {5, 1.0f}};
+    for (const auto& c : cases)
+    {
+        handler().onUIntPropertyChanged(makeFourCC("ET0t"), c.nValue);
+        EXPECT_EQ(thread().getTouchSensitivity(1), c.fSensitivity) << c.nValue;
+    }
+}
+
+TEST_F(V3SettingsTest, TouchLevelsRoundHalvesToEvenAndSameLevelsKeepTheValue)
+{
+    thread().applyTouchCalibrationValueForGroup(0, 0.75f);
+    EXPECT_EQ(m_aController.getPropertySets().back().m_nValue, 2u);
+    thread().applyTouchCalibrationValueForGroup(0, 0.25f);
+    EXPECT_EQ(m_aController.getPropertySets().back().m_nId, makeFourCC("NT0t"));
+    EXPECT_EQ(m_aController.getPropertySets().back().m_nValue, 0u);
+    thread().applyTouchCalibrationValueForGroup(2, 1.0f);
+    thread().applyTouchCalibrationValueForGroup(2, 0.6f);
+    thread().applyTouchCalibrationValueForGroup(2, 0.55f);
+    EXPECT_EQ(thread().getTouchSensitivity(2), 0.6f);
+}
+
+TEST_F(V3SettingsTest, BacklightAndGainsChangeTheDeviceOnlyWhenTheirLevelMoves)
+{
+    thread().incDisplayBacklight(0, -5.0f);
+    EXPECT_EQ(lcd().getDisplayBacklight(0), 1u);
+    thread().incDisplayColor(0, 0, 0.5f);
+    const float start = lcd().getDisplayContrast(64);
+    thread().incDisplayColor(0, 0, -0.004f);
+    EXPECT_EQ(lcd().getDisplayContrast(64), start);
+    thread().incDisplayColor(0, 0, -0.004f);
+    EXPECT_NEAR(lcd().getDisplayContrast(64), start - 0.008f, 1e-6f);
+    // The fourth knob steps the backlight on the settings screen.
+    EXPECT_TRUE(handler().handleNavigationPoti(3, 0.5f));
+    EXPECT_EQ(lcd().getDisplayBacklight(0), 51u);
+}
+
+TEST_F(V3SettingsTest, ResetSetsFullGainsAndBacklight80AndUndoAfterItWritesNothing)
+{
+    thread().incDisplayColor(0, 1, -0.3f);
+    thread().incDisplayBacklight(0, 0.3f);
+    EXPECT_TRUE(handler().handleNavigationSwitch(3, true)); // Reset is selected
+    EXPECT_TRUE(handler().handleNavigationSwitch(3, false));
+    EXPECT_EQ(lcd().getDisplayContrast(65), 1.0f);
+    EXPECT_EQ(lcd().getDisplayBacklight(0), 80u);
+    EXPECT_TRUE(handler().handleNavigationEncoder(1, 1)); // Undo
+    EXPECT_EQ(handler().map().getTemplateIntegerProperty(kMapPropResetUndoSelection, 0), 1u);
+    m_aController.clearLog();
+    const std::size_t draws = lcd().getDraws().size();
+    handler().handleNavigationSwitch(3, true);
+    EXPECT_TRUE(m_aController.getPropertySets().empty());
+    EXPECT_EQ(lcd().getDraws().size(), draws);
+}
+
+TEST_F(V3SettingsTest, LeavingTheSettingsScreenAfterAChangeStoresOnce)
+{
+    thread().incDisplayBacklight(0, 0.1f);
+    handler().changeScreen(Thread::eMapping, true);
+    EXPECT_EQ(storeCount(), 1u);
+    handler().changeScreen(Thread::eSettings, true);
+    handler().changeScreen(Thread::eMapping, true);
+    EXPECT_EQ(storeCount(), 1u);
+    handler().changeScreen(Thread::eSettings, true);
+    thread().incDisplayColor(0, 2, -0.1f);
+    handler().onConnectionStateChanged(true, false); // the controller goes
+    EXPECT_EQ(storeCount(), 2u);
+}
+
+TEST(DeckoraTouchActivityTest, AGroupStaysActiveWhileAnyOfItsTouchesIsHeld)
+{
+    ScreenThread::TouchActivityMonitor monitor;
+    int calls = 0;
+    monitor.setCallback([&calls] { ++calls; });
+    monitor.onTouchEvent(3, 64, true);
+    monitor.onTouchEvent(3, 65, true);
+    EXPECT_EQ(calls, 1);
+    monitor.onTouchEvent(3, 64, false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(monitor.isGroupActive(3));
+    monitor.onTouchEvent(3, 65, false);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(monitor.isGroupActive(3));
+    EXPECT_FALSE(monitor.isGroupActive(1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing
+
+TEST_F(V3SettingsTest, ColourPageShowsTitlesAndTruncatedPercentages)
+{
+    const float gains[2][3] = {{0.999f, 0.8f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    thread().applyRGBCalibrationValues(gains, 0.8f);
+    const std::unique_ptr<Picture> shownOne = shown(0);
+    const Picture& picture = *shownOne;
+    const std::uint32_t field = background();
+    ReferenceText text;
+    using A = VX::UIA::Font;
+    EXPECT_EQ(text.check(picture, {0, 192, 480, 214}, {0, 192, 480, 214}, "RGB", 12, kWhite, A::eAlignCenter,
+                         field),
+              "");
+    const char* const titles[4] = {"RED", "GREEN", "BLUE", "BRIGHTNESS"};
+    const char* const values[4] = {"99%", "80%", "100%", "80%"};
+    for (int i = 0; i < 4; ++i)
+    {
+        const int x0 = 120 * i;
+        const VX::GP::Rect title =
+            i == 1 ? VX::GP::Rect{x0 + 9, 214, x0 + 111, 226} : VX::GP::Rect{x0 + 8, 214, x0 + 110, 226};
+        EXPECT_EQ(text.check(picture, title, {title.x1, 214, title.x2, 224}, titles[i], 12, 0xFF505050,
+                             A::eAlignLeft, field),
+                  "");
+        const VX::GP::Rect value{title.x1, 224, title.x2, 262};
+        EXPECT_EQ(text.check(picture, value, {value.x1, 227, value.x2, 260}, values[i], 20, kWhite,
+                             A::eAlignLeft, field),
+                  "");
+    }
+    // The backlight meter: 0.8 of a 102-pixel bar, white end lines.
+    EXPECT_EQ(checkPixels(picture, {{369, 264, 0xFF484848},
+                                    {369 + 79, 264, kWhite},
+                                    {369 + 80, 264, kWhite},
+                                    {369 + 81, 264, 0xFF202020}}),
+              "");
+}
+
+class V3MappingTest : public ScreenModelTest<V3Handler>
+{
+protected:
+    void SetUp() override
+    {
+        ScreenModelTest::SetUp();
+        start(1, 0u);
+    }
+    void renameTemplate(const std::string& name)
+    {
+        handler().setTemplateName(0, name);
+        handler().refresh();
+    }
+};
+
+TEST_F(V3MappingTest, TemplateBarShowsTheNameInUpperCaseCroppedToItsWidth)
+{
+    ReferenceText text;
+    const VX::GP::Rect box{18, 204, 456, 232};
+    const VX::GP::Rect inBar{18, 204, 456, 231};
+    renameTemplate("");
+    EXPECT_EQ(
+        text.check(*shown(0), box, inBar, "<UNNAMED>", 12, kWhite, VX::UIA::Font::eAlignCenter, 0xFF404040),
+        "");
+    const std::string longName(80, 'w');
+    renameTemplate(longName);
+    const std::string upper(80, 'W');
+    const std::string cropped = Deckora::TrelkinV3::s_stringCropper.cropString(upper, text.fontOf(12), 438);
+    EXPECT_EQ(cropped.back(), '.');
+    EXPECT_LE(text.fontOf(12).getStringWidth(cropped.c_str()), 438);
+    EXPECT_EQ(text.check(*shown(0), box, inBar, upper, 12, kWhite, VX::UIA::Font::eAlignCenter, 0xFF404040),
+              "");
+    // One template: both arrows grey.
+    EXPECT_EQ(checkPixels(*shown(0), {{13, 213, 0xFF989898}, {466, 213, 0xFF989898}}), "");
+}
+
+TEST_F(V3MappingTest, RedrawsSendOnlyWhatChangedAndRepeatAFailedSend)
+{
+    const std::size_t draws = lcd().getDraws().size();
+    ASSERT_GT(draws, 0u);
+    thread().invalidateDisplays(0);
+    thread().performPendingUpdates();
+    EXPECT_EQ(lcd().getDraws().size(), draws);
+
+    handler().button(7).setLabel("Renamed"); // button cell 0
+    handler().refresh();
+    ASSERT_EQ(lcd().getDraws().size(), draws + 1);
+    const auto draw = lcd().getDraws().back();
+    EXPECT_TRUE(draw.m_bHasRect);
+    EXPECT_FALSE(draw.m_aRect.isEmpty());
+    EXPECT_TRUE((VX::GP::Rect{3, 3, 118, 25}).containsRect(draw.m_aRect));
+    ReferenceText text;
+    EXPECT_EQ(text.check(*shown(0), {3, 4, 118, 25}, {5, 5, 116, 24}, "Renamed", 12, kWhite,
+                         VX::UIA::Font::eAlignCenter, kCell),
+              "");
+
+    // A display that refuses a draw gets the same rectangle again with the next redraw.
+    class RefusingDisplay : public FakeLCDDisplay
+    {
+    public:
+        RefusingDisplay() : FakeLCDDisplay(1, VX::HWL2::Display::eDataFormat(0)) {}
+        bool drawDisplayEx(std::uint32_t display, const Picture& picture, const VX::GP::Rect* rect,
+                           const Picture* previous) override
+        {
+            if (m_bRefuse)
+                return false;
+            return FakeLCDDisplay::drawDisplayEx(display, picture, rect, previous);
+        }
+        bool m_bRefuse = true;
+    } refusing;
+    std::lock_guard<std::recursive_mutex> lock(thread().getDisplayDataMutex());
+    thread().m_arrScreenButtons[1].m_nFlags |= Mapping::eFlagEnabled;
+    thread().m_arrScreenButtons[1].m_nValue = 1;
+    thread().drawMapping();
+    thread().drawTo(&refusing, false);
+    refusing.m_bRefuse = false;
+    thread().drawTo(&refusing, false);
+    ASSERT_EQ(refusing.getDraws().size(), 1u);
+    EXPECT_EQ(refusing.getDraws()[0].m_aRect, (VX::GP::Rect{121, 3, 238, 24}));
+}
+
+TEST_F(V3MappingTest, PadTextContrastsWithItsLitColour)
+{
+    std::lock_guard<std::recursive_mutex> lock(thread().getDisplayDataMutex());
+    for (unsigned k : {0u, 1u})
+    {
+        Mapping::ButtonState& pad = thread().m_arrScreenPads[k];
+        VX::HWL2::Display::DataDefs::copyText(pad.m_strLabel, "Pad");
+        pad.m_nFlags = Mapping::eFlagEnabled;
+        pad.m_nValue = 1;
+    }
+    thread().m_arrPadLitColors[0] = 0xFF000080; // dark blue still counts as bright
+    thread().m_arrPadLitColors[1] = kBlack;
+    thread().drawMapping();
+    const Picture& picture = thread().getScreenPicture(0);
+    ReferenceText text;
+    EXPECT_EQ(text.check(picture, {3, 117, 118, 153}, {5, 118, 116, 152}, "Pad", 12, kCell,
+                         VX::UIA::Font::eAlignCenter, 0xFF000080),
+              "");
+    EXPECT_EQ(text.check(picture, {121, 117, 238, 153}, {123, 118, 236, 152}, "Pad", 12, kWhite,
+                         VX::UIA::Font::eAlignCenter, kBlack),
+              "");
+    EXPECT_EQ(pixelAt(picture, 10, 120), 0xFF000080u);
+}
+
+TEST_F(V3MappingTest, BarsAndFadersSitWhereTheirValuesSay)
+{
+    Picture picture;
+    picture.setSize(480, 272);
+    picture.clear(kBlack);
+    const VX::GP::Rect knob{8, 246, 110, 274};
+    thread().renderMidiERP(picture, knob, "", false, 0.0f, 0);
+    EXPECT_EQ(checkPixels(picture, {{8, 265, kWhite}, {9, 265, kWhite}, {10, 265, 0xFF202020}}), "");
+    thread().renderMidiERP(picture, knob, "", true, 0.5f, 0);
+    EXPECT_EQ(checkPixels(picture, {{58, 265, 0xFF202020},
+                                    {59, 265, kWhite},
+                                    {60, 265, kWhite},
+                                    {61, 265, 0xFF202020},
+                                    {9, 265, 0xFF202020}}),
+              "");
+    thread().renderMidiERP(picture, knob, "", true, 1.0f, 0);
+    EXPECT_EQ(checkPixels(picture, {{61, 265, 0xFF484848}, {110, 265, kWhite}, {111, 265, kWhite}}), "");
+
+    thread().renderMidiFader(picture, {3, 55, 118, 113}, "", 0.5f, 0);
+    EXPECT_EQ(checkPixels(picture, {{78, 63, 0xFF2B2B2B},
+                                    {77, 63, kCell},
+                                    {93, 63, 0xFF2B2B2B},
+                                    {74, 80, 0xFF6B6B6B},
+                                    {97, 80, 0xFF6B6B6B},
+                                    {73, 80, kCell},
+                                    {98, 80, kCell},
+                                    {78, 84, 0xFF6B6B6B}}),
+              "");
+}
+
+class BundleModule : public VX::UIA::AppModule
+{
+public:
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
+
+TEST(DeckoraScreenResourcesTest, TheShippedSettingsBackgroundIsAFullScreenPicture)
+{
+    VX::GP::ResourceBundle bundle(VX_HWL2_TEST_RESOURCE_DIR);
+    BundleModule module;
+    module.setOSInstance(&bundle);
+    Picture picture;
+    ASSERT_TRUE(Display::DataDefs::loadPNG(picture, 13013));
+    EXPECT_EQ(picture.getWidth(), 480);
+    EXPECT_EQ(picture.getHeight(), 272);
+}
+
+} // namespace
+} // namespace DeckoraScreenModelsTests
