@@ -228,7 +228,7 @@ protected:
 // ---------------------------------------------------------------------------------------------------
 // Settings button
 
-class V3Test : public ScreenModelTest<V3Handler>
+class TrelkinV3Test : public ScreenModelTest<V3Handler>
 {
 protected:
     void startAt(std::uint64_t ticks)
@@ -244,7 +244,7 @@ protected:
     std::unique_ptr<VX::GP::Testing::ScopedTestClock> m_pClock;
 };
 
-TEST_F(V3Test, SettingsPressWithin800msOpensQuickSettingsAndTheNextLeavesMidiMode)
+TEST_F(TrelkinV3Test, SettingsPressWithin800msOpensQuickSettingsAndTheNextLeavesMidiMode)
 {
     // Late in a 32-bit millisecond clock's life: the whole clock counts, nothing wraps.
     startAt((std::uint64_t(0xFFFFFF00u) + 5) * 1000000u);
@@ -259,7 +259,7 @@ TEST_F(V3Test, SettingsPressWithin800msOpensQuickSettingsAndTheNextLeavesMidiMod
     EXPECT_FALSE(thread().isStarted());
 }
 
-TEST_F(V3Test, LateSettingsPressesToggleMappingAndSettings)
+TEST_F(TrelkinV3Test, LateSettingsPressesToggleMappingAndSettings)
 {
     startAt(1000000000u);
     m_pClock->advance(std::chrono::milliseconds(800));
@@ -273,7 +273,7 @@ TEST_F(V3Test, LateSettingsPressesToggleMappingAndSettings)
     EXPECT_TRUE(m_aController.getDeviceModes().empty());
 }
 
-TEST_F(V3Test, LateFirstPressOnTheMappingScreenShowsSettings)
+TEST_F(TrelkinV3Test, LateFirstPressOnTheMappingScreenShowsSettings)
 {
     startAt(1000000000u);
     m_pClock->advance(std::chrono::milliseconds(800));
@@ -286,7 +286,7 @@ TEST_F(V3Test, LateFirstPressOnTheMappingScreenShowsSettings)
 // ---------------------------------------------------------------------------------------------------
 // LEDs of the V3
 
-class V3LEDTest : public ScreenModelTest<V3Handler>
+class TrelkinV3LEDTest : public ScreenModelTest<V3Handler>
 {
 protected:
     void SetUp() override
@@ -316,7 +316,7 @@ protected:
     }
 };
 
-TEST_F(V3LEDTest, TwoLEDSwitchesFollowTheDeckOfTheirSection)
+TEST_F(TrelkinV3LEDTest, TwoLEDSwitchesFollowTheDeckOfTheirSection)
 {
     handler().refresh();
     EXPECT_EQ(ledLevel(45), kUnlit); // hotcue, deck A
@@ -327,6 +327,16 @@ TEST_F(V3LEDTest, TwoLEDSwitchesFollowTheDeckOfTheirSection)
         EXPECT_EQ(ledLevel(l), kUnlit) << l;
     EXPECT_EQ(ledLevel(54), kLit); // deck A indicator
     EXPECT_EQ(ledLevel(55), kUnlit);
+
+    // The host lights both buttons.
+    handler().button(51).setExternalMidiValue(127);
+    handler().button(54).setExternalMidiValue(127);
+    handler().refresh();
+    EXPECT_EQ(ledLevel(45), kLit);
+    EXPECT_EQ(ledLevel(57), kLit);
+    EXPECT_EQ(ledLevel(56), kDark);
+    handler().button(51).setExternalMidiValue(0);
+    handler().button(54).setExternalMidiValue(0);
 
     handler().selectDeckPage(0, 3); // deck C, shift page
     EXPECT_EQ(ledLevel(45), kDark);
@@ -340,7 +350,7 @@ TEST_F(V3LEDTest, TwoLEDSwitchesFollowTheDeckOfTheirSection)
     EXPECT_EQ(ledLevel(55), kLit);
 }
 
-TEST_F(V3LEDTest, ArrowLEDsShowWhereTheTemplatesGo)
+TEST_F(TrelkinV3LEDTest, ArrowLEDsShowWhereTheTemplatesGo)
 {
     EXPECT_EQ(ledLevel(32), kUnlit);
     EXPECT_EQ(ledLevel(36), kUnlit);
@@ -362,7 +372,7 @@ TEST_F(V3LEDTest, ArrowLEDsShowWhereTheTemplatesGo)
     EXPECT_EQ(ledLevel(30), kDark);
 }
 
-TEST_F(V3LEDTest, ColourButtonsShowPaletteSixOrTheHostColour)
+TEST_F(TrelkinV3LEDTest, ColourButtonsShowPaletteSixOrTheHostColour)
 {
     const unsigned s = 43; // pad 1
     const unsigned led = rgbLED(s);
@@ -396,7 +406,7 @@ TEST_F(V3LEDTest, ColourButtonsShowPaletteSixOrTheHostColour)
 // ---------------------------------------------------------------------------------------------------
 // R9 and R6 specifics
 
-class R9Test : public ScreenModelTest<R9Handler>
+class TrelkinR9Test : public ScreenModelTest<R9Handler>
 {
 protected:
     void SetUp() override
@@ -406,7 +416,7 @@ protected:
     }
 };
 
-TEST_F(R9Test, HostColourUsesTheLowBitsUpToColour18)
+TEST_F(TrelkinR9Test, HostColourUsesTheLowBitsUpToColour18)
 {
     const unsigned s = 35; // left pad 1
     std::uint32_t led = 0;
@@ -433,7 +443,7 @@ TEST_F(R9Test, HostColourUsesTheLowBitsUpToColour18)
         EXPECT_EQ(ledLevel(l), kDark) << l;
 }
 
-TEST_F(R9Test, SettingsScreenArrowsAreDarkAndTouchesNeverSendMidi)
+TEST_F(TrelkinR9Test, SettingsScreenArrowsAreDarkAndTouchesNeverSendMidi)
 {
     handler().changeScreen(Thread::eSettings, true);
     EXPECT_EQ(ledLevel(32), kDark);
@@ -446,7 +456,7 @@ TEST_F(R9Test, SettingsScreenArrowsAreDarkAndTouchesNeverSendMidi)
     EXPECT_FALSE(handler().handleNavigationSwitch(49, true));
 }
 
-TEST_F(R9Test, ScreenshotSwitchSavesBothDisplaysAndStillSendsMidi)
+TEST_F(TrelkinR9Test, ScreenshotSwitchSavesBothDisplaysAndStillSendsMidi)
 {
     const std::string folder = m_aTemp.path() + "/shots";
     std::filesystem::create_directories(folder);
@@ -456,7 +466,7 @@ TEST_F(R9Test, ScreenshotSwitchSavesBothDisplaysAndStillSendsMidi)
     ASSERT_TRUE(VX::GP::Testing::exists(folder + "/screenshot.tga"));
 }
 
-class R6Test : public ScreenModelTest<R6Handler>
+class TrelkinR6Test : public ScreenModelTest<R6Handler>
 {
 protected:
     void SetUp() override
@@ -466,7 +476,7 @@ protected:
     }
 };
 
-TEST_F(R6Test, ArrowsStepTheSelectedColourSettingOnTheSettingsScreen)
+TEST_F(TrelkinR6Test, ArrowsStepTheSelectedColourSettingOnTheSettingsScreen)
 {
     handler().changeScreen(Thread::eSettings, true);
     EXPECT_EQ(ledLevel(31), kLit);
@@ -492,7 +502,7 @@ TEST_F(R6Test, ArrowsStepTheSelectedColourSettingOnTheSettingsScreen)
     EXPECT_NEAR(lcd().getDisplayContrast(65), before - 0.01f, 1e-6f);
 }
 
-TEST_F(R6Test, TheBandWithoutFadersStaysBlack)
+TEST_F(TrelkinR6Test, TheBandWithoutFadersStaysBlack)
 {
     for (unsigned d = 0; d < 2; ++d)
     {
@@ -506,7 +516,7 @@ TEST_F(R6Test, TheBandWithoutFadersStaysBlack)
 // ---------------------------------------------------------------------------------------------------
 // Settings of the screen thread
 
-class V3SettingsTest : public ScreenModelTest<V3Handler>
+class TrelkinV3SettingsTest : public ScreenModelTest<V3Handler>
 {
 protected:
     void SetUp() override
@@ -517,7 +527,7 @@ protected:
     }
 };
 
-TEST_F(V3SettingsTest, TouchPropertyValuesGiveSensitivities)
+TEST_F(TrelkinV3SettingsTest, TouchPropertyValuesGiveSensitivities)
 {
     const struct
     {
@@ -531,7 +541,7 @@ TEST_F(V3SettingsTest, TouchPropertyValuesGiveSensitivities)
     }
 }
 
-TEST_F(V3SettingsTest, TouchLevelsRoundHalvesToEvenAndSameLevelsKeepTheValue)
+TEST_F(TrelkinV3SettingsTest, TouchLevelsRoundHalvesToEvenAndSameLevelsKeepTheValue)
 {
     thread().applyTouchCalibrationValueForGroup(0, 0.75f);
     EXPECT_EQ(m_aController.getPropertySets().back().m_nValue, 2u);
@@ -544,7 +554,7 @@ TEST_F(V3SettingsTest, TouchLevelsRoundHalvesToEvenAndSameLevelsKeepTheValue)
     EXPECT_EQ(thread().getTouchSensitivity(2), 0.6f);
 }
 
-TEST_F(V3SettingsTest, BacklightAndGainsChangeTheDeviceOnlyWhenTheirLevelMoves)
+TEST_F(TrelkinV3SettingsTest, BacklightAndGainsChangeTheDeviceOnlyWhenTheirLevelMoves)
 {
     thread().incDisplayBacklight(0, -5.0f);
     EXPECT_EQ(lcd().getDisplayBacklight(0), 1u);
@@ -559,7 +569,7 @@ TEST_F(V3SettingsTest, BacklightAndGainsChangeTheDeviceOnlyWhenTheirLevelMoves)
     EXPECT_EQ(lcd().getDisplayBacklight(0), 51u);
 }
 
-TEST_F(V3SettingsTest, ResetSetsFullGainsAndBacklight80AndUndoAfterItWritesNothing)
+TEST_F(TrelkinV3SettingsTest, ResetSetsFullGainsAndBacklight80AndUndoAfterItWritesNothing)
 {
     thread().incDisplayColor(0, 1, -0.3f);
     thread().incDisplayBacklight(0, 0.3f);
@@ -576,7 +586,7 @@ TEST_F(V3SettingsTest, ResetSetsFullGainsAndBacklight80AndUndoAfterItWritesNothi
     EXPECT_EQ(lcd().getDraws().size(), draws);
 }
 
-TEST_F(V3SettingsTest, LeavingTheSettingsScreenAfterAChangeStoresOnce)
+TEST_F(TrelkinV3SettingsTest, LeavingTheSettingsScreenAfterAChangeStoresOnce)
 {
     thread().incDisplayBacklight(0, 0.1f);
     handler().changeScreen(Thread::eMapping, true);
@@ -610,7 +620,7 @@ TEST(DeckoraTouchActivityTest, AGroupStaysActiveWhileAnyOfItsTouchesIsHeld)
 // ---------------------------------------------------------------------------------------------------
 // Drawing
 
-TEST_F(V3SettingsTest, ColourPageShowsTitlesAndTruncatedPercentages)
+TEST_F(TrelkinV3SettingsTest, ColourPageShowsTitlesAndTruncatedPercentages)
 {
     const float gains[2][3] = {{0.999f, 0.8f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     thread().applyRGBCalibrationValues(gains, 0.8f);
@@ -645,7 +655,7 @@ TEST_F(V3SettingsTest, ColourPageShowsTitlesAndTruncatedPercentages)
               "");
 }
 
-class V3MappingTest : public ScreenModelTest<V3Handler>
+class TrelkinV3MappingTest : public ScreenModelTest<V3Handler>
 {
 protected:
     void SetUp() override
@@ -660,7 +670,7 @@ protected:
     }
 };
 
-TEST_F(V3MappingTest, TemplateBarShowsTheNameInUpperCaseCroppedToItsWidth)
+TEST_F(TrelkinV3MappingTest, TemplateBarShowsTheNameInUpperCaseCroppedToItsWidth)
 {
     ReferenceText text;
     const VX::GP::Rect box{18, 204, 456, 232};
@@ -681,7 +691,7 @@ TEST_F(V3MappingTest, TemplateBarShowsTheNameInUpperCaseCroppedToItsWidth)
     EXPECT_EQ(checkPixels(*shown(0), {{13, 213, 0xFF989898}, {466, 213, 0xFF989898}}), "");
 }
 
-TEST_F(V3MappingTest, RedrawsSendOnlyWhatChangedAndRepeatAFailedSend)
+TEST_F(TrelkinV3MappingTest, RedrawsSendOnlyWhatChangedAndRepeatAFailedSend)
 {
     const std::size_t draws = lcd().getDraws().size();
     ASSERT_GT(draws, 0u);
@@ -726,7 +736,7 @@ TEST_F(V3MappingTest, RedrawsSendOnlyWhatChangedAndRepeatAFailedSend)
     EXPECT_EQ(refusing.getDraws()[0].m_aRect, (VX::GP::Rect{121, 3, 238, 24}));
 }
 
-TEST_F(V3MappingTest, PadTextContrastsWithItsLitColour)
+TEST_F(TrelkinV3MappingTest, PadTextContrastsWithItsLitColour)
 {
     std::lock_guard<std::recursive_mutex> lock(thread().getDisplayDataMutex());
     for (unsigned k : {0u, 1u})
@@ -750,7 +760,7 @@ TEST_F(V3MappingTest, PadTextContrastsWithItsLitColour)
     EXPECT_EQ(pixelAt(picture, 10, 120), 0xFF000080u);
 }
 
-TEST_F(V3MappingTest, BarsAndFadersSitWhereTheirValuesSay)
+TEST_F(TrelkinV3MappingTest, BarsAndFadersSitWhereTheirValuesSay)
 {
     Picture picture;
     picture.setSize(480, 272);
