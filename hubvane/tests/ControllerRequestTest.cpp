@@ -301,8 +301,9 @@ TEST_F(ControllerRequestTest, DisplayRequests)
     EXPECT_TRUE(m_pOther->request(contrast));
     EXPECT_EQ(m_pEditor->getWords(eMsgFloatPropertyChanged, 16),
               std::vector<std::uint32_t>{Id::s_nDisplayContrastBlue + 1});
-    // The word goes to the display as it came (colour displays decode the channel); the echo reads it back.
-    EXPECT_EQ(m_pEditor->getWords(eMsgFloatPropertyChanged, 20), std::vector<std::uint32_t>{bitsOf(0.0f)});
+    // The word goes to the display as it came (the display decodes the channel: blue of display 1); the
+    // echo reads it back.
+    EXPECT_EQ(m_pEditor->getWords(eMsgFloatPropertyChanged, 20), std::vector<std::uint32_t>{bitsOf(0.25f)});
     // Display 2 does not exist and channel 3 has no notification: the value is set, nobody is told.
     for (std::uint32_t word : {2u, 3u * 64 + 0, 64u + 3})
     {
