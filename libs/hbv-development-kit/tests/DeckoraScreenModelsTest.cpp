@@ -216,6 +216,21 @@ protected:
             count += set.m_nId == kStoreSettings && set.m_nValue == 1 ? 1 : 0;
         return count;
     }
+    /// Gives the RGB LED of switch `s` (the model's `lookup`) its layout on the fake; its red LED.
+    unsigned rgbLED(bool (*lookup)(std::uint32_t, std::uint32_t, std::uint32_t&), unsigned s)
+    {
+        std::uint32_t led = 0;
+        EXPECT_TRUE(lookup(s, 0, led));
+        for (std::uint8_t c = 0; c < 3; ++c)
+        {
+            LEDInfo info;
+            info.index = led + c;
+            info.colorType = LEDInfo::eColorTypeRGB;
+            info.colorComponent = c;
+            m_aController.setLEDLayout(info);
+        }
+        return led;
+    }
     /// Colour of the background picture the test resources made.
     static std::uint32_t background() { return VX::HWL2::TESTING::TestResources::frameColour(0); }
 
@@ -294,21 +309,6 @@ protected:
         ScreenModelTest::SetUp();
         start(1, 0u);
     }
-    /// An RGB LED layout for the pad switch `s`; its red LED.
-    unsigned rgbLED(unsigned s)
-    {
-        std::uint32_t led = 0;
-        EXPECT_TRUE(Deckora::TrelkinV3::getRGBLEDForButton(s, 0, led));
-        for (std::uint8_t c = 0; c < 3; ++c)
-        {
-            LEDInfo info;
-            info.index = led + c;
-            info.colorType = LEDInfo::eColorTypeRGB;
-            info.colorComponent = c;
-            m_aController.setLEDLayout(info);
-        }
-        return led;
-    }
     std::uint32_t rgbOf(unsigned led) const
     {
         return 0xFF000000u | std::uint32_t(ledLevel(led)) << 16 | std::uint32_t(ledLevel(led + 1)) << 8 |
@@ -375,7 +375,7 @@ TEST_F(TrelkinV3LEDTest, ArrowLEDsShowWhereTheTemplatesGo)
 TEST_F(TrelkinV3LEDTest, ColourButtonsShowPaletteSixOrTheHostColour)
 {
     const unsigned s = 43; // pad 1
-    const unsigned led = rgbLED(s);
+    const unsigned led = rgbLED(&Deckora::TrelkinV3::getRGBLEDForButton, s);
     Assignment& pad = handler().button(s);
     ASSERT_EQ(pad.getChildren().size(), 3u);
     Assignment& first = *pad.getChildren()[0];
@@ -419,16 +419,7 @@ protected:
 TEST_F(TrelkinR9Test, HostColourUsesTheLowBitsUpToColour18)
 {
     const unsigned s = 35; // left pad 1
-    std::uint32_t led = 0;
-    ASSERT_TRUE(Deckora::TrelkinR9::getRGBLEDForButton(s, 0, led));
-    for (std::uint8_t c = 0; c < 3; ++c)
-    {
-        LEDInfo info;
-        info.index = led + c;
-        info.colorType = LEDInfo::eColorTypeRGB;
-        info.colorComponent = c;
-        m_aController.setLEDLayout(info);
-    }
+    const unsigned led = rgbLED(&Deckora::TrelkinR9::getRGBLEDForButton, s);
     Assignment& pad = handler().button(s);
     ASSERT_GE(pad.getChildren().size(), 1u);
     pad.getChildren()[0]->setLEDColorMode(ILEDProperties::eIndexed);

@@ -64,9 +64,11 @@ const tTouchSwitch* findTouch(const tDisplayModel& model, unsigned s)
 
 } // namespace
 
-DisplayMapHandler::DisplayMapHandler(const tDisplayModel& model, ControllerMap* firstTemplate,
-                                     ScreenThread* thread, ControllerBase* controller)
-    : MapHandlerUT(model.szTypeName, firstTemplate, thread, controller), m_aModel(model)
+DisplayMapHandler::DisplayMapHandler(const tDisplayModel& model, unsigned deviceID, ScreenThread* thread,
+                                     ControllerBase* controller)
+    : MapHandlerUT(model.szTypeName, model.makeTemplate(static_cast<unsigned char>(deviceID)), thread,
+                   controller),
+      m_aModel(model), m_nDeviceID(model.bHasDeviceID ? deviceID : 0)
 {
     for (unsigned k = 0; k < model.nDeckSections; ++k)
     {
@@ -79,6 +81,33 @@ DisplayMapHandler::~DisplayMapHandler()
 {
     // The screen thread reports to this handler and draws into its drawer part: it stops first.
     getUpdateThread().onControllerAvailable(false);
+}
+
+void DisplayMapHandler::setDeviceID(unsigned id)
+{
+    if (!m_aModel.bHasDeviceID || id == m_nDeviceID.load())
+        return;
+    {
+        tAutoLock lock(*this, eLockWrite);
+        m_nDeviceID.store(id);
+    }
+    loadDefaultConfiguration();
+}
+
+ControllerMap* DisplayMapHandler::createNewItem()
+{
+    return m_aModel.makeTemplate(static_cast<unsigned char>(m_nDeviceID.load()));
+}
+
+bool DisplayMapHandler::getPagesOfTypeEnabled(unsigned set) const
+{
+    return m_aModel.bPageSetsFixed ? set == 0 : MapHandlerUT::getPagesOfTypeEnabled(set);
+}
+
+void DisplayMapHandler::setPagesOfTypeEnabled(unsigned set, bool enabled)
+{
+    if (!m_aModel.bPageSetsFixed)
+        MapHandlerUT::setPagesOfTypeEnabled(set, enabled);
 }
 
 unsigned DisplayMapHandler::getNumDeviceSections() const

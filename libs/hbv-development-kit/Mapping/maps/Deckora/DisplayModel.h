@@ -18,6 +18,11 @@ class FreeType;
 /// What distinguishes the three Deckora Trelkin models with colour screens (V3, R6, R9) to their map
 /// handler, screen thread and drawer: the numbers of their controls, LEDs, touch groups and screen cells,
 /// written once per model as data (DisplayModels.cpp). The code that walks these tables is shared.
+namespace VX::HWL2
+{
+class ControllerMap;
+}
+
 namespace VX::HWL2::Deckora::DETAIL
 {
 
@@ -85,6 +90,12 @@ struct tFontFamily
 struct tDisplayModel
 {
     const char* szTypeName;
+    /// A new template of the model for a unit number (the V3's device id; 0 on the others).
+    ControllerMap* (*makeTemplate)(unsigned char unit);
+    /// The handler keeps a device id (a unit number that chooses configuration file and channels).
+    bool bHasDeviceID;
+    /// Only page set 0 has pages of a type, and the template's choice cannot be changed.
+    bool bPageSetsFixed;
     const char* szTraceGroup;
     tFontFamily aFonts;
     bool (*getLEDForButton)(std::uint32_t button, std::uint32_t& led, bool second);
@@ -151,9 +162,5 @@ struct tDisplayModel
     /// Colour-page titles underline the selected setting (R6).
     bool bUnderlinesSelection;
 };
-
-const tDisplayModel& getTrelkinV3Model();
-const tDisplayModel& getTrelkinR6Model();
-const tDisplayModel& getTrelkinR9Model();
 
 } // namespace VX::HWL2::Deckora::DETAIL

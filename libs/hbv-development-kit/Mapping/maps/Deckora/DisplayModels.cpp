@@ -1,7 +1,11 @@
 #include "DisplayModel.h"
 
 #include "vx/gp/FourCC.h"
+#include "vx/hwl2/maps/Deckora/DJScreenThread.h"
 #include "vx/hwl2/maps/Deckora/DisplayStatics.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR6Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR9Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinV3Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinR6.h"
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
 #include "vx/hwl2/models/Deckora/TrelkinV3.h"
@@ -59,6 +63,9 @@ const tDisplayModel& getTrelkinV3Model()
 {
     static const tDisplayModel s_aModel = {
         "DeckoraTrelkinV3",
+        [](unsigned char unit) -> ControllerMap* { return new TrelkinV3::Map(unit); },
+        true,
+        true,
         "-HWL.Mapping.Updates.V3",
         {TrelkinV3::s_mutexFT, TrelkinV3::s_libFreeType, TrelkinV3::s_uInstanceCount,
          TrelkinV3::s_stringCropper},
@@ -111,6 +118,9 @@ const tDisplayModel& getTrelkinR6Model()
 {
     static const tDisplayModel s_aModel = {
         "DeckoraTrelkinR6",
+        [](unsigned char unit) -> ControllerMap* { return new TrelkinR6::Map(unit); },
+        false,
+        true,
         "-HWL.Mapping.Updates.R6",
         {TrelkinR6::s_mutexFT, TrelkinR6::s_libFreeType, TrelkinR6::s_uInstanceCount,
          TrelkinR6::s_stringCropper},
@@ -163,6 +173,9 @@ const tDisplayModel& getTrelkinR9Model()
 {
     static const tDisplayModel s_aModel = {
         "DeckoraTrelkinR9",
+        [](unsigned char unit) -> ControllerMap* { return new TrelkinR9::Map(unit); },
+        false,
+        false,
         "-HWL.Mapping.Updates.R9",
         {TrelkinR9::s_mutexFT, TrelkinR9::s_libFreeType, TrelkinR9::s_uInstanceCount,
          TrelkinR9::s_stringCropper},

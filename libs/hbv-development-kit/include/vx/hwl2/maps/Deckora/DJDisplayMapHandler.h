@@ -28,6 +28,13 @@ public:
     ~DisplayMapHandler() override;
 
     void onConnectionStateChanged(bool present, bool focus) override;
+    /// The V3's unit number: a new id is stored under the write lock and the unit's configuration is
+    /// loaded after it is released. The other models keep none.
+    void setDeviceID(unsigned id) override;
+    unsigned getDeviceID() const override { return m_nDeviceID.load(); }
+    bool getPagesOfTypeEnabled(unsigned set) const override;
+    void setPagesOfTypeEnabled(unsigned set, bool enabled) override;
+    ControllerMap* createNewItem() override;
     void updateController(const tUpdateData& data) override;
     unsigned getNumDeviceSections() const override;
     bool isCapacitiveTouch(unsigned switchIndex) const override;
@@ -43,8 +50,8 @@ public:
     ScreenThread& getScreenThread() const { return static_cast<ScreenThread&>(getUpdateThread()); }
 
 protected:
-    /// Takes ownership of the template and of the model's screen thread.
-    DisplayMapHandler(const tDisplayModel& model, ControllerMap* firstTemplate, ScreenThread* thread,
+    /// Takes ownership of the model's screen thread.
+    DisplayMapHandler(const tDisplayModel& model, unsigned deviceID, ScreenThread* thread,
                       ControllerBase* controller);
 
     const tDisplayModel& m_aModel;
@@ -63,8 +70,20 @@ private:
 
     /// Millisecond clock when the handler last gained the focus with the device present.
     std::atomic<std::uint64_t> m_nFocusTime{0};
+    std::atomic<unsigned> m_nDeviceID;
     std::atomic<bool> m_bQuickSettings{false};
     std::atomic<bool> m_bFirstSettingsPress{true};
+};
+
+/// The map handler of one model; `deviceID` is the V3's unit number (0 on the other models).
+template <const tDisplayModel& (*tModel)()>
+class ModelMapHandler : public DisplayMapHandler
+{
+public:
+    explicit ModelMapHandler(ControllerBase* controller, unsigned deviceID = 0)
+        : DisplayMapHandler(tModel(), deviceID, new ModelScreenThread<tModel>(controller), controller)
+    {
+    }
 };
 
 } // namespace VX::HWL2::Deckora::DETAIL

@@ -97,4 +97,18 @@ private:
     bool m_bSettingsChanged = false;
 };
 
+/// The numbers of each model with colour screens.
+const tDisplayModel& getTrelkinV3Model();
+const tDisplayModel& getTrelkinR6Model();
+const tDisplayModel& getTrelkinR9Model();
+
+/// The screen thread of one model.
+template <const tDisplayModel& (*tModel)()>
+class ModelScreenThread final : public ScreenThread
+{
+public:
+    explicit ModelScreenThread(ControllerBase* controller) : ScreenThread(controller, tModel()) {}
+    ~ModelScreenThread() override { onControllerAvailable(false); }
+};
+
 } // namespace VX::HWL2::Deckora::DETAIL

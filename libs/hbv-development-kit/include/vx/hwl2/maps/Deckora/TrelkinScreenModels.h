@@ -2,90 +2,30 @@
 
 #include "vx/hwl2/maps/Deckora/DJDisplayMapHandler.h"
 
-#include <atomic>
-
-// The map handlers and screen threads of the three Trelkin models with colour screens. Their behaviour is
-// shared (DJDisplayMapHandler, DJScreenThread, DJScreenDrawer); each model brings its numbers and templates.
+// The map handlers, screen threads and drawers of the three Trelkin models with colour screens: one
+// implementation each (DJDisplayMapHandler, DJScreenThread, DJScreenDrawer) over the model's numbers.
 
 namespace VX::HWL2::Deckora::TrelkinV3
 {
-
+/// One deck unit, one display; the handler's device id chooses the configuration file and the channels of
+/// new templates.
 using DisplayDrawer = DETAIL::ScreenDrawer;
-
-/// The V3's screen thread: one display, knobs and faders of the unit.
-class MapUpdateThread final : public DETAIL::ScreenThread
-{
-public:
-    explicit MapUpdateThread(ControllerBase* controller);
-    ~MapUpdateThread() override;
-};
-
-/// One V3 unit; its device id chooses the configuration file and the channels of new templates.
-class MapHandler : public DETAIL::DisplayMapHandler
-{
-public:
-    MapHandler(ControllerBase* controller, unsigned deviceID);
-    ~MapHandler() override;
-
-    /// A new id is stored under the write lock; the unit's configuration is loaded after it is released.
-    void setDeviceID(unsigned id) override;
-    unsigned getDeviceID() const override { return m_nDeviceID.load(); }
-    bool getPagesOfTypeEnabled(unsigned set) const override { return set == 0; }
-    void setPagesOfTypeEnabled(unsigned, bool) override {}
-    ControllerMap* createNewItem() override;
-
-private:
-    std::atomic<unsigned> m_nDeviceID;
-};
-
+using MapUpdateThread = DETAIL::ModelScreenThread<&DETAIL::getTrelkinV3Model>;
+using MapHandler = DETAIL::ModelMapHandler<&DETAIL::getTrelkinV3Model>;
 } // namespace VX::HWL2::Deckora::TrelkinV3
 
 namespace VX::HWL2::Deckora::TrelkinR6
 {
-
+/// Two deck units and a mixer, two displays with encoders; the arrows and loop encoders set the colours.
 using DisplayDrawer = DETAIL::ScreenDrawer;
-
-/// The R6's screen thread: two displays with encoders; the arrows and loop encoders set the colours.
-class MapUpdateThread final : public DETAIL::ScreenThread
-{
-public:
-    explicit MapUpdateThread(ControllerBase* controller);
-    ~MapUpdateThread() override;
-};
-
-class MapHandler : public DETAIL::DisplayMapHandler
-{
-public:
-    explicit MapHandler(ControllerBase* controller);
-    ~MapHandler() override;
-
-    bool getPagesOfTypeEnabled(unsigned set) const override { return set == 0; }
-    void setPagesOfTypeEnabled(unsigned, bool) override {}
-    ControllerMap* createNewItem() override;
-};
-
+using MapUpdateThread = DETAIL::ModelScreenThread<&DETAIL::getTrelkinR6Model>;
+using MapHandler = DETAIL::ModelMapHandler<&DETAIL::getTrelkinR6Model>;
 } // namespace VX::HWL2::Deckora::TrelkinR6
 
 namespace VX::HWL2::Deckora::TrelkinR9
 {
-
+/// Two deck units and a mixer, two displays with knobs and faders.
 using DisplayDrawer = DETAIL::ScreenDrawer;
-
-/// The R9's screen thread: two displays with knobs and faders.
-class MapUpdateThread final : public DETAIL::ScreenThread
-{
-public:
-    explicit MapUpdateThread(ControllerBase* controller);
-    ~MapUpdateThread() override;
-};
-
-class MapHandler : public DETAIL::DisplayMapHandler
-{
-public:
-    explicit MapHandler(ControllerBase* controller);
-    ~MapHandler() override;
-
-    ControllerMap* createNewItem() override;
-};
-
+using MapUpdateThread = DETAIL::ModelScreenThread<&DETAIL::getTrelkinR9Model>;
+using MapHandler = DETAIL::ModelMapHandler<&DETAIL::getTrelkinR9Model>;
 } // namespace VX::HWL2::Deckora::TrelkinR9
