@@ -33,13 +33,18 @@ void PanelDrawer::drawPanelItem(const Widget& widget, PaintContext& ctx) const
     drawDyeMask(widget, whole, ctx);
 }
 
-GP::Rect PanelDrawer::pictureTarget(const Widget& widget, const GP::Rect& rect) const
+GP::Rect PanelDrawer::placePicture(const Widget& widget, const GP::Rect& rect, std::int32_t& frame) const
 {
-    if (m_pCache->getPictureIncludesMargin())
-        return rect;
-    const Margin& margin = widget.getMargin();
-    return GP::Rect{rect.x1 + margin.left, rect.y1 + margin.top, rect.x2 - margin.right,
-                    rect.y2 - margin.bottom};
+    GP::Rect target = rect;
+    if (!m_pCache->getPictureIncludesMargin())
+    {
+        const Margin& margin = widget.getMargin();
+        target = GP::Rect{rect.x1 + margin.left, rect.y1 + margin.top, rect.x2 - margin.right,
+                          rect.y2 - margin.bottom};
+    }
+    if (m_fnFrameIndexHook)
+        m_fnFrameIndexHook(frame);
+    return panelShifted(target, m_pCache->getPictureDisplacement());
 }
 
 void PanelDrawer::drawPanelRect(const Widget& widget, const GP::Rect& rect, eRole role,
@@ -56,11 +61,8 @@ void PanelDrawer::drawPanelRect(const Widget& widget, const GP::Rect& rect, eRol
     const UIA::Picture* picture = m_pCache->getPicture();
     if (picture == nullptr)
         return;
-    GP::Rect target = pictureTarget(widget, rect);
     std::int32_t frame = m_pCache->getAnimationIndex();
-    if (m_fnFrameIndexHook)
-        m_fnFrameIndexHook(frame);
-    target = panelShifted(target, m_pCache->getPictureDisplacement());
+    const GP::Rect target = placePicture(widget, rect, frame);
     ctx.drawPicture(target, *picture, static_cast<unsigned>(frame));
 }
 
@@ -71,12 +73,9 @@ void PanelDrawer::drawDyeMask(const Widget& widget, const GP::Rect& rect, PaintC
     const UIA::Picture* mask = m_pCache->getDyeMask();
     if (mask == nullptr)
         return;
-    GP::Rect target = pictureTarget(widget, rect);
     std::int32_t frame = m_pCache->getDyeMaskAnimationIndex();
-    if (m_fnFrameIndexHook)
-        m_fnFrameIndexHook(frame);
+    const GP::Rect target = placePicture(widget, rect, frame);
     const std::uint32_t colour = m_pCache->getColor(eRoleDye, false, m_nPaletteColourIndex);
-    target = panelShifted(target, m_pCache->getPictureDisplacement());
     ctx.dyeUsingStretchedAlphaMask(target, colour, *mask, static_cast<unsigned>(frame));
 }
 

@@ -166,6 +166,28 @@ TEST_F(DrawingCaches, PictureInsideTheMarginsUnlessItIncludesThem)
     EXPECT_EQ(checkFilled(paint(), Rect{10, 10, 40, 30}, s_nBlue), "");
 }
 
+TEST_F(DrawingCaches, TheFrameIndexHookChoosesTheFrame)
+{
+    // Two 4 x 4 frames stacked: a TGA's rows start at the bottom, so the second frame (green) comes first.
+    std::string tga = StyleTestSupport::tgaFile(4, 8, s_nGreen);
+    for (std::size_t pixel = 16; pixel < 32; ++pixel)
+        tga.replace(18 + pixel * 4, 4, std::string("\x00\x00\xFF\xFF", 4));
+    writePicture("frames.tga", tga);
+    auto panel = addPanel(*m_pRoot, "a", Point{10, 10}, Point{30, 20});
+    useSheet("Panel { image: url('frames.tga'); animations: 2; animation-index: 0; }");
+    EXPECT_EQ(checkPixels(paint(), {{11, 11, s_nRed}}), "") << "frame 0";
+    EXPECT_EQ(panel->getSize(), (Point{4, 4})) << "one frame fixes the size";
+    std::vector<std::int32_t> seen;
+    panel->m_aDrawer.setFrameIndexHook(
+        [&seen](std::int32_t& frame)
+        {
+            seen.push_back(frame);
+            frame = 1;
+        });
+    EXPECT_EQ(checkPixels(paint(), {{11, 11, s_nGreen}}), "") << "the hook's frame";
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{0}));
+}
+
 TEST_F(DrawingCaches, FontNoDrawsWithTheDefaultFontAndOtherKindsAreSkipped)
 {
     auto panel = addPanel(*m_pRoot, "a", Point{0, 0}, Point{30, 20});

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace TwlWindowTests
+namespace WindowTests
 {
 namespace
 {
@@ -131,6 +131,9 @@ TEST_F(TwlWindows, TimersAndCursorsReachThroughTheWindow)
     EXPECT_EQ(root->m_nTimers, 1);
     int cursor = 0;
     popup.Pane::setCursor(&cursor);
+    EXPECT_EQ(implOf(popup).getCursor(), &cursor) << "the pane's cursor reaches the native window";
+    popup.Pane::resetCursor();
+    EXPECT_EQ(implOf(popup).getCursor(), nullptr);
     EXPECT_EQ(popup.Pane::translateToScreen(Point{1, 2}), (Point{101, 102})) << "placed at (100, 100)";
 }
 
@@ -218,4 +221,4 @@ TEST_F(TwlWindows, HelpShowsForTheNearestWidgetWithAHelpId)
     m_pPane->setHelpManager(nullptr);
 }
 
-} // namespace TwlWindowTests
+} // namespace WindowTests

@@ -71,8 +71,9 @@ public:
     const DrawingCache* getStoredCache() const { return m_pCache; }
 
 private:
-    /// The target of a picture or dye mask: rect within the margins unless the picture includes them.
-    GP::Rect pictureTarget(const Widget& widget, const GP::Rect& rect) const;
+    /// Where a picture or dye mask goes: rect within the margins unless the picture includes them, moved
+    /// by the picture displacement; the frame index hook sees the frame first.
+    GP::Rect placePicture(const Widget& widget, const GP::Rect& rect, std::int32_t& frame) const;
 
     mutable const DrawingCache* m_pCache = nullptr;
     tCropFunction m_fnCrop;

@@ -68,6 +68,8 @@ public:
     const std::string& getFileProxy() const { return m_strFileProxy; }
     bool isModified() const { return m_bModified; }
     const Picture* getOffscreenPicture() const { return m_pOffscreen; }
+    /// The native cursor last set; null after a reset.
+    void* getCursor() const { return m_pCursor; }
 
 private:
     HeadlessBackend& m_rBackend;
