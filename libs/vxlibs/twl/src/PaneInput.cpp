@@ -1,3 +1,4 @@
+#include "vx/twl/HelpManager.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/Widget.h"
 #include "vx/uia/CursorManager.h"
@@ -200,6 +201,8 @@ bool Pane::onMouse(unsigned id, UIA::MouseEventData* data)
             {
                 if (m_fnHoverObserver)
                     m_fnHoverObserver(hover.get());
+                if (m_pHelpManager != nullptr)
+                    m_pHelpManager->onContextHelp(hover.get(), m_ptLastPointer);
                 UIA::MouseEventData move;
                 move.position = local;
                 move.modifiers = data->modifiers;
@@ -237,6 +240,8 @@ void Pane::leaveWindow(std::uint32_t modifiers)
 {
     if (m_fnHoverObserver)
         m_fnHoverObserver(nullptr);
+    if (m_pHelpManager != nullptr)
+        m_pHelpManager->hide();
     checkMouseLeaveEnter({}, m_ptLastPointer, modifiers);
     m_bDoubleClickSeen = false;
 }

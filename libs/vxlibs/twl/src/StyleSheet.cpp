@@ -286,11 +286,21 @@ const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget
     return list;
 }
 
+bool StyleSheet::doesCandidateApply(const tRule& rule, const Widget& widget)
+{
+    const Selector& selector = rule.first;
+    bool attributes = !selector.m_aAttributes.empty();
+    for (const Selector::tParentSelector& link : selector.getParents())
+        attributes = attributes || !link.m_aAttributes.empty();
+    // Without attribute tests the candidate list's own test has decided already.
+    return !attributes || selector.doesWidgetApply(widget, true);
+}
+
 const Property* StyleSheet::findProperty(const Widget& widget, const std::string& name)
 {
     for (const tRule* rule : getPropertyCache(widget, name))
     {
-        if (rule->first.m_aAttributes.doesApply(widget) && rule->first.m_aStates.doesApply(widget))
+        if (doesCandidateApply(*rule, widget) && rule->first.m_aStates.doesApply(widget))
         {
             rule->first.m_bUsed = true;
             return &rule->second;

@@ -1,5 +1,6 @@
 #include "vx/twl/StyleSheetManager.h"
 
+#include "vx/twl/DrawingCache.h"
 #include "vx/twl/StyleSheet.h"
 
 namespace VX::TWL
@@ -18,7 +19,11 @@ StyleSheetManager::StyleSheetManager(ManagerContainer* manager) : m_pResourceMan
     m_vecSheets.front().second->createDirect(s_strBuiltInSheet);
 }
 
-StyleSheetManager::~StyleSheetManager() = default;
+StyleSheetManager::~StyleSheetManager()
+{
+    // The caches point at fonts and pictures of the sheets' resource manager: they go first.
+    m_mapDrawingCaches.clear();
+}
 
 void StyleSheetManager::loadDefault(const std::string& name)
 {
@@ -49,6 +54,24 @@ void StyleSheetManager::dropWidget(const Widget* widget)
 {
     for (const tEntry& entry : m_vecSheets)
         entry.second->dropPropertyCache(widget);
+}
+
+} // namespace VX::TWL
+
+namespace VX::TWL
+{
+
+DrawingCache& StyleSheetManager::getDrawingCache(const Widget& widget)
+{
+    std::unique_ptr<DrawingCache>& entry = m_mapDrawingCaches[&widget];
+    if (!entry)
+        entry = std::make_unique<DrawingCache>(widget, m_pResourceManager);
+    return *entry;
+}
+
+void StyleSheetManager::removeDrawingCache(const Widget* widget)
+{
+    m_mapDrawingCaches.erase(widget);
 }
 
 } // namespace VX::TWL

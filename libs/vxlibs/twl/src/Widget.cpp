@@ -2,6 +2,7 @@
 
 #include "vx/twl/ManagerContainer.h"
 #include "vx/twl/Pane.h"
+#include "vx/twl/StyleSheet.h"
 #include "vx/twl/StyleSheetManager.h"
 
 #include <algorithm>
@@ -15,9 +16,12 @@ Widget::~Widget()
 {
     if (m_pPane != nullptr)
         m_pPane->onWidgetDestroyed(this);
-    // The style sheets' candidate lists are keyed by the widget's address, which a new widget may reuse.
+    // The style sheets' candidate lists and the drawing caches are keyed by the widget's address, which a
+    // new widget may reuse.
+    removeFromCache();
     if (ManagerContainer* manager = ManagerContainer::get())
-        manager->getStyleSheetManager()->dropWidget(this);
+        manager->getStyleSheetManager()->removeDrawingCache(this);
+    dropFromPropertyCaches();
     // A child owned elsewhere outlives this widget; it must not keep calling a pane it can no longer
     // reach through a parent (the pane may go before it does).
     m_vecZOrder.clear();
@@ -75,6 +79,8 @@ void Widget::prepareInsertedWidget(const std::shared_ptr<Widget>& child, const s
     child->m_pParent = weak_from_this();
     child->setPane(m_pPane);
     child->setStyleSheetChanged();
+    // Rules about children (descendant selectors) may now apply differently to this widget.
+    dropFromPropertyCaches();
     setAlign();
 }
 
@@ -184,6 +190,9 @@ void Widget::setPane(Pane* pane)
     {
         // The pane may hold the last reference (its root): keep this widget alive until it is done.
         const std::shared_ptr<Widget> self = weak_from_this().lock();
+        // The old pane's sheet may be its own: its candidates for this widget must not outlive the link.
+        if (StyleSheet* sheet = getStyleSheet())
+            sheet->dropPropertyCache(this);
         onShow(false);
         m_pPane->onWidgetRemoved(this);
         m_pPane = pane;
@@ -199,21 +208,6 @@ void Widget::paneDestroyed()
     m_pPane = nullptr;
     for (const auto& child : m_vecChildren)
         child->paneDestroyed();
-}
-
-void Widget::setStyleSheetChanged()
-{
-    m_nFlags |= eFlagStyleSheetChanged;
-    setAlign();
-    for (std::size_t i = 0; i < m_vecChildren.size(); ++i)
-        m_vecChildren[i]->setStyleSheetChanged();
-}
-
-void Widget::onStyleSheetChanged()
-{
-    // The style values themselves are read by the style system's override; the widget realigns with them.
-    m_bAlignPending.store(true);
-    m_nFlags &= ~std::uint64_t(eFlagStyleSheetChanged);
 }
 
 } // namespace VX::TWL

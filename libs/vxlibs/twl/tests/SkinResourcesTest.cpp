@@ -12,22 +12,8 @@ namespace SkinResourcesTests
 namespace
 {
 
+using StyleTestSupport::tgaFile;
 using VX::UIA::PictureProperties;
-
-/// An uncompressed 32-bit TGA of w x h pixels of one colour.
-std::string tgaFile(int w, int h, std::uint32_t argb)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = static_cast<char>(w);
-    bytes[14] = static_cast<char>(h);
-    bytes[16] = 32;
-    bytes[17] = 8;
-    for (int i = 0; i < w * h; ++i)
-        for (int shift : {0, 8, 16, 24})
-            bytes.push_back(static_cast<char>((argb >> shift) & 0xFF));
-    return bytes;
-}
 
 class SkinResources : public StyleTestSupport::SkinFolder
 {

@@ -1,18 +1,75 @@
 #pragma once
 
 #include "StyleTestSupport.h"
+#include "vx/gp/FourCC.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/twl/Lib.h"
 #include "vx/twl/ManagerContainer.h"
+#include "vx/uia/AppModule.h"
+#include "vx/uia/Font.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace StyleTestSupport
 {
+
+/// An uncompressed 32-bit TGA of w x h pixels of one colour.
+inline std::string tgaFile(int w, int h, std::uint32_t argb)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = static_cast<char>(w);
+    bytes[14] = static_cast<char>(h);
+    bytes[16] = 32;
+    bytes[17] = 8;
+    for (int i = 0; i < w * h; ++i)
+        for (int shift : {0, 8, 16, 24})
+            bytes.push_back(static_cast<char>((argb >> shift) & 0xFF));
+    return bytes;
+}
+
+/// The module font resource 1 (DejaVu Sans), from which the default font and fonts without a file come,
+/// with a module to serve it when the test has none.
+class DefaultFontResource
+{
+public:
+    bool install()
+    {
+        std::ifstream file(VX_TWL_TEST_FONT, std::ios::binary);
+        m_vecFont.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (m_vecFont.empty())
+            return false;
+        VX::UIA::ResourceMap::add(VX::GP::makeFourCC("TTFd"), 1, m_vecFont.data(), m_vecFont.size());
+        if (VX::UIA::AppModule::getCurrentModule() == nullptr)
+            m_pModule = std::make_unique<FontModule>();
+        return VX::UIA::Font::globalInit();
+    }
+    void uninstall()
+    {
+        VX::UIA::Font::globalDeinit();
+        m_pModule.reset();
+        VX::UIA::ResourceMap::clear();
+    }
+
+private:
+    class FontModule : public VX::UIA::AppModule
+    {
+    public:
+        bool init() override { return true; }
+        void deInit(bool) override {}
+    };
+
+    std::vector<char> m_vecFont;
+    std::unique_ptr<FontModule> m_pModule;
+};
 
 /// A temporary "skin" folder in a temporary working folder, the toolkit initialised in designer mode so
 /// that it reads its resources from there. Everything is undone at the end.

@@ -23,13 +23,6 @@ using VX::TWL::Property;
 using VX::TWL::StyleSheet;
 using VX::TWL::TEST::TestWidget;
 
-class FontModule : public VX::UIA::AppModule
-{
-public:
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 /// A skin folder plus the module font resource 1 (DejaVu Sans) that fonts without a file come from.
 class StyleSheets : public StyleTestSupport::SkinFolder
 {
@@ -37,20 +30,12 @@ protected:
     void SetUp() override
     {
         StyleTestSupport::SkinFolder::SetUp();
-        std::ifstream file(VX_TWL_TEST_FONT, std::ios::binary);
-        m_vecFont.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(m_vecFont.empty()) << VX_TWL_TEST_FONT;
-        VX::UIA::ResourceMap::add(VX::GP::makeFourCC("TTFd"), 1, m_vecFont.data(), m_vecFont.size());
-        if (VX::UIA::AppModule::getCurrentModule() == nullptr)
-            m_pModule = std::make_unique<FontModule>();
-        ASSERT_TRUE(VX::UIA::Font::globalInit());
+        ASSERT_TRUE(m_aFont.install());
     }
     void TearDown() override
     {
         StyleTestSupport::SkinFolder::TearDown();
-        VX::UIA::Font::globalDeinit();
-        m_pModule.reset();
-        VX::UIA::ResourceMap::clear();
+        m_aFont.uninstall();
     }
 
     /// The value of `name` for `widget` in a sheet made from `text`.
@@ -59,8 +44,7 @@ protected:
         return sheet.findProperty(widget, name);
     }
 
-    std::vector<char> m_vecFont;
-    std::unique_ptr<FontModule> m_pModule;
+    StyleTestSupport::DefaultFontResource m_aFont;
 };
 
 TEST_F(StyleSheets, PrecedenceBySpecificityThenOrder)

@@ -32,6 +32,9 @@ namespace VX::TWL
 {
 
 class Canvas;
+class HelpManager;
+class ManagerContainer;
+class StyleSheet;
 class Widget;
 
 namespace DETAIL
@@ -132,6 +135,23 @@ public:
     /// The signal raised true when the first overlay comes and false when the last goes (PaneSignals.h).
     DETAIL::PaneSignals& getSignals() { return *m_pSignals; }
 
+    // Style sheets.
+    /// The sheet the tree reads; null: the style-sheet manager's first sheet.
+    StyleSheet* getStyleSheet() const { return m_pStyleSheet; }
+    /// Gives the tree a sheet of its own (not owned: it must outlive the pane or be unset first; null
+    /// goes back to the default one) and restyles the tree.
+    void setStyleSheet(StyleSheet* sheet);
+    /// The style-sheet manager loads its default sheet of that name; the tree restyles.
+    void loadDefaultStyleSheet(const std::string& name);
+    /// Every loaded sheet and every cached skin picture again from its file; the tree restyles.
+    void reloadStyleSheets();
+    /// The toolkit's resource manager; null outside `Lib::init` and `Lib::deInit`.
+    static ManagerContainer* getManagerContainer();
+
+    /// Context help while the pointer moves (not owned; null: none).
+    void setHelpManager(HelpManager* manager) { m_pHelpManager = manager; }
+    HelpManager* getHelpManager() const { return m_pHelpManager; }
+
     // The repaint state, raised by widgets.
     void raiseRepaintState(std::uint32_t bits) { m_nRepaintState.fetch_or(bits); }
     std::uint32_t getRepaintState() const { return m_nRepaintState.load(); }
@@ -197,6 +217,7 @@ private:
     int lowestHeldButton() const;
 
     GP::Point m_ptSize;
+    StyleSheet* m_pStyleSheet = nullptr;
     std::shared_ptr<Widget> m_pRoot;
     std::vector<std::shared_ptr<Widget>> m_vecOverlays;
     Widget* m_pHover = nullptr;
@@ -215,6 +236,7 @@ private:
     tMouseHook m_fnMouseHook;
     Widget* m_pMouseHookOwner = nullptr;
     tHoverObserver m_fnHoverObserver;
+    HelpManager* m_pHelpManager = nullptr;
     std::function<void(void*)> m_fnSetCursor;
     std::function<void()> m_fnResetCursor;
     std::unique_ptr<DETAIL::PaneSignals> m_pSignals;

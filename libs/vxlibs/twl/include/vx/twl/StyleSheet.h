@@ -54,9 +54,13 @@ public:
     void clearPropertyCache() { m_mapPropertyCache.clear(); }
     bool hasPropertyCache(const Widget* widget) const { return m_mapPropertyCache.count(widget) != 0; }
 
-    /// The first rule that applies to the widget now (attributes and states tested), marked used; null
-    /// when none does.
+    /// The first rule that applies to the widget now (attributes, the ancestors' ones too, and states
+    /// tested), marked used; null when none does.
     const Property* findProperty(const Widget& widget, const std::string& name);
+
+    /// Whether a candidate's selector applies with the attributes tested (the candidates were chosen
+    /// without them).
+    static bool doesCandidateApply(const tRule& rule, const Widget& widget);
 
     void getDebugList(const Widget& widget, const std::string& name, std::vector<std::string>& out);
     void getDebugAllProperties(const Widget& widget, std::vector<std::string>& out) const;
@@ -82,6 +86,12 @@ private:
     std::deque<Property> m_collDerived;
     std::set<std::string> m_setImported;
     std::unordered_map<const Widget*, std::map<std::string, tCandidates>> m_mapPropertyCache;
+};
+
+/// The rules `Widget::collectPropertyRules` gathers, in precedence order; they live as long as their sheet's
+/// rules (until it is loaded again).
+struct PropertyRuleCollection : std::vector<const StyleSheet::tRule*>
+{
 };
 
 } // namespace VX::TWL

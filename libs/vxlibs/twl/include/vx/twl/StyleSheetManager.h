@@ -3,12 +3,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace VX::TWL
 {
 
+class DrawingCache;
 class ManagerContainer;
 class StyleSheet;
 class Widget;
@@ -38,9 +40,16 @@ public:
     /// Forgets a widget in every sheet's property cache (it goes away).
     void dropWidget(const Widget* widget);
 
+    /// The widget's drawing cache, made empty on first request; its address stays valid until
+    /// `removeDrawingCache` for the widget (its destruction).
+    DrawingCache& getDrawingCache(const Widget& widget);
+    void removeDrawingCache(const Widget* widget);
+    bool hasDrawingCache(const Widget* widget) const { return m_mapDrawingCaches.count(widget) != 0; }
+
 private:
     ManagerContainer* m_pResourceManager;
     std::vector<tEntry> m_vecSheets;
+    std::unordered_map<const Widget*, std::unique_ptr<DrawingCache>> m_mapDrawingCaches;
 };
 
 } // namespace VX::TWL

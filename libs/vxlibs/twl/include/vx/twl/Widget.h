@@ -15,12 +15,21 @@
 #include <string>
 #include <vector>
 
+namespace VX::UIA
+{
+class Font;
+class Picture;
+} // namespace VX::UIA
+
 namespace VX::TWL
 {
 
 class Canvas;
 class PaintContext;
 class Pane;
+class Property;
+struct PropertyRuleCollection;
+class StyleSheet;
 
 /// The node of a widget tree and the base of every control. A widget owns its children through shared
 /// pointers, knows its parent weakly and its pane by a plain pointer. It never lays itself out or paints on
@@ -92,8 +101,8 @@ public:
     virtual const std::string& getClass() const = 0;
     const Name& getId() const { return m_aId; }
     const Name& getStyle() const { return m_aStyle; }
-    /// Stores the style class; the style system reads it at the next restyle.
-    void setStyle(const std::string& style) { m_aStyle = Name(style); }
+    /// Stores the style class and forgets the cached rules of this subtree; it does not restyle.
+    void setStyle(const std::string& style);
     std::int32_t getHelpId() const { return m_nHelpId; }
     void setHelpId(std::int32_t id) { m_nHelpId = id; }
     /// "Class#id; pos:x,y; z:z; size:w,h", then "; style s" when there is a style class.
@@ -218,10 +227,39 @@ public:
     /// One `onTimer` after count timer passes of the pane; 0 cancels.
     void setTimer(int count);
 
-    // Style.
+    // Style (WidgetStyle.cpp).
     /// Marks this widget and its subtree to read their style values at the next alignment pass.
     void setStyleSheetChanged();
+    /// Reads the style values at once.
     void reloadStyleSheetValues() { onStyleSheetChanged(); }
+    /// A control's first style step: the style class (when given), 18 x 18, restyle at the next pass.
+    void styleDefault(const char* style);
+    /// Drops the cached rules of this widget and its descendants from its sheet.
+    void removeFromCache() const;
+    /// The pane's own sheet, else the style-sheet manager's first; null without a pane.
+    StyleSheet* getStyleSheet() const;
+    /// The value of the first rule for this widget and name that applies now (states included): found
+    /// true with the value when it holds a T (a boolean reading for bool), or with zero for the word no;
+    /// otherwise found false and the fallback. Instances: int, unsigned int, bool, const UIA::Picture*,
+    /// const UIA::Font*.
+    template <class T>
+    const T& getStyleProperty(const char* name, const T& fallback, bool* found = nullptr) const;
+    /// The property of the first rule for `widget` and name that applies now in this widget's sheet
+    /// (marked used); null when none or without a pane.
+    const Property* findProperty(const Widget& widget, const char* name) const;
+    /// Decided at the root: its sheet when a rule for `widget` and name applies there, else null.
+    StyleSheet* findStyleSheetForProperty(const Widget& widget, const char* name) const;
+    StyleSheet* findStyleSheetForProperty(const char* name) const
+    {
+        return findStyleSheetForProperty(*this, name);
+    }
+    /// Appends every rule for this widget and name whose selector applies (states not tested), in
+    /// precedence order, each marked used.
+    void collectPropertyRules(const char* name, PropertyRuleCollection& out) const;
+    /// "font", or the default font when none (or no) is given.
+    const UIA::Font* getFontProperty() const;
+    /// "name" sets all four sides, then "name-left", "-right", "-top", "-bottom" each override one side.
+    void adjustMarginToStyle(Margin& margin, const char* name) const;
 
     // Hit testing and mouse.
     std::shared_ptr<Widget> locate(const GP::Point& panePoint) const;
@@ -273,6 +311,8 @@ private:
     friend class Pane;
 
     void insertChildWidget(const std::shared_ptr<Widget>& child, const std::string& name);
+    /// Forgets this widget (not its subtree) in the property cache of every loaded sheet and its pane's.
+    void dropFromPropertyCaches() const;
     /// The rectangle the widget covers now, relative to its parent's top-left corner, added to the
     /// parent's invalid region (a move or shrink leaves it behind).
     void invalidateOldAreaInParent();

@@ -2,8 +2,13 @@
 
 #include "vx/gp/FileName.h"
 #include "vx/uia/DeviceContext.h"
+#include "vx/uia/Dialog.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/Picture.h"
+#include "vx/uia/backend/ModalLoop.h"
+#include "vx/uia/backend/WindowStyle.h"
+
+#include <glib.h>
 
 #include <algorithm>
 
@@ -24,6 +29,59 @@ public:
 
 private:
     HeadlessBackend& m_rBackend;
+};
+
+/// A modal dialog kept in memory. Its loop is the UI layer's nested loop; the backend's modal hook runs
+/// from an idle source of that loop, removed with the window when the loop never turned.
+class HeadlessDialogImpl : public HeadlessWindowImpl
+{
+public:
+    HeadlessDialogImpl(Dialog& dialog, HeadlessBackend& backend, std::shared_ptr<DETAIL::tModalState> modal)
+        : HeadlessWindowImpl(dialog, backend, DETAIL::eWindowClassDialog), m_rDialog(dialog),
+          m_rBackend(backend), m_pModal(std::move(modal))
+    {
+    }
+    ~HeadlessDialogImpl() override
+    {
+        if (m_nHookSource != 0)
+            g_source_remove(m_nHookSource);
+    }
+    HeadlessDialogImpl(const HeadlessDialogImpl&) = delete;
+    HeadlessDialogImpl& operator=(const HeadlessDialogImpl&) = delete;
+
+    void createWindowAndAttach(const WindowBase::CreateData& data, int windowClass) override
+    {
+        HeadlessWindowImpl::createWindowAndAttach(data, windowClass);
+        if (!m_rBackend.getModalHook())
+            return;
+        m_nHookSource = g_idle_add(
+            [](gpointer self) -> gboolean
+            {
+                auto* impl = static_cast<HeadlessDialogImpl*>(self);
+                impl->m_nHookSource = 0;
+                // The hook may end the dialog, which deletes this window: nothing of it is used after.
+                const HeadlessBackend::tModalHook hook = impl->m_rBackend.getModalHook();
+                if (hook)
+                    hook(*impl);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+
+    bool sendEvent(unsigned id, EventData* data, bool toApplication) override
+    {
+        // The loop state outlives this object, which a destroyed window deletes inside this call.
+        const std::shared_ptr<DETAIL::tModalState> modal = m_pModal;
+        Dialog& dialog = m_rDialog;
+        const bool handled = HeadlessWindowImpl::sendEvent(id, data, toApplication);
+        return DETAIL::dialogAfterEvent(modal, dialog, id, data, handled);
+    }
+
+private:
+    Dialog& m_rDialog;
+    HeadlessBackend& m_rBackend;
+    std::shared_ptr<DETAIL::tModalState> m_pModal;
+    guint m_nHookSource = 0;
 };
 
 constexpr int s_nDefaultWidth = 400;
@@ -192,6 +250,13 @@ std::unique_ptr<DETAIL::ImplApplication> HeadlessBackend::createApplicationImpl(
 std::unique_ptr<DETAIL::WindowImpl> HeadlessBackend::createWindowImpl(WindowBase& window, int windowClass)
 {
     return std::make_unique<HeadlessWindowImpl>(window, *this, windowClass);
+}
+
+std::unique_ptr<DETAIL::WindowImpl>
+HeadlessBackend::createDialogImpl(Dialog& dialog, const std::shared_ptr<DETAIL::tModalState>& modal,
+                                  WindowBase* /*parent*/)
+{
+    return std::make_unique<HeadlessDialogImpl>(dialog, *this, modal);
 }
 
 bool HeadlessBackend::getActiveScreenFrame(GP::Rect& frame) const

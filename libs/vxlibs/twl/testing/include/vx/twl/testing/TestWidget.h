@@ -3,6 +3,7 @@
 #include "vx/gp/Region.h"
 #include "vx/twl/PaintContext.h"
 #include "vx/twl/Pane.h"
+#include "vx/twl/PanelDrawer.h"
 #include "vx/twl/Widget.h"
 
 #include <functional>
@@ -100,11 +101,47 @@ public:
     std::function<void()> m_fnOnAlign;
 };
 
+/// A widget of a chosen class that paints the standard panel from its style (fill, border, picture, dye
+/// mask) and, when it has one, its text.
+class TestPanel : public TestWidget
+{
+public:
+    explicit TestPanel(std::string className = "Panel") : TestWidget(std::move(className)) {}
+
+    void onPaint(PaintContext& context) override
+    {
+        ++m_nPaints;
+        m_aDrawer.drawPanelItem(*this, context);
+        if (!m_strText.empty())
+            m_aDrawer.drawTextItem(*this, m_strText, context, m_eRotation);
+    }
+
+    PanelDrawer m_aDrawer;
+    std::string m_strText;
+    eTextRotation m_eRotation = eRotationNone;
+};
+
 /// A child of parent under name, at pos with size.
 inline std::shared_ptr<TestWidget> addChild(Widget& parent, const std::string& name, GP::Point pos,
                                             GP::Point size, std::uint32_t colour = 0)
 {
     auto child = std::make_shared<TestWidget>("TestWidget", colour);
+    parent.insertChild(child, name);
+    child->setPos(pos);
+    child->setSize(size);
+    return child;
+}
+
+} // namespace VX::TWL::TEST
+
+namespace VX::TWL::TEST
+{
+
+/// A panel child of parent under name, at pos with size.
+inline std::shared_ptr<TestPanel> addPanel(Widget& parent, const std::string& name, GP::Point pos,
+                                           GP::Point size, std::string className = "Panel")
+{
+    auto child = std::make_shared<TestPanel>(std::move(className));
     parent.insertChild(child, name);
     child->setPos(pos);
     child->setSize(size);

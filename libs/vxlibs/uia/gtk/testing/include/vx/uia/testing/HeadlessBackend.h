@@ -3,6 +3,7 @@
 #include "vx/uia/WindowImpl.h"
 #include "vx/uia/backend/Backend.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ public:
     const std::string& getFileProxy() const { return m_strFileProxy; }
     bool isModified() const { return m_bModified; }
     const Picture* getOffscreenPicture() const { return m_pOffscreen; }
+    /// The native cursor last set; null after a reset.
+    void* getCursor() const { return m_pCursor; }
 
 private:
     HeadlessBackend& m_rBackend;
@@ -91,11 +94,22 @@ private:
 };
 
 /// The backend of the tests: displays set by the test, windows in memory, terminate requests counted.
+/// Modal dialogs run their nested loop on GLib's default main context; the modal hook acts inside it.
 class HeadlessBackend : public DETAIL::Backend
 {
 public:
+    /// Called once inside each modal dialog's running loop, with the shown dialog's window.
+    using tModalHook = std::function<void(HeadlessWindowImpl&)>;
+
     std::unique_ptr<DETAIL::ImplApplication> createApplicationImpl(Application& application) override;
     std::unique_ptr<DETAIL::WindowImpl> createWindowImpl(WindowBase& window, int windowClass) override;
+    /// A window in memory whose close, destruction or unhandled Escape ends the dialog's loop.
+    std::unique_ptr<DETAIL::WindowImpl> createDialogImpl(Dialog& dialog,
+                                                         const std::shared_ptr<DETAIL::tModalState>& modal,
+                                                         WindowBase* parent) override;
+    /// Without a hook a dialog waits for its own events, a timer or another thread to end it.
+    void setModalHook(tModalHook hook) { m_fnModalHook = std::move(hook); }
+    const tModalHook& getModalHook() const { return m_fnModalHook; }
 
     std::vector<DETAIL::tScreen> getScreens() const override { return m_collScreens; }
     bool getActiveScreenFrame(GP::Rect& frame) const override;
@@ -118,6 +132,7 @@ private:
     int m_nActiveScreen = -1;
     int m_nTerminateRequests = 0;
     std::vector<HeadlessWindowImpl*> m_collWindows;
+    tModalHook m_fnModalHook;
 };
 
 /// Installs a headless backend for its lifetime and puts the previous one back.

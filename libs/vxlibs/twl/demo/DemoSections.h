@@ -1,0 +1,22 @@
+#pragma once
+
+#include "vx/gp/Rect.h"
+
+namespace VX::TWL
+{
+class Widget;
+}
+
+namespace VX::TWL::Demo
+{
+
+/// The sections of the demo window, each adding its widgets under the root (whose rectangle is the whole
+/// window). Each controls part of the toolkit adds a section here and calls it from `buildDemoTree`.
+
+/// Nested panels and a bar (DemoLayout.h).
+void addPanelsSection(Widget& root, const GP::Rect& rootRect);
+
+/// Every section under the root.
+void buildDemoTree(Widget& root, const GP::Rect& rootRect);
+
+} // namespace VX::TWL::Demo

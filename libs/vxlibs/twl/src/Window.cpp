@@ -1,0 +1,146 @@
+#include "vx/twl/Window.h"
+
+#include "vx/twl/BackgroundDrawingCanvas.h"
+#include "vx/twl/Widget.h"
+#include "vx/uia/DeviceContext.h"
+#include "vx/uia/EventData.h"
+
+namespace VX::TWL
+{
+
+template <class W>
+Window<W>::Window() : m_pCanvas(std::make_unique<BackgroundDrawingCanvas>())
+{
+    // Cursor requests of the tree reach the native window.
+    setupCursor([this](void* cursor) { static_cast<UIA::WindowBase*>(this)->setCursor(cursor); },
+                [this]() { static_cast<UIA::WindowBase*>(this)->resetCursor(); });
+}
+
+template <class W>
+Window<W>::~Window()
+{
+    if (m_hTickTimer != nullptr)
+        UIA::EventTarget::killEventTimer(m_hTickTimer);
+    m_hTickTimer = nullptr;
+    m_pCanvas.reset();
+    m_aDirtyRegion.makeEmpty();
+}
+
+template <class W>
+UIA::WindowBase* Window<W>::getWindow() const
+{
+    return const_cast<Window*>(this);
+}
+
+template <class W>
+bool Window<W>::onEvent(unsigned id, UIA::EventData* data)
+{
+    if (id == UIA::eEventWndDestroyed)
+    {
+        if (m_hTickTimer != nullptr)
+            UIA::EventTarget::killEventTimer(m_hTickTimer);
+        m_hTickTimer = nullptr;
+        const bool window = W::onEvent(id, data);
+        const bool pane = Pane::onEvent(id, data);
+        return window || pane;
+    }
+    const bool handled = W::onEvent(id, data);
+    switch (id)
+    {
+    case UIA::eEventTimer:
+        tick();
+        return true;
+    case UIA::eEventWndCreated:
+        UIA::WindowBase::invalidate();
+        if (m_hTickTimer == nullptr)
+            m_hTickTimer = UIA::EventTarget::setEventTimer(0, s_nTickTimerId);
+        resize();
+        return true;
+    case UIA::eEventWndPaint:
+        if (!UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent() && data != nullptr)
+            if (UIA::DeviceContext* context = static_cast<UIA::PaintEventData*>(data)->context)
+                m_pCanvas->blit(*context, UIA::WindowBase::hasAlphaBlending());
+        return true;
+    case UIA::eEventWndSized:
+        resize();
+        return true;
+    case UIA::eEventWndSizeLimits:
+    case UIA::eEventWndIdealSize:
+        return handled;
+    case UIA::eEventWndWillShow:
+        update(m_aDirtyRegion);
+        if (!m_aDirtyRegion.isEmpty())
+            UIA::WindowBase::invalidateRegion(m_aDirtyRegion);
+        paintStep();
+        return true;
+    default:
+        return Pane::onEvent(id, data) || handled;
+    }
+}
+
+template <class W>
+void Window<W>::tick()
+{
+    executeTimers();
+    update(m_aDirtyRegion);
+    if (m_aDirtyRegion.isEmpty())
+        return;
+    UIA::WindowBase::invalidateRegion(m_aDirtyRegion);
+    paint(*m_pCanvas, m_aDirtyRegion, ePaintAll);
+    m_aDirtyRegion.makeEmpty();
+    if (UIA::WindowBase::isVisible() && UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent())
+        UIA::WindowBase::updateOffscreenPicture(m_pCanvas->getPicture());
+}
+
+template <class W>
+void Window<W>::resize()
+{
+    Pane::setSize(UIA::WindowBase::getSize(true));
+    m_pCanvas->onSize(Pane::getSize());
+    update(m_aDirtyRegion);
+    if (!m_aDirtyRegion.isEmpty())
+        UIA::WindowBase::invalidateRegion(m_aDirtyRegion);
+    // An empty region paints the whole root.
+    m_aDirtyRegion.makeEmpty();
+    paintStep();
+}
+
+template <class W>
+void Window<W>::paintStep()
+{
+    const GP::Point size = Pane::getSize();
+    if (size.x > 0 && size.y > 0)
+        paint(*m_pCanvas, m_aDirtyRegion, ePaintAll);
+    if (UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent())
+        UIA::WindowBase::updateOffscreenPicture(m_pCanvas->getPicture());
+}
+
+template class Window<UIA::StandaloneWindow>;
+template class Window<UIA::PopupWindow>;
+template class Window<UIA::Dialog>;
+
+bool Dialog::doDialog(const UIA::Dialog::CreateData& data)
+{
+    UIA::Dialog::CreateData sized = data;
+    if ((sized.flags & UIA::WindowBase::eFlagSize) == 0)
+    {
+        const std::shared_ptr<Widget>& root = getRoot();
+        const int width = root && root->getSize().x != 0 ? root->getSize().x : 400;
+        const int height = root && root->getSize().y != 0 ? root->getSize().y : 100;
+        sized.rect = GP::Rect{data.rect.x1, data.rect.y1, data.rect.x1 + width, data.rect.y1 + height};
+        sized.flags |= UIA::WindowBase::eFlagSize | 0x4u;
+    }
+    return UIA::Dialog::doDialog(sized);
+}
+
+void Dialog::refresh()
+{
+    const std::shared_ptr<Widget>& root = getRoot();
+    if (!root)
+        return;
+    root->setStyleSheetChanged();
+    if (Pane* pane = root->getPane())
+        pane->forceAlign();
+}
+
+} // namespace VX::TWL

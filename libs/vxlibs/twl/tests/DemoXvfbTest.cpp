@@ -1,0 +1,142 @@
+#include "DemoLayout.h"
+#include "vx/uia/testing/PixelProbe.h"
+#include "vx/uia/testing/XvfbSession.h"
+
+#include <gdk/gdk.h>
+#include <glib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+using namespace VX::TWL::Demo;
+using VX::GP::Point;
+using VX::UIA::Testing::pumpUntil;
+using VX::UIA::Testing::runProgram;
+
+constexpr std::uint32_t s_nPanel = 0xC0C0C0;
+constexpr std::uint32_t s_nBorder = 0x808080;
+constexpr std::uint32_t s_nOver = 0xD0D0D0;
+constexpr std::uint32_t s_nDown = 0xB0B0B0;
+constexpr std::uint32_t s_nBar = 0x202020;
+/// The demo is a sanitized build: its first window takes a while.
+constexpr std::chrono::seconds s_nStartTime{60};
+constexpr std::chrono::seconds s_nChangeTime{10};
+
+/// twl_demo, started by the test and ended by SIGTERM to its own process id.
+class DemoProcess
+{
+public:
+    DemoProcess()
+    {
+        std::string program = VX_TWL_DEMO_EXECUTABLE;
+        char* argv[] = {program.data(), nullptr};
+        m_bRunning = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                                   &m_nPid, nullptr) != FALSE;
+    }
+    ~DemoProcess() { stop(); }
+    DemoProcess(const DemoProcess&) = delete;
+    DemoProcess& operator=(const DemoProcess&) = delete;
+
+    bool isRunning() const { return m_bRunning; }
+
+    /// Asks it to end and waits; its exit code, -1 when it did not end by itself.
+    int stop()
+    {
+        if (!m_bRunning)
+            return m_nExitCode;
+        m_bRunning = false;
+        ::kill(m_nPid, SIGTERM);
+        int status = 0;
+        while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        g_spawn_close_pid(m_nPid);
+        m_nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return m_nExitCode;
+    }
+
+private:
+    GPid m_nPid = 0;
+    bool m_bRunning = false;
+    int m_nExitCode = -1;
+};
+
+/// The colour (0xRRGGBB) of one pixel of the screen, from a root-window screenshot.
+std::optional<std::uint32_t> screenPixel(const Point& p)
+{
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), p.x, p.y, 1, 1);
+    if (shot == nullptr)
+        return std::nullopt;
+    const guchar* pixel = gdk_pixbuf_read_pixels(shot);
+    const std::uint32_t colour = (std::uint32_t(pixel[0]) << 16) | (std::uint32_t(pixel[1]) << 8) | pixel[2];
+    g_object_unref(shot);
+    return colour;
+}
+
+/// Waits until the pixel at a point of the demo window has the colour; whether it came.
+bool waitForColour(const Point& windowPoint, std::uint32_t colour, std::chrono::milliseconds timeout)
+{
+    return pumpUntil([&] { return screenPixel(onScreen(windowPoint)) == colour; }, timeout);
+}
+
+std::string seen(const Point& windowPoint)
+{
+    const std::optional<std::uint32_t> colour = screenPixel(onScreen(windowPoint));
+    return colour ? VX::UIA::Testing::colourText(0xFF000000u | *colour) : std::string("nothing");
+}
+
+void xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::string output;
+    EXPECT_EQ(runProgram(command, &output), 0) << output;
+}
+
+} // namespace
+
+TEST(TwlDemo, PanelsShowTheirColoursAndFollowThePointer)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo;
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+
+    const Point fillB{s_rectPanelB.x1 + 70, s_rectPanelB.y2 - 10};
+    ASSERT_TRUE(waitForColour(fillB, s_nPanel, s_nStartTime)) << "the demo's panel shows " << seen(fillB);
+    const Point borderB{s_rectPanelB.x1, fillB.y};
+    const Point fillA2 = centreOf(s_rectPanelA2);
+    const Point borderA2{fillA2.x, s_rectPanelA2.y1};
+    const Point fillBar{centreOf(s_rectBar).x, s_rectBar.y2 - 5};
+    EXPECT_EQ(screenPixel(onScreen(borderB)), s_nBorder) << seen(borderB);
+    EXPECT_EQ(screenPixel(onScreen(fillA2)), s_nPanel) << seen(fillA2);
+    EXPECT_EQ(screenPixel(onScreen(fillBar)), s_nBar) << seen(fillBar);
+
+    const Point pointer = onScreen(fillA2);
+    xdotool({"mousemove", std::to_string(pointer.x), std::to_string(pointer.y)});
+    EXPECT_TRUE(waitForColour(fillA2, s_nOver, s_nChangeTime)) << "hovered: " << seen(fillA2);
+    EXPECT_EQ(screenPixel(onScreen(borderA2)), s_nBorder) << seen(borderA2);
+    EXPECT_EQ(screenPixel(onScreen(fillB)), s_nPanel) << "only the panel under the pointer: " << seen(fillB);
+
+    xdotool({"mousedown", "1"});
+    EXPECT_TRUE(waitForColour(fillA2, s_nDown, s_nChangeTime)) << "pressed: " << seen(fillA2);
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitForColour(fillA2, s_nOver, s_nChangeTime)) << "released: " << seen(fillA2);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests

@@ -1,0 +1,224 @@
+#include "vx/twl/Window.h"
+#include "StyledPaneSupport.h"
+#include "vx/twl/HelpManager.h"
+#include "vx/uia/EventTimer.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/HeadlessBackend.h"
+#include "vx/uia/testing/PixelProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace WindowTests
+{
+namespace
+{
+
+using namespace VX::TWL;
+using VX::GP::Point;
+using VX::GP::Rect;
+using VX::TWL::TEST::addPanel;
+using VX::TWL::TEST::TestPanel;
+using VX::UIA::Testing::checkFilled;
+using VX::UIA::Testing::checkPixels;
+using VX::UIA::Testing::HeadlessWindowImpl;
+
+constexpr std::uint32_t s_nPanel = 0xFFC0C0C0;
+constexpr std::uint32_t s_nBorder = 0xFF808080;
+
+/// Toolkit windows over the headless backend, with a timer manager whose ticks the test gives.
+class TwlWindows : public StyleTestSupport::StyledPane
+{
+protected:
+    HeadlessWindowImpl& implOf(const VX::UIA::WindowBase& window)
+    {
+        HeadlessWindowImpl* impl = m_aBackend->findWindow(window);
+        EXPECT_NE(impl, nullptr);
+        return *impl;
+    }
+    static VX::UIA::Window::CreateData sized(int width, int height)
+    {
+        VX::UIA::Window::CreateData data;
+        data.flags = VX::UIA::WindowBase::eFlagSize | VX::UIA::WindowBase::eFlagPosition;
+        data.rect = Rect{10, 20, 10 + width, 20 + height};
+        return data;
+    }
+
+    VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
+    VX::UIA::EventTimerManager m_aTimers;
+};
+
+/// Records what the help manager shows.
+class RecordingHelp : public HelpManager
+{
+public:
+    void show(const Widget& widget, const std::string& entry) override
+    {
+        m_vecLog.push_back(widget.getId().str() + ":" + entry);
+    }
+    void hide() override { m_vecLog.push_back("hide"); }
+
+    std::vector<std::string> m_vecLog;
+};
+
+} // namespace
+
+TEST_F(TwlWindows, TheTickRepaintsOnlyWhatBecameInvalid)
+{
+    Window<VX::UIA::StandaloneWindow> window;
+    auto root = std::make_shared<TestPanel>("Root");
+    window.setRoot(root, "root");
+    auto child = addPanel(*root, "child", Point{10, 10}, Point{20, 20});
+    window.create(sized(200, 100));
+    HeadlessWindowImpl& impl = implOf(window);
+
+    // Creation starts the tick: one base tick, id -10; the tree is painted at once.
+    ASSERT_NE(window.getTickTimer(), nullptr);
+    EXPECT_EQ(window.getTickTimer()->id, -10);
+    EXPECT_EQ(window.getTickTimer()->interval, 40);
+    EXPECT_EQ(window.Pane::getSize(), (Point{200, 100}));
+    EXPECT_EQ(root->getSize(), (Point{200, 100}));
+    const VX::UIA::Picture& back = window.getCanvas().getPicture();
+    EXPECT_EQ(checkPixels(back, {{20, 20, s_nPanel}, {0, 0, s_nBorder}, {10, 10, s_nBorder}}), "");
+
+    // A tick without invalidation neither invalidates nor paints.
+    impl.paint(*std::make_unique<VX::UIA::Picture>());
+    const int rootPaints = root->m_nPaints;
+    const int childPaints = child->m_nPaints;
+    m_aTimers.notifySubscribers();
+    EXPECT_TRUE(impl.getInvalidRects().empty());
+    EXPECT_EQ(root->m_nPaints, rootPaints);
+
+    // An invalid widget: the tick invalidates the native window over it and paints it.
+    child->setInvalid(0);
+    m_aTimers.notifySubscribers();
+    ASSERT_EQ(impl.getInvalidRects().size(), 1u);
+    EXPECT_EQ(impl.getInvalidRects().front(), (Rect{10, 10, 30, 30}));
+    EXPECT_EQ(child->m_nPaints, childPaints + 1);
+
+    // The paint event copies the back buffer.
+    VX::UIA::Picture screen;
+    EXPECT_TRUE(impl.paint(screen));
+    EXPECT_EQ(checkPixels(screen, {{20, 20, s_nPanel}, {10, 10, s_nBorder}}), "");
+
+    // A resize repaints the whole tree before the next tick.
+    impl.setRect(Rect{10, 20, 310, 170}, true);
+    EXPECT_EQ(root->getSize(), (Point{300, 150}));
+    EXPECT_EQ(checkPixels(back, {{20, 20, s_nPanel}, {299, 149, s_nBorder}, {200, 0, s_nBorder}}), "");
+
+    // Closing stops the tick.
+    impl.destroy();
+    EXPECT_EQ(window.getTickTimer(), nullptr);
+    EXPECT_TRUE(m_aTimers.isEmpty());
+}
+
+TEST_F(TwlWindows, TimersAndCursorsReachThroughTheWindow)
+{
+    Window<VX::UIA::PopupWindow> popup;
+    auto root = std::make_shared<TestPanel>("Root");
+    popup.setRoot(root, "root");
+    VX::UIA::PopupWindow::CreateData data;
+    data.flags = VX::UIA::WindowBase::eFlagSize;
+    data.rect = Rect{0, 0, 50, 40};
+    popup.create(data);
+    EXPECT_EQ(popup.getWindow(), static_cast<VX::UIA::WindowBase*>(&popup));
+    root->setTimer(2);
+    m_aTimers.notifySubscribers(); // the timer joins the pane at this tick's alignment
+    m_aTimers.notifySubscribers();
+    m_aTimers.notifySubscribers();
+    EXPECT_EQ(root->m_nTimers, 1);
+    int cursor = 0;
+    popup.Pane::setCursor(&cursor);
+    EXPECT_EQ(implOf(popup).getCursor(), &cursor) << "the pane's cursor reaches the native window";
+    popup.Pane::resetCursor();
+    EXPECT_EQ(implOf(popup).getCursor(), nullptr);
+    EXPECT_EQ(popup.Pane::translateToScreen(Point{1, 2}), (Point{101, 102})) << "placed at (100, 100)";
+}
+
+TEST_F(TwlWindows, DialogsAreSizedFromTheirRoot)
+{
+    struct tCase
+    {
+        Point rootSize;
+        bool sizeGiven;
+        Point expected;
+    };
+    const tCase cases[] = {
+        {Point{0, 0}, false, Point{400, 100}},
+        {Point{250, 0}, false, Point{250, 100}},
+        {Point{250, 80}, false, Point{250, 80}},
+        {Point{250, 80}, true, Point{120, 30}},
+    };
+    for (const tCase& c : cases)
+    {
+        Dialog dialog;
+        auto root = std::make_shared<TestPanel>("Root");
+        dialog.setRoot(root, "root");
+        root->setSize(c.rootSize);
+        Point shown;
+        std::uint32_t painted = 0;
+        m_aBackend->setModalHook(
+            [&](HeadlessWindowImpl& impl)
+            {
+                Rect rect;
+                impl.getRect(rect, true);
+                shown = Point{rect.getWidth(), rect.getHeight()};
+                painted = VX::UIA::Testing::pixelAt(dialog.getCanvas().getPicture(), 0, 0).value_or(0);
+                dialog.endDialog();
+            });
+        VX::UIA::Dialog::CreateData data;
+        if (c.sizeGiven)
+        {
+            data.flags = VX::UIA::WindowBase::eFlagSize;
+            data.rect = Rect{0, 0, 120, 30};
+        }
+        EXPECT_TRUE(dialog.doDialog(data));
+        EXPECT_EQ(shown, c.expected) << c.rootSize.x << "x" << c.rootSize.y << (c.sizeGiven ? " given" : "");
+        EXPECT_EQ(painted, s_nBorder) << "shown painted";
+        EXPECT_EQ(dialog.getTickTimer(), nullptr) << "ended: closed";
+    }
+    m_aBackend->setModalHook(nullptr);
+}
+
+TEST_F(TwlWindows, RefreshRestylesAndAlignsAtOnce)
+{
+    Dialog dialog;
+    auto root = std::make_shared<TestPanel>("Root");
+    dialog.setRoot(root, "root");
+    auto child = addPanel(*root, "child", Point{0, 0}, Point{30, 20});
+    auto sheet = std::make_unique<StyleSheet>(&manager());
+    sheet->createDirect("Panel { width: 40; }");
+    dialog.setStyleSheet(sheet.get());
+    EXPECT_EQ(child->getSize().x, 30) << "restyling waits for the next pass";
+    dialog.refresh();
+    EXPECT_EQ(child->getSize().x, 40);
+    dialog.setStyleSheet(nullptr);
+}
+
+TEST_F(TwlWindows, HelpShowsForTheNearestWidgetWithAHelpId)
+{
+    RecordingHelp help;
+    help.getEntries()[5] = "five";
+    m_pPane->setHelpManager(&help);
+    auto a = addPanel(*m_pRoot, "a", Point{0, 0}, Point{40, 40});
+    a->setHelpId(5);
+    auto inner = addPanel(*a, "inner", Point{5, 5}, Point{10, 10});
+    auto b = addPanel(*m_pRoot, "b", Point{50, 0}, Point{20, 20});
+    b->setHelpId(7);
+    auto c = addPanel(*m_pRoot, "c", Point{80, 0}, Point{20, 20});
+    paint();
+
+    moveTo(Point{8, 8});                            // over inner: a's help
+    moveTo(Point{55, 5});                           // b: an id without an entry
+    moveTo(Point{85, 5});                           // c: no id up to the root
+    help.onContextHelp(inner.get(), Point{45, 45}); // outside a's clip
+    VX::UIA::MouseEventData leave;
+    leave.position = Point{200, 200};
+    m_pPane->onEvent(VX::UIA::eEventMouseLeave, &leave);
+    EXPECT_EQ(help.m_vecLog, (std::vector<std::string>{"a:five", "hide", "hide", "hide", "hide"}));
+    m_pPane->setHelpManager(nullptr);
+}
+
+} // namespace WindowTests
