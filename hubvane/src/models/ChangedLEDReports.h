@@ -32,9 +32,12 @@ inline void send(HIDController& controller, std::vector<std::uint8_t>& lastSent,
         HBV1::DETAIL::trace(group,
                             GP::format("Sending LED report %02X (%s)", unsigned(reportId),
                                        Timestamp::now().str(Timestamp::eFormatMilliseconds, 3).c_str()));
-    HIDReport report(count, reportId);
-    std::memcpy(report.getPayload(), bytes.data() + first, count);
-    if (!controller.sendHIDOutputReport(report))
+    // A keyboard's key LEDs take more than a report holds in place.
+    const HIDReport::tPtr report = HIDReport::createOwned(count, reportId);
+    if (!report)
+        return;
+    std::memcpy(report->getPayload(), bytes.data() + first, count);
+    if (!controller.sendHIDOutputReport(*report))
         return;
     std::copy(bytes.begin() + first, bytes.begin() + first + count, lastSent.begin() + first);
     if (traced)
