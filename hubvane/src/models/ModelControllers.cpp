@@ -16,6 +16,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hwl2/server/SonavexTrelkin.h"
 
 namespace VX::HBV1
 {
@@ -59,6 +60,9 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5MK2>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinR5MK2::MapHandler>(controller, 0); });
+    // The keyboards bring their own mapping client and map handler.
+    if (className == "Sonavex Trelkin")
+        return std::make_shared<HWL2::SERVER::SonavexTrelkin>();
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
