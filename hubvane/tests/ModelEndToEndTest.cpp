@@ -449,6 +449,134 @@ TEST_F(ModelDeviceFileTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
+/// Sonavex Trelkin keyboards: the service configures them from their template and names each keyboard's
+/// DAW port after the device ID in its flash.
+class KeyboardEndToEndTest : public ModelEndToEndTest
+{
+protected:
+    static std::string flashWithID(std::uint8_t id)
+    {
+        Bytes block(32, 0xFF);
+        block[0] = 1;
+        block[1] = 0x00;
+        block[2] = 0x50;
+        block[3] = 0x13;
+        block[4] = id;
+        block[5] = 127;
+        block[6] = 10;
+        return hex(block);
+    }
+    /// Plugs a keyboard with firmware 60 whose flash holds `id`; its handle.
+    std::string plugKeyboard(std::uint16_t productId, const std::string& serial, std::uint8_t id)
+    {
+        const std::string answer =
+            channel().request("plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                              " product=" + std::to_string(productId) + " version=60 serial=" + serial +
+                              " feature=0xD0:" + flashWithID(id));
+        return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : std::string();
+    }
+    /// The configuration and mode reports written to the keyboard, oldest first, as "id:bytes".
+    std::vector<std::string> configurationReports(const std::string& handle)
+    {
+        std::vector<std::string> reports;
+        std::istringstream words(channel().request("writes " + handle));
+        std::string word;
+        while (words >> word)
+        {
+            if (word.rfind("output:a", 0) == 0)
+                reports.push_back(word.substr(7));
+        }
+        return reports;
+    }
+    /// Connects the JACK client "Host" to the keyboard's DAW port `name`, both ways.
+    bool connectHost(const std::string& name)
+    {
+        m_pHost = std::make_unique<JackMIDIClient>("Host");
+        if (!m_pHost->isOpen() ||
+            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(":" + name).size() == 2; }))
+            return false;
+        bool in = false;
+        bool out = false;
+        for (const std::string& port : m_pHost->findPorts(":" + name))
+        {
+            in = m_pHost->connect(port, m_pHost->getInputName()) || in;
+            out = m_pHost->connect(m_pHost->getOutputName(), port) || out;
+        }
+        return in && out;
+    }
+    /// Input report 1 of a keyboard: the switches held, root key 48.
+    static std::string keyboardReport(std::initializer_list<unsigned> switches)
+    {
+        Bytes report(38, 0);
+        report[0] = 1;
+        for (unsigned s : switches)
+            report[1 + s / 8] |= std::uint8_t(1u << (s % 8));
+        report[37] = 48;
+        return hex(report);
+    }
+};
+
+TEST_F(KeyboardEndToEndTest, AnL49IsConfiguredForMidiModeAndItsTransportSwitchReachesTheHost)
+{
+    ASSERT_TRUE(start());
+    Subscriber subscriber(0x1350);
+    ASSERT_TRUE(subscriber.open());
+    const std::string handle = plugKeyboard(0x1350, "L49E2E", 0);
+    ASSERT_FALSE(handle.empty());
+    const auto received = subscriber.port().waitFor(1);
+    ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+    EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
+    EXPECT_EQ(received[0].nWord20, 0x1350u);
+
+    // The template's reports in the order firmware 60 takes them, then MIDI mode.
+    std::vector<std::string> ids;
+    ASSERT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            ids.clear();
+            for (const std::string& report : configurationReports(handle))
+                ids.push_back(report.substr(0, 2) == "a0" ? report : report.substr(0, 2));
+            return !ids.empty() && ids.back().rfind("a0", 0) == 0;
+        }))
+        << service().errorOutput();
+    EXPECT_EQ(ids, (std::vector<std::string>{"af", "a5", "a5", "a6", "a4", "a0:d900"}));
+
+    ASSERT_TRUE(connectHost("Sonavex Trelkin DAW - 1")) << service().errorOutput();
+    EXPECT_TRUE(m_pHost->findPorts("Sonavex Trelkin DAW - 1 Input").empty()) << "no suffixes";
+    EXPECT_TRUE(m_pHost->findPorts("Sonavex Trelkin DAW - 1 Output").empty());
+    ASSERT_EQ(channel().request("input " + handle + " " + keyboardReport({})), "ok");
+    ASSERT_EQ(channel().request("input " + handle + " " + keyboardReport({10})), "ok");
+    EXPECT_TRUE(hostReceived({0x90, 0x5E, 0x7F}, 10s)) << service().errorOutput();
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+TEST_F(KeyboardEndToEndTest, AnL61IsAnnouncedAsAKeyboardAndASecondKeyboardGetsThePortOfItsID)
+{
+    ASSERT_TRUE(start());
+    Subscriber subscriber(0x1350);
+    ASSERT_TRUE(subscriber.open());
+    ASSERT_FALSE(plugKeyboard(0x1360, "L61E2E", 0).empty());
+    auto received = subscriber.port().waitFor(1);
+    ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+    EXPECT_EQ(received[0].nWord20, 0x1350u);
+    EXPECT_EQ(received[0].strText, u"L61E2E");
+
+    ASSERT_FALSE(plugKeyboard(0x1350, "L49ID1", 1).empty());
+    received = subscriber.port().waitFor(2);
+    ASSERT_EQ(received.size(), 2u) << service().errorOutput();
+    EXPECT_EQ(received[1].strText, u"L49ID1");
+    JackMIDIClient probe("Probe");
+    ASSERT_TRUE(probe.isOpen());
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            return probe.findPorts(":Sonavex Trelkin DAW - 1").size() == 2 &&
+                   probe.findPorts(":Sonavex Trelkin DAW - 2").size() == 2;
+        }))
+        << service().errorOutput();
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
 } // namespace
 
 } // namespace ModelEndToEndTests
