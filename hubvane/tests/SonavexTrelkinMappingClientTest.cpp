@@ -1,7 +1,7 @@
 // The keyboard's mapping client on a virtual keyboard: which configuration reports go out for which
 // firmware, in which order, only when they changed, and what their records hold.
 #include "vx/hwl2/server/SonavexTrelkinMappingClient.h"
-#include "ModelServerFixture.h"
+#include "SonavexTrelkinFixture.h"
 #include "vx/hwl2/Assignment.h"
 
 namespace SonavexTrelkinMappingClientTests
@@ -11,6 +11,7 @@ namespace
 {
 
 using namespace ModelServerFixtureHelpers;
+using namespace SonavexTrelkinFixtureHelpers;
 using VX::HWL2::SERVER::SonavexTrelkin;
 
 constexpr std::uint8_t kTemplate = 0xAF;
@@ -19,38 +20,14 @@ constexpr std::uint8_t kControllers = 0xA6;
 constexpr std::uint8_t kKeyZones = 0xA4;
 constexpr std::uint8_t kMode = 0xA0;
 
-Bytes factoryBlock(std::uint16_t productId, std::uint8_t revision)
-{
-    Bytes block(32, 0);
-    block[2] = std::uint8_t(productId);
-    block[3] = std::uint8_t(productId >> 8);
-    block[16] = revision;
-    return block;
-}
-
-class SonavexTrelkinMappingClientTest : public ModelServerFixture
+class SonavexTrelkinMappingClientTest : public SonavexTrelkinFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_pKeyboard.reset();
-        ModelServerFixture::TearDown();
-    }
-    void restart()
-    {
-        m_pKeyboard.reset();
-        m_pRig.reset();
-        m_pRig = std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
-    }
     /// A keyboard with this firmware, connected: the mapping client has configured it.
     void connect(std::uint16_t firmware = 60, std::uint16_t productId = SonavexTrelkin::s_nProductId,
                  std::uint8_t revision = 3)
     {
-        rig().plug(productId, "KB-1", firmware);
-        rig().setFeatureReport(0xD8, factoryBlock(productId, revision));
-        m_pKeyboard = std::make_shared<SonavexTrelkin>();
-        rig().attach(m_pKeyboard);
-        m_nApp = clients().addClient(m_pKeyboard, VX::HWL2::eClientRolePrimary, "App");
+        build(productId, firmware, revision);
         ASSERT_TRUE(rig().connect());
         ASSERT_NE(m_pKeyboard->getMappingClient(), nullptr);
     }
@@ -88,9 +65,6 @@ protected:
         client().sendConfiguration();
         return lastReport(kKeyZones);
     }
-
-    std::shared_ptr<SonavexTrelkin> m_pKeyboard;
-    std::uint64_t m_nApp = 0;
 };
 
 TEST_F(SonavexTrelkinMappingClientTest, EachFirmwareGetsItsReportsInOrderThenTheMode)
@@ -256,6 +230,70 @@ TEST_F(SonavexTrelkinMappingClientTest, InApplicationModeTheVelocityCurveGoesOut
     expected[0] = 127;
     expected[3] = 2;
     EXPECT_EQ(writes[0].second, expected);
+}
+
+/// A request carrying `bytes` from +28, their count at +24.
+std::unique_ptr<Request> configurationRequest(std::uint32_t code, const Bytes& bytes)
+{
+    auto request = std::make_unique<Request>(
+        code, std::initializer_list<std::uint32_t>{0, 0, std::uint32_t(bytes.size())});
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        request->writeU32(28 + i, std::uint32_t(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
+                                                (bytes[i + 3] << 24)));
+    request->setPayloadSize(std::uint32_t(16 + bytes.size()));
+    return request;
+}
+
+TEST_F(SonavexTrelkinMappingClientTest, ApplicationSettingsReplaceTheirPartsOfTheCachedReports)
+{
+    struct Case
+    {
+        std::uint16_t nFirmware;
+        std::uint8_t nTouchReport;
+        std::vector<std::uint8_t> aFootReports;
+    };
+    const Case cases[] = {
+        {60, kControllers, {kControllers}},
+        {20, 0xA3, {0xA3, 0xA2}},
+    };
+    Bytes touch(40);
+    Bytes foot(24);
+    for (std::size_t i = 0; i < touch.size(); ++i)
+        touch[i] = std::uint8_t(i + 1);
+    for (std::size_t i = 0; i < foot.size(); ++i)
+        foot[i] = std::uint8_t(0x40 + i);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nFirmware);
+        restart();
+        connect(c.nFirmware);
+        const Bytes before = lastReport(c.nTouchReport);
+        acquire(m_nApp);
+        rig().clearWrites();
+        for (int round = 0; round < 2; ++round)
+            ASSERT_TRUE(clients().request(
+                m_nApp, *configurationRequest(VX::HWL2::eMsgSetTouchStripConfiguration, touch)));
+        auto writes = configurationWrites();
+        ASSERT_EQ(idsOf(writes), (std::vector<std::uint8_t>{c.nTouchReport})) << "the second is no change";
+        Bytes expected = before;
+        std::copy(touch.begin(), touch.end(), expected.begin() + 12);
+        EXPECT_EQ(writes[0].second, expected);
+
+        rig().clearWrites();
+        ASSERT_TRUE(
+            clients().request(m_nApp, *configurationRequest(VX::HWL2::eMsgSetPedalConfiguration, foot)));
+        writes = configurationWrites();
+        ASSERT_EQ(idsOf(writes), c.aFootReports);
+        const Bytes& pedalReport = writes[0].second;
+        EXPECT_EQ(Bytes(pedalReport.begin(), pedalReport.begin() + 8), Bytes(foot.begin() + 16, foot.end()));
+        const Bytes& tipRing = writes.back().second;
+        const std::size_t tip = c.nFirmware < 48 ? 120 : 52;
+        const std::size_t ring = c.nFirmware < 48 ? 132 : 64;
+        EXPECT_EQ(Bytes(tipRing.begin() + tip, tipRing.begin() + tip + 8),
+                  Bytes(foot.begin(), foot.begin() + 8));
+        EXPECT_EQ(Bytes(tipRing.begin() + ring, tipRing.begin() + ring + 8),
+                  Bytes(foot.begin() + 8, foot.begin() + 16));
+    }
 }
 
 TEST_F(SonavexTrelkinMappingClientTest, AFailedReportIsSentAgainByTheNextSend)

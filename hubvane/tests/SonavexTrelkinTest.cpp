@@ -2,7 +2,7 @@
 // Mackie Control transport section, the root key, the settings kept in the keyboard's user data block and
 // the LED brightness.
 #include "vx/hwl2/server/SonavexTrelkin.h"
-#include "ModelServerFixture.h"
+#include "SonavexTrelkinFixture.h"
 #include "vx/hwl2/server/MIDIPorts.h"
 
 namespace SonavexTrelkinTests
@@ -12,6 +12,7 @@ namespace
 {
 
 using namespace ModelServerFixtureHelpers;
+using namespace SonavexTrelkinFixtureHelpers;
 using VX::HWL2::makeFourCC;
 using VX::HWL2::SERVER::ControllerBase;
 using VX::HWL2::SERVER::SonavexTrelkin;
@@ -38,41 +39,9 @@ Bytes userBlock(std::uint8_t id, std::uint8_t on, std::uint8_t off, std::uint8_t
     return block;
 }
 
-Bytes factoryBlock(std::uint16_t productId, std::uint8_t revision)
-{
-    Bytes block(32, 0);
-    block[2] = std::uint8_t(productId);
-    block[3] = std::uint8_t(productId >> 8);
-    block[16] = revision;
-    return block;
-}
-
-class SonavexTrelkinTest : public ModelServerFixture
+class SonavexTrelkinTest : public SonavexTrelkinFixture
 {
 protected:
-    void TearDown() override
-    {
-        m_pKeyboard.reset();
-        ModelServerFixture::TearDown();
-    }
-    void restart()
-    {
-        m_pKeyboard.reset();
-        m_pRig.reset();
-        m_pRig = std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
-    }
-    /// A keyboard of this product id, with its built-in client and a settings client, not connected yet.
-    void build(std::uint16_t productId = SonavexTrelkin::s_nProductId, std::uint16_t firmware = 60)
-    {
-        rig().plug(productId, "KB-1", firmware);
-        rig().setFeatureReport(0xD8, factoryBlock(productId, 3));
-        Bytes state(37, 0);
-        state[36] = 48;
-        rig().setInputReport(SonavexTrelkin::s_nInputReportId, state);
-        m_pKeyboard = std::make_shared<SonavexTrelkin>();
-        rig().attach(m_pKeyboard);
-        m_nApp = clients().addClient(m_pKeyboard, VX::HWL2::eClientRolePrimary, "App");
-    }
     /// Input report 1: the switches held, the root key.
     bool push(std::initializer_list<std::uint32_t> switches, std::int8_t rootKey = 48)
     {
@@ -115,9 +84,6 @@ protected:
         const auto reports = rig().getOutputReports(SonavexTrelkin::s_nButtonLEDReportId);
         return reports.empty() ? -1 : reports.back().at(led);
     }
-
-    std::shared_ptr<SonavexTrelkin> m_pKeyboard;
-    std::uint64_t m_nApp = 0;
 };
 
 TEST_F(SonavexTrelkinTest, TheProductIdGivesTheKeysAndTheSizeOfTheKeyLEDReport)
@@ -372,6 +338,20 @@ TEST_F(SonavexTrelkinTest, TheReloadRequestAnswersTrueAlsoInApplicationMode)
     EXPECT_TRUE(clients().request(m_nApp, step));
     EXPECT_EQ(rig().getOutputReports(SonavexTrelkin::s_nPedalCommandReportId),
               (std::vector<Bytes>{{0x15, 0x01}}));
+}
+
+TEST_F(SonavexTrelkinTest, InMidiModeAnyClientReloadsTheTemplateAndStoresTheMidiModeSettings)
+{
+    build();
+    ASSERT_TRUE(rig().connect());
+    ASSERT_EQ(m_pKeyboard->getDeviceMode(), kMidi);
+    ASSERT_NE(clients().focusName(*m_pKeyboard), "App");
+    rig().clearWrites();
+    EXPECT_EQ(ask(m_nApp, VX::HWL2::eMsgSendMidiModeSettings, {}, 16), kTrue);
+    EXPECT_EQ(rig().getOutputReports(SonavexTrelkin::s_nPedalCommandReportId),
+              (std::vector<Bytes>{{0x30, 0x00}}));
+    EXPECT_EQ(ask(m_nApp, VX::HWL2::eMsgReloadMapping, {VX::HWL2::PropertyId::s_nReloadMapping}), kTrue);
+    EXPECT_TRUE(rig().getOutputReports(0xA5).empty()) << "an unchanged file sends nothing";
 }
 
 } // namespace

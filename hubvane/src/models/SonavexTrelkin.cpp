@@ -183,6 +183,7 @@ bool SonavexTrelkin::updateLEDs(bool force)
 {
     if (!isConnected())
         return false;
+    std::lock_guard<std::mutex> lock(m_mtxLEDs);
     const bool stored = m_bLEDsChanged.exchange(false);
     const bool transport = m_bTransportLEDsChanged.exchange(false);
     const std::uint32_t on = getLEDOnLevel();
@@ -466,6 +467,8 @@ void SonavexTrelkin::configureDeviceMode(eMode mode)
     else if (mode == eModeApplication || mode == eModeMidi)
         sendReport(TrelkinReports::s_nModeReport,
                    {mode == eModeMidi ? TSD::s_nMidiModeByte : std::uint8_t(0), 0});
+    // The keyboard shows its LEDs anew in the other mode: the next update sends every one.
+    std::lock_guard<std::mutex> lock(m_mtxLEDs);
     std::fill(m_vecLEDReportCache.begin(), m_vecLEDReportCache.end(), std::uint8_t(0xFF));
 }
 
@@ -648,6 +651,14 @@ void SonavexTrelkin::onSwitchEvents(MsgSwitchesChanged& record)
         publishToClient(getTransportClientKey(), transport);
     if (record.getEntryCount() > 0)
         HIDController::onSwitchEvents(record);
+}
+
+bool SonavexTrelkin::onClientRequest(std::uint64_t key, Message& message)
+{
+    if (message.hasType() &&
+        (message.getCode() == eMsgReloadMapping || message.getCode() == eMsgSendMidiModeSettings))
+        return onDeviceSpecificMessage(key, message);
+    return tBase::onClientRequest(key, message);
 }
 
 bool SonavexTrelkin::isTransportLED(unsigned index) const

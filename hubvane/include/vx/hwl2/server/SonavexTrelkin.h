@@ -71,6 +71,9 @@ public:
     void writeDeviceData() override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
     bool isTransportLED(unsigned index) const override;
+    /// "MY" and "MsD" act only in MIDI mode, where the built-in client holds the focus: they are carried out
+    /// for any client of the keyboard, not only for the focus client.
+    bool onClientRequest(std::uint64_t key, Message& message) override;
     void readInputReports() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
     void processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
@@ -137,6 +140,8 @@ private:
     /// The levels the last update used, so that a change of the levels alone sends the LEDs again.
     std::uint32_t m_nLastOnLevel = 0xFFFFFFFFu;
     std::uint32_t m_nLastOffLevel = 0xFFFFFFFFu;
+    /// LED updates come from the input, MIDI and client threads: one at a time.
+    std::mutex m_mtxLEDs;
     /// Switches 5 and 16.
     ModeToggleCombination m_aModeToggle;
     /// The host's MIDI on the DAW port; used on the MIDI system's thread only.
