@@ -58,6 +58,17 @@ protected:
         EXPECT_TRUE(clients().request(key, request));
         return request.readU32(offset);
     }
+    /// The data of every feature report of this id written to the device so far, oldest first.
+    std::vector<Bytes> featureWrites(std::uint8_t id)
+    {
+        std::vector<Bytes> writes;
+        for (const auto& write : rig().getBus().getWrites(rig().getHandle()))
+        {
+            if (write.nKind == VX::HWL2::TESTING::tVirtualWrite::eFeatureReport && write.nTarget == id)
+                writes.push_back(write.collBytes);
+        }
+        return writes;
+    }
     /// The client takes the device ('CC' as a user).
     void acquire(std::uint64_t key)
     {

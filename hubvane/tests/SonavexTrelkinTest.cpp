@@ -58,16 +58,6 @@ protected:
         EXPECT_TRUE(m_pKeyboard->getUIntProperty(makeFourCC(code), value)) << code;
         return value;
     }
-    std::vector<Bytes> featureWrites(std::uint8_t id)
-    {
-        std::vector<Bytes> writes;
-        for (const auto& write : rig().getBus().getWrites(rig().getHandle()))
-        {
-            if (write.nKind == VX::HWL2::TESTING::tVirtualWrite::eFeatureReport && write.nTarget == id)
-                writes.push_back(write.collBytes);
-        }
-        return writes;
-    }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> lastSwitchesOf(std::uint64_t key)
     {
         const auto messages = clients().getMessagesOf(key, VX::HWL2::eMsgSwitchesChanged);

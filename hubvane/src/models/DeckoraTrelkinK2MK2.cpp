@@ -93,12 +93,8 @@ bool DeckoraTrelkinK2MK2::getDeviceID(std::uint8_t& id) const
 
 void DeckoraTrelkinK2MK2::setDeviceID(std::uint8_t id)
 {
-    const std::uint8_t current = m_nDeviceID.load();
-    if (!MultiUnit::acceptsDeviceID(id, current))
-        return;
-    MultiUnit::traceDeviceIDChange(*this, current, id);
-    m_nDeviceID.store(id);
-    writeDeviceData();
+    if (MultiUnit::changeDeviceID(*this, m_nDeviceID, id))
+        writeDeviceData();
 }
 
 void DeckoraTrelkinK2MK2::forgetValues()

@@ -94,12 +94,8 @@ bool DeckoraTrelkinP4::getDeviceID(std::uint8_t& id) const
 
 void DeckoraTrelkinP4::setDeviceID(std::uint8_t id)
 {
-    const std::uint8_t current = m_nDeviceID.load();
-    if (!MultiUnit::acceptsDeviceID(id, current))
-        return;
-    MultiUnit::traceDeviceIDChange(*this, current, id);
-    m_nDeviceID.store(id);
-    writeDeviceData();
+    if (MultiUnit::changeDeviceID(*this, m_nDeviceID, id))
+        writeDeviceData();
 }
 
 void DeckoraTrelkinP4::forgetValues()

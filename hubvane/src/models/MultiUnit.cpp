@@ -37,4 +37,14 @@ void traceDeviceIDChange(const ControllerBase& controller, std::uint8_t from, st
                           controller.getSerialNumberText().c_str(), unsigned(from), unsigned(to)));
 }
 
+bool changeDeviceID(const ControllerBase& controller, std::atomic<std::uint8_t>& stored, std::uint8_t id)
+{
+    const std::uint8_t current = stored.load();
+    if (!acceptsDeviceID(id, current))
+        return false;
+    traceDeviceIDChange(controller, current, id);
+    stored.store(id);
+    return true;
+}
+
 } // namespace VX::HWL2::SERVER::MultiUnit

@@ -2,6 +2,7 @@
 
 // What the models that run up to four units at once (P4, K2, K2 MK2) keep alike: the unit's device ID,
 // stored in the device's flash, names its preference keys, its virtual MIDI port and its map handler.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,9 @@ std::string unitPrefix(const std::string& name, std::uint8_t id);
 std::string portName(const std::string& name, std::uint8_t id);
 /// Traces the change in "HWL.Server.Device" when that group is enabled.
 void traceDeviceIDChange(const ControllerBase& controller, std::uint8_t from, std::uint8_t to);
+/// Stores `id` in `stored` when it is accepted, tracing the change; true when it changed (the caller
+/// writes it to the device).
+bool changeDeviceID(const ControllerBase& controller, std::atomic<std::uint8_t>& stored, std::uint8_t id);
 
 /// Where one potentiometer's calibration sits in a user data block.
 struct tCalibrationField

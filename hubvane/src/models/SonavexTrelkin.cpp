@@ -366,12 +366,8 @@ bool SonavexTrelkin::getDeviceID(std::uint8_t& id) const
 
 void SonavexTrelkin::setDeviceID(std::uint8_t id)
 {
-    const std::uint8_t current = m_nDeviceID.load();
-    if (!MultiUnit::acceptsDeviceID(id, current))
-        return;
-    MultiUnit::traceDeviceIDChange(*this, current, id);
-    m_nDeviceID.store(id);
-    writeDeviceData();
+    if (MultiUnit::changeDeviceID(*this, m_nDeviceID, id))
+        writeDeviceData();
 }
 
 bool SonavexTrelkin::getDeviceRevision(std::uint32_t& revision) const
