@@ -4,6 +4,8 @@
 #include "SonavexTrelkinFixture.h"
 #include "vx/hwl2/Assignment.h"
 
+#include <functional>
+
 namespace SonavexTrelkinMappingClientTests
 {
 

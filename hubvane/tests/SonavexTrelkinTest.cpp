@@ -3,7 +3,9 @@
 // the LED brightness.
 #include "vx/hwl2/server/SonavexTrelkin.h"
 #include "SonavexTrelkinFixture.h"
+#include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/server/MIDIPorts.h"
+#include "vx/hwl2/server/SonavexTrelkinMappingClient.h"
 
 namespace SonavexTrelkinTests
 {
