@@ -68,16 +68,6 @@ protected:
         rig().setFeatureReport(208, Bytes(block.begin(), block.begin() + 32));
         rig().setFeatureReport(209, Bytes(block.begin() + 32, block.end()));
     }
-    std::vector<Bytes> featureWrites(std::uint8_t id)
-    {
-        std::vector<Bytes> writes;
-        for (const auto& write : rig().getBus().getWrites(rig().getHandle()))
-        {
-            if (write.nKind == VX::HWL2::TESTING::tVirtualWrite::eFeatureReport && write.nTarget == id)
-                writes.push_back(write.collBytes);
-        }
-        return writes;
-    }
     /// Data bytes 18..22 of input report 1 (the switches).
     bool pushSwitches(std::uint32_t bits)
     {

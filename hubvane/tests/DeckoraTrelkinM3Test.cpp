@@ -126,16 +126,6 @@ protected:
         report[29] = bits;
         return rig().pushInput(report);
     }
-    std::vector<Bytes> featureWrites(std::uint8_t id)
-    {
-        std::vector<Bytes> writes;
-        for (const auto& write : rig().getBus().getWrites(rig().getHandle()))
-        {
-            if (write.nKind == VX::HWL2::TESTING::tVirtualWrite::eFeatureReport && write.nTarget == id)
-                writes.push_back(write.collBytes);
-        }
-        return writes;
-    }
     std::uint64_t mapping() const { return m_pRig->getClients().keyOf("MIDI Mapping"); }
 
     std::shared_ptr<DeckoraTrelkinM3> m_pM3;

@@ -62,16 +62,6 @@ protected:
             report[1 + 8 + s / 8] |= std::uint8_t(1u << (s % 8));
         return rig().pushInput(report);
     }
-    std::vector<Bytes> featureWrites(std::uint8_t id)
-    {
-        std::vector<Bytes> writes;
-        for (const auto& write : rig().getBus().getWrites(rig().getHandle()))
-        {
-            if (write.nKind == VX::HWL2::TESTING::tVirtualWrite::eFeatureReport && write.nTarget == id)
-                writes.push_back(write.collBytes);
-        }
-        return writes;
-    }
 
     std::shared_ptr<DeckoraTrelkinR3MK2> m_pDeck;
     std::uint64_t m_nSetter = 0;
