@@ -232,15 +232,7 @@ void SonavexTrelkin::registerInternalClientsFor(std::shared_ptr<ControllerBase> 
 void SonavexTrelkin::postConnect()
 {
     m_nNumberOfKeys.store(TSD::keysOfProduct(getHIDDeviceInfo().nProductId));
-    const std::uint8_t id = m_nDeviceID.load();
-    if (id != m_nMidiDeviceID)
-    {
-        replaceVirtualMidiPort(
-            std::make_unique<MIDIDevice>(MultiUnit::portName(TSD::s_szPortName, id), false));
-        if (m_pMappingClient != nullptr)
-            m_pMappingClient->setDeviceID(id);
-        m_nMidiDeviceID = id;
-    }
+    followUnitDeviceID(m_nDeviceID.load(), m_pMappingClient, TSD::s_szPortName, false);
     m_pDisplay->initializeDisplays();
     // The mapping client learns of the device before it configures it, so that the first configuration
     // already fits the keyboard's firmware.

@@ -80,9 +80,15 @@ void HIDController::replaceVirtualMidiPort(std::unique_ptr<MIDIDevice> port)
 
 void HIDController::followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient)
 {
+    followUnitDeviceID(id, mappingClient, getDeviceName(), true);
+}
+
+void HIDController::followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient,
+                                       const std::string& portName, bool splitNames)
+{
     if (id == m_nPortDeviceID)
         return;
-    replaceVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), id), true));
+    replaceVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(portName, id), splitNames));
     if (mappingClient != nullptr)
         mappingClient->setDeviceID(id);
     m_nPortDeviceID = id;

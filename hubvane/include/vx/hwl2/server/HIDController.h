@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace VX::HWL2
@@ -82,6 +83,10 @@ protected:
     /// not the one its port was made for, the port "<name> - <id + 1>" replaces it and `mappingClient`
     /// (when there is one) takes the ID. A change while connected waits for the next connection.
     void followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient);
+    /// As above for a port named "<portName> - <id + 1>", with the input and output suffixes only when
+    /// `splitNames` (the keyboards' DAW port has none).
+    void followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient, const std::string& portName,
+                            bool splitNames);
 
     /// The levels last written per LED; 0xFF makes the next update write the LED.
     std::vector<std::uint8_t> m_vecLEDReportCache;

@@ -123,8 +123,6 @@ private:
     std::atomic<std::uint32_t> m_nNumberOfKeys{49};
     std::atomic<std::int32_t> m_nRootKey{48};
     std::atomic<std::uint8_t> m_nDeviceID{0};
-    /// The ID the virtual MIDI port and the mapping client were set up for.
-    std::uint8_t m_nMidiDeviceID = 0;
     std::atomic<std::uint8_t> m_nDetectFlags{0};
     std::atomic<std::uint8_t> m_nDeviceRevision{0};
     std::atomic<std::uint8_t> m_nLEDOnByte{127};
