@@ -1,0 +1,109 @@
+#include "vx/twl/Switcher.h"
+
+#include "ControlKeys.h"
+#include "vx/uia/EventData.h"
+
+namespace VX::TWL
+{
+
+Switcher::~Switcher() = default;
+
+const std::string& Switcher::getClassStatic()
+{
+    static const std::string s_strName("Switcher");
+    return s_strName;
+}
+
+const std::string& Switcher::getClass() const
+{
+    return getClassStatic();
+}
+
+Switcher& Switcher::style(const std::string& text, int first, int count, const char* styleClass)
+{
+    setCanLeft(true);
+    setCanOver(true);
+    setCanHold(true);
+    setText(text);
+    setRange(first, count, true);
+    setInvalid(0);
+    setText(text);
+    return *this;
+}
+
+void Switcher::setValue(int value, bool notify)
+{
+    if (value == m_nValue)
+        return;
+    m_nValue = value;
+    if (notify)
+        m_aSignals.emit<eSignalChanged>(value);
+    setInvalid(0);
+}
+
+void Switcher::setRange(int first, int count, bool notify)
+{
+    m_nFirst = first;
+    m_nCount = count;
+    int value = m_nValue;
+    if (value < first)
+        value = first;
+    else if (value > first + count - 1)
+        value = first + count - 1;
+    if (value == m_nValue)
+        return;
+    m_nValue = value;
+    if (notify)
+        m_aSignals.emit<eSignalChanged>(value);
+    setInvalid(0);
+}
+
+void Switcher::recalcAnimationIndex(int& index) const
+{
+    if (m_nAnimationsForRange > 0 && m_nCount > 0)
+        index += m_nAnimationsForRange * (m_nValue - m_nFirst) / m_nCount;
+}
+
+void Switcher::step()
+{
+    const int next = m_nValue + 1 == m_nFirst + m_nCount ? m_nFirst : m_nValue + 1;
+    if (next == m_nValue)
+        return;
+    m_nValue = next;
+    m_aSignals.emit<eSignalChanged>(next);
+    setInvalid(0);
+}
+
+void Switcher::onMouse(unsigned id, UIA::MouseEventData* data)
+{
+    switch (id)
+    {
+    case eMouseClick + 1:
+        step();
+        break;
+    case eMouseDoubleClick + 1:
+        m_aSignals.emit<eSignalDoubleClick>(data);
+        break;
+    case eMouseClick + 2:
+        m_aSignals.emit<eSignalRightClick>(data);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Switcher::onKey(unsigned id, UIA::KeyEventData* data)
+{
+    if (id != UIA::eEventKeyDown ||
+        (data->key & DETAIL::s_nControlKeyCodeMask) != DETAIL::s_nControlKeyReturn)
+        return false;
+    step();
+    return true;
+}
+
+void Switcher::onStyleSheetChanged()
+{
+    TextPanel<Switcher>::onStyleSheetChanged();
+}
+
+} // namespace VX::TWL
