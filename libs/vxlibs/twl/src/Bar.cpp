@@ -1,6 +1,9 @@
 #include "vx/twl/Bar.h"
 
+#include "vx/gp/Format.h"
+#include "vx/twl/ManagerContainer.h"
 #include "vx/twl/Selector.h"
+#include "vx/twl/StyleSheet.h"
 
 #include <algorithm>
 #include <limits>
@@ -86,7 +89,10 @@ void Bar::setAlignment(eWidgetAlignment alignment)
 Bar& Bar::style(eWidgetAlignment alignment, const char* styleClass)
 {
     setAlignment(alignment);
+    setPaintFunction([](const Bar& bar, PaintContext& context)
+                     { bar.m_aDrawer.drawPanelItem(bar, context); });
     setInvalid(0);
+    styleDefault(styleClass);
     return *this;
 }
 
@@ -249,9 +255,36 @@ void Bar::onAlign()
     arrangeChilds(m_eAlignment, m_nSpacing);
 }
 
+void Bar::logSizeContradiction(const char* property, const char* computedBy) const
+{
+    bool found = false;
+    getStyleProperty<int>(property, 0, &found);
+    if (!found)
+        return;
+    PropertyRuleCollection rules;
+    collectPropertyRules(property, rules);
+    const std::string position = rules.empty() ? std::string()
+                                               : GP::format("%1%:%2%", rules.front()->first.m_aSource.str(),
+                                                            rules.front()->first.m_nLine);
+    StyleSheetErrorsLogSource::log(GP::format("Layout contradiction - %1% of Bar %2% is given at line %3% of "
+                                              "the stylesheet but also computed automatically by %4%!!!",
+                                              property, getId().str(), position, computedBy));
+}
+
 void Bar::onStyleSheetChanged()
 {
+    m_nSpacing = getStyleProperty<int>("spacing", m_nSpacing);
     Widget::onStyleSheetChanged();
+    if (m_fnBreadth)
+        logSizeContradiction(isHorizontal() ? "height" : "width", "styleBreadthXXX");
+    if (!m_bLengthByExtent)
+        return;
+    if (m_nFlex != -1)
+        StyleSheetErrorsLogSource::log(
+            GP::format(" Layout contradiction - Bar %1% has a flexible element, but is "
+                       "also computed automatically by styleLengthXXX!!!",
+                       getId().str()));
+    logSizeContradiction(isHorizontal() ? "width" : "height", "styleLengthXXX");
 }
 
 void Bar::setArrangedWidth(int w)

@@ -25,7 +25,9 @@ Button& Button::style(const std::string& text, const char* styleClass)
     setCanLeft(true);
     setCanOver(true);
     setCanHold(true);
+    installTextPanelPainting();
     setInvalid(0);
+    styleDefault(styleClass);
     setText(text);
     return *this;
 }

@@ -18,8 +18,10 @@ const std::string& Label::getClass() const
 
 Label& Label::style(const std::string& text, const char* styleClass)
 {
+    installTextPanelPainting();
     setInvalid(0);
     setText(text);
+    styleDefault(styleClass);
     return *this;
 }
 

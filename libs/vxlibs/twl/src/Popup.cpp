@@ -2,6 +2,7 @@
 
 #include "ControlKeys.h"
 #include "vx/twl/Pane.h"
+#include "vx/twl/PanelDrawer.h"
 #include "vx/uia/EventData.h"
 
 #include <algorithm>
@@ -38,7 +39,10 @@ const std::string& Popup::getClass() const
 
 Popup& Popup::style(const char* styleClass)
 {
+    setPaintFunction([drawer = PanelDrawer()](const Popup& popup, PaintContext& context)
+                     { drawer.drawPanelItem(popup, context); });
     setInvalid(0);
+    styleDefault(styleClass);
     return *this;
 }
 

@@ -1,5 +1,7 @@
 #include "vx/twl/Stack.h"
 
+#include "vx/twl/PanelDrawer.h"
+
 #include <algorithm>
 
 namespace VX::TWL
@@ -20,7 +22,10 @@ const std::string& Stack::getClass() const
 
 Stack& Stack::style(const char* styleClass)
 {
+    setPaintFunction([drawer = PanelDrawer()](const Stack& stack, PaintContext& context)
+                     { drawer.drawPanelItem(stack, context); });
     setInvalid(0);
+    styleDefault(styleClass);
     return *this;
 }
 

@@ -26,7 +26,10 @@ Switcher& Switcher::style(const std::string& text, int first, int count, const c
     setCanHold(true);
     setText(text);
     setRange(first, count, true);
+    getDrawer().setFrameIndexHook([this](std::int32_t& index) { recalcAnimationIndex(index); });
+    installTextPanelPainting();
     setInvalid(0);
+    styleDefault(styleClass);
     setText(text);
     return *this;
 }
@@ -103,6 +106,7 @@ bool Switcher::onKey(unsigned id, UIA::KeyEventData* data)
 
 void Switcher::onStyleSheetChanged()
 {
+    m_nAnimationsForRange = getStyleProperty<int>("animations_for_range", m_nAnimationsForRange);
     TextPanel<Switcher>::onStyleSheetChanged();
 }
 

@@ -1,6 +1,5 @@
 #include "vx/twl/TextPanel.h"
 
-#include "vx/twl/ManagerContainer.h"
 #include "vx/uia/Font.h"
 
 #include <algorithm>
@@ -30,13 +29,6 @@ GP::Point measureText(const UIA::Font* font, const std::string& text, eTextRotat
         return GP::Point{widest + margin.left + margin.right,
                          lines * lineHeight + margin.top + margin.bottom};
     return GP::Point{lines * lineHeight + margin.left + margin.right, widest + margin.top + margin.bottom};
-}
-
-const UIA::Font* getTextPanelFont(const Widget& widget)
-{
-    (void)widget;
-    ManagerContainer* manager = ManagerContainer::get();
-    return manager != nullptr ? manager->getFont(manager->getDefaultFontData()) : nullptr;
 }
 
 } // namespace VX::TWL::DETAIL

@@ -32,6 +32,14 @@ protected:
         update();
     }
 
+    /// `style` leaves a bar 18 x 18; back to 200 x 40 without bounds.
+    void styleAs(eWidgetAlignment alignment)
+    {
+        m_pBar->style(alignment, nullptr);
+        m_pBar->setMinSize(Point{});
+        m_pBar->setSize(Point{200, 40});
+    }
+
     std::shared_ptr<TestWidget> child(const std::string& name, Point size)
     {
         return addChild(*m_pBar, name, Point{}, size);
@@ -51,7 +59,7 @@ TEST_F(BarTest, NewBarIsAColumnWithoutSpacingOrFlexibleChild)
 
 TEST_F(BarTest, ExtentSumsOuterLengthsAndSpacings)
 {
-    m_pBar->style(eAlignLeftToRight, nullptr);
+    styleAs(eAlignLeftToRight);
     m_pBar->setSpacing(5);
     EXPECT_EQ(m_pBar->getExtent(false), -5) << "an empty bar gives minus the spacing";
     m_pBar->setMargin(Margin{2, 0, 3, 0});
@@ -71,16 +79,16 @@ TEST_F(BarTest, ExtentSumsOuterLengthsAndSpacings)
     EXPECT_EQ(m_pBar->getExtent(false), 70);
 
     // A vertical bar counts heights and its top and bottom margins.
-    m_pBar->style(eAlignBottomToTop, nullptr);
+    styleAs(eAlignBottomToTop);
     m_pBar->setMargin(Margin{2, 1, 3, 4});
     EXPECT_EQ(m_pBar->getExtent(true), 3 * 8 + 2 * 5 + 1 + 4);
-    m_pBar->style(eWidgetAlignment(2), nullptr);
+    styleAs(eWidgetAlignment(2));
     EXPECT_EQ(m_pBar->getExtent(true), 0) << "an alignment that is none of the four";
 }
 
 TEST_F(BarTest, FlexibleChildTakesTheRest)
 {
-    m_pBar->style(eAlignLeftToRight, nullptr);
+    styleAs(eAlignLeftToRight);
     m_pBar->setSpacing(5);
     m_pBar->setMargin(Margin{2, 0, 3, 0});
     auto a = child("a", Point{10, 8});
@@ -97,14 +105,14 @@ TEST_F(BarTest, FlexibleChildTakesTheRest)
     // Vertical: the same on heights.
     a->setSize(Point{10, 8});
     c->setSize(Point{30, 8});
-    m_pBar->style(eAlignTopToBottom, nullptr);
+    styleAs(eAlignTopToBottom);
     update();
     EXPECT_EQ(flex->getSize().y, 40 - (8 + 5) - (8 + 5));
 }
 
 TEST_F(BarTest, FlexIndexRules)
 {
-    m_pBar->style(eAlignLeftToRight, nullptr);
+    styleAs(eAlignLeftToRight);
     auto a = child("a", Point{10, 8});
     auto flex = child("flex", Point{1, 8});
     m_pBar->setFlex(std::make_shared<TestWidget>());
@@ -139,7 +147,8 @@ TEST_F(BarTest, LengthByExtentKeepsItsWidthInAStretchingColumn)
 
 TEST_F(BarTest, BreadthMax)
 {
-    m_pBar->style(eAlignLeftToRight, nullptr).styleBreathMaxAndLengthByExtent();
+    styleAs(eAlignLeftToRight);
+    m_pBar->styleBreathMaxAndLengthByExtent();
     m_pBar->setMargin(Margin{1, 2, 3, 4});
     child("a", Point{10, 8});
     auto tall = child("tall", Point{10, 25});
@@ -151,7 +160,7 @@ TEST_F(BarTest, BreadthMax)
 
 TEST_F(BarTest, BreadthBestFit)
 {
-    m_pBar->style(eAlignLeftToRight, nullptr);
+    styleAs(eAlignLeftToRight);
     m_pBar->setMargin(Margin{0, 1, 0, 2});
     auto a = child("a", Point{10, 8});
     auto b = child("b", Point{10, 8});

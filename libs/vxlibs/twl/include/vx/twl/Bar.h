@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/twl/PanelDrawer.h"
 #include "vx/twl/WidgetTemplate.h"
 
 #include <functional>
@@ -81,12 +82,15 @@ private:
     int lengthMargins(const Margin& margin) const;
     int breadthMargins(const Margin& margin) const;
     void installLengthByExtent();
+    /// Logs that a style rule gives a size the bar also computes ("Breadth" or "Length" in the text).
+    void logSizeContradiction(const char* property, const char* computedBy) const;
 
     eWidgetAlignment m_eAlignment = eAlignTopToBottom;
     int m_nSpacing = 0;
     int m_nFlex = -1;
     tBreadthFunction m_fnBreadth;
     bool m_bLengthByExtent = false;
+    PanelDrawer m_aDrawer;
 };
 
 } // namespace VX::TWL

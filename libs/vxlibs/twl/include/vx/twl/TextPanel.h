@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/twl/Canvas.h"
+#include "vx/twl/PanelDrawer.h"
 #include "vx/twl/WidgetTemplate.h"
 
 #include <string>
@@ -21,13 +22,12 @@ namespace DETAIL
 /// font the lines are 0 wide and 10 high, as a font without a face measures.
 GP::Point measureText(const UIA::Font* font, const std::string& text, eTextRotation rotation,
                       const Margin& margin);
-/// The font a text panel measures with: the widget's style font.
-const UIA::Font* getTextPanelFont(const Widget& widget);
 
 } // namespace DETAIL
 
-/// A control with one text: keeps it, measures it with the widget's font and margins, and can size the
-/// widget to it (`autoResizeToText`, set by the user after construction).
+/// A control with one text: keeps it, owns the panel drawer that paints it, measures it with the widget's
+/// font and margins, and can size the widget to it (`autoResizeToText`, set by the user after
+/// construction). Its controls' `style` operations install the drawer's text-panel painting.
 template <class T>
 class TextPanel : public WidgetTemplate<T>
 {
@@ -72,14 +72,15 @@ public:
     }
     int getWidthForText(const std::string& text) const
     {
-        return DETAIL::measureText(DETAIL::getTextPanelFont(*this), text, m_eTextRotation, this->getMargin())
-            .x;
+        return DETAIL::measureText(this->getFontProperty(), text, m_eTextRotation, this->getMargin()).x;
     }
     int getHeightForText(const std::string& text) const
     {
-        return DETAIL::measureText(DETAIL::getTextPanelFont(*this), text, m_eTextRotation, this->getMargin())
-            .y;
+        return DETAIL::measureText(this->getFontProperty(), text, m_eTextRotation, this->getMargin()).y;
     }
+
+    const PanelDrawer& getDrawer() const { return m_aDrawer; }
+    PanelDrawer& getDrawer() { return m_aDrawer; }
 
     /// A new font or new margins resize an auto-resizing panel.
     void onStyleSheetChanged() override
@@ -88,8 +89,17 @@ public:
         autoResize();
     }
 
+protected:
+    /// The paint function of the control's `style`: the text panel drawn by its own drawer.
+    void installTextPanelPainting()
+    {
+        this->setPaintFunction([](const T& control, PaintContext& context)
+                               { control.getDrawer().drawTextPanelItem(control, context); });
+    }
+
 private:
     std::string m_strText;
+    PanelDrawer m_aDrawer;
     eTextRotation m_eTextRotation = eRotationNone;
 };
 
