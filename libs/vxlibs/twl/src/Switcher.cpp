@@ -3,6 +3,8 @@
 #include "ControlKeys.h"
 #include "vx/uia/EventData.h"
 
+#include <climits>
+
 namespace VX::TWL
 {
 
@@ -48,11 +50,13 @@ void Switcher::setRange(int first, int count, bool notify)
 {
     m_nFirst = first;
     m_nCount = count;
+    // In 64 bits: a range near the ends of int must not overflow.
+    const long long last = static_cast<long long>(first) + count - 1;
     int value = m_nValue;
     if (value < first)
         value = first;
-    else if (value > first + count - 1)
-        value = first + count - 1;
+    else if (value > last)
+        value = static_cast<int>(last);
     if (value == m_nValue)
         return;
     m_nValue = value;
@@ -64,12 +68,16 @@ void Switcher::setRange(int first, int count, bool notify)
 void Switcher::recalcAnimationIndex(int& index) const
 {
     if (m_nAnimationsForRange > 0 && m_nCount > 0)
-        index += m_nAnimationsForRange * (m_nValue - m_nFirst) / m_nCount;
+        index += static_cast<int>(static_cast<long long>(m_nAnimationsForRange) *
+                                  (static_cast<long long>(m_nValue) - m_nFirst) / m_nCount);
 }
 
 void Switcher::step()
 {
-    const int next = m_nValue + 1 == m_nFirst + m_nCount ? m_nFirst : m_nValue + 1;
+    const long long following = static_cast<long long>(m_nValue) + 1;
+    const int next = following == static_cast<long long>(m_nFirst) + m_nCount || following > INT_MAX
+                         ? m_nFirst
+                         : static_cast<int>(following);
     if (next == m_nValue)
         return;
     m_nValue = next;
