@@ -1,5 +1,6 @@
 #include "vx/twl/Bar.h"
 
+#include "ChildIndex.h"
 #include "vx/gp/Format.h"
 #include "vx/twl/ManagerContainer.h"
 #include "vx/twl/Selector.h"
@@ -106,9 +107,7 @@ void Bar::setSpacing(int spacing)
 
 void Bar::setFlex(const std::shared_ptr<Widget>& child)
 {
-    const tChildren& children = getChildren();
-    const auto it = std::find(children.begin(), children.end(), child);
-    setFlex(child && it != children.end() ? int(it - children.begin()) : -1);
+    setFlex(DETAIL::indexOfChild(*this, child));
 }
 
 void Bar::setFlex(int index)
@@ -119,22 +118,23 @@ void Bar::setFlex(int index)
     setAlign();
 }
 
-Bar& Bar::styleBreadthBestFit()
+Bar& Bar::installBreadth(void (Bar::*step)())
 {
-    m_fnBreadth = &Bar::setBreadthBestFit;
-    setChildsAlignedFunction(&Bar::setBreadthBestFit);
+    m_fnBreadth = step;
+    setChildsAlignedFunction(step);
     m_bLengthByExtent = false;
     setAlign();
     return *this;
 }
 
+Bar& Bar::styleBreadthBestFit()
+{
+    return installBreadth(&Bar::setBreadthBestFit);
+}
+
 Bar& Bar::styleBreadthMax()
 {
-    m_fnBreadth = &Bar::setBreadthMax;
-    setChildsAlignedFunction(&Bar::setBreadthMax);
-    m_bLengthByExtent = false;
-    setAlign();
-    return *this;
+    return installBreadth(&Bar::setBreadthMax);
 }
 
 void Bar::installLengthByExtent()

@@ -1,5 +1,6 @@
 #include "vx/twl/Stack.h"
 
+#include "ChildIndex.h"
 #include "vx/twl/PanelDrawer.h"
 
 #include <algorithm>
@@ -31,9 +32,7 @@ Stack& Stack::style(const char* styleClass)
 
 void Stack::setTop(const std::shared_ptr<Widget>& child)
 {
-    const tChildren& children = getChildren();
-    const auto it = std::find(children.begin(), children.end(), child);
-    setTop(child && it != children.end() ? int(it - children.begin()) : -1);
+    setTop(DETAIL::indexOfChild(*this, child));
 }
 
 void Stack::setTop(int index)

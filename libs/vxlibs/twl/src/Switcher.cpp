@@ -57,12 +57,7 @@ void Switcher::setRange(int first, int count, bool notify)
         value = first;
     else if (value > last)
         value = static_cast<int>(last);
-    if (value == m_nValue)
-        return;
-    m_nValue = value;
-    if (notify)
-        m_aSignals.emit<eSignalChanged>(value);
-    setInvalid(0);
+    setValue(value, notify);
 }
 
 void Switcher::recalcAnimationIndex(int& index) const
@@ -78,11 +73,7 @@ void Switcher::step()
     const int next = following == static_cast<long long>(m_nFirst) + m_nCount || following > INT_MAX
                          ? m_nFirst
                          : static_cast<int>(following);
-    if (next == m_nValue)
-        return;
-    m_nValue = next;
-    m_aSignals.emit<eSignalChanged>(next);
-    setInvalid(0);
+    setValue(next, true);
 }
 
 void Switcher::onMouse(unsigned id, UIA::MouseEventData* data)

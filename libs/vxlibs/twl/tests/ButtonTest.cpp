@@ -55,31 +55,6 @@ protected:
         update();
     }
 
-    void button(Point p, std::uint32_t code, std::uint32_t state, std::uint32_t modifiers = 0)
-    {
-        UIA::MouseButtonEventData data;
-        data.position = p;
-        data.button = code;
-        data.state = state;
-        data.modifiers = modifiers;
-        m_aPane.onEvent(UIA::eEventMouseButton, &data);
-    }
-    void click(Point p, std::uint32_t code = 1, std::uint32_t firstState = s_nDown)
-    {
-        button(p, code, firstState);
-        button(p, code, s_nUp);
-    }
-    void move(Point p, std::uint32_t id = UIA::eEventMouseMove)
-    {
-        UIA::MouseEventData data;
-        data.position = p;
-        m_aPane.onEvent(id, &data);
-    }
-    void ticks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            m_aPane.executeTimers();
-    }
     bool key(std::uint32_t value, bool firstPress, unsigned id = UIA::eEventKeyDown)
     {
         UIA::KeyDownEventData data;
@@ -101,12 +76,12 @@ protected:
 TEST_F(ButtonTest, ClickAndDoubleClick)
 {
     const Point inside{20, 20};
-    click(inside, 1, s_nDown);
+    sendClick(inside);
     EXPECT_EQ(take(), (tLog{"0", "8", "1"}));
     EXPECT_FALSE(m_vecRecords.back().doubleClick);
     m_vecRecords.clear();
 
-    click(inside, 1, s_nDouble);
+    sendClick(inside, 1, s_nDouble);
     EXPECT_EQ(take(), (tLog{"0", "0", "1", "8"})) << "the second release makes no click";
     ASSERT_EQ(m_vecRecords.size(), 3u);
     EXPECT_FALSE(m_vecRecords[0].doubleClick);
@@ -114,8 +89,8 @@ TEST_F(ButtonTest, ClickAndDoubleClick)
     EXPECT_TRUE(m_vecRecords[2].doubleClick);
 
     m_pButton->doubleClickSignal = true;
-    click(inside, 1, s_nDown);
-    click(inside, 1, s_nDouble);
+    sendClick(inside);
+    sendClick(inside, 1, s_nDouble);
     EXPECT_EQ(take(), (tLog{"0", "8", "1", "0", "0", "2", "8"}));
 }
 
@@ -129,55 +104,55 @@ TEST_F(ButtonTest, PressCarriesModifiersAndLocalPosition)
             EXPECT_EQ(d->modifiers, UIA::eModShift);
             EXPECT_TRUE(d->initial);
         });
-    button(Point{25, 17}, 1, s_nDown, UIA::eModShift);
+    sendButton(Point{25, 17}, 1, s_nDown, UIA::eModShift);
     EXPECT_EQ(pressed, (Point{15, 7}));
 }
 
 TEST_F(ButtonTest, HeldButtonRepeatsUntilReleasedEvenOutside)
 {
-    button(Point{20, 20}, 1, s_nDown);
+    sendButton(Point{20, 20}, 1, s_nDown);
     take();
-    ticks(4);
+    runTimers(4);
     EXPECT_TRUE(take().empty());
-    ticks(1);
+    runTimers(1);
     EXPECT_EQ(take(), (tLog{"5"}));
-    ticks(3);
+    runTimers(3);
     EXPECT_EQ(take(), (tLog{"5", "5", "5"}));
-    move(Point{150, 80}, UIA::eEventMouseDrag);
-    ticks(2);
+    sendMouse(UIA::eEventMouseDrag, Point{150, 80});
+    runTimers(2);
     EXPECT_EQ(take(), (tLog{"5", "5"})) << "dragging off the button does not stop the repetition";
-    button(Point{150, 80}, 1, s_nUp);
+    sendButton(Point{150, 80}, 1, s_nUp);
     EXPECT_EQ(take(), (tLog{"8"}));
-    ticks(10);
+    runTimers(10);
     EXPECT_TRUE(take().empty());
 }
 
 TEST_F(ButtonTest, HoverTimeOut)
 {
     m_pButton->hoverDelay = 7;
-    move(Point{20, 20});
+    sendMouse(UIA::eEventMouseMove, Point{20, 20});
     EXPECT_EQ(take(), (tLog{"3"}));
-    ticks(6);
+    runTimers(6);
     EXPECT_TRUE(take().empty());
-    ticks(1);
+    runTimers(1);
     EXPECT_EQ(take(), (tLog{"6"}));
-    ticks(20);
+    runTimers(20);
     EXPECT_TRUE(take().empty()) << "the hover time-out is not re-armed";
 
     // Leaving early cancels it without signal 6.
-    move(Point{150, 80});
-    move(Point{20, 20});
-    ticks(3);
-    move(Point{150, 80});
-    ticks(20);
+    sendMouse(UIA::eEventMouseMove, Point{150, 80});
+    sendMouse(UIA::eEventMouseMove, Point{20, 20});
+    runTimers(3);
+    sendMouse(UIA::eEventMouseMove, Point{150, 80});
+    runTimers(20);
     EXPECT_EQ(take(), (tLog{"7", "3", "7"}));
 
     // A press cuts it short: 6 comes before 0, and the repetition takes the timer over.
-    move(Point{20, 20});
-    ticks(2);
-    button(Point{20, 20}, 1, s_nDown);
+    sendMouse(UIA::eEventMouseMove, Point{20, 20});
+    runTimers(2);
+    sendButton(Point{20, 20}, 1, s_nDown);
     EXPECT_EQ(take(), (tLog{"3", "6", "0"}));
-    ticks(5);
+    runTimers(5);
     EXPECT_EQ(take(), (tLog{"5"}));
 }
 
@@ -220,11 +195,11 @@ TEST_F(ButtonTest, ReturnKey)
 
 TEST_F(ButtonTest, RightClickEmitsOnlyFourMiddleClickNothing)
 {
-    click(Point{20, 20}, 2);
+    sendClick(Point{20, 20}, 2);
     EXPECT_EQ(take(), (tLog{"4"}));
-    click(Point{20, 20}, 4);
+    sendClick(Point{20, 20}, 4);
     EXPECT_TRUE(take().empty());
-    ticks(10);
+    runTimers(10);
     EXPECT_TRUE(take().empty());
 }
 
@@ -234,7 +209,7 @@ TEST_F(ButtonTest, SecondConnectReplacesTheFirstSlot)
     int second = 0;
     m_pButton->connect<8>([&] { ++first; });
     m_pButton->connect<8>([&] { ++second; });
-    click(Point{20, 20});
+    sendClick(Point{20, 20});
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 }

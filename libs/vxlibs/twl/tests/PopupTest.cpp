@@ -49,20 +49,6 @@ protected:
             update();
         return m_pPopup->getPaneRect();
     }
-    void button(Point p, std::uint32_t code, std::uint32_t state)
-    {
-        UIA::MouseButtonEventData data;
-        data.position = p;
-        data.button = code;
-        data.state = state;
-        m_aPane.onEvent(UIA::eEventMouseButton, &data);
-    }
-    void move(Point p)
-    {
-        UIA::MouseEventData data;
-        data.position = p;
-        m_aPane.onEvent(UIA::eEventMouseMove, &data);
-    }
     bool isOpen() const { return m_pPopup->getParent() != nullptr; }
 };
 
@@ -124,27 +110,27 @@ TEST_F(PopupTest, PressOutsideClosesACapturingPopupAndIsTaken)
         m_pRoot->m_vecMouse.clear();
         m_nClosed = 0;
         // A move and a release outside pass.
-        move(Point{10, 10});
-        button(Point{10, 10}, code, s_nUp);
+        sendMouse(UIA::eEventMouseMove, Point{10, 10});
+        sendButton(Point{10, 10}, code, s_nUp);
         EXPECT_TRUE(isOpen()) << code;
         EXPECT_FALSE(m_pRoot->m_vecMouse.empty()) << code;
         m_pRoot->m_vecMouse.clear();
-        button(Point{10, 10}, code, code == 4 ? s_nDouble : s_nDown);
+        sendButton(Point{10, 10}, code, code == 4 ? s_nDouble : s_nDown);
         EXPECT_FALSE(isOpen()) << code;
         EXPECT_EQ(m_nClosed, 1) << code;
         // The pane treats a taken event as the pointer leaving the tree: the root only hears that.
         EXPECT_EQ(m_pRoot->m_vecMouse, (std::vector<unsigned>{Widget::eMouseLeft}))
             << "the press reaches no other widget, button " << code;
         EXPECT_TRUE(m_aPane.getOverlays().empty());
-        button(Point{10, 10}, code, s_nUp);
+        sendButton(Point{10, 10}, code, s_nUp);
     }
 }
 
 TEST_F(PopupTest, PressInsideGoesToTheContent)
 {
     open(Point{80, 60}, Rect{0, 0, 20, 20}, Popup::ePopupBelow);
-    button(Point{110, 110}, 1, s_nDown);
-    button(Point{110, 110}, 1, s_nUp);
+    sendButton(Point{110, 110}, 1, s_nDown);
+    sendButton(Point{110, 110}, 1, s_nUp);
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(m_pContent->m_vecMouse, (std::vector<unsigned>{100002, 100008, 100014}));
 }
@@ -154,9 +140,9 @@ TEST_F(PopupTest, PopupsThatStayOpen)
     // The class-wide switch.
     open(Point{80, 60}, Rect{0, 0, 20, 20}, Popup::ePopupBelow);
     Popup::s_bAvoidCloseOnMouseClicks = true;
-    button(Point{10, 10}, 1, s_nDown);
+    sendButton(Point{10, 10}, 1, s_nDown);
     Popup::s_bAvoidCloseOnMouseClicks = false;
-    button(Point{10, 10}, 1, s_nUp);
+    sendButton(Point{10, 10}, 1, s_nUp);
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(m_nClosed, 0);
     m_pPopup->hide();
@@ -167,8 +153,8 @@ TEST_F(PopupTest, PopupsThatStayOpen)
     plain->setPopupPosition(Point{0, 0});
     m_pAnchor->insertChild(plain, "plain");
     update();
-    button(Point{10, 10}, 1, s_nDown);
-    button(Point{10, 10}, 1, s_nUp);
+    sendButton(Point{10, 10}, 1, s_nDown);
+    sendButton(Point{10, 10}, 1, s_nUp);
     EXPECT_TRUE(plain->getParent() != nullptr);
 }
 

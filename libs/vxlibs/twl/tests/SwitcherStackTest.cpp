@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr std::uint32_t s_nDown = 1;
-constexpr std::uint32_t s_nUp = 2;
 constexpr std::uint32_t s_nDouble = 3;
 
 /// A switcher at (10, 10) 40 x 20; its signals write "v<value>", "dc" and "rc" into one log.
@@ -42,18 +41,9 @@ protected:
         update();
     }
 
-    void button(std::uint32_t code, std::uint32_t state)
+    void click(std::uint32_t code = 1, std::uint32_t pressState = s_nDown)
     {
-        UIA::MouseButtonEventData data;
-        data.position = Point{20, 20};
-        data.button = code;
-        data.state = state;
-        m_aPane.onEvent(UIA::eEventMouseButton, &data);
-    }
-    void click(std::uint32_t code = 1, std::uint32_t firstState = s_nDown)
-    {
-        button(code, firstState);
-        button(code, s_nUp);
+        sendClick(Point{20, 20}, code, pressState);
     }
     std::vector<std::string> take()
     {

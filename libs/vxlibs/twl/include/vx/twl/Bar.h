@@ -81,6 +81,8 @@ private:
     /// Both margins on the length (breadth) axis.
     int lengthMargins(const Margin& margin) const;
     int breadthMargins(const Margin& margin) const;
+    /// A breadth mode: the step before the children are placed and after they were aligned.
+    Bar& installBreadth(void (Bar::*step)());
     void installLengthByExtent();
     /// Logs that a style rule gives a size the bar also computes ("Breadth" or "Length" in the text).
     void logSizeContradiction(const char* property, const char* computedBy) const;
