@@ -20,6 +20,18 @@ constexpr GP::Rect s_rectPanelB{160, 20, 300, 120};
 constexpr GP::Rect s_rectPanelB1{170, 50, 290, 80};
 constexpr GP::Rect s_rectBar{20, 130, 300, 190};
 
+/// The section of controls: a column (Bar) of a button, a label counting its clicks, a switcher and the
+/// opener of a popup, 30 pixels high each, 10 pixels of margin and spacing.
+constexpr int s_nControlsSpacing = 10;
+constexpr GP::Rect s_rectControls{330, 10, 630, 300};
+constexpr GP::Rect s_rectButton{340, 20, 620, 50};
+constexpr GP::Rect s_rectIndicator{340, 60, 620, 90};
+constexpr GP::Rect s_rectSwitcher{340, 100, 620, 130};
+constexpr GP::Rect s_rectPopupOpener{340, 140, 620, 170};
+/// The popup's content (a size); the popup opens below the opener with one pixel of margin around it.
+constexpr GP::Rect s_rectPopupContent{0, 0, 200, 60};
+constexpr GP::Rect s_rectPopup{340, 170, 542, 232};
+
 /// The centre of a rectangle.
 constexpr GP::Point centreOf(const GP::Rect& rect)
 {

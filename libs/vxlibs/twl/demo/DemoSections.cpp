@@ -20,6 +20,7 @@ void addPanelsSection(Widget& root, const GP::Rect& rootRect)
 void buildDemoTree(Widget& root, const GP::Rect& rootRect)
 {
     addPanelsSection(root, rootRect);
+    addControlsSection(root, rootRect);
 }
 
 } // namespace VX::TWL::Demo

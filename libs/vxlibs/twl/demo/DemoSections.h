@@ -16,6 +16,9 @@ namespace VX::TWL::Demo
 /// Nested panels and a bar (DemoLayout.h).
 void addPanelsSection(Widget& root, const GP::Rect& rootRect);
 
+/// Button, click counter, switcher and popup in a column (DemoControls.cpp).
+void addControlsSection(Widget& root, const GP::Rect& rootRect);
+
 /// Every section under the root.
 void buildDemoTree(Widget& root, const GP::Rect& rootRect);
 

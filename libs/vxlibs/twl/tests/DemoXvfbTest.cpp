@@ -140,3 +140,76 @@ TEST(TwlDemo, PanelsShowTheirColoursAndFollowThePointer)
 }
 
 } // namespace DemoXvfbTests
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+constexpr std::uint32_t s_nButton = 0x4060A0;
+constexpr std::uint32_t s_nButtonOver = 0x5070B0;
+constexpr std::uint32_t s_nButtonDown = 0x203060;
+constexpr std::uint32_t s_nIndicator = 0x606060;
+constexpr std::uint32_t s_nClicked = 0x00C000;
+constexpr std::uint32_t s_nSwitcherOne = 0x40A040;
+constexpr std::uint32_t s_nSwitcherTwo = 0xA04040;
+constexpr std::uint32_t s_nPopup = 0xE0C000;
+
+/// A point of a control away from its text (drawn from the left) and its border.
+Point fillOf(const VX::GP::Rect& rect)
+{
+    return Point{rect.x2 - 8, rect.y1 + 4};
+}
+
+void clickAt(const Point& windowPoint)
+{
+    const Point p = onScreen(windowPoint);
+    xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"});
+}
+
+} // namespace
+
+TEST(TwlDemo, ControlsClickStepAndOpenAPopup)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo;
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+    const Point button = fillOf(s_rectButton);
+    const Point indicator = fillOf(s_rectIndicator);
+    const Point switcher = fillOf(s_rectSwitcher);
+    const Point away{s_rectControls.x2 - 5, s_rectControls.y2 - 5};
+    ASSERT_TRUE(waitForColour(button, s_nButton, s_nStartTime)) << "the demo's button shows " << seen(button);
+    EXPECT_EQ(screenPixel(onScreen(indicator)), s_nIndicator) << seen(indicator);
+
+    // The pressed look while the button is held; the click slot runs at the release.
+    const Point pointer = onScreen(button);
+    xdotool({"mousemove", std::to_string(pointer.x), std::to_string(pointer.y)});
+    EXPECT_TRUE(waitForColour(button, s_nButtonOver, s_nChangeTime)) << "hovered: " << seen(button);
+    xdotool({"mousedown", "1"});
+    EXPECT_TRUE(waitForColour(button, s_nButtonDown, s_nChangeTime)) << "held: " << seen(button);
+    EXPECT_EQ(screenPixel(onScreen(indicator)), s_nIndicator) << "no click before the release";
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitForColour(indicator, s_nClicked, s_nChangeTime)) << "clicked: " << seen(indicator);
+
+    // Two clicks step the switcher twice; they are far enough apart not to make a double click.
+    clickAt(Point{s_rectSwitcher.x1 + 60, switcher.y});
+    clickAt(away);
+    EXPECT_TRUE(waitForColour(switcher, s_nSwitcherOne, s_nChangeTime)) << "value 1: " << seen(switcher);
+    clickAt(Point{s_rectSwitcher.x1 + 160, switcher.y});
+    clickAt(away);
+    EXPECT_TRUE(waitForColour(switcher, s_nSwitcherTwo, s_nChangeTime)) << "value 2: " << seen(switcher);
+
+    // The popup opens below its opener; a click outside closes it and shows the column again.
+    const Point popup = fillOf(s_rectPopup);
+    const std::optional<std::uint32_t> beneath = screenPixel(onScreen(popup));
+    clickAt(centreOf(s_rectPopupOpener));
+    EXPECT_TRUE(waitForColour(popup, s_nPopup, s_nChangeTime)) << "open: " << seen(popup);
+    clickAt(away);
+    ASSERT_TRUE(beneath.has_value());
+    EXPECT_TRUE(waitForColour(popup, *beneath, s_nChangeTime)) << "closed: " << seen(popup);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests

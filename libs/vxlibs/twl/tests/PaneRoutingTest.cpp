@@ -36,21 +36,6 @@ protected:
 
     void align() { update(); }
 
-    void button(Point p, std::uint32_t code, std::uint32_t state, std::uint32_t modifiers = 0)
-    {
-        UIA::MouseButtonEventData data;
-        data.position = p;
-        data.button = code;
-        data.state = state;
-        data.modifiers = modifiers;
-        m_aPane.onEvent(UIA::eEventMouseButton, &data);
-    }
-    void mouse(unsigned id, Point p)
-    {
-        UIA::MouseEventData data;
-        data.position = p;
-        m_aPane.onEvent(id, &data);
-    }
     void wheel(Point p, int delta)
     {
         UIA::MouseWheelEventData data;
@@ -65,10 +50,10 @@ protected:
 
 TEST_F(PaneRoutingTest, PressAndReleaseOnOneWidgetClicks)
 {
-    button(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
     EXPECT_EQ(m_aPane.getPressedWidget(), m_pA.get());
     EXPECT_TRUE(m_pA->isDown());
-    button(Point{25, 30}, s_nLeft, s_nUp);
+    sendButton(Point{25, 30}, s_nLeft, s_nUp);
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{100002, 100008, 100014}));
     EXPECT_EQ(m_pA->m_vecMousePoints[0], (Point{10, 10})) << "local to the widget";
     EXPECT_EQ(m_pA->m_vecMousePoints[1], (Point{15, 20}));
@@ -76,8 +61,8 @@ TEST_F(PaneRoutingTest, PressAndReleaseOnOneWidgetClicks)
 
     // Released over another widget: only the release, local to the pressed widget.
     m_pA->m_vecMouse.clear();
-    button(Point{20, 20}, s_nLeft, s_nDown);
-    button(Point{110, 20}, s_nLeft, s_nUp);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{110, 20}, s_nLeft, s_nUp);
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{100002, 100008}));
     EXPECT_EQ(m_pA->m_vecMousePoints.back(), (Point{100, 10}));
     EXPECT_TRUE(m_pB->m_vecMouse.empty());
@@ -85,23 +70,23 @@ TEST_F(PaneRoutingTest, PressAndReleaseOnOneWidgetClicks)
 
 TEST_F(PaneRoutingTest, DoubleClickSequence)
 {
-    button(Point{20, 20}, s_nLeft, s_nDown);
-    button(Point{20, 20}, s_nLeft, s_nUp);
-    button(Point{20, 20}, s_nLeft, s_nDouble);
-    button(Point{20, 20}, s_nLeft, s_nUp);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{20, 20}, s_nLeft, s_nUp);
+    sendButton(Point{20, 20}, s_nLeft, s_nDouble);
+    sendButton(Point{20, 20}, s_nLeft, s_nUp);
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{100002, 100008, 100014, 100002, 100020, 100008}));
     m_pA->m_vecMouse.clear();
-    button(Point{20, 20}, s_nLeft, s_nDown);
-    button(Point{20, 20}, s_nLeft, s_nUp);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{20, 20}, s_nLeft, s_nUp);
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{100002, 100008, 100014}))
         << "a later click clicks again";
 }
 
 TEST_F(PaneRoutingTest, ReleasingOneButtonReleasesAllHeld)
 {
-    button(Point{20, 20}, s_nLeft, s_nDown);
-    button(Point{110, 20}, s_nRight, s_nDown);
-    button(Point{110, 20}, s_nRight, s_nUp);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{110, 20}, s_nRight, s_nDown);
+    sendButton(Point{110, 20}, s_nRight, s_nUp);
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{100002, 100003, 100008, 100009}));
     EXPECT_TRUE(m_pB->m_vecMouse.empty());
     EXPECT_EQ(m_aPane.getPressedWidget(), nullptr);
@@ -116,11 +101,11 @@ TEST_F(PaneRoutingTest, PressOnADisabledWidgetCapturesNothing)
     m_pB->setFocus();
     m_pA->setEnabled(false);
     align();
-    button(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
     EXPECT_EQ(m_aPane.getPressedWidget(), nullptr);
     EXPECT_FALSE(m_aPane.isButtonHeld(s_nLeft));
     EXPECT_EQ(m_aPane.getFocusWidget(), m_pB.get());
-    mouse(UIA::eEventMouseDrag, Point{22, 22});
+    sendMouse(UIA::eEventMouseDrag, Point{22, 22});
     EXPECT_TRUE(m_pA->m_vecMouse.empty());
     EXPECT_TRUE(m_pRoot->m_vecMouse.empty());
 }
@@ -138,7 +123,7 @@ TEST_F(PaneRoutingTest, WheelGoesToTheWidgetUnderThePointer)
     wheel(Point{199, 99}, 1);
     EXPECT_EQ(m_pRoot->m_vecWheel, (std::vector<int>{-1}));
 
-    button(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
     wheel(Point{30, 30}, 3);
     EXPECT_EQ(m_pA->m_vecWheel.size(), 2u) << "never during a capture";
 }
@@ -146,21 +131,21 @@ TEST_F(PaneRoutingTest, WheelGoesToTheWidgetUnderThePointer)
 TEST_F(PaneRoutingTest, HoverEnterAndLeave)
 {
     m_pA->setCanOver(true);
-    mouse(UIA::eEventMouseMove, Point{20, 20});
+    sendMouse(UIA::eEventMouseMove, Point{20, 20});
     EXPECT_TRUE(m_pA->isOver());
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{1004, 1002}));
-    mouse(UIA::eEventMouseMove, Point{110, 20});
+    sendMouse(UIA::eEventMouseMove, Point{110, 20});
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{1004, 1002, 1005}));
     EXPECT_EQ(m_pB->m_vecMouse, (std::vector<unsigned>{1004, 1002}));
-    mouse(UIA::eEventMouseLeave, Point{110, 20});
+    sendMouse(UIA::eEventMouseLeave, Point{110, 20});
     EXPECT_EQ(m_pB->m_vecMouse.back(), 1005u);
     EXPECT_EQ(m_aPane.getHoverWidget(), nullptr);
 
     // While a widget holds the capture the hover stays, and it is told when the pointer is not over it.
-    button(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
     m_pA->m_vecMouse.clear();
     align();
-    mouse(UIA::eEventMouseDrag, Point{110, 20});
+    sendMouse(UIA::eEventMouseDrag, Point{110, 20});
     EXPECT_EQ(m_aPane.getHoverWidget(), m_pA.get());
     EXPECT_NE(m_pA->getInvalidAspects(), 0u);
     EXPECT_EQ(m_pA->m_vecMouse, (std::vector<unsigned>{100026}));
@@ -171,8 +156,8 @@ TEST_F(PaneRoutingTest, WindowLosingKeyOrFocusDropsHoverCaptureAndFocus)
 {
     m_pA->setCanOver(true);
     m_pA->setCanFocus(true);
-    mouse(UIA::eEventMouseMove, Point{20, 20});
-    button(Point{20, 20}, s_nLeft, s_nDown);
+    sendMouse(UIA::eEventMouseMove, Point{20, 20});
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
     ASSERT_EQ(m_aPane.getFocusWidget(), m_pA.get());
     UIA::EventData none;
     EXPECT_TRUE(m_aPane.onEvent(UIA::eEventWndDeactivated, &none));
@@ -194,8 +179,8 @@ TEST_F(PaneRoutingTest, DestroyingWidgetsMidInteractionLeavesNothingDangling)
     edit->setCanOver(true);
     edit->setTimer(3);
     align();
-    mouse(UIA::eEventMouseMove, Point{20, 70});
-    button(Point{20, 70}, s_nLeft, s_nDown);
+    sendMouse(UIA::eEventMouseMove, Point{20, 70});
+    sendButton(Point{20, 70}, s_nLeft, s_nDown);
     ASSERT_EQ(m_aPane.getPressedWidget(), edit.get());
     ASSERT_EQ(m_aPane.getFocusWidget(), edit.get());
     ASSERT_EQ(m_aPane.getInputWidget(), edit.get());
@@ -210,7 +195,7 @@ TEST_F(PaneRoutingTest, DestroyingWidgetsMidInteractionLeavesNothingDangling)
             panel->eraseChild(*raw);
     };
     edit.reset();
-    mouse(UIA::eEventMouseDrag, Point{25, 75});
+    sendMouse(UIA::eEventMouseDrag, Point{25, 75});
     EXPECT_EQ(m_aPane.getPressedWidget(), nullptr);
     EXPECT_EQ(m_aPane.getHoverWidget(), nullptr);
     EXPECT_EQ(m_aPane.getEnteredWidget(), nullptr);
@@ -220,8 +205,8 @@ TEST_F(PaneRoutingTest, DestroyingWidgetsMidInteractionLeavesNothingDangling)
     EXPECT_EQ(m_aPane.getWidgetTimer(raw), 0);
 
     // Everything after it runs on what is left (AddressSanitizer watches).
-    button(Point{25, 75}, s_nLeft, s_nUp);
-    mouse(UIA::eEventMouseMove, Point{30, 70});
+    sendButton(Point{25, 75}, s_nLeft, s_nUp);
+    sendMouse(UIA::eEventMouseMove, Point{30, 70});
     m_aPane.executeTimers();
     m_aPane.resetInput();
     EXPECT_EQ(m_aPane.getWidgetTimer(raw), -1);
@@ -291,9 +276,9 @@ TEST_F(PaneRoutingTest, FilterTakingAClickOutsideActsAsLeaving)
     popup->setSize(Point{20, 20});
     m_pA->setCanOver(true);
     align();
-    mouse(UIA::eEventMouseMove, Point{20, 20});
+    sendMouse(UIA::eEventMouseMove, Point{20, 20});
     ASSERT_EQ(m_aPane.getEnteredWidget(), m_pA.get());
-    button(Point{20, 20}, s_nLeft, s_nDown);
+    sendButton(Point{20, 20}, s_nLeft, s_nDown);
     EXPECT_EQ(m_aPane.getPressedWidget(), nullptr);
     EXPECT_EQ(m_aPane.getHoverWidget(), nullptr);
     EXPECT_EQ(m_aPane.getEnteredWidget(), nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/EventData.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,37 @@ protected:
         GP::Region dirty;
         m_aPane.update(dirty);
         return dirty;
+    }
+
+    /// The window's button event at a pane point: button 1 left, 2 right, 4 middle; state 1 down, 2 up,
+    /// 3 the press of a double click.
+    void sendButton(GP::Point p, std::uint32_t code, std::uint32_t state, std::uint32_t modifiers = 0)
+    {
+        UIA::MouseButtonEventData data;
+        data.position = p;
+        data.button = code;
+        data.state = state;
+        data.modifiers = modifiers;
+        m_aPane.onEvent(UIA::eEventMouseButton, &data);
+    }
+    /// A press (or double-click press) and its release at one point.
+    void sendClick(GP::Point p, std::uint32_t code = 1, std::uint32_t pressState = 1)
+    {
+        sendButton(p, code, pressState);
+        sendButton(p, code, 2);
+    }
+    /// Another mouse event of the window (move, drag, enter, leave) at a pane point.
+    void sendMouse(unsigned id, GP::Point p)
+    {
+        UIA::MouseEventData data;
+        data.position = p;
+        m_aPane.onEvent(id, &data);
+    }
+    /// Ticks of the pane's widget timers.
+    void runTimers(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i)
+            m_aPane.executeTimers();
     }
 
     GP::Point m_ptSize;
