@@ -39,8 +39,23 @@ DisplayDrawer::DisplayDrawer()
         {
             m_aTextFont.create(fontData(18, 14));
             m_aValueFont.create(fontData(18, 24));
-            m_aThirdFont.create(fontData(18, 20));
-            m_aFourthFont.create(fontData(19, 14));
+            m_aBoxFont.create(fontData(18, 20));
+            m_aMCUFont.create(fontData(19, 14));
+            // Image loading has its own lock (the resource lock); it runs here all the same, so that a
+            // drawer's set-up is one step of the family.
+            loadPNG(m_aButtonImage, 13001);
+            m_aButtonImage.setHorzResizable(true);
+            m_aButtonImage.setVertResizable(true);
+            m_aButtonImage.setFixedTop(3);
+            m_aButtonImage.setFixedBottom(3);
+            m_aButtonImage.setFixedLeft(3);
+            m_aButtonImage.setFixedRight(3);
+            loadPNG(m_aMarkerImage, 13002);
+            loadPNG(m_aCalibrationImage, 13003);
+            m_aButtonImage.setAnimationOrientation(UIA::PictureProperties::eVertical);
+            m_aButtonImage.setNumAnimations(6);
+            m_aMarkerImage.setAnimationOrientation(UIA::PictureProperties::eVertical);
+            m_aMarkerImage.setNumAnimations(2);
         });
 }
 
@@ -49,8 +64,11 @@ DisplayDrawer::~DisplayDrawer()
     s_aFamily.detach(
         [this]
         {
-            for (UIA::Font* font : {&m_aTextFont, &m_aValueFont, &m_aThirdFont, &m_aFourthFont})
+            for (UIA::Font* font : {&m_aTextFont, &m_aValueFont, &m_aBoxFont, &m_aMCUFont})
                 font->destroy();
+            for (UIA::Picture* picture :
+                 {&m_aButtonImage, &m_aMarkerImage, &m_aCalibrationImage, &m_aSpare1, &m_aSpare2})
+                picture->setSize(0, 0, true);
         });
 }
 
@@ -92,6 +110,15 @@ void DisplayDrawer::drawTo(Interfaces::LCDDisplay& display, bool full)
         shown[i]->copyArea(changed.x1, changed.y1, changed.getWidth(), changed.getHeight(), *screens[i],
                            changed.x1, changed.y1);
     }
+}
+
+bool DisplayDrawer::screenShot(bool shown)
+{
+    UIA::Picture both;
+    both.setSize(2 * s_nWidth, s_nHeight);
+    both.copyArea(0, 0, s_nWidth, s_nHeight, shown ? m_aLeftShown : m_aLeft, 0, 0);
+    both.copyArea(s_nWidth, 0, s_nWidth, s_nHeight, shown ? m_aRightShown : m_aRight, 0, 0);
+    return saveScreenshotPicture(both, shown);
 }
 
 } // namespace VX::HWL2::GrovelleHalvar

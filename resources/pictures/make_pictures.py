@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Writes the PNG resources of the Halvar screens (13001..13003) into this folder; run it after a change."""
+import struct
+import zlib
+
+
+def png(path, width, height, pixel):
+    raw = b"".join(b"\x00" + b"".join(struct.pack(">BBBB", *pixel(x, y)) for x in range(width))
+                   for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+                  + chunk(b"IEND", b""))
+
+
+def rgb(colour):
+    return ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+
+
+# 13001: six 16 x 16 box frames stacked vertically, 3-pixel borders: plain, grey, white, blue, yellow, black.
+FILLS = [0x131313, 0x776F6F, 0xFFFFFF, 0x3A88FF, 0xFFD900, 0x000000]
+EDGES = [0x776F6F, 0x8A8383, 0xFFFFFF, 0x3A88FF, 0xFFD900, 0x2A2626]
+FRAME = 16
+
+
+def box(x, y):
+    frame, row = y // FRAME, y % FRAME
+    if x in (0, FRAME - 1) and row in (0, FRAME - 1):
+        return (0x13, 0x13, 0x13, 0)
+    border = x in (0, FRAME - 1) or row in (0, FRAME - 1)
+    return rgb(EDGES[frame] if border else FILLS[frame]) + (255,)
+
+
+# 13002: the left and right end markers of a highlighted line, 6 x 25 each: grey wedges pointing inwards.
+def marker(x, y):
+    frame, row = y // 25, y % 25
+    distance = abs(row - 12)
+    inside = (x <= 5 - distance // 2) if frame == 0 else (x >= distance // 2)
+    return (0x77, 0x6F, 0x6F, 255) if inside and distance <= 10 else (0, 0, 0, 0)
+
+
+# 13003: the calibration picture, 480 x 172: red, green, blue and grey ramps of 43 rows each.
+def calibration(x, y):
+    value = round(x * 255 / 479)
+    return ((value, 0, 0), (0, value, 0), (0, 0, value), (value, value, value))[min(y // 43, 3)] + (255,)
+
+
+if __name__ == "__main__":
+    png("13001.png", FRAME, FRAME * 6, box)
+    png("13002.png", 6, 50, marker)
+    png("13003.png", 480, 172, calibration)
