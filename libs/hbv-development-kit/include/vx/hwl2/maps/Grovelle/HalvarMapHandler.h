@@ -1,0 +1,86 @@
+#pragma once
+
+#include "vx/hwl2/MapHandlerUT.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace VX::HWL2::Interfaces
+{
+class LEDs;
+}
+
+namespace VX::HWL2::GrovelleHalvar
+{
+
+class Map;
+class MapUpdateThread;
+
+/// The Halvar's mapping engine. Navigation: SHIFT (switch 26) shows the menu while held and, held, keeps
+/// every button and knob from sending MIDI; the page buttons (3 forward, 4 back) step knob pages, or
+/// templates with SHIFT; the group buttons A..H select group pages, the master buttons master pages and
+/// the jog-wheel arrows jog-wheel pages, each while its page set is on; the eight buttons above the
+/// displays and "ButtonEnter" are the screen thread's buttons 1..9 (with SHIFT, buttons 3..8 open the
+/// settings, calibration, monitor, mapping, pages and templates screens). Feedback: every button LED,
+/// the group buttons' and pads' colours, the two level meters as the master encoder's display, the
+/// jog-wheel page lamps and ring.
+class MapHandler : public MapHandlerUT
+{
+public:
+    /// Group page of each group button, by switch - 16.
+    static const unsigned s_uGroups[8];
+
+    /// `instance` is not used: a Halvar has one configuration.
+    MapHandler(ControllerBase* controller, unsigned instance);
+    ~MapHandler() override;
+
+    void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
+    void onControlProcessed(unsigned controlId, bool enabled, bool active) override;
+    void onConnectionStateChanged(bool connected, bool active) override;
+    void updateController(const tUpdateData& data) override;
+    bool isCapacitiveTouch(unsigned switchIndex) const override;
+    bool handleNavigationSwitch(unsigned switchIndex, bool pressed) override;
+    bool handleNavigationPoti(unsigned potiIndex, float delta) override;
+    bool findAssignmentInCurrentDeviceSection(unsigned controlId) const override;
+    ControllerMap* createNewItem() override;
+
+    bool handleGroupButtonNavigation(unsigned switchIndex, bool pressed);
+    bool handleMasterButtonNavigation(unsigned switchIndex, bool pressed);
+    bool handleJogwheelButtonNavigation(unsigned switchIndex, bool pressed);
+    /// Screen button 1..9 of a switch in `screenButton`; true when SHIFT opened a screen with it.
+    bool handleScreenButtonNavigation(unsigned switchIndex, bool pressed, int& screenButton);
+
+    /// LED feedback; the caller holds the write lock. Each answers whether an LED changed.
+    bool setLEDsForButtons(unsigned first, unsigned last, AssignmentMap* page, ControllerMap* map);
+    bool setLEDsForPads(AssignmentMap* page);
+    bool setLEDsForMasterEncoder(ControllerMap* map);
+
+    // Accessors of the editor: getters take the read lock, setters the write lock and refresh the device.
+    unsigned getCurrentGroupPageColor() const;
+    void setCurrentGroupPageColor(unsigned colour);
+    unsigned getCurrentKnobDisplayColumnColor(unsigned long column) const;
+    void setCurrentKnobDisplayColumnColor(unsigned long column, unsigned colour);
+    unsigned getCurrentButtonDisplayColumnColor(unsigned long column) const;
+    void setCurrentButtonDisplayColumnColor(unsigned long column, unsigned colour);
+    bool getDisplayInExplicitMCUMode() const;
+    void setDisplayInExplicitMCUMode(bool on);
+    bool areDisplayValuesShownAsText() const;
+
+    bool isShiftHeld() const { return m_bShiftHeld.load(); }
+    MapUpdateThread& getScreenThread() const;
+
+private:
+    Map* currentHalvarMap() const;
+    /// The refresh every setter ends with; the caller holds the write lock.
+    void refreshUnlocked() { updateController(tUpdateData(eUpdateTemplate)); }
+    bool pageSetOn(unsigned set) const;
+    void setPageButtonLEDs(Interfaces::LEDs& leds, const ControllerMap& map, bool& changed) const;
+    void setScreenButtonLEDs(Interfaces::LEDs& leds, ControllerMap& map, bool& changed);
+    void setJogwheelLEDs(Interfaces::LEDs& leds, const ControllerMap& map, bool& changed) const;
+    void setGroupButtonLEDs(Interfaces::LEDs& leds, ControllerMap& map, bool& changed);
+    bool showGroupButtonAssignment(Interfaces::LEDs& leds, unsigned group, const Assignment& a) const;
+
+    std::atomic<bool> m_bShiftHeld{false};
+};
+
+} // namespace VX::HWL2::GrovelleHalvar

@@ -1,0 +1,216 @@
+#include "GrovelleHalvarTestSupport.h"
+
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ColorDB.h"
+#include "vx/hwl2/LEDInfo.h"
+#include "vx/hwl2/MapProperty.h"
+
+#include <gtest/gtest.h>
+
+namespace GrovelleHalvarMapHandlerTests
+{
+namespace
+{
+
+using namespace VX::HWL2;
+using VX::HWL2::Testing::HalvarFixture;
+using T = MapHandlerUpdateThread;
+
+constexpr std::uint8_t kLit = 228;
+constexpr std::uint8_t kAvailable = 128;
+
+class GrovelleHalvarMapHandlerTest : public HalvarFixture
+{
+protected:
+    /// The master encoder of the current master page.
+    Assignment& masterEncoder()
+    {
+        Assignment* a = handler().currentMap().getAssignmentByID(makeControlId(ControlIdType::Poti, 8));
+        EXPECT_NE(a, nullptr);
+        return *a;
+    }
+    /// Keeps `count` pages of a page set, the first current.
+    void keepPages(unsigned set, unsigned count)
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        GrovelleHalvar::Map& map = handler().currentMap();
+        while (map.getPages(set, 0)->getPageCount() > count)
+        {
+            map.selectPage(set, 0, map.getPages(set, 0)->getPageCount() - 1);
+            map.deletePage(set, 0);
+        }
+        while (map.getPages(set, 0)->getPageCount() < count)
+            map.getPagesWritable(set, 0)->add("Extra", false, 0);
+        map.selectPage(set, 0, 0);
+    }
+};
+
+TEST_F(GrovelleHalvarMapHandlerTest, ShiftKeepsButtonsAndKnobsQuietButNotTheJogWheel)
+{
+    press(26, true);
+    EXPECT_EQ(handler().getScreen(), T::eMenu);
+    EXPECT_EQ(led(149), kLit);
+    click(13);     // "ButtonAll"
+    click(40);     // an ordinary button
+    turn(0, 0.3f); // "EncoderKnob1"
+    turn(8, 0.6f); // "EncoderLevel"
+    EXPECT_TRUE(sentEvents().empty());
+    encoder(0, 3); // the jog wheel's turn
+    EXPECT_FALSE(sentEvents().empty());
+    press(26, false);
+    EXPECT_EQ(handler().getScreen(), T::eMapping);
+    EXPECT_EQ(led(149), kAvailable);
+    // Without SHIFT the same button sends.
+    m_aController.clearLog();
+    press(40, true);
+    EXPECT_FALSE(sentEvents().empty());
+}
+
+TEST_F(GrovelleHalvarMapHandlerTest, ShiftOnTheInstanceListOnlyRefreshesAndPageForwardWaitsOnCalibration)
+{
+    handler().changeScreen(T::eInstances, true);
+    press(26, true);
+    EXPECT_EQ(handler().getScreen(), T::eInstances);
+    EXPECT_EQ(led(149), kLit);
+    press(26, false);
+
+    handler().changeScreen(T::eCalibration, true);
+    m_aController.clearLog();
+    click(3);
+    EXPECT_EQ(handler().currentMap().getCurrentPageIndex(0, 0), 0u);
+    EXPECT_TRUE(sentEvents().empty());
+    EXPECT_EQ(led(46), kAvailable);
+    EXPECT_EQ(led(47), kAvailable);
+}
+
+TEST_F(GrovelleHalvarMapHandlerTest, PageButtonLEDsFollowCountPositionAndWrapping)
+{
+    keepPages(0, 1);
+    handler().refresh();
+    EXPECT_EQ(led(46), kAvailable);
+    EXPECT_EQ(led(47), kAvailable);
+
+    keepPages(0, 3);
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        handler().currentMap().setTemplateProperty(MapProperty::makeInteger(kMapPropWrapMode, 1, 0));
+    }
+    handler().refresh();
+    EXPECT_EQ(led(46), kAvailable);
+    EXPECT_EQ(led(47), kLit);
+    click(3);
+    EXPECT_EQ(handler().currentMap().getCurrentPageIndex(0, 0), 1u);
+    EXPECT_EQ(led(46), kLit);
+}
+
+TEST_F(GrovelleHalvarMapHandlerTest, MenuLightsScreenButtonsThreeToEight)
+{
+    handler().changeScreen(T::eMenu, true);
+    for (unsigned l = 32; l <= 39; ++l)
+        EXPECT_EQ(led(l), l < 34 ? 0 : kLit) << l;
+}
+
+TEST_F(GrovelleHalvarMapHandlerTest, GroupButtonCSelectsItsPageOrSendsItsMidi)
+{
+    click(20); // "ButtonGroupC"
+    EXPECT_EQ(handler().currentMap().getCurrentPageIndex(1, 0), 2u);
+    // The old page's gate pads are released (note offs); the button itself sends nothing.
+    for (const MIDI::Event& e : sentEvents())
+        EXPECT_EQ(e.status & 0xF0, 0x90);
+
+    keepPages(1, 2);
+    handler().refresh();
+    EXPECT_TRUE(handler().handleNavigationSwitch(20, true));
+    EXPECT_EQ(handler().currentMap().getCurrentPageIndex(1, 0), 0u);
+
+    LEDInfo rgb;
+    rgb.index = 112;
+    rgb.colorType = LEDInfo::eColorTypeRGB;
+    m_aController.setLEDLayout(rgb);
+    handler().setPagesOfTypeEnabled(1, false);
+    m_aController.clearLog();
+    press(20, true);
+    const auto events = sentEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].status, 0xB0);
+    EXPECT_EQ(events[0].data1, 0x53);
+    EXPECT_EQ(events[0].data2, 0x7F);
+    // The button is on: its colour at half brightness, the single LED dark.
+    const Assignment* c = handler().currentMap().getAssignmentByID(makeControlId(ControlIdType::Switch, 20));
+    ASSERT_NE(c, nullptr);
+    ASSERT_FALSE(c->getChildren().empty());
+    const std::uint32_t half =
+        ColorDB::s_arrDeviceToColors[4][c->getChildren().front()->getLEDOnColorIndex()].m_nLit;
+    EXPECT_EQ(led(112), ColorRGBTuple::red(half));
+    EXPECT_EQ(led(113), ColorRGBTuple::green(half));
+    EXPECT_EQ(led(114), ColorRGBTuple::blue(half));
+    EXPECT_EQ(led(132), 0);
+}
+
+TEST_F(GrovelleHalvarMapHandlerTest, MasterButtonsSelectMasterPages)
+{
+    click(76); // "ButtonPrehear"
+    EXPECT_EQ(handler().currentMap().getCurrentPageIndex(2, 0), 7u);
+    EXPECT_EQ(led(61), kLit);
+    EXPECT_EQ(led(54), kAvailable);
+    EXPECT_EQ(led(190), 1);
+    click(73); // "ButtonIn2"
+    EXPECT_EQ(handler().currentMap().getCurrentPageIndex(2, 0), 1u);
+    EXPECT_EQ(led(55), kLit);
+    EXPECT_EQ(led(61), kAvailable);
+    EXPECT_EQ(led(190), 0);
+    EXPECT_TRUE(sentEvents().empty());
+}
+
+TEST_F(GrovelleHalvarMapHandlerTest, MasterEncoderShowsItsValueOnTheMeters)
+{
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        masterEncoder().setMidiType(IMidiAssignment::eMackieVPot);
+        masterEncoder().feedbackMidiValue(0x16); // ring mode 1, position 6: the centre
+    }
+    handler().refresh();
+    for (unsigned l = 158; l <= 189; ++l)
+        EXPECT_EQ(led(l), l == 165 || l == 181 ? kLit : 0) << l;
+
+    struct tCase
+    {
+        bool enabled;
+        float level;
+        bool peak;
+    };
+    for (const tCase& c : {tCase{true, 1.0f, true}, tCase{false, 0.0f, false}})
+    {
+        {
+            MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+            masterEncoder().setMidiType(IMidiAssignment::eControlChange);
+            masterEncoder().setMidiValue(127, true);
+            masterEncoder().setEnabled(c.enabled);
+        }
+        handler().refresh();
+        const auto meters = m_aController.getFakeLevelMeter()->getMeters();
+        ASSERT_EQ(meters.size(), 2u);
+        for (const auto& meter : meters)
+        {
+            EXPECT_FLOAT_EQ(meter.m_fLevel, c.level) << c.enabled;
+            EXPECT_EQ(meter.m_bPeak, c.peak) << c.enabled;
+        }
+    }
+}
+
+TEST_F(GrovelleHalvarMapHandlerTest, ColumnColoursOutsideTheEightColumnsAreIgnored)
+{
+    handler().setCurrentKnobDisplayColumnColor(8, 3);
+    handler().setCurrentButtonDisplayColumnColor(8, 3);
+    EXPECT_EQ(handler().getCurrentKnobDisplayColumnColor(8), 0u);
+    EXPECT_EQ(handler().getCurrentButtonDisplayColumnColor(8), 0u);
+    for (unsigned long column = 0; column < 8; ++column)
+        EXPECT_EQ(handler().getCurrentKnobDisplayColumnColor(column), 18u) << column;
+    handler().setCurrentKnobDisplayColumnColor(7, 3);
+    EXPECT_EQ(handler().getCurrentKnobDisplayColumnColor(7), 3u);
+    handler().setDisplayInExplicitMCUMode(true);
+    EXPECT_TRUE(handler().getDisplayInExplicitMCUMode());
+}
+
+} // namespace
+} // namespace GrovelleHalvarMapHandlerTests
