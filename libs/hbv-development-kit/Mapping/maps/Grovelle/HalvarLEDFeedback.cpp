@@ -22,8 +22,6 @@ namespace HalvarLEDs
 namespace
 {
 
-using Thread = MapHandlerUpdateThread;
-
 constexpr std::uint8_t kLit = 228;
 constexpr std::uint8_t kAvailable = 128;
 constexpr std::uint8_t kDark = 0;
@@ -251,7 +249,7 @@ void MapHandler::setPageButtonLEDs(Interfaces::LEDs& leds, const ControllerMap& 
 {
     std::uint8_t back = kAvailable;
     std::uint8_t forward = kAvailable;
-    if (getScreen() != Thread::eCalibration)
+    if (getScreen() != MapHandlerUpdateThread::eCalibration)
     {
         const bool shift = m_bShiftHeld.load();
         const AssignmentMapCollBase* pages = map.getPages(Map::eKnobPages, 0);
@@ -272,12 +270,12 @@ void MapHandler::setPageButtonLEDs(Interfaces::LEDs& leds, const ControllerMap& 
 void MapHandler::setScreenButtonLEDs(Interfaces::LEDs& leds, ControllerMap& map, bool& changed)
 {
     const eScreen screen = getScreen();
-    if (screen == Thread::eMenu || screen == Thread::eTemplates || screen == Thread::ePages ||
-        screen == Thread::eSettings)
+    if (screen == MapHandlerUpdateThread::eMenu || screen == MapHandlerUpdateThread::eTemplates ||
+        screen == MapHandlerUpdateThread::ePages || screen == MapHandlerUpdateThread::eSettings)
     {
         for (unsigned n = 0; n < 8; ++n)
             changed = leds.setLEDLevel(kFirstScreenButtonLED + n,
-                                       screen == Thread::eMenu && n >= 2 ? kLit : kDark) ||
+                                       screen == MapHandlerUpdateThread::eMenu && n >= 2 ? kLit : kDark) ||
                       changed;
         return;
     }

@@ -273,40 +273,42 @@ void MapHandler::setCurrentGroupPageColor(unsigned colour)
     refreshUnlocked();
 }
 
-unsigned MapHandler::getCurrentKnobDisplayColumnColor(unsigned long column) const
+unsigned MapHandler::getColumnColor(unsigned long column, unsigned (Knob::*get)(unsigned) const) const
 {
     tAutoLock lock(*this, eLockRead);
     const Map* map = currentHalvarMap();
     const Knob* page = map != nullptr ? map->getCurrentKnobPage() : nullptr;
-    return page != nullptr && column < Knob::kColumns ? page->getKnobColumnColor(unsigned(column)) : 0;
+    return page != nullptr && column < Knob::kColumns ? (page->*get)(unsigned(column)) : 0;
+}
+
+void MapHandler::setColumnColor(unsigned long column, unsigned colour, void (Knob::*set)(unsigned, unsigned))
+{
+    tAutoLock lock(*this, eLockWrite);
+    Map* map = currentHalvarMap();
+    Knob* page = map != nullptr ? map->getCurrentKnobPage() : nullptr;
+    if (page != nullptr && column < Knob::kColumns)
+        (page->*set)(unsigned(column), colour);
+    refreshUnlocked();
+}
+
+unsigned MapHandler::getCurrentKnobDisplayColumnColor(unsigned long column) const
+{
+    return getColumnColor(column, &Knob::getKnobColumnColor);
 }
 
 void MapHandler::setCurrentKnobDisplayColumnColor(unsigned long column, unsigned colour)
 {
-    tAutoLock lock(*this, eLockWrite);
-    Map* map = currentHalvarMap();
-    Knob* page = map != nullptr ? map->getCurrentKnobPage() : nullptr;
-    if (page != nullptr && column < Knob::kColumns)
-        page->setKnobColumnColor(unsigned(column), colour);
-    refreshUnlocked();
+    setColumnColor(column, colour, &Knob::setKnobColumnColor);
 }
 
 unsigned MapHandler::getCurrentButtonDisplayColumnColor(unsigned long column) const
 {
-    tAutoLock lock(*this, eLockRead);
-    const Map* map = currentHalvarMap();
-    const Knob* page = map != nullptr ? map->getCurrentKnobPage() : nullptr;
-    return page != nullptr && column < Knob::kColumns ? page->getButtonColumnColor(unsigned(column)) : 0;
+    return getColumnColor(column, &Knob::getButtonColumnColor);
 }
 
 void MapHandler::setCurrentButtonDisplayColumnColor(unsigned long column, unsigned colour)
 {
-    tAutoLock lock(*this, eLockWrite);
-    Map* map = currentHalvarMap();
-    Knob* page = map != nullptr ? map->getCurrentKnobPage() : nullptr;
-    if (page != nullptr && column < Knob::kColumns)
-        page->setButtonColumnColor(unsigned(column), colour);
-    refreshUnlocked();
+    setColumnColor(column, colour, &Knob::setButtonColumnColor);
 }
 
 bool MapHandler::getDisplayInExplicitMCUMode() const

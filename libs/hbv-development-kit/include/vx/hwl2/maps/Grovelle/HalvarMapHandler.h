@@ -13,6 +13,7 @@ class LEDs;
 namespace VX::HWL2::GrovelleHalvar
 {
 
+class Knob;
 class Map;
 class MapUpdateThread;
 
@@ -71,6 +72,9 @@ public:
 
 private:
     Map* currentHalvarMap() const;
+    /// A column colour of the current knob page through its getter or setter; column 0..7.
+    unsigned getColumnColor(unsigned long column, unsigned (Knob::*get)(unsigned) const) const;
+    void setColumnColor(unsigned long column, unsigned colour, void (Knob::*set)(unsigned, unsigned));
     /// The refresh every setter ends with; the caller holds the write lock.
     void refreshUnlocked() { updateController(tUpdateData(eUpdateTemplate)); }
     bool pageSetOn(unsigned set) const;
