@@ -74,7 +74,7 @@ void BM_HalvarChangedRectangleSearchUnchanged(benchmark::State& state)
 {
     tScreen screen;
     GrovelleHalvar::DisplayDrawer& drawer = *screen.pThread;
-    UIA::Picture shown[2];
+    VX::UIA::Picture shown[2];
     for (std::uint32_t d = 0; d < 2; ++d)
     {
         shown[d].setSize(kWidth, kHeight);
@@ -82,10 +82,11 @@ void BM_HalvarChangedRectangleSearchUnchanged(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        GP::Rect rect;
+        VX::GP::Rect rect;
         bool changed = false;
         for (std::uint32_t d = 0; d < 2; ++d)
-            changed = Display::DataDefs::hasUpdateRect(shown[d], drawer.getScreenPicture(d), rect, false) || changed;
+            changed = Display::DataDefs::hasUpdateRect(shown[d], drawer.getScreenPicture(d), rect, false) ||
+                      changed;
         benchmark::DoNotOptimize(changed);
         benchmark::DoNotOptimize(rect);
     }
