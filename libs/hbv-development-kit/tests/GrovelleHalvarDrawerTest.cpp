@@ -1,5 +1,7 @@
+#include "vx/gp/ResourceBundle.h"
 #include "vx/hwl2/GrovelleHalvar/DisplayDrawer.h"
 #include "vx/hwl2/testing/TestResources.h"
+#include "vx/uia/AppModule.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 
@@ -225,6 +227,33 @@ TEST_F(GrovelleHalvarDrawerTest, HighlightedLinesNarrowTheirBoxesAndShowTheMarke
     // The bar from x 8 to 472, the right marker (frame 1, 5 wide) at its end.
     EXPECT_EQ(checkFilled(picture(), {468, 96, 473, 121}, frame(1)), "");
     EXPECT_EQ(checkPixels(picture(), {{467, 96, frame(0)}, {473, 96, kPaper}, {8, 120, frame(0)}}), "");
+}
+
+class ShippedResourcesModule : public VX::UIA::AppModule
+{
+public:
+    bool init() override { return true; }
+    void deInit(bool) override {}
+};
+
+TEST(GrovelleHalvarShippedResourcesTest, TheProgramsPicturesHaveTheirFrames)
+{
+    VX::GP::ResourceBundle bundle(VX_HWL2_TEST_RESOURCE_DIR);
+    ShippedResourcesModule module;
+    module.setOSInstance(&bundle);
+    DisplayDrawer drawer;
+    const Picture& box = drawer.getButtonImage();
+    ASSERT_GT(box.getHeight(), 0);
+    EXPECT_EQ(box.getHeight() % 6, 0);
+    EXPECT_EQ(box.getNumAnimations(), 6u);
+    EXPECT_GE(box.getAnimationHeight(), 7); // more than both fixed borders
+    EXPECT_GT(drawer.getCalibrationImage().getWidth(), 0);
+    EXPECT_FALSE(drawer.getMCUFont().isEmpty());
+    // The white frame of a lit button with the default colour is white inside its borders.
+    Picture& picture = drawer.getScreenPicture(0);
+    picture.clear(DisplayDrawer::s_nBlack);
+    drawer.renderButton(picture, 0, DisplayDrawer::eButtonLit, nullptr, 0, 0);
+    EXPECT_EQ(checkFilled(picture, {12, 8, 115, 25}, 0xFFFFFFFF), "");
 }
 
 } // namespace
