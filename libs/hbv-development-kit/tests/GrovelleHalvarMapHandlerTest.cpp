@@ -147,6 +147,33 @@ TEST_F(GrovelleHalvarMapHandlerTest, GroupButtonCSelectsItsPageOrSendsItsMidi)
     EXPECT_EQ(led(132), 0);
 }
 
+TEST_F(GrovelleHalvarMapHandlerTest, GroupButtonInHSBModeShowsItsChildrensValues)
+{
+    LEDInfo rgb;
+    rgb.index = 112;
+    rgb.colorType = LEDInfo::eColorTypeRGB;
+    m_aController.setLEDLayout(rgb);
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        Assignment* c = handler().currentMap().getAssignmentByID(makeControlId(ControlIdType::Switch, 20));
+        ASSERT_NE(c, nullptr);
+        ASSERT_GE(c->getChildren().size(), 3u);
+        c->getChildren()[0]->setLEDColorMode(ILEDProperties::eHSB);
+        Assignment::EventList out;
+        c->getChildren()[0]->setValue(0.5f, out);
+        c->getChildren()[1]->setValue(1.0f, out);
+        c->getChildren()[2]->setValue(1.0f, out);
+    }
+    handler().setPagesOfTypeEnabled(1, false);
+    // The same bytes through the LED interface of another controller of the layout.
+    VX::HWL2::TESTING::FakeController expected(213);
+    expected.setLEDLayout(rgb);
+    expected.setLEDHSB(112, 63, 127, 127);
+    for (unsigned l = 112; l <= 114; ++l)
+        EXPECT_EQ(led(l), expected.getLEDLevel(l)) << l;
+    EXPECT_NE(led(112) + led(113) + led(114), 0);
+}
+
 TEST_F(GrovelleHalvarMapHandlerTest, MasterButtonsSelectMasterPages)
 {
     click(76); // "ButtonPrehear"

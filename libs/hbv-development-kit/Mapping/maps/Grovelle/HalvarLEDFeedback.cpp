@@ -169,8 +169,16 @@ bool MapHandler::showGroupButtonAssignment(Interfaces::LEDs& leds, unsigned grou
     const unsigned first = kFirstGroupRGB + 3 * group;
     if (!a.isEnabled())
         return leds.setLEDColor(first, 0, 0);
-    if (a.getChildren().size() < 3)
+    const auto& children = a.getChildren();
+    if (children.size() < 3 || children[0] == nullptr || children[1] == nullptr || children[2] == nullptr)
         return false;
+    if (children[0]->getLEDColorMode() == ILEDProperties::eHSB)
+    {
+        // The children's values, whatever drives the button's own LED.
+        auto byte = [](const Assignment* c)
+        { return std::uint8_t(std::clamp(c->getValue(), 0.0f, 1.0f) * 127.0f); };
+        return leds.setLEDHSB(first, byte(children[0]), byte(children[1]), byte(children[2]));
+    }
     LEDColor colour{};
     LEDState state{};
     HSBInfo hsb;
