@@ -1,6 +1,9 @@
 #include "DeckoraMapTestSupport.h"
 
+#include "ConfigTestSupport.h"
+
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/AssignmentColorDef.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMap.h"
@@ -138,6 +141,93 @@ TEST(GrovellePipsaTemplateTest, FileTypeIsGrovelleAndGroupControlsSurvive)
     renamed.replace(renamed.find(from), from.size(), "type=\"GrovellePipsa\"");
     Pipsa::Map refused;
     EXPECT_FALSE(readTemplateText(refused, renamed));
+}
+
+namespace PipsaMK2 = VX::HWL2::GrovellePipsaMK2;
+
+TEST(GrovellePipsaMK2TemplateTest, FactoryGlobalsAndColourChildren)
+{
+    PipsaMK2::Map map;
+    EXPECT_EQ(map.getTypeName(), "GrovellePipsaMK2");
+    EXPECT_EQ(map.getAssignmentCount(), 21u + 3u); // with GROUP's three colour children
+    const struct
+    {
+        unsigned nSwitch;
+        const char* szName;
+        unsigned nCC;
+    } cases[] = {{20, "Control", 92}, {16, "Main", 93},    {14, "Browse", 87}, {13, "Sampling", 88},
+                 {15, "Group", 86},   {12, "Repeat", 111}, {1, "Erase", 110},  {24, "Mute", 119},
+                 {23, "F1", 89},      {11, "Push", 15}};
+    for (const auto& c : cases)
+    {
+        const Assignment* a = map.getAssignmentByID(pipsaSwitch(c.nSwitch));
+        ASSERT_NE(a, nullptr) << c.nSwitch;
+        EXPECT_EQ(a->getControlID(), c.szName);
+        EXPECT_EQ(a->getMidiID(), c.nCC) << c.szName;
+    }
+    EXPECT_EQ(map.getAssignmentByName("Enter"), nullptr);
+    EXPECT_EQ(map.getAssignmentByName("Group")->getChildren().size(), 3u);
+    EXPECT_TRUE(map.getAssignmentByName("Main")->getChildren().empty());
+    EXPECT_EQ(map.getAssignmentByName("Pad1")->getChildren().size(), 3u);
+    EXPECT_EQ(map.getCurrentPadGroup()->getColorIndex(), 9u);
+}
+
+/// A pad page element of a template text with `attributes` in place of its own.
+std::string withPageAttributes(const std::string& text, const std::string& attributes)
+{
+    std::string result = text;
+    const std::string from = "<group name=\"Pad Page A\"";
+    const std::size_t at = result.find(from);
+    if (at != std::string::npos)
+        result.insert(at + from.size(), " " + attributes);
+    return result;
+}
+
+TEST(GrovellePipsaMK2TemplateTest, PagesAreWrittenWithColourIndexAndOlderColoursAreMapped)
+{
+    PipsaMK2::Map map;
+    map.getPadGroup(0)->setColorIndex(12);
+    const std::string text = templateText(map);
+    EXPECT_NE(text.find("color-index=\"12\""), std::string::npos);
+
+    const std::uint32_t yellow = VX::HWL2::DETAIL::getLegacyColorList(AssignmentColorDef::eLegacyPalette4)[4];
+    std::string plain = text;
+    const std::string index = " color-index=\"12\"";
+    plain.erase(plain.find(index), index.size());
+    const struct
+    {
+        std::string strAttributes;
+        unsigned nColour;
+    } cases[] = {{"color=\"" + std::to_string(yellow) + "\"", 4},
+                 {"color=\"12345\"", 0},
+                 {"color=\"" + std::to_string(yellow) + "\" color-index=\"7\"", 4},
+                 {"color-index=\"7\" color=\"" + std::to_string(yellow) + "\"", 7},
+                 {"", 9}};
+    for (const auto& c : cases)
+    {
+        PipsaMK2::Map read;
+        ASSERT_TRUE(readTemplateText(read, withPageAttributes(plain, c.strAttributes))) << c.strAttributes;
+        EXPECT_EQ(read.getPadGroup(0)->getColorIndex(), c.nColour) << c.strAttributes;
+    }
+}
+
+TEST(GrovellePipsaMK2TemplateTest, BothFileWritersKeepThePageColours)
+{
+    VX::GP::Testing::TempFolder folder;
+    PipsaMK2::Map map;
+    map.getPadGroup(2)->setColorIndex(17);
+    for (bool indented : {true, false})
+    {
+        const std::string path = folder.path() + (indented ? "/indented.xml" : "/raw.xml");
+        ASSERT_TRUE(map.write(VX::HWL2::Testing::fileNameOf(path), indented));
+        const std::string text = VX::GP::Testing::readWholeFile(path);
+        EXPECT_NE(text.find("color-index=\"17\""), std::string::npos) << indented;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text.c_str(), ControllerMap::kParseFlags)) << indented;
+        PipsaMK2::Map read;
+        ASSERT_TRUE(read.readMap(doc.child("vx-controller-midi-map").child("midi-map"), false)) << indented;
+        EXPECT_EQ(read.getPadGroup(2)->getColorIndex(), 17u) << indented;
+    }
 }
 
 } // namespace

@@ -20,15 +20,11 @@ constexpr Thread::eScreen s_arrShiftScreens[6] = {Thread::eMidiMonitor, Thread::
 
 FamilyMapHandler::FamilyMapHandler(const char* typeName, ControllerMap* first, MapUpdateThreadBase* thread,
                                    ControllerBase* controller, const tNavigationLayout& layout)
-    : MapHandlerUT(typeName, first, thread, controller), m_aLayout(layout)
+    : PadPagesMapHandler(typeName, first, thread, controller), m_aLayout(layout)
 {
 }
 
-FamilyMapHandler::~FamilyMapHandler()
-{
-    // The screen thread draws into its drawer part: it stops before any part of it goes.
-    getUpdateThread().onControllerAvailable(false);
-}
+FamilyMapHandler::~FamilyMapHandler() = default;
 
 bool FamilyMapHandler::isGroupSwitch(unsigned s) const
 {
@@ -39,52 +35,6 @@ void FamilyMapHandler::onConnectionStateChanged(bool connected, bool active)
 {
     m_bShift.store(false);
     MapHandlerUT::onConnectionStateChanged(connected, active);
-}
-
-void FamilyMapHandler::onUIntPropertyChanged(std::uint32_t id, std::uint32_t value)
-{
-    if (id != PropertyId::s_nTransportProcessing)
-    {
-        MapHandlerUT::onUIntPropertyChanged(id, value);
-        return;
-    }
-    if (value == 0 || m_bConfigSyncBusy.load() || !isDevicePresent())
-        return;
-    tAutoLock lock(*this, eLockWrite);
-    ControllerMap* map = getCurMapUnlocked();
-    if (map != nullptr && map->getTemplateIntegerProperty(kMapPropHandleTransportWork, 0) != 0)
-        updateController(tUpdateData(eUpdateConnection));
-}
-
-bool FamilyMapHandler::padPagesEnabledLocked() const
-{
-    const ControllerMap* map = getCurMapUnlocked();
-    return map != nullptr && map->getPagesOfTypeEnabled(1);
-}
-
-bool FamilyMapHandler::findAssignmentInCurrentDeviceSection(unsigned controlId) const
-{
-    if (getControlIdType(controlId) == static_cast<std::uint32_t>(ControlIdType::Switch) &&
-        isGroupSwitch(getControlIdIndex(controlId)) && padPagesEnabledLocked())
-        return false;
-    return MapHandlerUT::findAssignmentInCurrentDeviceSection(controlId);
-}
-
-void FamilyMapHandler::selectPadPage(unsigned page)
-{
-    {
-        tAutoLock lock(*this, eLockWrite);
-        ControllerMap* map = getCurMapUnlocked();
-        AssignmentMapCollBase* groups = map != nullptr ? map->getPagesWritable(1, 0) : nullptr;
-        if (groups == nullptr || page >= groups->getPageCount())
-            return;
-        const AssignmentMap* previous = groups->getCurrentPage();
-        map->selectPage(1, 0, page);
-        if (groups->getCurrentPage() != previous)
-            onFocusLost(previous);
-        updateController(tUpdateData(eUpdatePage, 1));
-    }
-    onPageChanged(1, true);
 }
 
 bool FamilyMapHandler::softButton(unsigned n, bool pressed)
@@ -208,19 +158,9 @@ bool FamilyMapHandler::getFixedSoftButtonLit(eScreen screen, unsigned n, bool& l
 Interfaces::LEDs* FamilyMapHandler::beginFeedback(const ControllerMap* map, const tFeedbackLEDs& layout,
                                                   bool& softFixed, bool& changed)
 {
-    Interfaces::LEDs* leds = m_pController;
-    if (leds == nullptr || map == nullptr || m_bConfigSyncBusy.load() || isDisconnecting() ||
-        !isDevicePresent())
+    Interfaces::LEDs* leds = getFeedbackLEDs(map);
+    if (leds == nullptr || showHostTransport(*leds, *map, layout.aTransport, m_nButtonOff))
         return nullptr;
-    if (map->getTemplateIntegerProperty(kMapPropHandleTransport, 0) != 0 && !hasFocus())
-    {
-        bool transportChanged = false;
-        for (unsigned led : layout.aTransport)
-            transportChanged = leds->setLEDLevel(led, m_nButtonOff) || transportChanged;
-        if (transportChanged)
-            leds->updateLEDs(false);
-        return nullptr;
-    }
     changed = leds->setLEDLevel(layout.nShift, m_bShift.load() ? m_nButtonOn : m_nButtonOff) || changed;
     std::uint8_t left = m_nButtonOff;
     std::uint8_t right = m_nButtonOff;

@@ -1,6 +1,8 @@
 #include "vx/hwl2/maps/Grovelle/GroupPagesMap.h"
 
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/AssignmentColorDef.h"
+#include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/XMLUtil.h"
@@ -19,6 +21,9 @@ namespace VX::HWL2::Grovelle::DETAIL
 namespace
 {
 constexpr char kHandleGroupControls[] = "handleGroupControls";
+constexpr char kColorIndexAttribute[] = "color-index";
+constexpr char kLegacyColorAttribute[] = "color";
+constexpr unsigned kLegacyPadPalette = 4;
 
 constexpr const char* s_arrPadNames[16] = {
     PAD1_TRIGGER_ID,  PAD2_TRIGGER_ID,  PAD3_TRIGGER_ID,  PAD4_TRIGGER_ID,
@@ -62,6 +67,52 @@ void addPadGroupPads(AssignmentMap& page, unsigned index, Assignment* (&triggers
         pressure->setMidiID(note);
         page.addAssignment(pressure.release(), makeControlId(ControlIdType::PadPressure, pad), 0, true);
     }
+}
+
+ColourPadGroup::ColourPadGroup(unsigned index, unsigned firstLED) : AssignmentMap("group", 0)
+{
+    const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
+    Assignment* triggers[16] = {};
+    addPadGroupPads(*this, index, triggers);
+    IMapStructures::DefaultColorInfo colours;
+    colours.bHSB = true;
+    for (unsigned pad = 0; pad < 16; ++pad)
+    {
+        IMapStructures::RGBLedIds leds;
+        for (unsigned k = 0; k < 3; ++k)
+            leds.aIds[k] = firstLED + 3 * pad + k;
+        if (triggers[pad] != nullptr)
+            addRGBChildAssignments(triggers[pad], colours, leds, kLegacyPadPalette);
+    }
+}
+
+ColourPadGroup::~ColourPadGroup() = default;
+
+bool ColourPadGroup::readSpecific(const pugi::xml_node& node, bool)
+{
+    for (const pugi::xml_attribute attribute : node.attributes())
+    {
+        if (XMLUtil::isName(attribute.name(), kColorIndexAttribute))
+        {
+            m_nColorIndex = attribute.as_uint();
+            return true;
+        }
+        if (XMLUtil::isName(attribute.name(), kLegacyColorAttribute))
+        {
+            eColorName colour = eColorName(0);
+            if (!AssignmentColorDef::getLegacyColorNameFromDB(
+                    AssignmentColorDef::eLegacyPaletteType(kLegacyPadPalette), attribute.as_uint(), colour))
+                colour = eColorName(0);
+            m_nColorIndex = static_cast<unsigned>(colour);
+            return true;
+        }
+    }
+    return true;
+}
+
+void ColourPadGroup::writeSpecific(pugi::xml_node& node, bool) const
+{
+    node.append_attribute(kColorIndexAttribute).set_value(m_nColorIndex);
 }
 
 bool pageSetEnabled(unsigned set, bool handleGroupControls)
@@ -193,5 +244,6 @@ void GroupPagesMap<TSound, TPad>::writeContent(pugi::xml_node& node, bool withLi
 template class GroupPagesMap<Grovelle::SoundPage, Grovelle::PadGroup>;
 template class GroupPagesMap<GrovelleMK2::SoundPage, GrovelleMK2::PadGroup>;
 template class GroupPagesMap<GrovellePipsa::SoundPage, Grovelle::PadGroup>;
+template class GroupPagesMap<GrovellePipsa::SoundPage, GrovellePipsaMK2::PadGroup>;
 
 } // namespace VX::HWL2::Grovelle::DETAIL

@@ -1,17 +1,11 @@
 #include "vx/hwl2/maps/Grovelle/GrovelleMK2Map.h"
 
 #include "vx/hwl2/Assignment.h"
-#include "vx/hwl2/AssignmentColorDef.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
-#include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/MapProperty.h"
-#include "vx/hwl2/XMLUtil.h"
 
-#include <pugixml.hpp>
-
-#include <cstring>
 #include <memory>
 
 namespace VX::HWL2::GrovelleMK2
@@ -27,8 +21,6 @@ constexpr auto kSw = ControlIdType::Switch;
 constexpr unsigned kGroupCount = 8;
 constexpr unsigned kFirstGroupSwitch = 24;
 constexpr unsigned kPaletteType = 4;
-constexpr char kColorIndexAttribute[] = "color-index";
-constexpr char kLegacyColorAttribute[] = "color";
 
 constexpr tControlRow s_arrMK2Globals[] = {
     {BUTTON_CONTROL_ID, kBtn, kSw, 8, 85},
@@ -94,52 +86,9 @@ SoundPage::SoundPage(unsigned index) : AssignmentMap("page", 0)
 
 SoundPage::~SoundPage() = default;
 
-PadGroup::PadGroup(unsigned index) : AssignmentMap("group", 0)
-{
-    const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
-    Assignment* triggers[16] = {};
-    Grovelle::DETAIL::addPadGroupPads(*this, index, triggers);
-    IMapStructures::DefaultColorInfo colours;
-    colours.bHSB = true;
-    for (unsigned pad = 0; pad < 16; ++pad)
-    {
-        IMapStructures::RGBLedIds leds;
-        leds.aIds[0] = 3 * pad;
-        leds.aIds[1] = 3 * pad + 1;
-        leds.aIds[2] = 3 * pad + 2;
-        if (triggers[pad] != nullptr)
-            addRGBChildAssignments(triggers[pad], colours, leds, kPaletteType);
-    }
-}
+PadGroup::PadGroup(unsigned index) : ColourPadGroup(index, 0) {}
 
 PadGroup::~PadGroup() = default;
-
-bool PadGroup::readSpecific(const pugi::xml_node& node, bool)
-{
-    for (const pugi::xml_attribute attribute : node.attributes())
-    {
-        if (XMLUtil::isName(attribute.name(), kColorIndexAttribute))
-        {
-            m_nColorIndex = attribute.as_uint();
-            return true;
-        }
-        if (XMLUtil::isName(attribute.name(), kLegacyColorAttribute))
-        {
-            eColorName colour = eColorName(0);
-            if (!AssignmentColorDef::getLegacyColorNameFromDB(
-                    AssignmentColorDef::eLegacyPaletteType(kPaletteType), attribute.as_uint(), colour))
-                colour = eColorName(0);
-            m_nColorIndex = static_cast<unsigned>(colour);
-            return true;
-        }
-    }
-    return true;
-}
-
-void PadGroup::writeSpecific(pugi::xml_node& node, bool) const
-{
-    node.append_attribute(kColorIndexAttribute).set_value(m_nColorIndex);
-}
 
 Map::Map() : GroupPagesMap(kTypeName)
 {

@@ -231,31 +231,6 @@ void MapHandler::setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsig
     }
 }
 
-void MapHandler::setLEDsForPads(Interfaces::LEDs& leds, const AssignmentMap* page, bool& changed) const
-{
-    if (page == nullptr)
-        return;
-    for (unsigned p = 0; p < 16; ++p)
-    {
-        const Assignment* trigger = page->getAssignmentByID(makeControlId(ControlIdType::PadHit, p));
-        const Assignment* pressure = page->getAssignmentByID(makeControlId(ControlIdType::PadPressure, p));
-        if (trigger == nullptr && pressure == nullptr)
-            continue;
-        LEDInfo info;
-        if (!leds.getLEDForControl(eControlTypePad, p, info))
-            continue;
-        LEDColor colour{};
-        LEDState state{};
-        HSBInfo hsb;
-        if (!LEDFeedback::getColorForAssignment(trigger != nullptr ? trigger : pressure, colour, state, hsb,
-                                                pressure))
-            continue;
-        changed = (hsb.m_bValid ? leds.setLEDHSB(info.index, hsb.m_nHue, hsb.m_nSaturation, hsb.m_nBrightness)
-                                : leds.setLEDColor(info.index, colour, state)) ||
-                  changed;
-    }
-}
-
 void MapHandler::updateController(const tUpdateData& data)
 {
     auto* map = static_cast<Map*>(getCurMapUnlocked());
@@ -270,7 +245,7 @@ void MapHandler::updateController(const tUpdateData& data)
     if (!fixed)
         setLEDsForButtons(*leds, 0, 7, map->getCurrentPage(0, 0), changed);
 
-    setLEDsForPads(*leds, map->getCurrentPage(1, 0), changed);
+    changed = showPadColours(*leds, map->getCurrentPage(1, 0)) || changed;
 
     if (map->getPagesOfTypeEnabled(1))
     {

@@ -6,6 +6,8 @@
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/MapProperty.h"
 
+#include <iterator>
+
 namespace VX::HWL2::GrovellePipsa
 {
 
@@ -17,6 +19,8 @@ using Grovelle::DETAIL::tControlRow;
 constexpr auto kPipsaBtn = IAssignment::eButton;
 constexpr auto kPipsaSw = ControlIdType::Switch;
 
+/// The first five rows are the Pipsa's own; the MK2 shares the rest.
+constexpr std::size_t kPipsaOwnRows = 5;
 constexpr tControlRow s_arrPipsaGlobals[] = {
     {MAIN_ID, kPipsaBtn, kPipsaSw, 20, 92},      {ENTER_ID, kPipsaBtn, kPipsaSw, 16, 93},
     {BROWSE_ID, kPipsaBtn, kPipsaSw, 15, 87},    {SAMPLING_ID, kPipsaBtn, kPipsaSw, 14, 88},
@@ -30,6 +34,15 @@ constexpr tControlRow s_arrPipsaGlobals[] = {
     {SELECT_ID, kPipsaBtn, kPipsaSw, 26, 117},   {SOLO_ID, kPipsaBtn, kPipsaSw, 25, 118},
     {MUTE_ID, kPipsaBtn, kPipsaSw, 24, 119},
 };
+
+constexpr tControlRow s_arrPipsaMK2Own[] = {
+    {GrovellePipsaMK2::CONTROL_ID, kPipsaBtn, kPipsaSw, 20, 92},
+    {GrovellePipsaMK2::MAIN_ID, kPipsaBtn, kPipsaSw, 16, 93},
+    {GrovellePipsaMK2::BROWSE_ID, kPipsaBtn, kPipsaSw, 14, 87},
+    {GrovellePipsaMK2::SAMPLING_ID, kPipsaBtn, kPipsaSw, 13, 88},
+    {GrovellePipsaMK2::GROUP_ID, kPipsaBtn, kPipsaSw, 15, 86},
+};
+constexpr unsigned kPipsaMK2GroupSwitch = 15;
 
 constexpr Grovelle::DETAIL::tDisplayName s_arrPipsaDisplayNames[] = {{"Keyboard", "Pad Mode"},
                                                                      {NAVIGATE_ID, "View"}};
@@ -72,3 +85,47 @@ bool Map::getAssignmentDisplayName(std::string& name) const
 }
 
 } // namespace VX::HWL2::GrovellePipsa
+
+namespace VX::HWL2::GrovellePipsaMK2
+{
+
+PadGroup::PadGroup(unsigned index) : ColourPadGroup(index, 30) {}
+
+PadGroup::~PadGroup() = default;
+
+Map::Map() : GroupPagesMap(kTypeName)
+{
+    const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
+    setMapName("Template 1");
+    setTemplateIntegerProperty(kMapPropHandleTransport, 0, 1);
+    setTemplateIntegerProperty(kMapPropHandleTransportWork, 0, 1);
+    setTemplateIntegerProperty(kMapPropVelocityCurve, 3, 1);
+    for (const GrovellePipsa::tControlRow& row : GrovellePipsa::s_arrPipsaMK2Own)
+    {
+        Assignment* a = Grovelle::DETAIL::addControlChange(*this, row);
+        if (row.nIndex != GrovellePipsa::kPipsaMK2GroupSwitch)
+            continue;
+        IMapStructures::DefaultColorInfo colours;
+        colours.nOnColorIndex = 9;
+        colours.nOffColorIndex = 9;
+        colours.bHSB = true;
+        IMapStructures::RGBLedIds leds;
+        leds.aIds[0] = 8;
+        leds.aIds[1] = 9;
+        leds.aIds[2] = 10;
+        addRGBChildAssignments(a, colours, leds, 4);
+    }
+    const auto& shared = GrovellePipsa::s_arrPipsaGlobals;
+    for (std::size_t i = GrovellePipsa::kPipsaOwnRows; i < std::size(shared); ++i)
+        Grovelle::DETAIL::addControlChange(*this, shared[i]);
+    addFactoryPages();
+}
+
+Map::~Map() = default;
+
+bool Map::getAssignmentDisplayName(std::string& name) const
+{
+    return Grovelle::DETAIL::renameForDisplay(name, GrovellePipsa::s_arrPipsaDisplayNames);
+}
+
+} // namespace VX::HWL2::GrovellePipsaMK2

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vx/hwl2/Grovelle/MapUpdateThreadBase.h"
-#include "vx/hwl2/MapHandlerUT.h"
+#include "vx/hwl2/maps/Grovelle/PadPagesMapHandler.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,16 +46,14 @@ struct tFeedbackLEDs
 /// The MK1 and MK2 handlers' navigation: Shift opens the menu and, held, turns the soft buttons into the
 /// menu's screen buttons; the arrows step sound pages, or templates with Shift; the group buttons select
 /// pad pages unless the template hands them to plain MIDI. The model adds its LED feedback.
-class FamilyMapHandler : public MapHandlerUT
+class FamilyMapHandler : public PadPagesMapHandler
 {
 public:
     ~FamilyMapHandler() override;
 
-    void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
     void onConnectionStateChanged(bool connected, bool active) override;
     bool handleNavigationSwitch(unsigned controlIndex, bool pressed) override;
     bool handleNavigationPoti(unsigned controlIndex, float value) override;
-    bool findAssignmentInCurrentDeviceSection(unsigned controlId) const override;
 
     bool isShiftHeld() const { return m_bShift.load(); }
     MapUpdateThreadBase& getScreenThread() const
@@ -67,8 +65,7 @@ protected:
     FamilyMapHandler(const char* typeName, ControllerMap* first, MapUpdateThreadBase* thread,
                      ControllerBase* controller, const tNavigationLayout& layout);
 
-    bool isGroupSwitch(unsigned s) const;
-    bool padPagesEnabledLocked() const;
+    bool isGroupSwitch(unsigned s) const override;
     /// The first steps of both models' LED feedback. Null when it ends there: no LEDs, a configuration
     /// sync, a disconnection, an absent device, or a template that leaves the transport buttons to the host
     /// while this handler has no focus (their LEDs are then set off and sent at once). Otherwise Shift, the
@@ -90,7 +87,6 @@ private:
     void getArrowLevels(const ControllerMap& map, std::uint8_t& left, std::uint8_t& right) const;
     /// Whether the screen fixes the soft-button LEDs (menu, lists, settings), and then soft button n's.
     static bool getFixedSoftButtonLit(eScreen screen, unsigned n, bool& lit);
-    void selectPadPage(unsigned page);
     bool softButton(unsigned n, bool pressed);
 
     const tNavigationLayout m_aLayout;

@@ -38,6 +38,29 @@ Assignment* addControlChange(AssignmentMap& page, const tControlRow& row);
 /// returned by pad index for the models that add LED children.
 void addPadGroupPads(AssignmentMap& page, unsigned index, Assignment* (&triggers)[16]);
 
+/// A pad page of the models with RGB pads: the family's pads, each trigger with hue, saturation and
+/// brightness LED children (pad index j on LEDs first + 3j .. first + 3j + 2, colours 2 and 1 at first),
+/// and the page's colour, a colour index (9 at first) that its group button shows. The page element
+/// carries it as "color-index"; older files carry "color", a colour of legacy palette 4.
+class ColourPadGroup : public AssignmentMap
+{
+public:
+    ~ColourPadGroup() override;
+
+    unsigned getColorIndex() const { return m_nColorIndex; }
+    void setColorIndex(unsigned index) { m_nColorIndex = index; }
+
+    /// The first of "color" (a legacy colour, 0 when unknown) and "color-index" decides the colour.
+    bool readSpecific(const pugi::xml_node& node, bool withLiveState) override;
+    void writeSpecific(pugi::xml_node& node, bool withLiveState) const override;
+
+protected:
+    ColourPadGroup(unsigned index, unsigned firstLED);
+
+private:
+    unsigned m_nColorIndex = 9;
+};
+
 /// A control name and the name a model shows for it.
 struct tDisplayName
 {

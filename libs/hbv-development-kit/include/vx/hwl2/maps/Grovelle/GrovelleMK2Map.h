@@ -21,21 +21,11 @@ public:
 
 /// Pad group `index`: the family's pads, each trigger with hue, saturation and brightness LED children,
 /// and the page's colour (a colour index, 9 at first) that lights its group button.
-class PadGroup : public AssignmentMap
+class PadGroup : public Grovelle::DETAIL::ColourPadGroup
 {
 public:
     explicit PadGroup(unsigned index);
     ~PadGroup() override;
-
-    unsigned getColorIndex() const { return m_nColorIndex; }
-    void setColorIndex(unsigned index) { m_nColorIndex = index; }
-
-    /// The first of "color" (a legacy colour, 0 when unknown) and "color-index" decides the colour.
-    bool readSpecific(const pugi::xml_node& node, bool withLiveState) override;
-    void writeSpecific(pugi::xml_node& node, bool withLiveState) const override;
-
-private:
-    unsigned m_nColorIndex = 9;
 };
 
 /// An MK2 template: "Template 1" with the global assignments (the group buttons with colour LED

@@ -48,7 +48,6 @@ private:
     void setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsigned last, const AssignmentMap* page,
                            bool& changed) const;
     bool showGroupButton(Interfaces::LEDs& leds, unsigned group, const Assignment& a) const;
-    void setLEDsForPads(Interfaces::LEDs& leds, const AssignmentMap* page, bool& changed) const;
 };
 
 } // namespace VX::HWL2::GrovelleMK2
