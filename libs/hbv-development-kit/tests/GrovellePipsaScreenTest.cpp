@@ -216,13 +216,13 @@ TEST_F(PipsaScreenTest, ContrastStepsStopAtTheTopAndReportOnce)
     ASSERT_EQ(m_vecReports.size(), 1u);
     EXPECT_EQ(m_vecReports[0].nId, PropertyId::s_nDisplayContrast);
     EXPECT_FLOAT_EQ(m_vecReports[0].fValue, 1.0f);
-    EXPECT_TRUE(thread().takeSettingsChanged());
+    EXPECT_TRUE(thread().takeSettingsModified());
 
     lcd().setDisplayContrast(0, 0.25f); // so that a second call would show
     thread().incDisplayContrast(5);
     EXPECT_FLOAT_EQ(lcd().getDisplayContrast(0), 0.25f);
     EXPECT_EQ(m_vecReports.size(), 1u);
-    EXPECT_FALSE(thread().takeSettingsChanged());
+    EXPECT_FALSE(thread().takeSettingsModified());
 }
 
 TEST_F(PipsaScreenTest, RejectedPadSensitivityKeepsTheValueButReportsNothing)

@@ -21,8 +21,8 @@ namespace VX::HWL2::GrovellePipsa
 namespace
 {
 
-constexpr int kW = DisplayDrawer::s_nWidth;
-constexpr int kH = DisplayDrawer::s_nHeight;
+constexpr int kPipsaW = DisplayDrawer::s_nWidth;
+constexpr int kPipsaH = DisplayDrawer::s_nHeight;
 
 /// Action codes for the map handler.
 enum ePipsaAction : int
@@ -34,7 +34,7 @@ enum ePipsaAction : int
 };
 
 /// Handler positions.
-enum ePosition : unsigned
+enum ePipsaPosition : unsigned
 {
     ePosEnter = 0,
     ePosPush = 4,
@@ -43,12 +43,12 @@ enum ePosition : unsigned
     ePosStepForward = 7,
 };
 
-unsigned percentOf(float value)
+unsigned pipsaPercent(float value)
 {
     return static_cast<unsigned>(std::clamp(std::lround(value * 100.0f), 0l, 100l));
 }
 
-unsigned stepped(unsigned value, int delta)
+unsigned pipsaStepped(unsigned value, int delta)
 {
     return static_cast<unsigned>(std::clamp(static_cast<long>(value) + delta, 0l, 100l));
 }
@@ -101,7 +101,7 @@ void MapUpdateThreadBase::onControllerSettingsChanged(bool redraw)
         const tDataLock lock(getDisplayDataMutex());
         if (lcd != nullptr)
         {
-            m_nContrast = percentOf(lcd->getDisplayContrast(0));
+            m_nContrast = pipsaPercent(lcd->getDisplayContrast(0));
             m_nBacklight = lcd->getDisplayBacklight(0);
         }
         if (controller != nullptr)
@@ -109,7 +109,7 @@ void MapUpdateThreadBase::onControllerSettingsChanged(bool redraw)
             float sensitivity = 1.0f;
             if (!controller->getFloatProperty(PropertyId::s_nPadSensitivity, sensitivity))
                 sensitivity = 1.0f;
-            m_nPadSensitivity = percentOf(sensitivity);
+            m_nPadSensitivity = pipsaPercent(sensitivity);
         }
     }
     MapHandlerUpdateThread::onControllerSettingsChanged(redraw);
@@ -135,9 +135,9 @@ void MapUpdateThreadBase::onFloatPropertyChanged(unsigned id, float value)
         unsigned* member = id == PropertyId::s_nDisplayContrast  ? &m_nContrast
                            : id == PropertyId::s_nPadSensitivity ? &m_nPadSensitivity
                                                                  : nullptr;
-        if (member == nullptr || *member == percentOf(value))
+        if (member == nullptr || *member == pipsaPercent(value))
             return;
-        *member = percentOf(value);
+        *member = pipsaPercent(value);
     }
     MapHandlerUpdateThread::onControllerSettingsChanged(true);
 }
@@ -147,7 +147,7 @@ void MapUpdateThreadBase::incDisplayContrast(int delta)
     unsigned contrast = 0;
     {
         const tDataLock lock(getDisplayDataMutex());
-        contrast = stepped(m_nContrast, delta);
+        contrast = pipsaStepped(m_nContrast, delta);
         if (contrast == m_nContrast)
             return;
         m_nContrast = contrast;
@@ -165,7 +165,7 @@ void MapUpdateThreadBase::incDisplayBacklight(int delta)
     unsigned backlight = 0;
     {
         const tDataLock lock(getDisplayDataMutex());
-        backlight = stepped(m_nBacklight, delta);
+        backlight = pipsaStepped(m_nBacklight, delta);
         if (backlight == m_nBacklight)
             return;
         m_nBacklight = backlight;
@@ -182,7 +182,7 @@ void MapUpdateThreadBase::incPadSensitivity(int delta)
     unsigned sensitivity = 0;
     {
         const tDataLock lock(getDisplayDataMutex());
-        sensitivity = stepped(m_nPadSensitivity, delta);
+        sensitivity = pipsaStepped(m_nPadSensitivity, delta);
         if (sensitivity == m_nPadSensitivity)
             return;
         m_nPadSensitivity = sensitivity;
@@ -247,7 +247,7 @@ bool MapUpdateThreadBase::getSecondPageSet() const
     return m_bSecondPageSet;
 }
 
-bool MapUpdateThreadBase::takeSettingsChanged()
+bool MapUpdateThreadBase::takeSettingsModified()
 {
     const tDataLock lock(getDisplayDataMutex());
     const bool changed = m_bSettingsChanged;
@@ -441,7 +441,7 @@ void MapUpdateThreadBase::drawHeadline(eScreen screen)
     {
         if (screen == eMapping)
             return;
-        picture.fillArea(0, 0, kW, 11, s_nBlack);
+        picture.fillArea(0, 0, kPipsaW, 11, s_nBlack);
         const char* word = screen == eInstances ? "INSTANCES" : screen == eTemplates ? "TEMPLATES" : "SETUP";
         renderTextExt(picture, getFont(s_nFontHeadline), {2, 1, 126, 12}, word, s_nWhite,
                       UIA::Font::eAlignLeft);
@@ -449,7 +449,7 @@ void MapUpdateThreadBase::drawHeadline(eScreen screen)
     }
     if (screen == eInstances)
         return;
-    picture.fillArea(0, 0, kW, 11, s_nWhite);
+    picture.fillArea(0, 0, kPipsaW, 11, s_nWhite);
     static constexpr struct
     {
         const char* szLabel;
@@ -488,18 +488,21 @@ void MapUpdateThreadBase::drawControls()
     else
         for (unsigned k = 0; k < 3; ++k)
             drawSoftKey(k, 43 * static_cast<int>(k));
-    picture.fillArea(0, 12, kW, 11, s_nBlack);
-    drawCropped(getFont(s_nFontHeadline), {3, 13, kW + 3, 24}, withoutDash(m_strTemplateTitle), kW, s_nWhite);
-    drawCropped(getFont(s_nFontNames), {3, 25, kW + 3, 36}, withoutDash(m_strPageTitle), kW, s_nBlack);
+    picture.fillArea(0, 12, kPipsaW, 11, s_nBlack);
+    drawCropped(getFont(s_nFontHeadline), {3, 13, kPipsaW + 3, 24}, withoutDash(m_strTemplateTitle), kPipsaW,
+                s_nWhite);
+    drawCropped(getFont(s_nFontNames), {3, 25, kPipsaW + 3, 36}, withoutDash(m_strPageTitle), kPipsaW,
+                s_nBlack);
     if (m_bSecondPageSet)
-        drawCropped(getFont(s_nFontNames), {3, 38, kW + 3, 49}, withoutDash(m_strSecondPageTitle), kW,
-                    s_nBlack);
-    picture.drawLineH(0, kH - 11, kW, s_nBlack);
+        drawCropped(getFont(s_nFontNames), {3, 38, kPipsaW + 3, 49}, withoutDash(m_strSecondPageTitle),
+                    kPipsaW, s_nBlack);
+    picture.drawLineH(0, kPipsaH - 11, kPipsaW, s_nBlack);
     const UIA::Font& rows = getFont(s_nFontRows);
-    drawCropped(rows, {2, 55, kW + 2, 65}, m_aKnobs[0].m_strLabel, kW - 24, s_nBlack);
+    drawCropped(rows, {2, 55, kPipsaW + 2, 65}, m_aKnobs[0].m_strLabel, kPipsaW - 24, s_nBlack);
     char value[16];
     std::snprintf(value, sizeof value, "%u", static_cast<unsigned>(m_aKnobs[0].m_nValue));
-    renderTextExt(picture, rows, {kW - 32, 55, kW - 1, 65}, value, s_nBlack, UIA::Font::eAlignRight);
+    renderTextExt(picture, rows, {kPipsaW - 32, 55, kPipsaW - 1, 65}, value, s_nBlack,
+                  UIA::Font::eAlignRight);
 }
 
 void MapUpdateThreadBase::drawSettings()
@@ -510,13 +513,13 @@ void MapUpdateThreadBase::drawSettings()
     const UIA::Font& names = getFont(s_nFontNames);
     char line[64];
     std::snprintf(line, sizeof line, "FIRMWARE: v%u", static_cast<unsigned>(m_nFirmwareVersion));
-    renderTextExt(picture, names, {3, 13, kW + 3, 22}, line, s_nBlack, UIA::Font::eAlignLeft);
+    renderTextExt(picture, names, {3, 13, kPipsaW + 3, 22}, line, s_nBlack, UIA::Font::eAlignLeft);
     const std::string serial = std::string("SN.: ") + m_strSerialNumber;
-    renderTextExt(picture, names, {3, 26, kW + 3, 35}, serial.c_str(), s_nBlack, UIA::Font::eAlignLeft);
+    renderTextExt(picture, names, {3, 26, kPipsaW + 3, 35}, serial.c_str(), s_nBlack, UIA::Font::eAlignLeft);
     std::snprintf(line, sizeof line, "SERVICE: v%u.%u.%u", m_nServiceVersion >> 16,
                   (m_nServiceVersion >> 8) & 0xFFu, m_nServiceVersion & 0xFFu);
-    renderTextExt(picture, names, {3, 39, kW + 3, 48}, line, s_nBlack, UIA::Font::eAlignLeft);
-    picture.drawLineH(0, kH - 11, kW, s_nBlack);
+    renderTextExt(picture, names, {3, 39, kPipsaW + 3, 48}, line, s_nBlack, UIA::Font::eAlignLeft);
+    picture.drawLineH(0, kPipsaH - 11, kPipsaW, s_nBlack);
 
     static constexpr const char* s_arrSettingNames[3] = {"BRIGHTNESS", "CONTRAST", "PAD SENSITIVITY"};
     if (m_nSettingsIndex > 2)
@@ -524,27 +527,29 @@ void MapUpdateThreadBase::drawSettings()
     const unsigned values[3] = {m_nBacklight, m_nContrast, m_nPadSensitivity};
     const UIA::Font& rows = getFont(s_nFontRows);
     std::snprintf(line, sizeof line, "%u/3: %s", m_nSettingsIndex + 1, s_arrSettingNames[m_nSettingsIndex]);
-    renderTextExt(picture, rows, {2, kH - 9, kW - 24, kH + 1}, line, s_nBlack, UIA::Font::eAlignLeft);
+    renderTextExt(picture, rows, {2, kPipsaH - 9, kPipsaW - 24, kPipsaH + 1}, line, s_nBlack,
+                  UIA::Font::eAlignLeft);
     std::snprintf(line, sizeof line, "%d", static_cast<int>(values[m_nSettingsIndex]));
-    renderTextExt(picture, rows, {kW - 25, kH - 9, kW - 1, kH + 1}, line, s_nBlack, UIA::Font::eAlignRight);
+    renderTextExt(picture, rows, {kPipsaW - 25, kPipsaH - 9, kPipsaW - 1, kPipsaH + 1}, line, s_nBlack,
+                  UIA::Font::eAlignRight);
 }
 
 void MapUpdateThreadBase::drawMidiMonitor()
 {
     UIA::Picture& picture = getScreenPicture();
     picture.clear(s_nWhite);
-    renderTextExt(picture, getFont(s_nFontHeadline), {0, 0, kW, 12}, "MONITOR", s_nBlack,
+    renderTextExt(picture, getFont(s_nFontHeadline), {0, 0, kPipsaW, 12}, "MONITOR", s_nBlack,
                   UIA::Font::eAlignCenter);
     if (!m_bMonitorValid)
         return;
     const UIA::Font& rows = getFont(s_nFontRows);
     if (m_bMonitorIsPad)
     {
-        renderTextExt(picture, rows, {0, 12, kW, 24}, m_strMonitorPadTitle, s_nBlack,
+        renderTextExt(picture, rows, {0, 12, kPipsaW, 24}, m_strMonitorPadTitle, s_nBlack,
                       UIA::Font::eAlignCenter);
         return;
     }
-    renderTextExt(picture, rows, {0, 12, kW, 24}, m_strMonitorTitle, s_nBlack, UIA::Font::eAlignCenter);
+    renderTextExt(picture, rows, {0, 12, kPipsaW, 24}, m_strMonitorTitle, s_nBlack, UIA::Font::eAlignCenter);
     std::string value;
     for (const tText& part : m_aMonitorFields.m_aTexts)
     {
@@ -554,7 +559,7 @@ void MapUpdateThreadBase::drawMidiMonitor()
             value += ' ';
         value += part;
     }
-    renderTextExt(picture, rows, {0, 24, kW, 36}, value.c_str(), s_nBlack, UIA::Font::eAlignCenter);
+    renderTextExt(picture, rows, {0, 24, kPipsaW, 36}, value.c_str(), s_nBlack, UIA::Font::eAlignCenter);
 }
 
 void MapUpdateThreadBase::drawScreen(eScreen screen)

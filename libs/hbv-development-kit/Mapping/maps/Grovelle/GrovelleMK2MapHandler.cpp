@@ -21,7 +21,6 @@ constexpr unsigned kMK2Right = 13;
 constexpr unsigned kMK2All = 14;
 constexpr unsigned kMK2FirstGroup = 24;
 constexpr unsigned kMK2ColourList = 3;
-constexpr std::uint32_t kStoreSettings = VX::GP::makeFourCC("FUsr");
 constexpr Grovelle::DETAIL::tFeedbackLEDs s_aMK2LEDs = {
     103, 108, 109, {112, 113, 114, 115, 116, 117, 118, 119}, {96, 97, 98, 100, 102}};
 
@@ -99,35 +98,13 @@ std::uint32_t oneColourAtLevel(std::uint32_t argb, std::uint8_t level)
 } // namespace
 
 MapUpdateThread::MapUpdateThread(ControllerBase* controller)
-    : MapUpdateThreadBase(controller, true, mk2Controls())
+    : SettingsStoringThread(controller, true, mk2Controls())
 {
 }
 
 MapUpdateThread::~MapUpdateThread()
 {
     MapUpdateThreadBase::onControllerAvailable(false);
-}
-
-void MapUpdateThread::storeSettingsIfModified()
-{
-    if (!takeSettingsModified())
-        return;
-    if (ControllerBase* controller = getController())
-        controller->setUIntProperty(kStoreSettings, 1);
-}
-
-void MapUpdateThread::onControllerAvailable(bool available)
-{
-    if (!available)
-        storeSettingsIfModified();
-    MapUpdateThreadBase::onControllerAvailable(available);
-}
-
-void MapUpdateThread::onScreenChanged(eScreen previous, eScreen next)
-{
-    if (previous == eSettings && next != eSettings)
-        storeSettingsIfModified();
-    MapUpdateThreadBase::onScreenChanged(previous, next);
 }
 
 MapHandler::MapHandler(ControllerBase* controller, unsigned)
@@ -144,21 +121,12 @@ ControllerMap* MapHandler::createNewItem()
 
 unsigned MapHandler::getCurrentGroupPageColor() const
 {
-    tAutoLock lock(*this, eLockRead);
-    const auto* map = static_cast<const Map*>(getCurMapUnlocked());
-    const PadGroup* page = map != nullptr ? map->getCurrentPadGroup() : nullptr;
-    return page != nullptr ? page->getColorIndex() : 9;
+    return getCurrentPadPageColour();
 }
 
 void MapHandler::setCurrentGroupPageColor(unsigned colour)
 {
-    tAutoLock lock(*this, eLockWrite);
-    auto* map = static_cast<Map*>(getCurMapUnlocked());
-    PadGroup* page = map != nullptr ? map->getCurrentPadGroup() : nullptr;
-    if (page == nullptr)
-        return;
-    page->setColorIndex(colour);
-    updateController(tUpdateData(eUpdateConnection));
+    setCurrentPadPageColour(colour);
 }
 
 bool MapHandler::showGroupButton(Interfaces::LEDs& leds, unsigned group, const Assignment& a) const

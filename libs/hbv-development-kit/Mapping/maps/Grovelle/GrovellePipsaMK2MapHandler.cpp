@@ -12,7 +12,6 @@ namespace VX::HWL2::GrovellePipsaMK2
 namespace
 {
 
-constexpr std::uint32_t kStorePipsaSettings = VX::GP::makeFourCC("FUsr");
 constexpr unsigned kNoMK2LED = 0xFF;
 /// The single-colour LED of switches 0..31; GROUP (15) has the colour LED from 8.
 constexpr unsigned s_arrMK2SwitchLEDs[32] = {
@@ -40,34 +39,12 @@ bool setRGB(Interfaces::LEDs& leds, unsigned led, std::uint32_t rgb)
 
 } // namespace
 
-MapUpdateThread::MapUpdateThread(ControllerBase* controller) : MapUpdateThreadBase(controller) {}
+MapUpdateThread::MapUpdateThread(ControllerBase* controller) : SettingsStoringThread(controller) {}
 
 MapUpdateThread::~MapUpdateThread()
 {
     // Stop drawing before any part of this object goes.
     MapUpdateThreadBase::onControllerAvailable(false);
-}
-
-void MapUpdateThread::storeSettingsIfChanged()
-{
-    if (!takeSettingsChanged())
-        return;
-    if (ControllerBase* controller = getController())
-        controller->setUIntProperty(kStorePipsaSettings, 1);
-}
-
-void MapUpdateThread::onControllerAvailable(bool available)
-{
-    if (!available)
-        storeSettingsIfChanged();
-    MapUpdateThreadBase::onControllerAvailable(available);
-}
-
-void MapUpdateThread::onScreenChanged(eScreen previous, eScreen next)
-{
-    if (previous == eSettings)
-        storeSettingsIfChanged();
-    MapUpdateThreadBase::onScreenChanged(previous, next);
 }
 
 int MapUpdateThread::handleSwitch(unsigned position, bool down, int& out)
@@ -89,21 +66,12 @@ ControllerMap* MapHandler::createNewItem()
 
 unsigned MapHandler::getCurrentGroupPageColor() const
 {
-    tAutoLock lock(*this, eLockRead);
-    const auto* map = static_cast<const Map*>(getCurMapUnlocked());
-    const PadGroup* page = map != nullptr ? map->getCurrentPadGroup() : nullptr;
-    return page != nullptr ? page->getColorIndex() : 9;
+    return getCurrentPadPageColour();
 }
 
 void MapHandler::setCurrentGroupPageColor(unsigned colour)
 {
-    tAutoLock lock(*this, eLockWrite);
-    auto* map = static_cast<Map*>(getCurMapUnlocked());
-    PadGroup* page = map != nullptr ? map->getCurrentPadGroup() : nullptr;
-    if (page == nullptr)
-        return;
-    page->setColorIndex(colour);
-    updateController(tUpdateData(eUpdateConnection));
+    setCurrentPadPageColour(colour);
 }
 
 void MapHandler::updateController(const tUpdateData& data)

@@ -6,6 +6,8 @@
 #include "vx/hwl2/LEDFeedback.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/maps/Grovelle/GroupPagesMap.h"
+#include "vx/hwl2/maps/Grovelle/SettingsStoringThread.h"
 
 namespace VX::HWL2::Grovelle::DETAIL
 {
@@ -66,6 +68,39 @@ void PadPagesMapHandler::selectPadPage(unsigned page)
         updateController(tUpdateData(eUpdatePage, 1));
     }
     onPageChanged(1, true);
+}
+
+namespace
+{
+/// The current pad page of `map` when it has a colour.
+ColourPadGroup* currentColourPage(const ControllerMap* map)
+{
+    const AssignmentMapCollBase* groups = map != nullptr ? map->getPages(1, 0) : nullptr;
+    return groups != nullptr ? dynamic_cast<ColourPadGroup*>(groups->getCurrentPage()) : nullptr;
+}
+} // namespace
+
+void storeDeviceSettings(ControllerBase* controller)
+{
+    if (controller != nullptr)
+        controller->setUIntProperty(VX::GP::makeFourCC("FUsr"), 1);
+}
+
+unsigned PadPagesMapHandler::getCurrentPadPageColour() const
+{
+    tAutoLock lock(*this, eLockRead);
+    const ColourPadGroup* page = currentColourPage(getCurMapUnlocked());
+    return page != nullptr ? page->getColorIndex() : 9;
+}
+
+void PadPagesMapHandler::setCurrentPadPageColour(unsigned colour)
+{
+    tAutoLock lock(*this, eLockWrite);
+    ColourPadGroup* page = currentColourPage(getCurMapUnlocked());
+    if (page == nullptr)
+        return;
+    page->setColorIndex(colour);
+    updateController(tUpdateData(eUpdateConnection));
 }
 
 Interfaces::LEDs* PadPagesMapHandler::getFeedbackLEDs(const ControllerMap* map) const

@@ -59,7 +59,7 @@ public:
     bool getSecondPageSet() const;
     bool getThreadStarted() const { return m_bThreadStarted.load(); }
     /// Clears the mark of settings changed on the device; true when it was set.
-    bool takeSettingsChanged();
+    bool takeSettingsModified();
 
 protected:
     /// What the two models' soft-key navigation does differently.

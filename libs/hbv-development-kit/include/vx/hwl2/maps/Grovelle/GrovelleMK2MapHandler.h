@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hwl2/maps/Grovelle/FamilyMapHandler.h"
+#include "vx/hwl2/maps/Grovelle/SettingsStoringThread.h"
 
 namespace VX::HWL2::Interfaces
 {
@@ -13,19 +14,11 @@ namespace VX::HWL2::GrovelleMK2
 /// The MK2's screen engine: soft buttons on switches 0..7, knobs on potentiometers 0..7. Settings
 /// changed on the device are stored by it ("FUsr") once the settings screen is left or the controller
 /// goes away.
-class MapUpdateThread : public Grovelle::MapUpdateThreadBase
+class MapUpdateThread : public Grovelle::DETAIL::SettingsStoringThread<Grovelle::MapUpdateThreadBase>
 {
 public:
     explicit MapUpdateThread(ControllerBase* controller);
     ~MapUpdateThread() override;
-
-    void onControllerAvailable(bool available) override;
-
-protected:
-    void onScreenChanged(eScreen previous, eScreen next) override;
-
-private:
-    void storeSettingsIfModified();
 };
 
 /// The MK2's mapping engine: Shift is switch 39, "Left" 12 and "Right" 13, "All" (14) takes screenshots,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMapHandler.h"
+#include "vx/hwl2/maps/Grovelle/SettingsStoringThread.h"
 
 namespace VX::HWL2::GrovellePipsaMK2
 {
@@ -8,20 +9,13 @@ namespace VX::HWL2::GrovellePipsaMK2
 /// The Pipsa MK2's screen thread: F1..F3 keep their MIDI only on the mapping screen, and settings
 /// changed on the device are stored by it ("FUsr") once the settings screen is left or the controller
 /// goes away.
-class MapUpdateThread : public GrovellePipsa::MapUpdateThreadBase
+class MapUpdateThread : public Grovelle::DETAIL::SettingsStoringThread<GrovellePipsa::MapUpdateThreadBase>
 {
 public:
     explicit MapUpdateThread(ControllerBase* controller);
     ~MapUpdateThread() override;
 
-    void onControllerAvailable(bool available) override;
     int handleSwitch(unsigned position, bool down, int& out) override;
-
-protected:
-    void onScreenChanged(eScreen previous, eScreen next) override;
-
-private:
-    void storeSettingsIfChanged();
 };
 
 /// The Pipsa MK2's mapping engine: GROUP is switch 15 (swallowed while the pad pages are on) and

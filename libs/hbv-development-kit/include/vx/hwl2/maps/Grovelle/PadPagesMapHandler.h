@@ -38,6 +38,12 @@ protected:
     /// nothing), releases the held controls of the page it replaces, refreshes and reports the page.
     void selectPadPage(unsigned page);
 
+    /// For the models whose pad pages have colours (`ColourPadGroup`): the colour index of the current
+    /// template's current pad page under the read lock, 9 without one.
+    unsigned getCurrentPadPageColour() const;
+    /// Sets it under the write lock (no range check) and shows it at once; nothing without such a page.
+    void setCurrentPadPageColour(unsigned colour);
+
     /// The LEDs to write feedback into; null without LEDs or a template, while the configuration is
     /// synchronised, or while the device is leaving or absent.
     Interfaces::LEDs* getFeedbackLEDs(const ControllerMap* map) const;
