@@ -44,6 +44,15 @@ constexpr tControlRow s_arrPipsaMK2Own[] = {
 };
 constexpr unsigned kPipsaMK2GroupSwitch = 15;
 
+/// "Template 1", the transport left to the device, velocity curve 3.
+void setPipsaFactoryProperties(ControllerMap& map)
+{
+    map.setMapName("Template 1");
+    map.setTemplateIntegerProperty(kMapPropHandleTransport, 0, 1);
+    map.setTemplateIntegerProperty(kMapPropHandleTransportWork, 0, 1);
+    map.setTemplateIntegerProperty(kMapPropVelocityCurve, 3, 1);
+}
+
 constexpr Grovelle::DETAIL::tDisplayName s_arrPipsaDisplayNames[] = {{"Keyboard", "Pad Mode"},
                                                                      {NAVIGATE_ID, "View"}};
 
@@ -68,10 +77,7 @@ SoundPage::~SoundPage() = default;
 Map::Map() : GroupPagesMap(kTemplateTypeName)
 {
     const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
-    setMapName("Template 1");
-    setTemplateIntegerProperty(kMapPropHandleTransport, 0, 1);
-    setTemplateIntegerProperty(kMapPropHandleTransportWork, 0, 1);
-    setTemplateIntegerProperty(kMapPropVelocityCurve, 3, 1);
+    setPipsaFactoryProperties(*this);
     for (const tControlRow& row : s_arrPipsaGlobals)
         Grovelle::DETAIL::addControlChange(*this, row);
     addFactoryPages();
@@ -96,10 +102,7 @@ PadGroup::~PadGroup() = default;
 Map::Map() : GroupPagesMap(kTypeName)
 {
     const ButtonDefaultsGuard defaults(IButtonAssignment::getDefaultButtonBehaviorInternal(), true);
-    setMapName("Template 1");
-    setTemplateIntegerProperty(kMapPropHandleTransport, 0, 1);
-    setTemplateIntegerProperty(kMapPropHandleTransportWork, 0, 1);
-    setTemplateIntegerProperty(kMapPropVelocityCurve, 3, 1);
+    GrovellePipsa::setPipsaFactoryProperties(*this);
     for (const GrovellePipsa::tControlRow& row : GrovellePipsa::s_arrPipsaMK2Own)
     {
         Assignment* a = Grovelle::DETAIL::addControlChange(*this, row);
