@@ -25,8 +25,8 @@ struct tPipsaLayout
     unsigned nEnterSwitch;
     /// GROUP's own assignment is not mapped while the pad pages are on.
     bool bGroupSwallowedWithPadPages;
-    /// F1..F3 are swallowed after the screen used them unless the navigation modifier is held (else
-    /// the screen's answer decides).
+    /// F1..F3 still send their own assignment when the screen used them (unless the navigation modifier
+    /// is held); otherwise a soft key the screen used is swallowed.
     bool bSoftKeysMappedAfterScreen;
     /// Releasing a step button refreshes the device.
     bool bStepReleaseRefreshes;
