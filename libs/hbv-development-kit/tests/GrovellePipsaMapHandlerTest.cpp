@@ -5,6 +5,7 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/ControlEvents.h"
 #include "vx/hwl2/ControlId.h"
+#include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/LEDInfo.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/MsgControlEvents.h"
