@@ -8,6 +8,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
+#include "vx/hwl2/server/BrannikController.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
@@ -63,6 +64,12 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
     // The keyboards bring their own mapping client and map handler.
     if (className == "Sonavex Trelkin")
         return std::make_shared<HWL2::SERVER::SonavexTrelkin>();
+    if (className == "Brannik Controller 1")
+        return std::make_shared<HWL2::SERVER::Brannik1Trelkin>(
+            HWL2::SERVER::Brannik1Trelkin::tMapHandlerMaker());
+    if (className == "Brannik Controller 2")
+        return std::make_shared<HWL2::SERVER::Brannik2Trelkin>(
+            HWL2::SERVER::Brannik2Trelkin::tMapHandlerMaker());
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
