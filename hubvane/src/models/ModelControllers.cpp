@@ -8,6 +8,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
+#include "vx/hwl2/server/AudioTrelkin1.h"
 #include "vx/hwl2/server/BrannikController.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
@@ -17,6 +18,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
 namespace VX::HBV1
@@ -70,6 +72,12 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
     if (className == "Brannik Controller 2")
         return std::make_shared<HWL2::SERVER::Brannik2Trelkin>(
             HWL2::SERVER::Brannik2Trelkin::tMapHandlerMaker());
+    if (className == "Pedalwyn 2")
+        return std::make_shared<HWL2::SERVER::Pedalwyn2>();
+    if (className == "Pedalwyn 3")
+        return std::make_shared<HWL2::SERVER::Pedalwyn3>(HWL2::SERVER::Pedalwyn3::tMapHandlerMaker());
+    if (className == "Audio Trelkin 1")
+        return std::make_shared<HWL2::SERVER::AudioTrelkin1>(HWL2::SERVER::AudioTrelkin1::tMapHandlerMaker());
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
