@@ -1,10 +1,15 @@
 // The Pedalwyn 2 and 3 and the Audio Trelkin 1 on the simulated bulk driver: the digits and LEDs in the
 // digital output block, the Pedalwyn 2's switch wiring, start modes, and the direct monitoring.
 #include "ModelServerFixture.h"
+#include "vx/hbv1/ModelControllers.h"
 #include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/USBMidiBuffer.h"
 #include "vx/hwl2/server/AudioTrelkin1.h"
 #include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace PedalwynAudioTrelkin1Tests
 {
@@ -65,6 +70,34 @@ protected:
     {
         return build<AudioTrelkin1>(AudioTrelkin1::s_nProductId, {1, 0, 4, 4, 0, 0, 0, 0},
                                     AudioTrelkin1::tMapHandlerMaker());
+    }
+    /// The model as the service makes it, with its map handler.
+    template <class T>
+    std::shared_ptr<T> buildModel(const char* className, std::uint16_t productId,
+                                  const std::array<std::uint8_t, 8>& capabilities)
+    {
+        rig().plug(productId, "FX2-1", capabilities, 0x0101);
+        auto controller = std::dynamic_pointer_cast<T>(VX::HBV1::makeModelController(className));
+        EXPECT_NE(controller, nullptr);
+        m_pController = controller;
+        rig().attach(controller);
+        return controller;
+    }
+    /// Every MIDI byte written to the device's ports, in order.
+    Bytes midiOut()
+    {
+        Bytes bytes;
+        for (auto kind : {tFX2Call::eMidiPort1, tFX2Call::eMidiPort2})
+            for (const tFX2Call& call : rig().getCalls(kind))
+            {
+                VX::HWL2::USBMidiBuffer buffer;
+                if (call.collBytes.size() != sizeof buffer)
+                    continue;
+                std::memcpy(&buffer, call.collBytes.data(), sizeof buffer);
+                bytes.insert(bytes.end(), buffer.data,
+                             buffer.data + std::min(buffer.byteCount, VX::HWL2::USBMidiBuffer::s_nCapacity));
+            }
+        return bytes;
     }
     Bytes lastOutputs()
     {
@@ -198,6 +231,45 @@ TEST_F(LegacyFX2ModelTest, TheAudioTrelkin1KeepsItsDirectMonitoring)
     at1->setLEDLevelByte(3, 63);
     ASSERT_TRUE(at1->updateLEDs(false));
     EXPECT_EQ(lastOutputs(), (Bytes{0x0A, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(LegacyFX2ModelTest, APedalwyn3InMidiModeShowsConAndPlaysItsFootSwitches)
+{
+    Registry::set("Pedalwyn 3 StartInMidiMode", 1u, Registry::eSetUser);
+    auto pedalwyn = buildModel<Pedalwyn3>("Pedalwyn 3", Pedalwyn3::s_nProductId, {0, 3, 16, 48, 0, 0, 0, 0});
+    ASSERT_TRUE(rig().connect());
+    ASSERT_EQ(pedalwyn->getDeviceMode(), kMidi);
+    ASSERT_EQ(clients().focusName(*pedalwyn), "MIDI Mapping");
+    const Bytes outputs = lastOutputs();
+    ASSERT_EQ(outputs.size(), 8u);
+    EXPECT_EQ(Bytes(outputs.begin(), outputs.begin() + 4), (Bytes{0x00, 0x58, 0x5C, 0x54})) << "\" con\"";
+
+    rig().clearCalls();
+    ASSERT_TRUE(rig().pushDigital({0x01, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(midiOut(), (Bytes{0xB0, 0x4C, 0x7F})) << "\"Fsw5\" on switch 0";
+    ASSERT_TRUE(rig().pushDigital({0x00, 0x01, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(midiOut(), (Bytes{0xB0, 0x4C, 0x7F, 0xB0, 0x40, 0x7F})) << "toggles: the toe switch next";
+}
+
+TEST_F(LegacyFX2ModelTest, TheAudioTrelkin1PlaysItsPagesAndShowsTheShiftPage)
+{
+    auto at1 =
+        buildModel<AudioTrelkin1>("Audio Trelkin 1", AudioTrelkin1::s_nProductId, {1, 0, 4, 4, 0, 0, 0, 0});
+    ASSERT_TRUE(rig().connect());
+    ASSERT_EQ(clients().focusName(*at1), "MIDI Mapping");
+    ASSERT_TRUE(rig().pushDigital({0x01, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(midiOut(), (Bytes{0xB0, 0x50, 0x7F})) << "\"Right\"";
+    EXPECT_EQ(lastOutputs().at(0) & 0x04, 0) << "LED 2 dark on \"Basic\"";
+
+    // Switch 2 holds the shift page while it is down ('MpSm' 0).
+    ASSERT_TRUE(rig().pushDigital({0x00, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(rig().pushDigital({0x04, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(lastOutputs().at(0) & 0x04, 0x04) << "LED 2 lit on \"Shift\"";
+    rig().clearCalls();
+    ASSERT_TRUE(rig().pushDigital({0x05, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(midiOut(), (Bytes{0xB0, 0x51, 0x7F})) << "\"Right\" on \"Shift\" is 81";
+    ASSERT_TRUE(rig().pushDigital({0x00, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(lastOutputs().at(0) & 0x04, 0) << "back on \"Basic\"";
 }
 
 } // namespace
