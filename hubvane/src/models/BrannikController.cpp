@@ -179,7 +179,10 @@ void Controller::postConnect()
     // The panel's controller needs this long after power-up before it takes commands.
     GP::Timer::sleepMS(2000);
     updateLEDs(true);
-    m_pLCD->initialize(true);
+    {
+        std::lock_guard<std::mutex> lock(m_mtxLCD);
+        m_pLCD->initialize(true);
+    }
     m_bDisplayReady.store(true);
     configureDevice();
     FX2Controller::postConnect();
@@ -200,6 +203,7 @@ void Controller::turnAllDisplaysOff()
         return;
     const std::array<std::uint8_t, s_nLEDCount> dark{};
     getFX2Device().writeAnalogIO(dark.data(), s_nLEDCount);
+    std::lock_guard<std::mutex> lock(m_mtxLCD);
     m_pLCD->clear();
 }
 
@@ -343,6 +347,7 @@ float Controller::getDisplayContrast(std::uint32_t) const
 
 bool Controller::setDisplayContrast(std::uint32_t, float contrast)
 {
+    std::lock_guard<std::mutex> lock(m_mtxLCD);
     m_pLCD->setContrast(contrast);
     return true;
 }
@@ -368,6 +373,7 @@ bool Controller::getDisplayInverted(std::uint32_t) const
 
 bool Controller::setDisplayInverted(std::uint32_t, bool inverted)
 {
+    std::lock_guard<std::mutex> lock(m_mtxLCD);
     m_pLCD->setInverted(inverted);
     return true;
 }
@@ -386,6 +392,7 @@ bool Controller::drawDisplay(std::uint32_t, const UIA::Picture& picture, std::ui
     std::vector<unsigned char> data(size);
     if (!Display::S6B1713::renderDrawData(picture, flags, area, data.data(), size))
         return false;
+    std::lock_guard<std::mutex> lock(m_mtxLCD);
     m_pLCD->draw(unsigned(area.x1), unsigned(area.y1 / 8), unsigned(area.x2 - 1), unsigned(area.y2 / 8 - 1),
                  data.data(), size);
     return true;
@@ -410,8 +417,11 @@ bool Controller::onDisplayMessage(std::uint64_t key, Message& message)
             std::uint64_t(size) < std::uint64_t(rect.getWidth()) * std::uint64_t(rect.getHeight() / 8))
             drawn = false;
         else
+        {
+            std::lock_guard<std::mutex> lock(m_mtxLCD);
             m_pLCD->draw(unsigned(rect.x1), unsigned(rect.y1 / 8), unsigned(rect.x2 - 1),
                          unsigned(rect.y2 / 8 - 1), payload, size);
+        }
     }
     draw.setResult(drawn);
     return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace VX::HWL2
 {
@@ -104,6 +105,8 @@ private:
     int m_nLastWheelPosition = s_nNoWheelPosition;
     std::atomic<std::uint8_t> m_nBacklight{s_nMaxBacklight};
     std::unique_ptr<Display::S6B1713> m_pLCD;
+    /// The LCD is drawn from the built-in clients' threads and the request threads; its shadow is shared.
+    mutable std::mutex m_mtxLCD;
     std::atomic<bool> m_bDisplayReady{false};
 };
 
