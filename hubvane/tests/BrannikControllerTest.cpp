@@ -33,24 +33,14 @@ constexpr std::uint32_t kInst = ControllerBase::eModeInstance;
 constexpr std::uint32_t kLit = 0xFFFFFFFF;
 constexpr std::uint32_t kDark = 0xFF000000;
 
-class BrannikControllerTest : public testing::Test
+class BrannikControllerTest : public FX2ModelServerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_aTemp.path().empty());
-        VX::GP::Registry2::init();
-        ASSERT_TRUE(Registry::init("Controller Settings", "Controller Settings"));
-    }
     void TearDown() override
     {
         m_pBrannik.reset();
-        m_pRig.reset();
-        Registry::deInit();
-        VX::GP::Registry2::deInit();
+        FX2ModelServerFixture::TearDown();
     }
-    VX::HBV1::TESTING::FX2ModelRig& rig() { return *m_pRig; }
-    VX::HBV1::TESTING::FakeClientManager& clients() { return rig().getClients(); }
     void build(bool brannik1 = true)
     {
         rig().plug(brannik1 ? Brannik1Trelkin::s_nProductId : Brannik2Trelkin::s_nProductId, "BR-1",
@@ -59,15 +49,8 @@ protected:
             m_pBrannik = std::make_shared<Brannik1Trelkin>(Brannik1Trelkin::tMapHandlerMaker());
         else
             m_pBrannik = std::make_shared<Brannik2Trelkin>(Brannik2Trelkin::tMapHandlerMaker());
+        m_pController = m_pBrannik;
         rig().attach(m_pBrannik);
-    }
-    /// A recording application that took the device ('CC' as a user).
-    std::uint64_t addApplication()
-    {
-        const std::uint64_t key = clients().addClient(m_pBrannik, makeFourCC("prmy"), "Application");
-        Request request(VX::HWL2::eMsgRequestController, {VX::HWL2::eControllerRequestUser});
-        EXPECT_TRUE(clients().request(key, request));
-        return key;
     }
     bool pushDigital(std::uint32_t switches, std::uint8_t wheel)
     {
@@ -89,14 +72,6 @@ protected:
         }
         return steps;
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesSeenBy(std::uint64_t key)
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
-        for (Bytes bytes : clients().getMessagesOf(key, VX::HWL2::MsgSwitchesChanged::s_nCode))
-            for (const auto& entry : switchesOf(bytes))
-                all.push_back(entry);
-        return all;
-    }
     Bytes lastLEDs()
     {
         const auto calls = rig().getCalls(tFX2Call::eAnalogOutputs);
@@ -117,14 +92,8 @@ protected:
         return message->getResult();
     }
 
-    VX::GP::Testing::TempFolder m_aTemp;
-    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
-    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
-    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", m_aTemp.file("system").c_str()};
     /// The LCD's power-up wait passes at once.
     VX::GP::Testing::ScopedTestClock m_aClock;
-    std::unique_ptr<VX::HBV1::TESTING::FX2ModelRig> m_pRig =
-        std::make_unique<VX::HBV1::TESTING::FX2ModelRig>();
     std::shared_ptr<VX::HWL2::SERVER::BRANNIK::Controller> m_pBrannik;
 };
 

@@ -29,24 +29,9 @@ using VX::HWL2::TESTING::tFX2Call;
 constexpr std::uint32_t kApp = ControllerBase::eModeApplication;
 constexpr std::uint32_t kMidi = ControllerBase::eModeMidi;
 
-class LegacyFX2ModelTest : public testing::Test
+class LegacyFX2ModelTest : public FX2ModelServerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_aTemp.path().empty());
-        VX::GP::Registry2::init();
-        ASSERT_TRUE(Registry::init("Controller Settings", "Controller Settings"));
-    }
-    void TearDown() override
-    {
-        m_pController.reset();
-        m_pRig.reset();
-        Registry::deInit();
-        VX::GP::Registry2::deInit();
-    }
-    VX::HBV1::TESTING::FX2ModelRig& rig() { return *m_pRig; }
-    VX::HBV1::TESTING::FakeClientManager& clients() { return rig().getClients(); }
     template <class T, class... tArgs>
     std::shared_ptr<T> build(std::uint16_t productId, const std::array<std::uint8_t, 8>& capabilities,
                              tArgs&&... args)
@@ -104,29 +89,6 @@ protected:
         const auto calls = rig().getCalls(tFX2Call::eDigitalOutputs);
         return calls.empty() ? Bytes() : calls.back().collBytes;
     }
-    std::uint64_t addApplication()
-    {
-        const std::uint64_t key = clients().addClient(m_pController, makeFourCC("prmy"), "Application");
-        Request request(VX::HWL2::eMsgRequestController, {VX::HWL2::eControllerRequestUser});
-        EXPECT_TRUE(clients().request(key, request));
-        return key;
-    }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesSeenBy(std::uint64_t key)
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
-        for (Bytes bytes : clients().getMessagesOf(key, VX::HWL2::MsgSwitchesChanged::s_nCode))
-            for (const auto& entry : switchesOf(bytes))
-                all.push_back(entry);
-        return all;
-    }
-
-    VX::GP::Testing::TempFolder m_aTemp;
-    VX::GP::Testing::ScopedEnv m_aHome{"HOME", m_aTemp.path().c_str()};
-    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", m_aTemp.file("config").c_str()};
-    VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", m_aTemp.file("system").c_str()};
-    std::unique_ptr<VX::HBV1::TESTING::FX2ModelRig> m_pRig =
-        std::make_unique<VX::HBV1::TESTING::FX2ModelRig>();
-    std::shared_ptr<ControllerBase> m_pController;
 };
 
 TEST_F(LegacyFX2ModelTest, APedalwyn3ShowsTheDisplayWordDigitByDigit)

@@ -125,6 +125,15 @@ void Controller::onSaveUserPreferences()
         savePedalValues(prefix.c_str(), *getPedal(p), false);
 }
 
+void Controller::fillDeviceFeatures(FX2DeviceFeatures& features) const
+{
+    features.nERPCount = s_nKnobCount;
+    features.nDigitalInputCount = 32;
+    features.nAnalogInputCount = std::uint8_t(getPedalCount());
+    features.nMidiPort1 = 1;
+    features.nMidiPort2 = 1;
+}
+
 std::uint8_t Controller::getTouchThreshold() const
 {
     return getERP(s_nBrannikTouchKnob)->getTouchThreshold();
@@ -444,11 +453,7 @@ Brannik1Trelkin::~Brannik1Trelkin()
 
 void Brannik1Trelkin::initDeviceFeatures(FX2DeviceFeatures& features)
 {
-    features.nERPCount = s_nKnobCount;
-    features.nDigitalInputCount = 32;
-    features.nAnalogInputCount = 3;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
+    fillDeviceFeatures(features);
 }
 
 Brannik2Trelkin::Brannik2Trelkin(tMapHandlerMaker mapHandlerMaker)
@@ -463,11 +468,7 @@ Brannik2Trelkin::~Brannik2Trelkin()
 
 void Brannik2Trelkin::initDeviceFeatures(FX2DeviceFeatures& features)
 {
-    features.nERPCount = s_nKnobCount;
-    features.nDigitalInputCount = 32;
-    features.nAnalogInputCount = 4;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
+    fillDeviceFeatures(features);
 }
 
 } // namespace VX::HWL2::SERVER

@@ -92,6 +92,8 @@ protected:
     void postConnect() override;
     void preDisconnect() override;
     void onSaveUserPreferences() override;
+    /// The knobs, 32 switches, the model's pedal inputs and one MIDI port each way.
+    void fillDeviceFeatures(FX2DeviceFeatures& features) const;
     /// 'dsD' with pre-packed page data (format 1 in the top four bits of the display word) draws it as is.
     bool onDisplayMessage(std::uint64_t key, Message& message) override;
 
