@@ -318,6 +318,77 @@ TEST_F(ModelEndToEndTest, EachUnitOfTheMultiUnitModelsIsAnnouncedAndPlaysItsTemp
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
+/// A legacy-driver model of the simulated driver: its capabilities, a released and a pressed digital
+/// block, and the MIDI the press sends to the device's port 1 (none: only announced).
+struct tLegacyCase
+{
+    const char* szModel;
+    std::uint16_t nProductId;
+    const char* szSpec;
+    Bytes aPressed;
+    Bytes aMidi;
+};
+
+const tLegacyCase s_arrLegacyCases[] = {
+    // "Right" is switch 0 of the Audio Trelkin 1, which always starts in MIDI mode.
+    {"Audio Trelkin 1", 0x0815, "0100040400000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x50, 0x7F}},
+    // "Fsw5" is switch 0 of the Pedalwyn 3 (started in MIDI mode by its key).
+    {"Pedalwyn 3", 0x1940, "0003103000000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x4C, 0x7F}},
+    {"Pedalwyn 2", 0x1969, "0003080800000000", {}, {}},
+    {"Brannik 1", 0x4711, "0803202000000000", {}, {}},
+    {"Brannik 2", 0x4712, "0804202000000000", {}, {}},
+};
+
+TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates)
+{
+    writePreferences({{"Pedalwyn 3 StartInMidiMode", 1u}});
+    ASSERT_TRUE(start());
+    for (const tLegacyCase& c : s_arrLegacyCases)
+    {
+        SCOPED_TRACE(c.szModel);
+        Subscriber subscriber(c.nProductId);
+        ASSERT_TRUE(subscriber.open());
+        const std::string answer = channel().request(
+            std::string("plug fx2 spec=") + c.szSpec +
+            " midi-ports=1 vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+            " product=" + std::to_string(c.nProductId) + " serial=LD" + std::to_string(c.nProductId));
+        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        const std::string handle = answer.substr(3);
+        // The Brannik's display takes two seconds to power up before the device is announced.
+        VX::GP::Testing::waitUntil([&] { return !subscriber.port().received().empty(); }, 10s);
+        const auto received = subscriber.port().received();
+        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
+        EXPECT_EQ(received[0].nWord20, c.nProductId);
+        if (c.aMidi.empty())
+            continue;
+        if (c.nProductId == 0x1940)
+        {
+            EXPECT_TRUE(VX::GP::Testing::waitUntil(
+                [&] {
+                    return channel().request("fx2-outputs " + handle + " digital").find("00585c54") !=
+                           std::string::npos;
+                },
+                10s))
+                << "\" con\": " << channel().request("fx2-outputs " + handle + " digital");
+        }
+        auto feed = [&](const Bytes& bytes)
+        { return channel().request("fx2-input " + handle + " digital " + hex(bytes)) == "ok"; };
+        ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed(Bytes(8, 0)); }, 10s))
+            << service().errorOutput();
+        ASSERT_TRUE(feed(c.aPressed));
+        EXPECT_TRUE(VX::GP::Testing::waitUntil(
+            [&] {
+                return channel().request("fx2-midi-out " + handle + " 1").find(hex(c.aMidi)) !=
+                       std::string::npos;
+            },
+            10s))
+            << channel().request("fx2-midi-out " + handle + " 1") << "\n"
+            << service().errorOutput();
+    }
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
 TEST_F(ModelEndToEndTest, AVirtualM3IsAnnouncedWithItsSerialAndItsMidiPortsAppear)
 {
     ASSERT_TRUE(start());

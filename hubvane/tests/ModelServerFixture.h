@@ -80,4 +80,47 @@ protected:
         std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
 };
 
+/// A legacy-driver model on the simulated driver, with a fresh preferences folder and the service's
+/// registry open. The test's controller goes in `m_pController`; it is released before the rig.
+class FX2ModelServerFixture : public VX::GP::Testing::PreferencesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PreferencesFixture::SetUp();
+        ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
+    }
+    void TearDown() override
+    {
+        // The controller writes its preferences while the registry is still open.
+        m_pController.reset();
+        m_pRig.reset();
+        PreferencesFixture::TearDown();
+    }
+    VX::HBV1::TESTING::FX2ModelRig& rig() { return *m_pRig; }
+    VX::HBV1::TESTING::FakeClientManager& clients() { return m_pRig->getClients(); }
+    /// A recording application that took the device ('CC' as a user).
+    std::uint64_t addApplication()
+    {
+        const std::uint64_t key =
+            clients().addClient(m_pController, VX::HWL2::makeFourCC("prmy"), "Application");
+        Request request(VX::HWL2::eMsgRequestController, {VX::HWL2::eControllerRequestUser});
+        EXPECT_TRUE(clients().request(key, request));
+        return key;
+    }
+    /// The switch entries of every 'sN' the client `key` received.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesSeenBy(std::uint64_t key)
+    {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
+        for (Bytes bytes : clients().getMessagesOf(key, VX::HWL2::MsgSwitchesChanged::s_nCode))
+            for (const auto& entry : switchesOf(bytes))
+                all.push_back(entry);
+        return all;
+    }
+
+    std::unique_ptr<VX::HBV1::TESTING::FX2ModelRig> m_pRig =
+        std::make_unique<VX::HBV1::TESTING::FX2ModelRig>();
+    std::shared_ptr<VX::HWL2::SERVER::ControllerBase> m_pController;
+};
+
 } // namespace ModelServerFixtureHelpers

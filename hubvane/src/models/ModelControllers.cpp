@@ -1,6 +1,7 @@
 #include "vx/hbv1/ModelControllers.h"
 
 #include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/maps/AudioTrelkin1Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
@@ -8,6 +9,9 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
+#include "vx/hwl2/maps/RiffantaMap.h"
+#include "vx/hwl2/server/AudioTrelkin1.h"
+#include "vx/hwl2/server/BrannikController.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
@@ -16,6 +20,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
 namespace VX::HBV1
@@ -63,6 +68,22 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
     // The keyboards bring their own mapping client and map handler.
     if (className == "Sonavex Trelkin")
         return std::make_shared<HWL2::SERVER::SonavexTrelkin>();
+    if (className == "Brannik Controller 1")
+        return std::make_shared<HWL2::SERVER::Brannik1Trelkin>(
+            HWL2::SERVER::Brannik1Trelkin::tMapHandlerMaker());
+    if (className == "Brannik Controller 2")
+        return std::make_shared<HWL2::SERVER::Brannik2Trelkin>(
+            HWL2::SERVER::Brannik2Trelkin::tMapHandlerMaker());
+    if (className == "Pedalwyn 2")
+        return std::make_shared<HWL2::SERVER::Pedalwyn2>();
+    if (className == "Pedalwyn 3")
+        return std::make_shared<HWL2::SERVER::Pedalwyn3>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Riffanta::MapHandler>(true, controller); });
+    if (className == "Audio Trelkin 1")
+        return std::make_shared<HWL2::SERVER::AudioTrelkin1>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::AT1::MapHandler>(controller); });
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;

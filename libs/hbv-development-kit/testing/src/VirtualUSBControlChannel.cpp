@@ -409,6 +409,18 @@ std::string VirtualUSBControlChannel::handleFX2Command(const std::string& comman
         }
         return answer;
     }
+    if (command == "fx2-outputs" && words.size() == 3 && (words[2] == "digital" || words[2] == "analog"))
+    {
+        const tFX2Call::eKind kind =
+            words[2] == "digital" ? tFX2Call::eDigitalOutputs : tFX2Call::eAnalogOutputs;
+        std::string answer = "ok";
+        for (const tFX2Call& call : m_pDriver->getCalls(handle))
+        {
+            if (call.nKind == kind)
+                answer += " " + hexText(call.collBytes);
+        }
+        return answer;
+    }
     return "error bad command " + command;
 }
 

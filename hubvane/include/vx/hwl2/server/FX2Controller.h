@@ -60,6 +60,12 @@ public:
                                  bool lastOfBatch);
 
     FX2Pedal* getPedal(std::size_t index) const;
+    std::size_t getPedalCount() const { return m_vecPedals.size(); }
+    /// The decoder of endless encoder `index`, or null.
+    FX2ERP* getERP(std::size_t index) const
+    {
+        return index < m_vecERPs.size() ? m_vecERPs[index].get() : nullptr;
+    }
 
     /// The pedal's stored settings under "<deviceName> Pedal <index> ...": tip sampling and switch use
     /// (when `withTipAndSwitch`), then its learned low and high positions. Settings not stored leave

@@ -27,6 +27,7 @@ public:
     void setContrast(float contrast);
     void setInverted(bool inverted);
     unsigned int getContrastValue() const { return m_nContrast; }
+    bool isInverted() const { return m_bInverted; }
 
     /// Whole 8-row pages of the rectangle; `size` the bytes of its page data.
     static void calcDrawDataParams(GP::Rect& rect, unsigned int& size);

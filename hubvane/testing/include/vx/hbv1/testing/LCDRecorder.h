@@ -17,10 +17,11 @@ namespace VX::HBV1::TESTING
 {
 
 class HIDModelRig;
+class FX2ModelRig;
 
-/// The displays of a HID model as its device shows them: each display's picture rebuilt from what reached
-/// the device on the virtual bus, the pixel reports 0xE0 + display of the HID device and the bulk
-/// transfers to the vendor interface, in the order each was written. Pixels nothing was drawn to are 0
+/// The displays of a HID or legacy-driver model as its device shows them: each display's picture rebuilt from
+/// what reached the device on the virtual bus, the pixel reports 0xE0 + display of the HID device and the
+/// bulk transfers to the vendor interface, in the order each was written. Pixels nothing was drawn to are 0
 /// (transparent black), so the pixel probes tell drawn from untouched. Only the writes logged since the
 /// rig's writes were last cleared count.
 class LCDRecorder
@@ -29,6 +30,11 @@ public:
     /// `count` displays of `width` x `height` pixels in `format`.
     LCDRecorder(const HIDModelRig& rig, unsigned width, unsigned height, HWL2::Display::eDataFormat format,
                 unsigned count = 1);
+    /// The 128 x 64 S6B1713 panel of a legacy-driver model, rebuilt from the display commands and data the
+    /// driver received (page and column addresses, inversion, page data): lit pixels white, dark ones
+    /// black, pixels of columns nothing was written to 0. Only the calls since the rig's calls were last
+    /// cleared count.
+    explicit LCDRecorder(const FX2ModelRig& rig);
     ~LCDRecorder();
     LCDRecorder(const LCDRecorder&) = delete;
     LCDRecorder& operator=(const LCDRecorder&) = delete;
@@ -46,7 +52,11 @@ public:
     std::size_t getBulkTransferCount() const { return m_nBulkTransfers; }
 
 private:
-    const HIDModelRig& m_rRig;
+    /// Replays the FX2 rig's display transfers onto picture 0.
+    bool updateFromFX2();
+
+    const HIDModelRig* m_pRig = nullptr;
+    const FX2ModelRig* m_pFX2Rig = nullptr;
     HWL2::Display::eDataFormat m_nFormat;
     std::vector<std::unique_ptr<UIA::Picture>> m_vecPictures;
     HWL2::USBDeviceOSHandle m_nBulkHandle = 0;

@@ -32,6 +32,7 @@ class SimulatedFX2Driver;
 ///   clear-writes HANDLE | fail HANDLE MASK (1 open, 2 write, 4 read)
 ///   fx2-input HANDLE digital|analog|encoders BYTES (a block of the armed stream)
 ///   fx2-midi-out HANDLE PORT (-> ok BYTES ..., the runs the driver sent to MIDI port 1 or 2)
+///   fx2-outputs HANDLE digital|analog (-> ok BYTES ..., every output block the driver received)
 class VirtualUSBControlChannel
 {
 public:
