@@ -243,7 +243,7 @@ const tUnitCase s_arrUnitCases[] = {
     // switch 0, the first bit of the digital block.
     {"K2",
      0x2305,
-     "fx2 spec=0008282000000000 midi-ports=1",
+     "fx2 caps=0008282000000000 midi-ports=1",
      "Deckora Trelkin K2-0 StartInMidiMode",
      "",
      Bytes(8, 0),
@@ -349,7 +349,7 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
         Subscriber subscriber(c.nProductId);
         ASSERT_TRUE(subscriber.open());
         const std::string answer = channel().request(
-            std::string("plug fx2 spec=") + c.szSpec +
+            std::string("plug fx2 caps=") + c.szSpec +
             " midi-ports=1 vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
             " product=" + std::to_string(c.nProductId) + " serial=LD" + std::to_string(c.nProductId));
         ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;

@@ -118,7 +118,7 @@ TEST_F(VirtualUSBControlChannelTest, LegacyDriverDevicesArePluggedFedAndTheirMid
     TESTING::ScopedSimulatedFX2Driver driver;
     TESTING::VirtualUSBControlChannel channel(m_aBackend.getBusPtr(), driver.getDriver().shared_from_this());
     const std::string answer = channel.handleCommand(
-        "plug fx2 vendor=0x1234 product=0x2305 serial=K2 spec=0008282000000000 midi-ports=1");
+        "plug fx2 vendor=0x1234 product=0x2305 serial=K2 caps=0008282000000000 midi-ports=1");
     ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
     const std::string handle = answer.substr(3);
     FX2Device device;
@@ -159,7 +159,7 @@ TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
         {"plug fx2 vendor=1 product=2", "error no legacy driver"},
         {"plug hid vendor=1 product=2 feature=1:0g", "error bad feature 1:0g"},
         {"plug usb vendor=1 product=2 feature=1:00", "error bad argument feature=1:00"},
-        {"plug hid vendor=1 product=2 spec=0000000000000000", "error bad argument spec=0000000000000000"},
+        {"plug hid vendor=1 product=2 caps=0000000000000000", "error bad argument caps=0000000000000000"},
         {"fx2-input " + handle + " digital 00", "error no legacy driver"},
         {"plug hid vendor=1", "error plug needs vendor and product"},
         {"plug hid vendor=1 product=0x10000", "error bad argument product=0x10000"},

@@ -347,7 +347,7 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
                 return "error bad feature " + value;
             features[std::uint8_t(number)] = bytes;
         }
-        else if (key == "spec" && fx2 && parseBytes(value, bytes) && bytes.size() == script.aSpec.size())
+        else if (key == "caps" && fx2 && parseBytes(value, bytes) && bytes.size() == script.aSpec.size())
             std::copy(bytes.begin(), bytes.end(), script.aSpec.begin());
         else if (key == "midi-ports" && fx2 && parseNumber(value, 0xFFFF, number))
             script.nMidiPorts = std::uint16_t(number);

@@ -24,7 +24,7 @@ class SimulatedFX2Driver;
 ///        [numbered=0|1] [interface=SUBCLASS:NUMBER:EP,EP...] [feature=ID:BYTES]...   -> ok HANDLE
 ///        (an endpoint is its address followed by b for bulk or i for interrupt, e.g. 0x02b; a feature
 ///        report is there before the device is announced)
-///   plug fx2 vendor=V product=P [serial=S] [spec=8 BYTES] [midi-ports=N]   -> ok HANDLE
+///   plug fx2 vendor=V product=P [serial=S] [caps=8 BYTES] [midi-ports=N]   -> ok HANDLE
 ///        (a USB device that the simulated legacy driver answers for; only with a driver)
 ///   unplug HANDLE | list | state HANDLE (-> ok open=0|1 subscribed=0|1)
 ///   input HANDLE BYTES | set-input HANDLE ID BYTES | set-feature HANDLE ID BYTES | feature HANDLE ID
