@@ -32,7 +32,9 @@ inline std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesOf(Bytes byt
     return entries;
 }
 
-class ModelServerFixture : public VX::GP::Testing::PreferencesFixture
+/// `TRig` is the device layer's rig: `HIDModelRig` or `FX2ModelRig`.
+template <class TRig>
+class ModelServerFixtureOn : public VX::GP::Testing::PreferencesFixture
 {
 protected:
     void SetUp() override
@@ -47,7 +49,7 @@ protected:
         PreferencesFixture::TearDown();
     }
 
-    VX::HBV1::TESTING::HIDModelRig& rig() { return *m_pRig; }
+    TRig& rig() { return *m_pRig; }
     VX::HBV1::TESTING::FakeClientManager& clients() { return m_pRig->getClients(); }
 
     /// A request of the client `key`; the word at `offset` afterwards.
@@ -76,8 +78,9 @@ protected:
         EXPECT_TRUE(clients().request(key, request));
     }
 
-    std::unique_ptr<VX::HBV1::TESTING::HIDModelRig> m_pRig =
-        std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+    std::unique_ptr<TRig> m_pRig = std::make_unique<TRig>();
 };
+
+using ModelServerFixture = ModelServerFixtureOn<VX::HBV1::TESTING::HIDModelRig>;
 
 } // namespace ModelServerFixtureHelpers
