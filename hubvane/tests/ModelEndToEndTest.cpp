@@ -1,6 +1,7 @@
 // Model servers in the service's own process on virtual devices: announcement, the virtual MIDI ports on a
 // private JACK server, and the device class that only its device file enables.
 #include "VirtualServiceFixture.h"
+#include "vx/gp/Registry.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
 
@@ -415,6 +416,101 @@ TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplication
         << service().errorOutput();
     EXPECT_FALSE(hostReceived(press, 500ms)) << "the mapping client has no focus";
     EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+/// A deck model served end to end: its arrival, and one control's template MIDI on its virtual port.
+struct tDeckCase
+{
+    const char* szName;
+    /// The product id the device shows on the bus, and the one it is announced as.
+    std::uint32_t nPluggedId;
+    std::uint32_t nAnnouncedId;
+    /// The model's name: its preferences and virtual MIDI ports; empty when only the arrival is checked.
+    std::string strModel;
+    /// Reports fed in order (the first ones give every control its first value).
+    std::vector<Bytes> aReports;
+    Bytes aExpected;
+};
+
+/// Input report 1 of the R3 MK2 with switch 16 ("ButtonPlayA") down or up: the switches from data byte 8.
+Bytes r3mk2Switches(bool playA)
+{
+    Bytes report(17, 0);
+    report[0] = 1;
+    report[1 + 8 + 16 / 8] = playA ? 0x01 : 0x00;
+    return report;
+}
+
+/// Input report 2 of the M4: the 26 potentiometers little-endian from data byte 0, the crossfader (24) as
+/// given.
+Bytes m4Potis(std::uint16_t crossfader)
+{
+    Bytes report(53, 0);
+    report[0] = 2;
+    for (std::size_t p = 0; p < 26; ++p)
+    {
+        const std::uint16_t value = p == 24 ? crossfader : 2048;
+        report[1 + 2 * p] = std::uint8_t(value);
+        report[2 + 2 * p] = std::uint8_t(value >> 8);
+    }
+    return report;
+}
+
+using DeckEndToEndTest = ModelEndToEndTest;
+
+TEST_F(DeckEndToEndTest, DecksAreAnnouncedAndTheirTemplatesMidiReachesTheHostInMidiMode)
+{
+    const tDeckCase cases[] = {
+        {"R3 MK2 ButtonPlayA",
+         0x1320,
+         0x1320,
+         "Deckora Trelkin R3 MK2",
+         {r3mk2Switches(false), r3mk2Switches(true)},
+         {0xB0, 0x0A, 0x7F}},
+        {"M4 crossfader",
+         0x1130,
+         0x1130,
+         "Deckora Trelkin M4",
+         {m4Potis(2048), m4Potis(4095)},
+         {0xB3, 0x1F, 0x7F}},
+        {"R3 by its HID interface", 0x1101, 0x1100, "", {}, {}},
+    };
+    for (const tDeckCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        if (!c.strModel.empty())
+        {
+            VX::GP::Registry2::init();
+            ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
+            ASSERT_TRUE(VX::GP::Registry::set((c.strModel + " StartInMidiMode").c_str(), 1u,
+                                              VX::GP::Registry::eSetUser));
+            VX::GP::Registry::deInit();
+            VX::GP::Registry2::deInit();
+        }
+        ASSERT_TRUE(start());
+        Subscriber subscriber(c.nAnnouncedId);
+        ASSERT_TRUE(subscriber.open());
+        const std::string handle = plugHID(c.nPluggedId, "DECK1");
+        ASSERT_FALSE(handle.empty());
+        const auto received = subscriber.port().waitFor(1);
+        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
+        EXPECT_EQ(received[0].nWord20, c.nAnnouncedId);
+        if (!c.strModel.empty())
+        {
+            m_pHost = std::make_unique<JackMIDIClient>("Host");
+            ASSERT_TRUE(m_pHost->isOpen());
+            const std::string port = c.strModel + " Input";
+            ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(port).size() == 1; }))
+                << service().errorOutput();
+            ASSERT_TRUE(m_pHost->connect(m_pHost->findPorts(port)[0], m_pHost->getInputName()));
+            for (const Bytes& report : c.aReports)
+                ASSERT_EQ(channel().request("input " + handle + " " + hex(report)), "ok");
+            EXPECT_TRUE(hostReceived(c.aExpected, 10s)) << service().errorOutput();
+            m_pHost.reset();
+        }
+        EXPECT_TRUE(stop()) << service().errorOutput();
+    }
 }
 
 TEST_F(ModelDeviceFileTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
