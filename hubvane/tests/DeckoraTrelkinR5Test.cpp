@@ -429,6 +429,35 @@ TEST_F(DeckoraTrelkinR5Test, TheUserDataIsBigEndianWithDoubledKnobRecordsAndAnUn
     EXPECT_TRUE(rig().getCalls(tFX2Call::eWriteUserBlock).empty()) << "nothing changed";
 }
 
+TEST_F(DeckoraTrelkinR5Test, TheFactoryPushCalibrationComesFromDriverBlock7OnRequest)
+{
+    build();
+    ASSERT_TRUE(rig().setUserData(0, userData()));
+    Bytes factory(32, 0);
+    for (std::size_t wheel = 0; wheel < 2; ++wheel)
+    {
+        factory[8 + 4 * wheel] = 0x01;
+        factory[10 + 4 * wheel] = 0x03;
+    }
+    factory[16] = 42;
+    ASSERT_TRUE(rig().setUserData(DeckoraTrelkinR5::s_nFactoryBlock, factory));
+    connect();
+    m_pDeck->writeDeviceData();
+    const Bytes before = rig().getUserData(5, 1);
+    EXPECT_EQ(Bytes(before.begin() + 26, before.end()), Bytes(6, 0xFF)) << "not read at connection";
+
+    ask(m_nApp, VX::HWL2::eMsgSetJogwheelCalibration, {1, 4012});
+    std::uint32_t origin = 9;
+    ASSERT_TRUE(m_pDeck->getUIntProperty(VX::HWL2::makeFourCC("JWRM"), origin));
+    EXPECT_EQ(origin, 255u);
+    const Bytes written = rig().getUserData(0, 6);
+    EXPECT_EQ(Bytes(written.begin() + 186, written.begin() + 190), Bytes({0x01, 0x00, 0x02, 0x00}))
+        << "marker 42: on half way to the second level";
+    EXPECT_EQ(written[191], 255);
+    EXPECT_EQ(Bytes(written.begin() + 182, written.begin() + 186), Bytes(4, 0xFF))
+        << "the left wheel untouched";
+}
+
 } // namespace
 
 } // namespace DeckoraTrelkinR5Tests
