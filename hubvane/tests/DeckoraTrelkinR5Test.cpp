@@ -146,7 +146,9 @@ protected:
                 leds[bytes[k]] = bytes[k + 1];
             }
             if (c + 1 < calls.size())
+            {
                 EXPECT_FALSE(padded) << "only the last write is padded";
+            }
         }
         return leds;
     }

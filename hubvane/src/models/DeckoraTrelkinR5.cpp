@@ -1,10 +1,10 @@
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
 
 #include "../server/ControllerTrace.h"
+#include "DeckSettings.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
-#include "vx/gp/Registry.h"
 #include "vx/gp/Timer.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/MapHandler.h"
@@ -30,7 +30,6 @@ namespace
 {
 
 constexpr char s_szName[] = "Deckora Trelkin R5";
-constexpr char s_szFootSwitchModeKey[] = "Deckora Trelkin R5 FootSwitchMode";
 constexpr char s_szUserDataGroup[] = "+HWL.Server.UserData.TrelkinR5";
 constexpr char s_szFactoryGroup[] = "+HWL.Server.FactoryData.TrelkinR5";
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
@@ -663,14 +662,8 @@ bool DeckoraTrelkinR5::onJogwheelMessage(std::uint64_t key, Message& message)
 
 bool DeckoraTrelkinR5::onDeviceSpecificMessage(std::uint64_t key, Message& message)
 {
-    // No lock for application on this model: it reads as off and cannot be set.
-    if (message.getCode() == eMsgGetMidiLockForApp)
-    {
-        message.writeU32(20, 0);
-        message.setReply(20, 4);
-        return true;
-    }
-    if (message.getCode() == eMsgSetMidiLockForApp)
+    // No lock for application on this model.
+    if (DeckSettings::answerWithoutLockForApp(message))
         return true;
     return InterfaceImpl::onDeviceSpecificMessage(key, message);
 }
@@ -678,9 +671,7 @@ bool DeckoraTrelkinR5::onDeviceSpecificMessage(std::uint64_t key, Message& messa
 void DeckoraTrelkinR5::onLoadUserPreferences()
 {
     loadModelPreferences(getDeviceName());
-    unsigned mode = 0;
-    if (GP::Registry::get(R5D::s_szFootSwitchModeKey, 0u, mode, GP::Registry::eGetUserThenSystem))
-        m_nFootSwitchMode.store(mode);
+    DeckSettings::loadFootSwitchMode(getDeviceName(), m_nFootSwitchMode);
 }
 
 void DeckoraTrelkinR5::onSaveUserPreferences()
@@ -691,7 +682,7 @@ void DeckoraTrelkinR5::onSaveUserPreferences()
 void DeckoraTrelkinR5::savePreferences() const
 {
     saveModelPreferences(getDeviceName());
-    GP::Registry::set(R5D::s_szFootSwitchModeKey, unsigned(m_nFootSwitchMode.load()), GP::Registry::eSetUser);
+    DeckSettings::saveFootSwitchMode(getDeviceName(), m_nFootSwitchMode.load());
 }
 
 } // namespace VX::HWL2::SERVER
