@@ -1,7 +1,6 @@
 // The service's device manager on the virtual USB bus: model classes, arrivals and removals announced to
 // subscribers, single-unit and multi-unit rules, forwarding files, lookups and sleep.
 #include "vx/hbv1/DeviceManager.h"
-#include "NoticeRecordingServer.h"
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -27,8 +26,57 @@ namespace DeviceManagerTests
 using namespace VX::HWL2;
 using VX::HBV1::TESTING::TestHIDController;
 
-using DeviceNotices::NoticeRecordingServer;
-using DeviceNotices::tNotice;
+struct tNotice
+{
+    std::uint32_t nCode;
+    std::uint32_t nProductId;
+    std::string strSerial;
+
+    bool operator==(const tNotice& other) const
+    {
+        return nCode == other.nCode && nProductId == other.nProductId && strSerial == other.strSerial;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const tNotice& notice)
+{
+    return out << (notice.nCode == eMsgDeviceArrived ? "DN+ " : "DN- ") << std::hex << notice.nProductId
+               << " " << notice.strSerial;
+}
+
+/// The IPC server with every arrival and removal it is asked to announce recorded.
+class NoticeRecordingServer : public VX::HBV1::IPCServer
+{
+public:
+    using VX::HBV1::IPCServer::IPCServer;
+
+    void notifySubscribers(Message& message) override
+    {
+        std::string serial;
+        for (std::size_t offset = 28; message.payloadCovers(offset + 2); offset += 2)
+        {
+            const char16_t unit = message.readU16(offset);
+            if (unit == 0)
+                break;
+            serial.push_back(char(unit));
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mtx);
+            m_collNotices.push_back({message.getCode(), message.readU32(20), serial});
+        }
+        VX::HBV1::IPCServer::notifySubscribers(message);
+    }
+
+    std::vector<tNotice> takeNotices()
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        return std::exchange(m_collNotices, {});
+    }
+
+private:
+    std::mutex m_mtx;
+    std::vector<tNotice> m_collNotices;
+};
 
 constexpr std::uint32_t kArrived = eMsgDeviceArrived;
 constexpr std::uint32_t kRemoved = eMsgDeviceRemoved;
