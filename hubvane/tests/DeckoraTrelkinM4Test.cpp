@@ -73,17 +73,6 @@ protected:
         report[9] = status;
         return rig().pushInput(report);
     }
-    /// The payloads of the feature reports of this id written so far.
-    std::vector<Bytes> featureWrites(std::uint8_t id)
-    {
-        std::vector<Bytes> writes;
-        for (const tVirtualWrite& write : rig().getBus().getWrites(rig().getHandle()))
-        {
-            if (write.nKind == tVirtualWrite::eFeatureReport && write.nTarget == id)
-                writes.push_back(write.collBytes);
-        }
-        return writes;
-    }
     /// LED `led` (94 or above) as the last report 0x81 sent it since the device connected; -1 when none.
     int lastLED(std::uint32_t led)
     {

@@ -529,7 +529,9 @@ TEST_F(DeckEndToEndTest, DecksAreAnnouncedAndPlayTheirTemplatesInMidiMode)
             continue;
         const bool fx2 = c.strPlug.rfind("fx2", 0) == 0;
         if (!fx2)
+        {
             ASSERT_TRUE(connectHost(c.strModel)) << service().errorOutput();
+        }
         for (const Bytes& input : c.aInputs)
         {
             const std::string command = fx2 ? "fx2-input " + handle + " analog " : "input " + handle + " ";

@@ -81,6 +81,9 @@ protected:
     std::unique_ptr<TRig> m_pRig = std::make_unique<TRig>();
 };
 
-using ModelServerFixture = ModelServerFixtureOn<VX::HBV1::TESTING::HIDModelRig>;
+/// The HID models' fixture, a class of its own so that derived fixtures name it.
+class ModelServerFixture : public ModelServerFixtureOn<VX::HBV1::TESTING::HIDModelRig>
+{
+};
 
 } // namespace ModelServerFixtureHelpers
