@@ -8,6 +8,8 @@
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hwl2/server/DeckoraTrelkinM4.h"
+#include "vx/hwl2/server/DeckoraTrelkinR5.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 
@@ -207,7 +209,7 @@ TEST_F(DisplayEvalBoardTest, ADrawRequestWhileConnectedReachesTheBulkPipeAndTheD
 
 using ModelControllersTest = ModelServerFixture;
 
-TEST_F(ModelControllersTest, TheServiceMakesTheM3AndTheBoardAndNothingForModelsWithoutAServer)
+TEST_F(ModelControllersTest, TheServiceMakesItsModelServersAndNothingForModelsWithoutOne)
 {
     auto m3 = VX::HBV1::makeModelController("Deckora Trelkin M3");
     // Made as the device class makes it: the registry is open while it lives.
@@ -216,7 +218,13 @@ TEST_F(ModelControllersTest, TheServiceMakesTheM3AndTheBoardAndNothingForModelsW
     auto board = VX::HBV1::makeModelController("Display Eval Board");
     ASSERT_NE(std::dynamic_pointer_cast<DisplayEvalBoard>(board), nullptr);
     EXPECT_EQ(board->getDeviceName(), "Display Evaluation Board");
-    EXPECT_EQ(VX::HBV1::makeModelController("Deckora Trelkin M4"), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::DeckoraTrelkinM4>(
+                  VX::HBV1::makeModelController("Deckora Trelkin M4")),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::DeckoraTrelkinR5>(
+                  VX::HBV1::makeModelController("Deckora Trelkin R5")),
+              nullptr);
+    EXPECT_EQ(VX::HBV1::makeModelController("Grovelle Controller"), nullptr);
 }
 
 } // namespace

@@ -488,6 +488,148 @@ TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplication
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
+/// A deck model served end to end: its arrival and, in MIDI mode, one control's template MIDI.
+struct tDeckCase
+{
+    const char* szName;
+    /// The rest of the "plug" command: the kind ("hid", or "fx2" with the driver's capabilities).
+    std::string strPlug;
+    /// The product id the device shows on the bus, and the one it is announced as.
+    std::uint32_t nPluggedId;
+    std::uint32_t nAnnouncedId;
+    /// The model's name: its preference keys and its virtual MIDI ports; empty: only the arrival is checked.
+    std::string strModel;
+    /// The inputs in order, the first giving every control its first value: HID input reports, or for a
+    /// device of the legacy driver blocks of its analog stream, whose MIDI leaves through the device's own
+    /// output (port 1) instead of a virtual port.
+    std::vector<Bytes> aInputs;
+    Bytes aMidi;
+};
+
+/// Input report 1 of the R3 MK2 with switch 16 ("ButtonPlayA") down or up: the switches from data byte 8.
+Bytes r3mk2Switches(bool playA)
+{
+    Bytes report(17, 0);
+    report[0] = 1;
+    report[1 + 8 + 16 / 8] = playA ? 0x01 : 0x00;
+    return report;
+}
+
+/// Input report 2 of the M4: the 26 potentiometers little-endian from data byte 0, the crossfader (24) as
+/// given.
+Bytes m4Potis(std::uint16_t crossfader)
+{
+    Bytes report(53, 0);
+    report[0] = 2;
+    for (std::size_t p = 0; p < 26; ++p)
+    {
+        const std::uint16_t value = p == 24 ? crossfader : 2048;
+        report[1 + 2 * p] = std::uint8_t(value);
+        report[2 + 2 * p] = std::uint8_t(value >> 8);
+    }
+    return report;
+}
+
+/// A block of the R5's analog stream: 40 big-endian words, word i at byte 2 × (i + i / 7 + 1), all at
+/// 2048 but the crossfader (6) as given.
+Bytes r5Analog(std::uint16_t crossfader)
+{
+    Bytes block(128, 0);
+    for (std::size_t i = 0; i < 40; ++i)
+    {
+        const std::uint16_t value = i == 6 ? crossfader : 2048;
+        block[2 * (i + i / 7 + 1)] = std::uint8_t(value >> 8);
+        block[2 * (i + i / 7 + 1) + 1] = std::uint8_t(value);
+    }
+    return block;
+}
+
+using DeckEndToEndTest = ModelEndToEndTest;
+
+TEST_F(DeckEndToEndTest, DecksAreAnnouncedAndPlayTheirTemplatesInMidiMode)
+{
+    const tDeckCase cases[] = {
+        {"R3 MK2 ButtonPlayA",
+         "hid",
+         0x1320,
+         0x1320,
+         "Deckora Trelkin R3 MK2",
+         {r3mk2Switches(false), r3mk2Switches(true)},
+         {0xB0, 0x0A, 0x7F}},
+        {"M4 crossfader",
+         "hid",
+         0x1130,
+         0x1130,
+         "Deckora Trelkin M4",
+         {m4Potis(2048), m4Potis(4095)},
+         {0xB3, 0x1F, 0x7F}},
+        {"R3 by its HID interface", "hid", 0x1101, 0x1100, "", {}, {}},
+        // The R5 of the legacy driver: 40 analog and 96 digital inputs, 192 outputs, both MIDI ports. Its
+        // crossfader sends control change 10 on MIDI channel 5.
+        {"R5 crossfader",
+         "fx2 caps=002860C000000000 midi-ports=257",
+         0xBAFF,
+         0xBAFF,
+         "Deckora Trelkin R5",
+         {r5Analog(2048), r5Analog(4095)},
+         {0xB4, 0x0A, 0x7F}},
+    };
+    std::vector<std::pair<std::string, unsigned>> keys;
+    for (const tDeckCase& c : cases)
+    {
+        if (!c.strModel.empty())
+            keys.emplace_back(c.strModel + " StartInMidiMode", 1u);
+    }
+    writePreferences(keys);
+    ASSERT_TRUE(start());
+    for (const tDeckCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        Subscriber subscriber(c.nAnnouncedId);
+        ASSERT_TRUE(subscriber.open());
+        const std::string answer = channel().request(
+            "plug " + c.strPlug + " vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+            " product=" + std::to_string(c.nPluggedId) + " serial=DECK" + std::to_string(c.nPluggedId));
+        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        const std::string handle = answer.substr(3);
+        const auto received = subscriber.port().waitFor(1);
+        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
+        EXPECT_EQ(received[0].nWord20, c.nAnnouncedId);
+        if (c.strModel.empty())
+            continue;
+        const bool fx2 = c.strPlug.rfind("fx2", 0) == 0;
+        if (!fx2)
+        {
+            ASSERT_TRUE(connectHost(c.strModel)) << service().errorOutput();
+        }
+        for (const Bytes& input : c.aInputs)
+        {
+            const std::string command = fx2 ? "fx2-input " + handle + " analog " : "input " + handle + " ";
+            ASSERT_TRUE(VX::GP::Testing::waitUntil(
+                [&] { return channel().request(command + hex(input)) == "ok"; }, 10s))
+                << service().errorOutput();
+        }
+        if (fx2)
+        {
+            EXPECT_TRUE(VX::GP::Testing::waitUntil(
+                [&] {
+                    return channel().request("fx2-midi-out " + handle + " 1").find(hex(c.aMidi)) !=
+                           std::string::npos;
+                },
+                10s))
+                << channel().request("fx2-midi-out " + handle + " 1") << "\n"
+                << service().errorOutput();
+        }
+        else
+        {
+            EXPECT_TRUE(hostReceived(c.aMidi, 10s)) << service().errorOutput();
+        }
+        m_pHost.reset();
+    }
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
 TEST_F(ModelDeviceFileTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
 {
     ASSERT_TRUE(start());

@@ -32,7 +32,9 @@ inline std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesOf(Bytes byt
     return entries;
 }
 
-class ModelServerFixture : public VX::GP::Testing::PreferencesFixture
+/// `TRig` is the device layer's rig: `HIDModelRig` or `FX2ModelRig`.
+template <class TRig>
+class ModelServerFixtureOn : public VX::GP::Testing::PreferencesFixture
 {
 protected:
     void SetUp() override
@@ -47,7 +49,7 @@ protected:
         PreferencesFixture::TearDown();
     }
 
-    VX::HBV1::TESTING::HIDModelRig& rig() { return *m_pRig; }
+    TRig& rig() { return *m_pRig; }
     VX::HBV1::TESTING::FakeClientManager& clients() { return m_pRig->getClients(); }
 
     /// A request of the client `key`; the word at `offset` afterwards.
@@ -76,29 +78,24 @@ protected:
         EXPECT_TRUE(clients().request(key, request));
     }
 
-    std::unique_ptr<VX::HBV1::TESTING::HIDModelRig> m_pRig =
-        std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+    std::unique_ptr<TRig> m_pRig = std::make_unique<TRig>();
+};
+
+/// The HID models' fixture, a class of its own so that derived fixtures name it.
+class ModelServerFixture : public ModelServerFixtureOn<VX::HBV1::TESTING::HIDModelRig>
+{
 };
 
 /// A legacy-driver model on the simulated driver, with a fresh preferences folder and the service's
 /// registry open. The test's controller goes in `m_pController`; it is released before the rig.
-class FX2ModelServerFixture : public VX::GP::Testing::PreferencesFixture
+class FX2ModelServerFixture : public ModelServerFixtureOn<VX::HBV1::TESTING::FX2ModelRig>
 {
 protected:
-    void SetUp() override
-    {
-        PreferencesFixture::SetUp();
-        ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
-    }
     void TearDown() override
     {
-        // The controller writes its preferences while the registry is still open.
         m_pController.reset();
-        m_pRig.reset();
-        PreferencesFixture::TearDown();
+        ModelServerFixtureOn::TearDown();
     }
-    VX::HBV1::TESTING::FX2ModelRig& rig() { return *m_pRig; }
-    VX::HBV1::TESTING::FakeClientManager& clients() { return m_pRig->getClients(); }
     /// A recording application that took the device ('CC' as a user).
     std::uint64_t addApplication()
     {
@@ -118,8 +115,6 @@ protected:
         return all;
     }
 
-    std::unique_ptr<VX::HBV1::TESTING::FX2ModelRig> m_pRig =
-        std::make_unique<VX::HBV1::TESTING::FX2ModelRig>();
     std::shared_ptr<VX::HWL2::SERVER::ControllerBase> m_pController;
 };
 

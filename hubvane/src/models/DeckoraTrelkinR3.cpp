@@ -29,7 +29,6 @@ namespace
 constexpr char s_szName[] = "Deckora Trelkin R3";
 constexpr char s_szUserDataGroup[] = "+HWL.Server.UserData.TrelkinR3";
 constexpr char s_szFactoryGroup[] = "+HWL.Server.FactoryData.TrelkinR3";
-constexpr char s_szCalibrationGroup[] = "-HWL.Server.Calibration.JWPush";
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szPushGroup[] = "-HWL.Server.Event.JWPush";
 constexpr char s_szPotiGroup[] = "-HWL.Server.Event.Poti";
@@ -67,25 +66,10 @@ constexpr std::uint32_t s_arrFullLEDs[] = {48, 49};
 constexpr std::uint32_t s_nToggleSwitchA = 31;
 constexpr std::uint32_t s_nToggleSwitchB = 39;
 
-constexpr std::uint32_t s_nJogCommandRelevel = 42;
-constexpr std::uint32_t s_nJogCommandFinalize = 10;
-constexpr std::uint32_t s_nJogCommandFactory = 4012;
-
 template <std::size_t N>
 bool listed(const std::uint32_t (&list)[N], std::uint32_t value)
 {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
-}
-
-std::uint16_t readBigEndian(const std::uint8_t* bytes)
-{
-    return std::uint16_t((bytes[0] << 8) | bytes[1]);
-}
-
-void writeBigEndian(std::uint8_t* bytes, std::uint32_t value)
-{
-    bytes[0] = std::uint8_t(value >> 8);
-    bytes[1] = std::uint8_t(value);
 }
 
 } // namespace
@@ -97,8 +81,10 @@ std::atomic<bool> DeckoraTrelkinR3::s_bNoMidiInAppMode{false};
 
 DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
     : InterfaceImpl(R3D::s_szName, Deckora::TrelkinR3::Controller::s_aConfig),
-      m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
-      m_vecStoredData(s_nUserDataSize, 0xFF), m_aModeToggle{R3D::s_nToggleSwitchA, R3D::s_nToggleSwitchB}
+      m_fnMapHandlerMaker(std::move(mapHandlerMaker)), m_vecStoredData(s_nUserDataSize, 0xFF),
+      m_aPushes(s_nLeftPushSwitch, s_nRightPushSwitch, R3D::s_szFactoryGroup), m_aModeToggle{
+                                                                                   R3D::s_nToggleSwitchA,
+                                                                                   R3D::s_nToggleSwitchB}
 {
     m_vecJogwheelValues.assign(2, -999);
     setMaxLEDLevel(31);
@@ -107,8 +93,6 @@ DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
         if (Poti* poti = getPoti(index))
             poti->disableCenter(true);
     }
-    m_aPushes[0].setIndex(0);
-    m_aPushes[1].setIndex(1);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
@@ -156,14 +140,8 @@ bool DeckoraTrelkinR3::getUIntProperty(std::uint32_t id, std::uint32_t& value) c
         return true;
     case R3D::s_nLeftOriginId:
     case R3D::s_nRightOriginId:
-    {
-        std::lock_guard<std::mutex> lock(m_mtxPushes);
-        unsigned off = 0, on = 0;
-        unsigned char kind = 0;
-        m_aPushes[id == R3D::s_nLeftOriginId ? 0 : 1].getCalibValues(off, on, kind);
-        value = kind;
+        value = m_aPushes.getOrigin(id == R3D::s_nLeftOriginId ? 0 : 1);
         return true;
-    }
     default:
         return InterfaceImpl::getUIntProperty(id, value);
     }
@@ -185,18 +163,12 @@ void DeckoraTrelkinR3::forgetValues()
         std::lock_guard<std::mutex> lock(m_mtxDeviceData);
         std::fill(m_vecStoredData.begin(), m_vecStoredData.end(), 0xFF);
     }
-    std::lock_guard<std::mutex> lock(m_mtxPushes);
-    for (JogwheelPush& push : m_aPushes)
-        push.forgetValues();
+    m_aPushes.forgetValues();
 }
 
 void DeckoraTrelkinR3::suspend()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mtxPushes);
-        for (JogwheelPush& push : m_aPushes)
-            push.forgetValues();
-    }
+    m_aPushes.forgetValues();
     HIDController::suspend();
 }
 
@@ -274,14 +246,9 @@ void DeckoraTrelkinR3::processPotis(const std::uint8_t* data, const Timestamp& t
         if (i == R3D::s_arrPushWords[0] || i == R3D::s_arrPushWords[1])
         {
             const unsigned wheel = i == R3D::s_arrPushWords[0] ? 0 : 1;
-            const std::uint32_t id = wheel == 0 ? s_nLeftPushSwitch : s_nRightPushSwitch;
+            const std::uint32_t id = m_aPushes.getSwitch(wheel);
             bool pushed = false;
-            bool changed = false;
-            {
-                std::lock_guard<std::mutex> lock(m_mtxPushes);
-                changed = m_aPushes[wheel].setCurrentValue(raw, t, pushed);
-            }
-            if (!changed)
+            if (!m_aPushes.feed(wheel, raw, t, pushed))
                 continue;
             switches.addEntry(SwitchEvent{id, pushed ? 1u : 0u});
             if (pushTraced)
@@ -311,33 +278,6 @@ std::vector<std::uint8_t> DeckoraTrelkinR3::readFactoryData()
         return {};
     }
     return std::vector<std::uint8_t>(report.getPayload(), report.getPayload() + R3D::s_nDataReportSize);
-}
-
-bool DeckoraTrelkinR3::applyFactoryRecord(const std::vector<std::uint8_t>& factory, unsigned wheel)
-{
-    const std::uint8_t* record = factory.data() + 8 + 4 * wheel;
-    // A 12-bit level has no bit of 0xF0 in its high byte.
-    if (((record[0] | record[2]) & 0xF0) != 0)
-        return false;
-    const std::uint32_t off = R3D::readBigEndian(record);
-    const std::uint32_t second = R3D::readBigEndian(record + 2);
-    std::uint32_t on = 0;
-    switch (factory[16])
-    {
-    case 42:
-        // The second level is the full push: the wheel counts as on from half way.
-        on = std::uint32_t(std::int32_t(off) + (std::int32_t(second) - std::int32_t(off)) / 2);
-        break;
-    case 255:
-        on = second;
-        break;
-    default:
-        HBV1::DETAIL::trace(R3D::s_szFactoryGroup, "Invalid data");
-        return false;
-    }
-    std::lock_guard<std::mutex> lock(m_mtxPushes);
-    m_aPushes[wheel].setCalibValues(off, on, JogwheelPush::s_nKindFactory);
-    return true;
 }
 
 void DeckoraTrelkinR3::readDeviceData()
@@ -370,43 +310,17 @@ void DeckoraTrelkinR3::readDeviceData()
                                      R3D::s_nPlainOffset, R3D::s_arrPlainPotis,
                                      [this](std::size_t index) { return getPoti(index); });
 
-    std::vector<std::uint8_t> factory;
-    bool factoryRead = false;
+    const unsigned blank = m_aPushes.readFrom(block, R3D::s_nPushOffset, R3D::s_nPushOriginOffset);
+    if (blank == 0)
+        return;
+    // Never calibrated by the user: the device's factory calibration, read once for both wheels.
+    const std::vector<std::uint8_t> factory = readFactoryData();
+    if (factory.empty())
+        return;
     for (unsigned wheel = 0; wheel < 2; ++wheel)
     {
-        const std::uint8_t* levels = block.data() + R3D::s_nPushOffset + 4 * wheel;
-        const std::uint8_t origin = block[R3D::s_nPushOriginOffset + wheel];
-        const std::uint16_t off = R3D::readBigEndian(levels);
-        const std::uint16_t on = R3D::readBigEndian(levels + 2);
-        if (levels[0] <= 15 && levels[2] <= 15)
-        {
-            std::lock_guard<std::mutex> pushLock(m_mtxPushes);
-            m_aPushes[wheel].setCalibValues(off, on, origin);
-            continue;
-        }
-        if (HBV1::DETAIL::isTraced(R3D::s_szCalibrationGroup))
-        {
-            const int w = int(wheel);
-            HBV1::DETAIL::trace(R3D::s_szCalibrationGroup, GP::format("data.jwversion[%d]: 0x%02X (%d)", w,
-                                                                      unsigned(origin), int(origin)));
-            HBV1::DETAIL::trace(R3D::s_szCalibrationGroup,
-                                GP::format("[%d].minV: 0x%04X (%d)", w, off, int(off)));
-            HBV1::DETAIL::trace(R3D::s_szCalibrationGroup,
-                                GP::format("[%d].maxV: 0x%04X (%d)", w, on, int(on)));
-            HBV1::DETAIL::trace(
-                R3D::s_szCalibrationGroup,
-                GP::format("   Range: 0x%04X (%d)", unsigned(on - off) & 0xFFFFu, int(on) - int(off)));
-        }
-        if (off != 0xFFFF || on != 0xFFFF)
-            continue;
-        // Never calibrated by the user: the device's factory calibration, read once for both wheels.
-        if (!factoryRead)
-        {
-            factory = readFactoryData();
-            factoryRead = true;
-        }
-        if (!factory.empty())
-            applyFactoryRecord(factory, wheel);
+        if ((blank & (1u << wheel)) != 0)
+            m_aPushes.applyFactoryRecord(factory, wheel);
     }
 }
 
@@ -426,20 +340,7 @@ void DeckoraTrelkinR3::writeDeviceDataLocked()
     PotiCalibrationRecords::fillAll(block, R3D::s_nCentredOffset, R3D::s_arrCentredPotis, R3D::s_nPlainOffset,
                                     R3D::s_arrPlainPotis,
                                     [this](std::size_t index) { return getPoti(index); });
-    {
-        std::lock_guard<std::mutex> pushLock(m_mtxPushes);
-        for (unsigned wheel = 0; wheel < 2; ++wheel)
-        {
-            if (!m_aPushes[wheel].isCalibrated())
-                continue;
-            unsigned off = 0, on = 0;
-            unsigned char kind = 0;
-            m_aPushes[wheel].getCalibValues(off, on, kind);
-            R3D::writeBigEndian(block.data() + R3D::s_nPushOffset + 4 * wheel, off);
-            R3D::writeBigEndian(block.data() + R3D::s_nPushOffset + 4 * wheel + 2, on);
-            block[R3D::s_nPushOriginOffset + wheel] = kind;
-        }
-    }
+    m_aPushes.writeTo(block, R3D::s_nPushOffset, R3D::s_nPushOriginOffset);
     if (block == m_vecStoredData)
         return;
     for (std::uint32_t r = 0; r * R3D::s_nDataReportSize < s_nUserDataSize; ++r)
@@ -461,70 +362,11 @@ void DeckoraTrelkinR3::writeDeviceDataLocked()
 
 bool DeckoraTrelkinR3::onJogwheelMessage(std::uint64_t key, Message& message)
 {
-    const std::uint32_t code = message.getCode();
-    if (code != eMsgGetJogwheelCalibration && code != eMsgSetJogwheelCalibration)
-        return InterfaceImpl::onJogwheelMessage(key, message);
-    const std::uint32_t wheel = message.readU32(16);
-    if (code == eMsgGetJogwheelCalibration)
-    {
-        std::uint32_t mode = JogwheelPush::eCalibrationError;
-        if (wheel <= 1)
-        {
-            std::lock_guard<std::mutex> lock(m_mtxPushes);
-            mode = m_aPushes[wheel].getCalibrationMode();
-        }
-        message.writeU32(20, mode);
-        message.setReply(20, 4);
+    if (m_aPushes.onJogwheelMessage(
+            *this, message, m_mtxDeviceData, [this] { return readFactoryData(); },
+            [this] { writeDeviceDataLocked(); }))
         return true;
-    }
-    if (wheel >= 2)
-        return true;
-    const std::uint32_t command = message.readU32(20);
-    if (command <= JogwheelPush::eCalibrationPosition4)
-    {
-        std::lock_guard<std::mutex> lock(m_mtxPushes);
-        m_aPushes[wheel].calibrate(JogwheelPush::eCalibrationMode(command));
-    }
-    else if (command == R3D::s_nJogCommandFinalize)
-    {
-        std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-        bool failed = false;
-        {
-            std::lock_guard<std::mutex> pushLock(m_mtxPushes);
-            m_aPushes[wheel].calibrate(JogwheelPush::eCalibrationFinalize);
-            failed = m_aPushes[wheel].getCalibrationMode() == JogwheelPush::eCalibrationError;
-        }
-        if (!failed && isConnected())
-            writeDeviceDataLocked();
-    }
-    else if (command == R3D::s_nJogCommandRelevel)
-    {
-        // A push held while re-levelling ends: its release must reach the client.
-        bool released = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mtxPushes);
-            const bool wasPushed = m_aPushes[wheel].isPushed();
-            m_aPushes[wheel].calibrate(JogwheelPush::eCalibrationRelevel);
-            released = wasPushed && !m_aPushes[wheel].isPushed();
-        }
-        if (released)
-        {
-            ControlEventsRecord<MsgSwitchesChanged> record(Timestamp::now());
-            record.addEntry(SwitchEvent{wheel == 0 ? s_nLeftPushSwitch : s_nRightPushSwitch, 0});
-            onSwitchEvents(record);
-        }
-    }
-    else if (command == R3D::s_nJogCommandFactory)
-    {
-        std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-        const std::vector<std::uint8_t> factory = readFactoryData();
-        if (factory.empty())
-            return true;
-        applyFactoryRecord(factory, wheel);
-        if (isConnected())
-            writeDeviceDataLocked();
-    }
-    return true;
+    return InterfaceImpl::onJogwheelMessage(key, message);
 }
 
 void DeckoraTrelkinR3::onLoadUserPreferences()

@@ -1,10 +1,10 @@
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 
 #include "ChangedLEDReports.h"
+#include "DeckSettings.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
-#include "vx/gp/Registry.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
@@ -24,7 +24,6 @@ namespace
 {
 
 constexpr char s_szName[] = "Deckora Trelkin R5 MK2";
-constexpr char s_szFootSwitchModeKey[] = "Deckora Trelkin R5 MK2 FootSwitchMode";
 constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.TrelkinR5MK2";
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 
@@ -291,9 +290,7 @@ void DeckoraTrelkinR5MK2::writeDeviceData()
 void DeckoraTrelkinR5MK2::onLoadUserPreferences()
 {
     loadModelPreferences(getDeviceName());
-    unsigned mode = 0;
-    if (GP::Registry::get(R5MK2D::s_szFootSwitchModeKey, 0u, mode, GP::Registry::eGetUserThenSystem))
-        m_nFootSwitchMode.store(mode);
+    DeckSettings::loadFootSwitchMode(getDeviceName(), m_nFootSwitchMode);
 }
 
 void DeckoraTrelkinR5MK2::onSaveUserPreferences()
@@ -304,20 +301,13 @@ void DeckoraTrelkinR5MK2::onSaveUserPreferences()
 void DeckoraTrelkinR5MK2::savePreferences() const
 {
     saveModelPreferences(getDeviceName());
-    GP::Registry::set(R5MK2D::s_szFootSwitchModeKey, unsigned(m_nFootSwitchMode.load()),
-                      GP::Registry::eSetUser);
+    DeckSettings::saveFootSwitchMode(getDeviceName(), m_nFootSwitchMode.load());
 }
 
 bool DeckoraTrelkinR5MK2::onDeviceSpecificMessage(std::uint64_t key, Message& message)
 {
-    // No lock for application on this model: it reads as off and cannot be set.
-    if (message.getCode() == eMsgGetMidiLockForApp)
-    {
-        message.writeU32(20, 0);
-        message.setReply(20, 4);
-        return true;
-    }
-    if (message.getCode() == eMsgSetMidiLockForApp)
+    // No lock for application on this model.
+    if (DeckSettings::answerWithoutLockForApp(message))
         return true;
     return TableLevelMetersImpl::onDeviceSpecificMessage(key, message);
 }

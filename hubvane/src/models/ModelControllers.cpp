@@ -5,19 +5,23 @@
 #include "vx/hwl2/maps/Deckora/TrelkinK2MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinM4Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR3MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
 #include "vx/hwl2/maps/RiffantaMap.h"
 #include "vx/hwl2/server/AudioTrelkin1.h"
 #include "vx/hwl2/server/BrannikController.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hwl2/server/DeckoraTrelkinM4.h"
 #include "vx/hwl2/server/DeckoraTrelkinP4.h"
 #include "vx/hwl2/server/DeckoraTrelkinR3.h"
 #include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
+#include "vx/hwl2/server/DeckoraTrelkinR5.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 #include "vx/hwl2/server/Pedalwyn.h"
@@ -65,6 +69,14 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5MK2>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinR5MK2::MapHandler>(controller, 0); });
+    if (className == "Deckora Trelkin R5")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR5::MapHandler>(controller, 0); });
+    if (className == "Deckora Trelkin M4")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinM4>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinM4::MapHandler>(controller, 0); });
     // The keyboards bring their own mapping client and map handler.
     if (className == "Sonavex Trelkin")
         return std::make_shared<HWL2::SERVER::SonavexTrelkin>();

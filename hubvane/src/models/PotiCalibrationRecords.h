@@ -81,26 +81,26 @@ inline void fill(std::vector<std::uint8_t>& block, std::size_t offset, bool with
 
 /// Takes the records of a block in which the centred potentiometers' six-byte records start at
 /// `centredOffset` and the others' four-byte records at `plainOffset`; `getPoti` gives a potentiometer by
-/// index.
+/// index. A potentiometer listed twice takes its later record.
 template <typename TCentred, typename TPlain, typename TGetPoti>
 void applyAll(const std::vector<std::uint8_t>& block, std::size_t centredOffset, const TCentred& centred,
-              std::size_t plainOffset, const TPlain& plain, TGetPoti getPoti)
+              std::size_t plainOffset, const TPlain& plain, TGetPoti getPoti, bool bigEndian = false)
 {
     for (std::size_t k = 0; k < std::size(centred); ++k)
-        apply(block, centredOffset + 6 * k, true, getPoti(centred[k]));
+        apply(block, centredOffset + 6 * k, true, getPoti(centred[k]), bigEndian);
     for (std::size_t j = 0; j < std::size(plain); ++j)
-        apply(block, plainOffset + 4 * j, false, getPoti(plain[j]));
+        apply(block, plainOffset + 4 * j, false, getPoti(plain[j]), bigEndian);
 }
 
 /// Writes the records of the same layout as `applyAll`.
 template <typename TCentred, typename TPlain, typename TGetPoti>
 void fillAll(std::vector<std::uint8_t>& block, std::size_t centredOffset, const TCentred& centred,
-             std::size_t plainOffset, const TPlain& plain, TGetPoti getPoti)
+             std::size_t plainOffset, const TPlain& plain, TGetPoti getPoti, bool bigEndian = false)
 {
     for (std::size_t k = 0; k < std::size(centred); ++k)
-        fill(block, centredOffset + 6 * k, true, getPoti(centred[k]));
+        fill(block, centredOffset + 6 * k, true, getPoti(centred[k]), bigEndian);
     for (std::size_t j = 0; j < std::size(plain); ++j)
-        fill(block, plainOffset + 4 * j, false, getPoti(plain[j]));
+        fill(block, plainOffset + 4 * j, false, getPoti(plain[j]), bigEndian);
 }
 
 } // namespace VX::HWL2::SERVER::PotiCalibrationRecords

@@ -78,6 +78,12 @@ void HIDUserDataBlock::forget()
     std::fill(m_vecStored.begin(), m_vecStored.end(), 0xFF);
 }
 
+void HIDUserDataBlock::setStoredByte(std::size_t offset, std::uint8_t value)
+{
+    if (offset < m_vecStored.size())
+        m_vecStored[offset] = value;
+}
+
 std::uint32_t HIDUserDataBlock::readHeader(const std::vector<std::uint8_t>& block)
 {
     if (block.size() < 4)

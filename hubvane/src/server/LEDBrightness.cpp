@@ -19,10 +19,20 @@ std::uint8_t LEDBrightness::output(std::uint8_t level) const
 {
     if ((level & 0x80) == 0)
         return level < m_nMaxLevel ? level : m_nMaxLevel;
-    const std::uint32_t percent = level > s_nFullLevel ? 100u : std::uint32_t(level - 0x80);
+    return round(scaled(level));
+}
+
+float LEDBrightness::scaled(std::uint8_t level) const
+{
+    const std::uint32_t percent = level > s_nFullLevel ? 100u : std::uint32_t(level & 0x7F);
     // Each step in float, as a separate statement, so that no fused or wider arithmetic moves a tie.
-    const float scaled = float(percent) * m_fScale;
-    const float value = scaled + m_fBase;
+    const float product = float(percent) * m_fScale;
+    const float value = product + m_fBase;
+    return value;
+}
+
+std::uint8_t LEDBrightness::round(float value)
+{
     const float rounded = std::nearbyint(value);
     return rounded <= 0.0f ? 0 : (rounded >= 255.0f ? 255 : std::uint8_t(rounded));
 }

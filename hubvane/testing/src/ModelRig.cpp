@@ -171,6 +171,11 @@ bool FX2ModelRig::push(HWL2::FX2::eAsyncCmd plain, HWL2::FX2::eAsyncCmd stamped,
     return result;
 }
 
+bool FX2ModelRig::setUserData(std::uint32_t firstBlock, const std::vector<std::uint8_t>& bytes)
+{
+    return getDriver().setUserData(m_nHandle, firstBlock, bytes);
+}
+
 bool FX2ModelRig::pushDigital(const std::vector<std::uint8_t>& bytes)
 {
     return push(HWL2::FX2::eAsyncDigital, HWL2::FX2::eAsyncDigitalTS, bytes);

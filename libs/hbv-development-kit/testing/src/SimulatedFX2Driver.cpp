@@ -332,6 +332,17 @@ void SimulatedFX2Driver::setUserDataReadFails(USBDeviceOSHandle handle, bool fai
     device->bUserReadFails = fail;
 }
 
+bool SimulatedFX2Driver::setUserData(USBDeviceOSHandle handle, std::uint32_t firstBlock,
+                                     const std::vector<std::uint8_t>& bytes)
+{
+    std::shared_ptr<tDevice> device = find(handle);
+    if (!device || firstBlock >= 256 || bytes.size() > (256 - firstBlock) * 32)
+        return false;
+    std::lock_guard<std::mutex> lock(device->aLock);
+    std::copy(bytes.begin(), bytes.end(), device->collUserData.begin() + firstBlock * 32);
+    return true;
+}
+
 std::vector<std::uint8_t> SimulatedFX2Driver::getDisplayMemory(USBDeviceOSHandle handle,
                                                                std::size_t size) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vx/hwl2/models/Deckora/TrelkinR3.h"
+#include "vx/hwl2/server/DeckPushes.h"
 #include "vx/hwl2/server/HIDController.h"
-#include "vx/hwl2/server/JogwheelPush.h"
 #include "vx/hwl2/server/ModeToggleCombination.h"
 
 #include <array>
@@ -73,8 +73,6 @@ private:
     void processPotis(const std::uint8_t* data, const Timestamp& t);
     /// The factory report 0xD7, or empty when it could not be read.
     std::vector<std::uint8_t> readFactoryData();
-    /// Hands wheel `wheel`'s factory record to its detector; false when the record was unusable.
-    bool applyFactoryRecord(const std::vector<std::uint8_t>& factory, unsigned wheel);
     void writeDeviceDataLocked();
 
     static std::atomic<bool> s_bNoMidiInAppMode;
@@ -82,9 +80,7 @@ private:
     tMapHandlerMaker m_fnMapHandlerMaker;
     /// The user data block last read from or written to the device (all 0xFF before).
     std::vector<std::uint8_t> m_vecStoredData;
-    /// The push detectors, fed on the input thread and calibrated by client requests: under the mutex.
-    mutable std::mutex m_mtxPushes;
-    std::array<JogwheelPush, 2> m_aPushes;
+    DeckPushes m_aPushes;
     /// Switches 31 and 39.
     ModeToggleCombination m_aModeToggle;
     /// Bit 1: microphone detected; bit 0 (DC in) is never set by this device.

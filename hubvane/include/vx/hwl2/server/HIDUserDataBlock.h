@@ -46,6 +46,8 @@ public:
     const std::vector<std::uint8_t>& getStoredCopy() const { return m_vecStored; }
     /// All 0xFF again: the next write sends every report.
     void forget();
+    /// Changes one byte of the stored copy: a change the device made itself, which no write must repeat.
+    void setStoredByte(std::size_t offset, std::uint8_t value);
     std::uint16_t getProductId() const { return m_nProductId; }
 
     static std::uint32_t readHeader(const std::vector<std::uint8_t>& block);

@@ -21,6 +21,10 @@ public:
     std::uint8_t output(std::uint8_t level) const;
     /// An LED that shows only full brightness or dark: every level but 228 is dark.
     std::uint8_t onOffOutput(std::uint8_t level) const { return output(level == s_nFullLevel ? level : 0); }
+    /// The brightness of a percentage level (bit 7 set) before rounding, for models that scale it further.
+    float scaled(std::uint8_t level) const;
+    /// A brightness rounded to the nearest integer (ties to even) and held to 0..255.
+    static std::uint8_t round(float value);
 
 private:
     float m_fBase;

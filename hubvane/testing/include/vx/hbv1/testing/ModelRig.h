@@ -126,6 +126,8 @@ public:
     void clearCalls();
     /// The flash user data: blocks of 32 bytes.
     std::vector<std::uint8_t> getUserData(std::uint32_t firstBlock, std::uint32_t blocks) const;
+    /// Presets the flash user data from block `firstBlock` on (the device must be plugged).
+    bool setUserData(std::uint32_t firstBlock, const std::vector<std::uint8_t>& bytes);
 
     HWL2::TESTING::SimulatedFX2Driver& getDriver() { return m_aDriver.getDriver(); }
     const HWL2::TESTING::SimulatedFX2Driver& getDriver() const { return m_aDriver.getDriver(); }

@@ -100,6 +100,9 @@ public:
                                           std::uint32_t blocks) const;
     /// While set, every read of a user-data block fails with an IO error (writes still work).
     void setUserDataReadFails(USBDeviceOSHandle handle, bool fail);
+    /// Presets the flash user data from block `firstBlock` on; false when it would not fit.
+    bool setUserData(USBDeviceOSHandle handle, std::uint32_t firstBlock,
+                     const std::vector<std::uint8_t>& bytes);
     /// The first `size` bytes of the display memory.
     std::vector<std::uint8_t> getDisplayMemory(USBDeviceOSHandle handle, std::size_t size) const;
 
