@@ -48,7 +48,7 @@ public:
 
 /// A window that starts a drag when the mouse is dragged in it, accepts drops by copy and logs the drag
 /// events it gets. While its drag runs, the mouse moves on its own and is released once the window
-/// heard of the drag over it.
+/// heard of the drag over it and the drag source has read the window's answer.
 class DragWindow : public StandaloneWindow, public DropSource
 {
 public:
@@ -105,7 +105,12 @@ public:
     void startDrag()
     {
         m_bStarted = true;
-        const guint driver = g_timeout_add(20, &DragWindow::drive, this);
+        m_nGiveUpAt = g_get_monotonic_time() + s_nGiveUpAfterUs;
+        // Below GTK's own drag work (its motion updates run from an idle of priority
+        // GDK_PRIORITY_REDRAW + 5): a step that takes longer than the interval, as starting xdotool does
+        // on a loaded machine, would otherwise keep the driver always due and starve that idle, and the
+        // drag would never reach the window.
+        const guint driver = g_timeout_add_full(G_PRIORITY_LOW, 20, &DragWindow::drive, this, nullptr);
         if (m_eKind == eKind::eText)
         {
             TextClipBoardFormat text;
@@ -121,39 +126,48 @@ public:
         m_bReturned = true;
     }
 
-    /// One step of the mouse per tick, small moves inside the window; released a tick after the window
-    /// first heard of the drag, once its answer is on its way (the source needs it before the release).
+    /// One step of the mouse per turn, small moves inside the window, until the window heard of the drag.
+    /// The window answered the drag in the same call; the answer is made to reach the source before the
+    /// release: the round trip puts it in the event queue, and this driver runs again only once every
+    /// event and GTK's drag work (all of higher priority) are done.
     static gboolean drive(gpointer data)
     {
         auto* window = static_cast<DragWindow*>(data);
-        ++window->m_nTicks;
+        if (window->m_bReleased)
+            return G_SOURCE_CONTINUE;
         const bool heard =
             std::count(window->m_vecLog.begin(), window->m_vecLog.end(), eEventDragRequest) > 0;
-        if (heard && window->m_nHeardTick == 0)
-            window->m_nHeardTick = window->m_nTicks;
-        if ((window->m_nHeardTick != 0 && window->m_nTicks > window->m_nHeardTick) || window->m_nTicks > 250)
+        const bool givenUp = g_get_monotonic_time() > window->m_nGiveUpAt;
+        if (window->m_bAnswerSynced || givenUp)
         {
-            if (!window->m_bReleased)
-            {
-                gdk_display_flush(gdk_display_get_default());
-                xdotool({"mouseup", "1"});
-            }
+            xdotool({"mouseup", "1"});
             window->m_bReleased = true;
             return G_SOURCE_CONTINUE;
         }
-        const int step = 10 + 3 * (window->m_nTicks % 2);
+        if (heard)
+        {
+            gdk_display_sync(gdk_display_get_default());
+            window->m_bAnswerSynced = true;
+            return G_SOURCE_CONTINUE;
+        }
+        window->m_bMoveOdd = !window->m_bMoveOdd;
+        const int step = window->m_bMoveOdd ? 13 : 10;
         xdotool({"mousemove", std::to_string(window->m_aStart.x + step),
                  std::to_string(window->m_aStart.y + step)});
         return G_SOURCE_CONTINUE;
     }
+
+    /// A drag that never reaches the window is ended after this long, so that the test fails, not hangs.
+    static constexpr gint64 s_nGiveUpAfterUs = 10 * G_USEC_PER_SEC;
 
     eKind m_eKind = eKind::eText;
     GP::Point m_aStart;
     ResultReceiver m_aReceiver;
     DragDropData m_aData{42};
     int m_nPaints = 0;
-    int m_nTicks = 0;
-    int m_nHeardTick = 0;
+    gint64 m_nGiveUpAt = 0;
+    bool m_bMoveOdd = false;
+    bool m_bAnswerSynced = false;
     bool m_bStarted = false;
     bool m_bReleased = false;
     bool m_bReturned = false;
