@@ -133,6 +133,15 @@ protected:
     {
         return channel().request("input " + m_strHandle + " " + m3Report(switches, crossfader)) == "ok";
     }
+    /// Whether the simulated-driver device `handle` wrote `event` to its own MIDI output 1, waiting 10 s.
+    ::testing::AssertionResult deviceMidiOutReceived(const std::string& handle, const Bytes& event)
+    {
+        const std::string command = "fx2-midi-out " + handle + " 1";
+        if (VX::GP::Testing::waitUntil(
+                [&] { return channel().request(command).find(hex(event)) != std::string::npos; }, 10s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << channel().request(command) << "\n" << service().errorOutput();
+    }
     /// Whether the host received `event`, waiting at most `limit`.
     bool hostReceived(const Bytes& event, std::chrono::milliseconds limit)
     {
@@ -300,14 +309,7 @@ TEST_F(ModelEndToEndTest, EachUnitOfTheMultiUnitModelsIsAnnouncedAndPlaysItsTemp
         ASSERT_TRUE(feed(c.aPressed));
         if (fx2)
         {
-            EXPECT_TRUE(VX::GP::Testing::waitUntil(
-                [&] {
-                    return channel().request("fx2-midi-out " + m_strHandle + " 1").find(hex(c.aMidi)) !=
-                           std::string::npos;
-                },
-                10s))
-                << channel().request("fx2-midi-out " + m_strHandle + " 1") << "\n"
-                << service().errorOutput();
+            EXPECT_TRUE(deviceMidiOutReceived(m_strHandle, c.aMidi));
         }
         else
         {
@@ -377,14 +379,7 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
         ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed(Bytes(8, 0)); }, 10s))
             << service().errorOutput();
         ASSERT_TRUE(feed(c.aPressed));
-        EXPECT_TRUE(VX::GP::Testing::waitUntil(
-            [&] {
-                return channel().request("fx2-midi-out " + handle + " 1").find(hex(c.aMidi)) !=
-                       std::string::npos;
-            },
-            10s))
-            << channel().request("fx2-midi-out " + handle + " 1") << "\n"
-            << service().errorOutput();
+        EXPECT_TRUE(deviceMidiOutReceived(handle, c.aMidi));
     }
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
@@ -612,14 +607,7 @@ TEST_F(DeckEndToEndTest, DecksAreAnnouncedAndPlayTheirTemplatesInMidiMode)
         }
         if (fx2)
         {
-            EXPECT_TRUE(VX::GP::Testing::waitUntil(
-                [&] {
-                    return channel().request("fx2-midi-out " + handle + " 1").find(hex(c.aMidi)) !=
-                           std::string::npos;
-                },
-                10s))
-                << channel().request("fx2-midi-out " + handle + " 1") << "\n"
-                << service().errorOutput();
+            EXPECT_TRUE(deviceMidiOutReceived(handle, c.aMidi));
         }
         else
         {
