@@ -66,6 +66,14 @@ TEST(StyleGrammar, SelectorsValuesLinesAndRecovery)
         {"A { v: # }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting unsigned-integer"}},
         {"A { v: $ }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting Identifier"}},
         {"A[] { v: 1 }", {"A:1 = 1"}, {"PARSER ERROR at line 1: Expecting attribute declaration"}},
+        // An attribute value is a word: a number there is reported and the test is left out of the selector.
+        {"Button[clicks=1] { v: 1 }", {"Button:1 = 1"}, {"PARSER ERROR at line 1: Expecting Identifier"}},
+        {"Button[clicks=n1] { v: 1 }", {"Button[clicks:TODO]:1 = 1"}, {}},
+        // A compound begins with a type name or "*": a bare attribute test starts no rule.
+        {"[isHorizontal=no] { v: 1 }\nB { v: 2 }",
+         {"B:2 = 2"},
+         {"PARSER ERROR at line 1: Expecting statement, whitespace or eoi"}},
+        {"*[isHorizontal=no] { v: 1 }", {"*[isHorizontal:TODO]:1 = 1"}, {}},
         // The broken selector is skipped to the line's end, which leaves the next rule without its "{".
         {"A:! { v: 1 }\nB { v: 2 }",
          {},

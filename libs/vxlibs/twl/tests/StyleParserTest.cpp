@@ -149,5 +149,45 @@ TEST(StyleSkinSheets, TheProjectSkinReadsWithoutErrors)
     EXPECT_GE(parser.getRules().size(), 7u);
 }
 
+/// The place of the first "background-color" rule whose selector, without its origin, is the text.
+std::size_t backgroundRuleIndex(const StyleSheet& sheet, const std::string& selector)
+{
+    const auto& rules = rulesOf(sheet, "background-color");
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (rules[i].first.getDebugString().rfind(selector + ")(", 0) == 0)
+            return i;
+    return rules.size();
+}
+
+// At equal weight the earlier rule wins, so a widget pressed under the pointer shows its pressed colour
+// only when each sheet lists its ":down" rule before the ":over" rule of the same selector.
+TEST(StyleSkinSheets, PressedComesBeforeHovered)
+{
+    struct tCase
+    {
+        const char* sheet;
+        const char* type;
+    };
+    const tCase cases[] = {
+        {"default.css", "*"},  {"default.css", "Button"},  {"default.css", "Switcher"},
+        {"twl_demo.css", "*"}, {"twl_demo.css", "Button"}, {"twl_demo.css", "Switcher"},
+    };
+    for (const tCase& c : cases)
+    {
+        ErrorSink sink;
+        VX::TWL::StyleParser2 parser(nullptr);
+        const std::string path = std::string(VX_TWL_SKIN_DIR) + "/stylesheets/" + c.sheet;
+        ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path)))) << c.sheet;
+        StyleSheet sheet(nullptr);
+        sheet.transferParsedRules(parser);
+        const std::size_t down = backgroundRuleIndex(sheet, std::string(c.type) + ":down");
+        const std::size_t over = backgroundRuleIndex(sheet, std::string(c.type) + ":over");
+        const std::size_t count = rulesOf(sheet, "background-color").size();
+        ASSERT_LT(down, count) << c.sheet << " " << c.type;
+        ASSERT_LT(over, count) << c.sheet << " " << c.type;
+        EXPECT_LT(down, over) << c.sheet << " " << c.type;
+    }
+}
+
 } // namespace
 } // namespace StyleParserTests
