@@ -184,11 +184,12 @@ TEST_F(SonavexTrelkinMappingClientTest, KeyZonesFillTheirSlotsUpToKey127AndTheRe
     };
     for (const auto& [colour, bytes] : colours)
     {
+        const std::uint32_t index = colour; // a structured binding cannot be captured in C++17
         const Bytes report = zonesAfter(
             [&]
             {
                 VX::HWL2::Sonavex::Trelkin::KeyZone zone = handler().getKeyZoneAtIndex(0);
-                zone.colorIndex = colour;
+                zone.colorIndex = index;
                 handler().updateKeyZone(0, zone);
             });
         ASSERT_EQ(report.size(), 128u) << colour;
