@@ -2,6 +2,7 @@
 
 #include "../server/IPCServerReply.h"
 #include "MultiUnit.h"
+#include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
@@ -125,19 +126,8 @@ void DeckoraTrelkinK2MK2::onSwitchEvents(MsgSwitchesChanged& record)
 {
     if (!record.isConsistent())
         return;
-    std::uint32_t i = 0;
-    while (i < record.getEntryCount())
-    {
-        const SwitchEvent event = record.getEntry(i);
-        // No lock for application: the combination always toggles.
-        if (m_aModeToggle.update(event.m_nIndex, event.m_nState != 0) && m_aModeToggle.isComplete())
-        {
-            toggleMode();
-            record.removeEntry(i);
-            continue;
-        }
-        ++i;
-    }
+    // No lock for application: the combination always toggles.
+    PairToggle::apply(*this, m_aModeToggle, record, [] { return false; });
     if (record.getEntryCount() > 0)
         HIDController::onSwitchEvents(record);
 }

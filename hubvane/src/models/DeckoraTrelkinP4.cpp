@@ -1,6 +1,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinP4.h"
 
 #include "MultiUnit.h"
+#include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/hwl2/HIDReport.h"
@@ -127,19 +128,11 @@ void DeckoraTrelkinP4::onSwitchEvents(MsgSwitchesChanged& record)
 {
     if (!record.isConsistent())
         return;
-    std::uint32_t i = 0;
-    while (i < record.getEntryCount())
-    {
-        const SwitchEvent event = record.getEntry(i);
-        if (m_aModeToggle.update(event.m_nIndex, event.m_nState != 0) && m_aModeToggle.isComplete() &&
-            !(s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication()))
-        {
-            toggleMode();
-            record.removeEntry(i);
-            continue;
-        }
-        ++i;
-    }
+    PairToggle::apply(*this, m_aModeToggle, record,
+                      [this] {
+                          return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication &&
+                                 isHeldByApplication();
+                      });
     if (record.getEntryCount() > 0)
         HIDController::onSwitchEvents(record);
 }
