@@ -732,8 +732,9 @@ void TextEdit::fnPaintDefault(PaintContext& context) const
     if (colour == 0)
         return;
     const int x = left + alignment + textWidth(offset, std::min(m_nCursor, length));
+    // The line's end point is not drawn: from the inner top down to the last inner row.
     for (int i = 0; i < m_nCursorWidth; ++i)
-        context.drawLine(GP::Point{x + i, top}, GP::Point{x + i, bottom - 1}, colour, false);
+        context.drawLine(GP::Point{x + i, top}, GP::Point{x + i, bottom}, colour, false);
 }
 
 bool TextEdit::canTextDragStart(const GP::Point& point) const
