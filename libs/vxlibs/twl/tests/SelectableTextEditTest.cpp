@@ -1,4 +1,5 @@
 #include "vx/twl/SelectableTextEdit.h"
+#include "TextInputTestSupport.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/PaneTest.h"
@@ -45,26 +46,11 @@ protected:
         update();
     }
 
-    bool key(std::uint32_t value)
-    {
-        UIA::KeyDownEventData data;
-        data.key = value;
-        return m_aPane.onEvent(UIA::eEventKeyDown, &data);
-    }
-    void type(const std::string& text)
-    {
-        UIA::TextEventData data;
-        data.text = text;
-        m_aPane.onEvent(UIA::eEventText, &data);
-    }
+    bool key(std::uint32_t value) { return TextInputTestSupport::sendKeyDown(m_aPane, value); }
+    void type(const std::string& text) { TextInputTestSupport::sendText(m_aPane, text); }
     const std::string* isInput() const { return m_pEdit->getAttribute("isInput"); }
     bool editing() const { return m_pEdit->getTextEdit()->isInput(); }
-    tLog take()
-    {
-        tLog log;
-        log.swap(m_vecLog);
-        return log;
-    }
+    tLog take() { return TextInputTestSupport::takeLog(m_vecLog); }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "StyledPaneSupport.h"
+#include "TextInputTestSupport.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/uia/Font.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -62,12 +63,7 @@ protected:
     {
         return m_pEdit->getDrawer().getFont(*m_pEdit)->getStringWidth(text.c_str(), int(text.size()));
     }
-    void key(std::uint32_t value)
-    {
-        VX::UIA::KeyDownEventData data;
-        data.key = value;
-        m_pPane->onEvent(VX::UIA::eEventKeyDown, &data);
-    }
+    void key(std::uint32_t value) { TextInputTestSupport::sendKeyDown(*m_pPane, value); }
     void drag(Point p)
     {
         VX::UIA::MouseEventData data;

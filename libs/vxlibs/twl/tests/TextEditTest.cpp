@@ -1,4 +1,5 @@
 #include "vx/twl/TextEdit.h"
+#include "TextInputTestSupport.h"
 #include "vx/twl/testing/PaneTest.h"
 #include "vx/uia/ClipBoardFormat.h"
 #include "vx/uia/DragDropManager.h"
@@ -62,19 +63,8 @@ protected:
         update();
     }
 
-    /// A key down through the pane, as the window delivers it; whether it was taken.
-    bool key(std::uint32_t value)
-    {
-        UIA::KeyDownEventData data;
-        data.key = value;
-        return m_aPane.onEvent(UIA::eEventKeyDown, &data);
-    }
-    void type(const std::string& text)
-    {
-        UIA::TextEventData data;
-        data.text = text;
-        m_aPane.onEvent(UIA::eEventText, &data);
-    }
+    bool key(std::uint32_t value) { return TextInputTestSupport::sendKeyDown(m_aPane, value); }
+    void type(const std::string& text) { TextInputTestSupport::sendText(m_aPane, text); }
     void compose(const std::string& text, std::uint64_t caret)
     {
         UIA::MarkedTextEventData data;
@@ -97,12 +87,7 @@ protected:
         m_pEdit->setCursorUnchecked(cursor, false);
         m_vecLog.clear();
     }
-    tLog take()
-    {
-        tLog log;
-        log.swap(m_vecLog);
-        return log;
-    }
+    tLog take() { return TextInputTestSupport::takeLog(m_vecLog); }
     std::pair<int, int> selection() const
     {
         return {m_pEdit->getSelectionStart(), m_pEdit->getSelectionEnd()};
@@ -341,6 +326,8 @@ TEST_F(TextEditTest, CompositionReplacesItselfUntilCommitted)
     EXPECT_EQ(m_pEdit->getMarkedRange().length, 2u);
     m_pEdit->setSelectedRange(UIA::TextInputBase::tRange{1, 2});
     EXPECT_EQ(selection(), (std::pair<int, int>{1, 3}));
+    EXPECT_EQ(m_pEdit->screenRectForRange(UIA::TextInputBase::tRange{1, 2}), (VX::GP::Rect{10, 10, 110, 30}))
+        << "the whole widget, whatever the range";
 }
 
 TEST_F(TextEditTest, CursorBlinksWhileEditingOnly)
@@ -368,12 +355,15 @@ TEST_F(TextEditTest, DroppedTextIsInsertedAsACopy)
     UIA::TextClipBoardFormat text;
     text.setValue("cd\nef");
     UIA::ExchangeData exchange(text, false);
+    UIA::DragDropRequestEventData request;
+    request.data = &exchange;
+    request.allowedEffects = UIA::DragDropManager::eDropEffectCopy | UIA::DragDropManager::eDropEffectMove;
+    EXPECT_TRUE(m_pEdit->onEvent(UIA::eEventDragRequest, &request)) << "text is welcome";
+    EXPECT_EQ(request.acceptingTarget, m_pEdit.get());
     UIA::DragDropReceiveEventData receive;
     receive.data = &exchange;
     receive.position = Point{50, 20};
-    UIA::TextClipBoardFormat format;
-    ASSERT_TRUE(receive.getFormat(format));
-    EXPECT_TRUE(m_pEdit->dropText(&receive, format));
+    EXPECT_TRUE(m_pEdit->onEvent(UIA::eEventDragReceive, &receive));
     EXPECT_EQ(receive.effect, 1u);
     EXPECT_EQ(m_pEdit->getText(), "abcd");
 
