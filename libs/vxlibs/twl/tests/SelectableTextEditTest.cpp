@@ -16,12 +16,10 @@ using namespace VX::TWL;
 using namespace VX::TWL::TEST;
 using VX::GP::Point;
 namespace UIA = VX::UIA;
+using namespace TextInputTestSupport;
 
 namespace
 {
-
-constexpr std::uint32_t s_nEscape = 1;
-constexpr std::uint32_t s_nReturn = 5;
 
 /// A selectable text edit at (10, 10) 100 x 20 showing "name"; its signals and the text edit's committed
 /// signal write into one log.

@@ -108,7 +108,7 @@ TEST_F(TextEditStyle, OneLineByDefaultAfterTheText)
 {
     m_pEdit->setText("ab", false);
     m_pPane->setInput(m_pEdit.get());
-    key(11);
+    key(TextInputTestSupport::s_nEnd);
     EXPECT_EQ(cursorColumns(), (std::vector<int>{10 + width("ab")}));
 }
 
@@ -139,12 +139,12 @@ TEST_F(TextEditStyle, LongTextScrollsToKeepTheCursorVisible)
     m_pEdit->setText(s_strLong, false);
     m_pPane->setInput(m_pEdit.get());
     EXPECT_EQ(m_pEdit->getScrollOffset(), 0);
-    key(11);
+    key(TextInputTestSupport::s_nEnd);
     const int offset = m_pEdit->getScrollOffset();
     ASSERT_GT(offset, 0);
     EXPECT_LE(width(s_strLong.substr(std::size_t(offset))), 40) << "the end shows";
     EXPECT_GT(width(s_strLong.substr(std::size_t(offset - 1))), 40) << "and as much before it as fits";
-    key(10);
+    key(TextInputTestSupport::s_nHome);
     EXPECT_EQ(m_pEdit->getScrollOffset(), 0);
 
     // A click lands after the character under the pointer.

@@ -18,19 +18,11 @@ using namespace VX::TWL;
 using namespace VX::TWL::TEST;
 using VX::GP::Point;
 namespace UIA = VX::UIA;
+using namespace TextInputTestSupport;
 
 namespace
 {
 
-constexpr std::uint32_t s_nEscape = 1;
-constexpr std::uint32_t s_nBackspace = 2;
-constexpr std::uint32_t s_nTab = 3;
-constexpr std::uint32_t s_nReturn = 5;
-constexpr std::uint32_t s_nForwardDelete = 9;
-constexpr std::uint32_t s_nHome = 10;
-constexpr std::uint32_t s_nEnd = 11;
-constexpr std::uint32_t s_nLeft = 16;
-constexpr std::uint32_t s_nRight = 17;
 /// "a", the two bytes of e acute, "b".
 const std::string s_strTwoByte = "a\xC3\xA9"
                                  "b";

@@ -10,6 +10,17 @@
 namespace TextInputTestSupport
 {
 
+/// Key codes of the UI layer that the text inputs handle.
+constexpr std::uint32_t s_nEscape = 1;
+constexpr std::uint32_t s_nBackspace = 2;
+constexpr std::uint32_t s_nTab = 3;
+constexpr std::uint32_t s_nReturn = 5;
+constexpr std::uint32_t s_nForwardDelete = 9;
+constexpr std::uint32_t s_nHome = 10;
+constexpr std::uint32_t s_nEnd = 11;
+constexpr std::uint32_t s_nLeft = 16;
+constexpr std::uint32_t s_nRight = 17;
+
 /// A key down through the pane, as the window delivers it; whether a widget took it.
 inline bool sendKeyDown(VX::TWL::Pane& pane, std::uint32_t key)
 {
