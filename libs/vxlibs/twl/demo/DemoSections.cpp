@@ -22,6 +22,7 @@ void buildDemoTree(Widget& root, const GP::Rect& rootRect)
     addPanelsSection(root, rootRect);
     addControlsSection(root, rootRect);
     addTextEditsSection(root, rootRect);
+    addSlidersSection(root, rootRect);
 }
 
 } // namespace VX::TWL::Demo

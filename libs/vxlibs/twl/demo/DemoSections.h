@@ -21,6 +21,8 @@ void addControlsSection(Widget& root, const GP::Rect& rootRect);
 
 /// A text edit with its committed text, and a selectable text edit (DemoTextEdits.cpp).
 void addTextEditsSection(Widget& root, const GP::Rect& rootRect);
+/// Slider, scroll bar, splitter and box dragger (DemoSliders.cpp).
+void addSlidersSection(Widget& root, const GP::Rect& rootRect);
 
 /// Every section under the root.
 void buildDemoTree(Widget& root, const GP::Rect& rootRect);

@@ -1,4 +1,5 @@
 #include "DemoLayout.h"
+#include "DemoSlidersLayout.h"
 #include "DemoTextLayout.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/XvfbSession.h"
@@ -261,6 +262,63 @@ TEST(TwlDemo, TextEditCommitsOnReturnAndADoubleClickEditsTheSelectable)
     xdotool({"key", "Escape"});
     EXPECT_TRUE(waitForColour(selectable, s_nSelectableButtonOver, s_nChangeTime))
         << "back: " << seen(selectable);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+constexpr std::uint32_t s_nTrack = 0x303030;
+constexpr std::uint32_t s_nCover = 0x00A0E0;
+constexpr std::uint32_t s_nLowerHalf = 0x604080;
+constexpr std::uint32_t s_nUpperHalf = 0xE08000;
+
+void pointerTo(const Point& windowPoint)
+{
+    const Point p = onScreen(windowPoint);
+    xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
+}
+
+} // namespace
+
+TEST(TwlDemo, SliderThumbDraggedByThePointerCarriesTheValue)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo;
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+    const int y = centreOf(s_rectSlider).y;
+    const Point track{s_rectSlider.x1 + 150, y};
+    const Point beyond{s_rectSlider.x1 + 220, y};
+    const Point half{s_rectSliderValue.x2 - 8, s_rectSliderValue.y1 + 4};
+    ASSERT_TRUE(waitForColour(track, s_nTrack, s_nStartTime)) << "the demo's slider shows " << seen(track);
+    EXPECT_EQ(screenPixel(onScreen(half)), s_nLowerHalf) << seen(half);
+
+    // The thumb (18 wide) starts at the track's start; dragged 160 pixels along (and off the track across
+    // it), the value is 160 * 100 / 262 = 61: the cover reaches past the track point, the label's half is
+    // the upper one.
+    const Point grab{s_rectSlider.x1 + 9, y};
+    pointerTo(grab);
+    xdotool({"mousedown", "1"});
+    pointerTo(Point{grab.x + 80, y + 30});
+    pointerTo(Point{grab.x + 160, y});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitForColour(track, s_nCover, s_nChangeTime)) << "covered: " << seen(track);
+    EXPECT_TRUE(waitForColour(half, s_nUpperHalf, s_nChangeTime)) << "upper half: " << seen(half);
+    EXPECT_EQ(screenPixel(onScreen(beyond)), s_nTrack) << "after the thumb: " << seen(beyond);
+
+    // Dragged back before the track's start (still inside the window): value 0, nothing covered.
+    pointerTo(Point{grab.x + 160, y});
+    xdotool({"mousedown", "1"});
+    pointerTo(Point{s_rectSliders.x1 / 2, y});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitForColour(track, s_nTrack, s_nChangeTime)) << "uncovered: " << seen(track);
+    EXPECT_TRUE(waitForColour(half, s_nLowerHalf, s_nChangeTime)) << "lower half: " << seen(half);
 
     EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
 }
