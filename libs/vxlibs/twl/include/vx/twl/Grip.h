@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace VX::TWL
 {
