@@ -329,16 +329,26 @@ struct tLegacyCase
     const char* szSpec;
     Bytes aPressed;
     Bytes aMidi;
+    /// Pressed and released before: the Brannik's switch 4, which takes a device without application to
+    /// MIDI mode (none when empty).
+    Bytes aFirst;
 };
 
 const tLegacyCase s_arrLegacyCases[] = {
     // "Right" is switch 0 of the Audio Trelkin 1, which always starts in MIDI mode.
-    {"Audio Trelkin 1", 0x0815, "0100040400000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x50, 0x7F}},
+    {"Audio Trelkin 1", 0x0815, "0100040400000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x50, 0x7F}, {}},
     // "Fsw5" is switch 0 of the Pedalwyn 3 (started in MIDI mode by its key).
-    {"Pedalwyn 3", 0x1940, "0003103000000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x4C, 0x7F}},
-    {"Pedalwyn 2", 0x1969, "0003080800000000", {}, {}},
-    {"Brannik 1", 0x4711, "0803202000000000", {}, {}},
-    {"Brannik 2", 0x4712, "0804202000000000", {}, {}},
+    {"Pedalwyn 3", 0x1940, "0003103000000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x4C, 0x7F}, {}},
+    {"Pedalwyn 2", 0x1969, "0003080800000000", {}, {}, {}},
+    // "Control" is switch 2 of the Brannik, a navigation switch that plays its template MIDI on the mapping
+    // screen.
+    {"Brannik 1",
+     0x4711,
+     "0803202000000000",
+     {0x04, 0, 0, 0, 0, 0, 0, 0},
+     {0xB0, 0x55, 0x7F},
+     {0x10, 0, 0, 0, 0, 0, 0, 0}},
+    {"Brannik 2", 0x4712, "0804202000000000", {}, {}, {}},
 };
 
 TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates)
@@ -378,6 +388,23 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
         { return channel().request("fx2-input " + handle + " digital " + hex(bytes)) == "ok"; };
         ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed(Bytes(8, 0)); }, 10s))
             << service().errorOutput();
+        if (!c.aFirst.empty())
+        {
+            ASSERT_TRUE(feed(c.aFirst));
+            // The Brannik's map handler has the device once it lights switch 4's LED (27).
+            const std::string command = "fx2-outputs " + handle + " analog";
+            EXPECT_TRUE(VX::GP::Testing::waitUntil(
+                [&]
+                {
+                    const std::string answer = channel().request(command);
+                    const std::string last = answer.substr(answer.rfind(' ') + 1);
+                    return last.size() == 64 && last.substr(2 * 27, 2) == "3f";
+                },
+                10s))
+                << channel().request(command) << "\n"
+                << service().errorOutput();
+            ASSERT_TRUE(feed(Bytes(8, 0)));
+        }
         ASSERT_TRUE(feed(c.aPressed));
         EXPECT_TRUE(deviceMidiOutReceived(handle, c.aMidi));
     }

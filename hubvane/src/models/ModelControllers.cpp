@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/maps/AudioTrelkin1Map.h"
+#include "vx/hwl2/maps/BrannikMapHandler.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
@@ -82,10 +83,12 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::SonavexTrelkin>();
     if (className == "Brannik Controller 1")
         return std::make_shared<HWL2::SERVER::Brannik1Trelkin>(
-            HWL2::SERVER::Brannik1Trelkin::tMapHandlerMaker());
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::BRANNIK::Brannik1MapHandler>(controller); });
     if (className == "Brannik Controller 2")
         return std::make_shared<HWL2::SERVER::Brannik2Trelkin>(
-            HWL2::SERVER::Brannik2Trelkin::tMapHandlerMaker());
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::BRANNIK::Brannik2MapHandler>(controller); });
     if (className == "Pedalwyn 2")
         return std::make_shared<HWL2::SERVER::Pedalwyn2>();
     if (className == "Pedalwyn 3")
