@@ -1,6 +1,7 @@
 // The Brannik's MIDI mode: the map handler's navigation between the screens, its LEDs, and the screens
 // of its update thread as a fake LCD receives them, drawn in a test picture font.
 #include "vx/hwl2/maps/BrannikMapHandler.h"
+#include "BrannikScreenProbe.h"
 #include "vx/gp/testing/PreferenceTesting.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerMap.h"
@@ -96,27 +97,14 @@ protected:
             std::copy(draws.back().m_vecPixels.begin(), draws.back().m_vecPixels.end(), m_aShown.getPixels());
         return m_aShown;
     }
-    /// Whether the area `compared` of the LCD shows exactly `text` set in the text font into `rect` (on
-    /// the dark screen, or inverted), and nothing else.
+    /// Whether the area `compared` (all of `rect` when null) of the LCD shows exactly `text` set in the
+    /// text font into `rect` (on the dark screen, or inverted), and nothing else.
     ::testing::AssertionResult showsText(const GP::Rect& rect, const std::string& text,
                                          std::uint32_t alignment, bool inverted = false,
                                          const GP::Rect* compared = nullptr)
     {
-        Picture expected;
-        expected.setSize(DisplayDrawer::s_nWidth, DisplayDrawer::s_nHeight, true);
-        expected.clear(kDark);
-        DisplayDrawer::s_font.renderText(expected, rect, text, kLit, alignment);
-        const GP::Rect area =
-            GP::Rect::intersection(compared != nullptr ? *compared : rect, expected.pictureArea());
-        if (inverted)
-            expected.invertArea(area.x1, area.y1, area.getWidth(), area.getHeight());
-        const Picture& picture = shown();
-        for (int y = area.y1; y < area.y2; ++y)
-            for (int x = area.x1; x < area.x2; ++x)
-                if (picture.getPixelUC(x, y) != expected.getPixelUC(x, y))
-                    return ::testing::AssertionFailure()
-                           << "\"" << text << "\" differs at " << x << ", " << y;
-        return ::testing::AssertionSuccess();
+        return BrannikScreenProbe::showsText(shown(), rect, text, alignment, inverted,
+                                             compared != nullptr ? *compared : rect);
     }
 
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
@@ -222,6 +210,43 @@ TEST_F(BrannikMapHandlerTest, OptionsStepTheViewAndTheMappingScreenFollowsTheTou
     EXPECT_EQ(thread().getFocusedKnob(), 3u) << "none touched: the focus stays";
     // "Control" is no navigation on the mapping screen: it plays its assignment.
     EXPECT_FALSE(handler().press(2));
+}
+
+TEST_F(BrannikMapHandlerTest, TheMappingScreenShowsThePageOrTheTouchedKnobWithItsBar)
+{
+    EXPECT_EQ(handler().getTypeName(), "Brannik1");
+    ASSERT_EQ(handler().getScreen(), T::eMapping);
+    // The data a connection gives the first screen.
+    handler().feedData(T::eMapping);
+    // The page heading, inverted; the triangle after "CTL" is left out of the comparison.
+    const GP::Rect pageName{26, 1, 128, 13};
+    EXPECT_TRUE(showsText({2, 1, 130, 13}, "CTL  Page 1", PictureFont::eAlignLeft, true, &pageName));
+
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        handler()
+            .currentMap()
+            .getAssignmentByID(makeControlId(ControlIdType::Poti, 3))
+            ->setMidiValue(127, true);
+    }
+    handler().refresh();
+    // Touching the fourth knob (switch 24) puts its name, value and bar into the header.
+    EXPECT_FALSE(handler().handleNavigationSwitch(24, true));
+    const std::string label = thread().m_aKnobs[3].m_strLabel;
+    ASSERT_FALSE(label.empty());
+    const GP::Rect name{2, 0, 35, 13};
+    const GP::Rect value{92, 0, 128, 13};
+    EXPECT_TRUE(showsText({2, 0, 129, 13}, label, PictureFont::eAlignLeft, true, &name));
+    EXPECT_TRUE(showsText({2, 0, 129, 13}, "1.00", PictureFont::eAlignRight, true, &value));
+    EXPECT_EQ(shown().getPixelUC(60, 6), kDark) << "the full bar, inverted";
+    EXPECT_EQ(shown().getPixelUC(86, 6), kLit) << "its notch 3 pixels inside the end";
+    EXPECT_EQ(shown().getPixelUC(60, 2), kLit) << "above the frame";
+
+    // Released with no other knob touched: the focus stays, and the next frame shows the page heading.
+    EXPECT_FALSE(handler().handleNavigationSwitch(24, false));
+    EXPECT_EQ(thread().getFocusedKnob(), 3u);
+    thread().invalidateDisplays(0);
+    EXPECT_TRUE(showsText({2, 1, 130, 13}, "CTL  Page 1", PictureFont::eAlignLeft, true, &pageName));
 }
 
 TEST_F(BrannikMapHandlerTest, KnobValuesLightTheirLEDsUpToTheMaximum)
