@@ -2,6 +2,7 @@
 // of its update thread as a fake LCD receives them, drawn in a test picture font.
 #include "vx/hwl2/maps/BrannikMapHandler.h"
 #include "BrannikScreenProbe.h"
+#include "vx/gp/FourCC.h"
 #include "vx/gp/testing/PreferenceTesting.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerMap.h"
@@ -18,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace BrannikMapHandlerTests
 {
@@ -123,6 +125,12 @@ TEST_F(BrannikMapHandlerTest, SwitchFourOpensAndClosesTheTemplatesAndEscNeverRet
     EXPECT_TRUE(showsText({98, 0, 129, 12}, "BRANNIK", PictureFont::eAlignLeft, true, &header));
     EXPECT_TRUE(handler().press(4));
     EXPECT_EQ(handler().getScreen(), T::eMapping) << "back to the screen before";
+
+    // "Control" on the list leaves MIDI mode for the applications.
+    EXPECT_TRUE(handler().press(4));
+    EXPECT_TRUE(handler().press(2));
+    EXPECT_EQ(m_aController.getDeviceModes(), std::vector<std::uint32_t>{VX::GP::makeFourCC("APP ")});
+    EXPECT_TRUE(handler().press(4));
 
     // Templates, then the menu: "Esc" goes back to the mapping screen, not to the list.
     EXPECT_TRUE(handler().press(4));
