@@ -228,7 +228,7 @@ TEST_F(BrannikMapHandlerTest, TheMappingScreenShowsThePageOrTheTouchedKnobWithIt
     handler().feedData(T::eMapping);
     // The page heading, inverted; the triangle after "CTL" is left out of the comparison.
     const GP::Rect pageName{26, 1, 128, 13};
-    EXPECT_TRUE(showsText({2, 1, 130, 13}, "CTL  Page 1", PictureFont::eAlignLeft, true, &pageName));
+    EXPECT_TRUE(showsText({2, 1, 130, 13}, "CTL   Page 1", PictureFont::eAlignLeft, true, &pageName));
 
     {
         MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
@@ -254,7 +254,7 @@ TEST_F(BrannikMapHandlerTest, TheMappingScreenShowsThePageOrTheTouchedKnobWithIt
     EXPECT_FALSE(handler().handleNavigationSwitch(24, false));
     EXPECT_EQ(thread().getFocusedKnob(), 3u);
     thread().invalidateDisplays(0);
-    EXPECT_TRUE(showsText({2, 1, 130, 13}, "CTL  Page 1", PictureFont::eAlignLeft, true, &pageName));
+    EXPECT_TRUE(showsText({2, 1, 130, 13}, "CTL   Page 1", PictureFont::eAlignLeft, true, &pageName));
 }
 
 TEST_F(BrannikMapHandlerTest, KnobValuesLightTheirLEDsUpToTheMaximum)

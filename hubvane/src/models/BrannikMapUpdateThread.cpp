@@ -539,8 +539,9 @@ void MapUpdateThread::drawOptions()
 void MapUpdateThread::drawPageHeading()
 {
     UIA::Picture& picture = getPicture();
+    // The base's page label " - <name>" from its third character: the name after one space.
     const std::size_t length = std::char_traits<char>::length(m_strPageTitle);
-    const char* label = length >= 3 ? m_strPageTitle + 3 : "";
+    const char* label = length >= 2 ? m_strPageTitle + 2 : "";
     s_font.renderText(picture, GP::Rect{2, 1, 130, 13}, std::string("CTL  ") + label, s_TextColor,
                       s_nAlignLeft);
     for (int i = 0; i < 5; ++i)
