@@ -6,6 +6,7 @@
 #include "vx/gp/testing/PreferenceTesting.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/brannik/MapUpdateThread.h"
 #include "vx/hwl2/brannik/PictureFont.h"
 #include "vx/hwl2/maps/BrannikMap.h"
