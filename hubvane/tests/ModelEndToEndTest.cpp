@@ -118,6 +118,37 @@ protected:
         return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
                m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
     }
+    /// Plugs a device of the simulated legacy driver with these capabilities and waits until a subscriber
+    /// gets its arrival ('DN+' with the product id; display models take two seconds to power up first).
+    /// Its handle; empty, with a failure added, when it was refused or not announced.
+    std::string plugLegacyAnnounced(const std::string& spec, std::uint16_t productId,
+                                    const std::string& serial)
+    {
+        Subscriber subscriber(productId);
+        if (!subscriber.open())
+        {
+            ADD_FAILURE() << "no subscription";
+            return {};
+        }
+        const std::string answer =
+            channel().request("plug fx2 caps=" + spec + " midi-ports=1 vendor=" +
+                              std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                              " product=" + std::to_string(productId) + " serial=" + serial);
+        if (answer.rfind("ok ", 0) != 0)
+        {
+            ADD_FAILURE() << answer;
+            return {};
+        }
+        VX::GP::Testing::waitUntil([&] { return !subscriber.port().received().empty(); }, 10s);
+        const auto received = subscriber.port().received();
+        if (received.size() != 1 || received[0].nCode != eMsgDeviceArrived ||
+            received[0].nWord20 != productId)
+        {
+            ADD_FAILURE() << "not announced\n" << service().errorOutput();
+            return {};
+        }
+        return answer.substr(3);
+    }
     /// The user's preferences of the service, written before it starts: each key an integer.
     void writePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)
     {
@@ -348,20 +379,9 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
     for (const tLegacyCase& c : s_arrLegacyCases)
     {
         SCOPED_TRACE(c.szModel);
-        Subscriber subscriber(c.nProductId);
-        ASSERT_TRUE(subscriber.open());
-        const std::string answer = channel().request(
-            std::string("plug fx2 caps=") + c.szSpec +
-            " midi-ports=1 vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
-            " product=" + std::to_string(c.nProductId) + " serial=LD" + std::to_string(c.nProductId));
-        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
-        const std::string handle = answer.substr(3);
-        // The Brannik's display takes two seconds to power up before the device is announced.
-        VX::GP::Testing::waitUntil([&] { return !subscriber.port().received().empty(); }, 10s);
-        const auto received = subscriber.port().received();
-        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
-        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
-        EXPECT_EQ(received[0].nWord20, c.nProductId);
+        const std::string handle =
+            plugLegacyAnnounced(c.szSpec, c.nProductId, "LD" + std::to_string(c.nProductId));
+        ASSERT_FALSE(handle.empty());
         if (c.aMidi.empty())
             continue;
         if (c.nProductId == 0x1940)
@@ -419,19 +439,8 @@ bool showsGrovelleInstanceList(const Bytes& left, const Bytes& right)
 TEST_F(ModelEndToEndTest, AGrovelleMK1GoesToMidiModePlaysItsTemplateAndShowsTheInstanceList)
 {
     ASSERT_TRUE(start());
-    Subscriber subscriber(0x0808);
-    ASSERT_TRUE(subscriber.open());
-    const std::string answer = channel().request("plug fx2 caps=0b002a3a00000000 midi-ports=1 vendor=" +
-                                                 std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
-                                                 " product=2056 serial=GVE2E");
-    ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
-    const std::string handle = answer.substr(3);
-    // The displays take two seconds to power up before the device is announced.
-    VX::GP::Testing::waitUntil([&] { return !subscriber.port().received().empty(); }, 10s);
-    const auto received = subscriber.port().received();
-    ASSERT_EQ(received.size(), 1u) << service().errorOutput();
-    EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
-    EXPECT_EQ(received[0].nWord20, 0x0808u);
+    const std::string handle = plugLegacyAnnounced("0b002a3a00000000", 0x0808, "GVE2E");
+    ASSERT_FALSE(handle.empty());
     ASSERT_TRUE(connectHost("Grovelle Controller Virtual")) << service().errorOutput();
 
     auto feed = [&](std::initializer_list<unsigned> held)
