@@ -10,6 +10,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
 #include "vx/hwl2/server/DeckoraTrelkinM4.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
+#include "vx/hwl2/server/GrovelleController.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 
@@ -224,7 +225,10 @@ TEST_F(ModelControllersTest, TheServiceMakesItsModelServersAndNothingForModelsWi
     EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::DeckoraTrelkinR5>(
                   VX::HBV1::makeModelController("Deckora Trelkin R5")),
               nullptr);
-    EXPECT_EQ(VX::HBV1::makeModelController("Grovelle Controller"), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::GrovelleController>(
+                  VX::HBV1::makeModelController("Grovelle Controller")),
+              nullptr);
+    EXPECT_EQ(VX::HBV1::makeModelController("Grovelle Zentro"), nullptr);
 }
 
 } // namespace

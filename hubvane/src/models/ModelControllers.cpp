@@ -12,6 +12,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
 #include "vx/hwl2/maps/RiffantaMap.h"
 #include "vx/hwl2/server/AudioTrelkin1.h"
 #include "vx/hwl2/server/BrannikController.h"
@@ -25,6 +26,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hwl2/server/GrovelleController.h"
 #include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
@@ -99,6 +101,10 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::AudioTrelkin1>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::AT1::MapHandler>(controller); });
+    if (className == "Grovelle Controller")
+        return std::make_shared<HWL2::SERVER::GrovelleController>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Grovelle::MapHandler>(controller, 0); });
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
