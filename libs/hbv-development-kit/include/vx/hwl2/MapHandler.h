@@ -207,6 +207,8 @@ public:
     virtual bool checkAndResetMapModificationState() const;
 
 protected:
+    /// Records a change cause 1 to 5 unless one is pending, until the templates are saved.
+    void recordPendingCause(std::uint32_t cause);
     /// The assignment of a control name: the template's own search, then the current page of each page
     /// set in the current device section. The caller holds the lock.
     Assignment* findAssignmentByNameUnlocked(const std::string& name) const;
