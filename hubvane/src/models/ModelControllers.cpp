@@ -13,6 +13,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
+#include "vx/hwl2/maps/Grovelle/ZentroMapHandler.h"
 #include "vx/hwl2/maps/RiffantaMap.h"
 #include "vx/hwl2/server/AudioTrelkin1.h"
 #include "vx/hwl2/server/BrannikController.h"
@@ -27,6 +28,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 #include "vx/hwl2/server/GrovelleController.h"
+#include "vx/hwl2/server/GrovelleZentro.h"
 #include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
@@ -58,6 +60,12 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinK2>(
             [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinK2::MapHandler>(controller, id); });
+    }
+    if (className == "Grovelle Zentro")
+    {
+        return std::make_shared<HWL2::SERVER::GrovelleZentro>(
+            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::GrovelleZentro::MapHandler>(controller, id); });
     }
     // The decks run their own templates (unit 0).
     if (className == "Deckora Trelkin R3 MK2")
