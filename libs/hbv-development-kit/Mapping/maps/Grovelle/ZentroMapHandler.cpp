@@ -151,7 +151,9 @@ void MapHandler::updateController(const tUpdateData& data)
 {
     recordPendingCause(data.m_eCause);
     ControllerMap* map = getCurMapUnlocked();
-    if (isDisconnecting() || !isDevicePresent() || m_pController == nullptr || map == nullptr)
+    // Nothing while the configuration is synchronised or the unit is leaving or away.
+    if (m_bConfigSyncBusy.load() || isDisconnecting() || !isDevicePresent() || m_pController == nullptr ||
+        map == nullptr)
         return;
     Interfaces::LEDs& leds = *m_pController;
     bool changed = false;
