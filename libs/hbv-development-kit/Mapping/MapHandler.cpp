@@ -65,6 +65,17 @@ void MapHandler::recordPendingCause(std::uint32_t cause)
     }
 }
 
+void MapHandler::changeUnit(std::atomic<unsigned>& unit, unsigned id)
+{
+    if (id == unit.load())
+        return;
+    {
+        tAutoLock lock(*this, eLockWrite);
+        unit.store(id);
+    }
+    loadDefaultConfiguration();
+}
+
 bool MapHandler::getPagesOfTypeEnabled(unsigned set) const
 {
     tAutoLock lock(*this, eLockRead);

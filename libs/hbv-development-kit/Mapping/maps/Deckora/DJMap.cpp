@@ -92,13 +92,7 @@ UnitMapHandler::UnitMapHandler(const char* typeName, ControllerMap* firstTemplat
 
 void UnitMapHandler::setDeviceID(unsigned id)
 {
-    if (id == m_nDeviceID.load())
-        return;
-    {
-        tAutoLock lock(*this, eLockWrite);
-        m_nDeviceID.store(id);
-    }
-    loadDefaultConfiguration();
+    changeUnit(m_nDeviceID, id);
 }
 
 } // namespace VX::HWL2::Deckora::DETAIL

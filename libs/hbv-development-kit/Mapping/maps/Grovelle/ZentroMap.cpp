@@ -305,24 +305,13 @@ const AssignmentMapCollBase* Map::pageSet(unsigned set) const
 
 Assignment* Map::getAssignmentByName(const std::string& name) const
 {
-    if (Assignment* a = AssignmentMap::getAssignmentByName(name))
-        return a;
-    for (unsigned set = 0; set < 3; ++set)
-        if (const AssignmentMap* page = pageSet(set)->getCurrentPage())
-            if (Assignment* a = page->getAssignmentByName(name))
-                return a;
-    return nullptr;
+    return Maps::findAssignmentByName(*this, name, {&m_aMatrixPages, &m_aIOLevelPages, &m_aTouchstripPages});
 }
 
 Assignment* Map::getAssignmentByID(unsigned controlId) const
 {
-    if (Assignment* a = AssignmentMap::getAssignmentByID(controlId))
-        return a;
-    for (unsigned set = 0; set < 3; ++set)
-        if (const AssignmentMap* page = pageSet(set)->getCurrentPage())
-            if (Assignment* a = page->getAssignmentByID(controlId))
-                return a;
-    return nullptr;
+    return Maps::findAssignmentByID(*this, controlId,
+                                    {&m_aMatrixPages, &m_aIOLevelPages, &m_aTouchstripPages});
 }
 
 const AssignmentMapCollBase* Map::getPages(unsigned set, unsigned) const
@@ -348,20 +337,13 @@ void Map::setPagesOfTypeEnabled(unsigned set, bool enabled)
 
 bool Map::onMIDIEvents(const EventList& events, bool echo)
 {
-    // Pages not on show keep the host's state for when they are selected.
-    bool changed = AssignmentMap::onMIDIEvents(events, echo);
-    changed = m_aMatrixPages.onMIDIEvents(events, echo) || changed;
-    changed = m_aIOLevelPages.onMIDIEvents(events, echo) || changed;
-    changed = m_aTouchstripPages.onMIDIEvents(events, echo) || changed;
-    return changed;
+    return Maps::offerMIDIEvents(*this, events, echo,
+                                 {&m_aMatrixPages, &m_aIOLevelPages, &m_aTouchstripPages});
 }
 
 void Map::onFocusLost(EventList& out) const
 {
-    AssignmentMap::onFocusLost(out);
-    for (unsigned set = 0; set < 3; ++set)
-        if (const AssignmentMap* page = pageSet(set)->getCurrentPage())
-            page->onFocusLost(out);
+    Maps::collectFocusLost(*this, out, {&m_aMatrixPages, &m_aIOLevelPages, &m_aTouchstripPages});
 }
 
 bool Map::getAssignmentDisplayName(std::string& name) const

@@ -66,13 +66,7 @@ ControllerMap* MapHandler::createNewItem()
 
 void MapHandler::setDeviceID(unsigned id)
 {
-    if (id == m_nDeviceID.load())
-        return;
-    {
-        tAutoLock lock(*this, eLockWrite);
-        m_nDeviceID.store(id);
-    }
-    loadDefaultConfiguration();
+    changeUnit(m_nDeviceID, id);
 }
 
 void MapHandler::tellHost(std::uint8_t command, std::uint8_t value)
