@@ -249,3 +249,40 @@ TEST_F(ProgressDialogTest, ATimerJobWorksOnTheTicksInsideTheModalLoop)
 }
 
 } // namespace ProgressDialogTests
+
+namespace ProgressDialogTests
+{
+namespace
+{
+
+/// A progress dialog that reports its destruction.
+class WatchedDialog : public ProgressDialog
+{
+public:
+    explicit WatchedDialog(bool* destroyed) : ProgressDialog(nullptr, 0x1), m_pDestroyed(destroyed) {}
+    ~WatchedDialog() override { *m_pDestroyed = true; }
+
+private:
+    bool* m_pDestroyed;
+};
+
+} // namespace
+
+TEST_F(ProgressDialogTest, FinishedWithoutAWindowDeletesOnlyADialogMarkedSo)
+{
+    bool destroyed = false;
+    {
+        WatchedDialog kept(&destroyed);
+        kept.finished();
+        EXPECT_FALSE(destroyed) << "not marked to delete itself";
+    }
+    EXPECT_TRUE(destroyed);
+
+    destroyed = false;
+    auto* dialog = new WatchedDialog(&destroyed);
+    dialog->setAutoDelete(true);
+    dialog->finished();
+    EXPECT_TRUE(destroyed);
+}
+
+} // namespace ProgressDialogTests
