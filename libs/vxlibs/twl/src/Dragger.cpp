@@ -24,7 +24,7 @@ namespace
 using tKeys = UIA::DETAIL::Keys;
 
 /// A double on the int scale: truncated towards zero, limited to the ints (NaN gives 0).
-int truncateToInt(double value)
+int draggerTruncate(double value)
 {
     if (!(value == value))
         return 0;
@@ -35,8 +35,14 @@ int truncateToInt(double value)
     return static_cast<int>(value);
 }
 
+/// A 64-bit sum on the int scale.
+int draggerClamp(long long value)
+{
+    return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
 /// The text with its surrounding ASCII white space removed; false when it holds a byte outside ASCII.
-bool trimAscii(const std::string& text, std::string& out)
+bool draggerTrimAscii(const std::string& text, std::string& out)
 {
     for (const char c : text)
         if (static_cast<unsigned char>(c) > 0x7F)
@@ -133,7 +139,7 @@ void Dragger::setRangeFloat(float a, float b, float step, bool notify)
     m_fFloatStep = step;
     // In double and limited: a zero or tiny step must not overflow the count.
     const double steps = (static_cast<double>(m_fFloatMaximum) - m_fFloatMinimum) / step + 0.5;
-    int count = truncateToInt(steps);
+    int count = draggerTruncate(steps);
     count = count < INT_MAX ? count + 1 : INT_MAX;
     if (count < 1)
         count = 1;
@@ -182,7 +188,7 @@ std::string Dragger::getValueText() const
 bool Dragger::setValueFromText(const std::string& text, bool notify)
 {
     std::string number;
-    if (!trimAscii(text, number) || number.empty())
+    if (!draggerTrimAscii(text, number) || number.empty())
         return false;
     const char* begin = number.c_str();
     char* end = nullptr;
@@ -196,7 +202,7 @@ bool Dragger::setValueFromText(const std::string& text, bool notify)
         const double x = std::strtod(begin, &end);
         if (end != begin + number.size() || !std::isfinite(x))
             return false;
-        setValue(truncateToInt((x - m_fFloatMinimum) / m_fFloatStep + 0.5), notify);
+        setValue(draggerTruncate((x - m_fFloatMinimum) / m_fFloatStep + 0.5), notify);
         return true;
     }
     for (std::size_t i = 0; i < number.size(); ++i)
@@ -206,7 +212,7 @@ bool Dragger::setValueFromText(const std::string& text, bool notify)
     const long long n = std::strtoll(begin, &end, 10);
     if (end != begin + number.size())
         return false;
-    setValue(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : static_cast<int>(n), notify);
+    setValue(draggerClamp(n), notify);
     return true;
 }
 
@@ -292,8 +298,8 @@ void Dragger::onMouse(unsigned id, UIA::MouseEventData* data)
                           : static_cast<long long>(s_iDrag) - position;
         if (!shift)
             d *= m_nFineFactor;
-        const long long steps = truncateToInt(static_cast<float>(d) / m_fPixelsPerStep);
-        const int value = truncateToInt(static_cast<double>(steps + s_iStart));
+        const long long steps = draggerTruncate(static_cast<float>(d) / m_fPixelsPerStep);
+        const int value = draggerClamp(steps + s_iStart);
         if (value != m_nValue)
             setValue(value, true);
         break;
@@ -319,7 +325,7 @@ void Dragger::onWheel(UIA::MouseWheelEventData* data)
     const long long value = m_eOrientation == eAlignTopToBottom || m_eOrientation == eAlignRightToLeft
                                 ? m_nValue + delta
                                 : m_nValue - delta;
-    setValue(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value), true);
+    setValue(draggerClamp(value), true);
 }
 
 bool Dragger::onKey(unsigned id, UIA::KeyEventData* data)
@@ -337,7 +343,7 @@ bool Dragger::onKey(unsigned id, UIA::KeyEventData* data)
     if ((data->key & UIA::eModShift) != 0)
         step *= m_nFineFactor;
     const long long value = m_nValue + step;
-    setValue(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value), true);
+    setValue(draggerClamp(value), true);
     return true;
 }
 
