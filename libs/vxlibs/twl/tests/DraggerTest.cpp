@@ -25,7 +25,7 @@ constexpr std::uint32_t s_nShift = UIA::eModShift;
 
 /// A Dragger at (10, 10) 40 x 20 in a pane; its signals write "v<int>/<float>", "start",
 /// "released", "dc" and "rc" into one log, the pane's cursor calls "cursor" and "reset".
-class DraggerTest : public PaneTest
+class ValueDraggerTest : public PaneTest
 {
 protected:
     std::shared_ptr<Dragger> m_pDragger = std::make_shared<Dragger>();
@@ -90,7 +90,7 @@ protected:
 
 } // namespace
 
-TEST_F(DraggerTest, AFreshDraggerCoversMidiValuesGrowingUpwards)
+TEST_F(ValueDraggerTest, AFreshDraggerCoversMidiValuesGrowingUpwards)
 {
     EXPECT_EQ(m_pDragger->getClass(), "Dragger");
     EXPECT_EQ(m_pDragger->getValue(), 0);
@@ -101,7 +101,7 @@ TEST_F(DraggerTest, AFreshDraggerCoversMidiValuesGrowingUpwards)
     EXPECT_EQ(m_pDragger->getValueText(), "0");
 }
 
-TEST_F(DraggerTest, SetValueClampsAndEmitsOnlyChanges)
+TEST_F(ValueDraggerTest, SetValueClampsAndEmitsOnlyChanges)
 {
     m_pDragger->setValue(200, true);
     EXPECT_EQ(m_pDragger->getValue(), 127);
@@ -124,7 +124,7 @@ TEST_F(DraggerTest, SetValueClampsAndEmitsOnlyChanges)
     EXPECT_EQ(take(), (tLog{"v0/0.00"}));
 }
 
-TEST_F(DraggerTest, FloatRangesStepTheIntegerValue)
+TEST_F(ValueDraggerTest, FloatRangesStepTheIntegerValue)
 {
     m_pDragger->setRangeFloat(1.0f, 0.0f, 0.25f, false);
     EXPECT_FLOAT_EQ(m_pDragger->getFloatMinimum(), 0.0f);
@@ -162,7 +162,7 @@ TEST_F(DraggerTest, FloatRangesStepTheIntegerValue)
     EXPECT_EQ(m_pDragger->getValueText(), "010 dB");
 }
 
-TEST_F(DraggerTest, TypedTextsMustBeOneAsciiNumber)
+TEST_F(ValueDraggerTest, TypedTextsMustBeOneAsciiNumber)
 {
     struct tCase
     {
@@ -193,7 +193,7 @@ TEST_F(DraggerTest, TypedTextsMustBeOneAsciiNumber)
     EXPECT_EQ(m_pDragger->getValue(), 5);
 }
 
-TEST_F(DraggerTest, PixelRangeSetsDragSpeedAndShiftIsFiner)
+TEST_F(ValueDraggerTest, PixelRangeSetsDragSpeedAndShiftIsFiner)
 {
     m_pDragger->setPixelRange(200, 10);
     EXPECT_FLOAT_EQ(m_pDragger->getPixelsPerStep(), 15.625f);
@@ -208,7 +208,7 @@ TEST_F(DraggerTest, PixelRangeSetsDragSpeedAndShiftIsFiner)
     EXPECT_FLOAT_EQ(m_pDragger->getPixelsPerStep(), 0.001f);
 }
 
-TEST_F(DraggerTest, ShiftInMidDragReanchorsWithoutMovingTheValue)
+TEST_F(ValueDraggerTest, ShiftInMidDragReanchorsWithoutMovingTheValue)
 {
     m_pDragger->setPixelRange(200, 10);
     sendButton(Point{20, 20}, 1, 1);
@@ -225,7 +225,7 @@ TEST_F(DraggerTest, ShiftInMidDragReanchorsWithoutMovingTheValue)
     sendButton(Point{20, -210}, 1, 2);
 }
 
-TEST_F(DraggerTest, DragDirectionsFollowTheOrientation)
+TEST_F(ValueDraggerTest, DragDirectionsFollowTheOrientation)
 {
     struct tCase
     {
@@ -249,7 +249,7 @@ TEST_F(DraggerTest, DragDirectionsFollowTheOrientation)
     }
 }
 
-TEST_F(DraggerTest, APressGrabsTheCursorAndTheReleaseEndsTheDrag)
+TEST_F(ValueDraggerTest, APressGrabsTheCursorAndTheReleaseEndsTheDrag)
 {
     sendButton(Point{20, 20}, 1, 1);
     EXPECT_TRUE(m_pDragger->isDragging());
@@ -278,7 +278,7 @@ TEST_F(DraggerTest, APressGrabsTheCursorAndTheReleaseEndsTheDrag)
     EXPECT_EQ(take(), (tLog{"reset"}));
 }
 
-TEST_F(DraggerTest, ClicksOfOtherKindsSignal)
+TEST_F(ValueDraggerTest, ClicksOfOtherKindsSignal)
 {
     m_pDragger->grabOnDragOnly = true;
     sendClick(Point{20, 20}, 1, 3);
@@ -287,7 +287,7 @@ TEST_F(DraggerTest, ClicksOfOtherKindsSignal)
     EXPECT_EQ(take(), (tLog{"dc", "released", "rc"}));
 }
 
-TEST_F(DraggerTest, ArrowKeysOfTheAxisStepShiftByTheFineFactor)
+TEST_F(ValueDraggerTest, ArrowKeysOfTheAxisStepShiftByTheFineFactor)
 {
     m_pDragger->setPixelRange(100, 10);
     m_pDragger->setValue(50, false);
@@ -308,7 +308,7 @@ TEST_F(DraggerTest, ArrowKeysOfTheAxisStepShiftByTheFineFactor)
     EXPECT_EQ(take(), (tLog{"v51/0.00", "v41/0.00", "v51/0.00", "v50/0.00"}));
 }
 
-TEST_F(DraggerTest, TheWheelDeltaDependsOnTheOrientation)
+TEST_F(ValueDraggerTest, TheWheelDeltaDependsOnTheOrientation)
 {
     struct tCase
     {
