@@ -350,8 +350,11 @@ TEST(TwlDemo, DraggingTheValueFillsTheProgressBar)
     const int barY = centreOf(s_rectProgressBar).y;
     const Point barStart{s_rectProgressBar.x1 + s_nProgressBarMargin + 10, barY};
     const Point barEnd{s_rectProgressBar.x2 - s_nProgressBarMargin - 3, barY};
+    // The pointer away from the section: an earlier test may have left it over the Dragger.
+    const Point away = onScreen(Point{s_rectProgressSection.x1 + 2, s_rectProgressSection.y2 - 2});
+    xdotool({"mousemove", std::to_string(away.x), std::to_string(away.y)});
     ASSERT_TRUE(waitForColour(label, s_nMultilineLabel, s_nStartTime)) << "the label shows " << seen(label);
-    EXPECT_EQ(screenPixel(onScreen(dragger)), s_nDragger) << seen(dragger);
+    EXPECT_TRUE(waitForColour(dragger, s_nDragger, s_nChangeTime)) << seen(dragger);
     EXPECT_EQ(screenPixel(onScreen(barStart)), s_nProgressBar) << "empty at 0: " << seen(barStart);
 
     // Rightwards grows the value: 30 pixels are 30 %, then 100 pixels more the whole range.
