@@ -1,19 +1,13 @@
 #include "vx/hwl2/server/DeckoraTrelkinR9.h"
 
 #include "DisplayDecks.h"
-#include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
-#include "vx/hwl2/Message.h"
-#include "vx/hwl2/MessageTypes.h"
-#include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/MIDIDevice.h"
 #include "vx/hwl2/server/Poti.h"
 
 #include <iterator>
-#include <mutex>
 
 namespace VX::HWL2::SERVER
 {
@@ -23,14 +17,9 @@ namespace TrelkinR9Detail
 namespace
 {
 
-constexpr char s_szName[] = "Deckora Trelkin R9";
-constexpr char s_szGroup[] = "HWL.Server.UserData.TrelkinR9";
-constexpr char s_szAlwaysGroup[] = "+HWL.Server.UserData.TrelkinR9";
 constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.TrelkinR9";
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 
-constexpr std::uint32_t s_nApplicationFlagId = makeFourCC("Dck@");
-constexpr std::uint32_t s_nStoreUserDataId = makeFourCC("FUsr");
 constexpr std::uint32_t s_nMicSettingId = makeFourCC("MICT");
 constexpr std::uint8_t s_nDeckModeCommand = 0x24;
 constexpr std::uint8_t s_nFilterCommand = 0x25;
@@ -44,28 +33,10 @@ constexpr std::uint32_t s_nAnalogReportSize = 108;
 
 constexpr DisplayDecks::tLEDLayout s_aLEDLayout{309, 118, 236, 236, 279, 308};
 
-constexpr std::uint32_t s_nToggleSwitchLeft = 5;
-constexpr std::uint32_t s_nToggleSwitchRight = 69;
-constexpr std::uint32_t s_nBackSwitch = 87;
-constexpr std::uint32_t s_nPairSwitchLeft = 47;
-constexpr std::uint32_t s_nPairSwitchRight = 111;
-
 /// The ERPs report as potentiometer ids 0-7, the potentiometers as 8-53.
 constexpr std::int32_t s_nPotiIdBase = 8;
 /// Potentiometers 8-20, 29, 30, 32 and 33.
 constexpr unsigned s_arrNoCenter[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 24, 25};
-/// Flash user data: the LED bytes, the backlight and both displays' colour calibration, the records of
-/// potentiometers 8-20 (minimum, maximum) from byte 32 and of 21-53 (minimum, centre, maximum) from byte 84.
-constexpr std::size_t s_nOnByte = 4;
-constexpr std::size_t s_nOffByte = 5;
-constexpr std::size_t s_nBacklightByte = 6;
-constexpr std::size_t s_nCalibrationByte = 8;
-constexpr unsigned s_arrPlainPotis[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr unsigned s_arrCentredPotis[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                                          30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};
-constexpr std::size_t s_nPlainRecords = 32;
-constexpr std::size_t s_nCentredRecords = 84;
-
 /// The mixer's state bytes.
 enum eSource : std::uint8_t
 {
@@ -127,49 +98,72 @@ const tField* findField(std::uint32_t id)
     return nullptr;
 }
 
+/// Flash (0xD0 and 0xD1, 256 bytes each): LED bytes 4 and 5, backlight 6, both displays' colour
+/// calibration 8-13, the records of potentiometers 8-20 (indices 0-12) from byte 32 and of 21-53 from byte
+/// 84. Touch groups of each deck, validity byte 28; devices from version 49 on keep them.
+tDisplayDeckSetup setup()
+{
+    std::vector<unsigned> centred;
+    for (unsigned poti = 13; poti <= 45; ++poti)
+        centred.push_back(poti);
+    return {"Deckora Trelkin R9",
+            &Deckora::TrelkinR9::Controller::s_aConfig,
+            Deckora::TrelkinR9::Controller::s_nProductId,
+            "TrelkinR9",
+            "Deckora Trelkin R9",
+            2,
+            s_nSwitchReportSize,
+            s_nAnalogReportSize,
+            512,
+            256,
+            1,
+            &DeckoraTrelkinR9::prepareForWrite,
+            4,
+            5,
+            0.64f,
+            6,
+            8,
+            84,
+            centred,
+            32,
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+            0,
+            49,
+            false,
+            82,
+            28,
+            {{makeFourCC("NT0l"), {0, 5}},
+             {makeFourCC("ET0l"), {1, 2, 3, 4}},
+             {makeFourCC("PT0l"), {6, 7, 8, 9}},
+             {makeFourCC("FT0l"), {10, 11, 12, 13}},
+             {makeFourCC("NT0r"), {14, 19}},
+             {makeFourCC("ET0r"), {15, 16, 17, 18}},
+             {makeFourCC("PT0r"), {20, 21, 22, 23}},
+             {makeFourCC("FT0r"), {24, 25, 26, 27}}},
+            {5, 69},
+            {{87, 47}, {87, 111}},
+            {13014, 13015}};
+}
+
 } // namespace
 } // namespace TrelkinR9Detail
 
 namespace R9D = TrelkinR9Detail;
 
-std::atomic<bool> DeckoraTrelkinR9::s_bNoMidiInAppMode{false};
-
 DeckoraTrelkinR9::DeckoraTrelkinR9(tMapHandlerMaker mapHandlerMaker)
-    : tBase(R9D::s_szName, Deckora::TrelkinR9::Controller::s_aConfig),
-      BulkDisplayImplementation(DisplayDecks::s_nDisplayWidth, DisplayDecks::s_nDisplayHeight,
-                                DisplayDecks::s_nDisplayFormat, 2, *this),
-      m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
-      m_aUserData(s_nUserDataSize, s_nProductId, "TrelkinR9", s_nUserDataSize / 2, 1),
-      m_pThresholds(std::make_unique<DisplayDecks::ThresholdBlock>(
-          s_nThresholdSize, 28,
-          std::vector<DisplayDecks::ThresholdBlock::tGroup>{{makeFourCC("NT0l"), {0, 5}},
-                                                            {makeFourCC("ET0l"), {1, 2, 3, 4}},
-                                                            {makeFourCC("PT0l"), {6, 7, 8, 9}},
-                                                            {makeFourCC("FT0l"), {10, 11, 12, 13}},
-                                                            {makeFourCC("NT0r"), {14, 19}},
-                                                            {makeFourCC("ET0r"), {15, 16, 17, 18}},
-                                                            {makeFourCC("PT0r"), {20, 21, 22, 23}},
-                                                            {makeFourCC("FT0r"), {24, 25, 26, 27}}},
-          R9D::s_szAlwaysGroup)),
-      m_vecModeToggles{ModeToggleCombination{R9D::s_nBackSwitch, R9D::s_nPairSwitchLeft},
-                       ModeToggleCombination{R9D::s_nBackSwitch, R9D::s_nPairSwitchRight}}
+    : DisplayDeckController(R9D::setup()), m_fnMapHandlerMaker(std::move(mapHandlerMaker))
 {
-    setMaxLEDLevel(DisplayDecks::s_nMaxLEDLevel);
     setPotiIdOffset(R9D::s_nPotiIdBase);
     for (unsigned index : R9D::s_arrNoCenter)
     {
         if (Poti* poti = getPoti(index))
             poti->disableCenter(true);
     }
-    loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
-    onLoadUserPreferences();
-    setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
 
 DeckoraTrelkinR9::~DeckoraTrelkinR9()
 {
     shutdown();
-    onSaveUserPreferences();
 }
 
 bool DeckoraTrelkinR9::updateLEDs(bool force)
@@ -188,11 +182,6 @@ bool DeckoraTrelkinR9::updateLEDs(bool force)
 
 bool DeckoraTrelkinR9::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {
-    if (id == R9D::s_nApplicationFlagId)
-    {
-        value = m_nApplicationFlag.load();
-        return true;
-    }
     if (const R9D::tField* field = R9D::findField(id))
     {
         const std::atomic<std::uint8_t>* const states[] = {&m_nPhono, &m_nCrossfader, &m_nModes, &m_nCueMic,
@@ -200,18 +189,11 @@ bool DeckoraTrelkinR9::getUIntProperty(std::uint32_t id, std::uint32_t& value) c
         value = (states[field->nSource]->load() >> field->nShift) & field->nMask;
         return true;
     }
-    if (m_pThresholds->get(id, value))
-        return true;
-    return tBase::getUIntProperty(id, value);
+    return DisplayDeckController::getUIntProperty(id, value);
 }
 
 bool DeckoraTrelkinR9::setUIntProperty(std::uint32_t id, std::uint32_t value)
 {
-    if (id == R9D::s_nApplicationFlagId)
-    {
-        DisplayDecks::setFlagCommand(*this, m_nApplicationFlag, DisplayDecks::s_nApplicationCommand, value);
-        return true;
-    }
     if (const R9D::tField* field = R9D::findField(id))
     {
         // The device reports the other fields: they cannot be set.
@@ -229,102 +211,20 @@ bool DeckoraTrelkinR9::setUIntProperty(std::uint32_t id, std::uint32_t value)
             DisplayDecks::sendCommand(*this, R9D::s_nMicSettingCommand, nibble);
         return true;
     }
-    if (id == R9D::s_nStoreUserDataId)
-    {
-        if (value != 0)
-            writeDeviceData();
-        return true;
-    }
-    bool changed = false;
-    if (m_pThresholds->set(id, value, changed))
-    {
-        if (changed)
-            writeThresholds();
-        return true;
-    }
-    return tBase::setUIntProperty(id, value);
+    return DisplayDeckController::setUIntProperty(id, value);
 }
 
 void DeckoraTrelkinR9::forgetValues()
 {
-    HIDController::forgetValues();
-    resetDisplayContrasts();
-    m_nApplicationFlag.store(0);
+    DisplayDeckController::forgetValues();
     for (std::atomic<std::uint8_t>* state :
          {&m_nPhono, &m_nCrossfader, &m_nModes, &m_nCueMic, &m_nMicAssign, &m_nMicSetting})
         state->store(0);
-    m_nLEDOnByte.store(DisplayDecks::s_nMaxLEDLevel);
-    m_nLEDOffByte.store(0);
-    {
-        std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-        m_aUserData.forget();
-        m_pThresholds->forget();
-    }
-    // Switches held while the device was away complete nothing.
-    for (ModeToggleCombination& pair : m_vecModeToggles)
-        pair.forget();
-}
-
-void DeckoraTrelkinR9::turnAllDisplaysOff()
-{
-    for (std::uint32_t led = 0; led < getLEDCount(); ++led)
-        setLEDLevelByte(led, 0);
-    if (!isConnected())
-        return;
-    updateLEDs(true);
-    clearDisplays();
 }
 
 void DeckoraTrelkinR9::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
-    DisplayDecks::registerClients(
-        *this, self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr,
-        std::make_unique<DisplayDecks::SleepClient>(this, *this, *this,
-                                                    std::initializer_list<std::uint32_t>{13014, 13015}));
-}
-
-void DeckoraTrelkinR9::postConnect()
-{
-    initializeDisplays();
-    enterStartupMidiMode();
-    HIDController::postConnect();
-}
-
-void DeckoraTrelkinR9::preDisconnect()
-{
-    disconnectDisplays();
-    onSaveUserPreferences();
-    HIDController::preDisconnect();
-}
-
-void DeckoraTrelkinR9::onDeviceModeChanged()
-{
-    DisplayDecks::afterModeChange(*this, m_nApplicationFlag);
-}
-
-void DeckoraTrelkinR9::onSwitchEvents(MsgSwitchesChanged& record)
-{
-    if (!record.isConsistent())
-        return;
-    DisplayDecks::applyModeToggles(
-        *this, {R9D::s_nToggleSwitchLeft, R9D::s_nToggleSwitchRight}, m_vecModeToggles, record,
-        [this] {
-            return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication();
-        });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
-}
-
-void DeckoraTrelkinR9::readInputReports()
-{
-    const Timestamp t = Timestamp::now();
-    HIDReport switches(R9D::s_nSwitchReportSize, R9D::s_nSwitchReportId);
-    if (getHIDInputReport(switches))
-        processInputReport(switches, t);
-    // The potentiometers do not fit a report in place.
-    const HIDReport::tPtr analog = HIDReport::createOwned(R9D::s_nAnalogReportSize, R9D::s_nAnalogReportId);
-    if (analog && getHIDInputReport(*analog))
-        processInputReport(*analog, t);
+    registerDeckClients(self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr);
 }
 
 void DeckoraTrelkinR9::processInputReport(const HIDReport& report, const Timestamp& t)
@@ -375,120 +275,7 @@ void DeckoraTrelkinR9::setNibbleBit(std::atomic<std::uint8_t>& state, unsigned s
 
 std::uint32_t DeckoraTrelkinR9::prepareForWrite(std::uint32_t header)
 {
-    const std::uint32_t own = std::uint32_t(s_nProductId) << 16;
-    if ((header & 0xFFFFFF00u) == own && (header & 0xFFu) >= 3)
-        return header;
-    return own | 2u;
-}
-
-std::vector<std::uint8_t> DeckoraTrelkinR9::getStoredUserData()
-{
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    return m_aUserData.getStoredCopy();
-}
-
-std::vector<std::uint8_t> DeckoraTrelkinR9::getThresholds()
-{
-    return m_pThresholds->getBytes();
-}
-
-bool DeckoraTrelkinR9::keepsThresholds() const
-{
-    return getHIDDeviceInfo().nVersion >= s_nFirstThresholdVersion;
-}
-
-void DeckoraTrelkinR9::configureLEDBrightness(bool save)
-{
-    if (!isConnected())
-        return;
-    DisplayDecks::sendBrightness(*this, getLEDOnLevel(), DisplayDecks::floorShare(getLEDOffLevel()),
-                                 m_nLEDOnByte, m_nLEDOffByte);
-    if (save)
-        writeDeviceData();
-}
-
-void DeckoraTrelkinR9::writeThresholds()
-{
-    if (!isConnected() || !keepsThresholds())
-        return;
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    m_pThresholds->write(*this);
-}
-
-void DeckoraTrelkinR9::readDeviceData()
-{
-    if (!isConnected())
-        return;
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    if (keepsThresholds())
-        m_pThresholds->read(*this);
-    if (!retrieveDisplayContrasts() && HBV1::DETAIL::isTraced(R9D::s_szGroup))
-        HBV1::DETAIL::trace(R9D::s_szGroup, "Error reading display calibration from device");
-    std::vector<std::uint8_t> block;
-    if (m_aUserData.read(*this, block) != HIDUserDataBlock::eReadValid)
-        return;
-    m_nLEDOnByte.store(block[R9D::s_nOnByte]);
-    m_nLEDOffByte.store(block[R9D::s_nOffByte]);
-    std::uint32_t onLevel = 100, offLevel = 25;
-    DisplayDecks::levelsFromBytes(block[R9D::s_nOnByte], block[R9D::s_nOffByte], 0.64f, onLevel, offLevel);
-    storeLEDLevels(onLevel, offLevel);
-    PotiCalibrationRecords::applyAll(block, R9D::s_nCentredRecords, R9D::s_arrCentredPotis,
-                                     R9D::s_nPlainRecords, R9D::s_arrPlainPotis,
-                                     [this](std::size_t index) { return getPoti(index); });
-}
-
-void DeckoraTrelkinR9::writeDeviceData()
-{
-    if (!isConnected())
-        return;
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
-    HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
-    block[R9D::s_nOnByte] = m_nLEDOnByte.load();
-    block[R9D::s_nOffByte] = m_nLEDOffByte.load();
-    block[R9D::s_nBacklightByte] = std::uint8_t(m_nBacklight.load());
-    getDisplayContrastData(block.data() + R9D::s_nCalibrationByte, 6);
-    PotiCalibrationRecords::fillAll(block, R9D::s_nCentredRecords, R9D::s_arrCentredPotis,
-                                    R9D::s_nPlainRecords, R9D::s_arrPlainPotis,
-                                    [this](std::size_t index) { return getPoti(index); });
-    m_aUserData.write(*this, block);
-}
-
-void DeckoraTrelkinR9::onLoadUserPreferences()
-{
-    // The LED levels live in the device's flash; only the start-up mode is a preference.
-    bool midi = false;
-    if (DisplayDecks::loadStartInMidiMode(getDeviceName(), midi))
-        storeStartupMode(midi ? eModeMidi : eModeApplication);
-}
-
-void DeckoraTrelkinR9::onSaveUserPreferences()
-{
-    DisplayDecks::saveStartInMidiMode(getDeviceName(), getStartupMode() == eModeMidi);
-}
-
-bool DeckoraTrelkinR9::onDisplayMessage(std::uint64_t key, Message& message)
-{
-    if (message.getCode() != eMsgDisplayDraw)
-        return tBase::onDisplayMessage(key, message);
-    if (isConnected())
-    {
-        MsgDisplayDraw draw(message);
-        onDrawDisplayMessage(draw);
-    }
-    return true;
-}
-
-bool DeckoraTrelkinR9::onDeviceSpecificMessage(std::uint64_t key, Message& message)
-{
-    if (onLockForAppMessage(getDeviceName(), s_bNoMidiInAppMode, message))
-        return true;
-    if (message.getCode() == eMsgWriteUserData)
-    {
-        writeDeviceData();
-        return true;
-    }
-    return tBase::onDeviceSpecificMessage(key, message);
+    return DisplayDecks::prepareHeader(header, s_nProductId, 3, 2);
 }
 
 } // namespace VX::HWL2::SERVER

@@ -113,6 +113,15 @@ void levelsFromBytes(std::uint8_t onByte, std::uint8_t offByte, float divisor, s
     offLevel = std::uint32_t(std::nearbyint(held(ratio, 0.25f, 0.5f) * 100.0f));
 }
 
+std::uint32_t prepareHeader(std::uint32_t header, std::uint16_t productId, std::uint8_t keptVersion,
+                            std::uint8_t newVersion)
+{
+    const std::uint32_t own = std::uint32_t(productId) << 16;
+    if ((header & 0xFFFFFF00u) == own && (header & 0xFFu) >= keptVersion)
+        return header;
+    return own | newVersion;
+}
+
 bool sendCommand(HIDController& controller, std::uint8_t command, std::uint8_t value)
 {
     HIDReport report(s_nCommandSize, s_nCommandReportId);
@@ -194,8 +203,8 @@ void saveStartInMidiMode(const std::string& name, bool midi)
 }
 
 ThresholdBlock::ThresholdBlock(std::uint32_t size, std::size_t validityByte, std::vector<tGroup> groups,
-                               const char* alwaysGroup)
-    : m_vecGroups(std::move(groups)), m_nValidityByte(validityByte), m_szAlwaysGroup(alwaysGroup),
+                               std::string alwaysGroup)
+    : m_vecGroups(std::move(groups)), m_nValidityByte(validityByte), m_strAlwaysGroup(std::move(alwaysGroup)),
       m_vecBytes(size, 0xFF)
 {
 }
@@ -239,7 +248,7 @@ void ThresholdBlock::read(HIDController& controller)
     const HIDReport::tPtr report = HIDReport::createOwned(size, s_nThresholdReportId);
     if (!report || !controller.getHIDFeatureReport(*report) || report->getLength() != size)
     {
-        HBV1::DETAIL::trace(m_szAlwaysGroup, "Error reading threshold data from device");
+        HBV1::DETAIL::trace(m_strAlwaysGroup.c_str(), "Error reading threshold data from device");
         return;
     }
     std::lock_guard<std::mutex> lock(m_mtx);
@@ -259,7 +268,7 @@ void ThresholdBlock::write(HIDController& controller)
         std::memcpy(report->getPayload(), m_vecBytes.data(), size);
     }
     if (!controller.sendHIDFeatureReport(*report))
-        HBV1::DETAIL::trace(m_szAlwaysGroup, "Error writing threshold data to device");
+        HBV1::DETAIL::trace(m_strAlwaysGroup.c_str(), "Error writing threshold data to device");
 }
 
 void ThresholdBlock::forget()
@@ -280,7 +289,7 @@ std::uint8_t ThresholdBlock::getByte(std::size_t index) const
     return index < m_vecBytes.size() ? m_vecBytes[index] : 0xFF;
 }
 
-void applyModeToggles(ControllerBase& controller, std::initializer_list<std::uint32_t> singles,
+void applyModeToggles(ControllerBase& controller, const std::vector<std::uint32_t>& singles,
                       std::vector<ModeToggleCombination>& pairs, MsgSwitchesChanged& record,
                       const std::function<bool()>& keepsDevice)
 {
@@ -311,7 +320,7 @@ void applyModeToggles(ControllerBase& controller, std::initializer_list<std::uin
 }
 
 SleepClient::SleepClient(ControllerBase* controller, Interfaces::LEDs& leds,
-                         BulkDisplayImplementation& displays, std::initializer_list<std::uint32_t> pictures)
+                         BulkDisplayImplementation& displays, const std::vector<std::uint32_t>& pictures)
     : SERVER::SleepModeClient(controller), m_rLEDs(leds), m_rDisplays(displays)
 {
     for (std::uint32_t id : pictures)

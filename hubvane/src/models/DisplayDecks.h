@@ -99,6 +99,11 @@ void sendBrightness(HIDController& controller, std::uint32_t onLevel, float shar
 void levelsFromBytes(std::uint8_t onByte, std::uint8_t offByte, float divisor, std::uint32_t& onLevel,
                      std::uint32_t& offLevel);
 
+/// The header a flash write keeps: `header` when it names `productId` with a version of `keptVersion` or
+/// more, else the product with `newVersion`.
+std::uint32_t prepareHeader(std::uint32_t header, std::uint16_t productId, std::uint8_t keptVersion,
+                            std::uint8_t newVersion);
+
 /// Feature report 0xF4: `command`, `value`, the rest 0; with `command` 0 all 32 bytes are 0.
 bool sendCommand(HIDController& controller, std::uint8_t command, std::uint8_t value);
 /// "Dck@" (and the R6's "AUXm"): a changed bit is stored and sent as `command`, an unchanged one sends
@@ -137,7 +142,7 @@ public:
     };
 
     ThresholdBlock(std::uint32_t size, std::size_t validityByte, std::vector<tGroup> groups,
-                   const char* alwaysGroup);
+                   std::string alwaysGroup);
 
     /// The group's first byte, at most 2; false for an id of no group.
     bool get(std::uint32_t id, std::uint32_t& value) const;
@@ -157,14 +162,14 @@ private:
     mutable std::mutex m_mtx;
     const std::vector<tGroup> m_vecGroups;
     const std::size_t m_nValidityByte;
-    const char* const m_szAlwaysGroup;
+    const std::string m_strAlwaysGroup;
     std::vector<std::uint8_t> m_vecBytes;
 };
 
 /// The switch events of the mode toggle: a press of one of `singles` in application mode toggles and
 /// stays in the record; a press that completes one of `pairs` toggles and leaves the record. While
 /// `keepsDevice()` (the lock for application) nothing toggles.
-void applyModeToggles(ControllerBase& controller, std::initializer_list<std::uint32_t> singles,
+void applyModeToggles(ControllerBase& controller, const std::vector<std::uint32_t>& singles,
                       std::vector<ModeToggleCombination>& pairs, MsgSwitchesChanged& record,
                       const std::function<bool()>& keepsDevice);
 
@@ -175,7 +180,7 @@ class SleepClient : public SERVER::SleepModeClient
 public:
     /// `pictures`: the resource id of each display's picture.
     SleepClient(ControllerBase* controller, Interfaces::LEDs& leds, BulkDisplayImplementation& displays,
-                std::initializer_list<std::uint32_t> pictures);
+                const std::vector<std::uint32_t>& pictures);
     ~SleepClient() override;
 
 protected:

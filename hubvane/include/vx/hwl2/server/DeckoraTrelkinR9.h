@@ -1,15 +1,9 @@
 #pragma once
 
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
-#include "vx/hwl2/server/BulkDisplayImplementation.h"
-#include "vx/hwl2/server/HIDController.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
-#include "vx/hwl2/server/ModeToggleCombination.h"
+#include "vx/hwl2/server/DisplayDeckController.h"
 
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace VX::HWL2
 {
@@ -19,11 +13,6 @@ class MapHandler;
 namespace VX::HWL2::SERVER
 {
 
-namespace DisplayDecks
-{
-class ThresholdBlock;
-}
-
 /// The service controller of the Deckora Trelkin R9, a four-channel DJ controller with a mixer and two
 /// 480 × 272 colour displays (bulk updates, format 96): encoders, switches, the touch strips and the mixer's
 /// states in input report 1, 8 ERPs and 46 potentiometers in report 2, 309 LEDs in output reports 0x80 to
@@ -32,50 +21,26 @@ class ThresholdBlock;
 /// levels and calibrations live in the 512-byte flash user data, the touch sensitivities (devices of version
 /// 49 and later) in feature report 0xF0. Switch 5 or 69 in application mode, or switch 87 with 47 or 111,
 /// toggle between application and MIDI mode.
-class DeckoraTrelkinR9
-    : public Deckora::TrelkinR9::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>,
-      public BulkDisplayImplementation
+class DeckoraTrelkinR9 : public DisplayDeckController<
+                             Deckora::TrelkinR9::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>>
 {
 public:
-    using tBase = Deckora::TrelkinR9::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>;
     using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinR9::Controller::s_nProductId;
-    static constexpr std::uint32_t s_nUserDataSize = 512;
-    static constexpr std::uint32_t s_nThresholdSize = 82;
-    /// Devices below this version keep no touch thresholds.
-    static constexpr std::uint16_t s_nFirstThresholdVersion = 49;
 
     explicit DeckoraTrelkinR9(tMapHandlerMaker mapHandlerMaker);
     ~DeckoraTrelkinR9() override;
 
     bool updateLEDs(bool force) override;
-    Interfaces::LCDDisplay* getLCDDisplayInterface() override { return this; }
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;
-    void turnAllDisplaysOff() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void readInputReports() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
-    void readDeviceData() override;
-    void writeDeviceData() override;
 
     /// Keeps a header naming the R9 with a version of 3 or more; any other becomes 0x13700002.
     static std::uint32_t prepareForWrite(std::uint32_t header);
-    std::vector<std::uint8_t> getStoredUserData();
-    std::vector<std::uint8_t> getThresholds();
-
-protected:
-    void postConnect() override;
-    void preDisconnect() override;
-    void onDeviceModeChanged() override;
-    void onLoadUserPreferences() override;
-    void onSaveUserPreferences() override;
-    void configureLEDBrightness(bool save) override;
-    bool onDisplayMessage(std::uint64_t key, Message& message) override;
-    bool onDeviceSpecificMessage(std::uint64_t key, Message& message) override;
 
 private:
     /// The mixer's state bytes of input report 1 (20, 23, 37, 38, 39): each changed field is traced and
@@ -86,14 +51,8 @@ private:
     /// changed.
     void setNibbleBit(std::atomic<std::uint8_t>& state, unsigned shift, unsigned bit, bool set,
                       std::uint8_t command);
-    void writeThresholds();
-    bool keepsThresholds() const;
-
-    static std::atomic<bool> s_bNoMidiInAppMode;
 
     tMapHandlerMaker m_fnMapHandlerMaker;
-    /// "Dck@": an application drives the device.
-    std::atomic<std::uint8_t> m_nApplicationFlag{0};
     /// The mixer's state bytes as the last report 1 carried them, the client's changes applied.
     std::atomic<std::uint8_t> m_nPhono{0};
     std::atomic<std::uint8_t> m_nCrossfader{0};
@@ -105,12 +64,6 @@ private:
     std::atomic<std::uint8_t> m_nMicAssign{0};
     /// Set by clients only.
     std::atomic<std::uint8_t> m_nMicSetting{0};
-    std::atomic<std::uint8_t> m_nLEDOnByte{127};
-    std::atomic<std::uint8_t> m_nLEDOffByte{0};
-    HIDUserDataBlock m_aUserData;
-    std::unique_ptr<DisplayDecks::ThresholdBlock> m_pThresholds;
-    /// Switch 87 with 47, and with 111.
-    std::vector<ModeToggleCombination> m_vecModeToggles;
 };
 
 } // namespace VX::HWL2::SERVER
