@@ -98,14 +98,6 @@ protected:
         acquire(app);
         return app;
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesSeenBy(std::uint64_t key)
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
-        for (Bytes bytes : clients().getMessagesOf(key, VX::HWL2::MsgSwitchesChanged::s_nCode))
-            for (const auto& entry : switchesOf(bytes))
-                all.push_back(entry);
-        return all;
-    }
     /// The (id, value) pairs of the 'VNf' notifications the client `key` received.
     std::vector<std::pair<std::string, std::uint32_t>> notificationsOf(std::uint64_t key)
     {

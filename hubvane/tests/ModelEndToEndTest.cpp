@@ -57,6 +57,24 @@ std::string m3Report(std::uint8_t switches, std::uint16_t crossfader = 2048)
     return hex(report);
 }
 
+/// The bytes of a "writes" answer of this kind and target ("bulk:2:"), oldest first.
+std::vector<Bytes> writesOf(const std::string& answer, const std::string& prefix)
+{
+    std::vector<Bytes> all;
+    std::istringstream words(answer);
+    std::string word;
+    while (words >> word)
+    {
+        if (word.rfind(prefix, 0) != 0)
+            continue;
+        Bytes bytes;
+        for (std::size_t i = prefix.size(); i + 1 < word.size(); i += 2)
+            bytes.push_back(std::uint8_t(std::stoul(word.substr(i, 2), nullptr, 16)));
+        all.push_back(std::move(bytes));
+    }
+    return all;
+}
+
 /// A subscriber of a model's arrivals and removals.
 class Subscriber
 {
@@ -194,19 +212,7 @@ protected:
     /// The data of every LED report written to the M3, oldest first.
     std::vector<Bytes> ledReports()
     {
-        std::vector<Bytes> reports;
-        std::istringstream words(channel().request("writes " + m_strHandle));
-        std::string word;
-        while (words >> word)
-        {
-            if (word.rfind("output:80:", 0) != 0)
-                continue;
-            Bytes bytes;
-            for (std::size_t i = 10; i + 1 < word.size(); i += 2)
-                bytes.push_back(std::uint8_t(std::stoul(word.substr(i, 2), nullptr, 16)));
-            reports.push_back(bytes);
-        }
-        return reports;
+        return writesOf(channel().request("writes " + m_strHandle), "output:80:");
     }
     int lastButtonLED()
     {
@@ -910,24 +916,6 @@ struct tDisplayDeckCase
 std::string displayFeature(unsigned display)
 {
     return " feature=" + std::to_string(0xF8 + display) + ":e0011001006000503c00";
-}
-
-/// The bytes of a "writes" answer of this kind and target ("bulk:2:"), oldest first.
-std::vector<Bytes> writesOf(const std::string& answer, const std::string& prefix)
-{
-    std::vector<Bytes> all;
-    std::istringstream words(answer);
-    std::string word;
-    while (words >> word)
-    {
-        if (word.rfind(prefix, 0) != 0)
-            continue;
-        Bytes bytes;
-        for (std::size_t i = prefix.size(); i + 1 < word.size(); i += 2)
-            bytes.push_back(std::uint8_t(std::stoul(word.substr(i, 2), nullptr, 16)));
-        all.push_back(std::move(bytes));
-    }
-    return all;
 }
 
 /// Each colour channel of `pixel` within `tolerance` of `expected`'s.

@@ -5,7 +5,6 @@
 #include "vx/gp/Format.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
-#include "vx/hwl2/server/Poti.h"
 
 namespace VX::HWL2::SERVER
 {
@@ -15,7 +14,6 @@ namespace TrelkinR6Detail
 namespace
 {
 
-constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.TrelkinR6";
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr std::uint32_t s_nAuxModeId = makeFourCC("AUXm");
 constexpr std::uint8_t s_nAuxCommand = 0x22;
@@ -26,9 +24,8 @@ constexpr std::uint8_t s_nAnalogReportId = 2;
 constexpr std::uint32_t s_nAnalogReportSize = 78;
 constexpr std::size_t s_nAuxModeByte = 11;
 
-constexpr DisplayDecks::tLEDLayout s_aLEDLayout{281, 104, 208, 227, 270, 273};
-constexpr unsigned s_arrNoCenter[] = {0, 1, 2, 3, 4, 5, 6, 8};
-
+/// Without centre detent: potentiometers 0-6 and 8. LED reports of LEDs 0-103, 104-207, 208-280; meters
+/// 227-270, LED 273 always full.
 /// Flash (one report of 256 bytes, from version 7 on): LED bytes 4 and 5, backlight 6, both displays'
 /// colour calibration 8-13, the records of potentiometers 0-4 from byte 14 and of 5-36 from byte 34.
 /// Touch groups of each deck; byte 0 is the validity byte.
@@ -43,6 +40,9 @@ tDisplayDeckSetup setup()
             "TrelkinR6",
             "Deckora Trelkin R6",
             2,
+            0,
+            {0, 1, 2, 3, 4, 5, 6, 8},
+            {281, 104, 208, 227, 270, 273},
             s_nSwitchReportSize,
             s_nAnalogReportSize,
             256,
@@ -80,30 +80,11 @@ namespace R6D = TrelkinR6Detail;
 DeckoraTrelkinR6::DeckoraTrelkinR6(tMapHandlerMaker mapHandlerMaker)
     : DisplayDeckController(R6D::setup()), m_fnMapHandlerMaker(std::move(mapHandlerMaker))
 {
-    for (unsigned index : R6D::s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
 }
 
 DeckoraTrelkinR6::~DeckoraTrelkinR6()
 {
     shutdown();
-}
-
-bool DeckoraTrelkinR6::updateLEDs(bool force)
-{
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const std::vector<std::uint8_t> bytes = DisplayDecks::layoutBytes(
-        R6D::s_aLEDLayout, [this](std::uint32_t led) { return m_aLEDLevels.get(led); }, getLEDOnLevel(),
-        getLEDOffLevel());
-    DisplayDecks::sendLayoutReports(*this, R6D::s_aLEDLayout, m_vecLEDReportCache, R6D::s_szLEDGroup, bytes);
-    return true;
 }
 
 bool DeckoraTrelkinR6::getUIntProperty(std::uint32_t id, std::uint32_t& value) const

@@ -5,7 +5,6 @@
 #include "vx/gp/Format.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
-#include "vx/hwl2/server/Poti.h"
 
 #include <iterator>
 
@@ -17,7 +16,6 @@ namespace TrelkinR9Detail
 namespace
 {
 
-constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.TrelkinR9";
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 
 constexpr std::uint32_t s_nMicSettingId = makeFourCC("MICT");
@@ -31,12 +29,8 @@ constexpr std::uint32_t s_nSwitchReportSize = 40;
 constexpr std::uint8_t s_nAnalogReportId = 2;
 constexpr std::uint32_t s_nAnalogReportSize = 108;
 
-constexpr DisplayDecks::tLEDLayout s_aLEDLayout{309, 118, 236, 236, 279, 308};
-
 /// The ERPs report as potentiometer ids 0-7, the potentiometers as 8-53.
 constexpr std::int32_t s_nPotiIdBase = 8;
-/// Potentiometers 8-20, 29, 30, 32 and 33.
-constexpr unsigned s_arrNoCenter[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 24, 25};
 /// The mixer's state bytes.
 enum eSource : std::uint8_t
 {
@@ -98,6 +92,8 @@ const tField* findField(std::uint32_t id)
     return nullptr;
 }
 
+/// Without centre detent: potentiometers 8-20, 29, 30, 32 and 33 (indices 0-12, 21, 22, 24, 25). LED
+/// reports of LEDs 0-117, 118-235, 236-308; meters 236-279, LED 308 always full.
 /// Flash (0xD0 and 0xD1, 256 bytes each): LED bytes 4 and 5, backlight 6, both displays' colour
 /// calibration 8-13, the records of potentiometers 8-20 (indices 0-12) from byte 32 and of 21-53 from byte
 /// 84. Touch groups of each deck, validity byte 28; devices from version 49 on keep them.
@@ -112,6 +108,9 @@ tDisplayDeckSetup setup()
             "TrelkinR9",
             "Deckora Trelkin R9",
             2,
+            s_nPotiIdBase,
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 24, 25},
+            {309, 118, 236, 236, 279, 308},
             s_nSwitchReportSize,
             s_nAnalogReportSize,
             512,
@@ -153,31 +152,11 @@ namespace R9D = TrelkinR9Detail;
 DeckoraTrelkinR9::DeckoraTrelkinR9(tMapHandlerMaker mapHandlerMaker)
     : DisplayDeckController(R9D::setup()), m_fnMapHandlerMaker(std::move(mapHandlerMaker))
 {
-    setPotiIdOffset(R9D::s_nPotiIdBase);
-    for (unsigned index : R9D::s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
 }
 
 DeckoraTrelkinR9::~DeckoraTrelkinR9()
 {
     shutdown();
-}
-
-bool DeckoraTrelkinR9::updateLEDs(bool force)
-{
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const std::vector<std::uint8_t> bytes = DisplayDecks::layoutBytes(
-        R9D::s_aLEDLayout, [this](std::uint32_t led) { return m_aLEDLevels.get(led); }, getLEDOnLevel(),
-        getLEDOffLevel());
-    DisplayDecks::sendLayoutReports(*this, R9D::s_aLEDLayout, m_vecLEDReportCache, R9D::s_szLEDGroup, bytes);
-    return true;
 }
 
 bool DeckoraTrelkinR9::getUIntProperty(std::uint32_t id, std::uint32_t& value) const

@@ -4,7 +4,6 @@
 #include "MultiUnit.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
-#include "vx/hwl2/server/Poti.h"
 
 #include <algorithm>
 
@@ -26,8 +25,6 @@ constexpr std::int32_t s_nPotiIdBase = 4;
 /// LEDs 118-121 keep a floor share of their own.
 constexpr std::uint32_t s_nFirstDimLED = 118;
 constexpr std::size_t s_nIDByte = 4;
-/// The faders (no centre detent).
-constexpr unsigned s_arrFaders[] = {0, 1, 2, 3};
 
 /// Unit numbers a client may set: 0, 1, and the erased 255.
 bool acceptsID(std::uint8_t id)
@@ -61,6 +58,9 @@ tDisplayDeckSetup setup()
             "TrelkinV3",
             MultiUnit::portName("Deckora Trelkin V3", 0),
             1,
+            s_nPotiIdBase,
+            {0, 1, 2, 3},
+            {},
             s_nSwitchReportSize,
             s_nAnalogReportSize,
             64,
@@ -98,12 +98,6 @@ namespace V3D = TrelkinV3Detail;
 DeckoraTrelkinV3::DeckoraTrelkinV3(tMapHandlerMaker mapHandlerMaker)
     : DisplayDeckController(V3D::setup()), m_fnMapHandlerMaker(std::move(mapHandlerMaker))
 {
-    setPotiIdOffset(V3D::s_nPotiIdBase);
-    for (unsigned index : V3D::s_arrFaders)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
 }
 
 DeckoraTrelkinV3::~DeckoraTrelkinV3()

@@ -12,6 +12,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
 #include "vx/hwl2/models/Deckora/TrelkinV3.h"
 #include "vx/hwl2/server/MIDIDevice.h"
+#include "vx/hwl2/server/Poti.h"
 
 #include <mutex>
 
@@ -68,6 +69,12 @@ DisplayDeckController<TBase>::DisplayDeckController(tDisplayDeckSetup setup)
       m_vecModeToggles(DDD::togglePairs(m_aSetup.vecTogglePairs))
 {
     this->setMaxLEDLevel(DisplayDecks::s_nMaxLEDLevel);
+    this->setPotiIdOffset(m_aSetup.nPotiIdBase);
+    for (unsigned index : m_aSetup.vecNoCenterPotis)
+    {
+        if (Poti* poti = this->getPoti(index))
+            poti->disableCenter(true);
+    }
     ControllerBase::loadLockForApp(this->getDeviceName(), s_bNoMidiInAppMode);
     onLoadUserPreferences();
     this->setVirtualMidiPort(std::make_unique<MIDIDevice>(m_aSetup.strPortName, true));
@@ -78,6 +85,23 @@ DisplayDeckController<TBase>::~DisplayDeckController()
 {
     this->shutdown();
     onSaveUserPreferences();
+}
+
+template <class TBase>
+bool DisplayDeckController<TBase>::updateLEDs(bool force)
+{
+    if (!this->isConnected())
+        return false;
+    const bool changed = this->m_bLEDsChanged.exchange(false);
+    if (!changed && !force)
+        return true;
+    const std::vector<std::uint8_t> bytes = DisplayDecks::layoutBytes(
+        m_aSetup.aLEDLayout, [this](std::uint32_t led) { return this->m_aLEDLevels.get(led); },
+        this->getLEDOnLevel(), this->getLEDOffLevel());
+    const std::string group = std::string("-HWL.Server.LEDs.") + m_aSetup.szTag;
+    DisplayDecks::sendLayoutReports(*this, m_aSetup.aLEDLayout, this->m_vecLEDReportCache, group.c_str(),
+                                    bytes);
+    return true;
 }
 
 template <class TBase>

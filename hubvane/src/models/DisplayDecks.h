@@ -5,6 +5,7 @@
 // the touch threshold block, the mode toggle switches, the start-up mode preference and the sleep client
 // that dims the displays and shows the model's sleep pictures.
 #include "vx/hwl2/MsgControlEvents.h"
+#include "vx/hwl2/server/DisplayDeckController.h"
 #include "vx/hwl2/server/ModeToggleCombination.h"
 #include "vx/hwl2/server/SleepModeClient.h"
 
@@ -69,18 +70,7 @@ inline std::uint8_t fullLED(float share, float full)
     return scaleLED(228, share, full);
 }
 
-/// The LED reports of the R6 and R9: three reports from 0x80, each sent only when its bytes changed; the
-/// 11-LED level meters light only at 228, and one LED is always at full brightness.
-struct tLEDLayout
-{
-    std::uint32_t nCount;
-    /// The first LED of the second and of the third report.
-    std::uint32_t nSecondReport;
-    std::uint32_t nThirdReport;
-    std::uint32_t nFirstMeterLED;
-    std::uint32_t nLastMeterLED;
-    std::uint32_t nFullLED;
-};
+using tLEDLayout = tDisplayDeckLEDLayout;
 /// The bytes of every LED, `level(i)` giving LED i's value.
 std::vector<std::uint8_t> layoutBytes(const tLEDLayout& layout,
                                       const std::function<std::uint8_t(std::uint32_t)>& level,

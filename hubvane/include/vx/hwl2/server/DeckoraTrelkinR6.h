@@ -30,7 +30,6 @@ public:
     explicit DeckoraTrelkinR6(tMapHandlerMaker mapHandlerMaker);
     ~DeckoraTrelkinR6() override;
 
-    bool updateLEDs(bool force) override;
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;

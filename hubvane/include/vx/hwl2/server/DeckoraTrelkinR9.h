@@ -32,7 +32,6 @@ public:
     explicit DeckoraTrelkinR9(tMapHandlerMaker mapHandlerMaker);
     ~DeckoraTrelkinR9() override;
 
-    bool updateLEDs(bool force) override;
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;

@@ -20,6 +20,20 @@ namespace DisplayDecks
 class ThresholdBlock;
 }
 
+/// The LED reports of the R6 and R9: three reports from 0x80, each sent only when its bytes changed; the
+/// 11-LED level meters light only at 228, and one LED is always at full brightness. No LEDs: the model
+/// sends its own.
+struct tDisplayDeckLEDLayout
+{
+    std::uint32_t nCount;
+    /// The first LED of the second and of the third report.
+    std::uint32_t nSecondReport;
+    std::uint32_t nThirdReport;
+    std::uint32_t nFirstMeterLED;
+    std::uint32_t nLastMeterLED;
+    std::uint32_t nFullLED;
+};
+
 /// The numbers of one Trelkin model with colour displays (V3, R6, R9) for the part of its service
 /// controller that the three share.
 struct tDisplayDeckSetup
@@ -31,6 +45,10 @@ struct tDisplayDeckSetup
     const char* szTag;
     std::string strPortName;
     std::uint32_t nDisplays;
+    /// The ERPs report as potentiometer ids below this; the potentiometers without centre detent.
+    std::int32_t nPotiIdBase;
+    std::vector<unsigned> vecNoCenterPotis;
+    tDisplayDeckLEDLayout aLEDLayout;
     /// Input reports 1 (encoders, switches, touch strips) and 2 (ERPs, potentiometers): data bytes.
     std::uint32_t nSwitchReportSize;
     std::uint32_t nAnalogReportSize;
@@ -79,6 +97,8 @@ public:
     explicit DisplayDeckController(tDisplayDeckSetup setup);
     ~DisplayDeckController() override;
 
+    /// The LED layout's reports (the V3 sends its own).
+    bool updateLEDs(bool force) override;
     Interfaces::LCDDisplay* getLCDDisplayInterface() override { return this; }
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
