@@ -94,6 +94,12 @@ void DisplayMapHandler::setDeviceID(unsigned id)
     loadDefaultConfiguration();
 }
 
+bool DisplayMapHandler::loadDefaultConfiguration()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxConfigurationLoad);
+    return MapHandlerUT::loadDefaultConfiguration();
+}
+
 ControllerMap* DisplayMapHandler::createNewItem()
 {
     return m_aModel.makeTemplate(static_cast<unsigned char>(m_nDeviceID.load()));
