@@ -1,8 +1,11 @@
 // Model servers in the service's own process on virtual devices: announcement, the virtual MIDI ports on a
 // private JACK server, and the device class that only its device file enables.
 #include "VirtualServiceFixture.h"
+#include "vx/hwl2/DisplayGenericHID.h"
+#include "vx/hwl2/testing/DisplayDecoding.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
+#include "vx/uia/Picture.h"
 
 #include <fstream>
 #include <set>
@@ -53,6 +56,24 @@ std::string m3Report(std::uint8_t switches, std::uint16_t crossfader = 2048)
     report[28] = std::uint8_t(crossfader >> 8);
     report[29] = switches;
     return hex(report);
+}
+
+/// The bytes of a "writes" answer of this kind and target ("bulk:2:"), oldest first.
+std::vector<Bytes> writesOf(const std::string& answer, const std::string& prefix)
+{
+    std::vector<Bytes> all;
+    std::istringstream words(answer);
+    std::string word;
+    while (words >> word)
+    {
+        if (word.rfind(prefix, 0) != 0)
+            continue;
+        Bytes bytes;
+        for (std::size_t i = prefix.size(); i + 1 < word.size(); i += 2)
+            bytes.push_back(std::uint8_t(std::stoul(word.substr(i, 2), nullptr, 16)));
+        all.push_back(std::move(bytes));
+    }
+    return all;
 }
 
 /// A subscriber of a model's arrivals and removals.
@@ -208,19 +229,7 @@ protected:
     /// The data of every LED report written to the M3, oldest first.
     std::vector<Bytes> ledReports()
     {
-        std::vector<Bytes> reports;
-        std::istringstream words(channel().request("writes " + m_strHandle));
-        std::string word;
-        while (words >> word)
-        {
-            if (word.rfind("output:80:", 0) != 0)
-                continue;
-            Bytes bytes;
-            for (std::size_t i = 10; i + 1 < word.size(); i += 2)
-                bytes.push_back(std::uint8_t(std::stoul(word.substr(i, 2), nullptr, 16)));
-            reports.push_back(bytes);
-        }
-        return reports;
+        return writesOf(channel().request("writes " + m_strHandle), "output:80:");
     }
     int lastButtonLED()
     {
@@ -957,6 +966,142 @@ TEST_F(KeyboardEndToEndTest, AnL61IsAnnouncedAsAKeyboardAndASecondKeyboardGetsTh
             return probe.findPorts(":Sonavex Trelkin DAW - 1").size() == 2 &&
                    probe.findPorts(":Sonavex Trelkin DAW - 2").size() == 2;
         }))
+        << service().errorOutput();
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+/// A Trelkin model with colour displays served end to end: the rest of its "plug" command, the port its
+/// MIDI arrives on, and its switches report released and with one switch pressed.
+struct tDisplayDeckCase
+{
+    const char* szModel;
+    std::uint32_t nProductId;
+    std::string strPlug;
+    std::string strPort;
+    Bytes aReleased;
+    Bytes aPressed;
+    Bytes aMidi;
+};
+
+/// The settings report of a 480 x 272 display of format 96, as "feature=" of the plug command.
+std::string displayFeature(unsigned display)
+{
+    return " feature=" + std::to_string(0xF8 + display) + ":e0011001006000503c00";
+}
+
+/// Each colour channel of `pixel` within `tolerance` of `expected`'s.
+bool nearColour(std::uint32_t pixel, std::uint32_t expected, int tolerance)
+{
+    for (int shift : {0, 8, 16, 24})
+    {
+        const int a = int((pixel >> shift) & 0xFF), b = int((expected >> shift) & 0xFF);
+        if (a - b > tolerance || b - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(DeckEndToEndTest, DisplayDecksPlayTheirTemplatesAndTheR9ShowsItsMappingScreen)
+{
+    // The V3's flash: version 2, unit 1, LED bytes 127 and 32, no calibration.
+    Bytes v3Flash(64, 0xFF);
+    const Bytes header{0x02, 0x00, 0x00, 0x14, 0x01, 0x7F, 0x20};
+    std::copy(header.begin(), header.end(), v3Flash.begin());
+    auto report = [](std::size_t size, std::size_t at, std::uint8_t bits)
+    {
+        Bytes bytes(size + 1, 0);
+        bytes[0] = 1;
+        bytes[1 + at] = bits;
+        return bytes;
+    };
+    const tDisplayDeckCase cases[] = {
+        // "ButtonPlay" is switch 52: data byte 1 + 6, bit 4.
+        {"Deckora Trelkin V3",
+         0x1400,
+         displayFeature(0) + " feature=208:" + hex(Bytes(v3Flash.begin(), v3Flash.begin() + 32)) +
+             " feature=209:" + hex(Bytes(v3Flash.begin() + 32, v3Flash.end())),
+         "Deckora Trelkin V3 - 2",
+         report(16, 7, 0),
+         report(16, 7, 0x10),
+         {0xB5, 0x0A, 0x7F}},
+        // "BtnPlayLeft" is switch 42: data byte 3 + 5, bit 2.
+        {"Deckora Trelkin R6",
+         0x1420,
+         displayFeature(0) + displayFeature(1),
+         "Deckora Trelkin R6",
+         report(29, 8, 0),
+         report(29, 8, 0x04),
+         {0x90, 0x23, 0x7F}},
+        // "BtnPlayButtonLeft" is switch 44: data byte 3 + 5, bit 4.
+        {"Deckora Trelkin R9",
+         0x1370,
+         displayFeature(0) + displayFeature(1),
+         "Deckora Trelkin R9",
+         report(40, 8, 0),
+         report(40, 8, 0x10),
+         {0xB0, 0x0A, 0x7F}},
+    };
+    std::vector<std::pair<std::string, unsigned>> keys;
+    for (const tDisplayDeckCase& c : cases)
+        keys.emplace_back(std::string(c.szModel) + " StartInMidiMode", 1u);
+    writePreferences(keys);
+    // The screens draw with the service's fonts and pictures.
+    std::string resources = VX_HUBVANE_EXECUTABLE;
+    resources = resources.substr(0, resources.rfind('/'));
+    resources = resources.substr(0, resources.rfind('/')) + "/share/hubvane";
+    ScopedEnv resourceDir("VX_RESOURCE_DIR", resources.c_str());
+    ASSERT_TRUE(start());
+    const std::string vendor = std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId());
+    std::string bulkHandle;
+    for (const tDisplayDeckCase& c : cases)
+    {
+        SCOPED_TRACE(c.szModel);
+        const std::string serial = "DD" + std::to_string(c.nProductId);
+        // The displays' vendor interface, found by product id and serial when the displays start.
+        std::string answer = channel().request(
+            "plug usb vendor=" + vendor + " product=" + std::to_string(c.nProductId) + " serial=" + serial +
+            " interface=" + std::to_string(VX::HWL2::Display::GenericHID::s_nBulkSubclass) + ":3:0x02b");
+        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        bulkHandle = answer.substr(3);
+        Subscriber subscriber(c.nProductId);
+        ASSERT_TRUE(subscriber.open());
+        answer = channel().request("plug hid vendor=" + vendor + " product=" + std::to_string(c.nProductId) +
+                                   " version=0x0100 serial=" + serial + c.strPlug);
+        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        const std::string handle = answer.substr(3);
+        const auto received = subscriber.port().waitFor(1);
+        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
+        EXPECT_EQ(received[0].nWord20, c.nProductId);
+        ASSERT_TRUE(connectHost(c.strPort)) << service().errorOutput();
+        for (const Bytes& input : {c.aReleased, c.aPressed})
+        {
+            ASSERT_TRUE(VX::GP::Testing::waitUntil(
+                [&] { return channel().request("input " + handle + " " + hex(input)) == "ok"; }, 10s))
+                << service().errorOutput();
+        }
+        EXPECT_TRUE(hostReceived(c.aMidi, 10s)) << service().errorOutput();
+        m_pHost.reset();
+    }
+
+    // The R9's mapping screen: its navigation bar on display 0.
+    VX::UIA::Picture left, right;
+    left.setSize(480, 272);
+    right.setSize(480, 272);
+    VX::UIA::Picture* pictures[] = {&left, &right};
+    std::uint32_t seen = 0;
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            left.clear(0);
+            right.clear(0);
+            for (const Bytes& transfer : writesOf(channel().request("writes " + bulkHandle), "bulk:2:"))
+                VX::HWL2::TESTING::applyBulkTransfer(pictures, 2, transfer.data(), transfer.size());
+            seen = left.getPixelUC(30, 205);
+            return nearColour(seen, 0xFF404040u, 8);
+        },
+        10s))
+        << std::hex << seen << "\n"
         << service().errorOutput();
     EXPECT_TRUE(stop()) << service().errorOutput();
 }

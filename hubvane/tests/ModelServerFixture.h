@@ -71,6 +71,15 @@ protected:
         }
         return writes;
     }
+    /// The switch entries of every 'sN' the client `key` received.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesSeenBy(std::uint64_t key)
+    {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
+        for (Bytes bytes : clients().getMessagesOf(key, VX::HWL2::MsgSwitchesChanged::s_nCode))
+            for (const auto& entry : switchesOf(bytes))
+                all.push_back(entry);
+        return all;
+    }
     /// The client takes the device ('CC' as a user).
     void acquire(std::uint64_t key)
     {
@@ -104,15 +113,6 @@ protected:
         Request request(VX::HWL2::eMsgRequestController, {VX::HWL2::eControllerRequestUser});
         EXPECT_TRUE(clients().request(key, request));
         return key;
-    }
-    /// The switch entries of every 'sN' the client `key` received.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> switchesSeenBy(std::uint64_t key)
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
-        for (Bytes bytes : clients().getMessagesOf(key, VX::HWL2::MsgSwitchesChanged::s_nCode))
-            for (const auto& entry : switchesOf(bytes))
-                all.push_back(entry);
-        return all;
     }
 
     std::shared_ptr<VX::HWL2::SERVER::ControllerBase> m_pController;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the PNG resources of the Halvar screens (13001..13003) into this folder; run it after a change."""
+"""Writes the PNG resources of the Halvar screens (13001..13003) and the sleep pictures of the Trelkin V3, R6
+and R9 displays (13014, 13015, 13017, 13021, 13022) into this folder; run it after a change."""
 import struct
 import zlib
 
@@ -49,7 +50,26 @@ def calibration(x, y):
     return ((value, 0, 0), (0, value, 0), (0, 0, value), (value, value, value))[min(y // 43, 3)] + (255,)
 
 
+# The sleep pictures, 480 x 272: a dark screen with a thin frame and a band across its middle in the
+# model's colour, the band's left end marking the display (one block for the left display, two for the right).
+def sleep(colour, blocks):
+    def pixel(x, y):
+        if x in (8, 471) and 8 <= y <= 263 or y in (8, 263) and 8 <= x <= 471:
+            return rgb(0x404040) + (255,)
+        if 130 <= y <= 141 and 40 <= x <= 439:
+            return rgb(colour) + (255,)
+        if 160 <= y <= 171 and any(40 + 20 * b <= x <= 51 + 20 * b for b in range(blocks)):
+            return rgb(colour) + (255,)
+        return (0x08, 0x08, 0x08, 255)
+    return pixel
+
+
 if __name__ == "__main__":
     png("13001.png", FRAME, FRAME * 6, box)
     png("13002.png", 6, 50, marker)
     png("13003.png", 480, 172, calibration)
+    png("13017.png", 480, 272, sleep(0x3A88FF, 1))
+    png("13021.png", 480, 272, sleep(0xFF7A1A, 1))
+    png("13022.png", 480, 272, sleep(0xFF7A1A, 2))
+    png("13014.png", 480, 272, sleep(0x2FC46B, 1))
+    png("13015.png", 480, 272, sleep(0x2FC46B, 2))

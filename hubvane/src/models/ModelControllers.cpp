@@ -12,6 +12,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
+#include "vx/hwl2/maps/Deckora/TrelkinScreenModels.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
 #include "vx/hwl2/maps/Grovelle/ZentroMapHandler.h"
 #include "vx/hwl2/maps/RiffantaMap.h"
@@ -26,6 +27,9 @@
 #include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
+#include "vx/hwl2/server/DeckoraTrelkinR6.h"
+#include "vx/hwl2/server/DeckoraTrelkinR9.h"
+#include "vx/hwl2/server/DeckoraTrelkinV3.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 #include "vx/hwl2/server/GrovelleController.h"
 #include "vx/hwl2/server/GrovelleZentro.h"
@@ -67,6 +71,13 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
             [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::GrovelleZentro::MapHandler>(controller, id); });
     }
+    // The V3's unit number chooses its configuration file and channels.
+    if (className == "Deckora Trelkin V3")
+    {
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinV3>(
+            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinV3::MapHandler>(controller, id); });
+    }
     // The decks run their own templates (unit 0).
     if (className == "Deckora Trelkin R3 MK2")
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3MK2>(
@@ -84,6 +95,14 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinR5::MapHandler>(controller, 0); });
+    if (className == "Deckora Trelkin R6")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR6>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR6::MapHandler>(controller, 0); });
+    if (className == "Deckora Trelkin R9")
+        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR9>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Deckora::TrelkinR9::MapHandler>(controller, 0); });
     if (className == "Deckora Trelkin M4")
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinM4>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>

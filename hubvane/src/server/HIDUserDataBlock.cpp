@@ -11,8 +11,9 @@ namespace VX::HWL2::SERVER
 {
 
 HIDUserDataBlock::HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName,
-                                   bool traceReadFailures)
-    : m_nProductId(productId), m_bTraceReadFailures(traceReadFailures),
+                                   std::uint32_t reportSize, std::uint8_t minimumVersion, bool traceReadFailures)
+    : m_nProductId(productId), m_nReportSize(reportSize == 0 ? s_nReportSize : reportSize),
+      m_nMinimumVersion(minimumVersion), m_bTraceReadFailures(traceReadFailures),
       m_strGroup("HWL.Server.UserData." + modelName), m_strAlwaysGroup("+HWL.Server.UserData." + modelName),
       m_vecStored(size, 0xFF)
 {
@@ -22,23 +23,25 @@ HIDUserDataBlock::eReadResult HIDUserDataBlock::read(HIDController& controller,
                                                      std::vector<std::uint8_t>& block)
 {
     std::vector<std::uint8_t> data(m_vecStored.size(), 0xFF);
-    const std::size_t reports = (data.size() + s_nReportSize - 1) / s_nReportSize;
+    const std::size_t reports = (data.size() + m_nReportSize - 1) / m_nReportSize;
     for (std::size_t r = 0; r < reports; ++r)
     {
-        HIDReport report(s_nReportSize, std::uint8_t(s_nFirstReportId + r));
-        if (!controller.getHIDFeatureReport(report) || report.getLength() != s_nReportSize)
+        const HIDReport::tPtr report =
+            HIDReport::createOwned(m_nReportSize, std::uint8_t(s_nFirstReportId + r));
+        if (!report || !controller.getHIDFeatureReport(*report) || report->getLength() != m_nReportSize)
         {
             if (m_bTraceReadFailures)
                 HBV1::DETAIL::trace(m_strAlwaysGroup.c_str(), "Error reading user data from device");
             return eReadFailed;
         }
-        if (r == 0 && report.getPayload()[0] == 0xFF && report.getPayload()[1] == 0xFF)
+        if (r == 0 && report->getPayload()[0] == 0xFF && report->getPayload()[1] == 0xFF)
             return eReadErased;
-        const std::size_t offset = r * s_nReportSize;
-        const std::size_t count = std::min<std::size_t>(s_nReportSize, data.size() - offset);
-        std::memcpy(data.data() + offset, report.getPayload(), count);
+        const std::size_t offset = r * m_nReportSize;
+        const std::size_t count = std::min<std::size_t>(m_nReportSize, data.size() - offset);
+        std::memcpy(data.data() + offset, report->getPayload(), count);
     }
-    if ((readHeader(data) & 0xFFFFFF00u) != (std::uint32_t(m_nProductId) << 16))
+    const std::uint32_t header = readHeader(data);
+    if ((header & 0xFFFFFF00u) != (std::uint32_t(m_nProductId) << 16) || (header & 0xFFu) < m_nMinimumVersion)
     {
         HBV1::DETAIL::trace(m_strGroup.c_str(), "Invalid user data ID");
         return eReadForeign;
@@ -57,16 +60,19 @@ bool HIDUserDataBlock::write(HIDController& controller, const std::vector<std::u
         HBV1::DETAIL::trace(m_strGroup.c_str(), "User data not written because there weren't any changes");
         return true;
     }
-    const std::size_t reports = (block.size() + s_nReportSize - 1) / s_nReportSize;
+    const std::size_t reports = (block.size() + m_nReportSize - 1) / m_nReportSize;
     for (std::size_t r = 0; r < reports; ++r)
     {
-        const std::size_t offset = r * s_nReportSize;
-        const std::size_t count = std::min<std::size_t>(s_nReportSize, block.size() - offset);
+        const std::size_t offset = r * m_nReportSize;
+        const std::size_t count = std::min<std::size_t>(m_nReportSize, block.size() - offset);
         if (std::memcmp(block.data() + offset, m_vecStored.data() + offset, count) == 0)
             continue;
-        HIDReport report(s_nReportSize, std::uint8_t(s_nFirstReportId + r));
-        std::memcpy(report.getPayload(), block.data() + offset, count);
-        if (!controller.sendHIDFeatureReport(report))
+        const HIDReport::tPtr report =
+            HIDReport::createOwned(m_nReportSize, std::uint8_t(s_nFirstReportId + r));
+        if (!report)
+            return false;
+        std::memcpy(report->getPayload(), block.data() + offset, count);
+        if (!controller.sendHIDFeatureReport(*report))
         {
             HBV1::DETAIL::trace(m_strAlwaysGroup.c_str(), "Error writing data to device");
             return false;

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace DeckoraScreenModelsTests
@@ -243,59 +244,102 @@ protected:
 // ---------------------------------------------------------------------------------------------------
 // Settings button
 
-class TrelkinV3Test : public ScreenModelTest<V3Handler>
+/// One model's settings switch (left display), its arrow LEDs and their level on the settings screen, and
+/// one of its touch switches.
+struct V3Settings
+{
+    using tHandler = V3Handler;
+    static constexpr unsigned kDisplays = 1, kSettings = 5, kNextLED = 36, kPreviousLED = 32, kTouch = 57;
+    static constexpr std::uint8_t kArrowsOnSettings = kDark;
+};
+struct R6Settings
+{
+    using tHandler = R6Handler;
+    static constexpr unsigned kDisplays = 2, kSettings = 38, kNextLED = 35, kPreviousLED = 31, kTouch = 85;
+    // The R6's arrows step the selected setting there.
+    static constexpr std::uint8_t kArrowsOnSettings = kLit;
+};
+struct R9Settings
+{
+    using tHandler = R9Handler;
+    static constexpr unsigned kDisplays = 2, kSettings = 5, kNextLED = 36, kPreviousLED = 32, kTouch = 49;
+    static constexpr std::uint8_t kArrowsOnSettings = kDark;
+};
+
+template <class TSettings>
+class SettingsButtonTest : public ScreenModelTest<typename TSettings::tHandler>
 {
 protected:
+    using tBase = ScreenModelTest<typename TSettings::tHandler>;
     void startAt(std::uint64_t ticks)
     {
         m_pClock = std::make_unique<VX::GP::Testing::ScopedTestClock>(ticks);
-        start(1, 0u);
+        if constexpr (std::is_same_v<TSettings, V3Settings>)
+            this->start(TSettings::kDisplays, 0u);
+        else
+            this->start(TSettings::kDisplays);
     }
     void TearDown() override
     {
-        ScreenModelTest::TearDown();
+        tBase::TearDown();
         m_pClock.reset();
     }
     std::unique_ptr<VX::GP::Testing::ScopedTestClock> m_pClock;
 };
 
-TEST_F(TrelkinV3Test, SettingsPressWithin800msOpensQuickSettingsAndTheNextLeavesMidiMode)
+using SettingsModels = ::testing::Types<V3Settings, R6Settings, R9Settings>;
+TYPED_TEST_SUITE(SettingsButtonTest, SettingsModels);
+
+TYPED_TEST(SettingsButtonTest, APressWithin800msOpensQuickSettingsAndTheNextLeavesMidiMode)
 {
     // Late in a 32-bit millisecond clock's life: the whole clock counts, nothing wraps.
-    startAt((std::uint64_t(0xFFFFFF00u) + 5) * 1000000u);
-    m_pClock->advance(std::chrono::milliseconds(799));
-    handler().handleNavigationSwitch(5, true);
-    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
-    EXPECT_TRUE(handler().handleNavigationSwitch(5, false));
-    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
-    EXPECT_TRUE(m_aController.getDeviceModes().empty());
-    handler().handleNavigationSwitch(5, true);
-    EXPECT_EQ(m_aController.getDeviceModes(), std::vector<std::uint32_t>{makeFourCC("APP ")});
-    EXPECT_FALSE(thread().isStarted());
+    this->startAt((std::uint64_t(0xFFFFFF00u) + 5) * 1000000u);
+    this->m_pClock->advance(std::chrono::milliseconds(799));
+    this->handler().handleNavigationSwitch(TypeParam::kSettings, true);
+    EXPECT_EQ(this->handler().getScreen(), Thread::eSettings);
+    EXPECT_TRUE(this->handler().handleNavigationSwitch(TypeParam::kSettings, false));
+    EXPECT_EQ(this->handler().getScreen(), Thread::eSettings);
+    EXPECT_TRUE(this->m_aController.getDeviceModes().empty());
+    this->handler().handleNavigationSwitch(TypeParam::kSettings, true);
+    EXPECT_EQ(this->m_aController.getDeviceModes(), std::vector<std::uint32_t>{makeFourCC("APP ")});
+    EXPECT_FALSE(this->thread().isStarted());
 }
 
-TEST_F(TrelkinV3Test, LateSettingsPressesToggleMappingAndSettings)
+TYPED_TEST(SettingsButtonTest, LatePressesToggleMappingAndSettings)
 {
-    startAt(1000000000u);
-    m_pClock->advance(std::chrono::milliseconds(800));
-    handler().changeScreen(Thread::eSettings, true);
-    press(5); // first press, not quick: the mapping screen
-    EXPECT_EQ(handler().getScreen(), Thread::eMapping);
-    press(5);
-    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
-    press(5);
-    EXPECT_EQ(handler().getScreen(), Thread::eMapping);
-    EXPECT_TRUE(m_aController.getDeviceModes().empty());
+    this->startAt(1000000000u);
+    this->m_pClock->advance(std::chrono::milliseconds(800));
+    this->handler().changeScreen(Thread::eSettings, true);
+    this->press(TypeParam::kSettings); // first press, not quick: the mapping screen
+    EXPECT_EQ(this->handler().getScreen(), Thread::eMapping);
+    this->press(TypeParam::kSettings);
+    EXPECT_EQ(this->handler().getScreen(), Thread::eSettings);
+    this->press(TypeParam::kSettings);
+    EXPECT_EQ(this->handler().getScreen(), Thread::eMapping);
+    EXPECT_TRUE(this->m_aController.getDeviceModes().empty());
 }
 
-TEST_F(TrelkinV3Test, LateFirstPressOnTheMappingScreenShowsSettings)
+TYPED_TEST(SettingsButtonTest, ALateFirstPressOnTheMappingScreenShowsSettings)
 {
-    startAt(1000000000u);
-    m_pClock->advance(std::chrono::milliseconds(800));
-    press(5);
-    EXPECT_EQ(handler().getScreen(), Thread::eSettings);
-    press(5);
-    EXPECT_EQ(handler().getScreen(), Thread::eMapping);
+    this->startAt(1000000000u);
+    this->m_pClock->advance(std::chrono::milliseconds(800));
+    this->press(TypeParam::kSettings);
+    EXPECT_EQ(this->handler().getScreen(), Thread::eSettings);
+    this->press(TypeParam::kSettings);
+    EXPECT_EQ(this->handler().getScreen(), Thread::eMapping);
+}
+
+TYPED_TEST(SettingsButtonTest, TheSettingsScreenSetsItsArrowsAndTakesTheTouches)
+{
+    this->startAt(1000000000u);
+    this->handler().changeScreen(Thread::eSettings, true);
+    EXPECT_EQ(this->ledLevel(TypeParam::kNextLED), TypeParam::kArrowsOnSettings);
+    EXPECT_EQ(this->ledLevel(TypeParam::kPreviousLED), TypeParam::kArrowsOnSettings);
+    // A touch feeds the settings screen and sends no MIDI (consumed); on the mapping screen it plays.
+    EXPECT_TRUE(this->handler().handleNavigationSwitch(TypeParam::kTouch, true));
+    EXPECT_TRUE(this->handler().handleNavigationSwitch(TypeParam::kTouch, false));
+    this->handler().changeScreen(Thread::eMapping, true);
+    EXPECT_FALSE(this->handler().handleNavigationSwitch(TypeParam::kTouch, true));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -644,6 +688,99 @@ TEST_F(TrelkinV3SettingsTest, ColourPageShowsTitlesAndTruncatedPercentages)
                                     {369 + 80, 264, kWhite},
                                     {369 + 81, 264, 0xFF202020}}),
               "");
+}
+
+/// Shows the touch page of the settings screen (nothing in the device switches it on).
+void showTouchPage(ScreenThread& thread)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(thread.getDisplayDataMutex());
+        thread.m_bTouchPage = true;
+    }
+    thread.invalidateDisplays(0);
+    thread.performPendingUpdates();
+}
+
+TEST_F(TrelkinV3SettingsTest, TouchPageShowsEachGroupsLevelWhetherItIsTouchedAndItsMeter)
+{
+    const float sensitivities[4] = {0.0f, 0.5f, 1.0f, 0.5f};
+    for (unsigned group = 0; group < 4; ++group)
+        thread().applyTouchCalibrationValueForGroup(group, sensitivities[group]);
+    thread().getTouchActivityMonitor().onTouchEvent(2, 62, true);
+    showTouchPage(thread());
+    const std::unique_ptr<Picture> shownOne = shown(0);
+    const Picture& picture = *shownOne;
+    constexpr std::uint32_t field = 0xFF101010;
+    ReferenceText text;
+    using A = VX::UIA::Font;
+    EXPECT_EQ(text.check(picture, {0, 192, 480, 214}, {0, 192, 480, 214}, "TOUCH", 12, kWhite,
+                         A::eAlignCenter, field),
+              "");
+    const char* const titles[4] = {"ENCODERS", "ENDLESS KNOBS", "KNOBS", "FADERS"};
+    const char* const levels[4] = {"LOW", "MED", "HIGH", "MED"};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int x0 = 120 * i, x1 = x0 + 120;
+        EXPECT_EQ(text.check(picture, {x0 + 8, 214, x1 - 8, 226}, {x0 + 8, 216, x1 - 8, 226}, titles[i], 12,
+                             0xFF505050, A::eAlignLeft, field),
+                  "");
+        EXPECT_EQ(text.check(picture, {x0 + 8, 231, x1 - 8, 269}, {x0 + 8, 231, x1 - 52, 258}, levels[i], 20,
+                             kWhite, A::eAlignment(A::eAlignLeft | A::eAlignTop), field),
+                  "");
+        // The indicator: white while the group is touched; its top row under the text.
+        EXPECT_EQ(pixelAt(picture, x1 - 45, 234), i == 2 ? kWhite : kBlack);
+        // Three steps of 33 pixels from x0 + 9: lit up to the group's level.
+        const int level = i == 0 ? 0 : (i == 2 ? 2 : 1);
+        EXPECT_EQ(checkPixels(picture, {{x0 + 9, 264, 0xFF484848},
+                                        {x0 + 9 + 35, 264, level >= 1 ? 0xFF484848 : 0xFF202020},
+                                        {x0 + 9 + 70, 264, level == 2 ? 0xFF484848 : 0xFF202020},
+                                        {x0 + 9 + 33, 264, field}}),
+                  "");
+    }
+    // "Reset" and "Undo" sit lower on the touch page.
+    EXPECT_EQ(pixelAt(picture, 110, 81), kWhite);
+    EXPECT_EQ(pixelAt(picture, 110, 37), background());
+
+    // Released: the indicator goes dark with the next redraw.
+    thread().getTouchActivityMonitor().onTouchEvent(2, 62, false);
+    thread().performPendingUpdates();
+    EXPECT_EQ(pixelAt(*shown(0), 240 + 75, 234), kBlack);
+}
+
+TEST_F(TrelkinR6Test, OnTheTouchPageTheArrowsChooseAGroupAndOnlyTheLeftEncoderStepsIt)
+{
+    handler().changeScreen(Thread::eSettings, true);
+    thread().applyTouchCalibrationValueForGroup(1, 0.5f);
+    showTouchPage(thread());
+    press(26);
+    EXPECT_EQ(thread().m_arrSelectedTouchGroup[0], 1u);
+    EXPECT_EQ(thread().m_arrSelectedRGBParam[0], 0u) << "the colour page keeps its selection";
+    m_aController.clearLog();
+    for (int k = 0; k < 5; ++k)
+        thread().changeSelectedParameterValue(1, true);
+    EXPECT_TRUE(m_aController.getPropertySets().empty()) << "the right display changes no touch setting";
+    for (int k = 0; k < 30; ++k)
+        thread().changeSelectedParameterValue(0, true);
+    const auto sets = m_aController.getPropertySets();
+    ASSERT_EQ(sets.size(), 2u) << "one step of the level, for both decks";
+    EXPECT_EQ(sets[0].m_nId, makeFourCC("PT0l"));
+    EXPECT_EQ(sets[1].m_nId, makeFourCC("PT0r"));
+    EXPECT_EQ(sets[1].m_nValue, 2u);
+    // Two groups, the selected one underlined.
+    const std::unique_ptr<Picture> shownOne = shown(0);
+    ReferenceText text;
+    // Column 1's title box {128, 214, 232, 226}, its text moved by (-1, +4), the underline below the box's
+    // top.
+    const int underline = 214 + text.fontOf(12).getCharHeight();
+    EXPECT_EQ(text.check(*shownOne, {127, 218, 231, 230}, {127, 218, 231, underline}, "KNOBS", 12, 0xFF505050,
+                         VX::UIA::Font::eAlignLeft, 0xFF101010),
+              "");
+    EXPECT_EQ(pixelAt(*shownOne, 128, underline), 0xFF505050u);
+    EXPECT_EQ(pixelAt(*shownOne, 8, underline), 0xFF101010u) << "group 0 is not selected";
+    EXPECT_EQ(checkFilled(*shownOne, {240, 216, 480, 272}, 0xFF101010), "") << "no third column";
+    press(26);
+    EXPECT_EQ(thread().m_arrSelectedTouchGroup[0], 0u);
 }
 
 class TrelkinV3MappingTest : public ScreenModelTest<V3Handler>

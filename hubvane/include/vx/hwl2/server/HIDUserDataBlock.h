@@ -10,7 +10,7 @@ namespace VX::HWL2::SERVER
 class HIDController;
 
 /// A model's user data block in the device's flash, kept in consecutive HID feature reports of equal size
-/// (block byte size × (id − first id) + j in data byte j), beginning with the little-endian 32-bit header
+/// (report size × (id − first id) + j in data byte j), beginning with the little-endian 32-bit header
 /// (USB product id << 16) | version. Holds the stored copy: what was last read from or written to the
 /// device, all 0xFF until then, so that a write sends only the reports that changed.
 ///
@@ -27,15 +27,17 @@ public:
         eReadFailed,
         /// The flash is erased (the first report starts with 0xFF 0xFF).
         eReadErased,
-        /// The header names another product.
+        /// The header names another product, or a version below the model's lowest.
         eReadForeign,
     };
 
     static constexpr std::uint8_t s_nFirstReportId = 208;
     static constexpr std::uint32_t s_nReportSize = 32;
 
+    /// Reports of `reportSize` bytes; a header whose version byte is below `minimumVersion` is not valid.
     /// `traceReadFailures` false: a report that cannot be read ends the read without a trace.
     HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName,
+                     std::uint32_t reportSize = s_nReportSize, std::uint8_t minimumVersion = 0,
                      bool traceReadFailures = true);
 
     /// Reads every report in ascending id order; `block` gets the block when it is valid.
@@ -59,6 +61,8 @@ public:
 
 private:
     const std::uint16_t m_nProductId;
+    const std::uint32_t m_nReportSize;
+    const std::uint8_t m_nMinimumVersion;
     const bool m_bTraceReadFailures;
     const std::string m_strGroup;
     const std::string m_strAlwaysGroup;

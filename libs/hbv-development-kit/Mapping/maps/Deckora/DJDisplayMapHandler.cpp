@@ -94,6 +94,12 @@ void DisplayMapHandler::setDeviceID(unsigned id)
     loadDefaultConfiguration();
 }
 
+bool DisplayMapHandler::loadDefaultConfiguration()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxConfigurationLoad);
+    return MapHandlerUT::loadDefaultConfiguration();
+}
+
 ControllerMap* DisplayMapHandler::createNewItem()
 {
     return m_aModel.makeTemplate(static_cast<unsigned char>(m_nDeviceID.load()));
@@ -175,8 +181,11 @@ void DisplayMapHandler::stepSelection(unsigned display, bool forward)
         return;
     {
         std::lock_guard<std::recursive_mutex> lock(thread.getDisplayDataMutex());
-        std::uint32_t& parameter = thread.m_arrSelectedRGBParam[display];
-        parameter = (parameter + (forward ? 1u : 3u)) % 4u;
+        // The touch page selects a touch group, the colour page one of four settings.
+        const unsigned count = thread.m_bTouchPage ? std::max(m_aModel.nTouchGroups, 1u) : 4u;
+        std::uint32_t& parameter = thread.m_bTouchPage ? thread.m_arrSelectedTouchGroup[display]
+                                                       : thread.m_arrSelectedRGBParam[display];
+        parameter = (parameter + (forward ? 1u : count - 1u)) % count;
     }
     thread.invalidateDisplays(0);
     thread.performPendingUpdates();

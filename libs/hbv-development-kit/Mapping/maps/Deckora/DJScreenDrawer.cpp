@@ -38,6 +38,11 @@ constexpr int kFaderScaleWidth = 16;
 constexpr int kFaderScaleHeight = 43;
 
 const char* const s_arrRGBTypes[4] = {"RED", "GREEN", "BLUE", "BRIGHTNESS"};
+/// The touch groups of the models with four (V3, R9) and with two (R6).
+const char* const s_arrTouchTypes[4] = {"ENCODERS", "ENDLESS KNOBS", "KNOBS", "FADERS"};
+const char* const s_arrTwoTouchTypes[2] = {"ENCODERS", "KNOBS"};
+const char* const s_arrSensitivityModes[3] = {"LOW", "MED", "HIGH"};
+constexpr std::uint32_t kTouchOff = 0xFF585858;
 
 /// Pixel rows of the fader scale: a blank is the cell background, a dot a tick.
 const char* const s_arrFaderScale[kFaderScaleHeight] = {
@@ -121,6 +126,7 @@ ScreenDrawer::ScreenDrawer(const tDisplayModel& model, const MapHandlerUpdateThr
             m_font12.create(fontData(m_aModel, 12));
             m_font20.create(fontData(m_aModel, 20));
             m_font15.create(fontData(m_aModel, 15));
+            m_font10.create(fontData(m_aModel, 10));
         });
     loadPNG(m_picSettingsBackground, kSettingsBackground);
     m_picFaderScale.setSize(kFaderScaleWidth, kFaderScaleHeight);
@@ -135,7 +141,7 @@ ScreenDrawer::~ScreenDrawer()
     familyOf(m_aModel).detach(
         [this]
         {
-            for (UIA::Font* font : {&m_font12, &m_font20, &m_font15})
+            for (UIA::Font* font : {&m_font12, &m_font20, &m_font15, &m_font10})
                 font->destroy();
         });
 }
@@ -183,11 +189,17 @@ void ScreenDrawer::drawSettings()
     renderResetUndoControls(m_arrPicScreen[0]);
 }
 
-void ScreenDrawer::renderLowerScreenArea(Picture& picture, std::uint32_t)
+void ScreenDrawer::renderLowerScreenArea(Picture& picture, std::uint32_t background)
 {
     if (m_aThread.getScreen() != MapHandlerUpdateThread::eMapping)
     {
-        renderRGBControls(picture);
+        if (!m_bTouchPage)
+        {
+            renderRGBControls(picture);
+            return;
+        }
+        fillRect(picture, GP::Rect{0, 192, s_nWidth, s_nHeight}, background);
+        renderTouchControls(picture);
         return;
     }
     std::string name = m_aThread.m_strTemplateTitle;
@@ -350,6 +362,59 @@ void ScreenDrawer::renderRGBControlMeter(Picture& picture, const GP::Rect& box, 
     picture.drawLineV(box.x1 + w, 260, 9, kWhite);
 }
 
+int ScreenDrawer::touchLevelOf(unsigned group) const
+{
+    const float sensitivity = group < 4 ? m_arrTouchSensitivity[group] : 0.0f;
+    return std::min(std::max(roundHalfEven(sensitivity * 2.0f), 0), 2);
+}
+
+void ScreenDrawer::renderTouchControls(Picture& picture)
+{
+    const unsigned d = displayOf(picture);
+    renderText(picture, m_font12, GP::Rect{0, 192, s_nWidth, 214}, "TOUCH", kWhite, Font::eAlignCenter);
+    const unsigned groups = std::min(m_aModel.nTouchGroups, 4u);
+    for (unsigned i = 0; i < groups; ++i)
+    {
+        const int x0 = 120 * int(i);
+        const int x1 = x0 + 120;
+        if (i > 0)
+            picture.drawLineV(x0, 216, 56, kColumnRule);
+        const GP::Rect title{x0 + 8, 214, x1 - 8, 226};
+        if (m_aModel.bUnderlinesSelection)
+            renderTouchControlTitle(picture, title, i, i == m_arrSelectedTouchGroup[d]);
+        else
+            renderText(picture, m_font12, title, groups == 2 ? s_arrTwoTouchTypes[i] : s_arrTouchTypes[i],
+                       kTitleColour, Font::eAlignLeft);
+        renderTouchControlValue(picture, GP::Rect{x0 + 9, 230, x1 - 7, 268}, i);
+        renderTouchControlMeter(picture, GP::Rect{x0 + 9, 260, x1 - 7, 269}, i);
+    }
+}
+
+void ScreenDrawer::renderTouchControlValue(Picture& picture, const GP::Rect& box, unsigned group)
+{
+    const int x0 = box.x1 - 9;
+    const int x1 = box.x2 + 7;
+    renderText(picture, m_font20, GP::Rect{x0 + 8, 231, x1 - 8, 269},
+               s_arrSensitivityModes[touchLevelOf(group)], kWhite,
+               Font::eAlignment(Font::eAlignLeft | Font::eAlignTop));
+    const bool active = m_touchActivityMonitor.isGroupActive(group);
+    renderRoundedBoxSmall(picture, GP::Rect{x1 - 49, 234, x1 - 9, 249}, active ? kWhite : kBlack,
+                          kCellBackground);
+    renderText(picture, m_font10, GP::Rect{x1 - 50, 235, x1 - 10, 250}, "TOUCH", active ? kBlack : kTouchOff,
+               Font::eAlignCenter);
+}
+
+void ScreenDrawer::renderTouchControlMeter(Picture& picture, const GP::Rect& box, unsigned group)
+{
+    const int level = touchLevelOf(group);
+    const int step = (box.getWidth() - 4) / 3;
+    fillRect(picture, GP::Rect{box.x1, box.y1, box.x1 + step, box.y2}, kBarFill);
+    fillRect(picture, GP::Rect{box.x1 + step + 2, box.y1, box.x1 + 2 * step + 2, box.y2},
+             level >= 1 ? kBarFill : kBarBackground);
+    fillRect(picture, GP::Rect{box.x1 + 2 * step + 4, box.y1, box.x1 + 3 * step + 3, box.y2},
+             level == 2 ? kBarFill : kBarBackground);
+}
+
 void ScreenDrawer::renderResetUndoControls(Picture& picture)
 {
     static constexpr std::uint32_t s_arrColorsFrames[2] = {0xFF202020, kWhite};
@@ -359,11 +424,74 @@ void ScreenDrawer::renderResetUndoControls(Picture& picture)
     for (unsigned k = 0; k < 2; ++k)
     {
         const unsigned h = (k == 1) == m_bUndoSelected ? 1 : 0;
-        const GP::Rect box{lefts[k], 37, lefts[k] + 130, 37 + 29};
+        // The touch page's boxes sit lower.
+        const int top = m_bTouchPage ? 81 : 37;
+        const GP::Rect box{lefts[k], top, lefts[k] + 130, top + 29};
         fillRect(picture, box, kCellBackground);
         picture.drawRectangle(box.x1, box.y1, box.getWidth(), box.getHeight(), s_arrColorsFrames[h]);
         renderText(picture, m_font15, box, labels[k], s_arrColorsText[h], Font::eAlignCenter);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touch activity
+
+void TouchActivityMonitor::setCallback(std::function<void()> callback)
+{
+    std::lock_guard<std::mutex> lock(m_mtxTouches);
+    m_fnOnActivityChanged = std::move(callback);
+}
+
+bool TouchActivityMonitor::isGroupActiveUnlocked(unsigned group) const
+{
+    const auto found = m_mapTouchStates.find(group);
+    if (found == m_mapTouchStates.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [](const auto& touch) { return touch.second; });
+}
+
+bool TouchActivityMonitor::isGroupActive(unsigned group) const
+{
+    std::lock_guard<std::mutex> lock(m_mtxTouches);
+    return isGroupActiveUnlocked(group);
+}
+
+void TouchActivityMonitor::onTouchEvent(unsigned group, unsigned touchId, bool held)
+{
+    std::function<void()> callback;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxTouches);
+        const bool was = isGroupActiveUnlocked(group);
+        m_mapTouchStates[group][touchId] = held;
+        if (isGroupActiveUnlocked(group) == was)
+            return;
+        callback = m_fnOnActivityChanged;
+    }
+    if (callback)
+        callback();
+}
+
+void ScreenDrawer::renderTouchControlTitle(Picture& picture, const GP::Rect& box, unsigned group,
+                                           bool selected)
+{
+    const char* title =
+        m_aModel.nTouchGroups == 2 ? s_arrTwoTouchTypes[group & 1] : s_arrTouchTypes[group & 3];
+    renderText(picture, m_font12, GP::Rect{box.x1 - 1, box.y1 + 4, box.x2 - 1, box.y2 + 4}, title,
+               kTitleColour, Font::eAlignLeft);
+    if (selected)
+        picture.fillArea(box.x1, box.y1 + m_font12.getCharHeight(), m_font12.getStringWidth(title), 1,
+                         kTitleColour);
+}
+
+void ScreenDrawer::renderRoundedBoxSmall(Picture& picture, const GP::Rect& box, std::uint32_t fill,
+                                         std::uint32_t corner)
+{
+    fillRect(picture, box, fill);
+    const std::uint32_t soft = (corner & 0x00FFFFFFu) | 0x50000000u;
+    for (const auto& [x, y] : {std::pair{box.x1, box.y1}, std::pair{box.x2 - 1, box.y1},
+                               std::pair{box.x1, box.y2 - 1}, std::pair{box.x2 - 1, box.y2 - 1}})
+        setPixelClipped(picture, x, y, soft);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -74,45 +74,6 @@ void mineCell(TCell& cell, const Assignment* assignment)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// Touch activity
-
-void ScreenThread::TouchActivityMonitor::setCallback(std::function<void()> callback)
-{
-    std::lock_guard<std::mutex> lock(m_mtxTouches);
-    m_fnOnActivityChanged = std::move(callback);
-}
-
-bool ScreenThread::TouchActivityMonitor::isGroupActiveUnlocked(unsigned group) const
-{
-    const auto found = m_mapTouchStates.find(group);
-    if (found == m_mapTouchStates.end())
-        return false;
-    return std::any_of(found->second.begin(), found->second.end(),
-                       [](const auto& touch) { return touch.second; });
-}
-
-bool ScreenThread::TouchActivityMonitor::isGroupActive(unsigned group) const
-{
-    std::lock_guard<std::mutex> lock(m_mtxTouches);
-    return isGroupActiveUnlocked(group);
-}
-
-void ScreenThread::TouchActivityMonitor::onTouchEvent(unsigned group, unsigned touchId, bool held)
-{
-    std::function<void()> callback;
-    {
-        std::lock_guard<std::mutex> lock(m_mtxTouches);
-        const bool was = isGroupActiveUnlocked(group);
-        m_mapTouchStates[group][touchId] = held;
-        if (isGroupActiveUnlocked(group) == was)
-            return;
-        callback = m_fnOnActivityChanged;
-    }
-    if (callback)
-        callback();
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Life
 
 ScreenThread::ScreenThread(ControllerBase* controller, const tDisplayModel& model)
@@ -326,8 +287,7 @@ void ScreenThread::incDisplayBacklight(unsigned, float delta)
 
 void ScreenThread::applyTouchCalibrationValueForGroup(unsigned group, float value)
 {
-    const tDisplayModel& model = getModel();
-    if (group >= model.nTouchGroups)
+    if (group >= getModel().nTouchGroups)
         return;
     const int level = touchLevel(value);
     {
@@ -337,7 +297,31 @@ void ScreenThread::applyTouchCalibrationValueForGroup(unsigned group, float valu
         m_arrTouchSensitivity[group] = value;
         m_bSettingsChanged = true;
     }
-    const tTouchGroup& codes = model.aTouchGroups[group];
+    writeTouchLevel(group, level);
+}
+
+void ScreenThread::incTouchSensitivityOfGroup(unsigned group, float delta)
+{
+    if (group >= getModel().nTouchGroups)
+        return;
+    int level = 0;
+    {
+        // The value moves by every step; the device hears of it when its level changes.
+        tDataLock lock(getDisplayDataMutex());
+        float& stored = m_arrTouchSensitivity[group];
+        const int old = touchLevel(stored);
+        stored = std::clamp(stored + delta, 0.0f, 1.0f);
+        level = touchLevel(stored);
+        if (level == old)
+            return;
+        m_bSettingsChanged = true;
+    }
+    writeTouchLevel(group, level);
+}
+
+void ScreenThread::writeTouchLevel(unsigned group, int level)
+{
+    const tTouchGroup& codes = getModel().aTouchGroups[group];
     if (ControllerBase* controller = getController())
     {
         // The device may refuse a write: the screen shows the value asked for regardless.
@@ -411,11 +395,20 @@ void ScreenThread::changeSelectedParameterValue(unsigned display, bool up)
         return;
     const float delta = up ? 0.01f : -0.01f;
     std::uint32_t parameter = 0;
+    bool touchPage = false;
     {
         tDataLock lock(getDisplayDataMutex());
-        parameter = m_arrSelectedRGBParam[display];
+        touchPage = m_bTouchPage;
+        parameter = touchPage ? m_arrSelectedTouchGroup[0] : m_arrSelectedRGBParam[display];
     }
-    if (parameter == 3)
+    if (touchPage)
+    {
+        // One sensitivity per group for both decks: the right display's steps change nothing.
+        if (display != 0)
+            return;
+        incTouchSensitivityOfGroup(parameter, delta);
+    }
+    else if (parameter == 3)
         incDisplayBacklight(display, delta);
     else
         incDisplayColor(display, parameter, delta);

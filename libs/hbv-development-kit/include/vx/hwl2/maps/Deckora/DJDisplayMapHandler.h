@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace VX::HWL2::Interfaces
 {
@@ -31,6 +32,9 @@ public:
     /// The V3's unit number: a new id is stored under the write lock and the unit's configuration is
     /// loaded after it is released. The other models keep none.
     void setDeviceID(unsigned id) override;
+    /// One load at a time: the V3's service sets the unit number on its own thread while the mapping
+    /// client's thread may load or sync the configuration.
+    bool loadDefaultConfiguration() override;
     unsigned getDeviceID() const override { return m_nDeviceID.load(); }
     bool getPagesOfTypeEnabled(unsigned set) const override;
     void setPagesOfTypeEnabled(unsigned set, bool enabled) override;
@@ -70,6 +74,7 @@ private:
 
     /// Millisecond clock when the handler last gained the focus with the device present.
     std::atomic<std::uint64_t> m_nFocusTime{0};
+    std::recursive_mutex m_mtxConfigurationLoad;
     std::atomic<unsigned> m_nDeviceID;
     std::atomic<bool> m_bQuickSettings{false};
     std::atomic<bool> m_bFirstSettingsPress{true};

@@ -6,6 +6,9 @@
 #include "vx/uia/Picture.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace VX::HWL2
@@ -22,9 +25,27 @@ namespace VX::HWL2::Deckora::DETAIL
 
 struct tDisplayModel;
 
+/// Which touch groups are touched: a group is active while any of its touches is held.
+class TouchActivityMonitor
+{
+public:
+    void setCallback(std::function<void()> callback);
+    /// Records a touch; calls the callback when the group's activity changed.
+    void onTouchEvent(unsigned group, unsigned touchId, bool held);
+    bool isGroupActive(unsigned group) const;
+
+private:
+    bool isGroupActiveUnlocked(unsigned group) const;
+
+    mutable std::mutex m_mtxTouches;
+    std::map<std::uint32_t, std::map<std::uint32_t, bool>> m_mapTouchStates;
+    std::function<void()> m_fnOnActivityChanged;
+};
+
 /// The screens of the Trelkin V3, R6 and R9 on their 480 x 272 colour displays (one on the V3, left and
 /// right on the others): the mapping screen (buttons, faders, pads, the template bar, knobs or encoders)
-/// and the settings screen (colour gains and backlight, "Reset" / "Undo"). Each display has the picture
+/// and the settings screen (colour gains and backlight, or the touch sensitivities on its touch page;
+/// "Reset" / "Undo"). Each display has the picture
 /// being drawn and the picture it shows; only the changed rectangle travels to the device.
 ///
 /// The screen state below is written by the model's screen thread (which derives from this class) and by
@@ -56,8 +77,11 @@ public:
     /// The colour page (y 192 to 272) of one display picture.
     void renderRGBControls(UIA::Picture& picture);
     void renderResetUndoControls(UIA::Picture& picture);
-    /// The lower area of the current screen: template bar and knob row on the mapping screen, the colour
-    /// page on the others.
+    /// The touch page (y 192 to 272) of one display picture: per touch group its sensitivity ("LOW",
+    /// "MED", "HIGH"), whether it is touched now and a three-step meter.
+    void renderTouchControls(UIA::Picture& picture);
+    /// The lower area of the current screen: template bar and knob row on the mapping screen, on the
+    /// others the touch page (on `background`) while `m_bTouchPage` is set, else the colour page.
     void renderLowerScreenArea(UIA::Picture& picture, std::uint32_t background);
     /// Sends every display: whole with `full`, else the rectangle that differs from what it shows. The
     /// shown copy follows only a delivered draw, so a failed one is sent again with the next redraw.
@@ -78,6 +102,13 @@ public:
     void renderMidiEncoder(UIA::Picture& picture, const GP::Rect& cell, const char* label, float value,
                            unsigned column);
     void renderRGBControlTitle(UIA::Picture& picture, const GP::Rect& box, unsigned parameter, bool selected);
+    void renderTouchControlTitle(UIA::Picture& picture, const GP::Rect& box, unsigned group, bool selected);
+    /// A filled box whose four corner pixels show `corner` softly.
+    static void renderRoundedBoxSmall(UIA::Picture& picture, const GP::Rect& box, std::uint32_t fill,
+                                      std::uint32_t corner);
+
+    /// The touches held now (its own mutex).
+    TouchActivityMonitor m_touchActivityMonitor;
 
     // --- screen state (display-data mutex) ---
     float m_fDisplayBacklight = 0.0f;
@@ -90,6 +121,12 @@ public:
     std::uint32_t m_arrPadUnlitColors[s_nCells] = {};
     /// Per display, the setting the R6's arrows and loop encoder change (0..2 a colour gain, 3 backlight).
     std::uint32_t m_arrSelectedRGBParam[s_nMaxDisplays] = {};
+    /// Per display, the touch group the R6's arrows select on the touch page.
+    std::uint32_t m_arrSelectedTouchGroup[s_nMaxDisplays] = {};
+    /// Sensitivity of each touch group, 0 (low) .. 1 (high).
+    float m_arrTouchSensitivity[4] = {};
+    /// The settings screen shows the touch page instead of the colour page.
+    bool m_bTouchPage = false;
     bool m_bUndoSelected = false;
     bool m_bHasPrevTemplate = false;
     bool m_bHasNextTemplate = false;
@@ -105,6 +142,10 @@ private:
                                   std::uint32_t colour);
     void renderRGBControlValue(UIA::Picture& picture, const GP::Rect& box, unsigned display, unsigned param);
     void renderRGBControlMeter(UIA::Picture& picture, const GP::Rect& box, unsigned display, unsigned param);
+    void renderTouchControlValue(UIA::Picture& picture, const GP::Rect& box, unsigned group);
+    void renderTouchControlMeter(UIA::Picture& picture, const GP::Rect& box, unsigned group);
+    /// The sensitivity step of a group: 0, 1 or 2.
+    int touchLevelOf(unsigned group) const;
     void renderValueBar(UIA::Picture& picture, const GP::Rect& cell, bool centred, float value,
                         unsigned column);
     float settingValue(unsigned display, unsigned param) const;
@@ -114,6 +155,7 @@ private:
     UIA::Font m_font12;
     UIA::Font m_font20;
     UIA::Font m_font15;
+    UIA::Font m_font10;
     UIA::Picture m_picSettingsBackground;
     UIA::Picture m_picFaderScale;
     UIA::Picture m_arrPicScreen[s_nMaxDisplays];

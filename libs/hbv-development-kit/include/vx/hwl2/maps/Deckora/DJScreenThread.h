@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <mutex>
 
 namespace VX::HWL2::Deckora::DETAIL
@@ -24,22 +22,7 @@ namespace VX::HWL2::Deckora::DETAIL
 class ScreenThread : public MapHandlerUpdateThread, public ScreenDrawer
 {
 public:
-    /// Which touch groups are touched: a group is active while any of its touches is held.
-    class TouchActivityMonitor
-    {
-    public:
-        void setCallback(std::function<void()> callback);
-        /// Records a touch; calls the callback when the group's activity changed.
-        void onTouchEvent(unsigned group, unsigned touchId, bool held);
-        bool isGroupActive(unsigned group) const;
-
-    private:
-        bool isGroupActiveUnlocked(unsigned group) const;
-
-        mutable std::mutex m_mtxTouches;
-        std::map<std::uint32_t, std::map<std::uint32_t, bool>> m_mapTouchStates;
-        std::function<void()> m_fnOnActivityChanged;
-    };
+    using TouchActivityMonitor = DETAIL::TouchActivityMonitor;
 
     ScreenThread(ControllerBase* controller, const tDisplayModel& model);
     /// Stops the worker before the drawer part goes.
@@ -60,11 +43,14 @@ public:
     /// One backlight for all displays: `display` is not used.
     void incDisplayBacklight(unsigned display, float delta);
     void applyTouchCalibrationValueForGroup(unsigned group, float value);
+    /// Moves a group's sensitivity by `delta` (within 0..1); the device follows when its level changes.
+    void incTouchSensitivityOfGroup(unsigned group, float delta);
     /// Gains of each display (red, green, blue) and the backlight; writes what changes its level.
     void applyRGBCalibrationValues(const float gains[s_nMaxDisplays][3], float backlight);
     /// All gains 1.0 and backlight 0.8, which also become the undo values.
     void resetRGBCalibration();
     /// Steps the selected setting of a display by one percent (R6: arrows choose, loop encoder steps).
+    /// On the touch page only the left display's steps change the sensitivity of its selected group.
     void changeSelectedParameterValue(unsigned display, bool up);
     /// Both displays side by side (the pictures last sent with `previous`) saved as a screenshot.
     bool screenShot(bool previous);
@@ -82,17 +68,17 @@ private:
     using tDataLock = std::lock_guard<std::recursive_mutex>;
 
     void onTouchesChanged();
+    /// The device's sensitivity properties of a group (both decks) and the report to the clients.
+    void writeTouchLevel(unsigned group, int level);
     void storeSettingsIfChanged();
     void takeUndoSnapshot();
     void redrawNow();
     /// The touch group of a device property code; false for other codes.
     bool findTouchGroup(std::uint32_t code, unsigned& group) const;
 
-    float m_arrTouchSensitivity[4] = {};
     float m_fUndoBacklight = 0.8f;
     float m_arrUndoColors[s_nMaxDisplays][3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     float m_arrUndoTouchSensitivity[4] = {};
-    TouchActivityMonitor m_touchActivityMonitor;
     std::atomic<Interfaces::LCDDisplay*> m_pLCDDisplay{nullptr};
     bool m_bSettingsChanged = false;
 };
