@@ -24,6 +24,9 @@ void addTextEditsSection(Widget& root, const GP::Rect& rootRect);
 /// Slider, scroll bar, splitter and box dragger (DemoSliders.cpp).
 void addSlidersSection(Widget& root, const GP::Rect& rootRect);
 
+/// A list of many rows and a button menu with a sub menu (DemoLists.cpp).
+void addListsSection(Widget& root, const GP::Rect& rootRect);
+
 /// Every section under the root.
 void buildDemoTree(Widget& root, const GP::Rect& rootRect);
 
