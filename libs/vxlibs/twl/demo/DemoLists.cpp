@@ -13,19 +13,6 @@
 namespace VX::TWL::Demo
 {
 
-namespace
-{
-
-/// A control at a window rectangle under a parent at another (`style` leaves it 18 x 18).
-void placeListControl(Widget& control, const GP::Rect& parentRect, const GP::Rect& rect)
-{
-    control.setMinSize(GP::Point{});
-    control.setPos(GP::Point{rect.x1 - parentRect.x1, rect.y1 - parentRect.y1});
-    control.setSize(GP::Point{rect.getWidth(), rect.getHeight()});
-}
-
-} // namespace
-
 void addListsSection(Widget& root, const GP::Rect& rootRect)
 {
     auto section = addDemoPanel(root, rootRect, "lists", s_rectLists);
@@ -33,7 +20,7 @@ void addListsSection(Widget& root, const GP::Rect& rootRect)
     // Only the rows that fit are built; the wheel, the keys and the scroll bar move through the rest.
     auto list = std::make_shared<Vector<Label>>();
     section->insertChild(list, "list").style(false, "demoList");
-    placeListControl(*list, s_rectLists, s_rectDemoList);
+    placeAt(*list, s_rectLists, s_rectDemoList);
     list->countFunction = [] { return static_cast<unsigned long>(s_nDemoListRows); };
     list->initFunction = [](Label& row)
     {
@@ -45,7 +32,7 @@ void addListsSection(Widget& root, const GP::Rect& rootRect)
 
     auto choice = std::make_shared<Label>();
     section->insertChild(choice, "menuChoice").style("Nothing chosen", nullptr);
-    placeListControl(*choice, s_rectLists, s_rectMenuChoice);
+    placeAt(*choice, s_rectLists, s_rectMenuChoice);
     std::weak_ptr<Label> weakChoice = choice;
     auto choose = [weakChoice](const std::string& colour)
     {
@@ -61,7 +48,7 @@ void addListsSection(Widget& root, const GP::Rect& rootRect)
 
     auto menu = std::make_shared<ButtonMenu>();
     section->insertChild(menu, "buttonMenu").style("Menu", nullptr);
-    placeListControl(*menu, s_rectLists, s_rectMenuButton);
+    placeAt(*menu, s_rectLists, s_rectMenuButton);
     MenuBar& bar = *menu->getMenuBar();
     bar.addItem("Green", choose("green"));
     bar.addItem("Orange", choose("orange"));

@@ -358,7 +358,6 @@ TEST(TwlDemo, ButtonMenuOpensShowsItsItemsAndAClickRunsTheAction)
 
     // A click opens the menu below the button: two items, a separator and a sub-menu item, each in its
     // own colour, one under the other.
-    const std::optional<std::uint32_t> beneath = screenPixel(onScreen(fillOf(menuItemRect(1))));
     clickAt(centreOf(s_rectMenuButton));
     EXPECT_TRUE(waitForColour(fillOf(menuItemRect(0)), s_nMenuItem, s_nChangeTime))
         << "first item: " << seen(fillOf(menuItemRect(0)));
@@ -374,9 +373,16 @@ TEST(TwlDemo, ButtonMenuOpensShowsItsItemsAndAClickRunsTheAction)
         << "hovered: " << seen(fillOf(menuItemRect(1)));
     clickAt(centreOf(menuItemRect(1)));
     EXPECT_TRUE(waitForColour(choice, s_nChoiceOrange, s_nChangeTime)) << "chosen: " << seen(choice);
-    ASSERT_TRUE(beneath.has_value());
-    EXPECT_TRUE(waitForColour(fillOf(menuItemRect(1)), *beneath, s_nChangeTime))
-        << "closed: " << seen(fillOf(menuItemRect(1)));
+    // Closed: the section's panel shows there again (in its hover look, the pointer being on it).
+    const Point item = fillOf(menuItemRect(1));
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const auto colour = screenPixel(onScreen(item));
+            return colour == s_nPanel || colour == s_nOver;
+        },
+        s_nChangeTime))
+        << "closed: " << seen(item);
 
     EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
 }
