@@ -44,8 +44,8 @@ bool zentroHas(const TArray& values, TValue value)
 GrovelleZentro::GrovelleZentro(tMapHandlerMaker mapHandlerMaker)
     : tBase(s_szZentroName, ::VX::HWL2::GrovelleZentro::Controller::s_aConfig),
       m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
-      m_aUserData(s_nUserDataSize, s_nProductId, "GrovelleZentro", HIDUserDataBlock::s_nReportSize, 0, false), m_aModeToggle{s_nZentroShift,
-                                                                                         s_nZentroCue}
+      m_aUserData(s_nUserDataSize, s_nProductId, "GrovelleZentro", HIDUserDataBlock::s_nReportSize, 0, false),
+      m_aModeToggle{s_nZentroShift, s_nZentroCue}
 {
     setMaxLEDLevel(127);
     // No preference changes them.

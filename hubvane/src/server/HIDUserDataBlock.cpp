@@ -11,7 +11,8 @@ namespace VX::HWL2::SERVER
 {
 
 HIDUserDataBlock::HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName,
-                                   std::uint32_t reportSize, std::uint8_t minimumVersion, bool traceReadFailures)
+                                   std::uint32_t reportSize, std::uint8_t minimumVersion,
+                                   bool traceReadFailures)
     : m_nProductId(productId), m_nReportSize(reportSize == 0 ? s_nReportSize : reportSize),
       m_nMinimumVersion(minimumVersion), m_bTraceReadFailures(traceReadFailures),
       m_strGroup("HWL.Server.UserData." + modelName), m_strAlwaysGroup("+HWL.Server.UserData." + modelName),

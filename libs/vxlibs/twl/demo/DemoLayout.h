@@ -9,7 +9,7 @@ namespace VX::TWL::Demo
 /// widgets are in window coordinates (the content's top-left corner is (0, 0)).
 
 /// The content of the demo window on the screen.
-constexpr GP::Rect s_rectWindow{100, 100, 740, 580};
+constexpr GP::Rect s_rectWindow{100, 100, 1060, 580};
 
 /// The section of nested panels.
 constexpr GP::Rect s_rectPanels{10, 10, 310, 200};

@@ -21,4 +21,11 @@ std::shared_ptr<DemoPanel> addDemoPanel(Widget& parent, const GP::Rect& parentRe
     return panel;
 }
 
+void placeAt(Widget& control, const GP::Rect& parentRect, const GP::Rect& rect)
+{
+    control.setMinSize(GP::Point{});
+    control.setPos(GP::Point{rect.x1 - parentRect.x1, rect.y1 - parentRect.y1});
+    control.setSize(GP::Point{rect.getWidth(), rect.getHeight()});
+}
+
 } // namespace VX::TWL::Demo

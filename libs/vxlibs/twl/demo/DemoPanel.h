@@ -36,4 +36,7 @@ std::shared_ptr<DemoPanel> addDemoPanel(Widget& parent, const GP::Rect& parentRe
                                         const GP::Rect& rect, const std::string& className = "Panel",
                                         const std::string& caption = {});
 
+/// A control at a window rectangle under a parent at another (`style` leaves it 18 x 18).
+void placeAt(Widget& control, const GP::Rect& parentRect, const GP::Rect& rect);
+
 } // namespace VX::TWL::Demo

@@ -24,6 +24,7 @@ void buildDemoTree(Widget& root, const GP::Rect& rootRect)
     addTextEditsSection(root, rootRect);
     addSlidersSection(root, rootRect);
     addProgressSection(root, rootRect);
+    addListsSection(root, rootRect);
 }
 
 } // namespace VX::TWL::Demo

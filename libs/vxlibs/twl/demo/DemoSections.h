@@ -26,6 +26,9 @@ void addSlidersSection(Widget& root, const GP::Rect& rootRect);
 /// A multi-line label, and a Dragger driving a progress bar (DemoProgress.cpp).
 void addProgressSection(Widget& root, const GP::Rect& rootRect);
 
+/// A list of many rows and a button menu with a sub menu (DemoLists.cpp).
+void addListsSection(Widget& root, const GP::Rect& rootRect);
+
 /// Every section under the root.
 void buildDemoTree(Widget& root, const GP::Rect& rootRect);
 

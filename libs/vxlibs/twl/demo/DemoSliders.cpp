@@ -15,19 +15,6 @@
 namespace VX::TWL::Demo
 {
 
-namespace
-{
-
-/// A control at a window rectangle under a parent at another (`style` leaves it 18 x 18).
-void placeAt(Widget& control, const GP::Rect& parentRect, const GP::Rect& rect)
-{
-    control.setMinSize(GP::Point{});
-    control.setPos(GP::Point{rect.x1 - parentRect.x1, rect.y1 - parentRect.y1});
-    control.setSize(GP::Point{rect.getWidth(), rect.getHeight()});
-}
-
-} // namespace
-
 void addSlidersSection(Widget& root, const GP::Rect& rootRect)
 {
     auto section = addDemoPanel(root, rootRect, "sliders", s_rectSliders);

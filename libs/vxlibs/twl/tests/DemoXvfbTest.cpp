@@ -1,4 +1,5 @@
 #include "DemoLayout.h"
+#include "DemoListsLayout.h"
 #include "DemoSlidersLayout.h"
 #include "DemoTextLayout.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -366,6 +367,69 @@ TEST(TwlDemo, DraggingTheValueFillsTheProgressBar)
     EXPECT_EQ(screenPixel(onScreen(barEnd)), s_nProgressBar) << "30 %: " << seen(barEnd);
     xdotool({"mousemove", std::to_string(from.x + 130), std::to_string(from.y), "mouseup", "1"});
     EXPECT_TRUE(waitForColour(barEnd, s_nProgressIndicator, s_nChangeTime)) << "100 %: " << seen(barEnd);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+constexpr std::uint32_t s_nButtonMenu = 0x8040A0;
+constexpr std::uint32_t s_nMenuItem = 0xF0F0C8;
+constexpr std::uint32_t s_nMenuItemOver = 0xFFFFFF;
+constexpr std::uint32_t s_nMenuSeparator = 0x707070;
+constexpr std::uint32_t s_nMenuSubMenu = 0xC8E0F0;
+constexpr std::uint32_t s_nChoiceNone = 0x606060;
+constexpr std::uint32_t s_nChoiceOrange = 0xF09000;
+constexpr std::uint32_t s_nListRow = 0xE0E0E0;
+
+} // namespace
+
+TEST(TwlDemo, ButtonMenuOpensShowsItsItemsAndAClickRunsTheAction)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo;
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+    const Point menuButton = fillOf(s_rectMenuButton);
+    const Point choice = fillOf(s_rectMenuChoice);
+    ASSERT_TRUE(waitForColour(menuButton, s_nButtonMenu, s_nStartTime))
+        << "the button menu shows " << seen(menuButton);
+    EXPECT_EQ(screenPixel(onScreen(choice)), s_nChoiceNone) << seen(choice);
+    const Point firstRow{s_rectDemoList.x1 + 60, s_rectDemoList.y1 + 4};
+    EXPECT_EQ(screenPixel(onScreen(firstRow)), s_nListRow) << "the list's first row: " << seen(firstRow);
+
+    // A click opens the menu below the button: two items, a separator and a sub-menu item, each in its
+    // own colour, one under the other.
+    clickAt(centreOf(s_rectMenuButton));
+    EXPECT_TRUE(waitForColour(fillOf(menuItemRect(0)), s_nMenuItem, s_nChangeTime))
+        << "first item: " << seen(fillOf(menuItemRect(0)));
+    EXPECT_EQ(screenPixel(onScreen(fillOf(menuItemRect(1)))), s_nMenuItem) << seen(fillOf(menuItemRect(1)));
+    EXPECT_EQ(screenPixel(onScreen(fillOf(menuItemRect(2)))), s_nMenuSeparator)
+        << seen(fillOf(menuItemRect(2)));
+    EXPECT_EQ(screenPixel(onScreen(fillOf(menuItemRect(3)))), s_nMenuSubMenu)
+        << seen(fillOf(menuItemRect(3)));
+
+    // A click on "Orange" runs its action: the label under the menu turns orange and the menu closes.
+    pointerTo(centreOf(menuItemRect(1)));
+    EXPECT_TRUE(waitForColour(fillOf(menuItemRect(1)), s_nMenuItemOver, s_nChangeTime))
+        << "hovered: " << seen(fillOf(menuItemRect(1)));
+    clickAt(centreOf(menuItemRect(1)));
+    EXPECT_TRUE(waitForColour(choice, s_nChoiceOrange, s_nChangeTime)) << "chosen: " << seen(choice);
+    // Closed: the section's panel shows there again (in its hover look, the pointer being on it).
+    const Point item = fillOf(menuItemRect(1));
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const auto colour = screenPixel(onScreen(item));
+            return colour == s_nPanel || colour == s_nOver;
+        },
+        s_nChangeTime))
+        << "closed: " << seen(item);
 
     EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
 }
