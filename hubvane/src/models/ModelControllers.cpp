@@ -11,6 +11,10 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMK2MapHandler.h"
+#include "vx/hwl2/maps/Grovelle/GrovellePipsaMK2MapHandler.h"
+#include "vx/hwl2/maps/Grovelle/GrovellePipsaMapHandler.h"
+#include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
 #include "vx/hwl2/maps/RiffantaMap.h"
 #include "vx/hwl2/server/AudioTrelkin1.h"
 #include "vx/hwl2/server/BrannikController.h"
@@ -24,11 +28,28 @@
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hwl2/server/GrovelleControllerMK2.h"
+#include "vx/hwl2/server/GrovelleHalvar.h"
+#include "vx/hwl2/server/GrovellePipsa.h"
+#include "vx/hwl2/server/InternalClient.h"
 #include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
 namespace VX::HBV1
 {
+
+namespace
+{
+
+/// The map handler of a groove box, made for its unit 0.
+template <class THandler>
+HWL2::SERVER::GrovelleHIDController::tMapHandlerMaker grooveBoxMap()
+{
+    return [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+    { return std::make_unique<THandler>(controller, 0); };
+}
+
+} // namespace
 
 std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::string& className)
 {
@@ -96,6 +117,23 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::AudioTrelkin1>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::AT1::MapHandler>(controller); });
+    // The groove boxes' instance-mode clients come with their screens.
+    if (className == "Grovelle Controller MK2")
+        return std::make_shared<HWL2::SERVER::GrovelleControllerMK2>(
+            grooveBoxMap<HWL2::GrovelleMK2::MapHandler>(),
+            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+    if (className == "Grovelle Pipsa")
+        return std::make_shared<HWL2::SERVER::GrovellePipsa>(
+            grooveBoxMap<HWL2::GrovellePipsa::MapHandler>(),
+            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+    if (className == "Grovelle Pipsa MK2")
+        return std::make_shared<HWL2::SERVER::GrovellePipsaMK2>(
+            grooveBoxMap<HWL2::GrovellePipsaMK2::MapHandler>(),
+            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+    if (className == "Grovelle Halvar")
+        return std::make_shared<HWL2::SERVER::GrovelleHalvar>(
+            grooveBoxMap<HWL2::GrovelleHalvar::MapHandler>(),
+            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
