@@ -79,13 +79,16 @@ protected:
     /// The transport client is the stand-in mapping client, and the application asks for transport.
     void openTransportPath()
     {
-        Request kind(VX::HWL2::eMsgSetClientKind, {1});
-        ASSERT_TRUE(clients().request(m_nApp, kind));
+        // The service's client list keeps the kind that 'IsT' sets; this manager's clients change it here.
+        VX::HWL2::SERVER::ClientProperties properties;
+        ASSERT_TRUE(clients().getControllerClientProperties(m_pModel.get(), m_nApp, properties));
+        properties.m_nKindFlag = 1;
+        m_pModel->onClientPropertiesChanged(m_nApp, properties);
         m_pModel->setMIDITransportEnabled(true);
         ASSERT_EQ(m_pModel->getTransportClientKey(), m_nMapping);
         ASSERT_TRUE(m_pModel->needsTransportProcessing());
     }
-    std::uint32_t property(const char* id)
+    std::uint32_t property(const char (&id)[5])
     {
         std::uint32_t value = 0xDEAD;
         EXPECT_TRUE(m_pModel->getUIntProperty(VX::HWL2::makeFourCC(id), value)) << id;

@@ -36,6 +36,13 @@ protected:
         HIDUserDataBlock::writeWord(block, 10, 500);
         return block;
     }
+    /// A new rig: the old one goes first, its virtual bus with it.
+    void restart()
+    {
+        m_pModel.reset();
+        m_pRig.reset();
+        m_pRig = std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+    }
     static Bytes factoryData(std::uint32_t header, std::uint8_t valid)
     {
         Bytes block(32, 0);
@@ -89,8 +96,11 @@ TEST_F(GrovelleControllerMK2Test, WithTheTransportPathOpenPlayGoesAloneToTheTran
 TEST_F(GrovelleControllerMK2Test, ShiftAndStepOpenInstanceSelectionAndCloseItAgain)
 {
     buildWithApplication();
+    const std::uint64_t instance = clients().addClient(m_pModel, VX::HWL2::eClientRoleInstance, "Instance");
     ASSERT_TRUE(push({39, 9}));
     EXPECT_EQ(m_pModel->getDeviceMode(), kInst);
+    EXPECT_EQ(clients().focusName(*m_pModel), "Instance");
+    EXPECT_EQ(switchesSeenBy(instance), (tEntries{{39, 1}}));
     ASSERT_TRUE(push({39}));
     ASSERT_TRUE(push({39, 9}));
     EXPECT_EQ(m_pModel->getDeviceMode(), kApp) << "back to the mode before";
@@ -112,6 +122,8 @@ TEST_F(GrovelleControllerMK2Test, TheThreeLEDReportsGoOutOnlyWhenChangedAndAllAg
 {
     build();
     ASSERT_TRUE(rig().connect());
+    // Forgotten: the next update sends every report.
+    m_pModel->forgetValues();
     rig().clearWrites();
     ASSERT_TRUE(m_pModel->updateLEDs(true));
     const std::pair<std::uint8_t, std::size_t> sizes[] = {{0x80, 48}, {0x81, 56}, {0x82, 31}};
@@ -138,7 +150,7 @@ TEST_F(GrovelleControllerMK2Test, TheThreeLEDReportsGoOutOnlyWhenChangedAndAllAg
 
     rig().clearWrites();
     m_pModel->forgetValues();
-    ASSERT_TRUE(m_pModel->updateLEDs(false));
+    ASSERT_TRUE(m_pModel->updateLEDs(true));
     for (const auto& size : sizes)
         EXPECT_EQ(rig().getOutputReports(size.first).size(), 1u) << int(size.first);
 }
@@ -153,14 +165,13 @@ TEST_F(GrovelleControllerMK2Test, AnOwnHeaderIsKeptAndAForeignOneIsReplacedOnWri
     for (const Case& c : {Case{0x11400000, true}, Case{0x11400002, true}, Case{0x12000001, false}})
     {
         SCOPED_TRACE(c.nHeader);
-        m_pModel.reset();
-        m_pRig = std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+        restart();
         build();
         rig().setFeatureReport(0xD0, userData(c.nHeader));
         ASSERT_TRUE(rig().connect());
-        const Bytes stored = m_pModel->getStoredUserData();
-        EXPECT_EQ(stored, c.bAccepted ? Bytes(userData(c.nHeader).begin(), userData(c.nHeader).begin() + 12)
-                                      : Bytes(12, 0xFF));
+        const Bytes block = userData(c.nHeader);
+        EXPECT_EQ(m_pModel->getStoredUserData(),
+                  c.bAccepted ? Bytes(block.begin(), block.begin() + 12) : Bytes(12, 0xFF));
         EXPECT_EQ(m_pModel->getDisplayBacklight(0), c.bAccepted ? 60u : 80u);
         EXPECT_EQ(property("PadV"), c.bAccepted ? 2u : 3u);
 
@@ -196,8 +207,7 @@ TEST_F(GrovelleControllerMK2Test, FactoryDataWithByte17SetReadsThePadCompensatio
                           Case{0x12000100, 1, 1, 0}})
     {
         SCOPED_TRACE(testing::Message() << c.nHeader << " " << int(c.nValid) << " " << int(c.nSwitch));
-        m_pModel.reset();
-        m_pRig = std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+        restart();
         build();
         rig().setFeatureReport(0xD0, userData(0x11400001, c.nSwitch));
         rig().setFeatureReport(0xD8, factoryData(c.nHeader, c.nValid));
