@@ -1,5 +1,6 @@
 // The in-process connection and the built-in clients: mapping, sleep mode and instance selection.
 #include "ControllerFixture.h"
+#include "InstanceListServer.h"
 #include "vx/hwl2/ConfigurationLock.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgControlEvents.h"
@@ -199,47 +200,16 @@ protected:
         auto thread = std::make_unique<TestInstanceThread>(&m_aController);
         m_pThread = thread.get();
         m_pClient = std::make_unique<InstanceModeClient>(&m_aController, std::move(thread));
-        m_pClient->setServerCallback([this](Message& request) { return answer(request); });
+        m_aServer.serve(*m_pClient);
     }
     void TearDown() override { m_pClient.reset(); }
-
-    bool answer(Message& request)
-    {
-        switch (request.getCode())
-        {
-        case eMsgGetUIntProperty:
-            request.writeU32(20, std::uint32_t(m_vecClients.size()));
-            return request.readU32(16) == PropertyId::s_nClientCount;
-        case eMsgGetClientIdAt:
-        {
-            const std::uint32_t index = request.readU32(16);
-            request.writeU32(20, index < m_vecClients.size() ? m_vecClients[index].first : 0);
-            return true;
-        }
-        case eMsgGetClientName:
-        {
-            std::u16string name;
-            for (const auto& [id, text] : m_vecClients)
-            {
-                if (id == request.readU32(16))
-                    name.assign(text.begin(), text.end());
-            }
-            StringField::writeUTF16(request, 24, name, StringField::s_nMaxUnits);
-            return true;
-        }
-        case eMsgSetUIntProperty:
-            m_vecSelections.push_back(request.readU32(20));
-            return true;
-        default:
-            return false;
-        }
-    }
 
     TestServerController m_aController{"Test Model"};
     TestInstanceThread* m_pThread = nullptr;
     std::unique_ptr<InstanceModeClient> m_pClient;
-    std::vector<std::pair<std::uint32_t, std::string>> m_vecClients;
-    std::vector<std::uint32_t> m_vecSelections;
+    HubvaneTest::InstanceListServer m_aServer;
+    std::vector<std::pair<std::uint32_t, std::string>>& m_vecClients = m_aServer.m_vecClients;
+    std::vector<std::uint32_t>& m_vecSelections = m_aServer.m_vecSelections;
 };
 
 TEST_F(InstanceListTest, ListsTheApplicationsByClientIdWithoutTheBuiltInClients)

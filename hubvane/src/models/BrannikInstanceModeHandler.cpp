@@ -42,7 +42,7 @@ bool Controller::InstanceModeHandler::handleSwitch(unsigned id, bool pressed)
         m_pBrannik->chooseNewFocusClient(eModeMidi, true);
         break;
     case 3:
-        UpdateThread::handleSwitch(id, pressed);
+        selectHighlighted();
         break;
     case 9:
     case 10:
@@ -58,10 +58,7 @@ bool Controller::InstanceModeHandler::handleSwitch(unsigned id, bool pressed)
             m_aInstanceList.m_fPosition = float(cursor);
         }
         if (moved)
-        {
-            invalidateDisplays(0);
-            performPendingUpdates();
-        }
+            redraw();
         break;
     }
     default:

@@ -121,13 +121,20 @@ void InstanceModeClient::UpdateThread::updateInstances()
 
 bool InstanceModeClient::UpdateThread::handleSwitch(unsigned, bool pressed)
 {
-    if (!pressed || m_pClient == nullptr)
-        return true;
+    if (pressed)
+        selectHighlighted();
+    return true;
+}
+
+void InstanceModeClient::UpdateThread::selectHighlighted()
+{
+    if (m_pClient == nullptr)
+        return;
     std::uint32_t clientId = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxList);
         if (m_aInstanceList.m_nHighlighted >= m_aInstanceList.m_nCount)
-            return true;
+            return;
         clientId = m_aInstanceList.m_aValues[m_aInstanceList.m_nHighlighted];
         m_aInstanceList.m_nCurrent = m_aInstanceList.m_nHighlighted;
     }
@@ -135,34 +142,48 @@ bool InstanceModeClient::UpdateThread::handleSwitch(unsigned, bool pressed)
     select.writeU32(16, PropertyId::s_nFocusClient);
     select.writeU32(20, clientId);
     m_pClient->request(select);
-    return true;
+}
+
+bool InstanceModeClient::UpdateThread::moveHighlightBy(int rows)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxList);
+    return m_aInstanceList.highlightInt(rows);
+}
+
+void InstanceModeClient::UpdateThread::redraw()
+{
+    invalidateDisplays(0);
+    performPendingUpdates();
+}
+
+bool InstanceModeClient::UpdateThread::hasInstances() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxList);
+    return m_aInstanceList.m_nCount != 0;
+}
+
+bool InstanceModeClient::UpdateThread::clientHasFocus() const
+{
+    return m_pClient != nullptr && m_pClient->hasFocus();
 }
 
 bool InstanceModeClient::UpdateThread::handlePoti(unsigned, float value)
 {
-    moveHighlight([value](Display::DataDefs::InstanceList& list) { return list.highlight(value); });
+    bool moved = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mtxList);
+        moved = m_aInstanceList.highlight(value);
+    }
+    if (moved)
+        redraw();
     return true;
 }
 
 bool InstanceModeClient::UpdateThread::handleEncoder(unsigned, int delta)
 {
-    moveHighlight([delta](Display::DataDefs::InstanceList& list) { return list.highlightInt(delta); });
+    if (moveHighlightBy(delta))
+        redraw();
     return true;
-}
-
-void InstanceModeClient::UpdateThread::moveHighlight(
-    const std::function<bool(Display::DataDefs::InstanceList&)>& move)
-{
-    bool bChanged = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mtxList);
-        bChanged = move(m_aInstanceList);
-    }
-    if (bChanged)
-    {
-        invalidateDisplays(0);
-        performPendingUpdates();
-    }
 }
 
 InstanceModeClient::InstanceModeClient(ControllerBase* controller, std::unique_ptr<UpdateThread> thread)

@@ -5,7 +5,6 @@
 #include "vx/hwl2/server/InternalClient.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -53,12 +52,21 @@ public:
         void onThreadStarted() override;
         void clearFullRedraw() { m_bFullRedraw.store(false); }
 
+        // What the models' screens do alike.
+        /// The select operation: the highlighted entry's client takes the focus ('Vsu' '@Cln') and becomes
+        /// the selected entry. Nothing is sent while the list is empty.
+        void selectHighlighted();
+        /// Moves the highlight by whole rows under the list's lock; true when it moved. Draws nothing.
+        bool moveHighlightBy(int rows);
+        /// Marks every display invalid and runs a pass.
+        void redraw();
+        bool hasInstances() const;
+        /// Whether the instance client holds the device's focus.
+        bool clientHasFocus() const;
+
         Display::DataDefs::InstanceList m_aInstanceList;
 
     private:
-        /// Moves the highlight under the list's lock; redraws when the highlighted entry changed.
-        void moveHighlight(const std::function<bool(Display::DataDefs::InstanceList&)>& move);
-
         InstanceModeClient* m_pClient = nullptr;
         mutable std::recursive_mutex m_mtxList;
         std::atomic<bool> m_bFullRedraw{true};
