@@ -225,6 +225,17 @@ TEST_F(ModelControllersTest, TheServiceMakesItsModelServersAndNothingForModelsWi
                   VX::HBV1::makeModelController("Deckora Trelkin R5")),
               nullptr);
     EXPECT_EQ(VX::HBV1::makeModelController("Grovelle Controller"), nullptr);
+    // The groove boxes' class names and the device names their servers give themselves.
+    for (const auto& names :
+         {std::pair<const char*, const char*>{"Grovelle Controller MK2", "Grovelle Controller MK2"},
+          {"Grovelle Pipsa", "Grovelle Pipsa"},
+          {"Grovelle Pipsa MK2", "Grovelle Pipsa MK2"},
+          {"Grovelle Halvar", "Grovelle Halvar Controller"}})
+    {
+        const auto grooveBox = VX::HBV1::makeModelController(names.first);
+        ASSERT_NE(grooveBox, nullptr) << names.first;
+        EXPECT_EQ(grooveBox->getDeviceName(), names.second);
+    }
 }
 
 } // namespace

@@ -28,10 +28,13 @@
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hwl2/server/GVCInstanceModeHandler.h"
+#include "vx/hwl2/server/GVPInstanceModeHandler.h"
 #include "vx/hwl2/server/GrovelleControllerMK2.h"
 #include "vx/hwl2/server/GrovelleHalvar.h"
+#include "vx/hwl2/server/GrovelleHalvarInstanceModeHandler.h"
 #include "vx/hwl2/server/GrovellePipsa.h"
-#include "vx/hwl2/server/InternalClient.h"
+#include "vx/hwl2/server/InstanceModeClient.h"
 #include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
@@ -47,6 +50,17 @@ HWL2::SERVER::GrovelleHIDController::tMapHandlerMaker grooveBoxMap()
 {
     return [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
     { return std::make_unique<THandler>(controller, 0); };
+}
+
+/// The instance-mode client of a groove box with the screen thread `THandler`.
+template <class THandler>
+HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker grooveBoxInstances()
+{
+    return [](HWL2::SERVER::ControllerBase* controller) -> std::unique_ptr<HWL2::SERVER::InternalClient>
+    {
+        return std::make_unique<HWL2::SERVER::InstanceModeClient>(controller,
+                                                                  std::make_unique<THandler>(controller));
+    };
 }
 
 } // namespace

@@ -22,6 +22,7 @@ class GrovelleHalvar
       public BulkDisplayImplementation
 {
 public:
+    class InstanceModeHandler;
     class SleepModeClient;
 
     static constexpr std::uint16_t s_nProductId = HWL2::GrovelleHalvar::Controller::s_nProductId;
