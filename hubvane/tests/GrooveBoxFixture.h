@@ -44,6 +44,14 @@ protected:
         ASSERT_EQ(clients().focusName(*m_pModel), "App");
         clients().clearMessages();
     }
+    /// The device tells each display driver its size and pixel format in feature report 0xF8 + display.
+    void setDisplayGeometry(unsigned count, unsigned width, unsigned height, std::uint8_t format)
+    {
+        for (unsigned display = 0; display < count; ++display)
+            rig().setFeatureReport(std::uint8_t(0xF8 + display),
+                                   {std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
+                                    std::uint8_t(height >> 8), 0, format, 0, 80, 50, 0});
+    }
     /// The switch entries of every 'sN' the client `key` received, in order.
     tEntries switchesSeenBy(std::uint64_t key)
     {

@@ -2,8 +2,11 @@
 // the three LED reports sent only when changed, the user data and factory data, the firmware pad events.
 #include "vx/hwl2/server/GrovelleControllerMK2.h"
 #include "GrooveBoxFixture.h"
+#include "vx/hbv1/testing/LCDRecorder.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/server/HIDUserDataBlock.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 namespace GrovelleControllerMK2Tests
 {
@@ -277,6 +280,35 @@ TEST_F(GrovelleControllerMK2Test, APadReportOfOneFrameWaitsForTheNextOne)
     const auto events = padsSeenBy(m_nApp);
     ASSERT_FALSE(events.empty()) << "a pad held in every frame is struck";
     EXPECT_EQ(events[0].m_nPad, 0u);
+}
+
+TEST_F(GrovelleControllerMK2Test, WithoutAnApplicationTheDeviceSleepsDarkWithItsLogoOnBothDisplays)
+{
+    namespace Probe = VX::UIA::Testing;
+    build();
+    setDisplayGeometry(2, 256, 64, VX::HWL2::Display::eDataFormatMonoHorizontal);
+    VX::HBV1::TESTING::LCDRecorder lcd(rig(), 256, 64, VX::HWL2::Display::eDataFormatMonoHorizontal, 2);
+    EXPECT_TRUE(m_pModel->setLEDLevelByte(100, 127));
+    ASSERT_TRUE(rig().connect());
+    ASSERT_EQ(clients().focusName(*m_pModel), "Sleep Mode");
+    for (std::uint32_t led = 0; led < 135; ++led)
+        EXPECT_EQ(m_pModel->getLEDLevelByte(led), 0) << led;
+    ASSERT_TRUE(lcd.update());
+    constexpr std::uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+    for (unsigned display = 0; display < 2; ++display)
+    {
+        SCOPED_TRACE(display);
+        // A black line along the top and the bottom, white between them at the edges.
+        EXPECT_EQ(Probe::checkFilled(lcd.getPicture(display), {0, 1, 256, 2}, kBlack), "");
+        EXPECT_EQ(Probe::checkFilled(lcd.getPicture(display), {0, 62, 256, 63}, kBlack), "");
+        EXPECT_EQ(Probe::checkFilled(lcd.getPicture(display), {0, 3, 8, 60}, kWhite), "");
+        const VX::UIA::Picture& shown = lcd.getPicture(display);
+        std::size_t letters = 0;
+        for (int y = 3; y < 61; ++y)
+            for (int x = 0; x < 256; ++x)
+                letters += shown.getPixels()[y * shown.getWidth() + x] == kBlack ? 1 : 0;
+        EXPECT_GT(letters, 500u) << "letters between the lines";
+    }
 }
 
 } // namespace

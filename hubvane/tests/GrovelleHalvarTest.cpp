@@ -5,7 +5,10 @@
 #include "GrooveBoxFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hbv1/testing/LCDRecorder.h"
 #include "vx/hwl2/server/HIDUserDataBlock.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <cmath>
 #include <limits>
@@ -289,6 +292,23 @@ TEST_F(GrovelleHalvarTest, TheFourLEDReportsGoOutOnlyWhenChanged)
     EXPECT_TRUE(rig().getOutputReports(0x80).empty());
     ASSERT_EQ(rig().getOutputReports(0x83).size(), 1u);
     EXPECT_EQ(rig().getOutputReports(0x83)[0][2], 127);
+}
+
+TEST_F(GrovelleHalvarTest, SleepingDarkensTheLEDsAndDrawsBothDisplaysWhole)
+{
+    namespace Probe = VX::UIA::Testing;
+    build();
+    setDisplayGeometry(2, 480, 272, VX::HWL2::Display::eDataFormatCompressedRGB565);
+    VX::HBV1::TESTING::LCDRecorder lcd(rig(), 480, 272, VX::HWL2::Display::eDataFormatCompressedRGB565, 2);
+    lcd.plugBulkInterface(GrovelleHalvar::s_nProductId, "GB-1");
+    EXPECT_TRUE(m_pModel->setLEDLevelByte(200, 127));
+    ASSERT_TRUE(rig().connect());
+    ASSERT_EQ(clients().focusName(*m_pModel), "Sleep Mode");
+    EXPECT_EQ(m_pModel->getLEDLevelByte(200), 0);
+    ASSERT_TRUE(lcd.update());
+    for (unsigned display = 0; display < 2; ++display)
+        EXPECT_EQ(Probe::findBounds(lcd.getPicture(display), 0), (VX::GP::Rect{0, 0, 480, 272})) << display;
+    EXPECT_EQ(m_pModel->getDisplayBacklight(0), 85u) << "dimmed on the device, kept for waking";
 }
 
 } // namespace

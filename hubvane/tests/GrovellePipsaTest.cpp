@@ -3,6 +3,9 @@
 #include "vx/hwl2/server/GrovellePipsa.h"
 #include "GrooveBoxFixture.h"
 #include "vx/gp/Registry.h"
+#include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <cmath>
 
@@ -75,6 +78,21 @@ TYPED_TEST(PipsaTest, AForcedUpdateSendsTheOneReportAlsoWithoutAChange)
     EXPECT_EQ(reports[0].size(), this->m_pModel->getLEDCount());
     ASSERT_TRUE(this->m_pModel->updateLEDs(false));
     EXPECT_EQ(this->rig().getOutputReports(0x80).size(), 2u) << "no change, no force: nothing";
+}
+
+TYPED_TEST(PipsaTest, WithoutAnApplicationTheDeviceSleepsDarkWithItsLogo)
+{
+    namespace Probe = VX::UIA::Testing;
+    this->build();
+    this->setDisplayGeometry(1, 128, 64, VX::HWL2::Display::eDataFormatMonoVertical);
+    VX::HBV1::TESTING::LCDRecorder lcd(this->rig(), 128, 64, VX::HWL2::Display::eDataFormatMonoVertical);
+    EXPECT_TRUE(this->m_pModel->setLEDLevelByte(5, 20));
+    ASSERT_TRUE(this->rig().connect());
+    ASSERT_EQ(this->clients().focusName(*this->m_pModel), "Sleep Mode");
+    EXPECT_EQ(this->m_pModel->getLEDLevelByte(5), 0);
+    ASSERT_TRUE(lcd.update());
+    EXPECT_EQ(Probe::checkFilled(lcd.getPicture(), {0, 1, 128, 2}, 0xFF000000), "");
+    EXPECT_EQ(Probe::checkFilled(lcd.getPicture(), {0, 3, 4, 60}, 0xFFFFFFFF), "");
 }
 
 class GrovellePipsaTest : public PipsaTest<GrovellePipsa>
