@@ -116,6 +116,7 @@ Interfaces::LCDDisplay* GrovelleControllerMK2::getLCDDisplayInterface()
 void GrovelleControllerMK2::forgetValues()
 {
     GrovelleHIDController::forgetValues();
+    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
     m_aUserData.forget();
 }
 

@@ -211,6 +211,7 @@ void GrovelleHalvar::forgetValues()
     resetDisplayContrasts();
     m_nFSFlags.store(0);
     m_nTouchSensitivity.store(s_nTouchSensitivityUnset);
+    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
     std::fill(m_vecStored.begin(), m_vecStored.end(), std::uint8_t(0xFF));
 }
 

@@ -286,6 +286,7 @@ Interfaces::LCDDisplay* GrovellePipsaMK2::getLCDDisplayInterface()
 void GrovellePipsaMK2::forgetValues()
 {
     GrovelleHIDController::forgetValues();
+    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
     m_aUserData.forget();
 }
 
