@@ -21,6 +21,8 @@ void buildDemoTree(Widget& root, const GP::Rect& rootRect)
 {
     addPanelsSection(root, rootRect);
     addControlsSection(root, rootRect);
+    addTextEditsSection(root, rootRect);
+    addSlidersSection(root, rootRect);
 }
 
 } // namespace VX::TWL::Demo

@@ -19,6 +19,11 @@ void addPanelsSection(Widget& root, const GP::Rect& rootRect);
 /// Button, click counter, switcher and popup in a column (DemoControls.cpp).
 void addControlsSection(Widget& root, const GP::Rect& rootRect);
 
+/// A text edit with its committed text, and a selectable text edit (DemoTextEdits.cpp).
+void addTextEditsSection(Widget& root, const GP::Rect& rootRect);
+/// Slider, scroll bar, splitter and box dragger (DemoSliders.cpp).
+void addSlidersSection(Widget& root, const GP::Rect& rootRect);
+
 /// Every section under the root.
 void buildDemoTree(Widget& root, const GP::Rect& rootRect);
 

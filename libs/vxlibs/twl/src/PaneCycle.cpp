@@ -53,6 +53,7 @@ void Pane::setRoot(const std::shared_ptr<Widget>& root, const std::string& id)
     m_pRoot = root;
     if (!root)
         return;
+    root->adoptChildren();
     root->setPane(this);
     root->m_aId = Name(id);
     root->setSize(m_ptSize);

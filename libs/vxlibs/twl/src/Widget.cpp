@@ -77,11 +77,20 @@ void Widget::prepareInsertedWidget(const std::shared_ptr<Widget>& child, const s
     if (auto oldParent = child->m_pParent.lock())
         oldParent->eraseChild(*child);
     child->m_pParent = weak_from_this();
+    child->adoptChildren();
     child->setPane(m_pPane);
     child->setStyleSheetChanged();
     // Rules about children (descendant selectors) may now apply differently to this widget.
     dropFromPropertyCaches();
     setAlign();
+}
+
+void Widget::adoptChildren()
+{
+    const std::weak_ptr<Widget> self = weak_from_this();
+    for (const auto& child : m_vecChildren)
+        if (child->m_pParent.expired())
+            child->m_pParent = self;
 }
 
 bool Widget::eraseChild(tChildren::iterator position)

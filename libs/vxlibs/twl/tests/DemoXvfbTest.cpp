@@ -1,4 +1,6 @@
 #include "DemoLayout.h"
+#include "DemoSlidersLayout.h"
+#include "DemoTextLayout.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/XvfbSession.h"
 
@@ -208,6 +210,115 @@ TEST(TwlDemo, ControlsClickStepAndOpenAPopup)
     clickAt(away);
     ASSERT_TRUE(beneath.has_value());
     EXPECT_TRUE(waitForColour(popup, *beneath, s_nChangeTime)) << "closed: " << seen(popup);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+constexpr std::uint32_t s_nTextEdit = 0xFFFFFF;
+constexpr std::uint32_t s_nCommittedNone = 0x606060;
+constexpr std::uint32_t s_nCommittedHello = 0x00A0A0;
+/// The selectable text edit's button, with the pointer away and on it.
+constexpr std::uint32_t s_nSelectableButton = 0x4060A0;
+constexpr std::uint32_t s_nSelectableButtonOver = 0x5070B0;
+
+} // namespace
+
+TEST(TwlDemo, TextEditCommitsOnReturnAndADoubleClickEditsTheSelectable)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo;
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+    const Point edit = fillOf(s_rectTextEdit);
+    const Point committed = fillOf(s_rectCommitted);
+    const Point selectable = fillOf(s_rectSelectable);
+    ASSERT_TRUE(waitForColour(edit, s_nTextEdit, s_nStartTime))
+        << "the demo's text edit shows " << seen(edit);
+    EXPECT_EQ(screenPixel(onScreen(committed)), s_nCommittedNone) << seen(committed);
+    EXPECT_EQ(screenPixel(onScreen(selectable)), s_nSelectableButton) << seen(selectable);
+
+    // A click makes it the input widget; the typed text is committed by Return.
+    clickAt(centreOf(s_rectTextEdit));
+    xdotool({"type", "--delay", "50", s_strDemoTypedText});
+    EXPECT_EQ(screenPixel(onScreen(committed)), s_nCommittedNone) << "nothing committed while typing";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(waitForColour(committed, s_nCommittedHello, s_nChangeTime))
+        << "committed: " << seen(committed);
+
+    // One click leaves the button; a double click shows the text input, Escape the button again.
+    clickAt(centreOf(s_rectSelectable));
+    EXPECT_TRUE(waitForColour(selectable, s_nSelectableButtonOver, s_nChangeTime)) << seen(selectable);
+    const Point pointer = onScreen(centreOf(s_rectSelectable));
+    xdotool({"mousemove", std::to_string(pointer.x + 40), std::to_string(pointer.y), "click", "--repeat", "2",
+             "--delay", "60", "1"});
+    EXPECT_TRUE(waitForColour(selectable, s_nTextEdit, s_nChangeTime)) << "editing: " << seen(selectable);
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitForColour(selectable, s_nSelectableButtonOver, s_nChangeTime))
+        << "back: " << seen(selectable);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+constexpr std::uint32_t s_nTrack = 0x303030;
+constexpr std::uint32_t s_nCover = 0x00A0E0;
+constexpr std::uint32_t s_nLowerHalf = 0x604080;
+constexpr std::uint32_t s_nUpperHalf = 0xE08000;
+
+void pointerTo(const Point& windowPoint)
+{
+    const Point p = onScreen(windowPoint);
+    xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
+}
+
+} // namespace
+
+TEST(TwlDemo, SliderThumbDraggedByThePointerCarriesTheValue)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo;
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+    const int y = centreOf(s_rectSlider).y;
+    const Point track{s_rectSlider.x1 + 150, y};
+    const Point beyond{s_rectSlider.x1 + 220, y};
+    const Point half{s_rectSliderValue.x2 - 8, s_rectSliderValue.y1 + 4};
+    ASSERT_TRUE(waitForColour(track, s_nTrack, s_nStartTime)) << "the demo's slider shows " << seen(track);
+    EXPECT_EQ(screenPixel(onScreen(half)), s_nLowerHalf) << seen(half);
+
+    // The thumb (18 wide) starts at the track's start; dragged 160 pixels along (and off the track across
+    // it), the value is 160 * 100 / 262 = 61: the cover reaches past the track point, the label's half is
+    // the upper one.
+    const Point grab{s_rectSlider.x1 + 9, y};
+    pointerTo(grab);
+    xdotool({"mousedown", "1"});
+    pointerTo(Point{grab.x + 80, y + 30});
+    pointerTo(Point{grab.x + 160, y});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitForColour(track, s_nCover, s_nChangeTime)) << "covered: " << seen(track);
+    EXPECT_TRUE(waitForColour(half, s_nUpperHalf, s_nChangeTime)) << "upper half: " << seen(half);
+    EXPECT_EQ(screenPixel(onScreen(beyond)), s_nTrack) << "after the thumb: " << seen(beyond);
+
+    // Dragged back before the track's start (still inside the window): value 0, nothing covered.
+    pointerTo(Point{grab.x + 160, y});
+    xdotool({"mousedown", "1"});
+    pointerTo(Point{s_rectSliders.x1 / 2, y});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitForColour(track, s_nTrack, s_nChangeTime)) << "uncovered: " << seen(track);
+    EXPECT_TRUE(waitForColour(half, s_nLowerHalf, s_nChangeTime)) << "lower half: " << seen(half);
 
     EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
 }

@@ -311,6 +311,9 @@ private:
     friend class Pane;
 
     void insertChildWidget(const std::shared_ptr<Widget>& child, const std::string& name);
+    /// Links the children that a control's constructor inserted (it has no shared pointer to itself yet)
+    /// to this widget; called once the widget is shared, when it is inserted or becomes a pane's root.
+    void adoptChildren();
     /// Forgets this widget (not its subtree) in the property cache of every loaded sheet and its pane's.
     void dropFromPropertyCaches() const;
     /// The rectangle the widget covers now, relative to its parent's top-left corner, added to the
