@@ -10,6 +10,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinM3.h"
 #include "vx/hwl2/server/DeckoraTrelkinM4.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
+#include "vx/hwl2/server/GrovelleController.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 
@@ -224,17 +225,27 @@ TEST_F(ModelControllersTest, TheServiceMakesItsModelServersAndNothingForModelsWi
     EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::DeckoraTrelkinR5>(
                   VX::HBV1::makeModelController("Deckora Trelkin R5")),
               nullptr);
-    EXPECT_EQ(VX::HBV1::makeModelController("Grovelle Controller"), nullptr);
-    // The groove boxes' class names and the device names their servers give themselves.
+    EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::GrovelleController>(
+                  VX::HBV1::makeModelController("Grovelle Controller")),
+              nullptr);
+    EXPECT_EQ(VX::HBV1::makeModelController("Grovelle Zentro"), nullptr);
+    // The HID groove boxes' class names, the device names their servers give themselves, and their three
+    // built-in clients.
     for (const auto& names :
          {std::pair<const char*, const char*>{"Grovelle Controller MK2", "Grovelle Controller MK2"},
           {"Grovelle Pipsa", "Grovelle Pipsa"},
           {"Grovelle Pipsa MK2", "Grovelle Pipsa MK2"},
           {"Grovelle Halvar", "Grovelle Halvar Controller"}})
     {
-        const auto grooveBox = VX::HBV1::makeModelController(names.first);
-        ASSERT_NE(grooveBox, nullptr) << names.first;
+        SCOPED_TRACE(names.first);
+        auto grooveBox = VX::HBV1::makeModelController(names.first);
+        ASSERT_NE(grooveBox, nullptr);
         EXPECT_EQ(grooveBox->getDeviceName(), names.second);
+        m_pRig.reset();
+        m_pRig = std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+        rig().attach(std::move(grooveBox));
+        for (const char* client : {"MIDI Mapping", "Instance", "Sleep Mode"})
+            EXPECT_EQ(clients().countOf(client), 1u) << client;
     }
 }
 

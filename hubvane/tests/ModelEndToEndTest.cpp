@@ -118,6 +118,37 @@ protected:
         return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
                m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
     }
+    /// Plugs a device of the simulated legacy driver with these capabilities and waits until a subscriber
+    /// gets its arrival ('DN+' with the product id; display models take two seconds to power up first).
+    /// Its handle; empty, with a failure added, when it was refused or not announced.
+    std::string plugLegacyAnnounced(const std::string& spec, std::uint16_t productId,
+                                    const std::string& serial)
+    {
+        Subscriber subscriber(productId);
+        if (!subscriber.open())
+        {
+            ADD_FAILURE() << "no subscription";
+            return {};
+        }
+        const std::string answer =
+            channel().request("plug fx2 caps=" + spec + " midi-ports=1 vendor=" +
+                              std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                              " product=" + std::to_string(productId) + " serial=" + serial);
+        if (answer.rfind("ok ", 0) != 0)
+        {
+            ADD_FAILURE() << answer;
+            return {};
+        }
+        VX::GP::Testing::waitUntil([&] { return !subscriber.port().received().empty(); }, 10s);
+        const auto received = subscriber.port().received();
+        if (received.size() != 1 || received[0].nCode != eMsgDeviceArrived ||
+            received[0].nWord20 != productId)
+        {
+            ADD_FAILURE() << "not announced\n" << service().errorOutput();
+            return {};
+        }
+        return answer.substr(3);
+    }
     /// The user's preferences of the service, written before it starts: each key an integer.
     void writePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)
     {
@@ -348,20 +379,9 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
     for (const tLegacyCase& c : s_arrLegacyCases)
     {
         SCOPED_TRACE(c.szModel);
-        Subscriber subscriber(c.nProductId);
-        ASSERT_TRUE(subscriber.open());
-        const std::string answer = channel().request(
-            std::string("plug fx2 caps=") + c.szSpec +
-            " midi-ports=1 vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
-            " product=" + std::to_string(c.nProductId) + " serial=LD" + std::to_string(c.nProductId));
-        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
-        const std::string handle = answer.substr(3);
-        // The Brannik's display takes two seconds to power up before the device is announced.
-        VX::GP::Testing::waitUntil([&] { return !subscriber.port().received().empty(); }, 10s);
-        const auto received = subscriber.port().received();
-        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
-        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
-        EXPECT_EQ(received[0].nWord20, c.nProductId);
+        const std::string handle =
+            plugLegacyAnnounced(c.szSpec, c.nProductId, "LD" + std::to_string(c.nProductId));
+        ASSERT_FALSE(handle.empty());
         if (c.aMidi.empty())
             continue;
         if (c.nProductId == 0x1940)
@@ -381,6 +401,71 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
         ASSERT_TRUE(feed(c.aPressed));
         EXPECT_TRUE(deviceMidiOutReceived(handle, c.aMidi));
     }
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+/// The digital block of the Grovelle MK1 with these switches held.
+std::string grovelleSwitches(std::initializer_list<unsigned> held)
+{
+    Bytes block(8, 0);
+    for (unsigned s : held)
+        block[s / 8] = std::uint8_t(block[s / 8] | (1u << (s % 8)));
+    return hex(block);
+}
+
+/// Whether the gray levels of the MK1's two panels show the instance list without applications: the
+/// title box on the left and nothing else there, the navigation bar and the message on the right.
+bool showsGrovelleInstanceList(const Bytes& left, const Bytes& right)
+{
+    if (left.size() != 255 * 64 || right.size() != 255 * 64)
+        return false;
+    auto at = [](const Bytes& panel, int x, int y) { return panel[std::size_t(y * 255 + x)]; };
+    for (int x = 2; x < 58; ++x)
+        if (at(left, x, 1) >= 0x80)
+            return false;
+    std::size_t message = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 255; ++x)
+        {
+            if (x >= 60 && at(left, x, y) < 0x80)
+                return false;
+            if (y >= 14 && y < 41 && at(right, x, y) < 0x80)
+                return false;
+            message += y >= 41 && y < 52 && at(right, x, y) < 0x80 ? 1 : 0;
+        }
+    return at(right, 10, 2) < 0x80 && message > 30;
+}
+
+TEST_F(ModelEndToEndTest, AGrovelleMK1GoesToMidiModePlaysItsTemplateAndShowsTheInstanceList)
+{
+    ASSERT_TRUE(start());
+    const std::string handle = plugLegacyAnnounced("0b002a3a00000000", 0x0808, "GVE2E");
+    ASSERT_FALSE(handle.empty());
+    ASSERT_TRUE(connectHost("Grovelle Controller Virtual")) << service().errorOutput();
+
+    auto feed = [&](std::initializer_list<unsigned> held)
+    { return channel().request("fx2-input " + handle + " digital " + grovelleSwitches(held)) == "ok"; };
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed({}); }, 10s)) << service().errorOutput();
+    // Shift and "Control": MIDI mode; then "Mute" plays its template's control change.
+    ASSERT_TRUE(feed({11, 24}));
+    ASSERT_TRUE(feed({}));
+    ASSERT_TRUE(feed({0}));
+    EXPECT_TRUE(hostReceived({0xB0, 0x77, 0x7F}, 10s)) << service().errorOutput();
+    ASSERT_TRUE(feed({}));
+
+    // Shift and "Step": the instance list on the displays.
+    ASSERT_TRUE(feed({11, 31}));
+    auto panel = [&](unsigned display)
+    {
+        const std::string text = channel().request("fx2-display " + handle + " " + std::to_string(display));
+        Bytes levels;
+        for (std::size_t i = 3; i + 1 < text.size(); i += 2)
+            levels.push_back(std::uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
+        return levels;
+    };
+    EXPECT_TRUE(
+        VX::GP::Testing::waitUntil([&] { return showsGrovelleInstanceList(panel(0), panel(1)); }, 10s))
+        << service().errorOutput();
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 

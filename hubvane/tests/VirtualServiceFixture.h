@@ -79,6 +79,8 @@ protected:
     VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str()};
     VX::GP::Testing::ScopedEnv m_aShared{"VX_SHARED_DIR", (m_strFolder + "/shared").c_str()};
     VX::GP::Testing::ScopedEnv m_aControl{"VX_VIRTUAL_USB_CONTROL", m_strSocket.c_str()};
+    /// The fonts and pictures of the device screens.
+    VX::GP::Testing::ScopedEnv m_aResources{"VX_RESOURCE_DIR", VX_HUBVANE_VIRTUAL_RESOURCES};
     std::unique_ptr<ServiceProcess> m_pService;
     std::unique_ptr<VX::HWL2::TESTING::VirtualUSBControlClient> m_pClient;
     int m_nRuns = 0;

@@ -12,6 +12,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMK2MapHandler.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMK2MapHandler.h"
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMapHandler.h"
 #include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
@@ -30,6 +31,7 @@
 #include "vx/hwl2/server/DisplayEvalBoard.h"
 #include "vx/hwl2/server/GVCInstanceModeHandler.h"
 #include "vx/hwl2/server/GVPInstanceModeHandler.h"
+#include "vx/hwl2/server/GrovelleController.h"
 #include "vx/hwl2/server/GrovelleControllerMK2.h"
 #include "vx/hwl2/server/GrovelleHalvar.h"
 #include "vx/hwl2/server/GrovelleHalvarInstanceModeHandler.h"
@@ -131,23 +133,27 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::AudioTrelkin1>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::AT1::MapHandler>(controller); });
-    // The groove boxes' instance-mode clients come with their screens.
+    if (className == "Grovelle Controller")
+        return std::make_shared<HWL2::SERVER::GrovelleController>(
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::Grovelle::MapHandler>(controller, 0); });
+    // The HID groove boxes: their templates (unit 0) and their instance lists.
     if (className == "Grovelle Controller MK2")
         return std::make_shared<HWL2::SERVER::GrovelleControllerMK2>(
             grooveBoxMap<HWL2::GrovelleMK2::MapHandler>(),
-            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+            grooveBoxInstances<HWL2::SERVER::GVCMK2InstanceModeHandler>());
     if (className == "Grovelle Pipsa")
         return std::make_shared<HWL2::SERVER::GrovellePipsa>(
             grooveBoxMap<HWL2::GrovellePipsa::MapHandler>(),
-            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+            grooveBoxInstances<HWL2::SERVER::GVPMK1InstanceModeHandler>());
     if (className == "Grovelle Pipsa MK2")
         return std::make_shared<HWL2::SERVER::GrovellePipsaMK2>(
             grooveBoxMap<HWL2::GrovellePipsaMK2::MapHandler>(),
-            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+            grooveBoxInstances<HWL2::SERVER::GVPMK2InstanceModeHandler>());
     if (className == "Grovelle Halvar")
         return std::make_shared<HWL2::SERVER::GrovelleHalvar>(
             grooveBoxMap<HWL2::GrovelleHalvar::MapHandler>(),
-            HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+            grooveBoxInstances<HWL2::SERVER::GrovelleHalvar::InstanceModeHandler>());
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;

@@ -356,12 +356,19 @@ bool ControllerBase::deliverDriverMidiInput(eMidiPortType portType, unsigned por
         return true;
     if (portType == eMidiPortTypeExternal && portIndex >= 64)
         portIndex -= 64;
+    return deliverMidiModeInput(portType, portIndex, data, length, t, lastOfBatch);
+}
+
+bool ControllerBase::deliverMidiModeInput(eMidiPortType portType, unsigned portIndex,
+                                          const std::uint8_t* data, std::size_t length, const Timestamp& t,
+                                          bool complete)
+{
     MidiState* state = findMidiState(portType, portIndex);
     if (state == nullptr)
         return false;
     const bool midiMode = m_eDeviceMode.load() == eModeMidi;
     state->m_aParser.parseData(data, length, midiMode);
-    if (!lastOfBatch)
+    if (!complete)
         return true;
     if (midiMode)
     {

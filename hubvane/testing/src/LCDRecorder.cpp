@@ -34,10 +34,18 @@ LCDRecorder::LCDRecorder(const HIDModelRig& rig, unsigned width, unsigned height
     }
 }
 
-LCDRecorder::LCDRecorder(const FX2ModelRig& rig) : m_pFX2Rig(&rig), m_nFormat(HWL2::Display::eDataFormat(255))
+LCDRecorder::LCDRecorder(const FX2ModelRig& rig, eFX2Panel panel)
+    : m_pFX2Rig(&rig), m_ePanel(panel), m_nFormat(HWL2::Display::eDataFormat(255))
 {
-    m_vecPictures.push_back(std::make_unique<UIA::Picture>());
-    m_vecPictures.back()->setSize(int(s_nPanelWidth), int(s_nPanelPages * 8));
+    const bool gray = panel == eST7529;
+    for (unsigned i = 0; i < (gray ? 2u : 1u); ++i)
+    {
+        m_vecPictures.push_back(std::make_unique<UIA::Picture>());
+        if (gray)
+            m_vecPictures.back()->setSize(255, 64);
+        else
+            m_vecPictures.back()->setSize(int(s_nPanelWidth), int(s_nPanelPages * 8));
+    }
 }
 
 LCDRecorder::~LCDRecorder() = default;
@@ -62,7 +70,7 @@ HWL2::USBDeviceOSHandle LCDRecorder::plugBulkInterface(std::uint16_t productId, 
 bool LCDRecorder::update()
 {
     if (m_pFX2Rig != nullptr)
-        return updateFromFX2();
+        return m_ePanel == eST7529 ? updateFromST7529() : updateFromFX2();
     using HWL2::TESTING::tVirtualWrite;
     for (const auto& picture : m_vecPictures)
         picture->clear(0);
@@ -154,6 +162,13 @@ bool LCDRecorder::updateFromFX2()
             }
         }
     return ok;
+}
+
+bool LCDRecorder::updateFromST7529()
+{
+    UIA::Picture* const pictures[2] = {m_vecPictures[0].get(), m_vecPictures[1].get()};
+    return HWL2::TESTING::applyST7529Transfers(pictures,
+                                               m_pFX2Rig->getCalls(HWL2::TESTING::tFX2Call::eLongDisplay));
 }
 
 const UIA::Picture& LCDRecorder::getPicture(unsigned display) const

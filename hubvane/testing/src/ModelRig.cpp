@@ -176,6 +176,13 @@ bool FX2ModelRig::setUserData(std::uint32_t firstBlock, const std::vector<std::u
     return getDriver().setUserData(m_nHandle, firstBlock, bytes);
 }
 
+bool FX2ModelRig::pushPads(const std::vector<std::uint8_t>& bytes, std::uint32_t offset)
+{
+    const bool result = getDriver().completePads(m_nHandle, offset, bytes, 1, 0);
+    runUntilIdle();
+    return result;
+}
+
 bool FX2ModelRig::pushDigital(const std::vector<std::uint8_t>& bytes)
 {
     return push(HWL2::FX2::eAsyncDigital, HWL2::FX2::eAsyncDigitalTS, bytes);

@@ -285,6 +285,16 @@ TEST_F(FX2DeviceTest, PadSamplesAreReadInPlaceFromThePadMemory)
     drain();
     EXPECT_EQ(samples, (std::vector<std::uint8_t>{5, 6, 7}));
     EXPECT_EQ(stamp, 2000000009);
+
+    // A completion is two frames of pad words: an offset that leaves fewer bytes than that is dropped.
+    samples.clear();
+    const std::uint32_t last = std::uint32_t(FX2::s_nMappedMemorySize - FX2::s_nPadSampleBytes);
+    ASSERT_TRUE(driver().completePads(kHandle, last + 1, {1, 2, 3}, 2, 9));
+    drain();
+    EXPECT_TRUE(samples.empty());
+    ASSERT_TRUE(driver().completePads(kHandle, last, {8, 9, 10}, 2, 9));
+    drain();
+    EXPECT_EQ(samples, (std::vector<std::uint8_t>{8, 9, 10}));
 }
 
 TEST_F(FX2DeviceTest, UserDataGoesInBlocksAndAWriteReadsBack)

@@ -261,7 +261,17 @@ void ControllerUpdateThread::runPass(bool synchronous)
     const std::uint32_t mask = m_nInvalidDisplays.exchange(0);
     if (mask != 0)
     {
-        drawDisplays(mask);
+        std::unique_lock<std::recursive_mutex> screens;
+        if (ControllerBase* controller = m_pController.load())
+        {
+            screens = std::unique_lock<std::recursive_mutex>(controller->getScreenPassMutex());
+        }
+        // Stopped meanwhile (its owner lost the device or the focus): the displays belong to another
+        // thread by now, so nothing more is drawn.
+        if (synchronous || !m_bQuit.load())
+        {
+            drawDisplays(mask);
+        }
     }
     onThreadDoIdleTasks();
 }

@@ -457,8 +457,9 @@ void FX2Device::OSImpl::onCompletion(FX2::eAsyncCmd command, const std::uint64_t
         break;
     case FX2::eAsyncSampleData:
     case FX2::eAsyncSampleDataTS:
-        // The offset of the new samples must leave them inside the shared memory.
-        if (owner.m_fnPads && m_pPadMemory != nullptr && count >= 4 && args[0] < FX2::s_nMappedMemorySize)
+        // The offset of the new samples must leave all of them inside the shared memory.
+        if (owner.m_fnPads && m_pPadMemory != nullptr && count >= 4 &&
+            args[0] <= FX2::s_nMappedMemorySize - FX2::s_nPadSampleBytes)
             owner.m_fnPads(m_pPadMemory + args[0], stampOf(args[2], args[3]));
         break;
     case FX2::eAsyncMidiTS:

@@ -1,6 +1,7 @@
 // The receiving end of the display encodings: HID pixel reports and bulk updates turned back into pixels.
 #include "vx/hwl2/testing/DisplayDecoding.h"
 
+#include "vx/hwl2/testing/SimulatedFX2Driver.h"
 #include "vx/uia/Picture.h"
 
 namespace VX::HWL2::TESTING
@@ -26,6 +27,47 @@ std::uint32_t widen5(std::uint32_t value)
     value &= 0x1F;
     return (value << 3) | (value >> 2);
 }
+
+constexpr unsigned s_nGrayPanelColumns = 85;
+constexpr unsigned s_nGrayPanelLines = 64;
+
+/// One ST7529 panel as its commands leave it: the memory of gray levels (-1 unwritten), the windows and
+/// the write position.
+struct tGrayPanel
+{
+    std::vector<int> collMemory = std::vector<int>(s_nGrayPanelColumns * 3 * s_nGrayPanelLines, -1);
+    unsigned nLine0 = 0, nLine1 = s_nGrayPanelLines - 1, nColumn0 = 0, nColumn1 = s_nGrayPanelColumns - 1;
+    unsigned nLine = 0, nColumn = 0;
+    unsigned nScanMode = 1;
+    bool bInverted = false;
+
+    /// Three pixels of the current column; then the next column, the next line at the window's end.
+    void put(const int (&levels)[3])
+    {
+        if (nLine < s_nGrayPanelLines && nColumn < s_nGrayPanelColumns)
+            for (unsigned i = 0; i < 3; ++i)
+                collMemory[nLine * s_nGrayPanelColumns * 3 + nColumn * 3 + i] = levels[i];
+        if (++nColumn > nColumn1)
+        {
+            nColumn = nColumn0;
+            if (++nLine > nLine1)
+                nLine = nLine0;
+        }
+    }
+    void write(const std::uint8_t* data, std::size_t size)
+    {
+        // 5-bit levels widened to 8 bits.
+        if (nScanMode == 1)
+            for (std::size_t i = 0; i + 1 < size; i += 2)
+            {
+                const unsigned a = data[i], b = data[i + 1];
+                put({int(widen5(a >> 3)), int(widen5(((a & 7) << 2) | (b >> 6))), int(widen5(b & 0x1F))});
+            }
+        else
+            for (std::size_t i = 0; i + 2 < size; i += 3)
+                put({data[i], data[i + 1], data[i + 2]});
+    }
+};
 
 std::uint32_t widen6(std::uint32_t value)
 {
@@ -263,6 +305,75 @@ bool applyBulkTransfer(UIA::Picture* const* pictures, std::size_t count, const s
         at += Display::Bulk::EndOfUpdateRequest::s_nSize;
     }
     return true;
+}
+
+bool applyST7529Transfers(UIA::Picture* const (&pictures)[2], const std::vector<tFX2Call>& calls)
+{
+    tGrayPanel panels[2];
+    bool ok = true;
+    for (const tFX2Call& call : calls)
+    {
+        if (call.nKind != tFX2Call::eLongDisplay)
+            continue;
+        // The display select (0 or 2) and the byte count; the command byte leads the bytes.
+        if (call.collScalars.size() < 2 || call.collScalars[1] != call.collBytes.size() ||
+            call.collBytes.empty() || call.collScalars[0] > 2)
+        {
+            ok = false;
+            continue;
+        }
+        tGrayPanel& panel = panels[call.collScalars[0] / 2];
+        const std::uint8_t* p = call.collBytes.data() + 1;
+        const std::size_t n = call.collBytes.size() - 1;
+        switch (call.collBytes[0])
+        {
+        case 0x75:
+            if (n >= 2)
+            {
+                panel.nLine0 = panel.nLine = p[0];
+                panel.nLine1 = p[1];
+            }
+            break;
+        case 0x15:
+            if (n >= 2)
+            {
+                panel.nColumn0 = panel.nColumn = p[0];
+                panel.nColumn1 = p[1];
+            }
+            break;
+        case 0xBC:
+            if (n >= 3)
+                panel.nScanMode = p[2];
+            break;
+        case 0xA6:
+        case 0xA7:
+            panel.bInverted = call.collBytes[0] == 0xA7;
+            break;
+        case 0x5C:
+            panel.write(p, n);
+            break;
+        default:
+            break;
+        }
+    }
+    for (unsigned d = 0; d < 2; ++d)
+    {
+        UIA::Picture& picture = *pictures[d];
+        picture.setSize(int(s_nGrayPanelColumns * 3), int(s_nGrayPanelLines));
+        picture.clear(0);
+        for (unsigned y = 0; y < s_nGrayPanelLines; ++y)
+            for (unsigned x = 0; x < s_nGrayPanelColumns * 3; ++x)
+            {
+                int level = panels[d].collMemory[y * s_nGrayPanelColumns * 3 + x];
+                if (level < 0)
+                    continue;
+                if (panels[d].bInverted)
+                    level = 255 - level;
+                const std::uint32_t v = std::uint32_t(level);
+                picture.setPixelUC(int(x), int(y), 0xFF000000u | (v << 16) | (v << 8) | v);
+            }
+    }
+    return ok;
 }
 
 } // namespace VX::HWL2::TESTING

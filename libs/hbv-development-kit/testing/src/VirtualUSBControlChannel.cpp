@@ -1,7 +1,9 @@
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
 #include "vx/hwl2/USBMidiBuffer.h"
+#include "vx/hwl2/testing/DisplayDecoding.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
+#include "vx/uia/Picture.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
@@ -420,6 +422,19 @@ std::string VirtualUSBControlChannel::handleFX2Command(const std::string& comman
                 answer += " " + hexText(call.collBytes);
         }
         return answer;
+    }
+    if (command == "fx2-display" && words.size() == 3 && (words[2] == "0" || words[2] == "1"))
+    {
+        UIA::Picture panels[2];
+        UIA::Picture* const pictures[2] = {&panels[0], &panels[1]};
+        applyST7529Transfers(pictures, m_pDriver->getCalls(handle));
+        const UIA::Picture& panel = panels[words[2] == "1" ? 1 : 0];
+        std::vector<std::uint8_t> levels;
+        levels.reserve(std::size_t(panel.getWidth()) * std::size_t(panel.getHeight()));
+        for (int y = 0; y < panel.getHeight(); ++y)
+            for (int x = 0; x < panel.getWidth(); ++x)
+                levels.push_back(std::uint8_t(panel.getPixelUC(x, y) & 0xFF));
+        return "ok " + hexText(levels);
     }
     return "error bad command " + command;
 }

@@ -252,6 +252,12 @@ protected:
     /// belong to no port (after a last buffer the caller starts its next read either way).
     bool deliverDriverMidiInput(eMidiPortType portType, unsigned portIndex, const std::uint8_t* data,
                                 std::size_t length, const Timestamp& t, bool lastOfBatch);
+    /// MIDI bytes of a port that reach the clients only in MIDI mode: parsed per port; with `complete`, in
+    /// MIDI mode, what they completed goes to a MIDI-role focus client that subscribed to the port type or,
+    /// for external ports, the mapping client; then the collected messages are dropped in every mode. False
+    /// when the bytes belong to no port.
+    bool deliverMidiModeInput(eMidiPortType portType, unsigned portIndex, const std::uint8_t* data,
+                              std::size_t length, const Timestamp& t, bool complete);
     /// A model that sends the device's MIDI its own way sets this: driver MIDI input is then ignored.
     void setOwnMidi(bool ownMidi) { m_bOwnMidi.store(ownMidi); }
     bool isOwnMidi() const { return m_bOwnMidi.load(); }

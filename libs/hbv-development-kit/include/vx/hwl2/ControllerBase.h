@@ -12,6 +12,7 @@
 #include <atomic>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ public:
     const ControllerUIConfig& getUIConfig() const { return m_aConfig; }
     std::uint32_t getTraceCode() const { return m_nTraceCode.load(std::memory_order_relaxed); }
     double getEventTimeThreshold() const { return m_fEventTimeThreshold.load(std::memory_order_relaxed); }
+    /// Held by every screen thread of the device while it draws a pass: when the displays pass from one
+    /// thread to another (a focus change between built-in clients), a pass already drawing ends before
+    /// the next thread's first one begins.
+    std::recursive_mutex& getScreenPassMutex() const { return m_mtxScreenPass; }
 
 protected:
     ControllerUIConfig m_aConfig;
@@ -92,6 +97,9 @@ protected:
     std::atomic<std::uint32_t> m_nTraceCode{0};
     /// Milliseconds from which an event's processing time is traced.
     std::atomic<double> m_fEventTimeThreshold{5.0};
+
+private:
+    mutable std::recursive_mutex m_mtxScreenPass;
 };
 
 } // namespace VX::HWL2

@@ -42,6 +42,7 @@ public:
     float getContrast() const { return m_fContrast; }
     void setContrast(float contrast);
     void setInverted(bool inverted);
+    bool isInverted() const { return m_bInverted; }
     unsigned int getVolume() const { return m_nVolume; }
     /// One byte per pixel; columns count units of 3 pixels, inclusive columns and lines.
     void draw(unsigned int column0, unsigned int line0, unsigned int column1, unsigned int line1,

@@ -24,6 +24,8 @@ constexpr std::size_t s_nConfigurationSize = 32;
 constexpr std::size_t s_nUserBlockDataSize = 32;
 constexpr std::size_t s_nUserBlockSize = 33;
 constexpr std::size_t s_nMappedMemorySize = 65536;
+/// One completion of the pad stream: two frames of 16 pad words (the pad in the top four bits).
+constexpr std::size_t s_nPadSampleBytes = 64;
 
 /// Offsets of the device-information record.
 enum eDeviceInfoOffset : std::uint32_t

@@ -30,11 +30,21 @@ public:
     /// `count` displays of `width` x `height` pixels in `format`.
     LCDRecorder(const HIDModelRig& rig, unsigned width, unsigned height, HWL2::Display::eDataFormat format,
                 unsigned count = 1);
-    /// The 128 x 64 S6B1713 panel of a legacy-driver model, rebuilt from the display commands and data the
-    /// driver received (page and column addresses, inversion, page data): lit pixels white, dark ones
-    /// black, pixels of columns nothing was written to 0. Only the calls since the rig's calls were last
-    /// cleared count.
-    explicit LCDRecorder(const FX2ModelRig& rig);
+    /// The display controllers of the legacy-driver models.
+    enum eFX2Panel
+    {
+        /// One 128 x 64 monochrome panel, from the short display transfers.
+        eS6B1713,
+        /// Two 255 x 64 gray-level panels, from the long display transfers.
+        eST7529,
+    };
+
+    /// The panels of a legacy-driver model, rebuilt from the display commands and data the driver received.
+    /// S6B1713: page and column addresses, inversion, page data; lit pixels white, dark ones black.
+    /// ST7529: line and column windows, scan mode (three pixels in two bytes, or a byte per pixel),
+    /// inversion and memory writes; each pixel its gray level (0 black, 255 white) in all three channels.
+    /// Pixels nothing was written to are 0. Only the calls since the rig's calls were last cleared count.
+    explicit LCDRecorder(const FX2ModelRig& rig, eFX2Panel panel = eS6B1713);
     ~LCDRecorder();
     LCDRecorder(const LCDRecorder&) = delete;
     LCDRecorder& operator=(const LCDRecorder&) = delete;
@@ -54,9 +64,12 @@ public:
 private:
     /// Replays the FX2 rig's display transfers onto picture 0.
     bool updateFromFX2();
+    /// Replays the FX2 rig's long display transfers onto the two ST7529 pictures.
+    bool updateFromST7529();
 
     const HIDModelRig* m_pRig = nullptr;
     const FX2ModelRig* m_pFX2Rig = nullptr;
+    eFX2Panel m_ePanel = eS6B1713;
     HWL2::Display::eDataFormat m_nFormat;
     std::vector<std::unique_ptr<UIA::Picture>> m_vecPictures;
     HWL2::USBDeviceOSHandle m_nBulkHandle = 0;

@@ -120,6 +120,9 @@ public:
     bool pushEncoders(const std::vector<std::uint8_t>& bytes);
     /// MIDI bytes arriving from the device's port (port index 0 or 1).
     bool pushMidi(const std::vector<std::uint8_t>& bytes, unsigned port = 0);
+    /// Pad samples written into the device's pad memory at `offset` and completed; then runs the loop until
+    /// idle. False when the pad stream is not armed.
+    bool pushPads(const std::vector<std::uint8_t>& bytes, std::uint32_t offset = 0);
 
     /// The calls of this kind so far (digital and analog IO writes, configuration, user blocks, MIDI out).
     std::vector<HWL2::TESTING::tFX2Call> getCalls(HWL2::TESTING::tFX2Call::eKind kind) const;

@@ -46,6 +46,11 @@ public:
     void forgetValue() { m_dLastAngle = s_dNoAngle; }
 
     unsigned int getResolution() const { return m_nSteps; }
+    void getERPPeaks(short& high, short& low) const
+    {
+        high = m_nHighPeak;
+        low = m_nLowPeak;
+    }
     int getIndex() const { return m_nIndex; }
 
 private:

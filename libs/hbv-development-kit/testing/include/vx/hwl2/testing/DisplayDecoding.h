@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace VX::UIA
 {
@@ -12,6 +13,8 @@ class Picture;
 
 namespace VX::HWL2::TESTING
 {
+
+struct tFX2Call;
 
 /// What a display does with the data it receives, for tests that check pictures on the device side: the
 /// reverse of the display encodings. Colours come back with each component widened to 8 bits (a 5-bit
@@ -33,5 +36,13 @@ bool applyPixelReport(UIA::Picture& picture, Display::eDataFormat format, const 
 /// is malformed (the updates before the fault stay applied).
 bool applyBulkTransfer(UIA::Picture* const* pictures, std::size_t count, const std::uint8_t* bytes,
                        std::size_t size);
+
+/// The two 255 x 64 gray-level panels on ST7529 controllers of a legacy-driver device, rebuilt from the long
+/// display transfers among `calls` (in the order the driver received them; other calls are skipped): line
+/// and column windows, scan mode (three pixels in two bytes, or a byte per pixel), inversion and memory
+/// writes. Each written pixel gets its gray level (0 black, 255 white) in all three channels; pixels
+/// nothing was written to are 0. `pictures` are resized to 255 x 64. False when a transfer is malformed
+/// (it is skipped).
+bool applyST7529Transfers(UIA::Picture* const (&pictures)[2], const std::vector<tFX2Call>& calls);
 
 } // namespace VX::HWL2::TESTING

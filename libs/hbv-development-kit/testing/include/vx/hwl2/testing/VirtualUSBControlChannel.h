@@ -33,6 +33,8 @@ class SimulatedFX2Driver;
 ///   fx2-input HANDLE digital|analog|encoders BYTES (a block of the armed stream)
 ///   fx2-midi-out HANDLE PORT (-> ok BYTES ..., the runs the driver sent to MIDI port 1 or 2)
 ///   fx2-outputs HANDLE digital|analog (-> ok BYTES ..., every output block the driver received)
+///   fx2-display HANDLE 0|1 (-> ok BYTES, the ST7529 panel's 255 x 64 gray levels row by row, 0 where
+///        nothing was written)
 class VirtualUSBControlChannel
 {
 public:
