@@ -2,6 +2,7 @@
 // instance list, the sleep picture and client drawing, checked on the bytes the driver received and on
 // the LCD as its display commands leave it.
 #include "vx/hwl2/server/BrannikController.h"
+#include "BrannikScreenProbe.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -9,6 +10,7 @@
 #include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
+#include "vx/hwl2/testing/TestResources.h"
 #include "vx/uia/Picture.h"
 
 #include <cstring>
@@ -45,6 +47,9 @@ protected:
     {
         rig().plug(brannik1 ? Brannik1Trelkin::s_nProductId : Brannik2Trelkin::s_nProductId, "BR-1",
                    {8, std::uint8_t(brannik1 ? 3 : 4), 32, 32, 0, 0, 0, 0}, 0x0101);
+        // The screens' fonts, loaded by the first drawer the controller makes.
+        m_aResources.addPictureFont(VX::HWL2::BRANNIK::DisplayDrawer::s_nFontResource, 8);
+        m_aResources.addPictureFont(VX::HWL2::BRANNIK::DisplayDrawer::s_nBigFontResource, 12);
         if (brannik1)
             m_pBrannik = std::make_shared<Brannik1Trelkin>(Brannik1Trelkin::tMapHandlerMaker());
         else
@@ -94,6 +99,7 @@ protected:
 
     /// The LCD's power-up wait passes at once.
     VX::GP::Testing::ScopedTestClock m_aClock;
+    VX::HWL2::TESTING::TestResources m_aResources;
     std::shared_ptr<VX::HWL2::SERVER::BRANNIK::Controller> m_pBrannik;
 };
 
@@ -213,6 +219,11 @@ TEST_F(BrannikControllerTest, TheInstanceListShowsItsHeaderAndLeavesOnEscape)
     EXPECT_EQ(shown.getPixelUC(96, 5), kDark);
     EXPECT_EQ(shown.getPixelUC(127, 11), kLit);
     EXPECT_EQ(shown.getPixelUC(60, 40), kDark);
+    using VX::HWL2::BRANNIK::PictureFont;
+    EXPECT_TRUE(BrannikScreenProbe::showsText(shown, {2, 0, 99, 12}, "BRANNIK INSTANCES",
+                                              PictureFont::eAlignLeft, true, {2, 0, 95, 12}));
+    EXPECT_TRUE(BrannikScreenProbe::showsText(shown, {98, 0, 129, 12}, "MIDI", PictureFont::eAlignLeft, true,
+                                              {98, 0, 128, 12}));
 
     // Switch 5 leaves the list for the application again.
     ASSERT_TRUE(pushDigital(0, 0));

@@ -24,6 +24,8 @@ TEST(BrannikMapTest, ANewTemplateHasThirteenGlobalsAndOnePageOfTwentyFour)
     const VX::HWL2::AssignmentMap* page = map.getPageSet().getPageAtIndex(0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getAssignmentCount(), 24u);
+    EXPECT_EQ(page->getPageName(), "Page 1");
+    EXPECT_EQ(map.getMapName(), "Template 1");
     for (unsigned k = 1; k <= 8; ++k)
     {
         SCOPED_TRACE(k);

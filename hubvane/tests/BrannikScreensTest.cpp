@@ -1,11 +1,15 @@
 // The Brannik's picture font and list drawing, checked on the pixels they leave in a picture.
 #include "vx/hwl2/brannik/DisplayDrawer.h"
 #include "vx/hwl2/brannik/PictureFont.h"
+#include "vx/hwl2/testing/TestResources.h"
 #include "vx/uia/Picture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace BrannikScreensTests
 {
@@ -118,6 +122,73 @@ TEST(BrannikPictureFontTest, AProportionalSheetWithoutMarkersIsOneGlyph)
     font.renderText(screen, {0, 0, 10, 10}, std::string("\x05\x06"), kWhite, PictureFont::eAlignLeft);
     EXPECT_EQ(screen.getPixelUC(0, 1), kWhite);
     EXPECT_EQ(screen.getPixelUC(1, 5), kWhite);
+}
+
+/// The lit pixels of a picture.
+std::size_t litPixels(const VX::UIA::Picture& picture)
+{
+    std::size_t lit = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            lit += picture.getPixelUC(x, y) == kWhite ? 1 : 0;
+    return lit;
+}
+
+/// Loads the sheet the build made for the resource `id` into the font.
+::testing::AssertionResult loadBuiltFont(PictureFont& font, unsigned id)
+{
+    std::ifstream file(std::string(VX_HUBVANE_RESOURCE_DIR) + "/res/PFnt/" + std::to_string(id),
+                       std::ios::binary);
+    if (!file.good())
+        return ::testing::AssertionFailure() << "the build made no sheet " << id;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    VX::HWL2::TESTING::TestResources resources;
+    resources.add("PFnt", id, bytes);
+    if (!font.create(id, false))
+        return ::testing::AssertionFailure() << "sheet " << id << " does not load";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(BrannikPictureFontTest, TheBuildsSheetsAreProportionalLatin1Fonts)
+{
+    struct Case
+    {
+        unsigned nId;
+        int nGlyphHeight;
+    };
+    for (const Case& c :
+         {Case{DisplayDrawer::s_nFontResource, 11}, Case{DisplayDrawer::s_nBigFontResource, 16}})
+    {
+        SCOPED_TRACE(c.nId);
+        PictureFont font;
+        ASSERT_TRUE(loadBuiltFont(font, c.nId));
+        EXPECT_EQ(font.getGlyphHeight(), c.nGlyphHeight);
+        // The glyphs tile the sheet in code order, each at least one column wide.
+        for (unsigned code = 0; code < 255; ++code)
+        {
+            ASSERT_GE(font.getGlyphWidth(code), 1) << code;
+            ASSERT_EQ(font.getGlyphX(code + 1), font.getGlyphX(code) + font.getGlyphWidth(code)) << code;
+        }
+        EXPECT_EQ(font.getGlyphX(255) + font.getGlyphWidth(255), font.getWidth());
+        EXPECT_GT(font.getGlyphWidth('W'), font.getGlyphWidth('i'));
+
+        VX::UIA::Picture screen;
+        for (const char* text : {"A", "\xC3\xA9", "?"})
+        {
+            screen.setSize(32, 20);
+            screen.clear(kInk);
+            font.renderText(screen, {0, 0, 32, 20}, std::string(text), kWhite, PictureFont::eAlignLeft);
+            EXPECT_GT(litPixels(screen), 4u) << text;
+        }
+        screen.clear(kInk);
+        font.renderText(screen, {0, 0, 32, 20}, std::string(" "), kWhite, PictureFont::eAlignLeft);
+        EXPECT_EQ(litPixels(screen), 0u) << "a space has no ink";
+    }
+    // The instance list's header fits left of its divider at x 96, in rows of 12 pixels.
+    PictureFont text;
+    ASSERT_TRUE(loadBuiltFont(text, DisplayDrawer::s_nFontResource));
+    EXPECT_LE(2 + text.getStringWidth("BRANNIK INSTANCES", 100), 96);
+    EXPECT_LE(text.getGlyphHeight(), 12);
 }
 
 TEST(BrannikDisplayDrawerTest, ListsScrollToTheCursorAndShowABarFromFiveEntries)

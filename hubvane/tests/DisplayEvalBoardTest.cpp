@@ -11,6 +11,7 @@
 #include "vx/hwl2/server/DeckoraTrelkinM4.h"
 #include "vx/hwl2/server/DeckoraTrelkinR5.h"
 #include "vx/hwl2/server/GrovelleController.h"
+#include "vx/hwl2/server/GrovelleZentro.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 
@@ -228,7 +229,10 @@ TEST_F(ModelControllersTest, TheServiceMakesItsModelServersAndNothingForModelsWi
     EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::GrovelleController>(
                   VX::HBV1::makeModelController("Grovelle Controller")),
               nullptr);
-    EXPECT_EQ(VX::HBV1::makeModelController("Grovelle Zentro"), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<VX::HWL2::SERVER::GrovelleZentro>(
+                  VX::HBV1::makeModelController("Grovelle Zentro")),
+              nullptr);
+    EXPECT_EQ(VX::HBV1::makeModelController("No Such Model"), nullptr);
     // The HID groove boxes' class names, the device names their servers give themselves, and their three
     // built-in clients.
     for (const auto& names :

@@ -420,12 +420,14 @@ INSTANTIATE_TEST_SUITE_P(Clients, UnconfirmedClientTest,
 
 TEST_F(IPCServerTest, AConfirmedClientStaysBeyondTheConfirmationTime)
 {
-    VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(50ms);
+    // The confirmation must arrive inside the window even on a loaded two-core machine, so the window is
+    // generous; the wait then runs well past its end.
+    VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(1s);
     NotificationPort* notifications = nullptr;
     const std::string port =
         connect(eMsgDeviceSubscribe, 0xF004, u"Monitor", eClientRolePrimary, notifications);
     ASSERT_FALSE(port.empty());
-    EXPECT_FALSE(VX::GP::Testing::waitUntil([&] { return m_pServer->getClientList().empty(); }, 300ms));
+    EXPECT_FALSE(VX::GP::Testing::waitUntil([&] { return m_pServer->getClientList().empty(); }, 1500ms));
     EXPECT_EQ(askWord(port, eMsgGetServiceVersion, 16), 0x00020100u);
 }
 

@@ -5,6 +5,7 @@
 #include "vx/hwl2/testing/JackServer.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace ModelEndToEndTests
@@ -148,6 +149,22 @@ protected:
             return {};
         }
         return answer.substr(3);
+    }
+    /// Connects a JACK client "Host" to both directions of a port named `name` without suffixes.
+    bool connectHostToBarePort(const std::string& name)
+    {
+        m_pHost = std::make_unique<JackMIDIClient>("Host");
+        if (!m_pHost->isOpen() ||
+            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(":" + name).size() == 2; }))
+            return false;
+        bool in = false;
+        bool out = false;
+        for (const std::string& port : m_pHost->findPorts(":" + name))
+        {
+            in = m_pHost->connect(port, m_pHost->getInputName()) || in;
+            out = m_pHost->connect(m_pHost->getOutputName(), port) || out;
+        }
+        return in && out;
     }
     /// The user's preferences of the service, written before it starts: each key an integer.
     void writePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)
@@ -360,16 +377,26 @@ struct tLegacyCase
     const char* szSpec;
     Bytes aPressed;
     Bytes aMidi;
+    /// Pressed and released before: the Brannik's switch 4, which takes a device without application to
+    /// MIDI mode (none when empty).
+    Bytes aFirst;
 };
 
 const tLegacyCase s_arrLegacyCases[] = {
     // "Right" is switch 0 of the Audio Trelkin 1, which always starts in MIDI mode.
-    {"Audio Trelkin 1", 0x0815, "0100040400000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x50, 0x7F}},
+    {"Audio Trelkin 1", 0x0815, "0100040400000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x50, 0x7F}, {}},
     // "Fsw5" is switch 0 of the Pedalwyn 3 (started in MIDI mode by its key).
-    {"Pedalwyn 3", 0x1940, "0003103000000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x4C, 0x7F}},
-    {"Pedalwyn 2", 0x1969, "0003080800000000", {}, {}},
-    {"Brannik 1", 0x4711, "0803202000000000", {}, {}},
-    {"Brannik 2", 0x4712, "0804202000000000", {}, {}},
+    {"Pedalwyn 3", 0x1940, "0003103000000000", {0x01, 0, 0, 0, 0, 0, 0, 0}, {0xB0, 0x4C, 0x7F}, {}},
+    {"Pedalwyn 2", 0x1969, "0003080800000000", {}, {}, {}},
+    // "Control" is switch 2 of the Brannik, a navigation switch that plays its template MIDI on the mapping
+    // screen.
+    {"Brannik 1",
+     0x4711,
+     "0803202000000000",
+     {0x04, 0, 0, 0, 0, 0, 0, 0},
+     {0xB0, 0x55, 0x7F},
+     {0x10, 0, 0, 0, 0, 0, 0, 0}},
+    {"Brannik 2", 0x4712, "0804202000000000", {}, {}, {}},
 };
 
 TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates)
@@ -398,6 +425,23 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
         { return channel().request("fx2-input " + handle + " digital " + hex(bytes)) == "ok"; };
         ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed(Bytes(8, 0)); }, 10s))
             << service().errorOutput();
+        if (!c.aFirst.empty())
+        {
+            ASSERT_TRUE(feed(c.aFirst));
+            // The Brannik's map handler has the device once it lights switch 4's LED (27).
+            const std::string command = "fx2-outputs " + handle + " analog";
+            EXPECT_TRUE(VX::GP::Testing::waitUntil(
+                [&]
+                {
+                    const std::string answer = channel().request(command);
+                    const std::string last = answer.substr(answer.rfind(' ') + 1);
+                    return last.size() == 64 && last.substr(2 * 27, 2) == "3f";
+                },
+                10s))
+                << channel().request(command) << "\n"
+                << service().errorOutput();
+            ASSERT_TRUE(feed(Bytes(8, 0)));
+        }
         ASSERT_TRUE(feed(c.aPressed));
         EXPECT_TRUE(deviceMidiOutReceived(handle, c.aMidi));
     }
@@ -819,6 +863,74 @@ TEST_F(ModelDeviceFileTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
+/// Input report 1 of a Zentro with these switches down.
+std::string zentroReport(std::initializer_list<unsigned> switches)
+{
+    Bytes report(17, 0);
+    report[0] = 1;
+    for (unsigned s : switches)
+        report[2 + s / 8] |= std::uint8_t(1u << (s % 8));
+    return hex(report);
+}
+
+TEST_F(ModelEndToEndTest, TwoZentrosGetThePortsOfTheirIDsAndUnitTwoPlaysOnItsChannel)
+{
+    ASSERT_TRUE(start());
+    Subscriber subscriber(0x1500);
+    ASSERT_TRUE(subscriber.open());
+    std::string handles[2];
+    const std::uint8_t ids[2] = {0, 2};
+    for (int u = 0; u < 2; ++u)
+    {
+        // The flash block: header 0x15000001 (little-endian), then the unit's device ID.
+        Bytes flash(32, 0xFF);
+        flash[0] = 0x01;
+        flash[1] = flash[2] = 0x00;
+        flash[3] = 0x15;
+        flash[4] = ids[u];
+        const std::string answer =
+            channel().request("plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                              " product=" + std::to_string(0x1500) + " serial=ZEN" + std::to_string(ids[u]) +
+                              " feature=0xD0:" + hex(flash));
+        ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        handles[u] = answer.substr(3);
+    }
+    const auto received = subscriber.port().waitFor(2);
+    ASSERT_EQ(received.size(), 2u) << service().errorOutput();
+    std::set<std::u16string> serials;
+    for (const auto& arrival : received)
+    {
+        EXPECT_EQ(arrival.nCode, eMsgDeviceArrived);
+        EXPECT_EQ(arrival.nWord20, 0x1500u);
+        serials.insert(arrival.strText);
+    }
+    EXPECT_EQ(serials, (std::set<std::u16string>{u"ZEN0", u"ZEN2"}));
+
+    JackMIDIClient probe("Probe");
+    ASSERT_TRUE(probe.isOpen());
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            return probe.findPorts(":Grovelle Zentro - 1 Input").size() == 1 &&
+                   probe.findPorts(":Grovelle Zentro - 1 Output").size() == 1 &&
+                   probe.findPorts(":Grovelle Zentro - 3").size() == 2;
+        }))
+        << service().errorOutput();
+    EXPECT_TRUE(probe.findPorts(":Grovelle Zentro - 3 Input").empty()) << "unit 2's port has no suffixes";
+
+    ASSERT_TRUE(connectHostToBarePort("Grovelle Zentro - 3")) << service().errorOutput();
+    auto feed = [&](std::initializer_list<unsigned> switches)
+    { return channel().request("input " + handles[1] + " " + zentroReport(switches)) == "ok"; };
+    // The first input is taken as the state; "BtnScene1" (switch 1) selects a matrix page and sends nothing,
+    // "BtnArrange" (switch 0) sends its controller on the unit's channel 3.
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed({}); }, 10s)) << service().errorOutput();
+    for (const auto& step : {std::initializer_list<unsigned>{1}, {}, {0}, {}})
+        ASSERT_TRUE(feed(step));
+    ASSERT_TRUE(hostReceived({0xB2, 0x10, 0x00}, 10s)) << service().errorOutput();
+    EXPECT_EQ(m_pHost->getEvents(), (std::vector<Bytes>{{0xB2, 0x10, 0x7F}, {0xB2, 0x10, 0x00}}));
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
 /// Sonavex Trelkin keyboards: the service configures them from their template and names each keyboard's
 /// DAW port after the device ID in its flash.
 class KeyboardEndToEndTest : public ModelEndToEndTest
@@ -859,21 +971,7 @@ protected:
         return reports;
     }
     /// Connects the JACK client "Host" to the keyboard's DAW port `name`, both ways.
-    bool connectHost(const std::string& name)
-    {
-        m_pHost = std::make_unique<JackMIDIClient>("Host");
-        if (!m_pHost->isOpen() ||
-            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(":" + name).size() == 2; }))
-            return false;
-        bool in = false;
-        bool out = false;
-        for (const std::string& port : m_pHost->findPorts(":" + name))
-        {
-            in = m_pHost->connect(port, m_pHost->getInputName()) || in;
-            out = m_pHost->connect(m_pHost->getOutputName(), port) || out;
-        }
-        return in && out;
-    }
+    bool connectHost(const std::string& name) { return connectHostToBarePort(name); }
     /// Input report 1 of a keyboard: the switches held, root key 48.
     static std::string keyboardReport(std::initializer_list<unsigned> switches)
     {

@@ -122,4 +122,9 @@ bool DisplayDrawer::drawTo(Interfaces::LCDDisplay* display, bool full)
     return display->drawDisplay(0, m_aPicture, s_nDrawerPagedFormat, full ? nullptr : &rect);
 }
 
+bool DisplayDrawer::screenShot(bool full)
+{
+    return saveScreenshotPicture(full ? m_aShadow : m_aPicture, false);
+}
+
 } // namespace VX::HWL2::BRANNIK

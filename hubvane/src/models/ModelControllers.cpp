@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/maps/AudioTrelkin1Map.h"
+#include "vx/hwl2/maps/BrannikMapHandler.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
@@ -16,6 +17,7 @@
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMK2MapHandler.h"
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMapHandler.h"
 #include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
+#include "vx/hwl2/maps/Grovelle/ZentroMapHandler.h"
 #include "vx/hwl2/maps/RiffantaMap.h"
 #include "vx/hwl2/server/AudioTrelkin1.h"
 #include "vx/hwl2/server/BrannikController.h"
@@ -37,6 +39,7 @@
 #include "vx/hwl2/server/GrovelleHalvarInstanceModeHandler.h"
 #include "vx/hwl2/server/GrovellePipsa.h"
 #include "vx/hwl2/server/InstanceModeClient.h"
+#include "vx/hwl2/server/GrovelleZentro.h"
 #include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
@@ -93,6 +96,12 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
             [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Deckora::TrelkinK2::MapHandler>(controller, id); });
     }
+    if (className == "Grovelle Zentro")
+    {
+        return std::make_shared<HWL2::SERVER::GrovelleZentro>(
+            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::GrovelleZentro::MapHandler>(controller, id); });
+    }
     // The decks run their own templates (unit 0).
     if (className == "Deckora Trelkin R3 MK2")
         return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3MK2>(
@@ -119,10 +128,12 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::SonavexTrelkin>();
     if (className == "Brannik Controller 1")
         return std::make_shared<HWL2::SERVER::Brannik1Trelkin>(
-            HWL2::SERVER::Brannik1Trelkin::tMapHandlerMaker());
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::BRANNIK::Brannik1MapHandler>(controller); });
     if (className == "Brannik Controller 2")
         return std::make_shared<HWL2::SERVER::Brannik2Trelkin>(
-            HWL2::SERVER::Brannik2Trelkin::tMapHandlerMaker());
+            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+            { return std::make_unique<HWL2::BRANNIK::Brannik2MapHandler>(controller); });
     if (className == "Pedalwyn 2")
         return std::make_shared<HWL2::SERVER::Pedalwyn2>();
     if (className == "Pedalwyn 3")

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the models that run up to four units at once (P4, K2, K2 MK2) keep alike: the unit's device ID,
-// stored in the device's flash, names its preference keys, its virtual MIDI port and its map handler.
+// What the models that run up to four units at once (P4, K2, K2 MK2, Zentro) keep alike: the unit's device
+// ID, stored in the device's flash, names its preference keys, its virtual MIDI port and its map handler.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -10,9 +10,11 @@
 namespace VX::HWL2::SERVER
 {
 
-HIDUserDataBlock::HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName)
-    : m_nProductId(productId), m_strGroup("HWL.Server.UserData." + modelName),
-      m_strAlwaysGroup("+HWL.Server.UserData." + modelName), m_vecStored(size, 0xFF)
+HIDUserDataBlock::HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName,
+                                   bool traceReadFailures)
+    : m_nProductId(productId), m_bTraceReadFailures(traceReadFailures),
+      m_strGroup("HWL.Server.UserData." + modelName), m_strAlwaysGroup("+HWL.Server.UserData." + modelName),
+      m_vecStored(size, 0xFF)
 {
 }
 
@@ -26,7 +28,8 @@ HIDUserDataBlock::eReadResult HIDUserDataBlock::read(HIDController& controller,
         HIDReport report(s_nReportSize, std::uint8_t(s_nFirstReportId + r));
         if (!controller.getHIDFeatureReport(report) || report.getLength() != s_nReportSize)
         {
-            HBV1::DETAIL::trace(m_strAlwaysGroup.c_str(), "Error reading user data from device");
+            if (m_bTraceReadFailures)
+                HBV1::DETAIL::trace(m_strAlwaysGroup.c_str(), "Error reading user data from device");
             return eReadFailed;
         }
         if (r == 0 && report.getPayload()[0] == 0xFF && report.getPayload()[1] == 0xFF)

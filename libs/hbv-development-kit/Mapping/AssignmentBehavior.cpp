@@ -391,7 +391,8 @@ void Assignment::onFocusLost(EventList& out)
             setPadValue(0.0f, out);
         break;
     case IA::ePadTrigger:
-        if (getButtonBehavior() == IB::eGate)
+        // Only a pad that is down has a note to end; a page change must not send one for every pad.
+        if (getButtonBehavior() == IB::eGate && m_fValue > 0.0f)
             onPadUp(out);
         break;
     case IA::eButton:

@@ -55,6 +55,27 @@ void MapHandler::selectDeviceSection(unsigned section)
     }
 }
 
+void MapHandler::recordPendingCause(std::uint32_t cause)
+{
+    if (cause < 1 || cause > 5)
+        return;
+    std::uint32_t pending = m_nModificationState.load();
+    while (!(pending >= 1 && pending <= 5) && !m_nModificationState.compare_exchange_weak(pending, cause))
+    {
+    }
+}
+
+void MapHandler::changeUnit(std::atomic<unsigned>& unit, unsigned id)
+{
+    if (id == unit.load())
+        return;
+    {
+        tAutoLock lock(*this, eLockWrite);
+        unit.store(id);
+    }
+    loadDefaultConfiguration();
+}
+
 bool MapHandler::getPagesOfTypeEnabled(unsigned set) const
 {
     tAutoLock lock(*this, eLockRead);

@@ -16,13 +16,57 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <sstream>
+
+#if defined(__SANITIZE_THREAD__)
+#define VX_HWL2_CONFIG_IO_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VX_HWL2_CONFIG_IO_TSAN 1
+#endif
+#endif
+#ifdef VX_HWL2_CONFIG_IO_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace VX::HWL2
 {
 
 namespace
 {
+
+/// The configuration I/O mutex taken with a time-out. libstdc++ takes it through pthread_mutex_clocklock,
+/// which ThreadSanitizer does not see: under it the hold is announced, so that what the mutex guards (the
+/// file stamps and the merge base) counts as ordered between the threads that take it, as it is.
+class tTimedConfigIOLock
+{
+public:
+    tTimedConfigIOLock(std::timed_mutex& mutex, std::chrono::milliseconds budget) : m_aLock(mutex, budget)
+    {
+#ifdef VX_HWL2_CONFIG_IO_TSAN
+        if (m_aLock.owns_lock())
+            __tsan_acquire(&mutex);
+#endif
+    }
+    ~tTimedConfigIOLock()
+    {
+#ifdef VX_HWL2_CONFIG_IO_TSAN
+        if (m_aLock.owns_lock())
+            __tsan_release(m_aLock.mutex());
+#endif
+    }
+    tTimedConfigIOLock(const tTimedConfigIOLock&) = delete;
+    tTimedConfigIOLock& operator=(const tTimedConfigIOLock&) = delete;
+
+    bool owns_lock() const
+    {
+        return m_aLock.owns_lock();
+    }
+
+private:
+    std::unique_lock<std::timed_mutex> m_aLock;
+};
 
 constexpr const char* kRootElement = "vx-controller-midi-map";
 
@@ -265,8 +309,7 @@ bool MapHandler::loadDefaultConfiguration()
     }
     waitForFileIOIfConfigurationFileLocked(name);
 
-    std::unique_lock<std::timed_mutex> io(m_mtxConfigIO,
-                                          std::chrono::milliseconds(ConfigurationLock::getWaitBudgetMs()));
+    tTimedConfigIOLock io(m_mtxConfigIO, std::chrono::milliseconds(ConfigurationLock::getWaitBudgetMs()));
     if (!io.owns_lock())
     {
         traceHandlerConfig("configuration file busy in this program; not loaded: " + name.getPosixPath());
@@ -311,8 +354,8 @@ void MapHandler::syncDefaultConfiguration()
         waitForFileIOIfConfigurationFileLocked(name);
         bool unchanged = false;
         {
-            std::unique_lock<std::timed_mutex> io(
-                m_mtxConfigIO, std::chrono::milliseconds(ConfigurationLock::getWaitBudgetMs()));
+            tTimedConfigIOLock io(m_mtxConfigIO,
+                                  std::chrono::milliseconds(ConfigurationLock::getWaitBudgetMs()));
             unchanged = io.owns_lock() && m_aConfigFileStamp.sameVersionAs(ConfigurationFile::getStamp(name));
         }
         if (unchanged)
@@ -358,7 +401,7 @@ void MapHandler::saveDefaultConfiguration() const
         return;
     }
     const unsigned budget = ConfigurationLock::getWaitBudgetMs();
-    std::unique_lock<std::timed_mutex> io(m_mtxConfigIO, std::chrono::milliseconds(budget));
+    tTimedConfigIOLock io(m_mtxConfigIO, std::chrono::milliseconds(budget));
     ConfigurationLock lock;
     if (!io.owns_lock() || !lock.acquire(name, budget))
     {

@@ -176,16 +176,6 @@ void MapHandlerUT::feedData(eScreen screen)
     attachDataUnlocked(screen);
 }
 
-void MapHandlerUT::recordPendingCause(std::uint32_t cause)
-{
-    if (cause < 1 || cause > 5)
-        return;
-    std::uint32_t pending = m_nModificationState.load();
-    while (!(pending >= 1 && pending <= 5) && !m_nModificationState.compare_exchange_weak(pending, cause))
-    {
-    }
-}
-
 void MapHandlerUT::updateController(const tUpdateData& data)
 {
     recordPendingCause(data.m_eCause);

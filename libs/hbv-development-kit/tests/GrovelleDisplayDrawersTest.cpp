@@ -75,13 +75,14 @@ TEST(GrovelleDisplayDrawersTest, HalvarDrawerSendsEachChangedDisplayAgainstWhatI
     Halvar::DisplayDrawer drawer;
     FakeLCDDisplay lcd(2, VX::HWL2::Display::eDataFormatCompressedRGB565);
     drawer.renderBackground(36);
+    ASSERT_EQ(Halvar::DisplayDrawer::s_nBackground, 0xFF131313u);
+    // Rows 0 to 35 black, every row below the background, across the whole width.
     for (std::uint32_t display : {0u, 1u})
-    {
-        EXPECT_EQ(drawer.getScreenPicture(display).getPixelUC(479, 35), kBlack);
-        EXPECT_EQ(drawer.getScreenPicture(display).getPixelUC(0, 36), Halvar::DisplayDrawer::s_nBackground);
-        EXPECT_EQ(drawer.getScreenPicture(display).getPixelUC(479, 271),
-                  Halvar::DisplayDrawer::s_nBackground);
-    }
+        for (int y = 0; y < 272; ++y)
+            for (int x : {0, 240, 479})
+                ASSERT_EQ(drawer.getScreenPicture(display).getPixelUC(x, y),
+                          y < 36 ? kBlack : Halvar::DisplayDrawer::s_nBackground)
+                    << display << " " << x << " " << y;
     drawer.drawTo(lcd, true);
     drawer.getScreenPicture(1).setPixelUC(100, 200, 0xFF3A88FF);
     drawer.drawTo(lcd, false);

@@ -208,6 +208,32 @@ TEST_F(GrovelleHalvarDrawerTest, SettingBoxesAreNarrowerForCentredText)
     EXPECT_GT(countNear(picture(), {x, 221, x + 110, 237}, kGrey), 5u);
 }
 
+TEST_F(GrovelleHalvarDrawerTest, SettingBoxesAre89PixelsCentredAnd93Aligned)
+{
+    // Each box starts 13 pixels into its column: a left-aligned "8" starts there, a right-aligned one ends
+    // at the aligned box's right edge, and a centred one sits on the centred box's middle.
+    const int x = DisplayDrawer::areaPos[1];
+    const Rect valueRow{x, 244, x + 120, 272};
+    auto inkOf = [&](Font::eAlignment alignment)
+    {
+        picture().clear(kPaper);
+        drawer().renderSetting(picture(), 1, nullptr, "8", 0, alignment, 0xFFFFFFFF);
+        return inkBounds(picture(), valueRow, kPaper);
+    };
+    const Rect left = inkOf(Font::eAlignLeft);
+    const Rect right = inkOf(Font::eAlignRight);
+    const Rect centred = inkOf(Font::eAlignCenter);
+    ASSERT_LT(left.x1, left.x2);
+    const int bearing = left.x1 - (x + 13);
+    EXPECT_GE(bearing, 0);
+    EXPECT_LE(bearing, 3);
+    // The glyph's ink is as far from the advance's right end as from its left: the right box edge.
+    EXPECT_NEAR(right.x2 + bearing - (x + 13), 93, 1);
+    // Twice the distance from the box's left edge to the glyph's middle.
+    EXPECT_NEAR(centred.x1 + centred.x2 - 2 * (x + 13), 89, 1);
+    EXPECT_EQ(left.getWidth(), centred.getWidth());
+}
+
 TEST_F(GrovelleHalvarDrawerTest, HighlightedLinesNarrowTheirBoxesAndShowTheMarkers)
 {
     struct tCase

@@ -114,9 +114,8 @@ TEST_F(GrovelleHalvarMapHandlerTest, GroupButtonCSelectsItsPageOrSendsItsMidi)
 {
     click(20); // "ButtonGroupC"
     EXPECT_EQ(handler().currentMap().getCurrentPageIndex(1, 0), 2u);
-    // The old page's gate pads are released (note offs); the button itself sends nothing.
-    for (const MIDI::Event& e : sentEvents())
-        EXPECT_EQ(e.status & 0xF0, 0x90);
+    // No pad of the old page was down: nothing to release, and the button itself sends nothing.
+    EXPECT_TRUE(sentEvents().empty());
 
     keepPages(1, 2);
     handler().refresh();

@@ -1,6 +1,7 @@
 #include "vx/hwl2/maps/FactoryMapContent.h"
 
 #include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/MidiEvent.h"
 #include "vx/hwl2/XMLUtil.h"
 
 #include <pugixml.hpp>
@@ -39,6 +40,48 @@ void writeFactoryContent(const ControllerMap& map, pugi::xml_node& node, bool wi
     map.AssignmentMap::write(node, withLiveState);
     for (const AssignmentMapCollBase* pages : pageSets)
         pages->write(node, withLiveState);
+}
+
+Assignment* findAssignmentByName(const ControllerMap& map, const std::string& name,
+                                 std::initializer_list<const AssignmentMapCollBase*> pageSets)
+{
+    if (Assignment* a = map.AssignmentMap::getAssignmentByName(name))
+        return a;
+    for (const AssignmentMapCollBase* pages : pageSets)
+        if (const AssignmentMap* page = pages->getCurrentPage())
+            if (Assignment* a = page->getAssignmentByName(name))
+                return a;
+    return nullptr;
+}
+
+Assignment* findAssignmentByID(const ControllerMap& map, unsigned controlId,
+                               std::initializer_list<const AssignmentMapCollBase*> pageSets)
+{
+    if (Assignment* a = map.AssignmentMap::getAssignmentByID(controlId))
+        return a;
+    for (const AssignmentMapCollBase* pages : pageSets)
+        if (const AssignmentMap* page = pages->getCurrentPage())
+            if (Assignment* a = page->getAssignmentByID(controlId))
+                return a;
+    return nullptr;
+}
+
+bool offerMIDIEvents(ControllerMap& map, const std::vector<MIDI::Event>& events, bool echo,
+                     std::initializer_list<AssignmentMapCollBase*> pageSets)
+{
+    bool changed = map.AssignmentMap::onMIDIEvents(events, echo);
+    for (AssignmentMapCollBase* pages : pageSets)
+        changed = pages->onMIDIEvents(events, echo) || changed;
+    return changed;
+}
+
+void collectFocusLost(const ControllerMap& map, std::vector<MIDI::Event>& out,
+                      std::initializer_list<const AssignmentMapCollBase*> pageSets)
+{
+    map.AssignmentMap::onFocusLost(out);
+    for (const AssignmentMapCollBase* pages : pageSets)
+        if (const AssignmentMap* page = pages->getCurrentPage())
+            page->onFocusLost(out);
 }
 
 } // namespace VX::HWL2::Maps

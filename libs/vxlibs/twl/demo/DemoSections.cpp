@@ -23,6 +23,7 @@ void buildDemoTree(Widget& root, const GP::Rect& rootRect)
     addControlsSection(root, rootRect);
     addTextEditsSection(root, rootRect);
     addSlidersSection(root, rootRect);
+    addProgressSection(root, rootRect);
 }
 
 } // namespace VX::TWL::Demo

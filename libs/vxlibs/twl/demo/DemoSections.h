@@ -23,6 +23,8 @@ void addControlsSection(Widget& root, const GP::Rect& rootRect);
 void addTextEditsSection(Widget& root, const GP::Rect& rootRect);
 /// Slider, scroll bar, splitter and box dragger (DemoSliders.cpp).
 void addSlidersSection(Widget& root, const GP::Rect& rootRect);
+/// A multi-line label, and a Dragger driving a progress bar (DemoProgress.cpp).
+void addProgressSection(Widget& root, const GP::Rect& rootRect);
 
 /// Every section under the root.
 void buildDemoTree(Widget& root, const GP::Rect& rootRect);

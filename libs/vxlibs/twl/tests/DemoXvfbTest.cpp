@@ -324,3 +324,50 @@ TEST(TwlDemo, SliderThumbDraggedByThePointerCarriesTheValue)
 }
 
 } // namespace DemoXvfbTests
+
+#include "DemoProgressLayout.h"
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+constexpr std::uint32_t s_nMultilineLabel = 0xF0F0E8;
+constexpr std::uint32_t s_nDragger = 0xC8B078;
+constexpr std::uint32_t s_nProgressBar = 0x303030;
+constexpr std::uint32_t s_nProgressIndicator = 0x00A0E0;
+
+} // namespace
+
+TEST(TwlDemo, DraggingTheValueFillsTheProgressBar)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo;
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+    const Point label{s_rectMultilineLabel.x2 - 3, s_rectMultilineLabel.y2 - 3};
+    const Point dragger{centreOf(s_rectProgressDragger).x, s_rectProgressDragger.y1 + 2};
+    const int barY = centreOf(s_rectProgressBar).y;
+    const Point barStart{s_rectProgressBar.x1 + s_nProgressBarMargin + 10, barY};
+    const Point barEnd{s_rectProgressBar.x2 - s_nProgressBarMargin - 3, barY};
+    // The pointer away from the section: an earlier test may have left it over the Dragger.
+    const Point away = onScreen(Point{s_rectProgressSection.x1 + 2, s_rectProgressSection.y2 - 2});
+    xdotool({"mousemove", std::to_string(away.x), std::to_string(away.y)});
+    ASSERT_TRUE(waitForColour(label, s_nMultilineLabel, s_nStartTime)) << "the label shows " << seen(label);
+    EXPECT_TRUE(waitForColour(dragger, s_nDragger, s_nChangeTime)) << seen(dragger);
+    EXPECT_EQ(screenPixel(onScreen(barStart)), s_nProgressBar) << "empty at 0: " << seen(barStart);
+
+    // Rightwards grows the value: 30 pixels are 30 %, then 100 pixels more the whole range.
+    const Point from = onScreen(centreOf(s_rectProgressDragger));
+    xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+    xdotool({"mousemove", std::to_string(from.x + 15), std::to_string(from.y)});
+    xdotool({"mousemove", std::to_string(from.x + 30), std::to_string(from.y)});
+    EXPECT_TRUE(waitForColour(barStart, s_nProgressIndicator, s_nChangeTime)) << "30 %: " << seen(barStart);
+    EXPECT_EQ(screenPixel(onScreen(barEnd)), s_nProgressBar) << "30 %: " << seen(barEnd);
+    xdotool({"mousemove", std::to_string(from.x + 130), std::to_string(from.y), "mouseup", "1"});
+    EXPECT_TRUE(waitForColour(barEnd, s_nProgressIndicator, s_nChangeTime)) << "100 %: " << seen(barEnd);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests

@@ -48,6 +48,8 @@ public:
     /// The whole picture, or the rectangle that differs from what the display shows (nothing when none
     /// does); the display's answer, true when nothing was to be sent.
     bool drawTo(Interfaces::LCDDisplay* display, bool full);
+    /// Saves what the display shows (`full`) or the picture being drawn as a screenshot.
+    bool screenShot(bool full);
 
     UIA::Picture& getPicture() { return m_aPicture; }
     const UIA::Picture& getShownPicture() const { return m_aShadow; }

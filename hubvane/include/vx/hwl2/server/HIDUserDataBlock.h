@@ -34,7 +34,9 @@ public:
     static constexpr std::uint8_t s_nFirstReportId = 208;
     static constexpr std::uint32_t s_nReportSize = 32;
 
-    HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName);
+    /// `traceReadFailures` false: a report that cannot be read ends the read without a trace.
+    HIDUserDataBlock(std::uint32_t size, std::uint16_t productId, const std::string& modelName,
+                     bool traceReadFailures = true);
 
     /// Reads every report in ascending id order; `block` gets the block when it is valid.
     eReadResult read(HIDController& controller, std::vector<std::uint8_t>& block);
@@ -57,6 +59,7 @@ public:
 
 private:
     const std::uint16_t m_nProductId;
+    const bool m_bTraceReadFailures;
     const std::string m_strGroup;
     const std::string m_strAlwaysGroup;
     std::vector<std::uint8_t> m_vecStored;

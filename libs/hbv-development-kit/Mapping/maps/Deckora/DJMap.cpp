@@ -71,14 +71,7 @@ void onSingleSetFocusLost(const ControllerMap& map, const AssignmentMapCollBase&
 
 Interfaces::LEDs* DJMapHandler::beginLEDUpdate(const tUpdateData& data)
 {
-    const std::uint32_t cause = data.m_eCause;
-    if (cause >= 1 && cause <= 5)
-    {
-        std::uint32_t pending = m_nModificationState.load();
-        while (!(pending >= 1 && pending <= 5) && !m_nModificationState.compare_exchange_weak(pending, cause))
-        {
-        }
-    }
+    recordPendingCause(data.m_eCause);
     if (isDisconnecting() || !isDevicePresent() || m_pController == nullptr)
         return nullptr;
     return m_pController;
@@ -99,13 +92,7 @@ UnitMapHandler::UnitMapHandler(const char* typeName, ControllerMap* firstTemplat
 
 void UnitMapHandler::setDeviceID(unsigned id)
 {
-    if (id == m_nDeviceID.load())
-        return;
-    {
-        tAutoLock lock(*this, eLockWrite);
-        m_nDeviceID.store(id);
-    }
-    loadDefaultConfiguration();
+    changeUnit(m_nDeviceID, id);
 }
 
 } // namespace VX::HWL2::Deckora::DETAIL

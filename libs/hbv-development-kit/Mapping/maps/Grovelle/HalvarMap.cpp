@@ -163,24 +163,12 @@ const AssignmentMapCollBase* Map::pageSet(unsigned set) const
 
 Assignment* Map::getAssignmentByName(const std::string& name) const
 {
-    if (Assignment* a = AssignmentMap::getAssignmentByName(name))
-        return a;
-    for (unsigned set = 0; set < 4; ++set)
-        if (const AssignmentMap* page = pageSet(set)->getCurrentPage())
-            if (Assignment* a = page->getAssignmentByName(name))
-                return a;
-    return nullptr;
+    return Maps::findAssignmentByName(*this, name, {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
 }
 
 Assignment* Map::getAssignmentByID(unsigned controlId) const
 {
-    if (Assignment* a = AssignmentMap::getAssignmentByID(controlId))
-        return a;
-    for (unsigned set = 0; set < 4; ++set)
-        if (const AssignmentMap* page = pageSet(set)->getCurrentPage())
-            if (Assignment* a = page->getAssignmentByID(controlId))
-                return a;
-    return nullptr;
+    return Maps::findAssignmentByID(*this, controlId, {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
 }
 
 const AssignmentMapCollBase* Map::getPages(unsigned set, unsigned) const
@@ -222,21 +210,12 @@ void Map::setPagesOfTypeEnabled(unsigned set, bool enabled)
 
 bool Map::onMIDIEvents(const EventList& events, bool echo)
 {
-    // Every set takes the events: pages not on show keep the host's state for when they are selected.
-    bool changed = AssignmentMap::onMIDIEvents(events, echo);
-    changed = m_aKnobs.onMIDIEvents(events, echo) || changed;
-    changed = m_aGroups.onMIDIEvents(events, echo) || changed;
-    changed = m_aMasters.onMIDIEvents(events, echo) || changed;
-    changed = m_aJogwheels.onMIDIEvents(events, echo) || changed;
-    return changed;
+    return Maps::offerMIDIEvents(*this, events, echo, {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
 }
 
 void Map::onFocusLost(EventList& out) const
 {
-    AssignmentMap::onFocusLost(out);
-    for (unsigned set = 0; set < 4; ++set)
-        if (const AssignmentMap* page = pageSet(set)->getCurrentPage())
-            page->onFocusLost(out);
+    Maps::collectFocusLost(*this, out, {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
 }
 
 bool Map::getAssignmentDisplayName(std::string& name) const

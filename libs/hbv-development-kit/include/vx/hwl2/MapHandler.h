@@ -207,6 +207,11 @@ public:
     virtual bool checkAndResetMapModificationState() const;
 
 protected:
+    /// Records a change cause 1 to 5 unless one is pending, until the templates are saved.
+    void recordPendingCause(std::uint32_t cause);
+    /// For the models used with unit numbers: a new number is stored in `unit` under the write lock and
+    /// that unit's configuration is loaded after it is released; the stored number changes nothing.
+    void changeUnit(std::atomic<unsigned>& unit, unsigned id);
     /// The assignment of a control name: the template's own search, then the current page of each page
     /// set in the current device section. The caller holds the lock.
     Assignment* findAssignmentByNameUnlocked(const std::string& name) const;

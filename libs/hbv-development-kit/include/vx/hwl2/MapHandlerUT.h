@@ -65,8 +65,8 @@ public:
     eScreen getBackScreen() const { return m_eBackScreen.load(); }
 
 protected:
-    /// Records the first change cause until the templates are saved.
-    void recordPendingCause(std::uint32_t cause);
+    /// For models whose return screen must skip a screen the base made it (a list shown in passing).
+    void setReturnScreen(eScreen screen) { m_eReturnScreen.store(screen); }
 
 private:
     /// The template list as the thread takes it; the caller holds the lock.

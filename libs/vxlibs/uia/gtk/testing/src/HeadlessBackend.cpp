@@ -254,8 +254,9 @@ std::unique_ptr<DETAIL::WindowImpl> HeadlessBackend::createWindowImpl(WindowBase
 
 std::unique_ptr<DETAIL::WindowImpl>
 HeadlessBackend::createDialogImpl(Dialog& dialog, const std::shared_ptr<DETAIL::tModalState>& modal,
-                                  WindowBase* /*parent*/)
+                                  WindowBase* parent)
 {
+    m_pLastDialogParent = parent;
     return std::make_unique<HeadlessDialogImpl>(dialog, *this, modal);
 }
 

@@ -110,6 +110,8 @@ public:
     /// Without a hook a dialog waits for its own events, a timer or another thread to end it.
     void setModalHook(tModalHook hook) { m_fnModalHook = std::move(hook); }
     const tModalHook& getModalHook() const { return m_fnModalHook; }
+    /// The parent (owner) the last dialog was created with; null for none.
+    WindowBase* getLastDialogParent() const { return m_pLastDialogParent; }
 
     std::vector<DETAIL::tScreen> getScreens() const override { return m_collScreens; }
     bool getActiveScreenFrame(GP::Rect& frame) const override;
@@ -133,6 +135,7 @@ private:
     int m_nTerminateRequests = 0;
     std::vector<HeadlessWindowImpl*> m_collWindows;
     tModalHook m_fnModalHook;
+    WindowBase* m_pLastDialogParent = nullptr;
 };
 
 /// Installs a headless backend for its lifetime and puts the previous one back.
