@@ -233,6 +233,24 @@ TEST_F(ModelControllersTest, TheServiceMakesItsModelServersAndNothingForModelsWi
                   VX::HBV1::makeModelController("Grovelle Zentro")),
               nullptr);
     EXPECT_EQ(VX::HBV1::makeModelController("No Such Model"), nullptr);
+    // The HID groove boxes' class names, the device names their servers give themselves, and their three
+    // built-in clients.
+    for (const auto& names :
+         {std::pair<const char*, const char*>{"Grovelle Controller MK2", "Grovelle Controller MK2"},
+          {"Grovelle Pipsa", "Grovelle Pipsa"},
+          {"Grovelle Pipsa MK2", "Grovelle Pipsa MK2"},
+          {"Grovelle Halvar", "Grovelle Halvar Controller"}})
+    {
+        SCOPED_TRACE(names.first);
+        auto grooveBox = VX::HBV1::makeModelController(names.first);
+        ASSERT_NE(grooveBox, nullptr);
+        EXPECT_EQ(grooveBox->getDeviceName(), names.second);
+        m_pRig.reset();
+        m_pRig = std::make_unique<VX::HBV1::TESTING::HIDModelRig>();
+        rig().attach(std::move(grooveBox));
+        for (const char* client : {"MIDI Mapping", "Instance", "Sleep Mode"})
+            EXPECT_EQ(clients().countOf(client), 1u) << client;
+    }
 }
 
 } // namespace

@@ -756,6 +756,90 @@ TEST_F(DeckEndToEndTest, DecksAreAnnouncedAndPlayTheirTemplatesInMidiMode)
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
+/// A groove box served end to end: its arrival, its virtual MIDI ports, the Shift combination into MIDI
+/// mode, and "Mute" playing its template's MIDI while the template lights the device's LEDs.
+struct tGrooveBoxCase
+{
+    const char* szName;
+    std::uint16_t nProductId;
+    const char* szPort;
+    /// Input report 1 with the id byte; the switches from data byte 0.
+    std::size_t nReportSize;
+    unsigned nShift;
+    unsigned nToggle;
+    unsigned nMute;
+    Bytes aMidi;
+};
+
+Bytes grooveBoxSwitches(const tGrooveBoxCase& c, std::initializer_list<unsigned> switches)
+{
+    Bytes report(c.nReportSize, 0);
+    report[0] = 1;
+    for (unsigned s : switches)
+        report[1 + s / 8] |= std::uint8_t(1u << (s % 8));
+    return report;
+}
+
+using GrooveBoxEndToEndTest = ModelEndToEndTest;
+
+TEST_F(GrooveBoxEndToEndTest, GrooveBoxesAreAnnouncedAndPlayTheirTemplatesAfterTheShiftCombination)
+{
+    const tGrooveBoxCase cases[] = {
+        {"Grovelle Controller MK2", 0x1140, "Grovelle MK2 Virtual", 25, 39, 8, 47, {0xB0, 0x77, 0x7F}},
+        {"Grovelle Pipsa", 0x1110, "Grovelle Pipsa", 6, 0, 23, 24, {0xB0, 0x77, 0x7F}},
+        {"Grovelle Pipsa MK2", 0x1200, "Grovelle Pipsa MK2", 6, 0, 23, 24, {0xB0, 0x77, 0x7F}},
+        {"Grovelle Halvar", 0x1300, "Grovelle Halvar Virtual", 33, 26, 7, 36, {0xB0, 0x7A, 0x7F}},
+    };
+    ASSERT_TRUE(start());
+    for (const tGrooveBoxCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        Subscriber subscriber(c.nProductId);
+        ASSERT_TRUE(subscriber.open());
+        const std::string serial = "GB" + std::to_string(c.nProductId);
+        const std::string handle = plugHID(c.nProductId, serial);
+        ASSERT_FALSE(handle.empty());
+        const auto received = subscriber.port().waitFor(1);
+        ASSERT_EQ(received.size(), 1u) << service().errorOutput();
+        EXPECT_EQ(received[0].nCode, eMsgDeviceArrived);
+        EXPECT_EQ(received[0].nWord20, c.nProductId);
+        EXPECT_EQ(received[0].strText, std::u16string(serial.begin(), serial.end()));
+        ASSERT_TRUE(connectHost(c.szPort)) << service().errorOutput();
+
+        auto feed = [&](std::initializer_list<unsigned> switches)
+        { return channel().request("input " + handle + " " + hex(grooveBoxSwitches(c, switches))) == "ok"; };
+        ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed({}); }, 10s)) << service().errorOutput();
+        // Shift first: the Halvar decodes its switches in order, and its toggle switch comes before Shift.
+        ASSERT_TRUE(feed({c.nShift}));
+        ASSERT_TRUE(feed({c.nShift, c.nToggle}));
+        ASSERT_TRUE(feed({}));
+        ASSERT_EQ(channel().request("clear-writes " + handle), "ok");
+        ASSERT_TRUE(feed({c.nMute}));
+        EXPECT_TRUE(hostReceived(c.aMidi, 10s)) << service().errorOutput();
+
+        // The template lights the held button: an LED report with a lit LED reaches the device.
+        EXPECT_TRUE(VX::GP::Testing::waitUntil(
+            [&]
+            {
+                std::istringstream words(channel().request("writes " + handle));
+                std::string word;
+                while (words >> word)
+                {
+                    if (word.rfind("output:8", 0) != 0 || word.size() < 10)
+                        continue;
+                    if (word.find_first_not_of('0', 10) != std::string::npos)
+                        return true;
+                }
+                return false;
+            },
+            10s))
+            << channel().request("writes " + handle) << "\n"
+            << service().errorOutput();
+        m_pHost.reset();
+    }
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
 TEST_F(ModelDeviceFileTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
 {
     ASSERT_TRUE(start());

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the PNG resources of the Halvar screens (13001..13003) and the sleep pictures of the Trelkin V3, R6
+"""Writes the PNG resources of the Halvar screens (13001..13005) and the sleep pictures of the Trelkin V3, R6
 and R9 displays (13014, 13015, 13017, 13021, 13022) into this folder; run it after a change."""
 import struct
 import zlib
@@ -64,6 +64,60 @@ def sleep(colour, blocks):
     return pixel
 
 
+# 13004 and 13005: the Halvar's sleep pictures (480 x 272): the product's name in grey block letters on
+# black, between two grey lines.
+FONT = {
+'A':["01110","10001","10001","11111","10001","10001","10001"],
+'C':["01110","10001","10000","10000","10000","10001","01110"],
+'D':["11110","10001","10001","10001","10001","10001","11110"],
+'E':["11111","10000","10000","11110","10000","10000","11111"],
+'G':["01110","10001","10000","10111","10001","10001","01111"],
+'H':["10001","10001","10001","11111","10001","10001","10001"],
+'I':["01110","00100","00100","00100","00100","00100","01110"],
+'K':["10001","10010","10100","11000","10100","10010","10001"],
+'L':["10000","10000","10000","10000","10000","10000","11111"],
+'M':["10001","11011","10101","10101","10001","10001","10001"],
+'N':["10001","11001","10101","10011","10001","10001","10001"],
+'O':["01110","10001","10001","10001","10001","10001","01110"],
+'P':["11110","10001","10001","11110","10000","10000","10000"],
+'R':["11110","10001","10001","11110","10100","10010","10001"],
+'S':["01111","10000","10000","01110","00001","00001","11110"],
+'T':["11111","00100","00100","00100","00100","00100","00100"],
+'V':["10001","10001","10001","10001","10001","01010","00100"],
+'2':["01110","10001","00001","00010","00100","01000","11111"],
+' ':["00000"]*7,
+}
+def render(lines, width, height):
+    """Rows of booleans: each (text, scale) line in 5 x 7 block letters, centred."""
+    grid=[[False]*width for _ in range(height)]
+    total=sum(7*s for _,s in lines)+ (len(lines)-1)*6
+    y=(height-total)//2
+    for text,s in lines:
+        w=len(text)*6*s - s
+        x=(width-w)//2
+        for ch in text:
+            g=FONT[ch]
+            for r in range(7):
+                for c in range(5):
+                    if g[r][c]=='1':
+                        for dy in range(s):
+                            for dx in range(s):
+                                grid[y+r*s+dy][x+c*s+dx]=True
+            x+=6*s
+        y+=7*s+6
+    return grid
+
+
+def sleep_picture(lines):
+    grid = render(lines, 480, 272)
+
+    def pixel(x, y):
+        if grid[y][x] or y in (60, 211):
+            return (0x77, 0x6F, 0x6F, 255)
+        return (0, 0, 0, 255)
+    return pixel
+
+
 if __name__ == "__main__":
     png("13001.png", FRAME, FRAME * 6, box)
     png("13002.png", 6, 50, marker)
@@ -73,3 +127,5 @@ if __name__ == "__main__":
     png("13022.png", 480, 272, sleep(0xFF7A1A, 2))
     png("13014.png", 480, 272, sleep(0x2FC46B, 1))
     png("13015.png", 480, 272, sleep(0x2FC46B, 2))
+    png("13004.png", 480, 272, sleep_picture([("GROVELLE", 8)]))
+    png("13005.png", 480, 272, sleep_picture([("HALVAR", 8)]))

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace VX::HWL2::SERVER::GrovelleHalvar
+namespace VX::HWL2::SERVER
 {
 
 namespace
@@ -17,25 +17,27 @@ constexpr unsigned s_nHalvarLoadColumn = 3;
 constexpr std::uint8_t s_nHalvarLEDFull = 228;
 } // namespace
 
-InstanceModeHandler::InstanceModeHandler(ControllerBase* controller)
+using tHalvarInstanceModeHandler = GrovelleHalvar::InstanceModeHandler;
+
+tHalvarInstanceModeHandler::InstanceModeHandler(ControllerBase* controller)
     : InstanceModeClient::UpdateThread(controller)
 {
 }
 
-InstanceModeHandler::~InstanceModeHandler()
+tHalvarInstanceModeHandler::~InstanceModeHandler()
 {
     // The thread draws through this class: it stops before the drawer goes.
     onControllerAvailable(false);
 }
 
-bool InstanceModeHandler::handleSwitch(unsigned id, bool pressed)
+bool tHalvarInstanceModeHandler::handleSwitch(unsigned id, bool pressed)
 {
     if ((id == 51 || id == 52 || id == 65) && pressed)
         selectHighlighted();
     return true;
 }
 
-void InstanceModeHandler::onInstancesUpdated()
+void tHalvarInstanceModeHandler::onInstancesUpdated()
 {
     HWL2::ControllerBase* controller = getController();
     if (controller == nullptr || !clientHasFocus())
@@ -52,7 +54,7 @@ void InstanceModeHandler::onInstancesUpdated()
     }
 }
 
-void InstanceModeHandler::drawDisplays(std::uint32_t)
+void tHalvarInstanceModeHandler::drawDisplays(std::uint32_t)
 {
     {
         // The family's drawers share one FreeType library across threads.
@@ -75,4 +77,4 @@ void InstanceModeHandler::drawDisplays(std::uint32_t)
     clearFullRedraw();
 }
 
-} // namespace VX::HWL2::SERVER::GrovelleHalvar
+} // namespace VX::HWL2::SERVER

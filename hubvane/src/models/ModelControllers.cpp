@@ -13,7 +13,11 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinScreenModels.h"
+#include "vx/hwl2/maps/Grovelle/GrovelleMK2MapHandler.h"
 #include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
+#include "vx/hwl2/maps/Grovelle/GrovellePipsaMK2MapHandler.h"
+#include "vx/hwl2/maps/Grovelle/GrovellePipsaMapHandler.h"
+#include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
 #include "vx/hwl2/maps/Grovelle/ZentroMapHandler.h"
 #include "vx/hwl2/maps/RiffantaMap.h"
 #include "vx/hwl2/server/AudioTrelkin1.h"
@@ -31,13 +35,44 @@
 #include "vx/hwl2/server/DeckoraTrelkinR9.h"
 #include "vx/hwl2/server/DeckoraTrelkinV3.h"
 #include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hwl2/server/GVCInstanceModeHandler.h"
+#include "vx/hwl2/server/GVPInstanceModeHandler.h"
 #include "vx/hwl2/server/GrovelleController.h"
+#include "vx/hwl2/server/GrovelleControllerMK2.h"
+#include "vx/hwl2/server/GrovelleHalvar.h"
+#include "vx/hwl2/server/GrovelleHalvarInstanceModeHandler.h"
+#include "vx/hwl2/server/GrovellePipsa.h"
 #include "vx/hwl2/server/GrovelleZentro.h"
+#include "vx/hwl2/server/InstanceModeClient.h"
 #include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/server/SonavexTrelkin.h"
 
 namespace VX::HBV1
 {
+
+namespace
+{
+
+/// The map handler of a groove box, made for its unit 0.
+template <class THandler>
+HWL2::SERVER::GrovelleHIDController::tMapHandlerMaker grooveBoxMap()
+{
+    return [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
+    { return std::make_unique<THandler>(controller, 0); };
+}
+
+/// The instance-mode client of a groove box with the screen thread `THandler`.
+template <class THandler>
+HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker grooveBoxInstances()
+{
+    return [](HWL2::SERVER::ControllerBase* controller) -> std::unique_ptr<HWL2::SERVER::InternalClient>
+    {
+        return std::make_unique<HWL2::SERVER::InstanceModeClient>(controller,
+                                                                  std::make_unique<THandler>(controller));
+    };
+}
+
+} // namespace
 
 std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::string& className)
 {
@@ -132,6 +167,23 @@ std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::str
         return std::make_shared<HWL2::SERVER::GrovelleController>(
             [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
             { return std::make_unique<HWL2::Grovelle::MapHandler>(controller, 0); });
+    // The HID groove boxes: their templates (unit 0) and their instance lists.
+    if (className == "Grovelle Controller MK2")
+        return std::make_shared<HWL2::SERVER::GrovelleControllerMK2>(
+            grooveBoxMap<HWL2::GrovelleMK2::MapHandler>(),
+            grooveBoxInstances<HWL2::SERVER::GVCMK2InstanceModeHandler>());
+    if (className == "Grovelle Pipsa")
+        return std::make_shared<HWL2::SERVER::GrovellePipsa>(
+            grooveBoxMap<HWL2::GrovellePipsa::MapHandler>(),
+            grooveBoxInstances<HWL2::SERVER::GVPMK1InstanceModeHandler>());
+    if (className == "Grovelle Pipsa MK2")
+        return std::make_shared<HWL2::SERVER::GrovellePipsaMK2>(
+            grooveBoxMap<HWL2::GrovellePipsaMK2::MapHandler>(),
+            grooveBoxInstances<HWL2::SERVER::GVPMK2InstanceModeHandler>());
+    if (className == "Grovelle Halvar")
+        return std::make_shared<HWL2::SERVER::GrovelleHalvar>(
+            grooveBoxMap<HWL2::GrovelleHalvar::MapHandler>(),
+            grooveBoxInstances<HWL2::SERVER::GrovelleHalvar::InstanceModeHandler>());
     if (className == "Display Eval Board")
         return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;

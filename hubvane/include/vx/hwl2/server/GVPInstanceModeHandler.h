@@ -11,7 +11,8 @@ namespace VX::HWL2::SERVER
 /// The instance list on the Pipsa models' 128 x 64 display under the black band "INSTANCES". The encoder
 /// push (switch 11) selects, and so does Shift (0) with "F2" (22) or "F1" (23) held before it, or either
 /// of those pressed while Shift is held.
-class GVPInstanceModeHandler : public InstanceModeClient::UpdateThread, public GrovellePipsa::DisplayDrawer
+class GVPInstanceModeHandler : public InstanceModeClient::UpdateThread,
+                               public HWL2::GrovellePipsa::DisplayDrawer
 {
 public:
     ~GVPInstanceModeHandler() override;
