@@ -143,7 +143,7 @@ protected:
     /// Plugs a device of the simulated legacy driver with these capabilities and waits until a subscriber
     /// gets its arrival ('DN+' with the product id; display models take two seconds to power up first).
     /// Its handle; empty, with a failure added, when it was refused or not announced.
-    std::string plugLegacyAnnounced(const std::string& spec, std::uint16_t productId,
+    std::string plugLegacyAnnounced(const std::string& caps, std::uint16_t productId,
                                     const std::string& serial)
     {
         Subscriber subscriber(productId);
@@ -153,7 +153,7 @@ protected:
             return {};
         }
         const std::string answer =
-            channel().request("plug fx2 caps=" + spec + " midi-ports=1 vendor=" +
+            channel().request("plug fx2 caps=" + caps + " midi-ports=1 vendor=" +
                               std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
                               " product=" + std::to_string(productId) + " serial=" + serial);
         if (answer.rfind("ok ", 0) != 0)
@@ -383,7 +383,7 @@ struct tLegacyCase
 {
     const char* szModel;
     std::uint16_t nProductId;
-    const char* szSpec;
+    const char* szCaps;
     Bytes aPressed;
     Bytes aMidi;
     /// Pressed and released before: the Brannik's switch 4, which takes a device without application to
@@ -416,7 +416,7 @@ TEST_F(ModelEndToEndTest, TheLegacyDriverModelsAreAnnouncedAndPlayTheirTemplates
     {
         SCOPED_TRACE(c.szModel);
         const std::string handle =
-            plugLegacyAnnounced(c.szSpec, c.nProductId, "LD" + std::to_string(c.nProductId));
+            plugLegacyAnnounced(c.szCaps, c.nProductId, "LD" + std::to_string(c.nProductId));
         ASSERT_FALSE(handle.empty());
         if (c.aMidi.empty())
             continue;
