@@ -122,10 +122,7 @@ void GrovelleControllerMK2::forgetValues()
 
 void GrovelleControllerMK2::turnAllDisplaysOff()
 {
-    for (std::uint32_t led = 0; led < getLEDCount(); ++led)
-        setLEDLevelByte(led, 0);
-    if (isConnected())
-        updateLEDs(true);
+    ControllerBase::turnAllDisplaysOff();
     clearDisplays();
     turnOffDisplays();
 }

@@ -217,10 +217,7 @@ void GrovelleHalvar::forgetValues()
 
 void GrovelleHalvar::turnAllDisplaysOff()
 {
-    for (std::uint32_t led = 0; led < getLEDCount(); ++led)
-        setLEDLevelByte(led, 0);
-    if (isConnected())
-        updateLEDs(true);
+    ControllerBase::turnAllDisplaysOff();
     clearDisplays();
     turnOffDisplays();
 }

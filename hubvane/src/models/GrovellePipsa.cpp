@@ -159,10 +159,7 @@ void GrovellePipsa::resume()
 
 void GrovellePipsa::turnAllDisplaysOff()
 {
-    for (std::uint32_t led = 0; led < getLEDCount(); ++led)
-        setLEDLevelByte(led, 0);
-    if (isConnected())
-        updateLEDs(true);
+    ControllerBase::turnAllDisplaysOff();
     clearDisplays();
     turnOffDisplays();
 }
@@ -292,10 +289,7 @@ void GrovellePipsaMK2::forgetValues()
 
 void GrovellePipsaMK2::turnAllDisplaysOff()
 {
-    for (std::uint32_t led = 0; led < getLEDCount(); ++led)
-        setLEDLevelByte(led, 0);
-    if (isConnected())
-        updateLEDs(true);
+    ControllerBase::turnAllDisplaysOff();
     clearDisplays();
     turnOffDisplays();
 }
