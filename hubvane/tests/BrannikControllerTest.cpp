@@ -208,22 +208,33 @@ TEST_F(BrannikControllerTest, TheInstanceListShowsItsHeaderAndLeavesOnEscape)
     ASSERT_TRUE(pushDigital(0, 0));
     ASSERT_TRUE(pushDigital(1u << 4, 0));
     ASSERT_EQ(clients().focusName(*m_pBrannik), "Instance");
-    // The header band is drawn inverted: lit, with the dark divider at x 96.
-    ASSERT_TRUE(VX::GP::Testing::waitUntil(
+    // The header band is drawn inverted: lit, with the dark divider at x 96. The screen goes out in several
+    // transfers, so the checks wait for the last of them rather than for the first lit pixel.
+    using VX::HWL2::BRANNIK::PictureFont;
+    const VX::UIA::Picture& shown = lcd.getPicture();
+    const auto headerText = [&]
+    {
+        return BrannikScreenProbe::showsText(shown, {2, 0, 99, 12}, "BRANNIK INSTANCES",
+                                             PictureFont::eAlignLeft, true, {2, 0, 95, 12});
+    };
+    const auto modeText = [&]
+    {
+        return BrannikScreenProbe::showsText(shown, {98, 0, 129, 12}, "MIDI", PictureFont::eAlignLeft, true,
+                                             {98, 0, 128, 12});
+    };
+    VX::GP::Testing::waitUntil(
         [&]
         {
             lcd.update();
-            return lcd.getPicture().getPixelUC(0, 0) == kLit;
-        }));
-    const VX::UIA::Picture& shown = lcd.getPicture();
+            return shown.getPixelUC(0, 0) == kLit && shown.getPixelUC(127, 11) == kLit && headerText() &&
+                   modeText();
+        });
+    EXPECT_EQ(shown.getPixelUC(0, 0), kLit);
     EXPECT_EQ(shown.getPixelUC(96, 5), kDark);
     EXPECT_EQ(shown.getPixelUC(127, 11), kLit);
     EXPECT_EQ(shown.getPixelUC(60, 40), kDark);
-    using VX::HWL2::BRANNIK::PictureFont;
-    EXPECT_TRUE(BrannikScreenProbe::showsText(shown, {2, 0, 99, 12}, "BRANNIK INSTANCES",
-                                              PictureFont::eAlignLeft, true, {2, 0, 95, 12}));
-    EXPECT_TRUE(BrannikScreenProbe::showsText(shown, {98, 0, 129, 12}, "MIDI", PictureFont::eAlignLeft, true,
-                                              {98, 0, 128, 12}));
+    EXPECT_TRUE(headerText());
+    EXPECT_TRUE(modeText());
 
     // Switch 5 leaves the list for the application again.
     ASSERT_TRUE(pushDigital(0, 0));

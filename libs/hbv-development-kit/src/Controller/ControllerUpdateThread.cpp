@@ -261,8 +261,12 @@ void ControllerUpdateThread::runPass(bool synchronous)
     const std::uint32_t mask = m_nInvalidDisplays.exchange(0);
     if (mask != 0)
     {
+        // Worker passes of a device's screen threads take turns. A synchronous pass runs on its caller's
+        // thread, which may hold the display data it is about to draw, so it takes no turn: its callers
+        // already order it, and taking the lock there would invert the order with the worker passes.
         std::unique_lock<std::recursive_mutex> screens;
-        if (ControllerBase* controller = m_pController.load())
+        ControllerBase* controller = m_pController.load();
+        if (controller != nullptr && !synchronous)
         {
             screens = std::unique_lock<std::recursive_mutex>(controller->getScreenPassMutex());
         }
