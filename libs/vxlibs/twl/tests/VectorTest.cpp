@@ -1,4 +1,5 @@
 #include "vx/twl/Vector.h"
+#include "ListTestSupport.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/Scrollbar.h"
@@ -32,14 +33,14 @@ constexpr std::uint32_t s_nKeyDown = 15;
 /// A vertical list of buttons 20 pixels high at (10, 10), 100 x 95, spacing 0, showing `m_nRows` data
 /// rows; each loaded button carries its data row as text. Rows listed in `m_vecUnfocusable` cannot take
 /// the focus when `m_bFocusable` is on.
-class VectorTest : public PaneTest
+class VectorTest : public ListTestSupport::ListPaneTest
 {
 protected:
-    VectorTest() : PaneTest(Point{300, 300}) {}
+    VectorTest() : ListPaneTest(Point{300, 300}) {}
 
     void SetUp() override
     {
-        PaneTest::SetUp();
+        ListPaneTest::SetUp();
         setUpList(m_pList, Point{10, 10});
     }
 
@@ -66,34 +67,13 @@ protected:
         settle();
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-            update();
-    }
-
     Button& row(std::size_t index) const
     {
         return static_cast<Button&>(*m_pList->getWidgets()->getChildren().at(index));
     }
-    std::vector<std::string> activeTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& child : m_pList->getWidgets()->getChildren())
-            if (child->isActive())
-                texts.push_back(static_cast<Button&>(*child).getText());
-        return texts;
-    }
+    std::vector<std::string> activeTexts() const { return activeButtonTexts(*m_pList); }
     const Slider& slider() const { return *m_pList->getScrollbar()->getSlider(); }
 
-    bool key(std::uint32_t code)
-    {
-        UIA::KeyDownEventData data;
-        data.key = code;
-        const bool handled = m_aPane.onKey(UIA::eEventKeyDown, &data);
-        settle();
-        return handled;
-    }
     /// The text of the focused row; "" when no row has the focus.
     std::string focusedRow() const
     {
