@@ -1,5 +1,6 @@
 #include "vx/mapwright/IAsynchronousEventNotifier.h"
 
+#include "vx/hwl2/IMapNotifier.h"
 #include "vx/mapwright/AsyncModelEvent.h"
 
 namespace VX
@@ -79,6 +80,21 @@ void IAsynchronousEventNotifier::assignmentChanged()
 void IAsynchronousEventNotifier::attachAsynchronousEventListener(IAsynchronousEventListener* listener)
 {
     m_pListener.store(listener);
+}
+
+void IAsynchronousEventNotifier::connectSignalsToMapNotifier(HWL2::IMapNotifier& notifier)
+{
+    // Each binding calls the notification through the virtual table and passes the report on as it is.
+    notifier.m_fnDeviceAvailabilityChanged = [this](bool present) { deviceChanged(present); };
+    notifier.m_fnFocusChanged = [this](bool focus) { focusChanged(focus); };
+    notifier.m_fnPageChanged = [this](unsigned pageSet, bool notify)
+    { selectedPageChanged(pageSet, notify); };
+    notifier.m_fnControlTouched = [this](unsigned controlId, bool, bool) { controllerTouched(controlId); };
+    notifier.m_fnMidiActivity = [this](unsigned char in, unsigned char out) { midiActivity(in, out); };
+    notifier.m_fnTemplateChanged = [this](bool notify) { templateChanged(notify); };
+    notifier.m_fnDevicePropertyChanged = [this](const HWL2::MapProperty& property)
+    { propertyChanged(property); };
+    notifier.m_fnCapacitiveTouchChanged = [this](bool touched) { anyCapacitiveTouchChanged(touched); };
 }
 
 } // namespace VX

@@ -9,8 +9,9 @@ namespace VX
 
 namespace HWL2
 {
+class IMapNotifier;
 struct MapProperty;
-}
+} // namespace HWL2
 
 class IAsynchronousEventListener;
 class Model;
@@ -43,6 +44,17 @@ public:
     /// Replaces the listener (null detaches it).
     virtual void attachAsynchronousEventListener(IAsynchronousEventListener* listener);
     IAsynchronousEventListener* getAsynchronousEventListener() const { return m_pListener.load(); }
+
+    /// Binds the eight reports of the model's map handler to this notifier's notifications (device
+    /// state, focus, page, touched control, MIDI activity, template, device property, capacitive
+    /// touch), replacing what the slots held: a second call leaves one binding per slot. The bindings
+    /// go with the map handler, which the model destroys before this notifier.
+    template <class MapHandlerClass>
+    void connectSignalsToMapHandler(MapHandlerClass& map)
+    {
+        connectSignalsToMapNotifier(map);
+    }
+    void connectSignalsToMapNotifier(HWL2::IMapNotifier& notifier);
 
     /// The model this notifier belongs to.
     Model* getNotifyingModel() const { return m_pModel; }

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "vx/mapwright/Model.h"
+
+#include <atomic>
+#include <memory>
+
+namespace VX
+{
+
+/// The editing model of one hardware model: `ModelBase` (always `Model`) with the model's own map
+/// handler, held by value for the model's whole life, its own client controller, held by shared
+/// pointer so that a copy handed out keeps it alive on another thread, and its number of device
+/// sections.
+///
+/// Built in this order: the model part, the map handler for `deviceId` without a controller, a new
+/// unconnected controller, the sections. Torn down in this order: the device is let go (a disconnect
+/// under way and the disconnect worker are waited for), the map handler lets go of the controller and
+/// the model's share is released, the map handler goes, the model part goes.
+///
+/// A class derived from it calls `joinDisconnectWorker()` first in its own destructor: the worker
+/// reaches the model through the map handler's notifications while the destructors run.
+///
+/// The template takes no lock: the controller pointer and its share are swapped atomically.
+template <class ModelBase, class ControllerClass, class MapHandlerClass, unsigned Sections>
+class IModelWithControllerAndMap : public ModelBase
+{
+public:
+    using tController = ControllerClass;
+    using tMapHandler = MapHandlerClass;
+    static constexpr unsigned s_uSections = Sections;
+
+    /// The device id reaches only the map handler: 0 for single-unit models and masters, the instance
+    /// id for the instance models of the models with several units.
+    IModelWithControllerAndMap(HWL2::ProductDB::eProductType productType, unsigned deviceId)
+        : ModelBase(productType), m_aMap(nullptr, deviceId),
+          m_pController(std::make_shared<ControllerClass>())
+    {
+        m_pRawController.store(m_pController.get());
+        this->setNumberOfDeviceSections(Sections);
+    }
+
+    ~IModelWithControllerAndMap() override
+    {
+        this->disconnectFromDevice(true);
+        // The wait above is bounded; the worker still refers to the map handler until it has ended.
+        this->joinDisconnectWorker();
+        std::shared_ptr<ControllerClass> controller = releaseController();
+        // The map handler (and its update thread) must not drive a controller that is gone.
+        if (controller && m_aMap.getController() == controller.get())
+            m_aMap.setController(nullptr);
+    }
+
+    IModelWithControllerAndMap(const IModelWithControllerAndMap&) = delete;
+    IModelWithControllerAndMap& operator=(const IModelWithControllerAndMap&) = delete;
+
+    HWL2::MapHandler* getMap() override { return &m_aMap; }
+    const HWL2::MapHandler* getMap() const override { return &m_aMap; }
+    /// The model's own map handler with its class.
+    MapHandlerClass& getMapHandler() { return m_aMap; }
+    const MapHandlerClass& getMapHandler() const { return m_aMap; }
+
+    /// The controller held, or null; adds no owner.
+    HWL2::Controller* getController() const override { return m_pRawController.load(); }
+    HWL2::Controller* getController2() override { return m_pRawController.load(); }
+    /// A new share of the controller held; empty when there is none.
+    std::shared_ptr<HWL2::Controller> getControllerPointer() override
+    {
+        return std::atomic_load(&m_pController);
+    }
+
+    /// Takes ownership of `controller` and holds it in place of the previous one, whose share is
+    /// released. Null, or a controller of another class (which is deleted), leaves the model without
+    /// one. Neither connects nor binds anything.
+    void setController(HWL2::Controller* controller) override { exchangeController(controller); }
+    /// The model stops holding a controller: the getters answer null first, then the share goes.
+    void disposeController() override { releaseController(); }
+
+protected:
+    /// `setController` that hands the model's former share back to the caller, which keeps the former
+    /// controller alive while something (the map handler) may still drive it.
+    std::shared_ptr<ControllerClass> exchangeController(HWL2::Controller* controller)
+    {
+        std::unique_ptr<HWL2::Controller> owned(controller);
+        std::shared_ptr<ControllerClass> next;
+        if (auto* typed = dynamic_cast<ControllerClass*>(owned.get()))
+        {
+            // From here the shared pointer owns it, also when making it throws.
+            owned.release();
+            next = std::shared_ptr<ControllerClass>(typed);
+        }
+        m_pRawController.store(next.get());
+        return std::atomic_exchange(&m_pController, std::move(next));
+    }
+
+    /// `disposeController` that hands the model's former share back to the caller.
+    std::shared_ptr<ControllerClass> releaseController()
+    {
+        m_pRawController.store(nullptr);
+        return std::atomic_exchange(&m_pController, std::shared_ptr<ControllerClass>());
+    }
+
+private:
+    MapHandlerClass m_aMap;
+    /// Accessed only through the atomic shared-pointer functions.
+    std::shared_ptr<ControllerClass> m_pController;
+    /// What `m_pController` holds, set before it and read without touching the share count.
+    std::atomic<ControllerClass*> m_pRawController{nullptr};
+};
+
+} // namespace VX
