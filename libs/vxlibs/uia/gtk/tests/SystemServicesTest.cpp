@@ -6,6 +6,7 @@
 #include "vx/uia/ApplicationInstanceSingleton.h"
 #include "vx/uia/CursorManager.h"
 #include "vx/uia/External.h"
+#include "vx/uia/testing/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +94,16 @@ TEST(External, OpenDocHandsThePathToTheDefaultProgramWithoutAShell)
         EXPECT_TRUE(VX::GP::Testing::waitUntil([&] { return readFile(copy) == "the document"; }));
         EXPECT_FALSE(std::filesystem::exists("INJECTED"));
     });
+}
+
+TEST(External, TheBackendLaunchesURIsSoTestsRecordThem)
+{
+    Testing::ScopedHeadlessBackend backend;
+    EXPECT_FALSE(External::openURL(nullptr));
+    EXPECT_TRUE(External::openURL("https://example.org/a b"));
+    EXPECT_TRUE(External::openPreprocessedURL("mailto:someone@example.org"));
+    EXPECT_EQ(backend->getLaunchedURIs(),
+              (std::vector<std::string>{"https://example.org/a b", "mailto:someone@example.org"}));
 }
 
 TEST(CursorManager, RegistrationsAreUndoneLastInFirstOut)

@@ -1,6 +1,7 @@
 #include "vx/uia/External.h"
 #include "vx/gp/FileName.h"
 #include "vx/uia/Application.h"
+#include "vx/uia/backend/Backend.h"
 
 #include <gio/gio.h>
 
@@ -14,14 +15,26 @@ namespace
 
 bool launch(const char* uri)
 {
+    if (DETAIL::Backend* backend = DETAIL::Backend::getCurrent())
+        return backend->launchURI(uri);
+    return DETAIL::Backend::launchURIOnDesktop(uri);
+}
+
+} // namespace
+
+bool DETAIL::Backend::launchURI(const char* uri)
+{
+    return launchURIOnDesktop(uri);
+}
+
+bool DETAIL::Backend::launchURIOnDesktop(const char* uri)
+{
     GError* error = nullptr;
     const bool launched = g_app_info_launch_default_for_uri(uri, nullptr, &error) != FALSE;
     if (error)
         g_error_free(error);
     return launched;
 }
-
-} // namespace
 
 bool External::openURL(const char* url)
 {

@@ -281,6 +281,12 @@ void HeadlessBackend::forgetWindow(HeadlessWindowImpl* impl)
     m_collWindows.erase(std::remove(m_collWindows.begin(), m_collWindows.end(), impl), m_collWindows.end());
 }
 
+bool HeadlessBackend::launchURI(const char* uri)
+{
+    m_collLaunchedURIs.emplace_back(uri != nullptr ? uri : "");
+    return true;
+}
+
 ScopedHeadlessBackend::ScopedHeadlessBackend()
 {
     auto backend = std::make_unique<HeadlessBackend>();

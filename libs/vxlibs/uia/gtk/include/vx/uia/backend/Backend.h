@@ -94,6 +94,10 @@ public:
     virtual bool runDrag(const tDragStart& drag, std::uint32_t& result);
     /// The program's icon in the system tray; null (the default) where the desktop has no tray.
     virtual std::unique_ptr<IStatusItem> createStatusItem(const char* iconName, const char* tooltip);
+    /// Hands a URI (a web address, a file's URI) to the desktop's default program; whether that launched.
+    virtual bool launchURI(const char* uri);
+    /// What the programs' backends do with `launchURI`: the desktop's launcher, never a shell.
+    static bool launchURIOnDesktop(const char* uri);
 };
 
 /// The tick source on GLib's default main context: a one-shot timeout re-armed before each delivery.

@@ -120,6 +120,11 @@ public:
     /// The screen holding the key window, by index; -1 for none.
     void setActiveScreen(int index) { m_nActiveScreen = index; }
 
+    /// Records the URI instead of launching a program; true.
+    bool launchURI(const char* uri) override;
+    /// The URIs handed to the desktop so far, oldest first.
+    const std::vector<std::string>& getLaunchedURIs() const { return m_collLaunchedURIs; }
+
     int getTerminateRequests() const { return m_nTerminateRequests; }
     void addTerminateRequest() { ++m_nTerminateRequests; }
 
@@ -136,6 +141,7 @@ private:
     std::vector<HeadlessWindowImpl*> m_collWindows;
     tModalHook m_fnModalHook;
     WindowBase* m_pLastDialogParent = nullptr;
+    std::vector<std::string> m_collLaunchedURIs;
 };
 
 /// Installs a headless backend for its lifetime and puts the previous one back.

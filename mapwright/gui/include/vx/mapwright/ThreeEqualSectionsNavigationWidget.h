@@ -1,0 +1,31 @@
+#pragma once
+
+#include "vx/mapwright/INavigationWidget.h"
+
+namespace VX
+{
+
+/// The strip of the deck editors: three equal parts (0 left, 1 middle, 2 right); a click or a drag with
+/// the left button selects the part under the mouse. The style sheet draws the selection from the
+/// attributes "isMiddle" and "isRight".
+class ThreeEqualSectionsNavigationWidget : public INavigationWidget
+{
+public:
+    /// Attribute "mouseInput" "true".
+    ThreeEqualSectionsNavigationWidget();
+    ~ThreeEqualSectionsNavigationWidget() override;
+
+    /// Sets "isMiddle" and "isRight" for sections 0 to 2; other values change nothing.
+    void drawSelectedSection(std::uint32_t section);
+    /// The part under a widget-local point, x clamped into the strip: selected, shown and signalled when it
+    /// is another one. A strip of width 0 does nothing.
+    void setSelectionBoxForMousePoint(const GP::Point& point);
+
+    void updateSelectedSectionGraphically() override;
+    void onMouse(unsigned id, UIA::MouseEventData* data) override;
+
+private:
+    bool m_bMousePressed = false;
+};
+
+} // namespace VX
