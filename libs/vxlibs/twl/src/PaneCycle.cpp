@@ -1,5 +1,6 @@
 #include "vx/gp/Region.h"
 #include "vx/twl/Canvas.h"
+#include "vx/twl/DesignWidget.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/PaneSignals.h"
 #include "vx/twl/Widget.h"
@@ -11,12 +12,16 @@
 namespace VX::TWL
 {
 
-Pane::Pane() : m_pSignals(std::make_unique<DETAIL::PaneSignals>()) {}
+Pane::Pane() : m_pSignals(std::make_unique<DETAIL::PaneSignals>())
+{
+    DesignWidget::paneCreated(this);
+}
 
 Pane::~Pane()
 {
     if (m_pRoot)
         m_pRoot->paneDestroyed();
+    DesignWidget::paneDestroyed(this);
     // Overlays live in the tree; one whose tree went elsewhere still must not call back.
     for (const auto& overlay : m_vecOverlays)
         if (overlay->getPane() == this)

@@ -186,7 +186,10 @@ public:
     /// An entry of the UI layer's standard-cursor table.
     void setCursor(eStdCursor cursor);
     void resetCursor();
+    /// Consulted before routing while no widget holds the capture; the owner's removal empties it.
     void setMouseHook(Widget* owner, const tMouseHook& hook);
+    const tMouseHook& getMouseHook() const { return m_fnMouseHook; }
+    Widget* getMouseHookOwner() const { return m_pMouseHookOwner; }
     void setHoverObserver(const tHoverObserver& observer) { m_fnHoverObserver = observer; }
     void setFocusChainKeys(bool on) { m_bFocusChainKeys = on; }
     /// Drops every reference to a widget that leaves the pane.
