@@ -1,5 +1,6 @@
 // twl_demo: one standalone toolkit window styled by the project's skin, for manual tries, screenshots and
-// the window tests under Xvfb. SIGTERM or closing the window ends it with exit code 0.
+// the window tests under Xvfb. SIGTERM or closing the window ends it with exit code 0. With "--design" the
+// design window opens over it.
 
 #include "DemoLayout.h"
 #include "DemoPanel.h"
@@ -17,7 +18,9 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -26,6 +29,9 @@ using namespace VX;
 
 /// The demo's style sheet in the skin's "stylesheets" folder.
 constexpr const char* s_strDemoSheet = "twl_demo.css";
+/// The option that opens the design window.
+constexpr const char* s_strDesignOption = "--design";
+bool s_bDesign = false;
 
 class DemoModule : public UIA::AppModule
 {
@@ -55,6 +61,8 @@ public:
         data.setTitle("Toolkit demo");
         m_pWindow->create(data);
         m_pWindow->UIA::WindowBase::show(true);
+        if (s_bDesign)
+            m_pWindow->createDesignWindow(s_strDemoSheet);
         return true;
     }
 
@@ -85,8 +93,18 @@ gboolean quitOnSignal(gpointer)
 
 int main(int argc, char** argv)
 {
+    // The demo's own option does not reach GTK, which would refuse it.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+    {
+        if (i > 0 && std::strcmp(argv[i], s_strDesignOption) == 0)
+            s_bDesign = true;
+        else
+            arguments.push_back(argv[i]);
+    }
+    arguments.push_back(nullptr);
     DemoModule module;
     g_unix_signal_add(SIGTERM, &quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, &quitOnSignal, nullptr);
-    return UIA::runApplicationMain(argc, argv);
+    return UIA::runApplicationMain(int(arguments.size()) - 1, arguments.data());
 }

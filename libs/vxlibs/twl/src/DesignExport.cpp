@@ -23,7 +23,7 @@ constexpr const char* s_strCopyScriptName = "copy_skin.bat";
 constexpr int s_nDAVLevelsUp = 3;
 
 /// A POSIX folder path with a closing '/'.
-std::string withSlash(std::string path)
+std::string withClosingSlash(std::string path)
 {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -34,7 +34,8 @@ std::string withSlash(std::string path)
 
 GP::FileName DesignWidget::getDAVProposal()
 {
-    GP::FileName folder(GP::FileName::POSIX2HFSPath(withSlash(GP::ResourceBundle::getMain()->getFolder())));
+    GP::FileName folder(
+        GP::FileName::POSIX2HFSPath(withClosingSlash(GP::ResourceBundle::getMain()->getFolder())));
     for (int level = 0; level < s_nDAVLevelsUp; ++level)
     {
         GP::FileName parent;
@@ -44,7 +45,7 @@ GP::FileName DesignWidget::getDAVProposal()
         folder = parent;
     }
     return GP::FileName(
-        GP::FileName::POSIX2HFSPath(withSlash(folder.getPosixPath()) + "resources/" + s_strDAVName));
+        GP::FileName::POSIX2HFSPath(withClosingSlash(folder.getPosixPath()) + "resources/" + s_strDAVName));
 }
 
 bool DesignWidget::writeDAV(const GP::FileName& file)
@@ -54,7 +55,7 @@ bool DesignWidget::writeDAV(const GP::FileName& file)
     if (path.empty() || !file.getParent(folder))
         return false;
     std::ofstream list(path, std::ios::out | std::ios::trunc);
-    std::ofstream script(withSlash(folder.getPosixPath()) + s_strCopyScriptName,
+    std::ofstream script(withClosingSlash(folder.getPosixPath()) + s_strCopyScriptName,
                          std::ios::out | std::ios::trunc);
     // A stream that could not be opened takes nothing; the other one is still written.
     list << s_strDAVHeader;

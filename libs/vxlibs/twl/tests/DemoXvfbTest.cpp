@@ -42,11 +42,14 @@ constexpr std::chrono::seconds s_nChangeTime{10};
 class DemoProcess
 {
 public:
-    DemoProcess()
+    explicit DemoProcess(std::vector<std::string> options = {})
     {
-        std::string program = VX_TWL_DEMO_EXECUTABLE;
-        char* argv[] = {program.data(), nullptr};
-        m_bRunning = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+        options.insert(options.begin(), VX_TWL_DEMO_EXECUTABLE);
+        std::vector<char*> argv;
+        for (std::string& option : options)
+            argv.push_back(option.data());
+        argv.push_back(nullptr);
+        m_bRunning = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
                                    &m_nPid, nullptr) != FALSE;
     }
     ~DemoProcess() { stop(); }
@@ -430,6 +433,132 @@ TEST(TwlDemo, ButtonMenuOpensShowsItsItemsAndAClickRunsTheAction)
         },
         s_nChangeTime))
         << "closed: " << seen(item);
+
+    EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
+}
+
+} // namespace DemoXvfbTests
+
+#include "vx/twl/DesignWidget.h"
+
+namespace DemoXvfbTests
+{
+namespace
+{
+
+constexpr std::uint32_t s_nFrame = 0xFF00FF;
+constexpr std::uint32_t s_nDesignSelected = 0xFFC800;
+constexpr std::uint32_t s_nDesignButton = 0xE8E8E8;
+/// The design panel is its window's root, which the pane shows from the window's corner; its buttons are
+/// in a row at its top, 40 wide each (`twl_demo.css`): "next Pane", "Reload", "Show", "Create DAV".
+constexpr int s_nDesignButtonWidth = 40;
+constexpr int s_nShowButton = 2;
+/// The list of the design panel's rows, below the buttons, in the design window.
+constexpr VX::GP::Rect s_rectDesignRows{0, 20, 320, 240};
+
+/// A point of the design window on the screen.
+Point onDesignScreen(const Point& p)
+{
+    return Point{VX::TWL::DesignWidget::s_rectWindow.x1 + p.x, VX::TWL::DesignWidget::s_rectWindow.y1 + p.y};
+}
+/// A point of the design panel's button of that index, on the screen.
+Point designButton(int index)
+{
+    // Below its text, above its border.
+    return onDesignScreen(Point{index * s_nDesignButtonWidth + s_nDesignButtonWidth / 2, 15});
+}
+
+/// Whether a pixel of that colour (0xRRGGBB) shows in a rectangle of the screen.
+bool shows(const VX::GP::Rect& screen, std::uint32_t colour)
+{
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), screen.x1, screen.y1,
+                                                 screen.getWidth(), screen.getHeight());
+    if (shot == nullptr)
+        return false;
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+    bool found = false;
+    for (int y = 0; y < screen.getHeight() && !found; ++y)
+        for (int x = 0; x < screen.getWidth() && !found; ++x)
+        {
+            const guchar* p = pixels + y * stride + x * channels;
+            found = ((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]) == colour;
+        }
+    g_object_unref(shot);
+    return found;
+}
+
+/// With VX_TWL_DEMO_SCREENSHOTS naming a folder, the screen is saved there as `name`.png.
+void saveScreen(const char* name)
+{
+    const char* folder = g_getenv("VX_TWL_DEMO_SCREENSHOTS");
+    if (folder == nullptr)
+        return;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1280, 1024);
+    if (shot == nullptr)
+        return;
+    gdk_pixbuf_save(shot, (std::string(folder) + "/" + name + ".png").c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+}
+
+std::string seenOnScreen(const Point& screen)
+{
+    const std::optional<std::uint32_t> colour = screenPixel(screen);
+    return colour ? VX::UIA::Testing::colourText(0xFF000000u | *colour) : std::string("nothing");
+}
+
+void clickOnScreen(const Point& p)
+{
+    xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"});
+}
+
+} // namespace
+
+TEST(TwlDemo, DesignWindowPicksAButtonWithShowAndShowTwiceLetsClicksThrough)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    DemoProcess demo({"--design"});
+    ASSERT_TRUE(demo.isRunning()) << VX_TWL_DEMO_EXECUTABLE;
+    const Point button = fillOf(s_rectButton);
+    const Point indicator = fillOf(s_rectIndicator);
+    const Point show = designButton(s_nShowButton);
+    const VX::GP::Rect rows{onDesignScreen(Point{s_rectDesignRows.x1, s_rectDesignRows.y1}).x,
+                            onDesignScreen(Point{s_rectDesignRows.x1, s_rectDesignRows.y1}).y,
+                            onDesignScreen(Point{s_rectDesignRows.x2, s_rectDesignRows.y2}).x,
+                            onDesignScreen(Point{s_rectDesignRows.x2, s_rectDesignRows.y2}).y};
+    ASSERT_TRUE(waitForColour(button, s_nButton, s_nStartTime)) << "the demo's button shows " << seen(button);
+    ASSERT_TRUE(pumpUntil([&] { return screenPixel(show) == s_nDesignButton; }, s_nStartTime))
+        << "the design window's Show button: " << seenOnScreen(show);
+    EXPECT_FALSE(shows(rows, s_nDesignSelected)) << "no row is selected yet";
+
+    // "Show", then a click on the demo's button (in a column inside the root): the click picks it.
+    clickOnScreen(show);
+    EXPECT_TRUE(pumpUntil([&] { return screenPixel(show) == s_nDesignSelected; }, s_nChangeTime))
+        << "Show selected while picking: " << seenOnScreen(show);
+    clickAt(centreOf(s_rectButton));
+    const Point frameLeft{s_rectButton.x1, centreOf(s_rectButton).y};
+    const Point frameTop{centreOf(s_rectButton).x, s_rectButton.y1};
+    EXPECT_TRUE(waitForColour(frameLeft, s_nFrame, s_nChangeTime))
+        << "the frame's left edge: " << seen(frameLeft);
+    EXPECT_EQ(screenPixel(onScreen(frameTop)), s_nFrame) << "the frame's top edge: " << seen(frameTop);
+    EXPECT_TRUE(pumpUntil([&] { return shows(rows, s_nDesignSelected); }, s_nChangeTime))
+        << "the picked button's row is selected in view";
+    EXPECT_NE(screenPixel(show), s_nDesignSelected) << "Show is no longer selected";
+    saveScreen("design-picked");
+    EXPECT_EQ(screenPixel(onScreen(indicator)), s_nIndicator) << "the pick is no click: " << seen(indicator);
+
+    // "Show" twice: the demo's own routing is back, and a click reaches the button.
+    clickOnScreen(show);
+    EXPECT_TRUE(pumpUntil([&] { return screenPixel(show) == s_nDesignSelected; }, s_nChangeTime))
+        << seenOnScreen(show);
+    clickOnScreen(Point{show.x, show.y + 1});
+    EXPECT_TRUE(pumpUntil([&] { return screenPixel(show) != s_nDesignSelected; }, s_nChangeTime))
+        << seenOnScreen(show);
+    clickAt(centreOf(s_rectButton));
+    EXPECT_TRUE(waitForColour(indicator, s_nClicked, s_nChangeTime)) << "clicked: " << seen(indicator);
+    saveScreen("design-end");
 
     EXPECT_EQ(demo.stop(), 0) << "the demo ends cleanly on SIGTERM";
 }

@@ -6,6 +6,7 @@
 #include "vx/uia/Window.h"
 
 #include <memory>
+#include <string>
 
 namespace VX::TWL
 {
@@ -34,6 +35,11 @@ public:
     UIA::HEventTimer getTickTimer() const { return m_hTickTimer; }
     BackgroundDrawingCanvas& getCanvas() const { return *m_pCanvas; }
 
+    /// Design mode (standalone windows only): turns the skin search on and opens the design window over
+    /// this window's tree, styled by the default sheet of that name. The design window deletes itself when
+    /// it is closed.
+    void createDesignWindow(const std::string& styleSheetName);
+
 private:
     void tick();
     void resize();
@@ -43,6 +49,9 @@ private:
     std::unique_ptr<BackgroundDrawingCanvas> m_pCanvas;
     GP::Region m_aDirtyRegion;
 };
+
+template <>
+void Window<UIA::StandaloneWindow>::createDesignWindow(const std::string& styleSheetName);
 
 extern template class Window<UIA::StandaloneWindow>;
 extern template class Window<UIA::PopupWindow>;
