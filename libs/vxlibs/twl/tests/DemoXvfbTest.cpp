@@ -609,14 +609,16 @@ TEST(TwlDemo, CreateDAVWritesTheResourcesWhereTheSaveDialogProposes)
     ASSERT_TRUE(pumpUntil([&] { return screenPixel(show) == s_nDesignButton; }, s_nStartTime))
         << "the design window's Show button: " << seenOnScreen(show);
 
-    // "Create DAV": the save panel comes up with the proposal; Return in its name field confirms it.
+    // "Create DAV": the save panel comes up with the proposal (the first panel of a sanitized build takes a
+    // while); once it is on the screen, Return in its name field confirms it.
     clickOnScreen(designButton(s_nCreateDAVButton));
     std::string found;
     ASSERT_TRUE(pumpUntil(
         [&] {
-            return runProgram({"xdotool", "search", "--name", s_strDAVDialogTitle}, &found) == 0;
+            return runProgram({"xdotool", "search", "--onlyvisible", "--name", s_strDAVDialogTitle},
+                              &found) == 0;
         },
-        s_nChangeTime))
+        s_nStartTime))
         << "no save panel";
     const std::string panel = found.substr(0, found.find('\n'));
     xdotool({"windowfocus", panel, "sleep", "0.5", "key", "Return"});

@@ -168,6 +168,9 @@ protected:
 
 TEST_F(DesignWidgetTest, RowsShowDebugTextCollapserStateAndIndentation)
 {
+    EXPECT_EQ(tree().getClass(), "tree<Bar>");
+    EXPECT_EQ(tree().Vector<DesignWidgetTreeNode>::getClassStatic(), "Vector<Bar>");
+    EXPECT_EQ(m_pPanel->getClass(), "Bar");
     EXPECT_EQ(m_pOk->getDebugInfo(), "Button#ok; pos:10,20; z:0; size:80,18; style main");
     EXPECT_EQ(rowWidgets(), tLines{"root"});
     expand({m_pRoot.get(), m_pBox.get(), m_pInner.get()});
