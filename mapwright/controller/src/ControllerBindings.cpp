@@ -1,0 +1,42 @@
+#include "vx/mapwright/ControllerBindings.h"
+
+#include "vx/gp/Format.h"
+
+namespace VX
+{
+
+const std::vector<tControllerModelBinding>& getControllerModelBindings()
+{
+    // Each model's editor adds its controller's factory to its row.
+    static const std::vector<tControllerModelBinding> s_collModels = {
+        {"Sonavex Trelkin L", 4, nullptr},       {"Grovelle Controller", 1, nullptr},
+        {"Grovelle Controller MK2", 1, nullptr}, {"Grovelle Pipsa", 1, nullptr},
+        {"Grovelle Pipsa MK2", 1, nullptr},      {"Grovelle Halvar", 1, nullptr},
+        {"Grovelle Zentro", 4, nullptr},         {"Deckora Trelkin V3", 2, nullptr},
+        {"Deckora Trelkin P4", 4, nullptr},      {"Deckora Trelkin R3", 1, nullptr},
+        {"Deckora Trelkin R3 MK2", 1, nullptr},  {"Deckora Trelkin R5", 1, nullptr},
+        {"Deckora Trelkin R5 MK2", 1, nullptr},  {"Deckora Trelkin R6", 1, nullptr},
+        {"Deckora Trelkin R9", 1, nullptr},      {"Deckora Trelkin K2", 4, nullptr},
+        {"Deckora Trelkin K2 MK2", 4, nullptr},  {"Deckora Trelkin M3", 1, nullptr},
+        {"Deckora Trelkin M4", 1, nullptr},
+    };
+    return s_collModels;
+}
+
+std::vector<tControllerBinding> listControllerBindings(const std::vector<tControllerModelBinding>& models)
+{
+    std::vector<tControllerBinding> rows;
+    for (const tControllerModelBinding& model : models)
+        for (unsigned id = 0; id < model.m_nUnits; ++id)
+            rows.push_back({&model, id});
+    return rows;
+}
+
+std::string makeControllerDisplayName(const std::string& name, unsigned units, unsigned instanceId)
+{
+    if (units < 2)
+        return name;
+    return GP::format("%1% - %2%", name, instanceId + 1);
+}
+
+} // namespace VX
