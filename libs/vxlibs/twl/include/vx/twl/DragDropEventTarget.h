@@ -2,6 +2,7 @@
 
 #include "vx/uia/EventTarget.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
