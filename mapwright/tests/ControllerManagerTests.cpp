@@ -7,6 +7,7 @@
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/testing/CallLog.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/mapwright/testing/TestModel.h"
 
@@ -33,30 +34,7 @@ using VX::Model;
 using VX::tControllerModelBinding;
 using VX::GP::Testing::waitUntil;
 
-/// What the models of a test did, in order, from any thread.
-class CallLog
-{
-public:
-    void add(const std::string& entry)
-    {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        m_vecEntries.push_back(entry);
-    }
-    std::vector<std::string> get() const
-    {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        return m_vecEntries;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        m_vecEntries.clear();
-    }
-
-private:
-    mutable std::mutex m_mtx;
-    std::vector<std::string> m_vecEntries;
-};
+using VX::TESTING::CallLog;
 
 CallLog s_aLog;
 

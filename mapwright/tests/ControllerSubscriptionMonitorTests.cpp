@@ -5,6 +5,7 @@
 #include "vx/hwl2/testing/FakeService.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
+#include "vx/mapwright/testing/CallLog.h"
 #include "vx/mapwright/testing/TestDeviceController.h"
 #include "vx/mapwright/testing/TestModel.h"
 
@@ -27,23 +28,7 @@ using VX::ControllerSubscriptionMonitor;
 using VX::GP::Testing::waitUntil;
 using namespace std::chrono_literals;
 
-/// The device changes the models of a test received, in order.
-struct tChangeLog
-{
-    void add(const std::string& entry)
-    {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        m_vecEntries.push_back(entry);
-    }
-    std::vector<std::string> get() const
-    {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        return m_vecEntries;
-    }
-
-    mutable std::mutex m_mtx;
-    std::vector<std::string> m_vecEntries;
-};
+using VX::TESTING::CallLog;
 
 /// A device controller that reports a device id.
 class IdController : public VX::TESTING::TestDeviceController
@@ -64,7 +49,7 @@ private:
 class ProductModel : public VX::TESTING::TestModel
 {
 public:
-    ProductModel(tChangeLog& log, const std::string& name, std::uint32_t productId, unsigned units = 1,
+    ProductModel(CallLog& log, const std::string& name, std::uint32_t productId, unsigned units = 1,
                  unsigned instanceId = 0)
         : TestModel(name), m_rLog(log), m_nProductId(productId)
     {
@@ -82,7 +67,7 @@ public:
     }
 
 private:
-    tChangeLog& m_rLog;
+    CallLog& m_rLog;
     std::uint32_t m_nProductId;
 };
 
@@ -104,7 +89,7 @@ protected:
 
     VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", ("mwmon" + std::to_string(::getpid())).c_str()};
     VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
-    tChangeLog m_aLog;
+    CallLog m_aLog;
 };
 
 } // namespace
