@@ -33,16 +33,17 @@ test: configure-test
 release-check: configure-release
 	@bash scripts/timed-build $(RELEASE_DIR) $(JOBS)
 
-# The hardware library's and the service's tests under ThreadSanitizer, built with Clang (GCC 12's
-# ThreadSanitizer misreports std::timed_mutex). Any report fails the run. Not as unity builds: the
+# The hardware library's, the service's and the editor's tests under ThreadSanitizer, built with Clang
+# (GCC 12's ThreadSanitizer misreports std::timed_mutex). Any report fails the run. Not as unity builds: the
 # suppressions name the functions around std::timed_mutex, which unity builds inline differently. Tests
 # that fork start port threads in the child, which ThreadSanitizer allows only with die_after_fork=0.
 test-tsan: setup
 	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF -DVX_UNITY_LIBS=OFF -DVX_UNITY_TESTS=OFF
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target vx_hwl2_tests hubvane_tests
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target vx_hwl2_tests hubvane_tests mapwright_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/hubvane/tests/hubvane_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/mapwright/tests/mapwright_tests
 
 run: all
 	@bash scripts/run $(RELEASE_DIR)
