@@ -304,7 +304,7 @@ bool Controller::connect(const std::string& name, std::uint32_t applicationCode,
 {
     if (hasConnection())
         return false;
-    m_pCallback = callback;
+    m_pCallback.store(callback);
     MsgDeviceConnectBase request(eMsgDeviceConnectInstance, m_nProductId, applicationCode,
                                  VX::GP::utf_to_utf<char16_t>(name), role);
     if (!connection)
@@ -322,8 +322,8 @@ bool Controller::connect(const std::string& name, std::uint32_t applicationCode,
 
 void Controller::disconnect()
 {
-    if (m_pCallback != nullptr)
-        m_pCallback->onDeviceEvent(false);
+    if (ControllerCallback* callback = m_pCallback.load())
+        callback->onDeviceEvent(false);
     m_nDeviceState.store(-1);
     m_bFocus.store(false);
     SimpleMessage<16> request(eMsgDisconnect, 4);
@@ -355,7 +355,7 @@ void Controller::checkEventProcessingTime(const Timestamp& eventTime, const Time
 
 bool Controller::onServerMessage(std::uint64_t, Message& message)
 {
-    ControllerCallback* callback = m_pCallback;
+    ControllerCallback* callback = m_pCallback.load();
     if (!message.hasType() || callback == nullptr)
         return false;
     const std::uint32_t traceCode = getTraceCode();

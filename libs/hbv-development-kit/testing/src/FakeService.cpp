@@ -1,5 +1,6 @@
 #include "vx/hwl2/testing/FakeService.h"
 
+#include "vx/gp/UtfConversion.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MessageTypes.h"
@@ -75,6 +76,24 @@ std::vector<std::string> FakeService::getReceivingPorts() const
     return m_vecPorts;
 }
 
+std::vector<FakeService::tConnectRequest> FakeService::getConnectRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mtx);
+    return m_vecConnects;
+}
+
+std::vector<FakeService::tClientRequest> FakeService::getClientRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mtx);
+    return m_vecRequests;
+}
+
+void FakeService::setDeviceId(const std::string& client, std::uint8_t id)
+{
+    std::lock_guard<std::mutex> lock(m_mtx);
+    m_mapDeviceIds[client] = id;
+}
+
 bool FakeService::waitForCodes(std::size_t count) const
 {
     std::unique_lock<std::mutex> lock(m_mtx);
@@ -102,6 +121,8 @@ bool FakeService::onMainRequest(Message& message)
     {
         std::lock_guard<std::mutex> lock(m_mtx);
         m_vecProductIds.push_back(request.getProductId());
+        m_vecConnects.push_back({code, request.getProductId(), request.getApplicationCode(),
+                                 GP::utf_to_utf<char>(request.getName()), request.getRole()});
     }
     if (m_nConnectResult.load() != s_nResultTrue)
     {
@@ -117,12 +138,13 @@ bool FakeService::onMainRequest(Message& message)
         m_vecClients.push_back(client);
     }
     std::weak_ptr<SERVER::IPCConnection> weak = client;
-    auto handler = [this, weak, bSubscriber](const char* port)
+    const std::string name = GP::utf_to_utf<char>(request.getName());
+    auto handler = [this, weak, name, bSubscriber](const char* port)
     {
-        return [this, weak, bSubscriber, port](std::uint64_t, Message& received)
+        return [this, weak, name, bSubscriber, port](std::uint64_t, Message& received)
         {
             auto owner = weak.lock();
-            return owner && onClientRequest(owner, port, bSubscriber, received);
+            return owner && onClientRequest(owner, port, name, bSubscriber, received);
         };
     };
     client->setup(request, handler("Request"),
@@ -134,15 +156,33 @@ bool FakeService::onMainRequest(Message& message)
 }
 
 bool FakeService::onClientRequest(const std::shared_ptr<SERVER::IPCConnection>& client,
-                                  const std::string& port, bool bSubscriber, Message& message)
+                                  const std::string& port, const std::string& name, bool bSubscriber,
+                                  Message& message)
 {
     if (!message.hasType())
         return false;
     const std::uint32_t code = message.getCode();
+    tClientRequest request;
+    request.m_strClient = name;
+    request.m_nCode = code;
+    if (message.getPayloadSize() >= 8)
+        request.m_nWord = message.readU32(16);
+    if (code == eMsgSetInstanceName)
+        request.m_strText = GP::utf_to_utf<char>(
+            StringField::readUTF16(message, StringField::s_nLengthOffset, StringField::s_nMaxUnits));
+    std::uint8_t deviceId = 0;
+    bool bHasDeviceId = false;
     {
         std::lock_guard<std::mutex> lock(m_mtx);
         m_vecCodes.push_back(code);
         m_vecPorts.push_back(port);
+        m_vecRequests.push_back(std::move(request));
+        auto known = m_mapDeviceIds.find(name);
+        if (known != m_mapDeviceIds.end())
+        {
+            bHasDeviceId = true;
+            deviceId = known->second;
+        }
     }
     m_cvCodes.notify_all();
     switch (code)
@@ -173,8 +213,27 @@ bool FakeService::onClientRequest(const std::shared_ptr<SERVER::IPCConnection>& 
         message.setReply(16, 4);
         return true;
     default:
-        return m_fnClientRequest ? m_fnClientRequest(message) : false;
+        break;
     }
+    if (m_fnClientRequest && m_fnClientRequest(message))
+        return true;
+    // A device client's own serial number and device id, when the test did not answer them itself.
+    if (bSubscriber)
+        return false;
+    if (code == eMsgGetSerialNumber)
+    {
+        const std::uint32_t length =
+            StringField::writeASCII(message, StringField::s_nLengthOffset, name, StringField::s_nMaxUnits);
+        message.setReply(StringField::s_nLengthOffset, length + 4);
+        return true;
+    }
+    if (code == eMsgGetDeviceId && bHasDeviceId)
+    {
+        message.writeU32(16, deviceId);
+        message.setReply(16, 4);
+        return true;
+    }
+    return false;
 }
 
 } // namespace VX::HWL2::TESTING

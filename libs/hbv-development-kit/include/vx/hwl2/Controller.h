@@ -64,6 +64,10 @@ public:
                          ControllerCallback* callback, std::shared_ptr<Connection> connection = {});
     /// Tells the callback the device is gone, sends 'D-' and releases the connection.
     virtual void disconnect();
+    /// Replaces the receiver of the device's events (null: none); events under way on the notification
+    /// thread may still reach the previous one.
+    void setCallback(ControllerCallback* callback) { m_pCallback.store(callback); }
+    ControllerCallback* getCallback() const { return m_pCallback.load(); }
     virtual bool hasConnection() const;
     /// Stops the connection's notification thread, whose handlers call this object, and releases the
     /// connection without a word to the service. A class derived from this one calls it in its destructor
@@ -104,7 +108,7 @@ private:
     void releaseConnection();
 
     std::shared_ptr<Connection> m_pConnection;
-    ControllerCallback* m_pCallback = nullptr;
+    std::atomic<ControllerCallback*> m_pCallback{nullptr};
     std::atomic<int> m_nDeviceState{-1};
     std::atomic<bool> m_bFocus{false};
     std::atomic<bool> m_bTransportEnabled{false};
