@@ -1,0 +1,31 @@
+#include "vx/mapwright/IMultiControllerInstance.h"
+
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/ProtocolTypes.h"
+#include "vx/mapwright/AppStartup.h"
+
+namespace VX::DETAIL
+{
+
+std::uint32_t getFocusRequestType()
+{
+    return AppStartup::inAppStartup() ? HWL2::eControllerRequestStartup : HWL2::eControllerRequestInstance;
+}
+
+void bindControllerToMap(HWL2::Controller* controller, HWL2::MapHandler& map)
+{
+    if (controller == nullptr)
+    {
+        map.setControllerWithStatus(nullptr, false);
+        return;
+    }
+    if (controller->hasConnection())
+        controller->requestController(HWL2::eControllerRequestType(getFocusRequestType()));
+    // Sends nothing without a connection.
+    controller->setInstanceName("Mapwright");
+    controller->setCallback(&map);
+    map.setControllerWithStatus(controller, controller->hasConnection());
+}
+
+} // namespace VX::DETAIL

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/MessageTypes.h"
+#include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/testing/FakeService.h"
+#include "vx/hwl2/testing/TestMapHandler.h"
+#include "vx/mapwright/testing/TestModel.h"
+#include "vx/mapwright/testing/TestUnitController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace UnitRig
+{
+
+/// A model base of a hardware model with `Units` units, built for a unit's id as the models' own bases
+/// are; counts its set-ups and answers them with `m_bInitResult`.
+template <unsigned Units>
+class UnitModel : public VX::TESTING::TestModel
+{
+public:
+    explicit UnitModel(unsigned id) : TestModel("Test Device"), m_nBuiltFor(id) { setUnits(Units); }
+    bool init() override
+    {
+        ++m_nInits;
+        return m_bInitResult;
+    }
+
+    unsigned m_nBuiltFor;
+    unsigned m_nInits = 0;
+    bool m_bInitResult = true;
+};
+
+/// A fake service on main and client ports of the test's own, for units whose controllers really
+/// connect.
+class ServiceRig : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> s_nRun{0};
+        m_optPortPrefix.emplace(
+            "VXHW_PORT_PREFIX",
+            ("vxmw" + std::to_string(::getpid()) + "u" + std::to_string(++s_nRun)).c_str());
+        m_pService = std::make_unique<VX::HWL2::TESTING::FakeService>();
+        ASSERT_TRUE(m_pService->start());
+        m_nLiveControllers = VX::TESTING::TestUnitController::getLiveCount();
+    }
+
+    void TearDown() override
+    {
+        m_pService.reset();
+        m_optPortPrefix.reset();
+    }
+
+    /// The requests of the client connected under the serial number with the code, in order.
+    std::vector<VX::HWL2::TESTING::FakeService::tClientRequest> requestsOf(const std::string& serial,
+                                                                           std::uint32_t code) const
+    {
+        std::vector<VX::HWL2::TESTING::FakeService::tClientRequest> found;
+        for (auto& request : m_pService->getClientRequests())
+            if (request.m_strClient == serial && request.m_nCode == code)
+                found.push_back(request);
+        return found;
+    }
+
+    /// Waits (at most 5 s) until the client connected under the serial number has sent `count` requests
+    /// of the code: one-way requests reach the service after the sender went on.
+    bool waitForRequests(const std::string& serial, std::uint32_t code, std::size_t count) const
+    {
+        return VX::GP::Testing::waitUntil([&] { return requestsOf(serial, code).size() >= count; });
+    }
+
+    /// The instance names the client connected under the serial number sent, in order.
+    std::vector<std::string> namesOf(const std::string& serial) const
+    {
+        std::vector<std::string> names;
+        for (auto& request : requestsOf(serial, VX::HWL2::eMsgSetInstanceName))
+            names.push_back(request.m_strText);
+        return names;
+    }
+
+    /// A controller connected to the fake service as the unit `serial`.
+    std::unique_ptr<VX::TESTING::TestUnitController> connectedUnit(const std::string& serial)
+    {
+        auto controller = std::make_unique<VX::TESTING::TestUnitController>();
+        EXPECT_TRUE(
+            controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
+        return controller;
+    }
+
+    std::optional<VX::GP::Testing::ScopedEnv> m_optPortPrefix;
+    std::unique_ptr<VX::HWL2::TESTING::FakeService> m_pService;
+    int m_nLiveControllers = 0;
+};
+
+} // namespace UnitRig
