@@ -21,13 +21,13 @@
 namespace UnitRig
 {
 
-/// A model base of a hardware model with `Units` units, built for a unit's id as the models' own bases
-/// are; counts its set-ups and answers them with `m_bInitResult`.
-template <unsigned Units>
+/// A model base of a hardware model with `Units` units and `Sections` device sections, built for a
+/// unit's id as the models' own bases are; counts its set-ups and answers them with `m_bInitResult`.
+template <unsigned Units, unsigned Sections = 1>
 class UnitModel : public VX::TESTING::TestModel
 {
 public:
-    explicit UnitModel(unsigned id) : TestModel("Test Device"), m_nBuiltFor(id) { setUnits(Units); }
+    explicit UnitModel(unsigned id) : TestModel("Test Device", Sections), m_nBuiltFor(id) { setUnits(Units); }
     bool init() override
     {
         ++m_nInits;

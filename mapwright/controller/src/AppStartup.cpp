@@ -9,20 +9,24 @@ namespace VX
 
 namespace
 {
-/// 0: no start recorded.
-std::atomic<std::uint64_t> s_nStartTicks{0};
+constexpr std::uint64_t s_nNoStart = ~std::uint64_t(0);
+std::atomic<std::uint64_t> s_nStartTicks{s_nNoStart};
 } // namespace
 
 void AppStartup::recordStart()
 {
-    // A clock standing at 0 still records a start.
-    s_nStartTicks.store(GP::Timer::getCurrentTicks() | 1u);
+    s_nStartTicks.store(GP::Timer::getCurrentTicks());
+}
+
+void AppStartup::clearStart()
+{
+    s_nStartTicks.store(s_nNoStart);
 }
 
 bool AppStartup::inAppStartup()
 {
     const std::uint64_t start = s_nStartTicks.load();
-    if (start == 0)
+    if (start == s_nNoStart)
         return false;
     const std::uint64_t now = GP::Timer::getCurrentTicks();
     return now < start || now - start < s_nStartupPeriod;

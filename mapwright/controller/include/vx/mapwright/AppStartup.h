@@ -15,6 +15,8 @@ public:
 
     /// Records now as the start.
     static void recordStart();
+    /// Forgets the start (tests).
+    static void clearStart();
     /// True while less than five seconds have passed since the recorded start; false when no start
     /// was recorded.
     static bool inAppStartup();
