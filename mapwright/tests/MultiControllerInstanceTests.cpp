@@ -136,7 +136,7 @@ TEST_F(InstanceTest, InitFailsOnlyWhenTheModelBaseFails)
     {
         SCOPED_TRACE(baseResult);
         Instance model(2);
-        EXPECT_EQ(model.m_nBuiltFor, 2u);
+        EXPECT_EQ(model.getMap()->getDeviceID(), 2u);
         EXPECT_EQ(model.getModelInstanceID(), 2u);
         model.m_bInitResult = baseResult;
         VX::HWL2::Controller* constructed = model.getController();
@@ -164,7 +164,7 @@ TEST_F(InstanceTest, DeInitReleasesAtMasterEmptiesCurrentSectionSilentlySavesWhe
         SectionInstance<3> model(0);
         ASSERT_TRUE(model.init());
         model.setController(connectedUnit(modified ? "M" : "U").release());
-        VX::TESTING::TestModel master;
+        Instance master(0);
         std::vector<std::string> calls;
         model.setInstanceMasterModel(&master,
                                      [&]() {
@@ -176,7 +176,7 @@ TEST_F(InstanceTest, DeInitReleasesAtMasterEmptiesCurrentSectionSilentlySavesWhe
         model.setAssignmentSelectionForDeviceSectionTo(1, "Knob2");
         model.selectDeviceSection(1);
         if (modified)
-            model.getTestMap().markModified();
+            model.getMapHandler().markModified();
         unsigned selectionSignals = 0;
         auto connection = model.sigSelectionChanged.connect([&]() { ++selectionSignals; });
 
@@ -185,10 +185,28 @@ TEST_F(InstanceTest, DeInitReleasesAtMasterEmptiesCurrentSectionSilentlySavesWhe
         EXPECT_EQ(model.getSectionSelection(1)->m_vecRows.size(), 0u);
         EXPECT_EQ(model.getSectionSelection(0)->m_vecRows.size(), 1u);
         EXPECT_EQ(selectionSignals, 0u);
-        EXPECT_EQ(model.getTestMap().m_nSaves.load(), modified ? 1 : 0);
+        EXPECT_EQ(model.getMapHandler().m_nSaves.load(), modified ? 1 : 0);
         EXPECT_FALSE(model.getController()->hasConnection());
         EXPECT_TRUE(waitForRequests(modified ? "M" : "U", VX::HWL2::eMsgDisconnect, 1));
     }
+}
+
+TEST(InstanceLife, MappingStartWiresReportsAndSelectsTheDefaultControl)
+{
+    RecordingEventListener listener;
+    Instance model(0);
+    ASSERT_TRUE(model.init());
+    model.attachAsynchronousEventListener(&listener);
+    model.getMap()->onPageChanged(0, true);
+    EXPECT_TRUE(listener.take().empty());
+
+    model.initControllerAndMapping();
+    EXPECT_EQ(model.getSelectedAssignmentId().getValue(), "Knob1");
+    model.getMap()->onPageChanged(0, true);
+    auto events = listener.take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->m_nKind, VX::eAsyncSelectedPageChanged);
+    EXPECT_EQ(events[0]->m_pModel, &model);
 }
 
 TEST(InstanceMaster, ListenerAndFreeIdsGoThroughTheMaster)

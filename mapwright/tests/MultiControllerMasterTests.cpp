@@ -251,7 +251,8 @@ TEST_F(MasterTest, RefusedUnitsChangeNothingAndLeaveNoController)
             std::set<unsigned> ids;
             master.getAvailableModelInstanceIDs(ids);
             EXPECT_EQ(ids, (std::set<unsigned>{0, 1, 2, 3}));
-            EXPECT_EQ(TestUnitController::getLiveCount(), m_nLiveControllers);
+            // Only the master's own, never connected controller is left.
+            EXPECT_EQ(TestUnitController::getLiveCount(), m_nLiveControllers + 1);
             if (c.disconnected)
             {
                 EXPECT_TRUE(waitForRequests("X", VX::HWL2::eMsgDisconnect, 1));
@@ -317,6 +318,20 @@ TEST_F(MasterTest, ArrivalBeforeAnyListenerPostsNothing)
     master.attachAsynchronousEventListener(&m_aListener);
     master.onDeviceRemoved("A");
     EXPECT_EQ(master.getInstanceModel(0)->getAsynchronousEventListener(), &m_aListener);
+}
+
+TEST_F(MasterTest, MasterBindsItsOwnControllerAndMapsNothing)
+{
+    FourUnitMaster master;
+    master.attachAsynchronousEventListener(&m_aListener);
+    EXPECT_EQ(master.getMap()->getController(), nullptr);
+    master.initControllerAndMapping();
+    EXPECT_NE(master.getController(), nullptr);
+    EXPECT_EQ(master.getMap()->getController(), master.getController());
+    EXPECT_FALSE(master.getController()->hasConnection());
+    master.getMap()->onPageChanged(0, true);
+    EXPECT_TRUE(m_aListener.take().empty());
+    EXPECT_TRUE(m_pService->getConnectRequests().empty());
 }
 
 TEST_F(MasterTest, LastReleaseDestroysMasterWithItsInstances)

@@ -6,6 +6,7 @@
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/FakeService.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
+#include "vx/mapwright/IModelWithControllerAndMap.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestUnitController.h"
 
@@ -21,20 +22,46 @@
 namespace UnitRig
 {
 
-/// A model base of a hardware model with `Units` units and `Sections` device sections, built for a
-/// unit's id as the models' own bases are; counts its set-ups and answers them with `m_bInitResult`.
-template <unsigned Units, unsigned Sections = 1>
-class UnitModel : public VX::TESTING::TestModel
+/// The test device's map handler with `Sections` device sections, built as the models build theirs.
+template <unsigned Sections>
+class UnitMapHandler : public VX::HWL2::TESTING::TestMapHandler
 {
 public:
-    explicit UnitModel(unsigned id) : TestModel("Test Device", Sections), m_nBuiltFor(id) { setUnits(Units); }
+    UnitMapHandler(VX::HWL2::ControllerBase* controller, unsigned deviceId)
+        : TestMapHandler(controller, Sections), m_nDeviceId(deviceId)
+    {
+    }
+    unsigned getDeviceID() const override { return m_nDeviceId; }
+
+private:
+    const unsigned m_nDeviceId;
+};
+
+/// A model base of a hardware model with `Units` units and `Sections` device sections over the test
+/// device's map handler and a controller that talks to a (fake) service, built for a unit's id as the
+/// models' own bases are; counts its set-ups and answers them with `m_bInitResult`.
+template <unsigned Units, unsigned Sections = 1>
+class UnitModel : public VX::IModelWithControllerAndMap<VX::Model, VX::TESTING::TestUnitController,
+                                                        UnitMapHandler<Sections>, Sections>
+{
+public:
+    explicit UnitModel(unsigned id)
+        : VX::IModelWithControllerAndMap<VX::Model, VX::TESTING::TestUnitController, UnitMapHandler<Sections>,
+                                         Sections>(VX::HWL2::ProductDB::eProductNone, id)
+    {
+    }
+    ~UnitModel() override { this->joinDisconnectWorker(); }
+
     bool init() override
     {
         ++m_nInits;
         return m_bInitResult;
     }
+    std::uint32_t getUSBProductID() const override { return VX::TESTING::TestModel::kUSBProductID; }
+    std::string getControllerName() const override { return "Test Device"; }
+    unsigned getSupportedControllerDevices() const override { return Units; }
+    void setDefaultAssignmentSelection() override { this->setAssignmentSelectionTo("Knob1"); }
 
-    unsigned m_nBuiltFor;
     unsigned m_nInits = 0;
     bool m_bInitResult = true;
 };

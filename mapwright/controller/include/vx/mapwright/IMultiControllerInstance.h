@@ -39,8 +39,13 @@ public:
     {
         this->setModelInstanceID(instanceId);
     }
-    /// The release callback goes first, then the model base (which lets the device go).
-    ~IMultiControllerInstance() override { m_fnRelease = nullptr; }
+    /// The disconnect worker ends first (it reaches this model's notifications), then the release
+    /// callback goes, then the model base (which lets the device go).
+    ~IMultiControllerInstance() override
+    {
+        this->joinDisconnectWorker();
+        m_fnRelease = nullptr;
+    }
 
     IMultiControllerInstance(const IMultiControllerInstance&) = delete;
     IMultiControllerInstance& operator=(const IMultiControllerInstance&) = delete;
@@ -58,14 +63,14 @@ public:
     /// 'inst') and names the client instance "Mapwright". Neither connects nor disconnects.
     void setController(HWL2::Controller* controller) override
     {
-        std::shared_ptr<HWL2::Controller> previous = this->getControllerPointer();
+        // The previous controller stays alive until the map handler drives the new one (or none).
+        std::shared_ptr<HWL2::Controller> previous = this->releaseController();
         if (previous)
             previous->setCallback(nullptr);
         // A disconnect of the previous unit still under way ends before the map handler gets the new
         // controller, so that its report of the device leaving cannot follow the new unit's arrival.
         this->joinDisconnectWorker();
-        this->disposeController();
-        ModelBase::setController(controller);
+        this->exchangeController(controller);
         DETAIL::bindControllerToMap(this->getController2(), *this->getMap());
     }
 
@@ -85,6 +90,7 @@ public:
     bool initControllerAndMapping() override
     {
         this->getMap()->loadDefaultConfiguration();
+        this->connectSignalsToMapHandler(this->getMapHandler());
         this->setDefaultAssignmentSelection();
         return true;
     }

@@ -69,6 +69,7 @@ public:
     /// instance models and of the controllers of waiting units.
     ~IMultiControllerMaster() override
     {
+        this->joinDisconnectWorker();
         DETAIL::unregisterMaster(*this);
         std::map<unsigned, std::shared_ptr<Instance>> instances;
         std::multimap<unsigned, tWaitingUnit> waiting;
