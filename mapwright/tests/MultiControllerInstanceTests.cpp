@@ -130,6 +130,24 @@ TEST_F(InstanceTest, NullControllerLeavesModelAndMapWithoutOne)
     EXPECT_EQ(TestUnitController::getLiveCount(), m_nLiveControllers);
 }
 
+TEST_F(InstanceTest, ControllerCopyOutlivesDisposal)
+{
+    Instance model(0);
+    ASSERT_TRUE(model.init());
+    model.setController(connectedUnit("A").release());
+    std::shared_ptr<VX::HWL2::Controller> copy = model.getControllerPointer();
+    model.disposeController();
+    EXPECT_EQ(model.getController(), nullptr);
+    EXPECT_FALSE(model.getControllerPointer());
+    EXPECT_EQ(model.getMap()->getController(), nullptr);
+    EXPECT_EQ(copy->getCallback(), nullptr);
+    std::string serial;
+    EXPECT_TRUE(copy->getSerialNumber(serial));
+    EXPECT_EQ(serial, "A");
+    copy.reset();
+    EXPECT_EQ(TestUnitController::getLiveCount(), m_nLiveControllers);
+}
+
 TEST_F(InstanceTest, InitFailsOnlyWhenTheModelBaseFails)
 {
     for (const bool baseResult : {true, false})
@@ -186,6 +204,8 @@ TEST_F(InstanceTest, DeInitReleasesAtMasterEmptiesCurrentSectionSilentlySavesWhe
         EXPECT_EQ(model.getSectionSelection(0)->m_vecRows.size(), 1u);
         EXPECT_EQ(selectionSignals, 0u);
         EXPECT_EQ(model.getMapHandler().m_nSaves.load(), modified ? 1 : 0);
+        EXPECT_EQ(model.getMapHandler().m_vecSavedConnected,
+                  modified ? std::vector<bool>{true} : std::vector<bool>{});
         EXPECT_FALSE(model.getController()->hasConnection());
         EXPECT_TRUE(waitForRequests(modified ? "M" : "U", VX::HWL2::eMsgDisconnect, 1));
     }

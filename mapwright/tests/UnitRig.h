@@ -32,6 +32,15 @@ public:
     {
     }
     unsigned getDeviceID() const override { return m_nDeviceId; }
+    /// Records, per save, whether the controller was still connected.
+    void saveDefaultConfiguration() const override
+    {
+        const auto* controller = dynamic_cast<const VX::HWL2::Controller*>(getController());
+        m_vecSavedConnected.push_back(controller != nullptr && controller->hasConnection());
+        TestMapHandler::saveDefaultConfiguration();
+    }
+
+    mutable std::vector<bool> m_vecSavedConnected;
 
 private:
     const unsigned m_nDeviceId;

@@ -74,6 +74,18 @@ public:
         DETAIL::bindControllerToMap(this->getController2(), *this->getMap());
     }
 
+    /// The model stops holding a controller; the map handler stops driving it and it stops reporting to
+    /// the map handler, since a copy handed out may keep it alive.
+    void disposeController() override
+    {
+        std::shared_ptr<HWL2::Controller> previous = this->releaseController();
+        if (!previous)
+            return;
+        previous->setCallback(nullptr);
+        if (this->getMap()->getController() == previous.get())
+            this->getMap()->setController(nullptr);
+    }
+
     /// The model base's set-up, then a new unconnected controller of the model bound to the map
     /// handler; false only when the model base's set-up fails.
     bool init() override
