@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace MultiControllerMasterTests
@@ -318,6 +321,48 @@ TEST_F(MasterTest, ArrivalBeforeAnyListenerPostsNothing)
     master.attachAsynchronousEventListener(&m_aListener);
     master.onDeviceRemoved("A");
     EXPECT_EQ(master.getInstanceModel(0)->getAsynchronousEventListener(), &m_aListener);
+}
+
+TEST_F(MasterTest, MonitorThreadAndMainThreadUseTheMasterAtOnce)
+{
+    const std::vector<std::pair<std::string, unsigned>> units = {
+        {"U0", 0}, {"U1", 1}, {"U2", 2}, {"U3", 3}, {"W0", 0}};
+    for (auto& unit : units)
+        m_pService->setDeviceId(unit.first, std::uint8_t(unit.second));
+    FourUnitMaster master;
+    master.attachAsynchronousEventListener(&m_aListener);
+    std::atomic<bool> done{false};
+    std::atomic<unsigned> resolved{0};
+    std::thread monitor(
+        [&]()
+        {
+            for (int round = 0; round < 3; ++round)
+            {
+                for (auto& unit : units)
+                    master.onDeviceAdded(unit.first);
+                for (auto& unit : units)
+                    master.onDeviceRemoved(unit.first);
+            }
+            done = true;
+        });
+    // The main thread's side: the free ids of a preference panel and a dialog's callbacks.
+    while (!done)
+    {
+        std::set<unsigned> ids;
+        master.getAvailableModelInstanceIDs(ids);
+        EXPECT_LE(ids.size(), 4u);
+        master.setConflictResolvedCallback([&]() { ++resolved; });
+        master.setDeviceDisconnectCallback([](unsigned id) { EXPECT_LT(id, 4u); });
+        std::this_thread::yield();
+    }
+    monitor.join();
+    EXPECT_TRUE(master.getConnectedDevices().empty());
+    EXPECT_TRUE(master.getWaitingDevices().empty());
+    std::set<unsigned> ids;
+    master.getAvailableModelInstanceIDs(ids);
+    EXPECT_EQ(ids, (std::set<unsigned>{0, 1, 2, 3}));
+    // "W0" waited once a round behind "U0".
+    EXPECT_EQ(takeConflicts(), 3u);
 }
 
 TEST_F(MasterTest, MasterBindsItsOwnControllerAndMapsNothing)
