@@ -1,14 +1,15 @@
 #include "UnitRig.h"
 
 #include "vx/gp/testing/ScopedTestClock.h"
-#include "vx/mapwright/AppStartup.h"
 #include "vx/mapwright/IMultiControllerInstance.h"
+#include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,13 +29,6 @@ using SectionInstance =
     VX::ISingleControllerInstanceModel<UnitRig::UnitModel<1, Sections>, TestUnitController, TestMapHandler>;
 using Instance = SectionInstance<1>;
 
-/// Forgets the application's start stamp when the test ends.
-struct ScopedStartStamp
-{
-    ScopedStartStamp() { VX::AppStartup::recordStart(); }
-    ~ScopedStartStamp() { VX::AppStartup::clearStart(); }
-};
-
 class InstanceTest : public UnitRig::ServiceRig
 {
 protected:
@@ -53,7 +47,7 @@ protected:
 TEST_F(InstanceTest, ConnectedUnitAsksForFocusByStartupPeriodAndIsNamed)
 {
     VX::GP::Testing::ScopedTestClock clock;
-    ScopedStartStamp stamp;
+    std::optional<VX::MapwrightApp> app;
     Instance model(0);
     ASSERT_TRUE(model.init());
 
@@ -63,6 +57,11 @@ TEST_F(InstanceTest, ConnectedUnitAsksForFocusByStartupPeriodAndIsNamed)
         std::chrono::milliseconds advance;
         std::uint32_t request;
     };
+    // Without an application there is no start-up period.
+    model.setController(connectedUnit("Z").release());
+    ASSERT_TRUE(waitForRequests("Z", VX::HWL2::eMsgRequestController, 1));
+    EXPECT_EQ(focusRequestsOf("Z"), (std::vector<std::uint32_t>{VX::HWL2::eControllerRequestInstance}));
+    app.emplace();
     const tCase cases[] = {
         {"A", 0ms, VX::HWL2::eControllerRequestStartup},
         {"B", 4999ms, VX::HWL2::eControllerRequestStartup},

@@ -3,6 +3,8 @@
 #include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/hwl2/Subscription.h"
 #include "vx/mapwright/AsyncModelEvent.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerSubscriptionMonitor.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 
@@ -83,6 +85,13 @@ protected:
     }
 
     unsigned takeConflicts() { return countKind(m_aListener.take(), VX::eAsyncDeviceConflict); }
+
+    /// The masters made a controller manager to register at; it goes with the test.
+    void TearDown() override
+    {
+        VX::ControllerManager::releaseInstance();
+        UnitRig::ServiceRig::TearDown();
+    }
 
     VX::GP::Testing::ScopedTestClock m_aClock;
     RecordingEventListener m_aListener;
@@ -363,6 +372,27 @@ TEST_F(MasterTest, MonitorThreadAndMainThreadUseTheMasterAtOnce)
     EXPECT_EQ(ids, (std::set<unsigned>{0, 1, 2, 3}));
     // "W0" waited once a round behind "U0".
     EXPECT_EQ(takeConflicts(), 3u);
+}
+
+TEST_F(MasterTest, DeviceMonitorReachesTheMasterWhileItLives)
+{
+    m_pService->setDeviceId("M", 3);
+    {
+        FourUnitMaster master;
+        VX::ControllerManager* manager = VX::ControllerManager::getExistingInstance();
+        ASSERT_NE(manager, nullptr);
+        manager->getMonitor().queueDeviceChange(VX::TESTING::TestModel::kUSBProductID, "M", true);
+        manager->getMonitor().checkDeviceChanges();
+        EXPECT_EQ(master.getConnectedDevices(), (Units{{"M", 3}}));
+        manager->getMonitor().queueDeviceChange(VX::TESTING::TestModel::kUSBProductID, "M", false);
+        manager->getMonitor().checkDeviceChanges();
+        EXPECT_TRUE(master.getConnectedDevices().empty());
+    }
+    // Gone from the monitor with the master: a change for its product reaches nobody.
+    VX::ControllerManager::getInstance()->getMonitor().queueDeviceChange(
+        VX::TESTING::TestModel::kUSBProductID, "M", true);
+    VX::ControllerManager::getInstance()->getMonitor().checkDeviceChanges();
+    EXPECT_EQ(m_pService->getConnectRequests().size(), 1u);
 }
 
 TEST_F(MasterTest, MasterBindsItsOwnControllerAndMapsNothing)

@@ -3,14 +3,16 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/mapwright/AppStartup.h"
+#include "vx/mapwright/MapwrightApp.h"
 
 namespace VX::DETAIL
 {
 
 std::uint32_t getFocusRequestType()
 {
-    return AppStartup::inAppStartup() ? HWL2::eControllerRequestStartup : HWL2::eControllerRequestInstance;
+    const MapwrightApp* app = MapwrightApp::getInstance();
+    return app != nullptr && app->inAppStartup() ? HWL2::eControllerRequestStartup
+                                                 : HWL2::eControllerRequestInstance;
 }
 
 void bindControllerToMap(HWL2::Controller* controller, HWL2::MapHandler& map)

@@ -4,6 +4,7 @@
 #include "vx/gp/Timer.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/ProtocolTypes.h"
+#include "vx/mapwright/ControllerManager.h"
 
 namespace VX::DETAIL
 {
@@ -31,8 +32,16 @@ void releaseUnitController(HWL2::Controller& controller)
         controller.disconnect();
 }
 
-void registerMaster(Model&) {}
+void registerMaster(Model& master)
+{
+    ControllerManager::getInstance()->subscribeModelToNotifications(&master);
+}
 
-void unregisterMaster(Model&) {}
+void unregisterMaster(Model& master)
+{
+    // Never makes a manager: at shutdown the manager goes after (or while) its controllers go.
+    if (ControllerManager* manager = ControllerManager::getExistingInstance())
+        manager->unsubscribeModelFromNotifications(&master);
+}
 
 } // namespace VX::DETAIL

@@ -64,7 +64,7 @@ public:
     void setController(HWL2::Controller* controller) override
     {
         // The previous controller stays alive until the map handler drives the new one (or none).
-        std::shared_ptr<HWL2::Controller> previous = this->releaseController();
+        auto previous = this->releaseController();
         if (previous)
             previous->setCallback(nullptr);
         // A disconnect of the previous unit still under way ends before the map handler gets the new
@@ -78,7 +78,7 @@ public:
     /// the map handler, since a copy handed out may keep it alive.
     void disposeController() override
     {
-        std::shared_ptr<HWL2::Controller> previous = this->releaseController();
+        auto previous = this->releaseController();
         if (!previous)
             return;
         previous->setCallback(nullptr);
