@@ -6,8 +6,12 @@
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Label.h"
+#include "vx/twl/ManagerContainer.h"
+#include "vx/twl/Property.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Slider.h"
+#include "vx/twl/StyleParser2.h"
+#include "vx/twl/StyleSheet.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/PaneTest.h"
@@ -16,6 +20,7 @@
 
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace ListWidgetTests
@@ -640,6 +645,68 @@ TEST_F(PagePanelTest, PageListsAreFoundAmongThePanelsOnly)
     EXPECT_EQ(m_aOwner.getFullPageListHeight(), 0u);
     m_aOwner.checkActivatePagesScrollbar();
     m_aOwner.onPagesScrollbarChange();
+}
+
+// --- the skin ---
+
+namespace
+{
+
+/// The colour of the first "background-color" rule for a widget now, 0 for none or "no".
+std::uint32_t backgroundOf(const TWL::Widget& widget)
+{
+    const TWL::Property* property = widget.findProperty(widget, "background-color");
+    if (property == nullptr || property->getUnit() != TWL::Property::eUnitColor)
+        return 0;
+    const auto* colour = std::get_if<std::uint32_t>(&property->getValue());
+    return colour != nullptr ? *colour : 0;
+}
+
+/// The style-sheet error texts while it lives.
+class SkinErrors
+{
+public:
+    SkinErrors()
+    {
+        TWL::StyleSheetErrorsLogSource::m_logSinks.push_back([this](const std::string& text)
+                                                             { m_vecTexts.push_back(text); });
+    }
+    ~SkinErrors() { TWL::StyleSheetErrorsLogSource::m_logSinks.pop_back(); }
+    SkinErrors(const SkinErrors&) = delete;
+    SkinErrors& operator=(const SkinErrors&) = delete;
+
+    tLog m_vecTexts;
+};
+
+} // namespace
+
+TEST_F(TemplateListTest, TheSkinColoursRowsByTheirState)
+{
+    SkinErrors errors;
+    VX::TWL::StyleParser2 parser(nullptr);
+    const std::string path = std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/editor_lists.css";
+    ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
+    EXPECT_EQ(errors.m_vecTexts, tLog{});
+    TWL::StyleSheet sheet(nullptr);
+    sheet.transferParsedRules(parser);
+    m_aPane.setStyleSheet(&sheet);
+
+    IListSupport::ListBar& plain = row(0);
+    IListSupport::ListBar& editing = row(1);
+    IListSupport::ListBar& current = row(2);
+    editing.setAttribute("editingActive", "true");
+    current.setSelected(true);
+    update();
+    const std::uint32_t idle = backgroundOf(plain);
+    EXPECT_NE(idle, 0u);
+    EXPECT_NE(backgroundOf(editing), idle);
+    EXPECT_NE(backgroundOf(current), idle);
+    EXPECT_NE(backgroundOf(current), backgroundOf(editing));
+    EXPECT_EQ(backgroundOf(*plain.rightEdit), 0u) << "the name shows the row's colour";
+    plain.setAttribute("mouseInput", "false");
+    update();
+    EXPECT_NE(backgroundOf(*plain.rightEdit), 0u) << "an edited name stands out";
+    m_aPane.setStyleSheet(nullptr);
 }
 
 } // namespace ListWidgetTests

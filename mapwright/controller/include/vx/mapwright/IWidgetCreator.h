@@ -3,13 +3,12 @@
 namespace VX
 {
 
-/// The marker base of the editor's widget classes that build their own child widgets (lists, panels,
-/// overlays, dialogs, preference widgets, controller pictures). It has no state and no operations.
+/// Marks the editor's widgets that build their own children (controller pictures, overlays); it has no
+/// operation.
 class IWidgetCreator
 {
-protected:
-    IWidgetCreator() = default;
-    ~IWidgetCreator() = default;
+public:
+    virtual ~IWidgetCreator() = default;
 };
 
 } // namespace VX
