@@ -395,6 +395,19 @@ TEST_F(TemplateListTest, DoubleClickRenamesAndReportsOnlyAChangedName)
     EXPECT_EQ(*row(2).getAttribute("mouseInput"), "true");
 }
 
+TEST_F(TemplateListTest, RenamingOutlastsTheListsAlignments)
+{
+    EXPECT_TRUE(key(s_nKeyHome)) << "the list's own cursor on row 0";
+    sendClick(rowPoint(1), 1, 1);
+    sendClick(rowPoint(1), 1, 3);
+    m_pList->setAlign();
+    settle();
+    EXPECT_EQ(m_aPane.getInputWidget(), row(1).rightEdit.get());
+    type("Lead");
+    EXPECT_TRUE(key(s_nKeyReturn));
+    EXPECT_EQ(take(), (tLog{"select:1", "select:1", "name:1:Lead"}));
+}
+
 TEST_F(TemplateListTest, ADoubleClickWithShiftOnlyExtends)
 {
     m_pList->editingCursor = 0;

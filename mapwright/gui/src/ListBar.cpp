@@ -3,6 +3,7 @@
 #include "vx/twl/Button.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/TextEdit.h"
+#include "vx/twl/Vector.h"
 #include "vx/uia/EventData.h"
 
 namespace VX
@@ -106,10 +107,15 @@ void IListSupport::ListBar::onMouse(unsigned id, UIA::MouseEventData* data)
     // Keys go to the list, which moves the selection; the grandparent is the list (the rows' bar between).
     // The focus alone moves: a right press during renaming leaves the edit its input.
     TWL::Pane* pane = getPane();
-    if (auto rows = getParent())
-        if (auto list = rows->getParent())
-            if (pane != nullptr && !list->isFocus())
-                pane->setFocus(*list);
+    auto rows = getParent();
+    auto list = rows ? std::dynamic_pointer_cast<TWL::VectorBase>(rows->getParent()) : nullptr;
+    if (pane == nullptr || !list)
+        return;
+    if (!list->isFocus())
+        pane->setFocus(*list);
+    // No row holds the focus now, so the list has no row cursor either: otherwise its next alignment
+    // would hand the focus back to that row and end a renaming.
+    list->validateCurrentCursorPos();
 }
 
 void IListSupport::ListBar::onWheel(UIA::MouseWheelEventData* data)
