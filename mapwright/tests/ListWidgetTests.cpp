@@ -222,6 +222,30 @@ TEST_F(TemplateListTest, PressesEmitByButtonAndModifier)
     }
 }
 
+TEST_F(TemplateListTest, OnlyAPlainPressArmsTheRowsDrag)
+{
+    IListSupport::ListBar& dragged = row(1);
+    std::vector<Point> asked;
+    dragged.setDragSourceFunction(
+        [&asked](const Point& p)
+        {
+            asked.push_back(p);
+            return true;
+        },
+        nullptr);
+    for (std::uint32_t modifiers : {s_nShift, s_nCommand})
+    {
+        sendButton(rowPoint(1), 1, 1, modifiers);
+        EXPECT_FALSE(dragged.isArmed()) << modifiers;
+        sendButton(rowPoint(1), 1, 2, modifiers);
+    }
+    EXPECT_TRUE(asked.empty()) << "the row's own source never asks on a press";
+    sendButton(rowPoint(1), 1, 1);
+    EXPECT_TRUE(dragged.isArmed());
+    EXPECT_EQ(asked, (std::vector<Point>{Point{50, 10}})) << "at the press point, local to the row";
+    EXPECT_EQ(take(), (tLog{"extend:1:range", "extend:1:toggle", "select:1"}));
+}
+
 TEST_F(TemplateListTest, ShiftAndCommandPressesChangeTheEditingSelection)
 {
     m_nRows = 8;
