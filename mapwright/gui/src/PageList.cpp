@@ -24,28 +24,14 @@ std::uint64_t IListSupport::tPageList::getCurrentEditingItem() const
 
 bool IListSupport::tPageList::onKey(unsigned id, UIA::KeyEventData* data)
 {
-    const DETAIL::eListArrow arrow = DETAIL::getListArrow(id, data);
-    if (arrow == DETAIL::eListArrow::eNone)
-        return Vector<ListBar>::onKey(id, data);
     Model* model = modelSource ? modelSource() : nullptr;
-    if (model == nullptr)
-        return true;
-    const bool up = arrow == DETAIL::eListArrow::eUp;
-    const std::uint64_t current = model->getSelectedPageIndex(pageSet);
-    if (editingCursor == kNoCursor)
-        editingCursor = current;
-    if (!DETAIL::isListExtension(data))
-    {
-        // The refresh that follows the model's page change scrolls the page area.
-        if (up)
-            model->selectPreviousPage(pageSet);
-        else
-            model->selectNextPage(pageSet);
-        return true;
-    }
-    stepEditingCursor(up, current, model->getNumPages(pageSet));
-    setAlign();
-    return true;
+    const unsigned set = pageSet;
+    // The refresh that follows the model's page change scrolls the page area; the list does not.
+    const auto result = DETAIL::handleListArrow(
+        *this, id, data, model != nullptr, [model, set] { return model->getSelectedPageIndex(set); },
+        [model, set] { return model->getNumPages(set); },
+        [model, set](bool up) { up ? model->selectPreviousPage(set) : model->selectNextPage(set); });
+    return result != DETAIL::eListArrowResult::eOtherKey || Vector<ListBar>::onKey(id, data);
 }
 
 void IListSupport::tPageList::onWheel(UIA::MouseWheelEventData* data)

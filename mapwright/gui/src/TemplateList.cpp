@@ -21,32 +21,24 @@ std::uint64_t IListSupport::tTemplateList::getCurrentEditingItem() const
 
 bool IListSupport::tTemplateList::onKey(unsigned id, UIA::KeyEventData* data)
 {
-    const DETAIL::eListArrow arrow = DETAIL::getListArrow(id, data);
-    if (arrow == DETAIL::eListArrow::eNone)
-        return Vector<ListBar>::onKey(id, data);
     Model* model = modelSource ? modelSource() : nullptr;
-    if (model == nullptr)
-        return true;
-    const bool up = arrow == DETAIL::eListArrow::eUp;
-    const std::uint64_t current = model->getCurrentTemplateIndex();
-    if (editingCursor == kNoCursor)
-        editingCursor = current;
-    if (!DETAIL::isListExtension(data))
+    switch (DETAIL::handleListArrow(
+        *this, id, data, model != nullptr, [model] { return model->getCurrentTemplateIndex(); },
+        [model] { return model->getNumTemplates(); },
+        [model](bool up) { up ? model->selectPreviousTemplate() : model->selectNextTemplate(); }))
     {
-        if (up)
-            model->selectPreviousTemplate();
-        else
-            model->selectNextTemplate();
-        const std::uint64_t now = model->getCurrentTemplateIndex();
-        if (now < model->getNumTemplates())
-            setScope(int(std::min<std::uint64_t>(now, INT_MAX)));
+    case DETAIL::eListArrowResult::eOtherKey:
+        return Vector<ListBar>::onKey(id, data);
+    case DETAIL::eListArrowResult::eStepped:
+        if (model->getCurrentTemplateIndex() < model->getNumTemplates())
+            setScope(int(std::min<std::uint64_t>(model->getCurrentTemplateIndex(), INT_MAX)));
+        return true;
+    case DETAIL::eListArrowResult::eCursorMoved:
+        setScope(int(std::min<std::uint64_t>(editingCursor, INT_MAX)));
+        return true;
+    default:
         return true;
     }
-    const bool moved = stepEditingCursor(up, current, model->getNumTemplates());
-    setAlign();
-    if (moved)
-        setScope(int(std::min<std::uint64_t>(editingCursor, INT_MAX)));
-    return true;
 }
 
 void IListSupport::tTemplateList::onWheel(UIA::MouseWheelEventData* data)
