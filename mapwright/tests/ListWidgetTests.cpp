@@ -1,3 +1,4 @@
+#include "StyleTestSupport.h"
 #include "vx/mapwright/IListSupport.h"
 #include "vx/mapwright/ListBar.h"
 #include "vx/mapwright/PageList.h"
@@ -6,7 +7,6 @@
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Label.h"
-#include "vx/twl/ManagerContainer.h"
 #include "vx/twl/Property.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Slider.h"
@@ -699,27 +699,11 @@ std::uint32_t backgroundOf(const TWL::Widget& widget)
     return colour != nullptr ? *colour : 0;
 }
 
-/// The style-sheet error texts while it lives.
-class SkinErrors
-{
-public:
-    SkinErrors()
-    {
-        TWL::StyleSheetErrorsLogSource::m_logSinks.push_back([this](const std::string& text)
-                                                             { m_vecTexts.push_back(text); });
-    }
-    ~SkinErrors() { TWL::StyleSheetErrorsLogSource::m_logSinks.pop_back(); }
-    SkinErrors(const SkinErrors&) = delete;
-    SkinErrors& operator=(const SkinErrors&) = delete;
-
-    tLog m_vecTexts;
-};
-
 } // namespace
 
 TEST_F(TemplateListTest, TheSkinColoursRowsByTheirState)
 {
-    SkinErrors errors;
+    StyleTestSupport::ErrorSink errors;
     VX::TWL::StyleParser2 parser(nullptr);
     const std::string path = std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/editor_lists.css";
     ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
