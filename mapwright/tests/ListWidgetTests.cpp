@@ -1,4 +1,5 @@
 #include "StyleTestSupport.h"
+#include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/IListSupport.h"
 #include "vx/mapwright/ListBar.h"
 #include "vx/mapwright/PageList.h"
