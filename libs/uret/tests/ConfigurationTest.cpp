@@ -1,7 +1,7 @@
 #include "Configuration.h"
 #include "Identity.h"
-#include "UretTesting.h"
 #include "vx/uret/Uret.h"
+#include "vx/uret/testing/UretTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "EventQueueManager.h"
 #include "HttpClient.h"
 #include "Json.h"
-#include "TlsTestServer.h"
-#include "TrackingBodies.h"
-#include "UretTesting.h"
 #include "WorkerThread.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/uret/testing/TlsTestServer.h"
+#include "vx/uret/testing/TrackingBodies.h"
+#include "vx/uret/testing/UretTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "Configuration.h"
 #include "Json.h"
 #include "SingletonWorker.h"
-#include "TlsTestServer.h"
-#include "TrackingBodies.h"
-#include "UretTesting.h"
 #include "vx/gp/testing/FreshProcess.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/uret/Uret.h"
+#include "vx/uret/testing/TlsTestServer.h"
+#include "vx/uret/testing/TrackingBodies.h"
+#include "vx/uret/testing/UretTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +22,12 @@ using vx::uret::Event;
 using vx::uret::DETAIL::SingletonWorker;
 using vx::uret::Testing::decodeBody;
 using vx::uret::Testing::propertyText;
+using vx::uret::Testing::sentEvents;
+using vx::uret::Testing::sentNames;
 using vx::uret::Testing::TestCertificate;
 using vx::uret::Testing::TestRequest;
 using vx::uret::Testing::TestResponse;
 using vx::uret::Testing::TlsTestServer;
-
-/// The events of every batch request, in the order they arrived.
-std::vector<web::json::value> sentEvents(const std::vector<TestRequest>& requests)
-{
-    std::vector<web::json::value> events;
-    for (const TestRequest& request : requests)
-    {
-        const web::json::value body = decodeBody(request.m_strBody);
-        if (body.is_array())
-            events.insert(events.end(), body.as_array().begin(), body.as_array().end());
-    }
-    return events;
-}
-
-std::vector<std::string> sentNames(const std::vector<TestRequest>& requests)
-{
-    std::vector<std::string> names;
-    for (const web::json::value& event : sentEvents(requests))
-        names.push_back(event.at("event").as_string());
-    return names;
-}
 
 /// A loopback HTTPS configuration server and tracking endpoint, trusted unless a test says otherwise;
 /// the client finds it through `VX_URET_CONFIG_HOST`. The client's process-wide state makes each test

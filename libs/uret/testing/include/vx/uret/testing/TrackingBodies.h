@@ -1,12 +1,13 @@
 #pragma once
 
-#include "Json.h"
-
 #include <boost/beast/core/detail/base64.hpp>
 
 #include <cpprest/json.h>
 
+#include "vx/uret/testing/TlsTestServer.h"
+
 #include <string>
+#include <vector>
 
 namespace vx::uret::Testing
 {
@@ -27,10 +28,34 @@ inline web::json::value decodeBody(const std::string& body)
 /// A property of an event as text (strings bare, other values as JSON); "<missing>" when absent.
 inline std::string propertyText(const web::json::value& event, const std::string& name)
 {
-    web::json::value value;
-    if (!json::getProperty(event, name, value))
+    if (!event.is_object() || !event.has_object_field("properties"))
         return "<missing>";
+    const web::json::value& properties = event.at("properties");
+    if (!properties.has_field(name))
+        return "<missing>";
+    const web::json::value& value = properties.at(name);
     return value.is_string() ? value.as_string() : value.serialize();
+}
+
+/// The events of every batch request, in the order they arrived.
+inline std::vector<web::json::value> sentEvents(const std::vector<TestRequest>& requests)
+{
+    std::vector<web::json::value> events;
+    for (const TestRequest& request : requests)
+    {
+        const web::json::value body = decodeBody(request.m_strBody);
+        if (body.is_array())
+            events.insert(events.end(), body.as_array().begin(), body.as_array().end());
+    }
+    return events;
+}
+
+inline std::vector<std::string> sentNames(const std::vector<TestRequest>& requests)
+{
+    std::vector<std::string> names;
+    for (const web::json::value& event : sentEvents(requests))
+        names.push_back(event.at("event").as_string());
+    return names;
 }
 
 } // namespace vx::uret::Testing

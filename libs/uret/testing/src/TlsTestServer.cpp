@@ -1,4 +1,4 @@
-#include "TlsTestServer.h"
+#include "vx/uret/testing/TlsTestServer.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
