@@ -274,15 +274,17 @@ TEST_F(MixpanelTrackerRuns, EditsBecomePendingOnceAndAreReportedOnceForGood)
               {
                   run.start();
                   ASSERT_TRUE(run.m_aTracker.isTrackingEnabled());
+                  // Work on a model of another type than the selected controller's counts for nothing.
+                  tEditorRun::editUser(run.m_aOther, 5);
+                  EXPECT_EQ(run.m_aOther.getMappingEditCount(true), 1u);
+                  EXPECT_FALSE(run.m_aTracker.takePendingChanged());
+                  EXPECT_TRUE(run.m_aTracker.getPendingDevices(true).empty());
+
                   tEditorRun::editUser(run.m_aModel, 3);
                   tEditorRun::editUser(run.m_aModel, 4);
                   run.m_aTracker.savePendingEventsIfChanged();
                   EXPECT_EQ(readString("Mapwright", "UserMappingsPending"), "TestDevice");
                   EXPECT_EQ(readString("Mapwright", "FactoryMappingsPending"), "") << "no factory work yet";
-
-                  // Work on a model of another type than the selected controller's counts for nothing.
-                  tEditorRun::editUser(run.m_aOther, 5);
-                  EXPECT_FALSE(run.m_aTracker.takePendingChanged());
                   EXPECT_EQ(run.m_aTracker.getPendingDevices(true), tNames{"TestDevice"});
 
                   // Saving a template to a file is work with factory content.
