@@ -3,6 +3,7 @@
 #include "vx/gp/VersionNumber.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/ProductDB.h"
+#include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IAssignmentSupport.h"
 #include "vx/mapwright/MixpanelTracker.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -92,7 +94,7 @@ struct tEditorRun
         VX::UIA::DisplayManager::onDisplayChange();
         m_aControllers.m_collModels = {&m_aModel, &m_aOther};
         m_aControllers.m_pSelected = &m_aModel;
-        m_aTracker.setControllerSource(&m_aControllers);
+        m_aTracker.setControllerSource(m_aControllers);
         m_aModel.setAssignmentSelectionTo("Knob1");
         m_aOther.setAssignmentSelectionTo("Knob1");
     }
@@ -140,26 +142,44 @@ struct tEditorRun
     MixpanelTracker m_aTracker;
 };
 
-/// The editor's preferences, kept from one editor run to the next. Each run is a forked child of the
-/// test, which has no other thread then: the tracking client is process-wide and starts once per process.
+/// The editor's preferences, kept from one editor run to the next. Each run is a fresh process of the
+/// test program (the tracking client is process-wide and starts once per process) that runs the test up
+/// to its run with the preferences folder of the process that started it.
 class MixpanelTrackerRuns : public vx::uret::Testing::UretPreferencesFixture
 {
 protected:
+    static constexpr const char* s_strSharedFolder = "VX_TRACKER_TEST_FOLDER";
+
     void SetUp() override
     {
         UretPreferencesFixture::SetUp();
+        if (const char* shared = std::getenv(s_strSharedFolder))
+        {
+            m_strFolder = shared;
+            // The run ends without unwinding the test: its own folder goes now.
+            std::error_code error;
+            std::filesystem::remove_all(m_aTemp.path(), error);
+            saveAndSet("HOME", m_strFolder + "/home");
+            saveAndSet("XDG_CONFIG_HOME", m_strFolder + "/config");
+            saveAndSet("VX_SYSTEM_CONFIG_DIR", m_strFolder + "/system");
+        }
+        else
+        {
+            m_strFolder = m_aTemp.path();
+            saveAndSet(s_strSharedFolder, m_strFolder);
+        }
         ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
     }
 
-    /// Runs `session` in a forked child with an endpoint of its own; the child's failures fail the test.
+    /// Runs `session` in a fresh process with an endpoint of its own; its failures fail the test.
     void runEditor(bool refuse, const std::function<void(tEditorRun&)>& session)
     {
-        const std::string folder = m_aTemp.file("run" + std::to_string(++m_nRuns));
+        const std::string folder = m_strFolder + "/run" + std::to_string(++m_nRuns);
         ::mkdir(folder.c_str(), 0755);
-        GTEST_FLAG_SET(death_test_style, "fast");
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(
             {
-                // The child's own failures, shown where the death test shows its output.
+                // The run's own failures, shown where the death test shows its output.
                 ::testing::TestPartResultArray failures;
                 {
                     ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -182,6 +202,7 @@ protected:
         return handle.open("com.velmora.Mapwright", 9) && handle.getValueString(key, value);
     }
 
+    std::string m_strFolder;
     unsigned m_nRuns = 0;
 };
 
@@ -258,7 +279,7 @@ TEST_F(MixpanelTrackerStorage, BeforeTheStartEditsAndTheTrackingChoiceDoNothing)
     controllers.m_collModels = {&model};
     controllers.m_pSelected = &model;
     MixpanelTracker tracker;
-    tracker.setControllerSource(&controllers);
+    tracker.setControllerSource(controllers);
     tracker.setTrackingEnabled(0);
     EXPECT_TRUE(tracker.isOptedIn()) << "the choice waits for the start";
     EXPECT_FALSE(tracker.isTrackingEnabled());
@@ -289,7 +310,7 @@ TEST_F(MixpanelTrackerRuns, EditsBecomePendingOnceAndAreReportedOnceForGood)
 
                   // Saving a template to a file is work with factory content.
                   ASSERT_TRUE(run.m_aModel.saveTemplateAtIndexAs(
-                      0, VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(m_aTemp.file("Saved.mwt18")))));
+                      0, VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(m_strFolder + "/Saved.mwt18"))));
                   run.m_aTracker.savePendingEventsIfChanged();
                   EXPECT_EQ(readString("Mapwright", "FactoryMappingsPending"), "TestDevice");
 
@@ -403,6 +424,26 @@ TEST_F(MixpanelTrackerRuns, TurningTrackingOffStopsRecordingAndTheReport)
                   EXPECT_FALSE(run.m_aTracker.quitTracking());
                   EXPECT_FALSE(hasValue("UserMappingsPending"));
                   EXPECT_TRUE(run.endEvents().empty());
+              });
+}
+
+TEST_F(MixpanelTrackerRuns, WithoutAControllerManagerNothingIsAttachedOrRecorded)
+{
+    runEditor(false,
+              [](tEditorRun& run)
+              {
+                  ASSERT_EQ(VX::ControllerManager::getExistingInstance(), nullptr);
+                  MixpanelTracker tracker;
+                  tracker.startTracking(run.m_aApplication, VX::GP::VersionNumber{2, 1, 0, 7, false});
+                  ASSERT_TRUE(tracker.isTrackingEnabled());
+                  tEditorRun::editUser(run.m_aModel, 3);
+                  tracker.attachToModelEditingCallbacks(true);
+                  EXPECT_EQ(run.m_aModel.getMappingEditCount(true), 1u) << "not a controller's model";
+                  tracker.mappingWasEdited(&run.m_aModel, true);
+                  tracker.mappingWasEdited(nullptr, false);
+                  EXPECT_FALSE(tracker.takePendingChanged());
+                  run.waitForEndpoint();
+                  EXPECT_TRUE(tracker.quitTracking());
               });
 }
 

@@ -3,6 +3,8 @@
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
 #include "vx/gp/VersionNumber.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
 #include "vx/uia/Application.h"
 #include "vx/uret/Uret.h"
@@ -74,6 +76,35 @@ bool readDeviceList(const char* key, std::unordered_set<std::string>& set)
     return true;
 }
 
+/// The controllers of the application's controller manager, while it exists.
+class ManagerControllers : public ITrackedControllers
+{
+public:
+    std::vector<Model*> getControllerModels() const override
+    {
+        std::vector<Model*> models;
+        if (const ControllerManager* manager = ControllerManager::getExistingInstance())
+            for (unsigned i = 0; i < manager->getNumControllers(); ++i)
+                if (const IController* controller = manager->getControllerAtIndex(int(i)))
+                    if (Model* model = controller->getModel())
+                        models.push_back(model);
+        return models;
+    }
+
+    bool getSelectedController(std::string& name, const Model*& model) const override
+    {
+        const ControllerManager* manager = ControllerManager::getExistingInstance();
+        const IController* selected = manager ? manager->getSelectedController() : nullptr;
+        if (!selected)
+            return false;
+        name = selected->getName();
+        model = selected->getModel();
+        return true;
+    }
+};
+
+const ManagerControllers s_aManagerControllers;
+
 } // namespace
 
 const std::array<const char*, 4> s_registryIDsForMixpanel = {"FactoryMappings", "UserMappings",
@@ -99,7 +130,7 @@ void parseDeviceListRegistryStringIntoSet(const std::string& text, std::unordere
     }
 }
 
-MixpanelTracker::MixpanelTracker() = default;
+MixpanelTracker::MixpanelTracker() : m_pControllers(&s_aManagerControllers) {}
 
 MixpanelTracker::~MixpanelTracker() = default;
 
@@ -168,8 +199,6 @@ bool MixpanelTracker::initUserTracking(UIA::Application& app, const GP::VersionN
 
 void MixpanelTracker::attachToModelEditingCallbacks(bool onlyReset)
 {
-    if (!m_pControllers)
-        return;
     for (Model* model : m_pControllers->getControllerModels())
     {
         if (!model)
@@ -188,7 +217,7 @@ void MixpanelTracker::attachToModelEditingCallbacks(bool onlyReset)
 
 void MixpanelTracker::mappingWasEdited(const Model* model, bool isUser)
 {
-    if (!m_bInitialised || !m_bOptedIn || !m_pControllers)
+    if (!m_bInitialised || !m_bOptedIn)
         return;
     std::string name;
     const Model* selected = nullptr;

@@ -46,8 +46,8 @@ extern const std::array<const char*, 4> s_registryIDsForMixpanel;
 /// text inserts nothing.
 void parseDeviceListRegistryStringIntoSet(const std::string& text, std::unordered_set<std::string>& set);
 
-/// What the tracker sees of the editor's controllers. The application answers from its controller
-/// manager; without a source the tracker attaches to nothing and ignores edits.
+/// What the tracker sees of the editor's controllers: by default those of the application's controller
+/// manager (none while there is no manager).
 class ITrackedControllers
 {
 public:
@@ -82,8 +82,9 @@ public:
     MixpanelTracker(const MixpanelTracker&) = delete;
     MixpanelTracker& operator=(const MixpanelTracker&) = delete;
 
-    /// Where the controllers come from; not owned, must outlive the tracker's use of it. Null for none.
-    void setControllerSource(const ITrackedControllers* source) { m_pControllers = source; }
+    /// Where the controllers come from instead of the controller manager; not owned, must outlive the
+    /// tracker's use of it.
+    void setControllerSource(const ITrackedControllers& source) { m_pControllers = &source; }
 
     // --- the application's entry points ---
 
@@ -166,7 +167,8 @@ private:
     bool m_bInitialised = false;
     bool m_bOptedIn = true;
 
-    const ITrackedControllers* m_pControllers = nullptr;
+    /// Never null.
+    const ITrackedControllers* m_pControllers;
     std::vector<boost::signals2::scoped_connection> m_collConnections;
 };
 
