@@ -1,0 +1,85 @@
+#pragma once
+
+#include "vx/mapwright/IControllerWidget.h"
+#include "vx/mapwright/IWidgetCreator.h"
+#include "vx/twl/Bar.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VX
+{
+
+namespace TWL
+{
+class BoxDragger;
+}
+
+/// The base of every controller picture: a bar that files its assignable elements per device section and
+/// page-set key, lets the user select them by a rubber-band box ("BoxDragger"), fills page menus and
+/// hosts message overlays. The model outlives the picture. Main thread only.
+class ControllerWidget : public TWL::Bar, public IControllerWidget, public IWidgetCreator
+{
+public:
+    explicit ControllerWidget(Model* model);
+    ~ControllerWidget() override;
+
+    Model* getModel() const override { return m_pModel; }
+
+    /// The layer on which the main widget draws selection frames: the picture itself.
+    std::shared_ptr<TWL::Widget> getSelectionWidgetLayerForId(const std::string& name);
+    std::shared_ptr<const TWL::Widget> getSelectionWidgetLayerForId(const std::string& name) const;
+
+    /// True.
+    bool useAutoSelectionFrameForAssignment(const std::string& name) const override;
+    /// False.
+    bool wantsSelectionHandling(const std::string& name) const override;
+    /// False.
+    bool supportsLabelVisibility(const std::string& name) const override;
+    /// Nothing.
+    void selectAssignment(const std::string& name) override;
+    void deselectAssignment() override;
+    void setLabelVisibility(bool show) override;
+    GP::Rect getGuiElementRectForAssignment(const std::string& name) const override;
+
+    /// Every element filed under the current section (all keys) shows the model's label for its name.
+    void updateAssignmentLabels();
+    /// When the menu still exists: its menu bar gets one item per page of the set in the current
+    /// template, in page order, named by the page ("<unnamed>" when empty); item i selects page i.
+    void setupPageMenuEntries(unsigned pageSet, const std::weak_ptr<TWL::ButtonMenu>& menu);
+    /// Called after the picture's children were aligned.
+    void setMainGuiNotification(const std::function<void()>& notification)
+    {
+        m_fnMainGuiNotification = notification;
+    }
+
+    // --- box selection ---
+
+    /// The rubber-band box over the whole picture, as its last child.
+    virtual void insertBoxDragger();
+    /// The rubber-band box "BoxDragger" (style class "BoxDragger") as the last child of the layer.
+    virtual void insertBoxDraggerOnLayer(const std::shared_ptr<TWL::Widget>& layer);
+    /// Box selection with a rectangle in window coordinates: while tracking, the controls the box would
+    /// select (`sigBoxSelectionIds`); at the release they are selected.
+    virtual void selectBoxedWidgetsWindow(const GP::Rect& rect, bool tracking);
+    /// The dragger's rectangle in window coordinates (an empty side is one pixel), then
+    /// `selectBoxedWidgetsWindow`.
+    virtual void selectBoxedWidgetsLocal(const std::weak_ptr<TWL::BoxDragger>& dragger, const GP::Rect& rect,
+                                         bool tracking);
+    /// The names of the visible, enabled elements filed under the current section whose label meets the
+    /// rectangle (window coordinates), "ignoreWidget" ones left out; each name once, in name order.
+    void hitTestAssignmentWidgets(const GP::Rect& rect, std::vector<std::string>& names) const;
+
+    void onChildsAligned() override;
+
+private:
+    Model* m_pModel;
+    std::function<void()> m_fnMainGuiNotification;
+    /// The modifier keys of the last box-selection event.
+    std::uint32_t m_nBoxModifiers = 0;
+};
+
+} // namespace VX

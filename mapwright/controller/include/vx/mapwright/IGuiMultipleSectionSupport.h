@@ -1,0 +1,43 @@
+#pragma once
+
+#include "vx/mapwright/IGuiSectionSupport.h"
+
+namespace VX
+{
+
+/// A picture of several device sections (decks and mixer) of which one is edited at a time: only the
+/// elements and page menus of the current section show, and the picture's attribute "section" ("S1" for
+/// section 0) lets the style sheet mark it.
+class IGuiMultipleSectionSupport : public IGuiSectionSupport
+{
+public:
+    explicit IGuiMultipleSectionSupport(Model* model) : IGuiSectionSupport(model) {}
+    ~IGuiMultipleSectionSupport() override;
+
+    /// False.
+    bool useAutoSelectionFrameForAssignment(const std::string& name) const override;
+    /// The rubber-band box, then `updateCurrentSectionWidget(true, true)`.
+    void insertBoxDragger() override;
+
+    /// The menu of the set in the current section; null when none.
+    std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned pageSet) override;
+    /// Files the menu for (section, set), replacing the one there, and makes it active or inactive.
+    void setPageMenu(const std::shared_ptr<TWL::ButtonMenu>& menu, unsigned pageSet, unsigned section,
+                     bool active) override;
+    /// The elements filed under (current section, key) show the model's labels; then
+    /// `updateCurrentSectionWidget(true, false)`.
+    void updatePageEntries(unsigned key) override;
+
+    /// `updateGuiSectionAttribute()`, then `switchToWidgetForSection(current, false, …)`.
+    virtual void updateCurrentSectionWidget(bool updateNavigation, bool force);
+    /// The picture's "section" = "S<current + 1>", then a restyle and re-alignment.
+    virtual void updateGuiSectionAttribute();
+    /// For a section the model has, when it is not current or with `force`: the old section's page menus
+    /// go inactive, the section becomes current, every element filed under a section is shown and enabled
+    /// exactly when that section is current (sections ascending: the highest filing decides), the new
+    /// section's page menus get "section" and go active; with `selectInModel` the model follows.
+    virtual void switchToWidgetForSection(unsigned section, bool selectInModel, bool updateNavigation,
+                                          bool force);
+};
+
+} // namespace VX

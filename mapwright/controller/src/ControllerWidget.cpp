@@ -1,0 +1,191 @@
+#include "vx/mapwright/ControllerWidget.h"
+
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/CustomBoxDragger.h"
+#include "vx/mapwright/Model.h"
+#include "vx/twl/ButtonMenu.h"
+#include "vx/twl/MenuBar.h"
+
+#include <algorithm>
+
+namespace VX
+{
+
+namespace
+{
+
+constexpr const char* s_strBoxDraggerName = "BoxDragger";
+
+} // namespace
+
+ControllerWidget::ControllerWidget(Model* model) : m_pModel(model) {}
+
+ControllerWidget::~ControllerWidget()
+{
+    m_fnMainGuiNotification = nullptr;
+}
+
+std::shared_ptr<TWL::Widget> ControllerWidget::getSelectionWidgetLayerForId(const std::string&)
+{
+    return shared_from_this();
+}
+
+std::shared_ptr<const TWL::Widget> ControllerWidget::getSelectionWidgetLayerForId(const std::string&) const
+{
+    return shared_from_this();
+}
+
+bool ControllerWidget::useAutoSelectionFrameForAssignment(const std::string&) const
+{
+    return true;
+}
+
+bool ControllerWidget::wantsSelectionHandling(const std::string&) const
+{
+    return false;
+}
+
+bool ControllerWidget::supportsLabelVisibility(const std::string&) const
+{
+    return false;
+}
+
+void ControllerWidget::selectAssignment(const std::string&) {}
+
+void ControllerWidget::deselectAssignment() {}
+
+void ControllerWidget::setLabelVisibility(bool) {}
+
+GP::Rect ControllerWidget::getGuiElementRectForAssignment(const std::string& name) const
+{
+    if (const auto* keys = getSectionElements(getCurrentSection()))
+        for (const auto& [key, elements] : *keys)
+        {
+            const auto it = elements.find(name);
+            if (it != elements.end() && it->second)
+            {
+                const TWL::Widget& element = *it->second;
+                const GP::Point p = element.getTranslatedLocalToWindow(
+                    GP::Point{-element.getOrigin().x, -element.getOrigin().y});
+                return GP::Rect{p.x, p.y, p.x + element.getSize().x, p.y + element.getSize().y};
+            }
+        }
+    return GP::Rect{};
+}
+
+void ControllerWidget::updateAssignmentLabels()
+{
+    if (m_pModel == nullptr)
+        return;
+    if (const auto* keys = getSectionElements(getCurrentSection()))
+        for (const auto& [key, elements] : *keys)
+            for (const auto& [name, element] : elements)
+                element->setLabelText(m_pModel->getAssignmentLabel(name));
+}
+
+void ControllerWidget::setupPageMenuEntries(unsigned pageSet, const std::weak_ptr<TWL::ButtonMenu>& menu)
+{
+    const std::shared_ptr<TWL::ButtonMenu> pageMenu = menu.lock();
+    if (!pageMenu || m_pModel == nullptr)
+        return;
+    TWL::MenuBar& bar = *pageMenu->getMenuBar();
+    bar.clear();
+    std::vector<std::string> names;
+    m_pModel->getAllPageNames(pageSet, names);
+    Model* model = m_pModel;
+    for (unsigned long i = 0; i < names.size(); ++i)
+        bar.addItem(names[i].empty() ? "<unnamed>" : names[i],
+                    [model, pageSet, i] { model->selectPage(pageSet, i); });
+}
+
+void ControllerWidget::insertBoxDragger()
+{
+    insertBoxDraggerOnLayer(shared_from_this());
+}
+
+void ControllerWidget::insertBoxDraggerOnLayer(const std::shared_ptr<TWL::Widget>& layer)
+{
+    if (!layer)
+        return;
+    auto dragger = std::make_shared<CustomBoxDragger>();
+    dragger->style(s_strBoxDraggerName);
+    layer->insertChild(dragger, s_strBoxDraggerName);
+    const std::weak_ptr<TWL::Widget> self = weak_from_this();
+    const std::weak_ptr<TWL::BoxDragger> weakDragger = dragger;
+    auto slot = [self, weakDragger](bool tracking)
+    {
+        return [self, weakDragger, tracking](const GP::Rect& rect)
+        {
+            if (const std::shared_ptr<TWL::Widget> picture = self.lock())
+                static_cast<ControllerWidget&>(*picture).selectBoxedWidgetsLocal(weakDragger, rect, tracking);
+        };
+    };
+    dragger->connect<1>(slot(true));
+    dragger->connect<0>(slot(false));
+}
+
+void ControllerWidget::selectBoxedWidgetsLocal(const std::weak_ptr<TWL::BoxDragger>& dragger,
+                                               const GP::Rect& rect, bool tracking)
+{
+    const std::shared_ptr<TWL::BoxDragger> box = dragger.lock();
+    if (!box)
+        return;
+    if (const auto* custom = dynamic_cast<const CustomBoxDragger*>(box.get()))
+        m_nBoxModifiers = custom->getModifiers();
+    const GP::Point origin = box->getOrigin();
+    const GP::Point p = box->getTranslatedLocalToWindow(GP::Point{rect.x1 - origin.x, rect.y1 - origin.y});
+    const GP::Rect window{p.x, p.y, p.x + std::max(1, rect.getWidth()), p.y + std::max(1, rect.getHeight())};
+    selectBoxedWidgetsWindow(window, tracking);
+}
+
+void ControllerWidget::selectBoxedWidgetsWindow(const GP::Rect& rect, bool tracking)
+{
+    if (m_pModel == nullptr)
+        return;
+    std::vector<std::string> names;
+    hitTestAssignmentWidgets(rect, names);
+    if (tracking)
+    {
+        m_pModel->testAddAssignmentSelections(names);
+        sigBoxSelectionIds.emit(names);
+        return;
+    }
+    if (names.size() == 1 && supportsLabelVisibility(names.front()))
+    {
+        m_pModel->setOrAddAssignmentSelection(names.front(),
+                                              AssignableWidgetBase::selectModeForModifiers(m_nBoxModifiers));
+        return;
+    }
+    if (!m_pModel->addAssignmentSelections(names))
+        sigBoxSelectionRefresh.emit();
+}
+
+void ControllerWidget::hitTestAssignmentWidgets(const GP::Rect& rect, std::vector<std::string>& names) const
+{
+    const auto* keys = getSectionElements(getCurrentSection());
+    if (keys == nullptr)
+        return;
+    for (const auto& [key, elements] : *keys)
+        for (const auto& [name, element] : elements)
+        {
+            if (!element->isVisible() || !element->isEnabled())
+                continue;
+            const std::string* ignore = element->getAttribute("ignoreWidget");
+            if (ignore != nullptr && *ignore == "true")
+                continue;
+            if (!element->getSelectableRect().intersects(rect))
+                continue;
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    std::sort(names.begin(), names.end());
+}
+
+void ControllerWidget::onChildsAligned()
+{
+    TWL::Bar::onChildsAligned();
+    if (m_fnMainGuiNotification)
+        m_fnMainGuiNotification();
+}
+
+} // namespace VX

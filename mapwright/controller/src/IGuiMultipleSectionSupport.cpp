@@ -1,0 +1,117 @@
+#include "vx/mapwright/IGuiMultipleSectionSupport.h"
+
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/Model.h"
+#include "vx/twl/ButtonMenu.h"
+
+#include <string>
+
+namespace VX
+{
+
+namespace
+{
+
+constexpr const char* s_strSectionAttribute = "section";
+
+std::string sectionName(unsigned section)
+{
+    return "S" + std::to_string(section + 1);
+}
+
+} // namespace
+
+IGuiMultipleSectionSupport::~IGuiMultipleSectionSupport() = default;
+
+bool IGuiMultipleSectionSupport::useAutoSelectionFrameForAssignment(const std::string&) const
+{
+    return false;
+}
+
+void IGuiMultipleSectionSupport::insertBoxDragger()
+{
+    ControllerWidget::insertBoxDragger();
+    updateCurrentSectionWidget(true, true);
+}
+
+std::shared_ptr<TWL::ButtonMenu> IGuiMultipleSectionSupport::getPageMenu(unsigned pageSet)
+{
+    return getAssignablePageMenuForPageSet(pageSet, getCurrentSection());
+}
+
+void IGuiMultipleSectionSupport::setPageMenu(const std::shared_ptr<TWL::ButtonMenu>& menu, unsigned pageSet,
+                                             unsigned section, bool active)
+{
+    getAssignablePageMenuForPageSet(pageSet, section) = menu;
+    if (menu)
+        menu->setActive(active);
+}
+
+void IGuiMultipleSectionSupport::updatePageEntries(unsigned key)
+{
+    if (const Model* model = getModel())
+        for (const auto& [name, element] : getAssignablePageElementsForPageSet(key, getCurrentSection()))
+            element->setLabelText(model->getAssignmentLabel(name));
+    updateCurrentSectionWidget(true, false);
+}
+
+void IGuiMultipleSectionSupport::updateCurrentSectionWidget(bool updateNavigation, bool force)
+{
+    updateGuiSectionAttribute();
+    switchToWidgetForSection(getCurrentSection(), false, updateNavigation, force);
+}
+
+void IGuiMultipleSectionSupport::updateGuiSectionAttribute()
+{
+    setAttribute(s_strSectionAttribute, sectionName(getCurrentSection()));
+    setStyleSheetChanged();
+    setInvalid();
+    setAlign();
+}
+
+void IGuiMultipleSectionSupport::switchToWidgetForSection(unsigned section, bool selectInModel,
+                                                          bool updateNavigation, bool force)
+{
+    Model* model = getModel();
+    if (model != nullptr && section < model->getNumberOfDeviceSections() &&
+        (section != getCurrentSection() || force))
+    {
+        const unsigned pageSets = model->getNumberOfPageSets();
+        for (unsigned set = 0; set < pageSets; ++set)
+            if (const std::shared_ptr<TWL::ButtonMenu>& menu =
+                    getAssignablePageMenuForPageSet(set, getCurrentSection()))
+            {
+                menu->setActive(false);
+                menu->setStyleSheetChanged();
+            }
+
+        setCurrentSection(section);
+        updateGuiSectionAttribute();
+
+        // Ascending: an element filed under several sections ends in the state of the highest.
+        for (const auto& [filedSection, keys] : getElementRegistry())
+        {
+            const bool current = filedSection == section;
+            for (const auto& [key, elements] : keys)
+                for (const auto& [name, element] : elements)
+                {
+                    element->setVisible(current);
+                    element->setEnabled(current);
+                }
+        }
+
+        for (unsigned set = 0; set < pageSets; ++set)
+            if (const std::shared_ptr<TWL::ButtonMenu>& menu = getAssignablePageMenuForPageSet(set, section))
+            {
+                menu->setAttribute(s_strSectionAttribute, sectionName(section));
+                menu->setActive(true);
+                menu->setStyleSheetChanged();
+            }
+
+        if (selectInModel && model->getCurrentDeviceSection() != section)
+            model->selectDeviceSection(section);
+    }
+    (void)updateNavigation;
+}
+
+} // namespace VX

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "vx/mapwright/IGuiMultipleSectionSupport.h"
+
+#include <memory>
+
+namespace VX::TESTING
+{
+
+class TestModel;
+
+/// A picture of the test device in three sections, left to right "Section1" (Knob1, Knob2, Button1,
+/// Encoder1), "Section2" (Knob3, Pad1 under page set 0) and "Section3" (Knob4): each a vertical bar of
+/// button elements captioned by the control and a page menu "PageMenu" for page set 0. Every element is
+/// filed under its section and, as built in section 0, under (0, 8). Style class "TestPicture".
+class TestPicture : public IGuiMultipleSectionSupport
+{
+public:
+    static constexpr unsigned kSections = 3;
+
+    /// Built, with its box dragger, in section 0.
+    static std::shared_ptr<TestPicture> create(TestModel& model);
+
+    explicit TestPicture(TestModel& model);
+    ~TestPicture() override;
+
+    const std::shared_ptr<TWL::Bar>& getSectionBar(unsigned section) const { return m_aSections[section]; }
+
+private:
+    void build();
+
+    std::shared_ptr<TWL::Bar> m_aSections[kSections];
+};
+
+} // namespace VX::TESTING

@@ -1,0 +1,71 @@
+#include "vx/mapwright/testing/TestPicture.h"
+
+#include "vx/mapwright/testing/TestModel.h"
+#include "vx/twl/ButtonMenu.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VX::TESTING
+{
+
+namespace
+{
+
+/// Control, caption and page-set key of the elements, per section.
+struct tTestElement
+{
+    const char* name;
+    const char* caption;
+    unsigned key;
+};
+
+const std::vector<tTestElement> s_aTestPictureElements[TestPicture::kSections] = {
+    {{"Knob1", "cutoff", IControllerWidget::kNoPageSet},
+     {"Knob2", "reso", IControllerWidget::kNoPageSet},
+     {"Button1", "play", IControllerWidget::kNoPageSet},
+     {"Encoder1", "browse", IControllerWidget::kNoPageSet}},
+    {{"Knob3", "volume", IControllerWidget::kNoPageSet}, {"Pad1", "pad 1", 0}},
+    {{"Knob4", "gain", IControllerWidget::kNoPageSet}},
+};
+
+} // namespace
+
+std::shared_ptr<TestPicture> TestPicture::create(TestModel& model)
+{
+    auto picture = std::make_shared<TestPicture>(model);
+    picture->build();
+    return picture;
+}
+
+TestPicture::TestPicture(TestModel& model) : IGuiMultipleSectionSupport(&model)
+{
+    style(TWL::eAlignLeftToRight, "TestPicture");
+}
+
+TestPicture::~TestPicture() = default;
+
+void TestPicture::build()
+{
+    for (unsigned section = 0; section < kSections; ++section)
+    {
+        auto bar = std::make_shared<TWL::Bar>();
+        insertChild(bar, "Section" + std::to_string(section + 1))
+            .style(TWL::eAlignTopToBottom, "TestSection");
+        bar->setMinSize(GP::Point{80, 200});
+        m_aSections[section] = bar;
+
+        auto menu = std::make_shared<TWL::ButtonMenu>();
+        bar->insertChild(menu, "PageMenu").style("", "PageMenu");
+        setPageMenu(menu, 0, section, section == 0);
+        setupPageMenuEntries(0, menu);
+
+        for (const tTestElement& element : s_aTestPictureElements[section])
+            insertAssignableWidgetForSection(section, element.key, bar, element.name, element.caption,
+                                             element.name, TWL::eAlignTopToBottom);
+    }
+    insertBoxDragger();
+}
+
+} // namespace VX::TESTING

@@ -1,0 +1,364 @@
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/CustomBoxDragger.h"
+#include "vx/mapwright/IGuiMultipleSectionSupport.h"
+#include "vx/mapwright/testing/TestModel.h"
+#include "vx/mapwright/testing/TestPicture.h"
+#include "vx/twl/Bar.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
+#include "vx/twl/Dragger.h"
+#include "vx/twl/Label.h"
+#include "vx/twl/MenuBar.h"
+#include "vx/twl/Pane.h"
+#include "vx/twl/SelectableTextEdit.h"
+#include "vx/twl/TextEdit.h"
+#include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/EventData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ControllerPictureTests
+{
+namespace
+{
+
+using VX::AssignableWidget;
+using VX::AssignableWidgetBase;
+using VX::ControllerWidget;
+using VX::IAssignmentSupport;
+using VX::IControllerWidget;
+using VX::GP::Point;
+using VX::GP::Rect;
+using VX::TESTING::TestModel;
+using VX::TESTING::TestPicture;
+using Names = std::vector<std::string>;
+namespace TWL = VX::TWL;
+namespace UIA = VX::UIA;
+
+constexpr std::uint32_t kCtrl = UIA::eModCommand;
+constexpr std::uint32_t kShift = UIA::eModShift;
+
+/// A pane of 600 x 400 whose root is a controller picture over a test model.
+class PictureTest : public ::testing::Test
+{
+protected:
+    explicit PictureTest(unsigned sections = 1) : m_aModel("Test Device", sections)
+    {
+        m_aModel.sigSelectionChanged.connect([this] { ++m_nSelectionChanged; });
+    }
+
+    void SetUp() override { m_aPane.setSize(Point{600, 400}); }
+
+    void show(const std::shared_ptr<ControllerWidget>& picture)
+    {
+        picture->sigSwitchToAssignmentView.connect([this] { ++m_nAssignmentViews; });
+        picture->sigBoxSelectionIds.connect([this](const Names& ids) { m_vecTracked.push_back(ids); });
+        picture->sigBoxSelectionRefresh.connect([this] { ++m_nRefreshes; });
+        m_aPane.setRoot(picture, "Picture");
+        settle();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            VX::GP::Region dirty;
+            m_aPane.update(dirty);
+        }
+    }
+
+    void button(Point p, std::uint32_t state, std::uint32_t modifiers = 0)
+    {
+        UIA::MouseButtonEventData data;
+        data.position = p;
+        data.button = 1;
+        data.state = state;
+        data.modifiers = modifiers;
+        m_aPane.onEvent(UIA::eEventMouseButton, &data);
+    }
+    void click(Point p, std::uint32_t modifiers = 0)
+    {
+        button(p, 1, modifiers);
+        button(p, 2, modifiers);
+    }
+    void dragTo(Point p, std::uint32_t modifiers = 0)
+    {
+        UIA::MouseEventData data;
+        data.position = p;
+        data.modifiers = modifiers;
+        m_aPane.onEvent(UIA::eEventMouseDrag, &data);
+    }
+    /// A box from one pane point to another, released there.
+    void box(Point from, Point to, std::uint32_t modifiers = 0)
+    {
+        button(from, 1, modifiers);
+        dragTo(to, modifiers);
+        button(to, 2, modifiers);
+    }
+
+    static Point centreOf(const TWL::Widget& widget)
+    {
+        return Point{widget.getPanePos().x + widget.getSize().x / 2,
+                     widget.getPanePos().y + widget.getSize().y / 2};
+    }
+    static AssignableWidgetBase& element(const std::shared_ptr<VX::IAssignable>& assignable)
+    {
+        return dynamic_cast<AssignableWidgetBase&>(*assignable);
+    }
+    /// The element's part below its label: the disabled inner control, where a press reaches the element.
+    static Point facePoint(const AssignableWidgetBase& widget)
+    {
+        return centreOf(*widget.getChildren().at(1));
+    }
+
+    Names selected() const
+    {
+        Names names;
+        const IAssignmentSupport::tSectionSelection* selection =
+            m_aModel.getSectionSelection(m_aModel.getCurrentDeviceSection());
+        for (const IAssignmentSupport::tSelectionRow& row : selection->m_vecRows)
+            names.push_back(row.getName());
+        return names;
+    }
+
+    VX::TWL::TEST::RegionPool m_aPool;
+    TestModel m_aModel;
+    TWL::Pane m_aPane;
+    int m_nSelectionChanged = 0;
+    int m_nAssignmentViews = 0;
+    int m_nRefreshes = 0;
+    std::vector<Names> m_vecTracked;
+};
+
+/// A plain picture with a horizontal bar "Row" at the top holding the elements.
+class ControllerWidgetTest : public PictureTest
+{
+protected:
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        m_pPicture = std::make_shared<ControllerWidget>(&m_aModel);
+        m_pPicture->style(TWL::eAlignTopToBottom, nullptr);
+        m_pRow = std::make_shared<TWL::Bar>();
+        m_pPicture->insertChild(m_pRow, "Row").style(TWL::eAlignLeftToRight, nullptr);
+        m_pRow->setMinSize(Point{0, 60});
+    }
+
+    std::shared_ptr<AssignableWidgetBase> add(const std::string& name, const std::string& caption,
+                                              bool unbound = false)
+    {
+        auto assignable = m_pPicture->insertAssignableWidget<TWL::Button>(
+            m_pRow, name, caption, name, TWL::eAlignTopToBottom, false, false, false, true, unbound);
+        auto widget = std::dynamic_pointer_cast<AssignableWidgetBase>(assignable);
+        widget->setMinSize(Point{60, 50});
+        widget->getTextEdit()->setMinSize(Point{60, 20});
+        widget->getChildren().at(1)->setMinSize(Point{60, 20});
+        return widget;
+    }
+
+    const IControllerWidget::tElementMap& filed(unsigned key, unsigned section)
+    {
+        return m_pPicture->getAssignablePageElementsForPageSet(key, section);
+    }
+
+    std::shared_ptr<ControllerWidget> m_pPicture;
+    std::shared_ptr<TWL::Bar> m_pRow;
+};
+
+} // namespace
+
+TEST_F(ControllerWidgetTest, ButtonElementHoldsLabelAndDisabledCaptionAndIsFiled)
+{
+    auto knob = add("Knob1", "cutoff");
+    show(m_pPicture);
+
+    EXPECT_EQ(knob->getId().str(), "Knob1");
+    ASSERT_EQ(knob->getChildren().size(), 2u);
+    const auto& label = knob->getChildren()[0];
+    const auto& inner = knob->getChildren()[1];
+    EXPECT_EQ(label->getId().str(), "Label");
+    EXPECT_EQ(label->getClass(), "SelectableTextEdit");
+    EXPECT_EQ(inner->getId().str(), "Button");
+    EXPECT_EQ(inner->getClass(), "Button");
+    EXPECT_FALSE(inner->isEnabled());
+    EXPECT_EQ(static_cast<TWL::Button&>(*inner).getText(), "CUTOFF");
+    ASSERT_NE(knob->getAttribute("mouseInput"), nullptr);
+    EXPECT_EQ(*knob->getAttribute("mouseInput"), "true");
+    ASSERT_NE(label->getAttribute("mouseInput"), nullptr);
+    EXPECT_EQ(*label->getAttribute("mouseInput"), "true");
+    EXPECT_EQ(knob->getAssignmentName(), "Knob1");
+    EXPECT_EQ(knob->getTextEdit()->getButton()->getText(), m_aModel.getAssignmentLabel("Knob1"));
+    EXPECT_FALSE(m_aModel.getAssignmentLabel("Knob1").empty());
+    EXPECT_EQ(filed(8, 0).at("Knob1"), knob);
+}
+
+TEST_F(ControllerWidgetTest, PressSelectsWithTheModeOfTheModifierKeys)
+{
+    struct tCase
+    {
+        std::uint32_t modifiers;
+        IAssignmentSupport::eSelectMode mode;
+    };
+    const tCase cases[] = {{0, IAssignmentSupport::eSelectReplace},
+                           {kShift, IAssignmentSupport::eSelectRange},
+                           {kCtrl, IAssignmentSupport::eSelectAddToggle},
+                           {kCtrl | kShift, IAssignmentSupport::eSelectAddToggle},
+                           {UIA::eModControl, IAssignmentSupport::eSelectReplace}};
+    for (const tCase& c : cases)
+        EXPECT_EQ(AssignableWidgetBase::selectModeForModifiers(c.modifiers), c.mode)
+            << std::hex << c.modifiers;
+
+    auto knob1 = add("Knob1", "k1");
+    auto knob2 = add("Knob2", "k2");
+    auto knob3 = add("Knob3", "k3");
+    Names range{"Knob1", "Knob2", "Knob3"};
+    m_aModel.addShiftRange(range);
+    show(m_pPicture);
+
+    click(facePoint(*knob2));
+    EXPECT_EQ(selected(), (Names{"Knob2"}));
+    click(centreOf(*knob1->getTextEdit()), kCtrl);
+    EXPECT_EQ(selected(), (Names{"Knob2", "Knob1"})) << "the label's face selects too";
+    click(facePoint(*knob1), kCtrl | kShift);
+    EXPECT_EQ(selected(), (Names{"Knob2"})) << "Ctrl before Shift: toggled off";
+    click(facePoint(*knob3), kShift);
+    EXPECT_EQ(selected(), (Names{"Knob2", "Knob3"})) << "Shift: the range from the nearest selected";
+    click(facePoint(*knob1));
+    EXPECT_EQ(selected(), (Names{"Knob1"}));
+}
+
+TEST_F(ControllerWidgetTest, DoubleClickAsksForTheAssignmentViewAndALabelEditRenames)
+{
+    auto knob = add("Knob1", "cutoff");
+    show(m_pPicture);
+
+    button(facePoint(*knob), 1);
+    button(facePoint(*knob), 2);
+    button(facePoint(*knob), 3);
+    button(facePoint(*knob), 2);
+    EXPECT_EQ(m_nAssignmentViews, 1);
+
+    const auto edit = knob->getTextEdit();
+    edit->switchToTextEdit();
+    EXPECT_EQ(m_nAssignmentViews, 2) << "the label's editor opening";
+    edit->getTextEdit()->setText("Bass", false);
+    edit->switchToButton();
+    EXPECT_EQ(m_aModel.getAssignmentLabel("Knob1"), "Bass");
+
+    // An edit that keeps the text writes nothing.
+    m_aModel.setAssignmentLabel("Knob1", "Other");
+    edit->switchToTextEdit();
+    edit->switchToButton();
+    EXPECT_EQ(m_aModel.getAssignmentLabel("Knob1"), "Other");
+}
+
+TEST_F(ControllerWidgetTest, UnboundElementIsNotFiledHasNoLabelAndSelectsNothing)
+{
+    auto knob = add("Knob1", "cutoff", true);
+    show(m_pPicture);
+    EXPECT_EQ(filed(8, 0).count("Knob1"), 0u);
+    EXPECT_EQ(knob->getTextEdit()->getButton()->getText(), "");
+    click(facePoint(*knob));
+    button(facePoint(*knob), 3);
+    button(facePoint(*knob), 2);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(m_nAssignmentViews, 0);
+    EXPECT_EQ(static_cast<TWL::Button&>(*knob->getChildren()[1]).getText(), "CUTOFF");
+}
+
+TEST_F(ControllerWidgetTest, ElementKindsAndFiling)
+{
+    auto& label = element(m_pPicture->insertAssignableWidget<TWL::Label>(
+        m_pRow, "Knob1", "cutoff", "L1", TWL::eAlignTopToBottom, 0, 0, 0, 1, 0));
+    ASSERT_EQ(label.getChildren().size(), 2u);
+    EXPECT_EQ(label.getChildren()[1]->getClass(), "Label");
+    EXPECT_EQ(label.getChildren()[1]->getId().str(), "Button");
+    EXPECT_FALSE(label.getChildren()[1]->isEnabled());
+    EXPECT_EQ(static_cast<TWL::Label&>(*label.getChildren()[1]).getText(), "");
+
+    auto& dragger = element(m_pPicture->insertAssignableWidget<TWL::Dragger>(
+        m_pRow, "Knob2", "reso", "D1", TWL::eAlignTopToBottom, 0, 0, 0, 1, 0));
+    ASSERT_EQ(dragger.getChildren().size(), 2u);
+    EXPECT_EQ(dragger.getChildren()[1]->getClass(), "Dragger");
+    EXPECT_EQ(dragger.getChildren()[1]->getId().str(), "Dragger");
+    EXPECT_FALSE(dragger.getChildren()[1]->isEnabled());
+    EXPECT_EQ(static_cast<TWL::Dragger&>(*dragger.getChildren()[1]).getText(), "RESO");
+
+    auto& simple = element(m_pPicture->insertAssignableWidgetSimple(m_pRow, "Button1", "S1",
+                                                                    TWL::eAlignTopToBottom, 0, 0, 0, 1, 0));
+    ASSERT_EQ(simple.getChildren().size(), 1u);
+    EXPECT_EQ(simple.getChildren()[0]->getId().str(), "Label");
+    EXPECT_EQ(simple.getTextEdit()->getButton()->getText(), m_aModel.getAssignmentLabel("Button1"));
+
+    // Sizing: the first flag set applies.
+    auto& sized = element(m_pPicture->insertAssignableWidget<TWL::Button>(
+        m_pRow, "Knob3", "", "Z1", TWL::eAlignTopToBottom, 0, 1, 1, 0, 0));
+    EXPECT_FALSE(sized.isLengthByExtent());
+    auto& extent = element(m_pPicture->insertAssignableWidget<TWL::Button>(
+        m_pRow, "Knob4", "", "Z2", TWL::eAlignTopToBottom, 0, 0, 1, 0, 0));
+    EXPECT_TRUE(extent.isLengthByExtent());
+
+    auto first = m_pPicture->insertAssignableWidgetForSection(2, 0, m_pRow, "Pad1", "pad", "P1",
+                                                              TWL::eAlignTopToBottom);
+    EXPECT_EQ(filed(0, 2).at("Pad1").get(), &element(first));
+    EXPECT_EQ(filed(8, 0).at("Pad1").get(), &element(first));
+    EXPECT_EQ(static_cast<TWL::Button&>(*element(first).getChildren()[1]).getText(), "PAD");
+
+    // The last filing of a name wins, also under key 8.
+    auto again = m_pPicture->insertAssignableWidget<TWL::Button>(m_pRow, "Knob1", "cutoff", "K1b",
+                                                                 TWL::eAlignTopToBottom, 0, 0, 0, 1, 0);
+    EXPECT_EQ(filed(8, 0).at("Knob1").get(), &element(again));
+}
+
+TEST_F(ControllerWidgetTest, HooksLayerAndLabels)
+{
+    auto knob = add("Knob1", "cutoff");
+    show(m_pPicture);
+    EXPECT_TRUE(m_pPicture->useAutoSelectionFrameForAssignment("Knob1"));
+    EXPECT_FALSE(m_pPicture->wantsSelectionHandling("Knob1"));
+    EXPECT_FALSE(m_pPicture->supportsLabelVisibility("Knob1"));
+    EXPECT_EQ(m_pPicture->getSelectionWidgetLayerForId("Knob1"), m_pPicture);
+    EXPECT_EQ(std::as_const(*m_pPicture).getSelectionWidgetLayerForId("Knob2"), m_pPicture);
+    EXPECT_EQ(m_pPicture->getModel(), &m_aModel);
+
+    const Rect rect = m_pPicture->getGuiElementRectForAssignment("Knob1");
+    EXPECT_EQ(rect.x1, knob->getPanePos().x);
+    EXPECT_EQ(rect.getWidth(), knob->getSize().x);
+    EXPECT_TRUE(m_pPicture->getGuiElementRectForAssignment("Knob2").isEmpty());
+
+    m_aModel.setAssignmentLabel("Knob1", "Sweep");
+    EXPECT_NE(knob->getTextEdit()->getButton()->getText(), "Sweep");
+    m_pPicture->updateAssignmentLabels();
+    EXPECT_EQ(knob->getTextEdit()->getButton()->getText(), "Sweep");
+}
+
+TEST_F(ControllerWidgetTest, PageMenuListsThePagesAndSelectsOne)
+{
+    m_aModel.setPageName(0, 0, "A");
+    m_aModel.addPage(0, "");
+    m_aModel.selectPage(0, 0);
+    auto menu = std::make_shared<TWL::ButtonMenu>();
+    menu->getMenuBar()->addItem("stale", [] {});
+    m_pPicture->setupPageMenuEntries(0, menu);
+    const auto& items = menu->getMenuBar()->getItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, "A");
+    EXPECT_EQ(items[1].text, "<unnamed>");
+    items[1].action();
+    EXPECT_EQ(m_aModel.getSelectedPageIndex(0), 1u);
+
+    std::weak_ptr<TWL::ButtonMenu> gone;
+    {
+        auto temporary = std::make_shared<TWL::ButtonMenu>();
+        gone = temporary;
+    }
+    m_pPicture->setupPageMenuEntries(0, gone);
+    EXPECT_EQ(m_aModel.getSelectedPageIndex(0), 1u);
+}
+
+} // namespace ControllerPictureTests
