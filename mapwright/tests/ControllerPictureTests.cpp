@@ -2,6 +2,7 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/CustomBoxDragger.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
+#include "vx/mapwright/IGuiPageSupport.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/twl/Bar.h"
@@ -318,7 +319,10 @@ TEST_F(ControllerWidgetTest, ElementKindsAndFiling)
 TEST_F(ControllerWidgetTest, HooksLayerAndLabels)
 {
     auto knob = add("Knob1", "cutoff");
+    int notified = 0;
+    m_pPicture->setMainGuiNotification([&notified] { ++notified; });
     show(m_pPicture);
+    EXPECT_GT(notified, 0) << "called after the picture's children were aligned";
     EXPECT_TRUE(m_pPicture->useAutoSelectionFrameForAssignment("Knob1"));
     EXPECT_FALSE(m_pPicture->wantsSelectionHandling("Knob1"));
     EXPECT_FALSE(m_pPicture->supportsLabelVisibility("Knob1"));
@@ -359,6 +363,284 @@ TEST_F(ControllerWidgetTest, PageMenuListsThePagesAndSelectsOne)
     }
     m_pPicture->setupPageMenuEntries(0, gone);
     EXPECT_EQ(m_aModel.getSelectedPageIndex(0), 1u);
+}
+
+namespace
+{
+
+/// Knob1, Knob2, Button1 in a row at the top, then Pad1 (hidden), Pad2 (disabled), Pad3 ("ignoreWidget"),
+/// under the rubber-band box; the space below the row is empty.
+class BoxSelectionTest : public ControllerWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        ControllerWidgetTest::SetUp();
+        for (const char* name : {"Knob1", "Knob2", "Button1", "Pad1", "Pad2", "Pad3"})
+            m_vecElements.push_back(add(name, name));
+        m_vecElements[3]->setVisible(false);
+        m_vecElements[4]->setEnabled(false);
+        m_vecElements[5]->setAttribute("ignoreWidget", "true");
+        m_pPicture->insertBoxDragger();
+        show(m_pPicture);
+        m_pDragger = std::dynamic_pointer_cast<VX::CustomBoxDragger>(m_pPicture->getChildren().back());
+    }
+
+    std::vector<std::shared_ptr<AssignableWidgetBase>> m_vecElements;
+    std::shared_ptr<VX::CustomBoxDragger> m_pDragger;
+};
+
+} // namespace
+
+TEST_F(BoxSelectionTest, DraggerIsTheLastChild)
+{
+    ASSERT_NE(m_pDragger, nullptr);
+    EXPECT_EQ(m_pDragger->getId().str(), "BoxDragger");
+    EXPECT_EQ(m_pDragger->getStyle().str(), "BoxDragger");
+    EXPECT_EQ(m_pDragger->getSize(), m_pPicture->getSize());
+}
+
+TEST_F(BoxSelectionTest, BoxOverElementsSignalsTheGroupAndSelectsItOnRelease)
+{
+    // From the empty space below the row up over every element.
+    button(Point{590, 390}, 1);
+    dragTo(Point{0, 0});
+    ASSERT_FALSE(m_vecTracked.empty());
+    EXPECT_EQ(m_vecTracked.back(), (Names{"Knob1", "Knob2"})) << "the largest group of one control type";
+    EXPECT_TRUE(selected().empty()) << "nothing selected while dragging";
+    button(Point{0, 0}, 2);
+    EXPECT_EQ(selected(), (Names{"Knob1", "Knob2"}));
+    EXPECT_EQ(m_nRefreshes, 0);
+
+    // Only the hidden, disabled and ignored elements under the box: nothing hits.
+    const Rect pads = m_vecElements[3]->getSelectableRect();
+    const Rect lastPad = m_vecElements[5]->getSelectableRect();
+    box(Point{590, 390}, Point{pads.x1 + 1, pads.y1 + 1});
+    EXPECT_EQ(m_vecTracked.back(), Names{});
+    EXPECT_EQ(m_nRefreshes, 1) << "over nothing assigned: the selection is shown again";
+    EXPECT_EQ(selected(), (Names{"Knob1", "Knob2"}));
+    Names hits;
+    m_pPicture->hitTestAssignmentWidgets(Rect{pads.x1, pads.y1, lastPad.x2, lastPad.y2}, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(BoxSelectionTest, BoxesHitTheLabelOnly)
+{
+    const Rect label = m_vecElements[1]->getSelectableRect();
+    const Point inner = facePoint(*m_vecElements[1]);
+    ASSERT_GE(inner.y, label.y2) << "the inner control lies below the label";
+
+    // A zero-width box down a column of Knob2's label hits it.
+    m_pPicture->selectBoxedWidgetsLocal(m_pDragger, Rect{label.x1 + 3, label.y1, label.x1 + 3, label.y2},
+                                        false);
+    EXPECT_EQ(selected(), (Names{"Knob2"}));
+    Names hits;
+    m_pPicture->hitTestAssignmentWidgets(Rect{label.x1, label.y2, label.x2, label.y2 + 20}, hits);
+    EXPECT_TRUE(hits.empty()) << "the inner control is not tested";
+    m_pPicture->hitTestAssignmentWidgets(Rect{label.x2 - 1, label.y2 - 1, label.x2, label.y2 + 1}, hits);
+    EXPECT_EQ(hits, Names{"Knob2"}) << "a corner meets the label";
+}
+
+TEST_F(BoxSelectionTest, PressOnAnElementStartsNoBox)
+{
+    button(centreOf(*m_vecElements[0]->getTextEdit()), 1);
+    dragTo(Point{590, 390});
+    EXPECT_FALSE(m_pDragger->isDragging());
+    EXPECT_TRUE(m_vecTracked.empty());
+    button(Point{590, 390}, 2);
+    EXPECT_EQ(selected(), (Names{"Knob1"})) << "the press selected the element";
+
+    button(facePoint(*m_vecElements[1]), 1);
+    EXPECT_FALSE(m_pDragger->isDragging());
+    button(facePoint(*m_vecElements[1]), 2);
+    // The ignored element keeps its presses too; a press in empty space starts the box.
+    EXPECT_FALSE(VX::hitTestFromBoxDragger(*m_pDragger, centreOf(*m_vecElements[5])));
+    EXPECT_TRUE(VX::hitTestFromBoxDragger(*m_pDragger, Point{590, 390}));
+    auto menu = std::make_shared<TWL::ButtonMenu>();
+    m_pRow->insertChild(menu, "Menu").style("", nullptr);
+    menu->setMinSize(Point{40, 40});
+    settle();
+    EXPECT_FALSE(VX::hitTestFromBoxDragger(*m_pDragger, centreOf(*menu)))
+        << "a button menu keeps its presses";
+}
+
+namespace
+{
+
+/// The test picture of three sections over a model of three sections.
+class SectionPictureTest : public PictureTest
+{
+protected:
+    SectionPictureTest() : PictureTest(3)
+    {
+        m_aModel.sigDeviceSectionChanged.connect([this](unsigned section)
+                                                 { m_vecSectionSignals.push_back(section); });
+    }
+
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        m_pPicture = TestPicture::create(m_aModel);
+        show(m_pPicture);
+    }
+
+    AssignableWidgetBase& filedElement(const std::string& name, unsigned section, unsigned key = 8)
+    {
+        return *m_pPicture->getAssignablePageElementsForPageSet(key, section).at(name);
+    }
+    TWL::ButtonMenu& pageMenu(unsigned section)
+    {
+        return *m_pPicture->getAssignablePageMenuForPageSet(0, section);
+    }
+    static std::string attribute(const TWL::Widget& widget, const char* key)
+    {
+        const std::string* value = widget.getAttribute(key);
+        return value != nullptr ? *value : "<none>";
+    }
+
+    std::shared_ptr<TestPicture> m_pPicture;
+    std::vector<unsigned> m_vecSectionSignals;
+};
+
+} // namespace
+
+TEST_F(SectionPictureTest, ReleaseOnOneElementSelectsAsAClick)
+{
+    m_aModel.setOrAddAssignmentSelection("Knob1", IAssignmentSupport::eSelectReplace);
+    const Rect label = filedElement("Encoder1", 0).getSelectableRect();
+    // A box from the empty part of the section up to the last element's label, with Ctrl: added as a
+    // click adds (a box of several would replace the selection).
+    const auto& section = *m_pPicture->getSectionBar(0);
+    const Point empty{section.getPanePos().x + 2, section.getPanePos().y + section.getSize().y - 3};
+    box(empty, Point{label.x1 + 2, label.y2 - 2}, kCtrl);
+    EXPECT_EQ(selected(), (Names{"Knob1", "Encoder1"}));
+    EXPECT_EQ(m_nRefreshes, 0);
+}
+
+TEST_F(SectionPictureTest, SectionSupportShowsTheSelectionItself)
+{
+    EXPECT_FALSE(m_pPicture->useAutoSelectionFrameForAssignment("Knob1"));
+    EXPECT_TRUE(m_pPicture->wantsSelectionHandling("Knob1"));
+    EXPECT_TRUE(m_pPicture->supportsLabelVisibility("Knob1"));
+
+    auto& knob1 = filedElement("Knob1", 0);
+    auto& knob2 = filedElement("Knob2", 0);
+    auto& button1 = filedElement("Button1", 0);
+    m_pPicture->deselectAssignment();
+    m_pPicture->selectAssignment("Knob1");
+    EXPECT_EQ(attribute(knob1, "selected"), "true");
+    EXPECT_EQ(attribute(knob2, "selected"), "false");
+    m_pPicture->selectAssignment("Unknown");
+
+    button1.setEnabled(false);
+    m_pPicture->setLabelVisibility(false);
+    EXPECT_TRUE(knob1.isVisible());
+    EXPECT_FALSE(knob2.isVisible()) << "deselected";
+    EXPECT_FALSE(button1.isVisible()) << "disabled";
+    m_pPicture->setLabelVisibility(true);
+    EXPECT_TRUE(knob2.isVisible());
+    EXPECT_FALSE(button1.isVisible()) << "disabled stays hidden";
+}
+
+TEST_F(SectionPictureTest, PageMenuTitleAndPageSets)
+{
+    TWL::ButtonMenu& menu = pageMenu(0);
+    m_pPicture->updatePageMenuTitle(0, "");
+    EXPECT_EQ(menu.getText(), "<unnamed>");
+    m_pPicture->updatePageMenuTitle(0, "Page 1");
+    EXPECT_EQ(menu.getText(), "Page 1");
+    m_pPicture->enablePageSet(0, false);
+    EXPECT_FALSE(menu.isVisible());
+    m_pPicture->enablePageSet(0, true);
+    EXPECT_TRUE(menu.isVisible());
+    // A page set without a menu: nothing.
+    m_pPicture->updatePageMenuTitle(3, "");
+    m_pPicture->enablePageSet(3, false);
+    EXPECT_EQ(m_pPicture->getPageMenu(3), nullptr);
+
+    m_aModel.setAssignmentLabel("Knob1", "Low");
+    m_pPicture->updatePageEntries(8);
+    EXPECT_EQ(filedElement("Knob1", 0).getTextEdit()->getButton()->getText(), "Low");
+}
+
+TEST_F(SectionPictureTest, SwitchingSectionsShowsOnlyTheCurrentOne)
+{
+    EXPECT_EQ(attribute(*m_pPicture, "section"), "S1");
+    EXPECT_TRUE(pageMenu(0).isActive());
+    EXPECT_FALSE(pageMenu(1).isActive());
+
+    m_pPicture->switchToWidgetForSection(1, true, true, false);
+    EXPECT_EQ(attribute(*m_pPicture, "section"), "S2");
+    EXPECT_EQ(m_pPicture->getCurrentSection(), 1u);
+    for (const char* name : {"Knob3"})
+        EXPECT_TRUE(filedElement(name, 1).isVisible() && filedElement(name, 1).isEnabled()) << name;
+    EXPECT_TRUE(filedElement("Pad1", 1, 0).isVisible());
+    for (const char* name : {"Knob1", "Knob2", "Button1", "Encoder1"})
+        EXPECT_FALSE(filedElement(name, 0).isVisible() || filedElement(name, 0).isEnabled()) << name;
+    EXPECT_FALSE(filedElement("Knob4", 2).isVisible()) << "filed under 0 and 2";
+    EXPECT_FALSE(pageMenu(0).isActive());
+    EXPECT_TRUE(pageMenu(1).isActive());
+    EXPECT_FALSE(pageMenu(2).isActive());
+    EXPECT_EQ(attribute(pageMenu(1), "section"), "S2");
+    EXPECT_EQ(m_aModel.getCurrentDeviceSection(), 1u);
+    EXPECT_EQ(m_vecSectionSignals, std::vector<unsigned>{1});
+
+    // The current section again, and a section the model does not have: nothing.
+    m_pPicture->switchToWidgetForSection(1, true, true, false);
+    m_pPicture->switchToWidgetForSection(3, true, true, true);
+    EXPECT_EQ(m_pPicture->getCurrentSection(), 1u);
+    EXPECT_EQ(attribute(*m_pPicture, "section"), "S2");
+    EXPECT_EQ(m_vecSectionSignals, std::vector<unsigned>{1});
+
+    // Without following the model.
+    m_pPicture->switchToWidgetForSection(2, false, false, false);
+    EXPECT_TRUE(filedElement("Knob4", 2).isVisible());
+    EXPECT_EQ(m_aModel.getCurrentDeviceSection(), 1u);
+}
+
+namespace
+{
+
+/// A picture with one page menu that always shows.
+class SinglePagePicture : public ControllerWidget, public VX::IGuiSinglePageSupport
+{
+public:
+    explicit SinglePagePicture(VX::Model* model) : ControllerWidget(model), IGuiSinglePageSupport(model) {}
+
+    std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned) override { return m_pMenu; }
+
+    std::shared_ptr<TWL::ButtonMenu> m_pMenu = std::make_shared<TWL::ButtonMenu>();
+};
+
+} // namespace
+
+TEST_F(ControllerWidgetTest, SinglePageAndSingleSectionPictures)
+{
+    auto single = std::make_shared<SinglePagePicture>(&m_aModel);
+    single->updatePageMenuTitle(0, "");
+    EXPECT_EQ(single->m_pMenu->getText(), "<unnamed>");
+    single->enablePageSet(0, false);
+    EXPECT_TRUE(single->m_pMenu->isVisible()) << "one page menu always shows";
+    auto knob = single->insertAssignableWidget<TWL::Button>(single, "Knob1", "", "K1", TWL::eAlignTopToBottom,
+                                                            0, 0, 0, 0, 1);
+    single->getPageEntries()["Knob1"] = knob;
+    single->updatePageEntries(0);
+    EXPECT_EQ(knob->getTextEdit()->getButton()->getText(), m_aModel.getAssignmentLabel("Knob1"));
+
+    TestModel sections("Test Device", 2);
+    auto picture = std::make_shared<VX::IGuiSingleSectionSupport>(&sections);
+    auto menu0 = std::make_shared<TWL::ButtonMenu>();
+    auto menu1 = std::make_shared<TWL::ButtonMenu>();
+    picture->setPageMenu(menu0, 0, 0, true);
+    picture->setPageMenu(menu1, 0, 1, false);
+    EXPECT_TRUE(menu0->isActive());
+    EXPECT_FALSE(menu1->isActive());
+    EXPECT_EQ(picture->getPageMenu(0), menu0);
+    sections.selectDeviceSection(1);
+    EXPECT_EQ(picture->getPageMenu(0), menu1) << "the model's current section";
+    EXPECT_EQ(picture->getPageMenu(1), nullptr);
+    picture->enablePageSet(0, false);
+    EXPECT_FALSE(menu1->isVisible());
 }
 
 } // namespace ControllerPictureTests

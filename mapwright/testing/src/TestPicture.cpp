@@ -1,5 +1,6 @@
 #include "vx/mapwright/testing/TestPicture.h"
 
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/twl/ButtonMenu.h"
 
