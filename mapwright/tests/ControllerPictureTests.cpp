@@ -3,6 +3,8 @@
 #include "vx/mapwright/CustomBoxDragger.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IGuiPageSupport.h"
+#include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/INavigationWidget.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/twl/Bar.h"
@@ -578,6 +580,8 @@ TEST_F(SectionPictureTest, SwitchingSectionsShowsOnlyTheCurrentOne)
     for (const char* name : {"Knob1", "Knob2", "Button1", "Encoder1"})
         EXPECT_FALSE(filedElement(name, 0).isVisible() || filedElement(name, 0).isEnabled()) << name;
     EXPECT_FALSE(filedElement("Knob4", 2).isVisible()) << "filed under 0 and 2";
+    EXPECT_EQ(m_pPicture->getNavigationWidget()->getSelectedSection(), 1u);
+    EXPECT_EQ(attribute(*m_pPicture->getNavigationWidget(), "isMiddle"), "true");
     EXPECT_FALSE(pageMenu(0).isActive());
     EXPECT_TRUE(pageMenu(1).isActive());
     EXPECT_FALSE(pageMenu(2).isActive());
@@ -641,6 +645,88 @@ TEST_F(ControllerWidgetTest, SinglePageAndSingleSectionPictures)
     EXPECT_EQ(picture->getPageMenu(1), nullptr);
     picture->enablePageSet(0, false);
     EXPECT_FALSE(menu1->isVisible());
+}
+
+TEST_F(SectionPictureTest, TheStripSwitchesSections)
+{
+    const auto& strip = *m_pPicture->getNavigationWidget();
+    EXPECT_EQ(attribute(strip, "isMiddle"), "false");
+    EXPECT_EQ(attribute(strip, "isRight"), "false");
+    click(Point{strip.getPanePos().x + strip.getSize().x - 2, strip.getPanePos().y + 2});
+    EXPECT_EQ(m_pPicture->getCurrentSection(), 2u);
+    EXPECT_EQ(attribute(*m_pPicture, "section"), "S3");
+    EXPECT_EQ(m_aModel.getCurrentDeviceSection(), 2u);
+    EXPECT_EQ(m_vecSectionSignals, std::vector<unsigned>{2});
+    EXPECT_EQ(attribute(strip, "isRight"), "true");
+    EXPECT_TRUE(filedElement("Knob4", 2).isVisible());
+}
+
+TEST_F(ControllerWidgetTest, OverlayCoversThePictureUntilAButtonClosesIt)
+{
+    auto knob = add("Knob1", "cutoff");
+    m_pPicture->insertBoxDragger();
+    show(m_pPicture);
+    int okCalls = 0;
+    auto overlay = std::make_shared<VX::IModalOverlay>();
+    overlay->setTitleText("Note");
+    overlay->setBodyText({"pos one", "pos two"});
+    overlay->addButton(
+        "OK", [&okCalls](int) { ++okCalls; }, true);
+    EXPECT_FALSE(m_pPicture->isMessageOverlayShowing());
+    m_pPicture->showMessageOverlay(overlay);
+    settle();
+
+    auto expectCovered = [&](Point size)
+    {
+        const auto& children = m_pPicture->getChildren();
+        ASSERT_GE(children.size(), 2u);
+        const auto& background = children[children.size() - 2];
+        const auto& bar = children.back();
+        EXPECT_EQ(background->getId().str(), "ControllerWidgetOverlayBackground");
+        EXPECT_EQ(bar->getId().str(), "ControllerWidgetOverlayBar");
+        EXPECT_EQ(background->getSize(), size);
+        EXPECT_EQ(bar->getSize(), size);
+        EXPECT_EQ(background->getPanePos(), (Point{0, 0}));
+        EXPECT_EQ(overlay->getParent(), bar);
+        EXPECT_EQ(overlay->getId().str(), "ControllerWidgetOverlay");
+        const Point o = overlay->getSize();
+        EXPECT_GT(o.y, 0);
+        EXPECT_EQ(overlay->getPanePos(), (Point{(size.x - o.x) / 2, (size.y - o.y) / 2})) << "centred";
+    };
+    expectCovered(Point{600, 400});
+    EXPECT_TRUE(m_pPicture->isMessageOverlayShowing());
+
+    // The picture below takes no input.
+    click(facePoint(*knob));
+    box(Point{590, 390}, Point{0, 0});
+    EXPECT_TRUE(selected().empty());
+    EXPECT_TRUE(m_vecTracked.empty());
+
+    m_aPane.setSize(Point{800, 500});
+    settle();
+    expectCovered(Point{800, 500});
+
+    const auto& okButton = overlay->getButtonBar()->getChildren().front();
+    click(centreOf(*okButton));
+    EXPECT_EQ(okCalls, 1);
+    EXPECT_FALSE(m_pPicture->isMessageOverlayShowing());
+    settle();
+    EXPECT_EQ(m_pPicture->getChildren().back()->getId().str(), "BoxDragger") << "the bars went";
+    click(facePoint(*knob));
+    EXPECT_EQ(selected(), (Names{"Knob1"}));
+
+    // A second overlay replaces a shown one; closing without one does nothing.
+    auto first = std::make_shared<VX::IModalOverlay>();
+    auto second = std::make_shared<VX::IModalOverlay>();
+    m_pPicture->showMessageOverlay(first);
+    m_pPicture->showMessageOverlay(second);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(m_pPicture->getChildren().size(), 4u) << "Row, BoxDragger and one pair of bars";
+    m_pPicture->closeMessageOverlay();
+    m_pPicture->closeMessageOverlay();
+    EXPECT_EQ(m_pPicture->getChildren().size(), 2u);
+    first->onButtonClicked("Close", 1);
+    EXPECT_EQ(m_pPicture->getChildren().size(), 2u);
 }
 
 } // namespace ControllerPictureTests

@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/CustomBoxDragger.h"
+#include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/MenuBar.h"
@@ -22,6 +23,7 @@ ControllerWidget::ControllerWidget(Model* model) : m_pModel(model) {}
 
 ControllerWidget::~ControllerWidget()
 {
+    m_aOverlayClose.disconnect();
     m_fnMainGuiNotification = nullptr;
 }
 
@@ -181,11 +183,77 @@ void ControllerWidget::hitTestAssignmentWidgets(const GP::Rect& rect, std::vecto
     std::sort(names.begin(), names.end());
 }
 
+void ControllerWidget::showMessageOverlay(const std::shared_ptr<IModalOverlay>& overlay)
+{
+    if (!overlay)
+        return;
+    closeMessageOverlay();
+    m_pOverlayBackground = std::make_shared<TWL::Bar>();
+    insertChild(m_pOverlayBackground, "ControllerWidgetOverlayBackground")
+        .style(TWL::eAlignTopToBottom, nullptr);
+    m_pOverlayBar = std::make_shared<TWL::Bar>();
+    insertChild(m_pOverlayBar, "ControllerWidgetOverlayBar").style(TWL::eAlignTopToBottom, nullptr);
+    for (const std::shared_ptr<TWL::Bar>& bar : {m_pOverlayBackground, m_pOverlayBar})
+    {
+        bar->setNoAlign(true);
+        bar->setMinSize(GP::Point{});
+    }
+    m_pOverlay = overlay;
+    m_pOverlayBar->insertChild(overlay, "ControllerWidgetOverlay");
+    // The connection goes with the picture.
+    m_aOverlayClose = overlay->sigCloseRequested.connect([this] { closeMessageOverlay(); });
+    realignMessageOverlay();
+}
+
+void ControllerWidget::closeMessageOverlay()
+{
+    if (!m_pOverlay)
+        return;
+    m_aOverlayClose.disconnect();
+    // The close request comes from a button of the overlay, which is still running: the widgets leave the
+    // tree now and are released at the next alignment.
+    m_vecClosedOverlay.push_back(m_pOverlay);
+    m_vecClosedOverlay.push_back(m_pOverlayBar);
+    m_vecClosedOverlay.push_back(m_pOverlayBackground);
+    m_pOverlayBar->eraseChild(m_pOverlay);
+    eraseChild(m_pOverlayBar);
+    eraseChild(m_pOverlayBackground);
+    m_pOverlay.reset();
+    m_pOverlayBar.reset();
+    m_pOverlayBackground.reset();
+    setAlign();
+    setInvalid();
+}
+
+bool ControllerWidget::isMessageOverlayShowing() const
+{
+    return m_pOverlay && m_pOverlay->isActive();
+}
+
+void ControllerWidget::realignMessageOverlay()
+{
+    if (!m_pOverlay)
+        return;
+    // The bars cover the whole picture, its margins too.
+    const TWL::Margin& margin = getMargin();
+    for (const std::shared_ptr<TWL::Bar>& bar : {m_pOverlayBackground, m_pOverlayBar})
+    {
+        bar->setPos(GP::Point{-margin.left, -margin.top});
+        bar->setSize(getSize());
+    }
+    const TWL::Margin& inner = m_pOverlayBar->getMargin();
+    const GP::Point room{getSize().x - inner.left - inner.right, getSize().y - inner.top - inner.bottom};
+    const GP::Point size = m_pOverlay->getSize();
+    m_pOverlay->setPos(GP::Point{(room.x - size.x) / 2, (room.y - size.y) / 2});
+}
+
 void ControllerWidget::onChildsAligned()
 {
     TWL::Bar::onChildsAligned();
+    m_vecClosedOverlay.clear();
     if (m_fnMainGuiNotification)
         m_fnMainGuiNotification();
+    realignMessageOverlay();
 }
 
 } // namespace VX

@@ -1,6 +1,7 @@
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/INavigationWidget.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/ButtonMenu.h"
 
@@ -21,7 +22,22 @@ std::string sectionName(unsigned section)
 
 } // namespace
 
-IGuiMultipleSectionSupport::~IGuiMultipleSectionSupport() = default;
+IGuiMultipleSectionSupport::~IGuiMultipleSectionSupport()
+{
+    m_aNavigationConnection.disconnect();
+    m_pNavigation.reset();
+}
+
+void IGuiMultipleSectionSupport::setNavigationWidget(const std::shared_ptr<INavigationWidget>& navigation)
+{
+    m_aNavigationConnection.disconnect();
+    m_pNavigation = navigation;
+    if (!navigation)
+        return;
+    // The connection goes with the picture.
+    m_aNavigationConnection = navigation->sigSectionSelected.connect(
+        [this](std::uint32_t section) { switchToWidgetForSection(section, true, false, false); });
+}
 
 bool IGuiMultipleSectionSupport::useAutoSelectionFrameForAssignment(const std::string&) const
 {
@@ -111,7 +127,8 @@ void IGuiMultipleSectionSupport::switchToWidgetForSection(unsigned section, bool
         if (selectInModel && model->getCurrentDeviceSection() != section)
             model->selectDeviceSection(section);
     }
-    (void)updateNavigation;
+    if (updateNavigation && m_pNavigation)
+        m_pNavigation->setSelectedSection(getCurrentSection(), true);
 }
 
 } // namespace VX

@@ -1,6 +1,7 @@
 #include "vx/mapwright/testing/TestPicture.h"
 
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/twl/ButtonMenu.h"
 
@@ -42,19 +43,22 @@ std::shared_ptr<TestPicture> TestPicture::create(TestModel& model)
 
 TestPicture::TestPicture(TestModel& model) : IGuiMultipleSectionSupport(&model)
 {
-    style(TWL::eAlignLeftToRight, "TestPicture");
+    style(TWL::eAlignTopToBottom, "TestPicture");
 }
 
 TestPicture::~TestPicture() = default;
 
 void TestPicture::build()
 {
+    auto sections = std::make_shared<TWL::Bar>();
+    insertChild(sections, "Sections").style(TWL::eAlignLeftToRight, nullptr);
+    sections->setMinSize(GP::Point{0, 220});
     for (unsigned section = 0; section < kSections; ++section)
     {
         auto bar = std::make_shared<TWL::Bar>();
-        insertChild(bar, "Section" + std::to_string(section + 1))
+        sections->insertChild(bar, "Section" + std::to_string(section + 1))
             .style(TWL::eAlignTopToBottom, "TestSection");
-        bar->setMinSize(GP::Point{80, 200});
+        bar->setMinSize(GP::Point{80, 220});
         m_aSections[section] = bar;
 
         auto menu = std::make_shared<TWL::ButtonMenu>();
@@ -63,9 +67,20 @@ void TestPicture::build()
         setupPageMenuEntries(0, menu);
 
         for (const tTestElement& element : s_aTestPictureElements[section])
-            insertAssignableWidgetForSection(section, element.key, bar, element.name, element.caption,
-                                             element.name, TWL::eAlignTopToBottom);
+        {
+            auto& widget = dynamic_cast<AssignableWidgetBase&>(
+                *insertAssignableWidgetForSection(section, element.key, bar, element.name, element.caption,
+                                                  element.name, TWL::eAlignTopToBottom));
+            // The label above the control, 20 high each.
+            widget.setMinSize(GP::Point{0, 40});
+            for (const auto& child : widget.getChildren())
+                child->setMinSize(GP::Point{0, 20});
+        }
     }
+    auto navigation = std::make_shared<ThreeEqualSectionsNavigationWidget>();
+    insertChild(navigation, "Navigation");
+    navigation->setMinSize(GP::Point{0, 20});
+    setNavigationWidget(navigation);
     insertBoxDragger();
 }
 

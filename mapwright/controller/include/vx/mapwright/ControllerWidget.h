@@ -4,6 +4,8 @@
 #include "vx/mapwright/IWidgetCreator.h"
 #include "vx/twl/Bar.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@ class BoxDragger;
 /// The base of every controller picture: a bar that files its assignable elements per device section and
 /// page-set key, lets the user select them by a rubber-band box ("BoxDragger"), fills page menus and
 /// hosts message overlays. The model outlives the picture. Main thread only.
+class IModalOverlay;
+
 class ControllerWidget : public TWL::Bar, public IControllerWidget, public IWidgetCreator
 {
 public:
@@ -73,10 +77,29 @@ public:
     /// rectangle (window coordinates), "ignoreWidget" ones left out; each name once, in name order.
     void hitTestAssignmentWidgets(const GP::Rect& rect, std::vector<std::string>& names) const;
 
+    // --- message overlays ---
+
+    /// Lays the overlay, centred, over the whole picture on a background that keeps input from the
+    /// picture ("ControllerWidgetOverlayBackground", "ControllerWidgetOverlayBar", the overlay as
+    /// "ControllerWidgetOverlay"); the overlay's close request removes it. A shown one is closed first.
+    void showMessageOverlay(const std::shared_ptr<IModalOverlay>& overlay);
+    /// Removes the overlay and its bars; nothing when none is shown.
+    void closeMessageOverlay();
+    bool isMessageOverlayShowing() const;
+    /// The bars cover the picture again and the overlay is centred.
+    void realignMessageOverlay();
+
+    /// The store function, then the overlay's realignment.
     void onChildsAligned() override;
 
 private:
     Model* m_pModel;
+    std::shared_ptr<TWL::Bar> m_pOverlayBackground;
+    std::shared_ptr<TWL::Bar> m_pOverlayBar;
+    std::shared_ptr<IModalOverlay> m_pOverlay;
+    boost::signals2::scoped_connection m_aOverlayClose;
+    /// A closed overlay whose button may still be running: released at the next alignment.
+    std::vector<std::shared_ptr<TWL::Widget>> m_vecClosedOverlay;
     std::function<void()> m_fnMainGuiNotification;
     /// The modifier keys of the last box-selection event.
     std::uint32_t m_nBoxModifiers = 0;

@@ -2,17 +2,28 @@
 
 #include "vx/mapwright/IGuiSectionSupport.h"
 
+#include <boost/signals2/connection.hpp>
+
+#include <memory>
+
 namespace VX
 {
 
+class INavigationWidget;
+
 /// A picture of several device sections (decks and mixer) of which one is edited at a time: only the
 /// elements and page menus of the current section show, and the picture's attribute "section" ("S1" for
-/// section 0) lets the style sheet mark it.
+/// section 0) lets the style sheet mark it. A navigation strip, when the picture stores one, shows the
+/// current section and switches sections when the user picks one.
 class IGuiMultipleSectionSupport : public IGuiSectionSupport
 {
 public:
     explicit IGuiMultipleSectionSupport(Model* model) : IGuiSectionSupport(model) {}
     ~IGuiMultipleSectionSupport() override;
+
+    const std::shared_ptr<INavigationWidget>& getNavigationWidget() const { return m_pNavigation; }
+    /// Keeps the strip; a section the user picks there becomes current, and the model follows.
+    void setNavigationWidget(const std::shared_ptr<INavigationWidget>& navigation);
 
     /// False.
     bool useAutoSelectionFrameForAssignment(const std::string& name) const override;
@@ -35,9 +46,14 @@ public:
     /// For a section the model has, when it is not current or with `force`: the old section's page menus
     /// go inactive, the section becomes current, every element filed under a section is shown and enabled
     /// exactly when that section is current (sections ascending: the highest filing decides), the new
-    /// section's page menus get "section" and go active; with `selectInModel` the model follows.
+    /// section's page menus get "section" and go active; with `selectInModel` the model follows. With
+    /// `updateNavigation` the strip shows the current section in any case.
     virtual void switchToWidgetForSection(unsigned section, bool selectInModel, bool updateNavigation,
                                           bool force);
+
+private:
+    std::shared_ptr<INavigationWidget> m_pNavigation;
+    boost::signals2::scoped_connection m_aNavigationConnection;
 };
 
 } // namespace VX
