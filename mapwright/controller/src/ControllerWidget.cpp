@@ -210,11 +210,7 @@ void ControllerWidget::closeMessageOverlay()
     if (!m_pOverlay)
         return;
     m_aOverlayClose.disconnect();
-    // The close request comes from a button of the overlay, which is still running: the widgets leave the
-    // tree now and are released at the next alignment.
-    m_vecClosedOverlay.push_back(m_pOverlay);
-    m_vecClosedOverlay.push_back(m_pOverlayBar);
-    m_vecClosedOverlay.push_back(m_pOverlayBackground);
+    // The overlay keeps itself alive while the button asking to close runs.
     m_pOverlayBar->eraseChild(m_pOverlay);
     eraseChild(m_pOverlayBar);
     eraseChild(m_pOverlayBackground);
@@ -250,7 +246,6 @@ void ControllerWidget::realignMessageOverlay()
 void ControllerWidget::onChildsAligned()
 {
     TWL::Bar::onChildsAligned();
-    m_vecClosedOverlay.clear();
     if (m_fnMainGuiNotification)
         m_fnMainGuiNotification();
     realignMessageOverlay();

@@ -98,8 +98,6 @@ private:
     std::shared_ptr<TWL::Bar> m_pOverlayBar;
     std::shared_ptr<IModalOverlay> m_pOverlay;
     boost::signals2::scoped_connection m_aOverlayClose;
-    /// A closed overlay whose button may still be running: released at the next alignment.
-    std::vector<std::shared_ptr<TWL::Widget>> m_vecClosedOverlay;
     std::function<void()> m_fnMainGuiNotification;
     /// The modifier keys of the last box-selection event.
     std::uint32_t m_nBoxModifiers = 0;
