@@ -152,11 +152,13 @@ protected:
         m_pRow->setMinSize(Point{0, 60});
     }
 
+    /// A button element in the row, filed unless unbound; its child name is the control name unless given.
     std::shared_ptr<AssignableWidgetBase> add(const std::string& name, const std::string& caption,
-                                              bool unbound = false)
+                                              bool unbound = false, const std::string& childName = "")
     {
         auto assignable = m_pPicture->insertAssignableWidget<TWL::Button>(
-            m_pRow, name, caption, name, TWL::eAlignTopToBottom, false, false, false, true, unbound);
+            m_pRow, name, caption, childName.empty() ? name : childName, TWL::eAlignTopToBottom, false, false,
+            false, true, unbound);
         auto widget = std::dynamic_pointer_cast<AssignableWidgetBase>(assignable);
         widget->setMinSize(Point{60, 50});
         widget->getTextEdit()->setMinSize(Point{60, 20});
@@ -177,10 +179,10 @@ protected:
 
 TEST_F(ControllerWidgetTest, ButtonElementHoldsLabelAndDisabledCaptionAndIsFiled)
 {
-    auto knob = add("Knob1", "cutoff");
+    auto knob = add("Knob1", "cutoff", false, "K1");
     show(m_pPicture);
 
-    EXPECT_EQ(knob->getId().str(), "Knob1");
+    EXPECT_EQ(knob->getId().str(), "K1");
     ASSERT_EQ(knob->getChildren().size(), 2u);
     const auto& label = knob->getChildren()[0];
     const auto& inner = knob->getChildren()[1];
