@@ -1,11 +1,10 @@
-#include "StyledPaneSupport.h"
+#include "ProjectSkinPane.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace EditorSkinTests
@@ -22,19 +21,13 @@ constexpr std::uint32_t s_nAccent = 0xFF3D8FD6;
 constexpr std::uint32_t s_nPanel = 0xFF2B2D31;
 
 /// A 200 x 200 pane styled by a copy of the project's skin (style sheets and pictures).
-class EditorSkin : public StyleTestSupport::StyledPane
+class EditorSkin : public ProjectSkinSupport::ProjectSkinPane
 {
 protected:
     void SetUp() override
     {
-        StyleTestSupport::StyledPane::SetUp();
-        m_aCanvas.onSize(Point{200, 200});
-        m_pPane->setSize(Point{200, 200});
-        for (const char* folder : {"stylesheets", "pictures"})
-            std::filesystem::copy(std::string(VX_MAPWRIGHT_SKIN_DIR) + "/" + folder, skinPath(folder),
-                                  std::filesystem::copy_options::overwrite_existing |
-                                      std::filesystem::copy_options::recursive);
-        m_pPane->loadDefaultStyleSheet("default.css");
+        ProjectSkinPane::SetUp();
+        useProjectSkin(Point{200, 200}, "default.css");
     }
 };
 

@@ -1,4 +1,4 @@
-#include "StyledPaneSupport.h"
+#include "ProjectSkinPane.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,20 +26,14 @@ constexpr std::uint32_t kAccent = 0xFF3D8FD6;
 
 /// The test picture of three sections, 600 x 400, on a pane styled by a copy of the project's skin (style
 /// sheets and pictures) with the test picture's sheet after the default one.
-class PictureSkinTest : public StyleTestSupport::StyledPane
+class PictureSkinTest : public ProjectSkinSupport::ProjectSkinPane
 {
 protected:
     void SetUp() override
     {
-        StyleTestSupport::StyledPane::SetUp();
-        m_aCanvas.onSize(Point{600, 400});
-        m_pPane->setSize(Point{600, 400});
-        for (const char* folder : {"stylesheets", "pictures"})
-            std::filesystem::copy(std::string(VX_MAPWRIGHT_SKIN_DIR) + "/" + folder, skinPath(folder),
-                                  std::filesystem::copy_options::overwrite_existing |
-                                      std::filesystem::copy_options::recursive);
+        ProjectSkinPane::SetUp();
         writeSheet("picture_main.css", "@import url('default.css');\n@import url('test_picture.css');\n");
-        m_pPane->loadDefaultStyleSheet("picture_main.css");
+        useProjectSkin(Point{600, 400}, "picture_main.css");
         m_pPicture = TestPicture::create(m_aModel);
         m_pRoot->insertChild(m_pPicture, "Picture");
         m_pPicture->setSize(Point{600, 400});
@@ -50,7 +43,7 @@ protected:
         EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
         // The picture goes with the tree, while the toolkit still runs.
         m_pPicture.reset();
-        StyleTestSupport::StyledPane::TearDown();
+        ProjectSkinPane::TearDown();
     }
 
     const VX::UIA::Picture& paintSettled()

@@ -58,16 +58,12 @@ std::shared_ptr<TWL::ButtonMenu> IGuiMultipleSectionSupport::getPageMenu(unsigne
 void IGuiMultipleSectionSupport::setPageMenu(const std::shared_ptr<TWL::ButtonMenu>& menu, unsigned pageSet,
                                              unsigned section, bool active)
 {
-    getAssignablePageMenuForPageSet(pageSet, section) = menu;
-    if (menu)
-        menu->setActive(active);
+    filePageMenu(menu, pageSet, section, active);
 }
 
 void IGuiMultipleSectionSupport::updatePageEntries(unsigned key)
 {
-    if (const Model* model = getModel())
-        for (const auto& [name, element] : getAssignablePageElementsForPageSet(key, getCurrentSection()))
-            element->setLabelText(model->getAssignmentLabel(name));
+    relabelPageEntries(key);
     updateCurrentSectionWidget(true, false);
 }
 

@@ -66,6 +66,21 @@ void IGuiSectionSupport::setLabelVisibility(bool show)
             }
 }
 
+void IGuiSectionSupport::filePageMenu(const std::shared_ptr<TWL::ButtonMenu>& menu, unsigned pageSet,
+                                      unsigned section, bool active)
+{
+    getAssignablePageMenuForPageSet(pageSet, section) = menu;
+    if (menu)
+        menu->setActive(active);
+}
+
+void IGuiSectionSupport::relabelPageEntries(unsigned key)
+{
+    if (const Model* model = getModel())
+        for (const auto& [name, element] : getAssignablePageElementsForPageSet(key, getCurrentSection()))
+            element->setLabelText(model->getAssignmentLabel(name));
+}
+
 IGuiSingleSectionSupport::~IGuiSingleSectionSupport() = default;
 
 std::shared_ptr<TWL::ButtonMenu> IGuiSingleSectionSupport::getPageMenu(unsigned pageSet)
@@ -78,18 +93,12 @@ std::shared_ptr<TWL::ButtonMenu> IGuiSingleSectionSupport::getPageMenu(unsigned 
 void IGuiSingleSectionSupport::setPageMenu(const std::shared_ptr<TWL::ButtonMenu>& menu, unsigned pageSet,
                                            unsigned section, bool active)
 {
-    getAssignablePageMenuForPageSet(pageSet, section) = menu;
-    if (menu)
-        menu->setActive(active);
+    filePageMenu(menu, pageSet, section, active);
 }
 
 void IGuiSingleSectionSupport::updatePageEntries(unsigned key)
 {
-    const Model* model = getModel();
-    if (model == nullptr)
-        return;
-    for (const auto& [name, element] : getAssignablePageElementsForPageSet(key, getCurrentSection()))
-        element->setLabelText(model->getAssignmentLabel(name));
+    relabelPageEntries(key);
 }
 
 } // namespace VX

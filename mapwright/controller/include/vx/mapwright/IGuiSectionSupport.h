@@ -27,6 +27,13 @@ public:
     /// Every element of the current section with a "selected" attribute: hidden when disabled, else shown
     /// when `show` or when it is not deselected.
     void setLabelVisibility(bool show) override;
+
+protected:
+    /// Files the menu for (section, set), replacing the one there, and makes it active or inactive.
+    void filePageMenu(const std::shared_ptr<TWL::ButtonMenu>& menu, unsigned pageSet, unsigned section,
+                      bool active);
+    /// The elements filed under (current section, key) show the model's labels.
+    void relabelPageEntries(unsigned key);
 };
 
 /// A picture of one device section: its page menus are filed under the model's current section.
