@@ -379,6 +379,8 @@ TEST_F(IPCServerTest, ClientWhoseNotificationPortGoesIsRemoved)
     m_vecPorts.clear();
     // Seen on the socket: no send has to fail first.
     EXPECT_TRUE(waitForClients(0));
+    // The controller hears of it after the list lets the client go, outside the list's lock.
+    EXPECT_TRUE(VX::GP::Testing::waitUntil([&] { return !m_pSingle->getRemoved().empty(); }, 3s));
     ASSERT_EQ(m_pSingle->getRemoved().size(), 1u);
     EXPECT_EQ(m_pSingle->getRemoved()[0], key);
 }
