@@ -13,7 +13,7 @@ void PreferencePanel::onPreferenceDialogClosed() {}
 
 void PreferencePanel::onAnyCapacitiveTouchChange(bool) {}
 
-IController* PreferencePanel::getIController() const
+const IController* PreferencePanel::getIController() const
 {
     return nullptr;
 }

@@ -31,7 +31,7 @@ public:
     /// A touch-sensitive control was touched or released; nothing here.
     virtual void onAnyCapacitiveTouchChange(bool touched);
     /// Null here.
-    virtual IController* getIController() const;
+    virtual const IController* getIController() const;
     /// Null here.
     virtual Model* getIModel() const;
     /// Called once by every panel's construction with 0; nothing here.
