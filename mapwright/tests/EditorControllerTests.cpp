@@ -190,10 +190,17 @@ TEST_F(EditorControllerTest, ControllersOfAModelShareOneMasterThatTheLastOneDest
     EXPECT_EQ(FourUnitMaster::s_uInstancesRefCount, 0u);
     EXPECT_TRUE(liveInstances().empty());
 
-    // The next controller of the model makes a new master.
-    SingleController single(0);
-    ASSERT_NE(SingleMaster::s_pMasterInstanceModel, nullptr);
-    EXPECT_EQ(single.getModel(), SingleMaster::s_pMasterInstanceModel->getInstanceModel(0));
+    // A later controller of the model makes a new master; a single-unit model's master is made the same
+    // way.
+    FourUnitController again(1);
+    EXPECT_NE(FourUnitMaster::s_pMasterInstanceModel, nullptr);
+    EXPECT_EQ(FourUnitMaster::s_uInstancesRefCount, 1u);
+    {
+        SingleController single(0);
+        ASSERT_NE(SingleMaster::s_pMasterInstanceModel, nullptr);
+        EXPECT_EQ(single.getModel(), SingleMaster::s_pMasterInstanceModel->getInstanceModel(0));
+    }
+    EXPECT_EQ(SingleMaster::s_pMasterInstanceModel, nullptr);
 }
 
 TEST_F(EditorControllerTest, GetGuiFollowsTheNewestPictureWhileItLives)
