@@ -169,12 +169,16 @@ TEST_F(M3EndToEndTest, APluggedM3JoinsInstanceZeroPlaysThroughTheEditorAndLeaves
         auto* instance = master.getInstanceModel(0);
         ASSERT_NE(instance, nullptr);
         instance->attachAsynchronousEventListener(&listener);
+        // As the controller manager sets a model up: the map handler's signals reach the listener.
+        instance->initControllerAndMapping();
         VX::ControllerManager::getInstance()->startDeviceMonitor([] {});
 
         m_strHandle = plugHID(VX::HWL2::Deckora::TrelkinM3::Controller::s_nProductId, "M3E2E");
         ASSERT_FALSE(m_strHandle.empty());
         ASSERT_TRUE(VX::GP::Testing::waitUntil(
-            [&] { return master.getConnectedDevices() == std::map<std::string, unsigned>{{"M3E2E", 0}}; },
+            [&] {
+                return master.getConnectedDevices() == std::map<std::string, unsigned>{{"M3E2E", 0}};
+            },
             10s))
             << service().errorOutput();
         EXPECT_TRUE(log.waitFor(listener, VX::eAsyncFocusChanged,
@@ -182,11 +186,13 @@ TEST_F(M3EndToEndTest, APluggedM3JoinsInstanceZeroPlaysThroughTheEditorAndLeaves
             << service().errorOutput();
 
         // The crossfader at its end: the editor is told which control moved, and its map handler plays
-        // the template's control change 5 on MIDI channel 3 to the host.
+        // the template's control change 5 on MIDI channel 3 to the host (the editor holds the focus, so
+        // the service's own mapping client does not play it).
         ASSERT_TRUE(connectHost());
         ASSERT_TRUE(input(2048));
         ASSERT_TRUE(input(4095));
-        EXPECT_TRUE(log.waitFor(listener, VX::eAsyncControllerTouched, [](const VX::IAsyncModelEvent&) { return true; }))
+        EXPECT_TRUE(log.waitFor(listener, VX::eAsyncControllerTouched,
+                                [&](const VX::IAsyncModelEvent& e) { return e.m_pModel == instance; }))
             << service().errorOutput();
         EXPECT_TRUE(hostReceived({0xB2, 0x05, 0x7F})) << service().errorOutput();
 
