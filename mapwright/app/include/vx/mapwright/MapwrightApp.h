@@ -30,8 +30,14 @@ public:
     /// True while less than 5 s have passed since the start time.
     bool inAppStartup() const;
 
+    /// Whether the pictures show every control's label ("ShowAllLabels"), not only the selected ones.
+    bool getShowAllLabels() const { return m_bShowAllLabels.load(); }
+    /// Stores value > 0; saved at quit.
+    void setShowAllLabels(int value) { m_bShowAllLabels.store(value > 0); }
+
 private:
     std::atomic<std::uint64_t> m_nStartTicks{0};
+    std::atomic<bool> m_bShowAllLabels{false};
 
     static std::atomic<MapwrightApp*> s_pInstance;
 };
