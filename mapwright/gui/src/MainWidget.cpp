@@ -1,0 +1,516 @@
+#include "vx/mapwright/MainWidget.h"
+
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/Model.h"
+#include "vx/mapwright/TemplateList.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/Label.h"
+#include "vx/twl/Scrollbar.h"
+#include "vx/twl/Stack.h"
+#include "vx/twl/Switcher.h"
+#include "vx/uia/EventData.h"
+
+#include <algorithm>
+
+namespace VX
+{
+
+namespace
+{
+
+/// The child name of a controller's picture: its name without spaces, then "Panel".
+std::string pictureChildName(const IController& controller)
+{
+    std::string name = controller.getName();
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name + "Panel";
+}
+
+/// The height a picture needs: what it asks as its minimum.
+int neededPictureHeight(const TWL::Widget& picture)
+{
+    return picture.getMinSize().y;
+}
+
+bool paneRectContains(const TWL::Widget& widget, const GP::Point& panePoint)
+{
+    return widget.isActive() && widget.getPaneRect().contains(panePoint.x, panePoint.y);
+}
+
+} // namespace
+
+std::shared_ptr<MainWidget> MainWidget::create()
+{
+    auto widget = std::make_shared<MainWidget>();
+    widget->build();
+    return widget;
+}
+
+MainWidget::MainWidget() = default;
+
+MainWidget::~MainWidget()
+{
+    // Nothing calls back into a half-destroyed main widget.
+    m_aControllerSelected.disconnect();
+    m_vecModelConnections.clear();
+    m_aOverlayClose.disconnect();
+}
+
+void MainWidget::build()
+{
+    style(TWL::eAlignLeftToRight, "MainWidget");
+    buildControllerArea();
+    buildInspector();
+    setFlex(m_pControllerPanel);
+}
+
+void MainWidget::buildControllerArea()
+{
+    m_pControllerPanel = std::make_shared<TWL::Bar>();
+    insertChild(m_pControllerPanel, "ControllerPanel").style(TWL::eAlignLeftToRight, "ControllerPanel");
+
+    m_pControllerStack = std::make_shared<TWL::Stack>();
+    m_pControllerPanel->insertChild(m_pControllerStack, "Controller").style("Controller");
+    m_pControllerStack->setTop(-1);
+
+    m_pControllerScrollbar = std::make_shared<TWL::Scrollbar>();
+    m_pControllerPanel->insertChild(m_pControllerScrollbar, "ControllerScrollBar")
+        .style(false, 0, 0, "ControllerScrollBar");
+    m_pControllerScrollbar->setActive(false);
+    m_pControllerScrollbar->connect<1>([this](int value) { onControllerScrollbarChange(value); });
+    m_pControllerPanel->setFlex(m_pControllerStack);
+}
+
+void MainWidget::buildInspector()
+{
+    m_pInspectorPanel = std::make_shared<TWL::Bar>();
+    insertChild(m_pInspectorPanel, "InspectorPanel").style(TWL::eAlignTopToBottom, "InspectorPanel");
+
+    m_pInspectorTabs = std::make_shared<TWL::Bar>();
+    m_pInspectorPanel->insertChild(m_pInspectorTabs, "InspectorTabs")
+        .style(TWL::eAlignLeftToRight, "InspectorTabs");
+    const char* const tabButtons[][2] = {
+        {"TemplatesTabButton", "Templates"}, {"PagesTabButton", "Pages"}, {"AssignTabButton", "Assign"}};
+    for (int index = 0; index < 3; ++index)
+    {
+        auto button = std::make_shared<TWL::Button>();
+        m_pInspectorTabs->insertChild(button, tabButtons[index][0])
+            .style(tabButtons[index][1], "InspectorTab");
+        button->connect<TWL::Button::eSignalClick>([this, index](const TWL::Button::tSignalData*)
+                                                   { selectInspectorTab(index, m_pInspectorTabs); });
+    }
+
+    m_pInspectorTabStack = std::make_shared<TWL::Stack>();
+    m_pInspectorPanel->insertChild(m_pInspectorTabStack, "InspectorTabStack").style("InspectorTabStack");
+    auto templates = std::make_shared<TWL::Bar>();
+    m_pInspectorTabStack->insertChild(templates, "TemplatesPanel").style(TWL::eAlignTopToBottom, nullptr);
+    buildTemplatePanel(templates);
+    buildPagesArea();
+    // The inspector's assignment panel takes this place (`setAssignmentPanel`).
+    auto assign = std::make_shared<TWL::Bar>();
+    m_pInspectorTabStack->insertChild(assign, "AssignPlaceholder").style(TWL::eAlignTopToBottom, nullptr);
+    m_pInspectorPanel->setFlex(m_pInspectorTabStack);
+
+    m_pShowLabelsBar = std::make_shared<TWL::Bar>();
+    m_pInspectorPanel->insertChild(m_pShowLabelsBar, "ShowLabelsBar")
+        .style(TWL::eAlignLeftToRight, "ShowLabelsBar");
+    m_pShowLabelsSwitch = std::make_shared<TWL::Switcher>();
+    m_pShowLabelsBar->insertChild(m_pShowLabelsSwitch, "ShowLabelsSwitch")
+        .style("Show all labels", 0, 2, "ShowLabelsSwitch");
+    m_pShowLabelsSwitch->connect<0>([this](int value) { onShowLabelsSwitched(value); });
+    m_pShowLabelsSwitch->setActive(false);
+    m_pShowLabelsSwitch->setEnabled(false);
+
+    m_pAboutPanel = std::make_shared<TWL::Bar>();
+    m_pInspectorPanel->insertChild(m_pAboutPanel, "AboutPanel").style(TWL::eAlignLeftToRight, "AboutPanel");
+    auto about = std::make_shared<TWL::Label>();
+    m_pAboutPanel->insertChild(about, "AboutLabel").style("Mapwright", "AboutLabel");
+
+    selectInspectorTab(eTabTemplates, m_pInspectorTabs);
+}
+
+void MainWidget::buildTemplatePanel(const std::shared_ptr<TWL::Bar>& tab)
+{
+    m_pTemplateList = std::make_shared<tTemplateList>();
+    tab->insertChild(m_pTemplateList, "TemplateList").style(false, "TemplateList");
+    tab->setFlex(m_pTemplateList);
+    templateList = m_pTemplateList;
+    m_pTemplateList->modelSource = [this] { return getSelectedModel(); };
+    m_pTemplateList->countFunction = [this]
+    {
+        const Model* model = getSelectedModel();
+        return model != nullptr ? model->getNumTemplates() : 0ul;
+    };
+    m_pTemplateList->initFunction = [](ListBar&) {};
+    m_pTemplateList->loadFunction = [this](ListBar& row, unsigned long index)
+    {
+        Model* model = getSelectedModel();
+        if (model == nullptr)
+            return;
+        row.leftLabel->setText(std::to_string(index + 1));
+        row.rightEdit->setText(model->getTemplateNameForGUI(index), false);
+        row.setSelected(index == model->getCurrentTemplateIndex());
+        row.selectSignal.reset();
+        row.selectSignal.connect(
+            [this, index]
+            {
+                if (Model* selected = getSelectedModel())
+                    selected->selectTemplate(index);
+            });
+        row.nameChangedSignal.reset();
+        row.nameChangedSignal.connect(
+            [this, index](const std::string& name)
+            {
+                if (Model* selected = getSelectedModel())
+                    selected->setTemplateName(index, name);
+            });
+    };
+}
+
+void MainWidget::buildPagesArea()
+{
+    m_pPagesPanelLeft = std::make_shared<TWL::Bar>();
+    m_pInspectorTabStack->insertChild(m_pPagesPanelLeft, "PagesPanelLeft")
+        .style(TWL::eAlignLeftToRight, "PagesPanelLeft");
+    auto container = std::make_shared<TWL::Bar>();
+    m_pPagesPanelLeft->insertChild(container, "PagesContainer")
+        .style(TWL::eAlignTopToBottom, "PagesContainer");
+    auto scrollbar = std::make_shared<TWL::Scrollbar>();
+    m_pPagesPanelLeft->insertChild(scrollbar, "PagesScrollBar").style(false, 0, 0, "PagesScrollBar");
+    m_pPagesPanelLeft->setFlex(container);
+    setPagesScrollBar(scrollbar, container);
+}
+
+// --- controllers and their pictures ---
+
+void MainWidget::setupControllerWidgets()
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        IController* controller = manager->getControllerAtIndex(int(index));
+        if (controller == nullptr || getPictureOf(controller))
+            continue;
+        std::shared_ptr<ControllerWidget> picture = controller->createGUI();
+        if (!picture)
+            continue;
+        m_pControllerStack->insertChild(picture, pictureChildName(*controller));
+        picture->sigSwitchToAssignmentView.connect([this] { switchToAssignmentView(); });
+        picture->sigBoxSelectionIds.connect([this](const std::vector<std::string>& ids)
+                                            { setAssignmentSelection(ids); });
+        picture->sigBoxSelectionRefresh.connect([this] { updateSelection(0); });
+        m_vecPictures.push_back(tControllerPicture{controller, picture});
+    }
+    m_aControllerSelected = manager->sigControllerSelected.connect([this](IController* controller)
+                                                                   { onControllerSelected(controller); });
+    onControllerSelected(manager->getSelectedController());
+}
+
+std::shared_ptr<ControllerWidget> MainWidget::getPictureOf(const IController* controller) const
+{
+    for (const tControllerPicture& entry : m_vecPictures)
+        if (entry.m_pController == controller)
+            return entry.m_pPicture;
+    return nullptr;
+}
+
+std::shared_ptr<ControllerWidget> MainWidget::getShownPicture() const
+{
+    return m_pShownPicture.lock();
+}
+
+void MainWidget::onControllerSelected(IController* controller)
+{
+    std::shared_ptr<ControllerWidget> picture = getPictureOf(controller);
+    m_pShownPicture = picture;
+    if (picture)
+        m_pControllerStack->setTop(picture);
+    else
+        m_pControllerStack->setTop(-1);
+    m_bResizePending = true;
+    m_pControllerScrollbar->setValue(0, false);
+    onControllerScrollbarChange(0);
+    followModel(controller != nullptr ? controller->getModel() : nullptr);
+    refreshLists();
+    updateSelection(0);
+    setAlign();
+}
+
+void MainWidget::followModel(Model* model)
+{
+    if (model == m_pFollowedModel)
+        return;
+    m_vecModelConnections.clear();
+    m_pFollowedModel = model;
+    if (model == nullptr)
+        return;
+    m_vecModelConnections.emplace_back(model->sigSelectionChanged.connect([this] { updateSelection(0); }));
+    m_vecModelConnections.emplace_back(
+        model->sigDeviceSectionChanged.connect([this](unsigned) { updateSelection(0); }));
+    m_vecModelConnections.emplace_back(
+        model->sigTemplateChanged.connect([this](bool fromDevice) { templateChanged(fromDevice); }));
+    m_vecModelConnections.emplace_back(model->sigTemplateListChanged.connect([this] { refreshLists(); }));
+}
+
+void MainWidget::refreshLists()
+{
+    if (m_pTemplateList)
+    {
+        if (const Model* model = getSelectedModel())
+            m_pTemplateList->setScope(int(model->getCurrentTemplateIndex()));
+        m_pTemplateList->setAlign();
+    }
+    for (unsigned int set = 0; set < pagePanels.size(); ++set)
+        updatePageListContent(set, false);
+}
+
+// --- selection on the picture ---
+
+std::shared_ptr<TWL::Bar> MainWidget::takeSelectionFrame(std::size_t index)
+{
+    while (m_vecSelectionFrames.size() <= index)
+    {
+        auto frame = std::make_shared<TWL::Bar>();
+        frame->style(TWL::eAlignTopToBottom, "SelectionWidget");
+        frame->setNoAlign(true);
+        frame->setMinSize(GP::Point{});
+        frame->setVisible(false);
+        m_vecSelectionFrames.push_back(frame);
+    }
+    return m_vecSelectionFrames[index];
+}
+
+void MainWidget::setAssignmentSelection(const std::vector<std::string>& ids)
+{
+    for (const std::shared_ptr<TWL::Bar>& frame : m_vecSelectionFrames)
+        frame->setVisible(false);
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    if (picture && picture->isVisible())
+    {
+        picture->deselectAssignment();
+        std::size_t framesUsed = 0;
+        for (const std::string& id : ids)
+        {
+            const bool autoFrame = picture->useAutoSelectionFrameForAssignment(id);
+            if (!autoFrame && !picture->wantsSelectionHandling(id))
+            {
+                picture->selectAssignment(id);
+                continue;
+            }
+            const std::shared_ptr<TWL::Widget> layer = picture->getSelectionWidgetLayerForId(id);
+            if (layer)
+            {
+                const std::shared_ptr<TWL::Bar> frame = takeSelectionFrame(framesUsed++);
+                if (frame->getParent() != layer)
+                    layer->insertChild(frame, "SelectionWidget");
+                frame->toBack();
+                // The element's rectangle is in window coordinates; the frame sits in the layer's.
+                const GP::Rect rect = picture->getGuiElementRectForAssignment(id);
+                const GP::Point layerOrigin = layer->getTranslatedLocalToWindow(GP::Point{});
+                frame->setPos(GP::Point{rect.x1 - s_nSelectionFrameGrowth - layerOrigin.x,
+                                        rect.y1 - s_nSelectionFrameGrowth - layerOrigin.y});
+                frame->setSize(GP::Point{rect.getWidth() + 2 * s_nSelectionFrameGrowth,
+                                         rect.getHeight() + 2 * s_nSelectionFrameGrowth});
+                frame->setAttribute("AssignmentId", id);
+                frame->setVisible(true);
+            }
+            if (!autoFrame)
+                picture->selectAssignment(id);
+        }
+    }
+    onLabelVisibilityChanged();
+}
+
+void MainWidget::onLabelVisibilityChanged()
+{
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    const bool supported = picture && picture->supportsLabelVisibility(std::string());
+    m_pShowLabelsSwitch->setActive(supported);
+    m_pShowLabelsSwitch->setEnabled(supported);
+    if (!supported)
+        return;
+    const MapwrightApp* app = MapwrightApp::getInstance();
+    const bool showAll = app != nullptr && app->getShowAllLabels();
+    picture->setLabelVisibility(showAll);
+    m_pShowLabelsSwitch->setValue(showAll ? 1 : 0, false);
+}
+
+void MainWidget::onShowLabelsSwitched(int value)
+{
+    if (MapwrightApp* app = MapwrightApp::getInstance())
+        app->setShowAllLabels(value);
+    onLabelVisibilityChanged();
+}
+
+std::vector<std::string> MainWidget::collectSelectedIds(const Model& model)
+{
+    std::vector<std::string> ids;
+    if (const IAssignmentSupport::tSectionSelection* selection =
+            model.getSectionSelection(model.getCurrentDeviceSection()))
+        for (const IAssignmentSupport::tSelectionRow& row : selection->m_vecRows)
+            ids.push_back(row.getName());
+    return ids;
+}
+
+void MainWidget::updateSelection(int /*action*/)
+{
+    const Model* model = getSelectedModel();
+    setAssignmentSelection(model != nullptr ? collectSelectedIds(*model) : std::vector<std::string>());
+}
+
+void MainWidget::templateChanged(bool /*fromDevice*/)
+{
+    refreshLists();
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    if (picture)
+        picture->onTemplateChanged();
+    updateSelection(0);
+    if (picture)
+        picture->updateAssignmentLabels();
+}
+
+// --- inspector ---
+
+void MainWidget::switchToAssignmentView()
+{
+    selectInspectorTab(eTabAssign, m_pInspectorTabs);
+}
+
+void MainWidget::selectInspectorTab(int index, const std::shared_ptr<TWL::Bar>& tabs)
+{
+    m_pInspectorTabStack->setTop(index);
+    if (!tabs)
+        return;
+    int position = 0;
+    for (const std::shared_ptr<TWL::Widget>& button : tabs->getChildren())
+        button->setSelected(position++ == index);
+}
+
+void MainWidget::setAssignmentPanel(const std::shared_ptr<TWL::Widget>& panel)
+{
+    if (!panel)
+        return;
+    const int top = m_pInspectorTabStack->getTopIndex();
+    const TWL::Widget::tChildren& tabs = m_pInspectorTabStack->getChildren();
+    if (tabs.size() > std::size_t(eTabAssign))
+        m_pInspectorTabStack->eraseChild(tabs[eTabAssign]);
+    m_pInspectorTabStack->insertChild(panel, "MidiAssignmentPanel");
+    if (auto* bar = dynamic_cast<TWL::Bar*>(panel.get()))
+        bar->style(TWL::eAlignTopToBottom, nullptr);
+    m_pInspectorTabStack->setTop(top);
+}
+
+// --- scrolling ---
+
+void MainWidget::checkShowScrollbar(int height)
+{
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    const int needed = picture ? neededPictureHeight(*picture) : 0;
+    const bool show = picture && needed > height;
+    if (show)
+        m_pControllerScrollbar->setRange(needed, height);
+    else
+    {
+        m_pControllerScrollbar->setValue(0, false);
+        onControllerScrollbarChange(0);
+    }
+    m_pControllerScrollbar->setActive(show);
+}
+
+void MainWidget::onControllerScrollbarChange(int value)
+{
+    m_pControllerStack->setOrigin(GP::Point{0, value});
+}
+
+void MainWidget::onWheel(UIA::MouseWheelEventData* data)
+{
+    if (data == nullptr)
+        return;
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    if (picture && paneRectContains(*m_pControllerStack, data->position) &&
+        m_pControllerScrollbar->isActive())
+    {
+        m_pControllerScrollbar->onWheel(data);
+        return;
+    }
+    const std::shared_ptr<TWL::Scrollbar> scrollbar = pagesScrollbar.lock();
+    if (paneRectContains(*m_pPagesPanelLeft, data->position) && scrollbar && scrollbar->isActive())
+        scrollbar->addValue(-data->delta);
+}
+
+void MainWidget::onChildsAligned()
+{
+    TWL::Bar::onChildsAligned();
+    checkShowScrollbar(m_pControllerStack->getSize().y);
+    checkActivatePagesScrollbar();
+    if (m_pOverlay)
+    {
+        m_pOverlayBar->setPos(GP::Point{-getMargin().left, -getMargin().top});
+        m_pOverlayBar->setSize(getSize());
+        const GP::Point size = m_pOverlay->getSize();
+        m_pOverlay->setPos(GP::Point{(getSize().x - size.x) / 2, (getSize().y - size.y) / 2});
+    }
+}
+
+// --- messages ---
+
+void MainWidget::showErrorMessage(const std::shared_ptr<IModalOverlay>& overlay)
+{
+    if (!overlay)
+        return;
+    closeErrorMessage();
+    m_pOverlayBar = std::make_shared<TWL::Bar>();
+    insertChild(m_pOverlayBar, "MainWidgetOverlayBar").style(TWL::eAlignTopToBottom, "OverlayBackground");
+    m_pOverlayBar->setNoAlign(true);
+    m_pOverlayBar->setMinSize(GP::Point{});
+    m_pOverlayBar->toFront();
+    m_pOverlay = overlay;
+    m_pOverlayBar->insertChild(overlay, "MainWidgetOverlay");
+    m_aOverlayClose = overlay->sigCloseRequested.connect([this] { closeErrorMessage(); });
+    setAlign();
+}
+
+void MainWidget::closeErrorMessage()
+{
+    if (!m_pOverlay)
+        return;
+    m_aOverlayClose.disconnect();
+    m_pOverlayBar->eraseChild(m_pOverlay);
+    eraseChild(m_pOverlayBar);
+    m_pOverlay.reset();
+    m_pOverlayBar.reset();
+    setAlign();
+    setInvalid();
+}
+
+bool MainWidget::isErrorMessageShowing() const
+{
+    return m_pOverlay != nullptr;
+}
+
+// --- IListSupport ---
+
+Model* MainWidget::getSelectedModel() const
+{
+    const ControllerManager* manager = ControllerManager::getExistingInstance();
+    const IController* controller = manager != nullptr ? manager->getSelectedController() : nullptr;
+    return controller != nullptr ? controller->getModel() : nullptr;
+}
+
+void MainWidget::loadPage(std::weak_ptr<tPageList>, ListBar&, unsigned long) {}
+
+void MainWidget::updatePageList(unsigned int, bool) {}
+
+void MainWidget::updatePageListContent(unsigned int, bool) {}
+
+void MainWidget::receiveMoveSet(UIA::DragDropReceiveEventData*, int, std::weak_ptr<tPageList>) {}
+
+void MainWidget::setupPageEditMenuEntries(std::weak_ptr<TWL::ButtonMenu>, unsigned int) {}
+
+void MainWidget::setupPageOptionalMenuEntries(std::weak_ptr<TWL::ButtonMenu>, unsigned int) {}
+
+} // namespace VX

@@ -1,0 +1,453 @@
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/mapwright/ControllerBindings.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/testing/TestModel.h"
+#include "vx/mapwright/testing/TestPicture.h"
+#include "vx/twl/Bar.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/Pane.h"
+#include "vx/twl/Scrollbar.h"
+#include "vx/twl/Stack.h"
+#include "vx/twl/Switcher.h"
+#include "vx/twl/testing/TestWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace MainWidgetTests
+{
+namespace
+{
+
+using VX::ControllerManager;
+using VX::ControllerWidget;
+using VX::IController;
+using VX::MainWidget;
+using VX::GP::Point;
+using VX::GP::Rect;
+using VX::TESTING::TestModel;
+using VX::TESTING::TestPicture;
+using Names = std::vector<std::string>;
+namespace TWL = VX::TWL;
+
+/// A picture whose answers to the main widget are set by the test and which logs the main widget's
+/// calls ("deselect", "select:<id>", "labels:<0|1>", "template").
+class ScriptedPicture : public ControllerWidget
+{
+public:
+    explicit ScriptedPicture(VX::Model* model) : ControllerWidget(model)
+    {
+        style(TWL::eAlignTopToBottom, "ScriptedPicture");
+        auto filler = std::make_shared<TWL::Bar>();
+        insertChild(filler, "Filler").style(TWL::eAlignTopToBottom, nullptr);
+    }
+
+    bool useAutoSelectionFrameForAssignment(const std::string& name) const override
+    {
+        return m_setAutoFrame.count(name) != 0;
+    }
+    bool wantsSelectionHandling(const std::string& name) const override
+    {
+        return m_setWants.count(name) != 0;
+    }
+    bool supportsLabelVisibility(const std::string&) const override { return m_bLabels; }
+    void selectAssignment(const std::string& name) override { m_vecLog.push_back("select:" + name); }
+    void deselectAssignment() override { m_vecLog.push_back("deselect"); }
+    void setLabelVisibility(bool show) override { m_vecLog.push_back(show ? "labels:1" : "labels:0"); }
+    Rect getGuiElementRectForAssignment(const std::string& name) const override
+    {
+        const auto it = m_mapRects.find(name);
+        return it != m_mapRects.end() ? it->second : Rect{};
+    }
+    void onTemplateChanged() override { m_vecLog.push_back("template"); }
+
+    std::set<std::string> m_setAutoFrame{"Knob1", "Knob2"};
+    std::set<std::string> m_setWants;
+    bool m_bLabels = false;
+    std::map<std::string, Rect> m_mapRects{{"Knob1", Rect{10, 20, 50, 40}}, {"Knob2", Rect{60, 20, 100, 40}}};
+    Names m_vecLog;
+};
+
+/// An editor controller over a test model named as the test asks, with the test device's picture or a
+/// scripted one.
+class PictureController : public IController
+{
+public:
+    PictureController(const std::string& name, bool scripted)
+        : m_pModel(std::make_unique<TestModel>(name)), m_bScripted(scripted)
+    {
+    }
+
+    VX::Model* getModel() const override { return m_pModel.get(); }
+    std::string getName() const override { return m_pModel->getControllerName(); }
+    std::shared_ptr<ControllerWidget> createGUI() override
+    {
+        std::shared_ptr<ControllerWidget> picture;
+        if (m_bScripted)
+            picture = std::make_shared<ScriptedPicture>(m_pModel.get());
+        else
+            picture = TestPicture::create(*m_pModel);
+        m_pPicture = picture;
+        return picture;
+    }
+    std::weak_ptr<ControllerWidget> getGUI() const override { return m_pPicture; }
+    std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
+    TestModel& model() const { return *m_pModel; }
+
+private:
+    std::unique_ptr<TestModel> m_pModel;
+    bool m_bScripted;
+    std::weak_ptr<ControllerWidget> m_pPicture;
+};
+
+std::unique_ptr<IController> makeTestDevice(unsigned)
+{
+    return std::make_unique<PictureController>("Test Device", false);
+}
+std::unique_ptr<IController> makeScriptedDevice(unsigned)
+{
+    return std::make_unique<PictureController>("Scripted Device", true);
+}
+
+const std::vector<VX::tControllerModelBinding> s_collMainWidgetModels = {
+    {"Test Device", 1, &makeTestDevice},
+    {"Scripted Device", 1, &makeScriptedDevice},
+};
+
+std::shared_ptr<TWL::Widget> findChild(const TWL::Widget& root, const std::string& name)
+{
+    for (const std::shared_ptr<TWL::Widget>& child : root.getChildren())
+    {
+        if (child->getId().str() == name)
+            return child;
+        if (auto found = findChild(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+Names childNames(const TWL::Widget& widget)
+{
+    Names names;
+    for (const std::shared_ptr<TWL::Widget>& child : widget.getChildren())
+        names.push_back(child->getId().str());
+    return names;
+}
+
+/// The widget's rectangle in window coordinates, measured as the pictures measure their elements.
+Rect windowRect(const TWL::Widget& widget)
+{
+    const Point p = widget.getTranslatedLocalToWindow(Point{-widget.getOrigin().x, -widget.getOrigin().y});
+    return Rect{p.x, p.y, p.x + widget.getSize().x, p.y + widget.getSize().y};
+}
+
+/// A main widget as the root of an 1000 x 700 pane, on a controller manager of the test's own whose
+/// service does not answer.
+class MainWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_aPane.setSize(Point{1000, 700});
+        m_pMain = MainWidget::create();
+        m_aPane.setRoot(m_pMain, "MainWidget");
+        settle();
+    }
+    void TearDown() override
+    {
+        m_aPane.setRoot(nullptr, "");
+        m_pMain.reset();
+        ControllerManager::releaseInstance();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            VX::GP::Region dirty;
+            m_aPane.update(dirty);
+        }
+    }
+
+    /// The two test controllers, their pictures in the main widget, the controller `selected` selected.
+    void setUpControllers(int selected)
+    {
+        ControllerManager* manager = ControllerManager::getInstance();
+        manager->addSupportedControllers(s_collMainWidgetModels);
+        if (selected >= 0)
+            manager->selectController(unsigned(selected));
+        m_pMain->setupControllerWidgets();
+        settle();
+    }
+    PictureController& controller(int index) const
+    {
+        return static_cast<PictureController&>(
+            *ControllerManager::getInstance()->getControllerAtIndex(index));
+    }
+    ScriptedPicture& scripted() const
+    {
+        return dynamic_cast<ScriptedPicture&>(*controller(1).getGUI().lock());
+    }
+    /// The shown selection frames: (AssignmentId, window rectangle).
+    std::vector<std::pair<std::string, Rect>> shownFrames() const
+    {
+        std::vector<std::pair<std::string, Rect>> frames;
+        for (const auto& frame : m_pMain->getSelectionFrames())
+            if (frame->isVisible())
+            {
+                const std::string* id = frame->getAttribute("AssignmentId");
+                frames.emplace_back(id != nullptr ? *id : "", windowRect(*frame));
+            }
+        return frames;
+    }
+
+    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", ("mwmain" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
+    VX::TWL::TEST::RegionPool m_aPool;
+    TWL::Pane m_aPane;
+    std::shared_ptr<MainWidget> m_pMain;
+};
+
+} // namespace
+
+TEST_F(MainWidgetTest, BuildsItsChildrenAndShowsNoPictureWithoutControllers)
+{
+    for (const char* name :
+         {"Controller", "ControllerPanel", "ControllerScrollBar", "InspectorTabs", "InspectorTabStack",
+          "AboutPanel", "ShowLabelsBar", "PagesPanelLeft", "TemplateList"})
+        EXPECT_NE(findChild(*m_pMain, name), nullptr) << name;
+    EXPECT_EQ(childNames(*m_pMain->getInspectorTabs()),
+              (Names{"TemplatesTabButton", "PagesTabButton", "AssignTabButton"}));
+    EXPECT_NE(std::dynamic_pointer_cast<TWL::Stack>(findChild(*m_pMain, "Controller")), nullptr);
+    EXPECT_EQ(m_pMain->getControllerStack()->getTopIndex(), -1);
+    EXPECT_FALSE(m_pMain->isSelectionOperationRunning());
+    EXPECT_TRUE(m_pMain->isResizePending());
+    EXPECT_EQ(m_pMain->getInspectorTabStack()->getTopIndex(), MainWidget::eTabTemplates);
+    EXPECT_EQ(m_pMain->getSelectedModel(), nullptr);
+
+    // Controllers, none selected: still no picture.
+    setUpControllers(-1);
+    EXPECT_EQ(childNames(*m_pMain->getControllerStack()), (Names{"TestDevicePanel", "ScriptedDevicePanel"}));
+    EXPECT_EQ(m_pMain->getControllerStack()->getTopIndex(), -1);
+    EXPECT_EQ(m_pMain->getShownPicture(), nullptr);
+}
+
+TEST_F(MainWidgetTest, ShowsTheSelectedControllersPictureAndFollowsTheSelection)
+{
+    setUpControllers(0);
+    const auto testPicture = controller(0).getGUI().lock();
+    ASSERT_NE(std::dynamic_pointer_cast<TestPicture>(testPicture), nullptr);
+    EXPECT_EQ(findChild(*m_pMain->getControllerStack(), "TestDevicePanel"), testPicture);
+    EXPECT_EQ(m_pMain->getControllerStack()->getTopIndex(), 0);
+    EXPECT_EQ(m_pMain->getShownPicture(), testPicture);
+    EXPECT_TRUE(testPicture->isActive());
+    EXPECT_EQ(m_pMain->getSelectedModel(), &controller(0).model());
+
+    m_pMain->setResizePending(false);
+    ControllerManager::getInstance()->selectController(1);
+    settle();
+    EXPECT_EQ(m_pMain->getControllerStack()->getTopIndex(), 1);
+    EXPECT_EQ(m_pMain->getShownPicture(), controller(1).getGUI().lock());
+    EXPECT_FALSE(testPicture->isActive());
+    EXPECT_TRUE(m_pMain->isResizePending());
+}
+
+TEST_F(MainWidgetTest, FramesTheSelectedElementGrownByTwoPixels)
+{
+    setUpControllers(1);
+    ScriptedPicture& picture = scripted();
+    picture.m_vecLog.clear();
+
+    m_pMain->setAssignmentSelection({"Knob1"});
+    settle();
+    ASSERT_EQ(shownFrames().size(), 1u);
+    EXPECT_EQ(shownFrames()[0], std::make_pair(std::string("Knob1"), Rect{8, 18, 52, 42}));
+    const auto& frame = m_pMain->getSelectionFrames().at(0);
+    EXPECT_EQ(frame->getId().str(), "SelectionWidget");
+    EXPECT_EQ(frame->getParent().get(), static_cast<TWL::Widget*>(&picture));
+    EXPECT_EQ(picture.recreateChildrenByZIndexCollection().front(), frame) << "behind the layer's children";
+    EXPECT_EQ(picture.m_vecLog, (Names{"deselect"})) << "an automatic frame only";
+}
+
+TEST_F(MainWidgetTest, FramesOrSelectsEachIdAsThePictureAsks)
+{
+    setUpControllers(1);
+    ScriptedPicture& picture = scripted();
+    picture.m_setAutoFrame = {"Knob1"};
+    picture.m_setWants = {"Knob2"};
+
+    struct tCase
+    {
+        Names ids;
+        std::vector<std::pair<std::string, Rect>> frames;
+        Names log;
+    };
+    const tCase cases[] = {
+        {{"Knob1", "Knob2", "Pad1"},
+         {{"Knob1", Rect{8, 18, 52, 42}}, {"Knob2", Rect{58, 18, 102, 42}}},
+         {"deselect", "select:Knob2", "select:Pad1"}},
+        // The frames of before are hidden; the pool's first frame serves again.
+        {{"Knob2"}, {{"Knob2", Rect{58, 18, 102, 42}}}, {"deselect", "select:Knob2"}},
+        {{"Pad1"}, {}, {"deselect", "select:Pad1"}},
+        {{}, {}, {"deselect"}},
+    };
+    for (const tCase& c : cases)
+    {
+        picture.m_vecLog.clear();
+        m_pMain->setAssignmentSelection(c.ids);
+        settle();
+        EXPECT_EQ(shownFrames(), c.frames) << c.ids.size();
+        EXPECT_EQ(picture.m_vecLog, c.log) << c.ids.size();
+    }
+    EXPECT_EQ(m_pMain->getSelectionFrames().size(), 2u) << "frames are pooled";
+}
+
+TEST_F(MainWidgetTest, TheLabelSwitchIsActiveExactlyWhenThePictureHasLabels)
+{
+    VX::MapwrightApp app;
+    setUpControllers(1);
+    ScriptedPicture& picture = scripted();
+    const auto& labelSwitch = m_pMain->getShowLabelsSwitch();
+
+    for (const bool labels : {false, true})
+        for (const bool showAll : {false, true})
+        {
+            picture.m_bLabels = labels;
+            app.setShowAllLabels(showAll ? 1 : 0);
+            picture.m_vecLog.clear();
+            m_pMain->setAssignmentSelection({"Knob1"});
+            EXPECT_EQ(labelSwitch->isActive(), labels);
+            EXPECT_EQ(labelSwitch->isEnabled(), labels);
+            const Names expected =
+                labels ? Names{"deselect", showAll ? "labels:1" : "labels:0"} : Names{"deselect"};
+            EXPECT_EQ(picture.m_vecLog, expected) << labels << showAll;
+            if (labels)
+            {
+                EXPECT_EQ(labelSwitch->getValue(), showAll ? 1 : 0);
+            }
+        }
+
+    // The switch sets the application's setting, which the picture follows.
+    picture.m_vecLog.clear();
+    labelSwitch->setValue(0, true);
+    EXPECT_FALSE(app.getShowAllLabels());
+    labelSwitch->setValue(1, true);
+    EXPECT_TRUE(app.getShowAllLabels());
+    EXPECT_EQ(picture.m_vecLog, (Names{"labels:0", "labels:1"}));
+
+    // No picture: no switch.
+    ControllerManager::getInstance()->selectController(0);
+    m_pMain->onControllerSelected(nullptr);
+    EXPECT_FALSE(labelSwitch->isActive());
+}
+
+TEST_F(MainWidgetTest, TheTestPictureFramesTheModelsSelection)
+{
+    setUpControllers(0);
+    TestModel& model = controller(0).model();
+    const auto picture = controller(0).getGUI().lock();
+
+    model.setAssignmentSelectionTo("Knob1");
+    settle();
+    Rect element = picture->getGuiElementRectForAssignment("Knob1");
+    ASSERT_FALSE(element.isEmpty());
+    EXPECT_EQ(shownFrames(),
+              (std::vector<std::pair<std::string, Rect>>{
+                  {"Knob1", Rect{element.x1 - 2, element.y1 - 2, element.x2 + 2, element.y2 + 2}}}));
+    // The section pictures handle labels.
+    EXPECT_TRUE(m_pMain->getShowLabelsSwitch()->isActive());
+
+    // A box over Knob2 while dragging frames it; a box that selected nothing shows the model's again.
+    picture->sigBoxSelectionIds.emit(Names{"Knob2"});
+    settle();
+    ASSERT_EQ(shownFrames().size(), 1u);
+    EXPECT_EQ(shownFrames()[0].first, "Knob2");
+    picture->sigBoxSelectionRefresh.emit();
+    settle();
+    ASSERT_EQ(shownFrames().size(), 1u);
+    EXPECT_EQ(shownFrames()[0].first, "Knob1");
+}
+
+TEST_F(MainWidgetTest, TheAssignmentViewRequestShowsTheAssignTab)
+{
+    setUpControllers(0);
+    controller(0).getGUI().lock()->emitSwitchToAssignmentView();
+    EXPECT_EQ(m_pMain->getInspectorTabStack()->getTopIndex(), MainWidget::eTabAssign);
+    Names selected;
+    for (const auto& button : m_pMain->getInspectorTabs()->getChildren())
+        if (button->isSelected())
+            selected.push_back(button->getId().str());
+    EXPECT_EQ(selected, (Names{"AssignTabButton"}));
+
+    // The inspector's panel takes tab 2 and stays shown.
+    auto panel = std::make_shared<TWL::Bar>();
+    m_pMain->setAssignmentPanel(panel);
+    EXPECT_EQ(findChild(*m_pMain->getInspectorTabStack(), "MidiAssignmentPanel"), panel);
+    EXPECT_EQ(m_pMain->getInspectorTabStack()->getChildren().size(), 3u);
+    EXPECT_EQ(m_pMain->getInspectorTabStack()->getChildren().at(2), panel);
+    EXPECT_EQ(m_pMain->getInspectorTabStack()->getTopIndex(), MainWidget::eTabAssign);
+}
+
+TEST_F(MainWidgetTest, ATemplateChangeReachesThePictureAndRenewsTheSelection)
+{
+    setUpControllers(1);
+    ScriptedPicture& picture = scripted();
+    picture.m_vecLog.clear();
+    controller(1).model().sigTemplateChanged(false);
+    EXPECT_EQ(picture.m_vecLog, (Names{"template", "deselect"}));
+
+    // Another controller's model does not reach the shown picture.
+    picture.m_vecLog.clear();
+    controller(0).model().sigTemplateChanged(false);
+    EXPECT_TRUE(picture.m_vecLog.empty());
+}
+
+TEST_F(MainWidgetTest, TheControllerScrollBarShowsWhileThePictureIsTaller)
+{
+    setUpControllers(1);
+    scripted().setMinSize(Point{0, 900});
+    m_pMain->checkShowScrollbar(600);
+    const auto scrollbar =
+        std::dynamic_pointer_cast<TWL::Scrollbar>(findChild(*m_pMain, "ControllerScrollBar"));
+    ASSERT_NE(scrollbar, nullptr);
+    EXPECT_TRUE(scrollbar->isActive());
+    EXPECT_EQ(scrollbar->getScope(), 600);
+    scrollbar->setValue(100, true);
+    EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, 100}));
+
+    m_pMain->checkShowScrollbar(1000);
+    EXPECT_FALSE(scrollbar->isActive());
+    EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, 0}));
+}
+
+TEST_F(MainWidgetTest, AnErrorMessageCoversTheMainWidgetUntilClosed)
+{
+    auto overlay = std::make_shared<VX::IModalOverlay>();
+    overlay->setTitleText("Error");
+    overlay->addCloseButton();
+    m_pMain->showErrorMessage(overlay);
+    settle();
+    ASSERT_TRUE(m_pMain->isErrorMessageShowing());
+    const auto bar = findChild(*m_pMain, "MainWidgetOverlayBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getSize(), m_pMain->getSize());
+    EXPECT_EQ(overlay->getParent(), bar);
+
+    overlay->onButtonClicked("Close", 1);
+    EXPECT_FALSE(m_pMain->isErrorMessageShowing());
+    EXPECT_EQ(findChild(*m_pMain, "MainWidgetOverlayBar"), nullptr);
+}
+
+} // namespace MainWidgetTests
