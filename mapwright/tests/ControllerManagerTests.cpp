@@ -256,9 +256,17 @@ TEST_F(ControllerManagerTest, ControllersAreMadeInTableOrderSkippingModelsWithou
     manager->addSupportedControllers(s_collTestModels);
     ASSERT_EQ(manager->getNumControllers(), 3u);
     std::vector<std::string> names;
+    std::vector<unsigned> ids;
     for (int i = 0; i < 3; ++i)
-        names.push_back(manager->getControllerAtIndex(i)->getDisplayName());
+    {
+        const IController& made = *manager->getControllerAtIndex(i);
+        names.push_back(made.getDisplayName());
+        ids.push_back(made.getModel()->getModelInstanceID());
+        EXPECT_LT(ids.back(), made.getModel()->getSupportedControllerDevices()) << names.back();
+        EXPECT_EQ(made.getName(), made.getModel()->getControllerName());
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"Duo - 1", "Duo - 2", "Single"}));
+    EXPECT_EQ(ids, (std::vector<unsigned>{0, 1, 0}));
     EXPECT_EQ(manager->getControllerAtIndex(-1), nullptr);
     EXPECT_EQ(manager->getControllerAtIndex(3), nullptr);
     EXPECT_EQ(manager->getControllerWithInstanceID("Duo", 1), manager->getControllerAtIndex(1));

@@ -107,7 +107,7 @@ bool FakeService::onMainRequest(Message& message)
     const std::uint32_t code = message.getCode();
     if (code == eMsgGetServiceVersion)
     {
-        message.writeU32(16, s_nVersion);
+        message.writeU32(16, m_nServiceVersion.load());
         message.setReply(16, 4);
         return true;
     }
@@ -209,7 +209,7 @@ bool FakeService::onClientRequest(const std::shared_ptr<SERVER::IPCConnection>& 
         }
         return true;
     case eMsgGetServiceVersion:
-        message.writeU32(16, s_nVersion);
+        message.writeU32(16, m_nServiceVersion.load());
         message.setReply(16, 4);
         return true;
     default:

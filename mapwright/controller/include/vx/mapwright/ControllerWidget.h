@@ -33,9 +33,10 @@ public:
 
     Model* getModel() const override { return m_pModel; }
 
-    /// The layer on which the main widget draws selection frames: the picture itself.
-    std::shared_ptr<TWL::Widget> getSelectionWidgetLayerForId(const std::string& name);
-    std::shared_ptr<const TWL::Widget> getSelectionWidgetLayerForId(const std::string& name) const;
+    /// The layer on which the main widget draws the selection frame of the assignment: the picture
+    /// itself here.
+    virtual std::shared_ptr<TWL::Widget> getSelectionWidgetLayerForId(const std::string& name);
+    virtual std::shared_ptr<const TWL::Widget> getSelectionWidgetLayerForId(const std::string& name) const;
 
     /// True.
     bool useAutoSelectionFrameForAssignment(const std::string& name) const override;

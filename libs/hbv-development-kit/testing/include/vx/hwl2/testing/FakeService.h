@@ -55,6 +55,8 @@ public:
 
     /// The result word of connect replies ('true' lets clients in).
     std::atomic<std::uint32_t> m_nConnectResult;
+    /// The version word that 'SgV' answers.
+    std::atomic<std::uint32_t> m_nServiceVersion{s_nVersion};
     /// Devices reported by 'DqC': product id and serial number.
     std::vector<std::pair<std::uint32_t, std::string>> m_vecDevices;
     /// Extra handling of client requests (after the built-in codes, before the serial number and device
