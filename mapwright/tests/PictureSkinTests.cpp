@@ -46,13 +46,6 @@ protected:
         ProjectSkinPane::TearDown();
     }
 
-    const VX::UIA::Picture& paintSettled()
-    {
-        paint();
-        paint();
-        return paint();
-    }
-
     void mouse(unsigned id, Point p, std::uint32_t state = 0)
     {
         VX::UIA::MouseButtonEventData data;
@@ -60,12 +53,6 @@ protected:
         data.button = 1;
         data.state = state;
         m_pPane->onEvent(id, &data);
-    }
-
-    static Rect paneRect(const VX::TWL::Widget& widget)
-    {
-        const Point p = widget.getPanePos();
-        return Rect{p.x, p.y, p.x + widget.getSize().x, p.y + widget.getSize().y};
     }
 
     TestModel m_aModel{"Test Device", TestPicture::kSections};

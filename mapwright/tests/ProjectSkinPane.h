@@ -1,6 +1,8 @@
 #pragma once
 
 #include "StyledPaneSupport.h"
+#include "vx/gp/Rect.h"
+#include "vx/twl/Widget.h"
 
 #include <filesystem>
 #include <string>
@@ -23,6 +25,21 @@ protected:
                                   std::filesystem::copy_options::overwrite_existing |
                                       std::filesystem::copy_options::recursive);
         m_pPane->loadDefaultStyleSheet(sheet);
+    }
+
+    /// The pane painted until its alignment has settled; the last picture.
+    const VX::UIA::Picture& paintSettled()
+    {
+        paint();
+        paint();
+        return paint();
+    }
+
+    /// The widget's rectangle in pane coordinates.
+    static VX::GP::Rect paneRect(const VX::TWL::Widget& widget)
+    {
+        const VX::GP::Point p = widget.getPanePos();
+        return VX::GP::Rect{p.x, p.y, p.x + widget.getSize().x, p.y + widget.getSize().y};
     }
 };
 

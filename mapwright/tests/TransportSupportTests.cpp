@@ -321,19 +321,6 @@ protected:
         ProjectSkinPane::TearDown();
     }
 
-    const VX::UIA::Picture& paintSettled()
-    {
-        paint();
-        paint();
-        return paint();
-    }
-
-    static Rect paneRect(const TWL::Widget& widget)
-    {
-        const Point p = widget.getPanePos();
-        return Rect{p.x, p.y, p.x + widget.getSize().x, p.y + widget.getSize().y};
-    }
-
     VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX",
                                          ("mwtrskin" + std::to_string(::getpid())).c_str()};
     TestModel m_aModel{"Test Device"};
