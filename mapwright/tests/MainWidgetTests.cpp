@@ -1,3 +1,4 @@
+#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
@@ -15,6 +16,7 @@
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +155,30 @@ Rect windowRect(const TWL::Widget& widget)
     return Rect{p.x, p.y, p.x + widget.getSize().x, p.y + widget.getSize().y};
 }
 
-/// A main widget as the root of an 1000 x 700 pane, on a controller manager of the test's own whose
-/// service does not answer.
+/// The two test controllers on a controller manager of the test's own whose service does not answer,
+/// their pictures in the main widget, the controller `selected` selected (none for -1).
+void installControllers(MainWidget& main, int selected)
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    manager->addSupportedControllers(s_collMainWidgetModels);
+    if (selected >= 0)
+        manager->selectController(unsigned(selected));
+    main.setupControllerWidgets();
+}
+
+PictureController& controllerAt(int index)
+{
+    return static_cast<PictureController&>(*ControllerManager::getInstance()->getControllerAtIndex(index));
+}
+
+/// Ports of the test's own; the service program cannot start.
+struct tManagerEnvironment
+{
+    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", ("mwmain" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
+};
+
+/// A main widget as the root of an 1000 x 700 pane.
 class MainWidgetTest : public ::testing::Test
 {
 protected:
@@ -184,18 +208,10 @@ protected:
     /// The two test controllers, their pictures in the main widget, the controller `selected` selected.
     void setUpControllers(int selected)
     {
-        ControllerManager* manager = ControllerManager::getInstance();
-        manager->addSupportedControllers(s_collMainWidgetModels);
-        if (selected >= 0)
-            manager->selectController(unsigned(selected));
-        m_pMain->setupControllerWidgets();
+        installControllers(*m_pMain, selected);
         settle();
     }
-    PictureController& controller(int index) const
-    {
-        return static_cast<PictureController&>(
-            *ControllerManager::getInstance()->getControllerAtIndex(index));
-    }
+    PictureController& controller(int index) const { return controllerAt(index); }
     ScriptedPicture& scripted() const
     {
         return dynamic_cast<ScriptedPicture&>(*controller(1).getGUI().lock());
@@ -213,14 +229,76 @@ protected:
         return frames;
     }
 
-    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", ("mwmain" + std::to_string(::getpid())).c_str()};
-    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
+    tManagerEnvironment m_aEnvironment;
     VX::TWL::TEST::RegionPool m_aPool;
     TWL::Pane m_aPane;
     std::shared_ptr<MainWidget> m_pMain;
 };
 
+/// The skin's frame colour of the selection and its accent (the selected tab).
+constexpr std::uint32_t s_nSelectionFrame = 0xFFF5A623;
+constexpr std::uint32_t s_nAccent = 0xFF3D8FD6;
+
+/// A main widget of 900 x 500 in a pane styled by a copy of the project's skin, with the test picture's
+/// sheet after the default one.
+class MainWidgetSkin : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void SetUp() override
+    {
+        ProjectSkinPane::SetUp();
+        writeSheet("main_window.css", "@import url('default.css');\n@import url('test_picture.css');\n");
+        useProjectSkin(Point{900, 500}, "main_window.css");
+        m_pMain = MainWidget::create();
+        m_pRoot->insertChild(m_pMain, "MainWidget");
+        m_pMain->setPos(Point{0, 0});
+        m_pMain->setSize(Point{900, 500});
+    }
+    void TearDown() override
+    {
+        m_pRoot->clearChildren();
+        m_pMain.reset();
+        ControllerManager::releaseInstance();
+        ProjectSkinPane::TearDown();
+    }
+
+    tManagerEnvironment m_aEnvironment;
+    std::shared_ptr<MainWidget> m_pMain;
+};
+
 } // namespace
+
+TEST_F(MainWidgetSkin, TheSelectedControlIsRingedByTheFrameColour)
+{
+    installControllers(*m_pMain, 0);
+    controllerAt(0).model().setAssignmentSelectionTo("Knob1");
+    paint();
+    const Rect knob = controllerAt(0).getGUI().lock()->getGuiElementRectForAssignment("Knob1");
+    ASSERT_GT(knob.getWidth(), 10);
+    const VX::UIA::Picture& picture = paint();
+
+    const int midX = (knob.x1 + knob.x2) / 2;
+    const int midY = (knob.y1 + knob.y2) / 2;
+    // Two pixels of the frame colour on every side of the control, none further out or inside.
+    EXPECT_EQ(VX::UIA::Testing::checkPixels(picture, {{knob.x1 - 1, midY, s_nSelectionFrame},
+                                                      {knob.x1 - 2, midY, s_nSelectionFrame},
+                                                      {knob.x2, midY, s_nSelectionFrame},
+                                                      {knob.x2 + 1, midY, s_nSelectionFrame},
+                                                      {midX, knob.y1 - 1, s_nSelectionFrame},
+                                                      {midX, knob.y1 - 2, s_nSelectionFrame},
+                                                      {midX, knob.y2, s_nSelectionFrame},
+                                                      {midX, knob.y2 + 1, s_nSelectionFrame}}),
+              "");
+    using VX::UIA::Testing::countPixels;
+    EXPECT_EQ(countPixels(picture, Rect{knob.x1 - 6, knob.y1, knob.x1 - 2, knob.y2}, s_nSelectionFrame), 0u);
+    EXPECT_EQ(countPixels(picture, knob, s_nSelectionFrame), 0u);
+
+    // The shown tab's button has the accent.
+    const Rect button =
+        m_pMain->getInspectorTabs()->getChildren().at(MainWidget::eTabTemplates)->getPaneRect();
+    EXPECT_EQ(VX::UIA::Testing::checkPixels(picture, {{button.x1 + 3, button.y1 + 3, s_nAccent}}), "");
+    EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+}
 
 TEST_F(MainWidgetTest, BuildsItsChildrenAndShowsNoPictureWithoutControllers)
 {
@@ -425,7 +503,7 @@ TEST_F(MainWidgetTest, TheControllerScrollBarShowsWhileThePictureIsTaller)
     EXPECT_TRUE(scrollbar->isActive());
     EXPECT_EQ(scrollbar->getScope(), 600);
     scrollbar->setValue(100, true);
-    EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, 100}));
+    EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, -100})) << "the picture moves up";
 
     m_pMain->checkShowScrollbar(1000);
     EXPECT_FALSE(scrollbar->isActive());

@@ -203,6 +203,8 @@ void MainWidget::setupControllerWidgets()
         picture->sigBoxSelectionIds.connect([this](const std::vector<std::string>& ids)
                                             { setAssignmentSelection(ids); });
         picture->sigBoxSelectionRefresh.connect([this] { updateSelection(0); });
+        // The elements move as the picture lays them out: their frames follow.
+        picture->setMainGuiNotification([this] { realignSelectionFrames(); });
         m_vecPictures.push_back(tControllerPicture{controller, picture});
     }
     m_aControllerSelected = manager->sigControllerSelected.connect([this](IController* controller)
@@ -308,14 +310,8 @@ void MainWidget::setAssignmentSelection(const std::vector<std::string>& ids)
                 if (frame->getParent() != layer)
                     layer->insertChild(frame, "SelectionWidget");
                 frame->toBack();
-                // The element's rectangle is in window coordinates; the frame sits in the layer's.
-                const GP::Rect rect = picture->getGuiElementRectForAssignment(id);
-                const GP::Point layerOrigin = layer->getTranslatedLocalToWindow(GP::Point{});
-                frame->setPos(GP::Point{rect.x1 - s_nSelectionFrameGrowth - layerOrigin.x,
-                                        rect.y1 - s_nSelectionFrameGrowth - layerOrigin.y});
-                frame->setSize(GP::Point{rect.getWidth() + 2 * s_nSelectionFrameGrowth,
-                                         rect.getHeight() + 2 * s_nSelectionFrameGrowth});
                 frame->setAttribute("AssignmentId", id);
+                placeSelectionFrame(*frame, *picture, *layer, id);
                 frame->setVisible(true);
             }
             if (!autoFrame)
@@ -323,6 +319,34 @@ void MainWidget::setAssignmentSelection(const std::vector<std::string>& ids)
         }
     }
     onLabelVisibilityChanged();
+}
+
+void MainWidget::placeSelectionFrame(TWL::Widget& frame, const ControllerWidget& picture,
+                                     const TWL::Widget& layer, const std::string& id)
+{
+    // The element's rectangle is in window coordinates; the frame's position counts from the layer's
+    // content corner, inside its margin.
+    const GP::Rect rect = picture.getGuiElementRectForAssignment(id);
+    const GP::Point layerOrigin =
+        layer.getTranslatedLocalToWindow(GP::Point{layer.getMargin().left, layer.getMargin().top});
+    frame.setPos(GP::Point{rect.x1 - s_nSelectionFrameGrowth - layerOrigin.x,
+                           rect.y1 - s_nSelectionFrameGrowth - layerOrigin.y});
+    frame.setSize(GP::Point{rect.getWidth() + 2 * s_nSelectionFrameGrowth,
+                            rect.getHeight() + 2 * s_nSelectionFrameGrowth});
+}
+
+void MainWidget::realignSelectionFrames()
+{
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    if (!picture)
+        return;
+    for (const std::shared_ptr<TWL::Bar>& frame : m_vecSelectionFrames)
+    {
+        const std::string* id = frame->getAttribute("AssignmentId");
+        const std::shared_ptr<TWL::Widget> layer = frame->getParent();
+        if (frame->isVisible() && id != nullptr && layer && (layer == picture || layer->isChildOf(*picture)))
+            placeSelectionFrame(*frame, *picture, *layer, *id);
+    }
 }
 
 void MainWidget::onLabelVisibilityChanged()
@@ -337,6 +361,7 @@ void MainWidget::onLabelVisibilityChanged()
     const bool showAll = app != nullptr && app->getShowAllLabels();
     picture->setLabelVisibility(showAll);
     m_pShowLabelsSwitch->setValue(showAll ? 1 : 0, false);
+    m_pShowLabelsSwitch->setSelected(showAll);
 }
 
 void MainWidget::onShowLabelsSwitched(int value)
@@ -423,7 +448,7 @@ void MainWidget::checkShowScrollbar(int height)
 
 void MainWidget::onControllerScrollbarChange(int value)
 {
-    m_pControllerStack->setOrigin(GP::Point{0, value});
+    m_pControllerStack->setOrigin(GP::Point{0, -value});
 }
 
 void MainWidget::onWheel(UIA::MouseWheelEventData* data)

@@ -48,6 +48,24 @@ TestPicture::TestPicture(TestModel& model) : IGuiMultipleSectionSupport(&model)
 
 TestPicture::~TestPicture() = default;
 
+std::shared_ptr<TWL::Widget> TestPicture::getSelectionWidgetLayerForId(const std::string& name)
+{
+    return std::const_pointer_cast<TWL::Widget>(std::as_const(*this).getSelectionWidgetLayerForId(name));
+}
+
+std::shared_ptr<const TWL::Widget> TestPicture::getSelectionWidgetLayerForId(const std::string& name) const
+{
+    if (const auto* keys = getSectionElements(getCurrentSection()))
+        for (const auto& entry : *keys)
+        {
+            const auto it = entry.second.find(name);
+            if (it != entry.second.end() && it->second)
+                if (std::shared_ptr<TWL::Widget> bar = it->second->getParent())
+                    return bar;
+        }
+    return IGuiMultipleSectionSupport::getSelectionWidgetLayerForId(name);
+}
+
 void TestPicture::build()
 {
     auto sections = std::make_shared<TWL::Bar>();

@@ -33,8 +33,9 @@ public:
 
     Model* getModel() const override { return m_pModel; }
 
-    /// The layer on which the main widget draws the selection frame of the assignment: the picture
-    /// itself here.
+    /// The layer on which the main widget draws the selection frame of a control, behind the layer's
+    /// other children: the picture itself here. Pictures whose elements sit on bars of their own (or in a
+    /// transport panel) answer that bar, so that the frame is not hidden behind it.
     virtual std::shared_ptr<TWL::Widget> getSelectionWidgetLayerForId(const std::string& name);
     virtual std::shared_ptr<const TWL::Widget> getSelectionWidgetLayerForId(const std::string& name) const;
 

@@ -167,6 +167,11 @@ private:
     void refreshLists();
     /// The ids selected in the model's current device section, in selection order.
     static std::vector<std::string> collectSelectedIds(const Model& model);
+    /// The frame over the element of the id, grown by 2 pixels, in the layer's coordinates.
+    static void placeSelectionFrame(TWL::Widget& frame, const ControllerWidget& picture,
+                                    const TWL::Widget& layer, const std::string& id);
+    /// The shown frames follow their elements after the picture's layout.
+    void realignSelectionFrames();
     /// A hidden frame of the pool, made when all are in use.
     std::shared_ptr<TWL::Bar> takeSelectionFrame(std::size_t index);
     void onShowLabelsSwitched(int value);

@@ -3,6 +3,7 @@
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 
 #include <memory>
+#include <string>
 
 namespace VX::TESTING
 {
@@ -26,6 +27,11 @@ public:
     ~TestPicture() override;
 
     const std::shared_ptr<TWL::Bar>& getSectionBar(unsigned section) const { return m_aSections[section]; }
+
+    /// The bar of the current section that holds the control's element (the frame would hide behind
+    /// the sections); the picture itself for a name not shown.
+    std::shared_ptr<TWL::Widget> getSelectionWidgetLayerForId(const std::string& name) override;
+    std::shared_ptr<const TWL::Widget> getSelectionWidgetLayerForId(const std::string& name) const override;
 
 private:
     void build();
