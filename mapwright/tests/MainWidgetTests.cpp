@@ -7,6 +7,9 @@
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/PageList.h"
+#include "vx/mapwright/SimplePagePanel.h"
+#include "vx/mapwright/TemplateList.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/twl/Bar.h"
@@ -15,6 +18,7 @@
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
 #include "vx/uia/testing/PixelProbe.h"
 
@@ -526,6 +530,75 @@ TEST_F(MainWidgetTest, AnErrorMessageCoversTheMainWidgetUntilClosed)
     overlay->onButtonClicked("Close", 1);
     EXPECT_FALSE(m_pMain->isErrorMessageShowing());
     EXPECT_EQ(findChild(*m_pMain, "MainWidgetOverlayBar"), nullptr);
+}
+
+} // namespace MainWidgetTests
+
+namespace MainWidgetTests
+{
+
+TEST_F(MainWidgetTest, ThePagesTabShowsTheSelectedModelsPagesAndSelectsThem)
+{
+    setUpControllers(0);
+    TestModel& model = controller(0).model();
+    model.addPage(0, "Verse");
+    model.addPage(0, "Chorus");
+    m_pMain->selectInspectorTab(MainWidget::eTabPages, m_pMain->getInspectorTabs());
+    settle();
+
+    ASSERT_EQ(m_pMain->pagePanels.size(), 1u);
+    const auto panel = m_pMain->pagePanels[0].lock();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), findChild(*m_pMain, "PagesContainer"));
+    EXPECT_TRUE(panel->isActive());
+    std::vector<std::string> names;
+    model.getAllPageNames(0, names);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(panel->pageList->pageNames, names) << "added pages reach the list";
+
+    auto rowAt = [&](std::size_t index) -> VX::IListSupport::ListBar& {
+        return static_cast<VX::IListSupport::ListBar&>(
+            *panel->pageList->getWidgets()->getChildren().at(index));
+    };
+    ASSERT_EQ(panel->pageList->getWidgets()->getChildren().size(), 3u);
+    EXPECT_EQ(rowAt(2).rightEdit->getText(), "Chorus");
+
+    rowAt(2).selectSignal.emit();
+    settle();
+    EXPECT_EQ(model.getSelectedPageIndex(0), 2u);
+    EXPECT_EQ(panel->pageList->selectedPage, 2u);
+    EXPECT_TRUE(rowAt(2).isSelected());
+    EXPECT_FALSE(rowAt(0).isSelected());
+
+    rowAt(1).nameChangedSignal.emit(std::string("Bridge"));
+    model.getAllPageNames(0, names);
+    EXPECT_EQ(names.at(1), "Bridge");
+
+    // Another controller: its model's pages.
+    ControllerManager::getInstance()->selectController(1);
+    settle();
+    ASSERT_EQ(m_pMain->pagePanels.size(), 1u);
+    EXPECT_EQ(m_pMain->pagePanels[0].lock()->pageList->pageNames.size(), 1u);
+    EXPECT_EQ(panel->getParent(), nullptr) << "the panel of before is gone";
+}
+
+TEST_F(MainWidgetTest, TheTemplateListShowsTheSelectedModelsTemplatesAndSelectsThem)
+{
+    setUpControllers(0);
+    TestModel& model = controller(0).model();
+    model.addTemplate("Live");
+    settle();
+    const auto list =
+        std::dynamic_pointer_cast<VX::IListSupport::tTemplateList>(findChild(*m_pMain, "TemplateList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list, m_pMain->templateList.lock());
+    ASSERT_EQ(list->getRowCount(), int(model.getNumTemplates()));
+    auto& row = static_cast<VX::IListSupport::ListBar&>(*list->getWidgets()->getChildren().at(1));
+    EXPECT_EQ(row.rightEdit->getText(), model.getTemplateNameForGUI(1));
+    row.selectSignal.emit();
+    settle();
+    EXPECT_EQ(model.getCurrentTemplateIndex(), 1u);
+    EXPECT_TRUE(row.isSelected());
 }
 
 } // namespace MainWidgetTests

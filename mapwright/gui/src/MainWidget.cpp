@@ -57,6 +57,7 @@ MainWidget::~MainWidget()
     // Nothing calls back into a half-destroyed main widget.
     m_aControllerSelected.disconnect();
     m_vecModelConnections.clear();
+    m_vecPageConnections.clear();
     m_aOverlayClose.disconnect();
 }
 
@@ -206,6 +207,17 @@ void MainWidget::setupControllerWidgets()
         // The elements move as the picture lays them out: their frames follow.
         picture->setMainGuiNotification([this] { realignSelectionFrames(); });
         m_vecPictures.push_back(tControllerPicture{controller, picture});
+        if (Model* model = controller->getModel())
+        {
+            // Of every model: the panels refresh only for the selected one.
+            auto refresh = [this, model](unsigned set, bool deferrable)
+            {
+                if (model == getSelectedModel())
+                    updatePageListContent(set, deferrable);
+            };
+            m_vecPageConnections.emplace_back(model->sigPageListChanged.connect(refresh));
+            m_vecPageConnections.emplace_back(model->sigPagesChanged.connect(refresh));
+        }
     }
     m_aControllerSelected = manager->sigControllerSelected.connect([this](IController* controller)
                                                                    { onControllerSelected(controller); });
@@ -248,6 +260,7 @@ void MainWidget::followModel(Model* model)
         return;
     m_vecModelConnections.clear();
     m_pFollowedModel = model;
+    rebuildPagePanels(model);
     if (model == nullptr)
         return;
     m_vecModelConnections.emplace_back(model->sigSelectionChanged.connect([this] { updateSelection(0); }));
@@ -256,6 +269,10 @@ void MainWidget::followModel(Model* model)
     m_vecModelConnections.emplace_back(
         model->sigTemplateChanged.connect([this](bool fromDevice) { templateChanged(fromDevice); }));
     m_vecModelConnections.emplace_back(model->sigTemplateListChanged.connect([this] { refreshLists(); }));
+    m_vecModelConnections.emplace_back(
+        model->sigPageChanged.connect([this](unsigned set) { updatePageListContent(set, false); }));
+    m_vecModelConnections.emplace_back(model->sigPagesEnabled.connect([this](unsigned set, bool deferrable)
+                                                                      { updatePageList(set, deferrable); }));
 }
 
 void MainWidget::refreshLists()
@@ -267,7 +284,7 @@ void MainWidget::refreshLists()
         m_pTemplateList->setAlign();
     }
     for (unsigned int set = 0; set < pagePanels.size(); ++set)
-        updatePageListContent(set, false);
+        updatePageList(set, false);
 }
 
 // --- selection on the picture ---
@@ -525,17 +542,5 @@ Model* MainWidget::getSelectedModel() const
     const IController* controller = manager != nullptr ? manager->getSelectedController() : nullptr;
     return controller != nullptr ? controller->getModel() : nullptr;
 }
-
-void MainWidget::loadPage(std::weak_ptr<tPageList>, ListBar&, unsigned long) {}
-
-void MainWidget::updatePageList(unsigned int, bool) {}
-
-void MainWidget::updatePageListContent(unsigned int, bool) {}
-
-void MainWidget::receiveMoveSet(UIA::DragDropReceiveEventData*, int, std::weak_ptr<tPageList>) {}
-
-void MainWidget::setupPageEditMenuEntries(std::weak_ptr<TWL::ButtonMenu>, unsigned int) {}
-
-void MainWidget::setupPageOptionalMenuEntries(std::weak_ptr<TWL::ButtonMenu>, unsigned int) {}
 
 } // namespace VX

@@ -165,6 +165,9 @@ private:
     void followModel(Model* model);
     /// The template list and every page-set panel read the model again.
     void refreshLists();
+    /// One page-set panel per page set of the model in "PagesContainer"; none without a model.
+    void rebuildPagePanels(Model* model);
+    std::shared_ptr<tSimplePagePanel> getPagePanel(unsigned int pageSet) const;
     /// The ids selected in the model's current device section, in selection order.
     static std::vector<std::string> collectSelectedIds(const Model& model);
     /// The frame over the element of the id, grown by 2 pixels, in the layer's coordinates.
@@ -182,6 +185,8 @@ private:
     std::weak_ptr<ControllerWidget> m_pShownPicture;
     Model* m_pFollowedModel = nullptr;
     std::vector<boost::signals2::scoped_connection> m_vecModelConnections;
+    /// The page-list signals of every controller's model.
+    std::vector<boost::signals2::scoped_connection> m_vecPageConnections;
     boost::signals2::scoped_connection m_aControllerSelected;
 
     std::shared_ptr<TWL::Bar> m_pPagesPanelLeft;
