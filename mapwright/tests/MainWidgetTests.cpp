@@ -20,6 +20,7 @@
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/EventData.h"
 #include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -599,6 +600,55 @@ TEST_F(MainWidgetTest, TheTemplateListShowsTheSelectedModelsTemplatesAndSelectsT
     settle();
     EXPECT_EQ(model.getCurrentTemplateIndex(), 1u);
     EXPECT_TRUE(row.isSelected());
+}
+
+TEST_F(MainWidgetTest, TheWheelScrollsThePictureOrThePagesUnderThePointer)
+{
+    setUpControllers(1);
+    // The width the skin gives the inspector.
+    findChild(*m_pMain, "InspectorPanel")->setMinSize(Point{260, 0});
+    scripted().setMinSize(Point{0, 1500});
+    TestModel& model = controller(1).model();
+    for (int page = 0; page < 60; ++page)
+        model.addPage(0, "P" + std::to_string(page));
+    settle();
+    const auto controllerBar =
+        std::dynamic_pointer_cast<TWL::Scrollbar>(findChild(*m_pMain, "ControllerScrollBar"));
+    const auto pagesBar = m_pMain->pagesScrollbar.lock();
+    ASSERT_TRUE(controllerBar && pagesBar);
+    ASSERT_TRUE(controllerBar->isActive()) << "the picture is taller than the window";
+
+    auto wheel = [this](Point at, int steps)
+    {
+        VX::UIA::MouseEventData move;
+        move.position = at;
+        m_aPane.onEvent(VX::UIA::eEventMouseMove, &move);
+        VX::UIA::MouseWheelEventData data;
+        data.position = at;
+        data.delta = -steps; // the pane turns the window system's sign around
+        data.axis = 1;
+        m_aPane.onEvent(VX::UIA::eEventMouseWheel, &data);
+        settle();
+    };
+    const Rect picture = m_pMain->getControllerStack()->getPaneRect();
+    wheel(Point{picture.x1 + 20, picture.y1 + 50}, 2);
+    EXPECT_GT(controllerBar->getValue(), 0);
+    EXPECT_EQ(m_pMain->getControllerStack()->getOrigin().y, -controllerBar->getValue());
+
+    // The pages area while the templates tab is shown: nothing moves.
+    const int pictureValue = controllerBar->getValue();
+    m_pMain->selectInspectorTab(MainWidget::eTabTemplates, m_pMain->getInspectorTabs());
+    settle();
+    const Rect inspector = m_pMain->getInspectorTabStack()->getPaneRect();
+    wheel(Point{inspector.x1 + 20, inspector.y1 + 30}, 2);
+    EXPECT_EQ(pagesBar->getValue(), 0);
+
+    m_pMain->selectInspectorTab(MainWidget::eTabPages, m_pMain->getInspectorTabs());
+    settle();
+    ASSERT_TRUE(pagesBar->isActive()) << "61 pages do not fit";
+    wheel(Point{inspector.x1 + 20, inspector.y1 + 30}, 2);
+    EXPECT_EQ(pagesBar->getValue(), 32) << "two steps of 16 pixels";
+    EXPECT_EQ(controllerBar->getValue(), pictureValue);
 }
 
 } // namespace MainWidgetTests

@@ -9,6 +9,7 @@
 #include "vx/mapwright/TemplateList.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
+#include "vx/twl/Pane.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
@@ -169,6 +170,8 @@ void MainWidget::buildTemplatePanel(const std::shared_ptr<TWL::Bar>& tab)
                 if (Model* selected = getSelectedModel())
                     selected->setTemplateName(index, name);
             });
+        row.wheelSignal.reset();
+        row.wheelSignal.connect([this](UIA::MouseWheelEventData* wheel) { m_pTemplateList->onWheel(wheel); });
     };
 }
 
@@ -470,18 +473,20 @@ void MainWidget::onControllerScrollbarChange(int value)
 
 void MainWidget::onWheel(UIA::MouseWheelEventData* data)
 {
-    if (data == nullptr)
+    // The event's position is local to the widget it reached first: the pointer in the pane decides.
+    if (data == nullptr || getPane() == nullptr)
         return;
-    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
-    if (picture && paneRectContains(*m_pControllerStack, data->position) &&
-        m_pControllerScrollbar->isActive())
+    const GP::Point pointer = getPane()->getLastPointerPosition();
+    if (getShownPicture() && m_pControllerScrollbar->isActive() &&
+        paneRectContains(*m_pControllerStack, pointer))
     {
         m_pControllerScrollbar->onWheel(data);
         return;
     }
     const std::shared_ptr<TWL::Scrollbar> scrollbar = pagesScrollbar.lock();
-    if (paneRectContains(*m_pPagesPanelLeft, data->position) && scrollbar && scrollbar->isActive())
-        scrollbar->addValue(-data->delta);
+    if (scrollbar && scrollbar->isActive() && m_pPagesPanelLeft->isActive() &&
+        paneRectContains(*m_pPagesPanelLeft, pointer))
+        scrollbar->onWheel(data);
 }
 
 void MainWidget::onChildsAligned()

@@ -39,6 +39,7 @@ void MainWidget::rebuildPagePanels(Model* model)
                     selected->setPagesOfTypeEnabled(IPagesSupport::eSetType(set), value != 0);
             });
         panel->sizeChangedSignal.connect([this] { checkActivatePagesScrollbar(); });
+        panel->pageList->wheelSignal.connect([this](UIA::MouseWheelEventData* wheel) { onWheel(wheel); });
         pagePanels.push_back(panel);
         updatePageList(set, false);
     }
@@ -105,6 +106,8 @@ void MainWidget::loadPage(std::weak_ptr<tPageList> list, ListBar& row, unsigned 
             if (Model* model = getSelectedModel())
                 model->setPageName(set, unsigned(index), name);
         });
+    row.wheelSignal.reset();
+    row.wheelSignal.connect([this](UIA::MouseWheelEventData* wheel) { onWheel(wheel); });
 }
 
 // Moving pages by dragging and the panels' menus belong to the page panel's editing, which builds on
