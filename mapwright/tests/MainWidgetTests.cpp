@@ -651,4 +651,18 @@ TEST_F(MainWidgetTest, TheWheelScrollsThePictureOrThePagesUnderThePointer)
     EXPECT_EQ(controllerBar->getValue(), pictureValue);
 }
 
+TEST_F(MainWidgetTest, APictureThatOutlivesTheMainWidgetNoLongerReachesIt)
+{
+    setUpControllers(0);
+    const std::shared_ptr<ControllerWidget> picture = controller(0).getGUI().lock();
+    m_aPane.setRoot(nullptr, "");
+    m_pMain.reset();
+    ASSERT_EQ(controller(0).getGUI().lock(), picture) << "held by the test only";
+    picture->emitSwitchToAssignmentView();
+    picture->sigBoxSelectionIds.emit(Names{"Knob1"});
+    picture->sigBoxSelectionRefresh.emit();
+    picture->onChildsAligned();
+    controller(0).model().setAssignmentSelectionTo("Knob2");
+}
+
 } // namespace MainWidgetTests

@@ -60,6 +60,14 @@ MainWidget::~MainWidget()
     m_vecModelConnections.clear();
     m_vecPageConnections.clear();
     m_aOverlayClose.disconnect();
+    // A picture that someone still holds no longer reaches the main widget.
+    for (const tControllerPicture& entry : m_vecPictures)
+    {
+        entry.m_pPicture->sigSwitchToAssignmentView.reset();
+        entry.m_pPicture->sigBoxSelectionIds.reset();
+        entry.m_pPicture->sigBoxSelectionRefresh.reset();
+        entry.m_pPicture->setMainGuiNotification(nullptr);
+    }
 }
 
 void MainWidget::build()
