@@ -10,6 +10,7 @@
 #include "vx/mapwright/PageList.h"
 #include "vx/mapwright/SimplePagePanel.h"
 #include "vx/mapwright/TemplateList.h"
+#include "vx/mapwright/testing/TestDeviceBinding.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/twl/Bar.h"
@@ -303,6 +304,38 @@ TEST_F(MainWidgetSkin, TheSelectedControlIsRingedByTheFrameColour)
         m_pMain->getInspectorTabs()->getChildren().at(MainWidget::eTabTemplates)->getPaneRect();
     EXPECT_EQ(VX::UIA::Testing::checkPixels(picture, {{button.x1 + 3, button.y1 + 3, s_nAccent}}), "");
     EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+}
+
+TEST_F(MainWidgetSkin, TheTestBindingsPictureRingsTheSelectedControlInTheFrameColour)
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    manager->addSupportedControllers(VX::TESTING::getTestDeviceBindings());
+    manager->initControllers(nullptr);
+    manager->selectController(0);
+    m_pMain->setupControllerWidgets();
+    const auto picture = manager->getControllerAtIndex(0)->getGUI().lock();
+    ASSERT_NE(std::dynamic_pointer_cast<VX::TESTING::TestTransportPicture>(picture), nullptr);
+    EXPECT_EQ(findChild(*m_pMain->getControllerStack(), "TestDevicePanel"), picture);
+
+    // The default control on the picture, a transport button on its panel.
+    for (const char* control : {"Knob1", "Button1"})
+    {
+        manager->getControllerAtIndex(0)->getModel()->setAssignmentSelectionTo(control);
+        paintSettled();
+        const Rect element = picture->getGuiElementRectForAssignment(control);
+        ASSERT_GT(element.getWidth(), 10) << control;
+        const VX::UIA::Picture& shot = paintSettled();
+        const Rect outer{element.x1 - 2, element.y1 - 2, element.x2 + 2, element.y2 + 2};
+        using VX::UIA::Testing::countPixels;
+        const std::size_t ring =
+            std::size_t(outer.getWidth() * outer.getHeight() - element.getWidth() * element.getHeight());
+        EXPECT_EQ(countPixels(shot, outer, s_nSelectionFrame), ring) << control << ": the whole ring";
+        EXPECT_EQ(countPixels(shot, Rect{outer.x1 - 2, outer.y1 - 2, outer.x2 + 2, outer.y2 + 2},
+                              s_nSelectionFrame),
+                  ring)
+            << control << ": nothing beyond it";
+    }
+    manager->deinitControllers();
 }
 
 TEST_F(MainWidgetTest, BuildsItsChildrenAndShowsNoPictureWithoutControllers)

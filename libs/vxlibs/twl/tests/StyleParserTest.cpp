@@ -144,8 +144,9 @@ TEST(StyleSkinSheets, TheProjectSkinReadsWithoutErrors)
     const std::string path = std::string(VX_TWL_SKIN_DIR) + "/stylesheets/default.css";
     ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
     EXPECT_EQ(sink.m_vecTexts, std::vector<std::string>{});
-    EXPECT_EQ(parser.getImports(), (std::set<std::string>{"colours.css", "editor_lists.css", "editor_main.css",
-                                                          "editor_widgets.css", "transport.css"}))
+    EXPECT_EQ(parser.getImports(),
+              (std::set<std::string>{"colours.css", "editor_lists.css", "editor_main.css",
+                                     "editor_widgets.css", "transport.css"}))
         << "imported beside it, without a sheet";
     EXPECT_GE(parser.getRules().size(), 7u);
 }
