@@ -1,0 +1,142 @@
+#pragma once
+
+#include "vx/hwl2/AssignmentEnums.h"
+#include "vx/mapwright/IAssignmentSupport.h"
+#include "vx/mapwright/IWidgetCreator.h"
+#include "vx/mapwright/Multiple.h"
+#include "vx/twl/Bar.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VX::TWL
+{
+class ButtonMenu;
+class Label;
+class Switcher;
+class TextEdit;
+} // namespace VX::TWL
+
+namespace VX
+{
+
+class ColorValueEdit;
+class Model;
+class OneValueEdit;
+
+/// The inspector's "Assign" page: for the controls selected on the controller picture a name panel (their
+/// page, the page colour or display option, the control name and an editable label) and a value-edit area
+/// with one tab per action slot (main, special, extra), each with its type menu, MIDI channel and the edits
+/// of the control type, and the LED settings below.
+///
+/// It keeps no copy of the model's data: every operation asks the selected controller's model anew, and
+/// every edit writes straight to the model, whose notifications bring the main window back to `updateValues`
+/// (update scope 1) or `showLabel` (scope 0). Each refresh destroys and recreates the edits. The main window
+/// styles the panel. Used on the main thread.
+class MidiAssignmentPanel : public TWL::Bar, public IWidgetCreator
+{
+public:
+    using eActionType = IAssignmentSupport::eActionType;
+    using eMidiRemoteType = HWL2::IMidiAssignment::eMidiRemoteType;
+
+    /// Builds the widget tree, then `updateValues`.
+    MidiAssignmentPanel();
+    ~MidiAssignmentPanel() override;
+
+    /// The refresh after the selection or the selected assignments changed (update scope 1); nothing while
+    /// the panel is hidden or no controller is selected.
+    void updateValues();
+    /// Rebuilds the name panel and the value-edit area for a selection of controls.
+    void updateAssignmentValues();
+    void updateAssignNamePanel(Model* model);
+    /// Shows the tab of an action; the tab buttons call it.
+    void setAssignmentPage(eActionType action, const std::weak_ptr<TWL::Bar>& tabBar);
+    /// Builds the tab of an action: type menu, channel edit, then the edits of the control type.
+    void setupAssignmentTab(eActionType action);
+
+    /// The common label of the selection; no value without a selected controller.
+    Multiple<std::string> getSelectionLabel() const;
+    /// Input focus enters the name edit: the label, or nothing for several labels.
+    void prepareLabelForEdit();
+    /// The name edit's text was committed.
+    void setLabel(const std::string& label);
+    /// The name edit shows the stored label, "..." for several.
+    void showLabel();
+
+    // --- type menu and MIDI edits ---
+
+    /// An entry with the type's title (an empty title for a type without one).
+    void addTypeMenuEntry(int type, eActionType action);
+    /// An entry with its own title; choosing it calls `changeType` with its position.
+    void addTypeMenuEntry(int type, eActionType action, const std::string& title);
+    /// The type menu's choice: "Off" (0) disables the action, any other type enables it and sets it.
+    void changeType(int type, int index, eActionType action);
+    /// The wheels' controller-mode choice; only for the main action.
+    void changeControllerMode(int mode, eActionType action);
+    /// The wrap switch's value; its third state (2) is put back to 0 without a signal and means off.
+    void changeWrapMode(const std::weak_ptr<TWL::Switcher>& switcher, int value, eActionType action);
+    /// The MIDI number edit of a type, showing the selection's number; not inserted, writes nothing until
+    /// the user changes it. The MCU types show their parameter ids.
+    static std::shared_ptr<OneValueEdit> createOneValueEditMidiID(eMidiRemoteType type, Model* model,
+                                                                  eActionType action);
+    /// Writes value + offset as the selection's MIDI number.
+    static void setMCUMidiID(Model* model, int value, int offset, eActionType action);
+
+    /// The title of each MIDI type.
+    std::map<int, std::string> m_midiTypeTitles;
+
+    // The widgets the refresh keeps or rebuilds (read by tests and by the per-kind set-ups).
+    const std::shared_ptr<TWL::Bar>& getAssignNamePanel() const { return m_assignNamePanel; }
+    const std::shared_ptr<TWL::Label>& getControlNameLabel() const { return m_controlNameLabel; }
+    const std::shared_ptr<TWL::Label>& getCurrentGroupLabel() const { return m_currentGroupLabel; }
+    const std::shared_ptr<TWL::Label>& getCurrentGroupPrefixLabel() const
+    {
+        return m_currentGroupPrefixLabel;
+    }
+    const std::shared_ptr<TWL::TextEdit>& getNameEdit() const { return m_nameEdit; }
+    const std::vector<std::shared_ptr<TWL::ButtonMenu>>& getTypeMenus() const { return m_typeMenus; }
+    const std::shared_ptr<TWL::Bar>& getAssignmentTabStack() const { return m_assignmentTabStack; }
+    const std::shared_ptr<TWL::Bar>& getTabBar() const { return m_tabBar; }
+    const std::shared_ptr<TWL::Bar>& getValueEditWidget() const { return m_valueEditWidget; }
+    const std::shared_ptr<TWL::Bar>& getVisualPanel() const { return m_visualPanel; }
+    const std::shared_ptr<TWL::Bar>& getPageColorPanel() const { return m_pageColorPanel; }
+    const std::shared_ptr<ColorValueEdit>& getPageColorEdit() const { return m_pageColorEdit; }
+    eActionType getCurrentPage() const { return m_currentPage; }
+    /// The "ParameterPanel" of an action's tab; null when the action has no tab.
+    std::shared_ptr<TWL::Bar> getParameterPanel(eActionType action) const;
+
+private:
+    void buildNamePanel();
+    /// The selected controller's model; null without one.
+    static Model* currentModel();
+    /// Whether the LED settings are shown for an action.
+    static bool isVisualPanelShown(Model& model, eActionType action);
+    /// The control id as the name label shows it: "multi", or a space between a known prefix and a digit.
+    static std::string getGUILabelForSelectedAssignmentId(const Multiple<std::string>& id);
+    void updateVisualPanel(Model& model, eActionType action);
+    /// The type menu's entries for the control type of the action's assignment.
+    void addTypeMenuEntries(Model& model, HWL2::IAssignment::eType type, eActionType action);
+    /// The type menu's text and the channel edit; false when the tab gets no further edits.
+    bool setupTypeAndChannel(Model& model, TWL::Bar& parameterPanel, eActionType action);
+    /// The edits of the control type; each kind's set-up goes here as it is built.
+    void setupKindEdits(HWL2::IAssignment::eType type, eActionType action,
+                        const std::shared_ptr<TWL::Bar>& touchstripPanel);
+
+    std::shared_ptr<TWL::Bar> m_assignNamePanel;
+    std::shared_ptr<TWL::Label> m_currentGroupLabel;
+    std::shared_ptr<TWL::Label> m_currentGroupPrefixLabel;
+    std::shared_ptr<TWL::Label> m_controlNameLabel;
+    std::shared_ptr<TWL::TextEdit> m_nameEdit;
+    std::vector<std::shared_ptr<TWL::ButtonMenu>> m_typeMenus;
+    std::shared_ptr<TWL::Bar> m_assignmentTabStack;
+    eActionType m_currentPage = IAssignmentSupport::eActionMain;
+    std::shared_ptr<TWL::Bar> m_tabBar;
+    std::shared_ptr<TWL::Bar> m_valueEditWidget;
+    std::shared_ptr<TWL::Bar> m_visualPanel;
+    std::shared_ptr<TWL::Bar> m_pageColorPanel;
+    std::shared_ptr<ColorValueEdit> m_pageColorEdit;
+};
+
+} // namespace VX
