@@ -5,6 +5,7 @@
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/NumberValueEdits.h"
 #include "vx/mapwright/ValueDragging.h"
@@ -15,6 +16,7 @@
 #include "vx/twl/Label.h"
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/MultilineText.h"
+#include "vx/twl/Pane.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/PaneTest.h"
@@ -657,6 +659,57 @@ TEST_F(PanelTest, ARefreshEndsADragFirst)
     select({"Knob1"});
     VX::ValueDragging::install({}, {});
     EXPECT_GE(resets, 1);
+}
+
+// --- in the main widget ---
+
+TEST(AssignmentPanelInMainWidget, TheModelsNotificationsDriveThePanel)
+{
+    VX::GP::Testing::ScopedEnv prefix{"VXHW_PORT_PREFIX",
+                                      ("mwpanelmain" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedEnv servicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
+    VX::TWL::TEST::RegionPool pool;
+    VX::TWL::Pane pane;
+    pane.setSize(VX::GP::Point{1000, 700});
+    {
+        const std::shared_ptr<VX::MainWidget> main = VX::MainWidget::create();
+        pane.setRoot(main, "MainWidget");
+        const std::shared_ptr<MidiAssignmentPanel> panel = main->getAssignmentPanel();
+        ASSERT_TRUE(panel);
+        const auto& tabs = main->getInspectorTabStack()->getChildren();
+        ASSERT_EQ(tabs.size(), 3u);
+        EXPECT_EQ(tabs[2], panel);
+        EXPECT_EQ(panel->getId().str(), "MidiAssignmentPanel");
+        EXPECT_EQ(panel->getAlignment(), VX::TWL::eAlignTopToBottom);
+        EXPECT_EQ(panel->getStyle().str(), "");
+
+        s_eProduct = VX::HWL2::ProductDB::eProductNone;
+        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+        manager->addSupportedControllers(s_collModels);
+        manager->selectController(0);
+        main->setupControllerWidgets();
+        Model& model = *manager->getSelectedController()->getModel();
+
+        model.setAssignmentSelectionTo("Knob2");
+        EXPECT_EQ(panel->getControlNameLabel()->getText(), "Knob 2") << "a new selection";
+        const auto channel =
+            std::dynamic_pointer_cast<VX::OneValueEdit>(panel->getParameterPanel(kMain)->getChildren().at(0));
+        ASSERT_TRUE(channel);
+        channel->getEdit()->getDragger()->setValue(9, true);
+        EXPECT_EQ(
+            std::dynamic_pointer_cast<VX::OneValueEdit>(panel->getParameterPanel(kMain)->getChildren().at(0)),
+            channel)
+            << "scope 0 refreshes the label only";
+        model.setLabelForCurrentSelectedAssignment("Volume");
+        EXPECT_EQ(panel->getNameEdit()->getText(), "Volume");
+        model.setSelectedAssignmentMidiType(IM::ePitchBend, kMain);
+        EXPECT_EQ(panel->getTypeMenus().at(0)->getText(), "Pitchbend") << "scope 1 rebuilds the tabs";
+        EXPECT_NE(
+            std::dynamic_pointer_cast<VX::OneValueEdit>(panel->getParameterPanel(kMain)->getChildren().at(0)),
+            channel);
+        pane.setRoot(nullptr, "");
+    }
+    VX::ControllerManager::releaseInstance();
 }
 
 } // namespace MidiAssignmentPanelTests

@@ -5,6 +5,7 @@
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/twl/Button.h"
@@ -75,6 +76,8 @@ void MainWidget::build()
     style(TWL::eAlignLeftToRight, "MainWidget");
     buildControllerArea();
     buildInspector();
+    m_pAssignmentPanel = std::make_shared<MidiAssignmentPanel>();
+    setAssignmentPanel(m_pAssignmentPanel);
     setFlex(m_pControllerPanel);
 }
 
@@ -284,6 +287,15 @@ void MainWidget::followModel(Model* model)
         model->sigPageChanged.connect([this](unsigned set) { updatePageListContent(set, false); }));
     m_vecModelConnections.emplace_back(model->sigPagesEnabled.connect([this](unsigned set, bool deferrable)
                                                                       { updatePageList(set, deferrable); }));
+    // A value change refreshes the inspector's label, a change of which edits apply rebuilds them.
+    m_vecModelConnections.emplace_back(model->sigSelectionUpdate.connect(
+        [this](SelectionChangeNotifier::eUpdateScope scope)
+        {
+            if (scope == SelectionChangeNotifier::eUpdateScopeValue)
+                m_pAssignmentPanel->showLabel();
+            else
+                m_pAssignmentPanel->updateValues();
+        }));
 }
 
 void MainWidget::refreshLists()
@@ -413,6 +425,8 @@ void MainWidget::updateSelection(int /*action*/)
 {
     const Model* model = getSelectedModel();
     setAssignmentSelection(model != nullptr ? collectSelectedIds(*model) : std::vector<std::string>());
+    if (m_pAssignmentPanel)
+        m_pAssignmentPanel->updateValues();
 }
 
 void MainWidget::templateChanged(bool /*fromDevice*/)

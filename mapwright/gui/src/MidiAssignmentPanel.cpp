@@ -140,7 +140,9 @@ void MidiAssignmentPanel::buildNamePanel()
 
 Model* MidiAssignmentPanel::currentModel()
 {
-    IController* controller = ControllerManager::getInstance()->getSelectedController();
+    // Asked, never made: the panel may exist before the controllers.
+    const ControllerManager* manager = ControllerManager::getExistingInstance();
+    IController* controller = manager != nullptr ? manager->getSelectedController() : nullptr;
     return controller != nullptr ? controller->getModel() : nullptr;
 }
 

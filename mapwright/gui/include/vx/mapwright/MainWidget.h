@@ -29,6 +29,7 @@ namespace VX
 class ControllerWidget;
 class IController;
 class IModalOverlay;
+class MidiAssignmentPanel;
 
 /// The content of the editor's main window: the pages area ("PagesPanelLeft"), the controller area
 /// ("ControllerPanel": the stack of controller pictures "Controller" beside "ControllerScrollBar") and the
@@ -135,6 +136,8 @@ public:
     const std::shared_ptr<TWL::Stack>& getControllerStack() const { return m_pControllerStack; }
     const std::shared_ptr<TWL::Bar>& getInspectorTabs() const { return m_pInspectorTabs; }
     const std::shared_ptr<TWL::Stack>& getInspectorTabStack() const { return m_pInspectorTabStack; }
+    /// The inspector's assignment panel in tab 2.
+    const std::shared_ptr<MidiAssignmentPanel>& getAssignmentPanel() const { return m_pAssignmentPanel; }
     const std::shared_ptr<TWL::Switcher>& getShowLabelsSwitch() const { return m_pShowLabelsSwitch; }
     /// The selection frames made so far, shown or not.
     const std::vector<std::shared_ptr<TWL::Bar>>& getSelectionFrames() const { return m_vecSelectionFrames; }
@@ -196,6 +199,7 @@ private:
     std::shared_ptr<TWL::Bar> m_pInspectorPanel;
     std::shared_ptr<TWL::Bar> m_pInspectorTabs;
     std::shared_ptr<TWL::Stack> m_pInspectorTabStack;
+    std::shared_ptr<MidiAssignmentPanel> m_pAssignmentPanel;
     std::shared_ptr<TWL::Bar> m_pShowLabelsBar;
     std::shared_ptr<TWL::Switcher> m_pShowLabelsSwitch;
     std::shared_ptr<TWL::Bar> m_pAboutPanel;
