@@ -1,6 +1,10 @@
 #include "ProjectSkinPane.h"
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/ColorValueEdit.h"
+#include "vx/mapwright/NumberValueEdits.h"
+#include "vx/mapwright/StyleAttribute.h"
+#include "vx/twl/DraggerableValueEdit.h"
+#include "vx/twl/Label.h"
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/testing/PaneTest.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -206,6 +210,41 @@ TEST_F(ColorEditSkin, TheButtonSwatchHoldsTheColourUnlessSeveral)
             EXPECT_EQ(*pixel, colourOf(11));
         EXPECT_EQ(button.getText(), several ? "..." : "     Plum");
     }
+    EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{});
+}
+
+TEST_F(ColorEditSkin, TheInspectorRulesSizeTheEditsAndDrawTheRangeArrows)
+{
+    auto range = std::make_shared<VX::RangeEdit>("Range", "CCW", "CW", "deg");
+    m_pRoot->insertChild(range, "Range");
+    range->setPos(Point{0, 0});
+    range->setSize(Point{220, 60});
+    range->setRange(30, 3571, false);
+    auto number = std::make_shared<VX::OneValueEdit>("Channel");
+    m_pRoot->insertChild(number, "Channel");
+    number->setPos(Point{0, 100});
+    number->setSize(Point{220, 30});
+    const VX::UIA::Picture& picture = paint();
+
+    const auto& ccw = *range->getChildren()[0]->getChildren()[1];
+    EXPECT_EQ(ccw.getMinSize().x, 16 + 2 * 2) << "the picture and the label's margins";
+    const VX::GP::Rect arrow{ccw.getPanePos().x, ccw.getPanePos().y, ccw.getPanePos().x + ccw.getSize().x,
+                             ccw.getPanePos().y + ccw.getSize().y};
+    EXPECT_GE(VX::UIA::Testing::countPixels(picture, arrow, 0xFFE6E6E6), 20u)
+        << "the arrow in the text colour";
+    EXPECT_EQ(range->getChildren()[0]->getChildren()[0]->getMinSize().x, 80) << "the title column";
+    EXPECT_EQ(range->getMinEdit()->getMinSize().x, 60) << "room for four digits";
+    EXPECT_EQ(number->getEdit()->getMinSize().x, 44);
+
+    // The colour menu's item is the matrix, or its grid only.
+    auto item = std::make_shared<VX::TWL::Button>();
+    m_pRoot->insertChild(item, "Item");
+    item->style("", "ColorEditStyle");
+    paint();
+    EXPECT_EQ(item->getMinSize(), (Point{107, 217}));
+    VX::setStyleAttribute(*item, "showExtraColor", "false");
+    paint();
+    EXPECT_EQ(item->getMinSize(), (Point{107, 107})) << "the grid without the extra cell";
     EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{});
 }
 

@@ -3,11 +3,15 @@
 
 section_navigation.tga: the section strip's three frames (left, middle, right third selected), 96 x 18
 each, stacked top to bottom; the selected third is a 2-pixel accent frame around a faint accent fill.
+range_ccw.tga, range_cw.tga: the inspector's turning-range arrows, 16 x 16: a three-quarter circle in the
+text colour with an arrow head at its end, counter-clockwise and clockwise.
 """
+import math
 import pathlib
 import struct
 
 ACCENT = (0x3D, 0x8F, 0xD6)  # r, g, b of $accent in default.css
+TEXT = (0xE6, 0xE6, 0xE6)  # r, g, b of $text in default.css
 FILL_ALPHA = 0x40
 
 
@@ -34,7 +38,46 @@ def section_navigation(x, y):
     return ACCENT + ((0xFF,) if edge < border else (FILL_ALPHA,))
 
 
+def range_arrow(clockwise):
+    """A ring of radius 5.5 (width 1.6) around the centre from 45 degrees to 315, opening to the right, and a
+    filled triangle at the end the arrow turns to."""
+    size, centre, radius, width = 16, 7.5, 5.5, 1.6
+    # The ring's end the turn arrives at, and the direction it turns there (screen y grows downwards).
+    end = 45.0 if clockwise else -45.0
+    angle = math.radians(end)
+    tip_x, tip_y = centre + radius * math.cos(angle), centre - radius * math.sin(angle)
+    # Tangent of the turning direction: clockwise turns towards decreasing angles.
+    sign = -1.0 if clockwise else 1.0
+    dir_x, dir_y = -math.sin(angle) * sign, -math.cos(angle) * sign
+    head = [
+        (tip_x + dir_x * 3.5, tip_y + dir_y * 3.5),
+        (tip_x - dir_y * 3.0, tip_y + dir_x * 3.0),
+        (tip_x + dir_y * 3.0, tip_y - dir_x * 3.0),
+    ]
+
+    def inside_head(x, y):
+        signs = []
+        for i in range(3):
+            (ax, ay), (bx, by) = head[i], head[(i + 1) % 3]
+            signs.append((bx - ax) * (y - ay) - (by - ay) * (x - ax) >= 0)
+        return all(signs) or not any(signs)
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        dx, dy = px - centre, centre - py
+        on_ring = abs(math.hypot(dx, dy) - radius) <= width / 2
+        degrees = math.degrees(math.atan2(dy, dx)) % 360
+        if (on_ring and 45 <= degrees <= 315) or inside_head(px, py):
+            return TEXT + (0xFF,)
+        return (0, 0, 0, 0)
+
+    return size, pixel
+
+
 if __name__ == "__main__":
     folder = pathlib.Path(__file__).resolve().parent / "pictures"
     folder.mkdir(exist_ok=True)
     write_tga(folder / "section_navigation.tga", 96, 54, section_navigation)
+    for name, clockwise in (("range_ccw.tga", False), ("range_cw.tga", True)):
+        size, pixel = range_arrow(clockwise)
+        write_tga(folder / name, size, size, pixel)

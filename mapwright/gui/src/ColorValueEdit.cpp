@@ -1,6 +1,7 @@
 #include "vx/mapwright/ColorValueEdit.h"
 
 #include "vx/mapwright/ChoiceValueEdits.h"
+#include "vx/mapwright/StyleAttribute.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/PaintContext.h"
@@ -146,7 +147,7 @@ void ColorValueEdit::onCustomizeMenuButton(TWL::Button& itemButton, unsigned lon
         [this](const TWL::ButtonImpl::tSignalData* data, const GP::Point& point)
         { onMousePressed(data, point); });
     if (!m_offerWhite && !m_offerBlack)
-        itemButton.setAttribute("showExtraColor", "false");
+        setStyleAttribute(itemButton, "showExtraColor", "false");
     if (m_colorMatrix)
         itemButton.eraseChild(m_colorMatrix);
     m_colorMatrix = std::make_shared<tMenuButton>(m_palette, m_colorIndex, m_offerWhite, m_offerBlack);

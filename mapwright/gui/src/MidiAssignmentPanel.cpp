@@ -6,6 +6,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/StyleAttribute.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -459,12 +460,12 @@ void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
             wrapSwitch->setValue(int(std::uint8_t(model->getDisplayInExplicitMCUMode())), false);
             m_pageColorPanel->setVisible(true);
         }
-        m_assignNamePanel->setAttribute("dimension", "large");
+        setStyleAttribute(*m_assignNamePanel, "dimension", "large");
     }
     else
     {
         m_pageColorPanel->setActive(false);
-        m_assignNamePanel->setAttribute("dimension", "normal");
+        setStyleAttribute(*m_assignNamePanel, "dimension", "normal");
     }
 
     if (hasPage)

@@ -1,6 +1,7 @@
 #include "vx/mapwright/NumberValueEdits.h"
 
 #include "vx/mapwright/ChoiceValueEdits.h"
+#include "vx/mapwright/StyleAttribute.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/DraggerableValueEdit.h"
@@ -40,7 +41,7 @@ std::shared_ptr<TWL::DraggerableValueEdit> makeNumberEdit(bool noteNames)
 void setNumberRange(TWL::DraggerableValueEdit& edit, int first, int count, bool notify)
 {
     edit.setRange(first, count, notify);
-    edit.setAttribute("hasBigValues", count >= s_nBigValueCount ? "true" : "false");
+    setStyleAttribute(edit, "hasBigValues", count >= s_nBigValueCount ? "true" : "false");
     // The drag scale follows the count.
     edit.setPixelRange(s_nDragPixels, s_nFineFactor);
 }
@@ -179,7 +180,7 @@ std::shared_ptr<TWL::DraggerableValueEdit> RangeEdit::addRow(const char* rowName
     row->insertChild(makeLabel(leftText, "LeftColumn"), "LeftLabel");
     auto& mid = row->insertChild(makeLabel(midText, nullptr), "MidLabel");
     if (image != nullptr)
-        mid.setAttribute("hasImage", image);
+        setStyleAttribute(mid, "hasImage", image);
     auto edit = makeNumberEdit(noteNames);
     row->insertChild(edit, "Edit");
     row->insertChild(makeLabel(unitText, nullptr), "RightLabel");
