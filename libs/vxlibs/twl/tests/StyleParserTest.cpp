@@ -146,7 +146,7 @@ TEST(StyleSkinSheets, TheProjectSkinReadsWithoutErrors)
     EXPECT_EQ(sink.m_vecTexts, std::vector<std::string>{});
     EXPECT_EQ(parser.getImports(),
               (std::set<std::string>{"colours.css", "editor_lists.css", "editor_main.css",
-                                     "editor_widgets.css", "transport.css"}))
+                                     "editor_widgets.css", "inspector.css", "transport.css"}))
         << "imported beside it, without a sheet";
     EXPECT_GE(parser.getRules().size(), 7u);
 }
