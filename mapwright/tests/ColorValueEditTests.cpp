@@ -228,9 +228,7 @@ TEST_F(ColorEditSkin, TheInspectorRulesSizeTheEditsAndDrawTheRangeArrows)
 
     const auto& ccw = *range->getChildren()[0]->getChildren()[1];
     EXPECT_EQ(ccw.getMinSize().x, 16 + 2 * 2) << "the picture and the label's margins";
-    const VX::GP::Rect arrow{ccw.getPanePos().x, ccw.getPanePos().y, ccw.getPanePos().x + ccw.getSize().x,
-                             ccw.getPanePos().y + ccw.getSize().y};
-    EXPECT_GE(VX::UIA::Testing::countPixels(picture, arrow, 0xFFE6E6E6), 20u)
+    EXPECT_GE(VX::UIA::Testing::countPixels(picture, paneRect(ccw), 0xFFE6E6E6), 20u)
         << "the arrow in the text colour";
     EXPECT_EQ(range->getChildren()[0]->getChildren()[0]->getMinSize().x, 80) << "the title column";
     EXPECT_EQ(range->getMinEdit()->getMinSize().x, 60) << "room for four digits";
