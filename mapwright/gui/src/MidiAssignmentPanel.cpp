@@ -46,7 +46,7 @@ std::shared_ptr<TWL::Bar> makeBar(TWL::eWidgetAlignment alignment)
     return bar;
 }
 
-std::shared_ptr<TWL::Label> makeLabel(const std::string& text, const char* styleClass)
+std::shared_ptr<TWL::Label> makePanelLabel(const std::string& text, const char* styleClass)
 {
     auto label = std::make_shared<TWL::Label>();
     label->style(text, styleClass);
@@ -101,10 +101,10 @@ void MidiAssignmentPanel::buildNamePanel()
 
     auto header = makeBar(TWL::eAlignLeftToRight);
     m_assignNamePanel->insertChild(header, "CurrentGroupHeader");
-    m_currentGroupPrefixLabel = makeLabel("", nullptr);
+    m_currentGroupPrefixLabel = makePanelLabel("", nullptr);
     cropInTheMiddle(*m_currentGroupPrefixLabel);
     header->insertChild(m_currentGroupPrefixLabel, "CurrentGroupPrefix");
-    m_currentGroupLabel = makeLabel("", nullptr);
+    m_currentGroupLabel = makePanelLabel("", nullptr);
     header->insertChild(m_currentGroupLabel, "CurrentGroup");
 
     m_pageColorPanel = makeBar(TWL::eAlignLeftToRight);
@@ -127,7 +127,7 @@ void MidiAssignmentPanel::buildNamePanel()
     auto namePanel = makeBar(TWL::eAlignLeftToRight);
     namePanel->styleBreathMaxAndLengthByExtent();
     m_assignNamePanel->insertChild(namePanel, "EditNamePanel");
-    m_controlNameLabel = makeLabel("Name", nullptr);
+    m_controlNameLabel = makePanelLabel("Name", nullptr);
     cropInTheMiddle(*m_controlNameLabel);
     namePanel->insertChild(m_controlNameLabel, "ControlName");
     m_nameEdit = std::make_shared<TWL::TextEdit>();
@@ -195,13 +195,13 @@ void MidiAssignmentPanel::updateAssignmentValues()
 
     if (!special)
     {
-        m_valueEditWidget->insertChild(makeLabel("", nullptr), "TabLabel");
+        m_valueEditWidget->insertChild(makePanelLabel("", nullptr), "TabLabel");
     }
     else
     {
         m_tabBar = makeBar(TWL::eAlignLeftToRight);
         m_valueEditWidget->insertChild(m_tabBar, "TabBar");
-        auto caption = makeLabel("Action", "Panel");
+        auto caption = makePanelLabel("Action", "Panel");
         m_tabBar->insertChild(caption, "TabPanel");
         const std::weak_ptr<TWL::Bar> tabBar = m_tabBar;
         auto addTabButton = [this, model, &tabBar](eActionType action)
@@ -336,7 +336,7 @@ void MidiAssignmentPanel::setupAssignmentTab(eActionType action)
     typePanel->insertChild(messageTypePanel, "MessageTypePanel");
     // The toolkit's bars name their stretching child: the type row takes the panel's spare length.
     typePanel->setFlex(messageTypePanel);
-    auto typeLabel = makeLabel("Type", "LeftColumn");
+    auto typeLabel = makePanelLabel("Type", "LeftColumn");
     messageTypePanel->insertChild(typeLabel, "TypeLabel");
     auto typeMenu = std::make_shared<TWL::ButtonMenu>();
     messageTypePanel->insertChild(typeMenu, "TypeMenu");
