@@ -3,8 +3,10 @@
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/PageList.h"
 #include "vx/mapwright/SimplePagePanel.h"
+#include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
 
 namespace VX
 {
