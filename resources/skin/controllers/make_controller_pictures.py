@@ -4,7 +4,7 @@
     make_controller_pictures.py --out <skin folder> [--rsvg-convert <program>] <layout.json>...
 
 For each layout (see README.md in this folder) it writes, under the skin folder:
-- pictures/controllers/<model>/body.png: the device body;
+- pictures/controllers/<model>/body.png: the device body with the drawings of the placed elements;
 - pictures/controllers/<model>/<id>.png: each element's picture, its drawings in their boxes;
 - pictures/controllers/<model>/<id>_led.png: the light mask of an element with lights;
 - stylesheets/controllers/<model>.css: one rule per element, selected by the element's style class (its
@@ -117,8 +117,13 @@ def make(layout, out, rsvg):
     model = layout["model"]
     pictures = out / "pictures" / "controllers" / model
     folder = f"controllers/{model}"
-    render(rsvg, svg(layout["width"], layout["height"], [("body", (0, 0, layout["width"], layout["height"]))],
-                     "face"), pictures / "body.png")
+    # The body shows every placed control too: a picture hides the elements whose labels are not shown.
+    body = [("body", (0, 0, layout["width"], layout["height"]))]
+    for element in layout["elements"]:
+        if element["place"] is not None:
+            px, py = element["place"]
+            body += [(kind, (px + x, py + y, w, h)) for kind, (x, y, w, h) in element["layers"]]
+    render(rsvg, svg(layout["width"], layout["height"], body, "face"), pictures / "body.png")
     picture = layout["picture"]
     rules = [f"/* Made by make_controller_pictures.py from the layout of {model}: change the layout or the",
              "   drawings and rebuild, never this file. */", "",
