@@ -61,12 +61,6 @@ std::unique_ptr<VX::IController> makeTestDevice(unsigned)
 
 const std::vector<VX::tControllerModelBinding> s_collSkinModels = {{"Test Device", 1, &makeTestDevice}};
 
-Rect paneRect(const VX::TWL::Widget& widget)
-{
-    const Point p = widget.getPanePos();
-    return Rect{p.x, p.y, p.x + widget.getSize().x, p.y + widget.getSize().y};
-}
-
 /// Whether text of `colour` is drawn in the rectangle: its brightest pixel (the full cover of a glyph's
 /// stem, the rest being blended with the background) is within a few steps of the colour in each channel.
 bool hasTextIn(const VX::UIA::Picture& picture, const Rect& rect, std::uint32_t colour)
@@ -109,8 +103,7 @@ protected:
         m_pMain->setupControllerWidgets();
         // Every label shown, as the label switch shows them (the editor's setting is off without it).
         manager->getControllerAtIndex(0)->getGUI().lock()->setLabelVisibility(true);
-        paint();
-        paint();
+        paintSettled();
     }
     void TearDown() override
     {

@@ -41,7 +41,8 @@ protected:
                 std::filesystem::copy(std::string(skin) + "/" + folder, skinPath(folder),
                                       std::filesystem::copy_options::overwrite_existing |
                                           std::filesystem::copy_options::recursive);
-        const std::filesystem::path fonts = std::filesystem::path(VX_MAPWRIGHT_TEST_RESOURCES) / "res" / "TTFd";
+        const std::filesystem::path fonts =
+            std::filesystem::path(VX_MAPWRIGHT_TEST_RESOURCES) / "res" / "TTFd";
         for (const auto& entry : std::filesystem::directory_iterator(fonts))
         {
             const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(entry.path().filename().string()));

@@ -10,6 +10,7 @@
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
+#include "vx/mapwright/testing/TestTransportPicture.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ColorRole.h"
 #include "vx/twl/DrawingCache.h"
@@ -36,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SkinCheckTests
@@ -69,17 +71,31 @@ struct tControllerPicture
     Point size;
     unsigned sections; ///< device sections, shown one at a time (1: the picture has none)
     std::function<std::shared_ptr<VX::ControllerWidget>(VX::TESTING::TestModel&)> create;
+    /// Attribute states of the elements whose looks the contrast check also sees, each set on every
+    /// element in turn.
+    std::vector<std::pair<const char*, const char*>> states;
 };
 
 const tControllerPicture s_aControllerPictures[] = {
-    {"TestDevice", "test_picture.css", Point{600, 400}, VX::TESTING::TestPicture::kSections,
-     [](VX::TESTING::TestModel& model) { return VX::TESTING::TestPicture::create(model); }},
+    {"TestDevice",
+     "test_picture.css",
+     Point{600, 400},
+     VX::TESTING::TestPicture::kSections,
+     [](VX::TESTING::TestModel& model) { return VX::TESTING::TestPicture::create(model); },
+     {{"selected", "true"}}},
+    {"TestTransportDevice",
+     "test_picture.css",
+     Point{400, 200},
+     1,
+     [](VX::TESTING::TestModel& model)
+     { return std::make_shared<VX::TESTING::TestTransportPicture>(&model); },
+     {{"asTransport", "true"}, {"selected", "true"}}},
 };
 
 /// Every element of a picture, in tree order.
-void collectElements(const Widget& widget, std::vector<const VX::AssignableWidgetBase*>& out)
+void collectElements(Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
 {
-    if (const auto* element = dynamic_cast<const VX::AssignableWidgetBase*>(&widget))
+    if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(&widget))
         out.push_back(element);
     for (const auto& child : widget.getChildren())
         collectElements(*child, out);
@@ -161,9 +177,7 @@ protected:
         m_pPicture = entry.create(m_aModel);
         m_pRoot->insertChild(m_pPicture, "Picture");
         m_pPicture->setSize(entry.size);
-        paint();
-        paint();
-        return paint();
+        return paintSettled();
     }
 
     VX::TWL::DrawingCache& cacheOf(const Widget& widget)
@@ -301,11 +315,11 @@ TEST_F(SkinCheck, EveryElementOfEveryControllerPictureHasARuleOfItsOwnClass)
     {
         SCOPED_TRACE(entry.model);
         const VX::UIA::Picture& painted = showPicture(entry);
-        std::vector<const VX::AssignableWidgetBase*> elements;
+        std::vector<VX::AssignableWidgetBase*> elements;
         collectElements(*m_pPicture, elements);
         ASSERT_FALSE(elements.empty());
         std::set<std::string> classes;
-        for (const VX::AssignableWidgetBase* element : elements)
+        for (VX::AssignableWidgetBase* element : elements)
         {
             const std::string& styleClass = element->getStyle().str();
             SCOPED_TRACE(element->getAssignmentName());
@@ -421,6 +435,15 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
     {
         showPicture(entry);
         collectLowContrastSelectedOrNot(*m_pRoot, entry.model, low);
+        std::vector<VX::AssignableWidgetBase*> elements;
+        collectElements(*m_pPicture, elements);
+        for (const auto& [key, value] : entry.states)
+        {
+            for (VX::AssignableWidgetBase* element : elements)
+                element->setAttribute(key, value);
+            paintSettled();
+            collectLowContrast(*m_pRoot, std::string(entry.model) + " " + key + "=" + value, low);
+        }
         m_pRoot->clearChildren();
         m_pPicture.reset();
     }

@@ -66,12 +66,14 @@ def read_layout(path):
     picture = data.get("picture", "")
     if not isinstance(picture, str) or not picture or "{" in picture or "}" in picture:
         raise LayoutError(f"{path}: \"picture\" must be the selector of the picture widget")
-    body = data.get("body", {})
-    body_w = _size(body.get("width"), f"{path}: body width")
-    body_h = _size(body.get("height"), f"{path}: body height")
-    fixed = body.get("fixed", 0)
-    if not isinstance(fixed, int) or fixed < 0 or 2 * fixed >= min(body_w, body_h):
-        raise LayoutError(f"{path}: body \"fixed\" must leave a middle to stretch")
+    body = data.get("body")
+    body_w = body_h = fixed = None
+    if body is not None:
+        body_w = _size(body.get("width"), f"{path}: body width")
+        body_h = _size(body.get("height"), f"{path}: body height")
+        fixed = body.get("fixed", 0)
+        if not isinstance(fixed, int) or fixed < 0 or 2 * fixed >= min(body_w, body_h):
+            raise LayoutError(f"{path}: body \"fixed\" must leave a middle to stretch")
     elements = []
     seen = set()
     for n, element in enumerate(data.get("elements", [])):
@@ -84,6 +86,8 @@ def read_layout(path):
         height = _size(element.get("height"), f"{what} height")
         place = element.get("place")
         if place is not None:
+            if body is None:
+                raise LayoutError(f"{what}: \"place\" needs a body to place the element on")
             if not isinstance(place, list) or len(place) != 2:
                 raise LayoutError(f"{what}: \"place\" is [x, y] on the body")
             _box(place + [width, height], f"{what} place", body_w, body_h)
@@ -117,18 +121,19 @@ def make(layout, out, rsvg):
     model = layout["model"]
     pictures = out / "pictures" / "controllers" / model
     folder = f"controllers/{model}"
-    # The body shows every placed control too: a picture hides the elements whose labels are not shown.
-    body = [("body", (0, 0, layout["width"], layout["height"]))]
-    for element in layout["elements"]:
-        if element["place"] is not None:
-            px, py = element["place"]
-            body += [(kind, (px + x, py + y, w, h)) for kind, (x, y, w, h) in element["layers"]]
-    render(rsvg, svg(layout["width"], layout["height"], body, "face"), pictures / "body.png")
     picture = layout["picture"]
     rules = [f"/* Made by make_controller_pictures.py from the layout of {model}: change the layout or the",
-             "   drawings and rebuild, never this file. */", "",
-             f"{picture} {{ image: url('{folder}/body.png');" +
-             (f" fixed: {layout['fixed']};" if layout["fixed"] else "") + " }"]
+             "   drawings and rebuild, never this file. */", ""]
+    if layout["width"] is not None:
+        # The body shows every placed control too: a picture hides the elements whose labels are not shown.
+        body = [("body", (0, 0, layout["width"], layout["height"]))]
+        for element in layout["elements"]:
+            if element["place"] is not None:
+                px, py = element["place"]
+                body += [(kind, (px + x, py + y, w, h)) for kind, (x, y, w, h) in element["layers"]]
+        render(rsvg, svg(layout["width"], layout["height"], body, "face"), pictures / "body.png")
+        rules.append(f"{picture} {{ image: url('{folder}/body.png');" +
+                     (f" fixed: {layout['fixed']};" if layout["fixed"] else "") + " }")
     for element in layout["elements"]:
         eid, w, h = element["id"], element["width"], element["height"]
         render(rsvg, svg(w, h, element["layers"], "face"), pictures / f"{eid}.png")
