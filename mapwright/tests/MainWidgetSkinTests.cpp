@@ -87,7 +87,7 @@ bool hasTextIn(const VX::UIA::Picture& picture, const Rect& rect, std::uint32_t 
 /// The main widget, 1000 x 700, as the root of a pane in the project's skin, with the test device's
 /// picture selected and all its labels shown; a controller manager of the test's own whose service does not
 /// answer.
-class MainWidgetSkin : public ProjectSkinSupport::ProjectSkinPane
+class MainWidgetProjectSkin : public ProjectSkinSupport::ProjectSkinPane
 {
 protected:
     void SetUp() override
@@ -128,7 +128,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainWidgetSkin, KnobButtonAndLabelShowTheSheetsPicturesAndColours)
+TEST_F(MainWidgetProjectSkin, KnobButtonAndLabelShowTheSheetsPicturesAndColours)
 {
     VX::AssignableWidgetBase& knob = element("Knob1");
     VX::AssignableWidgetBase& button = element("Button1");
