@@ -241,9 +241,10 @@ protected:
     std::shared_ptr<MainWidget> m_pMain;
 };
 
-/// The skin's frame colour of the selection and its accent (the selected tab).
+/// The skin's frame colour of the selection.
 constexpr std::uint32_t s_nSelectionFrame = 0xFFF5A623;
-constexpr std::uint32_t s_nAccent = 0xFF3D8FD6;
+/// The selection colour of default.css, under the white text of the shown tab's button.
+constexpr std::uint32_t s_nSelection = 0xFF2F6FA8;
 
 /// A main widget of 900 x 500 in a pane styled by a copy of the project's skin, with the test picture's
 /// sheet after the default one.
@@ -299,10 +300,10 @@ TEST_F(MainWidgetSkin, TheSelectedControlIsRingedByTheFrameColour)
     EXPECT_EQ(countPixels(picture, Rect{knob.x1 - 6, knob.y1, knob.x1 - 2, knob.y2}, s_nSelectionFrame), 0u);
     EXPECT_EQ(countPixels(picture, knob, s_nSelectionFrame), 0u);
 
-    // The shown tab's button has the accent.
+    // The shown tab's button has the selection colour.
     const Rect button =
         m_pMain->getInspectorTabs()->getChildren().at(MainWidget::eTabTemplates)->getPaneRect();
-    EXPECT_EQ(VX::UIA::Testing::checkPixels(picture, {{button.x1 + 3, button.y1 + 3, s_nAccent}}), "");
+    EXPECT_EQ(VX::UIA::Testing::checkPixels(picture, {{button.x1 + 3, button.y1 + 3, s_nSelection}}), "");
     EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
 }
 

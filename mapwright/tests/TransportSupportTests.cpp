@@ -298,6 +298,8 @@ namespace
 
 constexpr std::uint32_t kTransportPictureGround = 0xFF1E6B4A;
 constexpr std::uint32_t kAccent = 0xFF3D8FD6;
+/// The selection colour of default.css, which a transport button's control takes (white text on it).
+constexpr std::uint32_t kSelection = 0xFF2F6FA8;
 
 /// The test device's transport picture, 400 x 200, on a pane styled by a copy of the project's skin with
 /// the test pictures' sheet after the default one.
@@ -347,15 +349,16 @@ TEST_F(TransportSkinTest, ThePictureShowsItsGroundAndTheTransportStateInTheAccen
     const auto& before = paintSettled();
     EXPECT_EQ(VX::UIA::Testing::pixelAt(before, 3, 3), kTransportPictureGround) << "the picture's ground";
     EXPECT_EQ(countPixels(before, topEdge, kAccent), 0u);
-    EXPECT_EQ(countPixels(before, control("Button1"), kAccent), 0u);
+    EXPECT_EQ(countPixels(before, control("Button1"), kSelection), 0u);
 
     ServiceWithManager service(0x10500u);
     m_pPicture->onTemplateChanged();
     m_pPicture->setInvalid();
     const auto& after = paintSettled();
     EXPECT_GT(countPixels(after, topEdge, kAccent), 0u) << "the panel is framed in the accent";
-    EXPECT_GT(countPixels(after, control("Button1"), kAccent), 0u) << "a transport button takes the accent";
-    EXPECT_EQ(countPixels(after, control(TestTransportPicture::s_szPanelControl), kAccent), 0u)
+    EXPECT_GT(countPixels(after, control("Button1"), kSelection), 0u)
+        << "a transport button takes the selection colour";
+    EXPECT_EQ(countPixels(after, control(TestTransportPicture::s_szPanelControl), kSelection), 0u)
         << "an ordinary control does not";
 }
 

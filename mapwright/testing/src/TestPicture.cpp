@@ -28,8 +28,13 @@ const std::vector<tTestElement> s_aTestPictureElements[TestPicture::kSections] =
      {"Knob2", "reso", IControllerWidget::kNoPageSet},
      {"Button1", "play", IControllerWidget::kNoPageSet},
      {"Encoder1", "browse", IControllerWidget::kNoPageSet}},
-    {{"Knob3", "volume", IControllerWidget::kNoPageSet}, {"Pad1", "pad 1", 0}},
-    {{"Knob4", "gain", IControllerWidget::kNoPageSet}},
+    {{"Knob3", "volume", IControllerWidget::kNoPageSet},
+     {"Pad1", "pad 1", 0},
+     {"Fader1", "level", IControllerWidget::kNoPageSet},
+     {"Strip1", "bend", IControllerWidget::kNoPageSet}},
+    {{"Knob4", "gain", IControllerWidget::kNoPageSet},
+     {"Jog1", "scrub", IControllerWidget::kNoPageSet},
+     {"Display1", "screen", IControllerWidget::kNoPageSet}},
 };
 
 } // namespace
@@ -89,7 +94,10 @@ void TestPicture::build()
             auto& widget = dynamic_cast<AssignableWidgetBase&>(
                 *insertAssignableWidgetForSection(section, element.key, bar, element.name, element.caption,
                                                   element.name, TWL::eAlignTopToBottom));
-            // The label above the control, 20 high each.
+            // As a device's picture does: the control id is the element's style class, by which the skin
+            // draws and places it.
+            static_cast<TWL::Bar&>(widget).style(TWL::eAlignTopToBottom, element.name);
+            // The label above the caption, 20 high each.
             widget.setMinSize(GP::Point{0, 40});
             for (const auto& child : widget.getChildren())
                 child->setMinSize(GP::Point{0, 20});

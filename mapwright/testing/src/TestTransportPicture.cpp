@@ -45,6 +45,8 @@ TestTransportPicture::TestTransportPicture(Model* model)
     {
         auto element = std::dynamic_pointer_cast<AssignableWidgetBase>(insertAssignableWidget<TWL::Button>(
             parent, name, caption, name, TWL::eAlignTopToBottom, false, false, false, true, false));
+        // The control id is the element's style class, by which the skin draws it (as device pictures do).
+        element->style(TWL::eAlignTopToBottom, name);
         element->setMinSize(GP::Point{60, kElementHeight});
         for (const auto& child : element->getChildren())
             child->setMinSize(GP::Point{0, 20});

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+
 namespace StyleParserTests
 {
 namespace
@@ -144,10 +149,16 @@ TEST(StyleSkinSheets, TheProjectSkinReadsWithoutErrors)
     const std::string path = std::string(VX_TWL_SKIN_DIR) + "/stylesheets/default.css";
     ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
     EXPECT_EQ(sink.m_vecTexts, std::vector<std::string>{});
-    EXPECT_EQ(parser.getImports(),
-              (std::set<std::string>{"colours.css", "editor_lists.css", "editor_main.css",
-                                     "editor_widgets.css", "inspector.css", "transport.css"}))
-        << "imported beside it, without a sheet";
+    // Every sheet that the file imports, as its lines name them.
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::set<std::string> named;
+    const std::regex importLine(R"(@import url\('([^']+)'\);)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), importLine); it != std::sregex_iterator();
+         ++it)
+        named.insert((*it)[1]);
+    EXPECT_TRUE(named.count("colours.css") == 1 && named.count("editor_widgets.css") == 1);
+    EXPECT_EQ(parser.getImports(), named) << "imported beside it, without a sheet";
     EXPECT_GE(parser.getRules().size(), 7u);
 }
 

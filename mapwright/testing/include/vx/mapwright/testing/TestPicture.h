@@ -11,10 +11,11 @@ namespace VX::TESTING
 class TestModel;
 
 /// A picture of the test device in three sections, left to right "Section1" (Knob1, Knob2, Button1,
-/// Encoder1), "Section2" (Knob3, Pad1 under page set 0) and "Section3" (Knob4): each a vertical bar of
-/// button elements captioned by the control and a page menu "PageMenu" for page set 0. Every element is
-/// filed under its section and, as built in section 0, under (0, 8). Below them the navigation strip
-/// "Navigation" picks the section. Style class "TestPicture".
+/// Encoder1), "Section2" (Knob3, Pad1 under page set 0, Fader1, Strip1) and "Section3" (Knob4, Jog1,
+/// Display1): each a vertical bar of button elements captioned by the control and a page menu "PageMenu"
+/// for page set 0. Every element's style class is its control id (the skin's layout of "TestDevice" draws
+/// each); every element is filed under its section and, as built in section 0, under (0, 8). Below them
+/// the navigation strip "Navigation" picks the section. Style class "TestPicture".
 class TestPicture : public IGuiMultipleSectionSupport
 {
 public:

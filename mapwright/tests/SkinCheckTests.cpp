@@ -1,0 +1,509 @@
+// The skin check: every style sheet of the skin reads without an error and every picture and font it
+// names loads; every element of every controller picture is drawn by a rule of its own style class; the
+// lights are dyed by style rules; text keeps a contrast of 4.5:1 on its background.
+#include "ProjectSkinPane.h"
+#include "vx/hwl2/ColorDB.h"
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/IGuiMultipleSectionSupport.h"
+#include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/SliderWithLabel.h"
+#include "vx/mapwright/testing/TestModel.h"
+#include "vx/mapwright/testing/TestPicture.h"
+#include "vx/mapwright/testing/TestTransportPicture.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/ColorRole.h"
+#include "vx/twl/DrawingCache.h"
+#include "vx/twl/Label.h"
+#include "vx/twl/MultilineText.h"
+#include "vx/twl/Property.h"
+#include "vx/twl/StyleSheetManager.h"
+#include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
+#include "vx/uia/Font.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
+#include "vx/uia/testing/PngEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SkinCheckTests
+{
+namespace
+{
+
+using VX::GP::Point;
+using VX::TWL::Widget;
+
+/// The style sheets of the skin, sources and made files, as resource names ("controllers/X.css").
+std::vector<std::string> skinSheetNames()
+{
+    std::set<std::string> names;
+    for (const char* skin : {VX_MAPWRIGHT_SKIN_DIR, VX_MAPWRIGHT_GENERATED_SKIN_DIR})
+    {
+        const std::filesystem::path folder = std::filesystem::path(skin) / "stylesheets";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".css")
+                names.insert(entry.path().lexically_relative(folder).generic_string());
+    }
+    return {names.begin(), names.end()};
+}
+
+/// A controller picture of the skin: the sheet of its model (imported after default.css) and how to build
+/// it. Each device's picture adds its line.
+struct tControllerPicture
+{
+    const char* model;
+    const char* sheet;
+    Point size;
+    unsigned sections; ///< device sections, shown one at a time (1: the picture has none)
+    std::function<std::shared_ptr<VX::ControllerWidget>(VX::TESTING::TestModel&)> create;
+    /// Attribute states of the elements whose looks the contrast check also sees, each set on every
+    /// element in turn.
+    std::vector<std::pair<const char*, const char*>> states;
+};
+
+const tControllerPicture s_aControllerPictures[] = {
+    {"TestDevice",
+     "test_picture.css",
+     Point{600, 400},
+     VX::TESTING::TestPicture::kSections,
+     [](VX::TESTING::TestModel& model) { return VX::TESTING::TestPicture::create(model); },
+     {{"selected", "true"}}},
+    {"TestTransportDevice",
+     "test_picture.css",
+     Point{400, 200},
+     1,
+     [](VX::TESTING::TestModel& model)
+     { return std::make_shared<VX::TESTING::TestTransportPicture>(&model); },
+     {{"asTransport", "true"}, {"selected", "true"}}},
+};
+
+/// Every element of a picture, in tree order.
+void collectElements(Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
+{
+    if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(&widget))
+        out.push_back(element);
+    for (const auto& child : widget.getChildren())
+        collectElements(*child, out);
+}
+
+/// The text a toolkit control draws, null for widgets without text.
+const std::string* textOf(const Widget& widget)
+{
+    if (const auto* label = dynamic_cast<const VX::TWL::Label*>(&widget))
+        return &label->getText();
+    if (const auto* button = dynamic_cast<const VX::TWL::Button*>(&widget))
+        return &button->getText();
+    if (const auto* switcher = dynamic_cast<const VX::TWL::Switcher*>(&widget))
+        return &switcher->getText();
+    if (const auto* edit = dynamic_cast<const VX::TWL::TextEdit*>(&widget))
+        return &edit->getText();
+    if (const auto* multiline = dynamic_cast<const VX::TWL::DETAIL::MultilineText*>(&widget))
+        return &multiline->getText();
+    return nullptr;
+}
+
+/// WCAG's relative luminance of an 0xAARRGGBB colour (alpha ignored).
+double luminance(std::uint32_t colour)
+{
+    double sum = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const double c = double((colour >> (16 - 8 * channel)) & 0xFF) / 255.0;
+        sum += weights[channel] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double contrast(std::uint32_t a, std::uint32_t b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// `over` laid on an opaque `under` with its alpha.
+std::uint32_t blend(std::uint32_t over, std::uint32_t under)
+{
+    const std::uint32_t alpha = over >> 24;
+    std::uint32_t out = 0xFF000000;
+    for (int shift : {0, 8, 16})
+    {
+        const std::uint32_t a = (over >> shift) & 0xFF;
+        const std::uint32_t b = (under >> shift) & 0xFF;
+        out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+/// The editor's default sheet with the sheet of one controller picture after it.
+class SkinCheck : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void SetUp() override
+    {
+        ProjectSkinPane::SetUp();
+        copyProjectSkin();
+    }
+    void TearDown() override
+    {
+        m_pPicture.reset();
+        ProjectSkinPane::TearDown();
+    }
+
+    /// The picture of `entry` at its size on a pane of that size, aligned and painted.
+    const VX::UIA::Picture& showPicture(const tControllerPicture& entry)
+    {
+        writeSheet("skin_check_main.css",
+                   std::string("@import url('default.css');\n@import url('") + entry.sheet + "');\n");
+        m_aCanvas.onSize(entry.size);
+        m_pPane->setSize(entry.size);
+        m_pPane->loadDefaultStyleSheet("skin_check_main.css");
+        m_pPicture = entry.create(m_aModel);
+        m_pRoot->insertChild(m_pPicture, "Picture");
+        m_pPicture->setSize(entry.size);
+        return paintSettled();
+    }
+
+    VX::TWL::DrawingCache& cacheOf(const Widget& widget)
+    {
+        return manager().getStyleSheetManager()->getDrawingCache(widget);
+    }
+
+    /// The colour under a widget's text: its own background laid over its ancestors' down to the first
+    /// opaque one.
+    std::uint32_t backgroundOf(const Widget& widget)
+    {
+        std::vector<std::uint32_t> layers;
+        for (const Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        {
+            const std::uint32_t colour = cacheOf(*w).getColor(VX::TWL::eRoleBackground, false, 0);
+            if ((colour >> 24) == 0)
+                continue;
+            layers.push_back(colour);
+            if ((colour >> 24) == 0xFF)
+                break;
+        }
+        std::uint32_t out = 0xFF000000;
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            out = blend(*it, out);
+        return out;
+    }
+
+    /// Every widget with text under `root` whose text colour has less than 4.5:1 on its background, one
+    /// line each.
+    void collectLowContrast(const Widget& root, const std::string& state, std::vector<std::string>& out)
+    {
+        for (const auto& child : root.getChildren())
+            collectLowContrast(*child, state, out);
+        const std::string* text = textOf(root);
+        // Text that shows: the widget and its ancestors active (a stack shows only its top child).
+        const std::uint64_t shown = Widget::eFlagActive | Widget::eFlagAncestorsActive | Widget::eFlagVisible;
+        if (text == nullptr || text->empty() || (root.getFlags() & shown) != shown)
+            return;
+        const std::uint32_t foreground = cacheOf(root).getColor(VX::TWL::eRoleForeground, false, 0);
+        const std::uint32_t background = backgroundOf(root);
+        const double ratio = contrast(blend(foreground, background), background);
+        if (ratio < 4.5)
+        {
+            std::ostringstream line;
+            line << root.getDebugInfo() << " \"" << *text << "\" " << state << ": "
+                 << VX::UIA::Testing::colourText(foreground) << " on "
+                 << VX::UIA::Testing::colourText(background) << " = " << ratio;
+            out.push_back(line.str());
+        }
+    }
+
+    /// As `collectLowContrast`, then again with each text widget selected in turn (seen over its
+    /// parent's normal look).
+    void collectLowContrastSelectedOrNot(Widget& root, const std::string& where,
+                                         std::vector<std::string>& out)
+    {
+        collectLowContrast(root, where + " normal", out);
+        std::vector<Widget*> texts;
+        std::function<void(Widget&)> walk = [&](Widget& w)
+        {
+            if (textOf(w) != nullptr)
+                texts.push_back(&w);
+            for (const auto& child : w.getChildren())
+                walk(*child);
+        };
+        walk(root);
+        EXPECT_GT(texts.size(), 5u) << where;
+        for (Widget* w : texts)
+        {
+            w->setSelected(true);
+            collectLowContrast(*w, where + " selected", out);
+            w->setSelected(false);
+        }
+    }
+
+    VX::TESTING::TestModel m_aModel{"Test Device", VX::TESTING::TestPicture::kSections};
+    std::shared_ptr<VX::ControllerWidget> m_pPicture;
+};
+
+TEST_F(SkinCheck, EverySheetReadsAndEveryResourceItNamesLoads)
+{
+    const std::vector<std::string> sheets = skinSheetNames();
+    ASSERT_FALSE(sheets.empty());
+    // A sheet that another imports may use the other's constants: it is read as part of that one.
+    std::set<std::string> imported;
+    for (const std::string& name : sheets)
+    {
+        VX::TWL::StyleSheet sheet(&manager());
+        sheet.load(name);
+        imported.insert(sheet.getImportedNames().begin(), sheet.getImportedNames().end());
+    }
+    m_aSink.m_vecTexts.clear();
+    for (const std::string& name : imported)
+        EXPECT_NE(std::find(sheets.begin(), sheets.end(), name), sheets.end())
+            << "imported " << name << " exists";
+    std::set<std::string> pictures;
+    std::set<std::uint32_t> fonts{manager().getDefaultFontData().resourceId};
+    for (const std::string& name : sheets)
+    {
+        if (imported.count(name) != 0)
+            continue;
+        VX::TWL::StyleSheet sheet(&manager());
+        EXPECT_TRUE(sheet.load(name)) << name;
+        for (const char* property : {"image", "dye-mask"})
+            for (const auto& rule : StyleTestSupport::rulesOf(sheet, property))
+                if (const auto* text = std::get_if<std::string>(&rule.second.getValue()))
+                    if (rule.second.getUnit() == VX::TWL::Property::eUnitURL)
+                        pictures.insert(*text);
+        for (const auto& rule : StyleTestSupport::rulesOf(sheet, "font-resid"))
+            if (const auto* id = std::get_if<std::int32_t>(&rule.second.getValue()))
+                fonts.insert(static_cast<std::uint32_t>(*id));
+    }
+    EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{})
+        << "every sheet and import reads without errors";
+    EXPECT_GT(pictures.size(), 1u) << "the sheets name the skin's pictures";
+    for (const std::string& name : pictures)
+    {
+        const VX::UIA::Picture* picture = manager().getImage(name, VX::UIA::PictureProperties());
+        ASSERT_NE(picture, nullptr) << name << " decodes";
+        EXPECT_GT(picture->getWidth(), 0) << name;
+    }
+    EXPECT_GT(fonts.size(), 1u) << "the default font and the headings' bold face";
+    for (std::uint32_t id : fonts)
+    {
+        const VX::UIA::Font* font = manager().getFont(VX::UIA::Font::CreateData{"", id, 12, 0});
+        ASSERT_NE(font, nullptr) << "font resource " << id;
+        EXPECT_GT(font->getStringWidth("Mapwright"), 0) << "font resource " << id;
+    }
+    EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{});
+}
+
+TEST_F(SkinCheck, EveryElementOfEveryControllerPictureHasARuleOfItsOwnClass)
+{
+    for (const tControllerPicture& entry : s_aControllerPictures)
+    {
+        SCOPED_TRACE(entry.model);
+        const VX::UIA::Picture& painted = showPicture(entry);
+        std::vector<VX::AssignableWidgetBase*> elements;
+        collectElements(*m_pPicture, elements);
+        ASSERT_FALSE(elements.empty());
+        std::set<std::string> classes;
+        for (VX::AssignableWidgetBase* element : elements)
+        {
+            const std::string& styleClass = element->getStyle().str();
+            SCOPED_TRACE(element->getAssignmentName());
+            EXPECT_EQ(styleClass, element->getAssignmentName()) << "the control id is the style class";
+            classes.insert(styleClass);
+            // The rule that draws the element is the one written for its class, not a general one.
+            const VX::TWL::Property* image = element->findProperty(*element, "image");
+            ASSERT_NE(image, nullptr) << "no picture: the element falls back to the default look";
+            bool own = false;
+            for (const auto& rule : StyleTestSupport::rulesOf(*element->getStyleSheet(), "image"))
+                own = own || (&rule.second == image && rule.first.m_aStyle.str() == styleClass);
+            EXPECT_TRUE(own) << "the element's picture comes from a rule of class " << styleClass;
+            const auto* picture = element->getStyleProperty<const VX::UIA::Picture*>("picture", nullptr);
+            ASSERT_NE(picture, nullptr) << "its picture loads";
+            const VX::TWL::Margin margin = element->getMargin();
+            EXPECT_EQ(element->getSize(), (Point{int(picture->getWidth()) + margin.left + margin.right,
+                                                 int(picture->getHeight()) + margin.top + margin.bottom}))
+                << "the picture gives the element its size";
+        }
+        EXPECT_EQ(classes.size(), elements.size()) << "one class per element";
+
+        // Every element rule that the layout made names an element of the picture: none is left over.
+        std::ifstream file(std::string(VX_MAPWRIGHT_GENERATED_SKIN_DIR) + "/stylesheets/controllers/" +
+                           entry.model + ".css");
+        const std::string made((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::regex elementRule(R"(\n[^\n{]* [A-Za-z]+\.([A-Za-z0-9_]+) \{)");
+        std::set<std::string> laidOut;
+        for (auto it = std::sregex_iterator(made.begin(), made.end(), elementRule);
+             it != std::sregex_iterator(); ++it)
+            laidOut.insert((*it)[1]);
+        EXPECT_EQ(laidOut, classes) << "the layout of " << entry.model
+                                    << " and its picture name the same controls";
+
+        // The picture itself, for a person to look at: each device section of it in turn.
+        const std::filesystem::path artefacts(VX_MAPWRIGHT_ARTEFACT_DIR);
+        std::filesystem::create_directories(artefacts);
+        auto* sections = dynamic_cast<VX::IGuiMultipleSectionSupport*>(m_pPicture.get());
+        for (unsigned section = 0; section < entry.sections; ++section)
+        {
+            if (sections != nullptr)
+                sections->switchToWidgetForSection(section, false, true, false);
+            m_pPicture->setInvalid();
+            paint();
+            const auto png = VX::UIA::Testing::encodePng(section == 0 ? painted : paint());
+            std::ofstream(artefacts / (std::string(entry.model) + "-" + std::to_string(section + 1) + ".png"),
+                          std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        }
+        m_pRoot->clearChildren();
+        m_pPicture.reset();
+    }
+}
+
+TEST_F(SkinCheck, LightsTakeTheirColourFromTheirAttributes)
+{
+    showPicture(s_aControllerPictures[0]);
+    auto& button = *m_pPicture->getAssignablePageElementsForPageSet(8, 0).at("Button1");
+    const VX::GP::Point p = button.getPanePos();
+    const VX::GP::Rect area{p.x, p.y, p.x + button.getSize().x, p.y + button.getSize().y};
+    const std::uint32_t amber = 0xFFFF9A12;
+    const std::uint32_t dimAmber = 0xFF593606;
+    const std::uint32_t red = 0xFFFF0000;
+    struct tCase
+    {
+        const char* led;
+        const char* colour;
+        std::uint32_t shown;
+    };
+    const tCase cases[] = {
+        {"lit", nullptr, amber}, {"dim", nullptr, dimAmber}, {"lit", "Red", red}, {"off", "Red", 0}};
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.led) + " " + (c.colour ? c.colour : "plain"));
+        button.setAttribute("led", c.led);
+        button.setAttribute("ledColor", c.colour ? c.colour : "");
+        button.setInvalid();
+        paint();
+        const VX::UIA::Picture& painted = paint();
+        for (std::uint32_t colour : {amber, dimAmber, red})
+        {
+            const std::size_t count = VX::UIA::Testing::countPixels(painted, area, colour);
+            if (colour == c.shown)
+                EXPECT_GT(count, 20u) << "the light strip in " << VX::UIA::Testing::colourText(colour);
+            else
+                EXPECT_EQ(count, 0u) << VX::UIA::Testing::colourText(colour);
+        }
+    }
+
+    // Every palette entry: lit shows the hardware colour table's screen colour, dimmed 35 % of it.
+    const auto& palette = VX::HWL2::ColorDB::s_arrDeviceToColors[0];
+    for (std::size_t i = 0; i < VX::HWL2::s_nColorCount; ++i)
+    {
+        std::string name(VX::HWL2::ColorRGBTuple::s_arrColorNames[i]);
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        SCOPED_TRACE(name);
+        button.setAttribute("ledColor", name);
+        button.setAttribute("led", "lit");
+        paint();
+        EXPECT_EQ(cacheOf(button).getColor(VX::TWL::eRoleDye, false, 0), palette[i].m_nScreen);
+        button.setAttribute("led", "dim");
+        paint();
+        std::uint32_t dim = 0xFF000000;
+        for (int shift : {0, 8, 16})
+            dim |= ((((palette[i].m_nScreen >> shift) & 0xFF) * 35 + 50) / 100) << shift;
+        EXPECT_EQ(cacheOf(button).getColor(VX::TWL::eRoleDye, false, 0), dim);
+    }
+}
+
+TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
+{
+    std::vector<std::string> low;
+    for (const tControllerPicture& entry : s_aControllerPictures)
+    {
+        showPicture(entry);
+        collectLowContrastSelectedOrNot(*m_pRoot, entry.model, low);
+        std::vector<VX::AssignableWidgetBase*> elements;
+        collectElements(*m_pPicture, elements);
+        for (const auto& [key, value] : entry.states)
+        {
+            for (VX::AssignableWidgetBase* element : elements)
+                element->setAttribute(key, value);
+            paintSettled();
+            collectLowContrast(*m_pRoot, std::string(entry.model) + " " + key + "=" + value, low);
+        }
+        m_pRoot->clearChildren();
+        m_pPicture.reset();
+    }
+
+    // The editor's panels and toolkit controls.
+    auto gallery = std::make_shared<VX::TWL::Bar>();
+    m_pRoot->insertChild(gallery, "Gallery").style(VX::TWL::eAlignTopToBottom, nullptr);
+    gallery->setSize(Point{300, 400});
+    auto overlay = std::make_shared<VX::IModalOverlay>();
+    gallery->insertChild(overlay, "ControllerWidgetOverlay");
+    overlay->setTitleText("Title");
+    overlay->setBodyText({"Body"});
+    overlay->addLabelledClickableLink("https://velmora.example", "Link", true);
+    overlay->addButton(
+        VX::IModalOverlay::s_strDontShowAgain, [](int) {}, true);
+    overlay->addCloseButton();
+    for (bool active : {false, true})
+    {
+        auto slider = std::make_shared<VX::SliderWithLabel>(1, 128, [](std::uint32_t) {});
+        gallery->insertChild(slider, "Slider");
+        slider->setCurrentValue(64);
+        slider->setLabelActive(active);
+    }
+    auto label = std::make_shared<VX::TWL::Label>();
+    gallery->insertChild(label, "Label").style("Label", nullptr);
+    auto button = std::make_shared<VX::TWL::Button>();
+    gallery->insertChild(button, "Button").style("Button", nullptr);
+    auto disabled = std::make_shared<VX::TWL::Button>();
+    gallery->insertChild(disabled, "Disabled").style("Disabled", nullptr);
+    disabled->setEnabled(false);
+    auto switcher = std::make_shared<VX::TWL::Switcher>();
+    gallery->insertChild(switcher, "Switcher").style("Switcher", 0, 2, nullptr);
+    auto edit = std::make_shared<VX::TWL::TextEdit>();
+    gallery->insertChild(edit, "Edit").style("Edit", nullptr, false);
+    m_aCanvas.onSize(Point{300, 400});
+    m_pPane->setSize(Point{300, 400});
+    paint();
+    paint();
+    collectLowContrastSelectedOrNot(*m_pRoot, "gallery", low);
+
+    // Hovered and pressed: the gallery's button and switcher under the pointer.
+    for (const std::shared_ptr<Widget>& w :
+         {std::static_pointer_cast<Widget>(button), std::static_pointer_cast<Widget>(switcher)})
+    {
+        const Point p = w->getPanePos();
+        const Point centre{p.x + w->getSize().x / 2, p.y + w->getSize().y / 2};
+        moveTo(centre);
+        paint();
+        ASSERT_TRUE(w->isOver()) << w->getDebugInfo();
+        collectLowContrast(*w, "over", low);
+        press(centre, true);
+        paint();
+        ASSERT_TRUE(w->isDown()) << w->getDebugInfo();
+        collectLowContrast(*w, "down", low);
+        press(centre, false);
+        moveTo(Point{299, 399});
+        paint();
+    }
+    EXPECT_EQ(low, std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace SkinCheckTests
