@@ -81,7 +81,8 @@ public:
 
     // --- changing the selection of the current device section ---
 
-    void setOrAddAssignmentSelection(const std::string& name, eSelectMode mode);
+    /// Virtual: a model with other selectable elements (key zones) leaves them first.
+    virtual void setOrAddAssignmentSelection(const std::string& name, eSelectMode mode);
     /// Makes the control the only selected one, unless it already is; nothing for an unknown name.
     void setAssignmentSelectionTo(const std::string& name);
     /// Clears the section's selection and selects the control when the template has it (then signals).
@@ -99,7 +100,7 @@ public:
     /// (the lowest type on a tie), in their order; empty when no name has an assignment.
     void testAddAssignmentSelections(std::vector<std::string>& names) const;
     /// Makes that group the selection and signals; false, changing nothing, when there is none.
-    bool addAssignmentSelections(const std::vector<std::string>& names);
+    virtual bool addAssignmentSelections(const std::vector<std::string>& names);
     /// The model's selection when nothing is selected; nothing by default.
     virtual void setDefaultAssignmentSelection();
 
