@@ -3,13 +3,14 @@
 #include "vx/gp/Timer.h"
 #include "vx/mapwright/SonavexTrelkinModelBase.h"
 
+#include <chrono>
 #include <utility>
 
 namespace VX
 {
 
 DeviceUpdateThread::DeviceUpdateThread(SonavexTrelkinModelBase& model)
-    : m_rModel(model), m_fnPause([](std::uint32_t ms) { GP::Timer::sleepMS(ms); })
+    : m_rModel(model), m_fnPause([this](std::uint32_t ms) { waitForQuit(ms); })
 {
 }
 
@@ -37,7 +38,11 @@ void DeviceUpdateThread::onDeviceAvailable(bool available)
     }
     else if (!available && m_bRunning)
     {
-        m_bQuit.store(true);
+        {
+            std::lock_guard<std::mutex> wake(m_mtxWake);
+            m_bQuit.store(true);
+        }
+        m_cvWake.notify_all();
         if (m_aThread.joinable())
             m_aThread.join();
         m_bQuit.store(false);
@@ -61,6 +66,13 @@ void DeviceUpdateThread::setPause(tPause pause)
 {
     std::lock_guard<std::mutex> lock(m_mtxState);
     m_fnPause = std::move(pause);
+}
+
+void DeviceUpdateThread::waitForQuit(std::uint32_t ms)
+{
+    // Not a fixed delay: an unplug ends the wait at once, so that nobody waits a second for the join.
+    std::unique_lock<std::mutex> lock(m_mtxWake);
+    m_cvWake.wait_for(lock, std::chrono::milliseconds(ms), [this]() { return m_bQuit.load(); });
 }
 
 void DeviceUpdateThread::runLoop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -16,13 +17,15 @@ class SonavexTrelkinModelBase;
 /// and submits them, never sooner than 2 s after the previous submission; asked to, it then commits the
 /// standalone default template on the keyboard ('MsD').
 ///
-/// Times are ticks of the monotonic clock (`GP::Timer`), so a test clock drives them. The thread runs
+/// Times are ticks of the monotonic clock (`GP::Timer`), so a test clock drives them; the pause between
+/// passes ends early when the worker is asked to end. The thread runs
 /// from `onDeviceAvailable(true)` to `onDeviceAvailable(false)` or the destructor, whichever comes first;
 /// both join it, so neither may run on the worker itself.
 class DeviceUpdateThread
 {
 public:
-    /// The pause between passes, in milliseconds; `GP::Timer::sleepMS` unless a test paces the worker.
+    /// The pause between passes, in milliseconds: a wait that ends early when the worker is asked to end,
+    /// unless a test paces the worker.
     using tPause = std::function<void(std::uint32_t)>;
 
     static constexpr std::uint32_t kIdlePauseMS = 1000;
@@ -51,6 +54,7 @@ public:
     bool isQuitRequested() const { return m_bQuit.load(); }
 
 private:
+    void waitForQuit(std::uint32_t ms);
     void runLoop();
     void runPass();
 
@@ -63,6 +67,9 @@ private:
     /// Written by the worker and by `requestCommitDefault` on the main thread.
     std::atomic<std::uint64_t> m_nLastSubmitTime{0};
     bool m_bRunning = false;
+    /// Wakes the pause when the worker is asked to end.
+    std::mutex m_mtxWake;
+    std::condition_variable m_cvWake;
     tPause m_fnPause;
 };
 
