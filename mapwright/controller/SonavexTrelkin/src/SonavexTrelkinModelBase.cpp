@@ -512,26 +512,25 @@ Multiple<bool> SonavexTrelkinModelBase::isSelectedKeyZoneOff() const
     return collectSelected<bool>([](const tKeyZone& zone) { return zone.off; });
 }
 
-void SonavexTrelkinModelBase::switchSelectedKeyZoneOff()
+void SonavexTrelkinModelBase::switchSelectedKeyZones(bool off)
 {
     editSelectedKeyZones(
-        [](tKeyZone& zone)
+        [off](tKeyZone& zone)
         {
-            zone.off = true;
+            zone.off = off;
             zone.generateDefaultLabel();
         },
         eUpdateScopeStructure);
 }
 
+void SonavexTrelkinModelBase::switchSelectedKeyZoneOff()
+{
+    switchSelectedKeyZones(true);
+}
+
 void SonavexTrelkinModelBase::switchSelectedKeyZoneOn()
 {
-    editSelectedKeyZones(
-        [](tKeyZone& zone)
-        {
-            zone.off = false;
-            zone.generateDefaultLabel();
-        },
-        eUpdateScopeStructure);
+    switchSelectedKeyZones(false);
 }
 
 Multiple<std::uint32_t> SonavexTrelkinModelBase::getSelectedKeyZoneColor() const

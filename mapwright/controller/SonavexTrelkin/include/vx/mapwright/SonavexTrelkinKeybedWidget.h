@@ -35,6 +35,7 @@ public:
         return m_pKeyboardWidget;
     }
     const std::shared_ptr<TWL::Label>& getKeyboardFrame() const { return m_pKeyboardFrame; }
+    ControllerWidget& getKeyboardPicture() const { return m_rKeyboardPicture; }
 
 private:
     ControllerWidget& m_rKeyboardPicture;

@@ -150,6 +150,8 @@ private:
     template <class TSet>
     void editSelectedKeyZones(TSet set, eUpdateScope scope);
     void setKeyZoneOff(std::size_t index, bool off);
+    /// Sets the off flag of every selected zone.
+    void switchSelectedKeyZones(bool off);
     void announce(eUpdateScope scope) { sigSelectionUpdate(scope); }
 
     unsigned m_nSelectedElementType = eElementControls;
