@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,17 +43,13 @@ constexpr unsigned kLeftDrag = VX::TWL::Widget::eMouseDragged + 1;
 constexpr unsigned kLeftDoubleClick = VX::TWL::Widget::eMouseDoubleClick + 1;
 
 /// The keybed panel of a keyboard model (no keyboard attached unless a test attaches one), on a pane
-/// styled by the project's skin with the keybed pictures the build made.
+/// styled by the project's skin.
 class SonavexTrelkinKeybedTest : public ProjectSkinSupport::ProjectSkinPane
 {
 protected:
     void SetUp() override
     {
         ProjectSkinPane::SetUp();
-        std::filesystem::create_directories(skinPath("pictures"));
-        std::filesystem::copy(std::string(VX_MAPWRIGHT_KEYBED_SKIN_DIR) + "/pictures", skinPath("pictures"),
-                              std::filesystem::copy_options::overwrite_existing |
-                                  std::filesystem::copy_options::recursive);
         useProjectSkin(Point{1600, 200}, "default.css");
         m_pModel = std::make_unique<VX::SonavexTrelkinInstanceModel>(0);
         ASSERT_TRUE(m_pModel->init());
