@@ -41,10 +41,6 @@ protected:
                 std::filesystem::copy(std::string(skin) + "/" + folder, skinPath(folder),
                                       std::filesystem::copy_options::overwrite_existing |
                                           std::filesystem::copy_options::recursive);
-        // The keybed's pictures, which the build makes too.
-        std::filesystem::copy(std::string(VX_MAPWRIGHT_KEYBED_SKIN_DIR) + "/pictures", skinPath("pictures"),
-                              std::filesystem::copy_options::overwrite_existing |
-                                  std::filesystem::copy_options::recursive);
         const std::filesystem::path fonts =
             std::filesystem::path(VX_MAPWRIGHT_TEST_RESOURCES) / "res" / "TTFd";
         for (const auto& entry : std::filesystem::directory_iterator(fonts))
