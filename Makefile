@@ -34,12 +34,14 @@ release-check: configure-release
 	@bash scripts/timed-build $(RELEASE_DIR) $(JOBS)
 
 # The hardware library's, the service's and the editor's tests under ThreadSanitizer, built with Clang
-# (GCC 12's ThreadSanitizer misreports std::timed_mutex). Any report fails the run. Not as unity builds: the
-# suppressions name the functions around std::timed_mutex, which unity builds inline differently. Tests
-# that fork start port threads in the child, which ThreadSanitizer allows only with die_after_fork=0.
+# (GCC 12's ThreadSanitizer misreports std::timed_mutex). Any report fails the run. Unity builds as in
+# `make test`: the suppressions name only uninstrumented libraries, none of our functions, so how a unit
+# inlines them does not matter. The unity options are given so that a build folder configured without them
+# is switched back.
+# Tests that fork start port threads in the child, which ThreadSanitizer allows only with die_after_fork=0.
 test-tsan: setup
 	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
-	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF -DVX_UNITY_LIBS=OFF -DVX_UNITY_TESTS=OFF
+	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF -DVX_UNITY_LIBS=ON -DVX_UNITY_TESTS=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target vx_hwl2_tests hubvane_tests mapwright_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/hubvane/tests/hubvane_tests

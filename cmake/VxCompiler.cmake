@@ -32,8 +32,9 @@ function(vx_target_defaults target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS} ${VX_UBSAN_FLAGS})
 endfunction()
 
-# Test sources are compiled without optimisation in the sanitized build: code generation is most of
-# their compile time, and the tests run in seconds either way.
+# Test sources are compiled without optimisation in the sanitized and the ThreadSanitizer builds: code
+# generation is most of their compile time (a unity unit of the service's tests under ThreadSanitizer:
+# 14 s at -O1, 6 s at -O0), and the tests run in seconds either way. The code under test keeps its level.
 function(vx_test_defaults target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
   # In a unity build GCC warns about every test class derived from a fixture of the file's unnamed
@@ -41,7 +42,7 @@ function(vx_test_defaults target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  if(VX_SANITIZE)
+  if(VX_SANITIZE OR VX_TSAN)
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()

@@ -1,10 +1,9 @@
 // Model servers in the service's own process on virtual devices: announcement, the virtual MIDI ports on a
 // private JACK server, and the device class that only its device file enables.
-#include "VirtualServiceFixture.h"
+#include "JackServiceFixture.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/testing/DisplayDecoding.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
-#include "vx/hwl2/testing/JackServer.h"
 #include "vx/uia/Picture.h"
 
 #include <fstream>
@@ -20,7 +19,6 @@ namespace
 using namespace HubvaneTest;
 using VX::GP::Testing::ScopedEnv;
 using VX::HWL2::TESTING::JackMIDIClient;
-using VX::HWL2::TESTING::JackServer;
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -32,31 +30,6 @@ const std::string kMain = "VXHWMainHandler";
 constexpr unsigned kButton = 2;
 constexpr std::size_t kButtonLED = 17;
 const Bytes kButtonPress{0xB0, 0x05, 0x7F};
-
-std::string hex(const Bytes& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes)
-    {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-/// Input report 1 of the M3: the potentiometers at 2048 unless given, the switch bits in data byte 28.
-std::string m3Report(std::uint8_t switches, std::uint16_t crossfader = 2048)
-{
-    Bytes report(30, 0);
-    report[0] = 1;
-    for (std::size_t p = 0; p < 14; ++p)
-        report[2 + 2 * p] = 0x08;
-    report[27] = std::uint8_t(crossfader);
-    report[28] = std::uint8_t(crossfader >> 8);
-    report[29] = switches;
-    return hex(report);
-}
 
 /// The bytes of a "writes" answer of this kind and target ("bulk:2:"), oldest first.
 std::vector<Bytes> writesOf(const std::string& answer, const std::string& prefix)
@@ -98,24 +71,10 @@ private:
     std::unique_ptr<NotificationPort> m_pPort;
 };
 
-/// The service with its virtual MIDI ports on a private JACK server. A test is skipped only when jackd
-/// cannot start at all, and fails then under CI.
-class ModelEndToEndTest : public VirtualServiceFixture
+/// The service with its virtual MIDI ports on a private JACK server.
+class ModelEndToEndTest : public JackServiceFixture
 {
 protected:
-    void SetUp() override
-    {
-        VirtualServiceFixture::SetUp();
-        std::string whyNot;
-        if (!m_aJack.start(whyNot))
-        {
-            if (JackServer::isCI())
-                GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
-            GTEST_SKIP() << "jackd cannot start: " << whyNot;
-        }
-        m_pJackEnv = std::make_unique<ScopedEnv>("JACK_DEFAULT_SERVER", m_aJack.getName().c_str());
-    }
-
     /// Starts the service, plugs an M3 and waits for its arrival; connects a JACK client "Host" to both of
     /// the M3's ports.
     bool startM3WithHost()
@@ -129,16 +88,6 @@ protected:
         if (m_strHandle.empty() || subscriber.port().waitFor(1).size() != 1)
             return false;
         return connectHost("Deckora Trelkin M3");
-    }
-    /// Connects a JACK client "Host" to the ports "<port> Input" and "<port> Output" once they appear.
-    bool connectHost(const std::string& port)
-    {
-        m_pHost = std::make_unique<JackMIDIClient>("Host");
-        if (!m_pHost->isOpen() ||
-            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(port + " Input").size() == 1; }))
-            return false;
-        return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
-               m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
     }
     /// Plugs a device of the simulated legacy driver with these capabilities and waits until a subscriber
     /// gets its arrival ('DN+' with the product id; display models take two seconds to power up first).
@@ -198,10 +147,6 @@ protected:
             file << "  <key>" << key.first << "</key>\n  <integer>" << key.second << "</integer>\n";
         file << "</preferences>\n";
     }
-    bool input(std::uint8_t switches, std::uint16_t crossfader = 2048)
-    {
-        return channel().request("input " + m_strHandle + " " + m3Report(switches, crossfader)) == "ok";
-    }
     /// Whether the simulated-driver device `handle` wrote `event` to its own MIDI output 1, waiting 10 s.
     ::testing::AssertionResult deviceMidiOutReceived(const std::string& handle, const Bytes& event)
     {
@@ -210,21 +155,6 @@ protected:
                 [&] { return channel().request(command).find(hex(event)) != std::string::npos; }, 10s))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << channel().request(command) << "\n" << service().errorOutput();
-    }
-    /// Whether the host received `event`, waiting at most `limit`.
-    bool hostReceived(const Bytes& event, std::chrono::milliseconds limit)
-    {
-        return VX::GP::Testing::waitUntil(
-            [&]
-            {
-                for (const Bytes& received : m_pHost->getEvents())
-                {
-                    if (received == event)
-                        return true;
-                }
-                return false;
-            },
-            limit);
     }
     /// The data of every LED report written to the M3, oldest first.
     std::vector<Bytes> ledReports()
@@ -236,12 +166,6 @@ protected:
         const auto reports = ledReports();
         return reports.empty() || reports.back().size() <= kButtonLED ? -1 : reports.back()[kButtonLED];
     }
-
-    JackServer m_aJack;
-    std::unique_ptr<JackMIDIClient> m_pHost;
-    std::string m_strHandle;
-    std::unique_ptr<ScopedEnv> m_pJackEnv;
-    ScopedEnv m_aMidiApi{"VX_MIDI_API", "jack"};
 };
 
 using ModelDeviceFileTest = VirtualServiceFixture;
@@ -549,9 +473,9 @@ TEST_F(ModelEndToEndTest, AVirtualM3IsAnnouncedWithItsSerialAndItsMidiPortsAppea
 TEST_F(ModelEndToEndTest, TheCrossfaderAtItsEndReachesTheHostAsItsTemplateMidi)
 {
     ASSERT_TRUE(startM3WithHost()) << (m_pService ? service().errorOutput() : std::string());
-    ASSERT_TRUE(input(0x00));
+    ASSERT_TRUE(inputM3(0x00));
     // Crossfader word 4095 in data bytes 26 and 27: control change 5 on MIDI channel 3, at its top.
-    ASSERT_TRUE(input(0x00, 4095));
+    ASSERT_TRUE(inputM3(0x00, 4095));
     EXPECT_TRUE(hostReceived({0xB2, 0x05, 0x7F}, 10s)) << service().errorOutput();
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
@@ -561,10 +485,10 @@ TEST_F(ModelEndToEndTest, InMidiModeAPressReachesTheHostAsTemplateMidiAndHostMid
     ASSERT_TRUE(startM3WithHost()) << (m_pService ? service().errorOutput() : std::string());
     const Bytes& press = kButtonPress;
 
-    ASSERT_TRUE(input(0x00));
-    ASSERT_TRUE(input(1u << kButton));
+    ASSERT_TRUE(inputM3(0x00));
+    ASSERT_TRUE(inputM3(1u << kButton));
     EXPECT_TRUE(hostReceived(press, 10s)) << service().errorOutput();
-    ASSERT_TRUE(input(0x00));
+    ASSERT_TRUE(inputM3(0x00));
 
     // The host switches the button's LED off, then on: the feedback reaches the device's LED report.
     m_pHost->send({press[0], press[1], 0});
@@ -603,8 +527,8 @@ TEST_F(ModelEndToEndTest, WithAnApplicationConnectedThePressGoesToTheApplication
         },
         10s));
 
-    ASSERT_TRUE(input(0x00));
-    ASSERT_TRUE(input(1u << kButton));
+    ASSERT_TRUE(inputM3(0x00));
+    ASSERT_TRUE(inputM3(1u << kButton));
     EXPECT_TRUE(VX::GP::Testing::waitUntil(
         [&]
         {

@@ -37,34 +37,37 @@ namespace
 {
 
 /// The configuration I/O mutex taken with a time-out. libstdc++ takes it through pthread_mutex_clocklock,
-/// which ThreadSanitizer does not see: under it the hold is announced, so that what the mutex guards (the
-/// file stamps and the merge base) counts as ordered between the threads that take it, as it is.
+/// which ThreadSanitizer does not intercept: under it the attempt is announced as a try-lock of the same
+/// mutex, so that ThreadSanitizer knows who holds it, orders what it guards (the file stamps and the merge
+/// base) between the threads that take it, and sees the intercepted unlock as the unlock of a held mutex.
 class tTimedConfigIOLock
 {
 public:
-    tTimedConfigIOLock(std::timed_mutex& mutex, std::chrono::milliseconds budget) : m_aLock(mutex, budget)
+    tTimedConfigIOLock(std::timed_mutex& mutex, std::chrono::milliseconds budget)
+        : m_aLock(take(mutex, budget))
     {
-#ifdef VX_HWL2_CONFIG_IO_TSAN
-        if (m_aLock.owns_lock())
-            __tsan_acquire(&mutex);
-#endif
-    }
-    ~tTimedConfigIOLock()
-    {
-#ifdef VX_HWL2_CONFIG_IO_TSAN
-        if (m_aLock.owns_lock())
-            __tsan_release(m_aLock.mutex());
-#endif
     }
     tTimedConfigIOLock(const tTimedConfigIOLock&) = delete;
     tTimedConfigIOLock& operator=(const tTimedConfigIOLock&) = delete;
 
-    bool owns_lock() const
-    {
-        return m_aLock.owns_lock();
-    }
+    bool owns_lock() const { return m_aLock.owns_lock(); }
 
 private:
+    static std::unique_lock<std::timed_mutex> take(std::timed_mutex& mutex, std::chrono::milliseconds budget)
+    {
+#ifdef VX_HWL2_CONFIG_IO_TSAN
+        __tsan_mutex_pre_lock(mutex.native_handle(), __tsan_mutex_try_lock);
+#endif
+        std::unique_lock<std::timed_mutex> lock(mutex, budget);
+#ifdef VX_HWL2_CONFIG_IO_TSAN
+        __tsan_mutex_post_lock(mutex.native_handle(),
+                               lock.owns_lock() ? __tsan_mutex_try_lock
+                                                : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed,
+                               0);
+#endif
+        return lock;
+    }
+
     std::unique_lock<std::timed_mutex> m_aLock;
 };
 

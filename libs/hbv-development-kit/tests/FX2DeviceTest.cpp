@@ -208,6 +208,29 @@ TEST_F(FX2DeviceTest, StreamCompletionsReachTheOwnerOnTheSubscribingLoop)
     EXPECT_EQ(received, (std::vector<std::uint8_t>{9, 9, 9, 9}));
 }
 
+TEST_F(FX2DeviceTest, EachQueuedStreamCompletionDeliversItsOwnData)
+{
+    driver().addDevice(kHandle, brannik());
+    FX2Device device;
+    ASSERT_TRUE(device.connect(kHandle));
+    std::vector<std::vector<std::uint8_t>> received;
+    std::vector<std::int64_t> stamps;
+    device.setDigitalInputsCallback(
+        [&](const unsigned char* data, const Timestamp& time)
+        {
+            received.emplace_back(data, data + 2);
+            stamps.push_back(time.getTicks());
+        });
+    ASSERT_TRUE(device.subscribeToEvents());
+    // A press and its release complete before the loop runs: the stream's buffer then holds the release,
+    // but the press must still be delivered as it was.
+    ASSERT_TRUE(driver().completeStream(kHandle, FX2::eAsyncDigital, {0x08, 0x01}, 1, 0));
+    ASSERT_TRUE(driver().completeStream(kHandle, FX2::eAsyncDigital, {0x00, 0x00}, 2, 0));
+    drain();
+    EXPECT_EQ(received, (std::vector<std::vector<std::uint8_t>>{{0x08, 0x01}, {0x00, 0x00}}));
+    EXPECT_EQ(stamps, (std::vector<std::int64_t>{1000000000, 2000000000}));
+}
+
 TEST_F(FX2DeviceTest, CompletionsQueuedBeforeDisconnectionAreNotDelivered)
 {
     driver().addDevice(kHandle, brannik());

@@ -118,24 +118,48 @@ FX2::eAsyncCmd plainCommandOf(FX2::eAsyncCmd command)
 } // namespace
 
 /// Brings the driver's completions to the loop that subscribed. Once closed, completions still queued on
-/// the loop are dropped: the device has left the loop.
+/// the loop are dropped: the device has left the loop. A stream stays armed, so the driver writes its next
+/// completion into the same buffer, possibly before the loop has delivered this one: each completion takes
+/// a copy of its stream's buffer, made when the driver posts it (after writing it, before the next write).
 class FX2Device::OSImpl::tWakePort final : public FX2::IAsyncWakePort,
                                            public std::enable_shared_from_this<tWakePort>
 {
 public:
-    tWakePort(boost::asio::io_context& loop, OSImpl& owner) : m_rLoop(loop), m_pOwner(&owner) {}
+    tWakePort(boost::asio::io_context& loop, OSImpl& owner)
+        : m_rLoop(loop), m_pOwner(&owner), m_aDigital(owner.m_aDigital), m_aAnalog(owner.m_aAnalog),
+          m_aERP(owner.m_aERP)
+    {
+    }
 
     void post(FX2::eAsyncCmd command, const std::uint64_t* args, std::uint32_t count) override
     {
         std::array<std::uint64_t, s_nMaxArgs> copy{};
         count = std::min(count, s_nMaxArgs);
         std::copy(args, args + count, copy.begin());
+        tStreamCopy stream{};
+        switch (command)
+        {
+        case FX2::eAsyncDigital:
+        case FX2::eAsyncDigitalTS:
+            std::copy(m_aDigital.begin(), m_aDigital.end(), stream.begin());
+            break;
+        case FX2::eAsyncAnalog:
+        case FX2::eAsyncAnalogTS:
+            std::copy(m_aAnalog.begin(), m_aAnalog.end(), stream.begin());
+            break;
+        case FX2::eAsyncERP:
+        case FX2::eAsyncERPTS:
+            std::copy(m_aERP.begin(), m_aERP.end(), stream.begin());
+            break;
+        default:
+            break;
+        }
         boost::asio::post(m_rLoop,
-                          [self = shared_from_this(), command, copy, count]()
+                          [self = shared_from_this(), command, copy, count, stream]()
                           {
                               std::lock_guard<std::recursive_mutex> lock(self->m_aLock);
                               if (self->m_pOwner != nullptr)
-                                  self->m_pOwner->onCompletion(command, copy.data(), count);
+                                  self->m_pOwner->onCompletion(command, copy.data(), count, stream);
                           });
     }
 
@@ -150,6 +174,12 @@ private:
     /// Held while a completion runs, so that closing from another thread waits for it.
     std::recursive_mutex m_aLock;
     OSImpl* m_pOwner;
+    /// The owner's stream buffers, which the driver writes while the connection is open.
+    const decltype(OSImpl::m_aDigital)& m_aDigital;
+    const decltype(OSImpl::m_aAnalog)& m_aAnalog;
+    const decltype(OSImpl::m_aERP)& m_aERP;
+    static_assert(sizeof(m_aDigital) <= sizeof(tStreamCopy) && sizeof(m_aAnalog) <= sizeof(tStreamCopy) &&
+                  sizeof(m_aERP) <= sizeof(tStreamCopy));
 };
 
 FX2Device::OSImpl::OSImpl(std::shared_ptr<USB::IBackend> backend, FX2Device& owner)
@@ -433,7 +463,8 @@ bool FX2Device::OSImpl::triggerAsyncMidiRead()
     return false;
 }
 
-void FX2Device::OSImpl::onCompletion(FX2::eAsyncCmd command, const std::uint64_t* args, std::uint32_t count)
+void FX2Device::OSImpl::onCompletion(FX2::eAsyncCmd command, const std::uint64_t* args, std::uint32_t count,
+                                     const tStreamCopy& stream)
 {
     FX2Device& owner = m_rOwner;
     auto deliverStream = [](const tInputCallback& callback, const std::uint8_t* buffer)
@@ -445,15 +476,15 @@ void FX2Device::OSImpl::onCompletion(FX2::eAsyncCmd command, const std::uint64_t
     {
     case FX2::eAsyncAnalog:
     case FX2::eAsyncAnalogTS:
-        deliverStream(owner.m_fnAnalog, m_aAnalog.data());
+        deliverStream(owner.m_fnAnalog, stream.data());
         break;
     case FX2::eAsyncDigital:
     case FX2::eAsyncDigitalTS:
-        deliverStream(owner.m_fnDigital, m_aDigital.data());
+        deliverStream(owner.m_fnDigital, stream.data());
         break;
     case FX2::eAsyncERP:
     case FX2::eAsyncERPTS:
-        deliverStream(owner.m_fnERP, m_aERP.data());
+        deliverStream(owner.m_fnERP, stream.data());
         break;
     case FX2::eAsyncSampleData:
     case FX2::eAsyncSampleDataTS:

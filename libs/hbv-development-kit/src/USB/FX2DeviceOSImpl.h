@@ -46,8 +46,13 @@ public:
 private:
     class tWakePort;
 
+    /// A stream buffer as the driver left it at a completion, time stamp first (the largest stream's size).
+    using tStreamCopy = std::array<std::uint8_t, 136>;
+
     bool asyncConnect(FX2::eAsyncCmd command);
-    void onCompletion(FX2::eAsyncCmd command, const std::uint64_t* args, std::uint32_t count);
+    /// `stream`: the buffer of a digital, analog or encoder stream copied when the driver posted.
+    void onCompletion(FX2::eAsyncCmd command, const std::uint64_t* args, std::uint32_t count,
+                      const tStreamCopy& stream);
     void deliverMidi(const std::uint8_t* records, std::uint32_t stride, std::uint32_t count, bool stamped);
 
     FX2Device& m_rOwner;

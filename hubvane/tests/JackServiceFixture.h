@@ -1,0 +1,109 @@
+#pragma once
+
+// The virtual service with its MIDI ports on a private JACK server, a JACK client "Host" to play the
+// computer's side, and the M3's input reports: what the end-to-end tests of the service's models and of
+// the editor on the service share.
+#include "VirtualServiceFixture.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/testing/JackMIDIClient.h"
+#include "vx/hwl2/testing/JackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace HubvaneTest
+{
+
+/// Lower-case hexadecimal digits of `bytes`, two per byte, as the control channel takes and answers them.
+inline std::string hex(const std::vector<std::uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t b : bytes)
+    {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+/// Input report 1 of the M3 in hexadecimal: the potentiometers at 2048, the crossfader as given, the
+/// switch bits in data byte 28.
+inline std::string m3Report(std::uint8_t switches, std::uint16_t crossfader = 2048)
+{
+    std::vector<std::uint8_t> report(30, 0);
+    report[0] = 1;
+    for (std::size_t p = 0; p < 14; ++p)
+        report[2 + 2 * p] = 0x08;
+    report[27] = std::uint8_t(crossfader);
+    report[28] = std::uint8_t(crossfader >> 8);
+    report[29] = switches;
+    return hex(report);
+}
+
+/// The service with its virtual MIDI ports on a private JACK server (`VX_MIDI_API=jack`, so that a machine
+/// with the ALSA sequencer uses JACK too). A test is skipped only when jackd cannot start at all, and
+/// fails then under CI.
+class JackServiceFixture : public VirtualServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        VirtualServiceFixture::SetUp();
+        std::string whyNot;
+        if (!m_aJack.start(whyNot))
+        {
+            if (VX::HWL2::TESTING::JackServer::isCI())
+                GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
+            GTEST_SKIP() << "jackd cannot start: " << whyNot;
+        }
+        m_pJackEnv =
+            std::make_unique<VX::GP::Testing::ScopedEnv>("JACK_DEFAULT_SERVER", m_aJack.getName().c_str());
+    }
+
+    /// Connects a JACK client "Host" to the ports "<port> Input" and "<port> Output" once they appear.
+    bool connectHost(const std::string& port)
+    {
+        m_pHost = std::make_unique<VX::HWL2::TESTING::JackMIDIClient>("Host");
+        if (!m_pHost->isOpen() ||
+            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(port + " Input").size() == 1; }))
+            return false;
+        return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
+               m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
+    }
+    /// Whether the host received `event`, waiting at most `limit`.
+    bool hostReceived(const std::vector<std::uint8_t>& event, std::chrono::milliseconds limit)
+    {
+        return VX::GP::Testing::waitUntil(
+            [&]
+            {
+                for (const auto& received : m_pHost->getEvents())
+                {
+                    if (received == event)
+                        return true;
+                }
+                return false;
+            },
+            limit);
+    }
+    /// Sends input report 1 of the M3 plugged as `m_strHandle`.
+    bool inputM3(std::uint8_t switches, std::uint16_t crossfader = 2048)
+    {
+        return channel().request("input " + m_strHandle + " " + m3Report(switches, crossfader)) == "ok";
+    }
+
+    VX::HWL2::TESTING::JackServer m_aJack;
+    std::unique_ptr<VX::GP::Testing::ScopedEnv> m_pJackEnv;
+    VX::GP::Testing::ScopedEnv m_aMidiApi{"VX_MIDI_API", "jack"};
+    std::unique_ptr<VX::HWL2::TESTING::JackMIDIClient> m_pHost;
+    /// The device the test plugged.
+    std::string m_strHandle;
+};
+
+} // namespace HubvaneTest
