@@ -6,10 +6,10 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/FileTypes.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/ServiceCheck.h"
-#include "vx/twl/Bar.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
 #include "vx/uia/CommandLineInfo.h"
 
@@ -54,7 +54,9 @@ bool MapwrightApp::init()
 
     m_pMainWindow = std::make_unique<MapwrightWindow>([this] { handleHWEvents(); });
     m_pMainWindow->loadDefaultStyleSheet(s_strStyleSheet);
-    m_pMainWindow->setRoot(std::make_shared<TWL::Bar>(), "MainWidget");
+    const std::shared_ptr<MainWidget> mainWidget = MainWidget::create();
+    m_pMainWindow->setRoot(mainWidget, "MainWidget");
+    mainWidget->setupControllerWidgets();
     UIA::Window::CreateData data;
     data.flags = UIA::WindowBase::eFlagSize;
     data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
