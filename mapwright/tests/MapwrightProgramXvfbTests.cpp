@@ -24,6 +24,9 @@
 
 extern char** environ;
 
+// Built where the build makes the editor program for the tests (not in the ThreadSanitizer run).
+#ifdef VX_MAPWRIGHT_EXECUTABLE
+
 namespace MapwrightProgramXvfbTests
 {
 namespace
@@ -178,3 +181,5 @@ TEST(MapwrightProgram, StartsTheServiceShowsItsWindowAndASecondStartEndsAtOnce)
 }
 
 } // namespace MapwrightProgramXvfbTests
+
+#endif // VX_MAPWRIGHT_EXECUTABLE

@@ -6,13 +6,38 @@
 #include "vx/gp/Registry.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/twl/Lib.h"
+#include "vx/uia/ApplicationMain.h"
 #include "vx/uia/Lib.h"
 #include "vx/xml/Lib.h"
 
+#include <gio/gio.h>
+#include <glib-unix.h>
+
+#include <csignal>
 #include <memory>
 
 namespace VX
 {
+
+namespace
+{
+
+gboolean quitOnSignal(gpointer)
+{
+    if (GApplication* application = g_application_get_default())
+        g_application_quit(application);
+    return G_SOURCE_CONTINUE;
+}
+
+} // namespace
+
+int MapwrightAppModule::runProgram(int argc, char** argv, const std::vector<tControllerModelBinding>* models)
+{
+    MapwrightAppModule module(models);
+    g_unix_signal_add(SIGTERM, &quitOnSignal, nullptr);
+    g_unix_signal_add(SIGINT, &quitOnSignal, nullptr);
+    return UIA::runApplicationMain(argc, argv);
+}
 
 void MapwrightAppModule::applyIPCTraceSetting()
 {
@@ -37,7 +62,9 @@ bool MapwrightAppModule::init()
         return false;
     TWL::Lib::init(0x10000, 69);
     XML::Lib::init(XML::Lib::s_nVersion, XML::Lib::s_nFlavour);
-    return attachApplication(std::make_unique<MapwrightApp>());
+    auto application = std::make_unique<MapwrightApp>();
+    application->setControllerModels(m_pControllerModels);
+    return attachApplication(std::move(application));
 }
 
 void MapwrightAppModule::deInit(bool /*initResult*/)

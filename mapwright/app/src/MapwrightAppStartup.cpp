@@ -50,7 +50,10 @@ bool MapwrightApp::init()
     ServiceCheck::startServiceWhenMissing();
 
     ControllerManager* manager = ControllerManager::getInstance();
-    manager->addSupportedControllers();
+    if (m_pControllerModels != nullptr)
+        manager->addSupportedControllers(*m_pControllerModels);
+    else
+        manager->addSupportedControllers();
 
     m_pMainWindow = std::make_unique<MapwrightWindow>([this] { handleHWEvents(); });
     m_pMainWindow->loadDefaultStyleSheet(s_strStyleSheet);

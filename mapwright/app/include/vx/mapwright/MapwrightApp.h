@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/mapwright/AsyncModelEvent.h"
+#include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/MixpanelTracker.h"
 #include "vx/uia/Application.h"
 
@@ -130,6 +131,13 @@ public:
     /// replaced by "_".
     static std::string makeValidFileName(const std::string& name);
 
+    /// The models whose controllers `init` makes, instead of the program's table (a test program's);
+    /// not owned, must outlive the start-up.
+    void setControllerModels(const std::vector<tControllerModelBinding>* models)
+    {
+        m_pControllerModels = models;
+    }
+
     /// The application's main window; null before it exists and after it went.
     MapwrightWindow* getMainWindow() const { return m_pMainWindow.get(); }
     MixpanelTracker& getTracker() { return m_aTracker; }
@@ -175,6 +183,7 @@ private:
     tFilePanel m_fnFilePanel;
     tConflictDialog m_fnConflictDialog;
     bool m_bStarted = false;
+    const std::vector<tControllerModelBinding>* m_pControllerModels = nullptr;
 
     static std::atomic<MapwrightApp*> s_pInstance;
 };

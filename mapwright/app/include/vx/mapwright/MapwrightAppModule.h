@@ -1,6 +1,9 @@
 #pragma once
 
+#include "vx/mapwright/ControllerBindings.h"
 #include "vx/uia/AppModule.h"
+
+#include <vector>
 
 namespace VX
 {
@@ -14,13 +17,26 @@ public:
     /// The editor's preference domain: "com.velmora.Mapwright".
     static constexpr const char* s_strProductName = "Mapwright";
 
+    /// `models`: the models whose controllers the application makes; null: the program's table. Not
+    /// owned.
+    explicit MapwrightAppModule(const std::vector<tControllerModelBinding>* models = nullptr)
+        : m_pControllerModels(models)
+    {
+    }
+
     bool init() override;
     void deInit(bool initResult) override;
+
+    /// Runs the editor program: a module over `models` (null: the program's table) through the UI
+    /// layer's main loop; SIGTERM and SIGINT end it as closing its window does. The exit code.
+    static int runProgram(int argc, char** argv,
+                          const std::vector<tControllerModelBinding>* models = nullptr);
 
     /// Trace mode 1 with the groups "IPC" and "HWL.Controller" when "EnableIPCTrace" is set.
     static void applyIPCTraceSetting();
 
 private:
+    const std::vector<tControllerModelBinding>* m_pControllerModels;
     bool m_bLibrariesUp = false;
 };
 
