@@ -31,9 +31,10 @@ gboolean quitOnSignal(gpointer)
 
 } // namespace
 
-int MapwrightAppModule::runProgram(int argc, char** argv, const std::vector<tControllerModelBinding>* models)
+int MapwrightAppModule::runProgram(int argc, char** argv, const std::vector<tControllerModelBinding>* models,
+                                   const std::string& styleSheet)
 {
-    MapwrightAppModule module(models);
+    MapwrightAppModule module(models, styleSheet);
     g_unix_signal_add(SIGTERM, &quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, &quitOnSignal, nullptr);
     return UIA::runApplicationMain(argc, argv);
@@ -64,6 +65,8 @@ bool MapwrightAppModule::init()
     XML::Lib::init(XML::Lib::s_nVersion, XML::Lib::s_nFlavour);
     auto application = std::make_unique<MapwrightApp>();
     application->setControllerModels(m_pControllerModels);
+    if (!m_strStyleSheet.empty())
+        application->setStyleSheetName(m_strStyleSheet);
     return attachApplication(std::move(application));
 }
 

@@ -25,8 +25,6 @@ constexpr const char* s_strInstanceName = "mapwright";
 constexpr int s_nWindowWidth = 1000;
 constexpr int s_nWindowHeight = 700;
 constexpr const char* s_strWindowTitle = "Mapwright";
-/// The skin's sheet every pane of the editor reads.
-constexpr const char* s_strStyleSheet = "default.css";
 
 void trace(const std::string& text)
 {
@@ -56,7 +54,7 @@ bool MapwrightApp::init()
         manager->addSupportedControllers();
 
     m_pMainWindow = std::make_unique<MapwrightWindow>([this] { handleHWEvents(); });
-    m_pMainWindow->loadDefaultStyleSheet(s_strStyleSheet);
+    m_pMainWindow->loadDefaultStyleSheet(m_strStyleSheet);
     const std::shared_ptr<MainWidget> mainWidget = MainWidget::create();
     m_pMainWindow->setRoot(mainWidget, "MainWidget");
     mainWidget->setupControllerWidgets();

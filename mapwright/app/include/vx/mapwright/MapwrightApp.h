@@ -137,6 +137,8 @@ public:
     {
         m_pControllerModels = models;
     }
+    /// The skin's style sheet of the main window ("default.css" unless a test program names its own).
+    void setStyleSheetName(const std::string& name) { m_strStyleSheet = name; }
 
     /// The application's main window; null before it exists and after it went.
     MapwrightWindow* getMainWindow() const { return m_pMainWindow.get(); }
@@ -184,6 +186,7 @@ private:
     tConflictDialog m_fnConflictDialog;
     bool m_bStarted = false;
     const std::vector<tControllerModelBinding>* m_pControllerModels = nullptr;
+    std::string m_strStyleSheet = "default.css";
 
     static std::atomic<MapwrightApp*> s_pInstance;
 };

@@ -3,6 +3,8 @@
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/uia/AppModule.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace VX
@@ -19,8 +21,9 @@ public:
 
     /// `models`: the models whose controllers the application makes; null: the program's table. Not
     /// owned.
-    explicit MapwrightAppModule(const std::vector<tControllerModelBinding>* models = nullptr)
-        : m_pControllerModels(models)
+    explicit MapwrightAppModule(const std::vector<tControllerModelBinding>* models = nullptr,
+                                std::string styleSheet = std::string())
+        : m_pControllerModels(models), m_strStyleSheet(std::move(styleSheet))
     {
     }
 
@@ -29,14 +32,16 @@ public:
 
     /// Runs the editor program: a module over `models` (null: the program's table) through the UI
     /// layer's main loop; SIGTERM and SIGINT end it as closing its window does. The exit code.
-    static int runProgram(int argc, char** argv,
-                          const std::vector<tControllerModelBinding>* models = nullptr);
+    /// `styleSheet`: the main window's sheet, empty for the skin's default one.
+    static int runProgram(int argc, char** argv, const std::vector<tControllerModelBinding>* models = nullptr,
+                          const std::string& styleSheet = std::string());
 
     /// Trace mode 1 with the groups "IPC" and "HWL.Controller" when "EnableIPCTrace" is set.
     static void applyIPCTraceSetting();
 
 private:
     const std::vector<tControllerModelBinding>* m_pControllerModels;
+    std::string m_strStyleSheet;
     bool m_bLibrariesUp = false;
 };
 
