@@ -276,10 +276,7 @@ TEST(MapwrightProgram, StartsTheServiceShowsItsWindowAndASecondStartEndsAtOnce)
 }
 
 #ifdef VX_MAPWRIGHT_TEST_DEVICE_EXECUTABLE
-// Disabled while it fails: the main widget places the selection frame 2 pixels right of and below the
-// control's rectangle grown by 2 (frame (114, 114)-(176, 160) on the screen, control (114, 114)-(174, 158)),
-// so only the frame's right edge shows beside the control.
-TEST(MapwrightProgram, DISABLED_TheTestDevicesPictureShowsItsBackgroundAndTheFrameAroundItsDefaultControl)
+TEST(MapwrightProgram, TheTestDevicesPictureShowsItsBackgroundAndTheFrameAroundItsDefaultControl)
 {
     VX_UIA_RUN_UNDER_XVFB();
     ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
@@ -287,7 +284,7 @@ TEST(MapwrightProgram, DISABLED_TheTestDevicesPictureShowsItsBackgroundAndTheFra
     // No service: the picture does not need one.
     VX::GP::Testing::ScopedEnv service("VX_HUBVANE_PATH", "/nonexistent/hubvane");
     constexpr std::uint32_t kBackground = 0x1E6B4A; // the test picture's ground
-    constexpr std::uint32_t kFrame = 0xFF00FF;      // the program's selection frame
+    constexpr std::uint32_t kFrame = 0xF5A623;      // the skin's selection frame
 
     Program editor(VX_MAPWRIGHT_TEST_DEVICE_EXECUTABLE);
     ASSERT_TRUE(editor.isRunning());

@@ -1,5 +1,5 @@
 // mapwright_test_device: the editor over the test device's binding alone, styled by the skin with the
-// test picture's sheet and a frame colour a screenshot finds. Built with the tests, never installed.
+// test picture's sheet. Built with the tests, never installed.
 
 #include "vx/mapwright/MapwrightAppModule.h"
 #include "vx/mapwright/testing/TestDeviceBinding.h"
