@@ -3,6 +3,7 @@
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/twl/Bar.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/EventTimer.h"
 
 #include <gtest/gtest.h>
 
