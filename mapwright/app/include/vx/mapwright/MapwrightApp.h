@@ -1,28 +1,67 @@
 #pragma once
 
+#include "vx/mapwright/AsyncModelEvent.h"
+#include "vx/mapwright/ControllerBindings.h"
+#include "vx/mapwright/MixpanelTracker.h"
+#include "vx/uia/Application.h"
+
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace VX
 {
 
+namespace GP
+{
+class FileName;
+}
+
+class MapwrightWindow;
+class Model;
+
 /// The editor's application object: one per program run, reachable through `getInstance` while it
-/// lives. It records when the program started, so that device arrivals of the first seconds count as
-/// found at start-up.
-class MapwrightApp
+/// lives. It is the listener of every model's hardware events: models post them from any thread, the
+/// main thread handles them in `handleHWEvents` (the main window calls it on every tick and input
+/// event). `init` runs the editor's start-up (preferences, file types, controllers, main window, device
+/// monitor, usage tracking) and `deInit` its shutdown. Without `init` it works headless: a test makes
+/// it, attaches it to models as their listener and calls `handleHWEvents` itself. Main thread only,
+/// except `pushHWEvent`.
+class MapwrightApp : public UIA::Application, public IAsynchronousEventListener
 {
 public:
     /// How long after the start the start-up lasts: 5 s in time-stamp units (nanoseconds).
     static constexpr std::uint64_t s_nStartupNS = 5000000000ull;
+    /// The version the editor reports to usage tracking.
+    static constexpr std::uint32_t s_nVersionMajor = 2;
+    static constexpr std::uint32_t s_nVersionMinor = 1;
 
-    /// Records the start time and becomes the instance.
+    /// Records the start time and becomes the instance; the event intake is on.
     MapwrightApp();
-    virtual ~MapwrightApp();
+    /// Frees the events still queued.
+    ~MapwrightApp() override;
     MapwrightApp(const MapwrightApp&) = delete;
     MapwrightApp& operator=(const MapwrightApp&) = delete;
 
     /// The living application; null before it is made and after it went.
     static MapwrightApp* getInstance() { return s_pInstance.load(); }
+
+    // --- start-up and shutdown ---
+
+    /// The editor's start-up, once the module attached it: preferences, file types, the controllers,
+    /// the main window, the device monitor with its service check, the saved controller, the file of
+    /// the command line and usage tracking. False when the start-up cannot go on.
+    bool init() override;
+    /// The shutdown: intake off (queued events freed), "SelectedController" and "ShowAllLabels" saved,
+    /// usage tracking ended, the main window and the controller manager released.
+    void deInit(bool initResult) override;
+    /// A file the desktop asks to open (event 10003) is loaded as a new template of the selected
+    /// controller's model; the rest as the UI layer's application does.
+    bool onEvent(unsigned id, UIA::EventData* data) override;
 
     /// Records now as the start time.
     void recordStartTime();
@@ -30,14 +69,124 @@ public:
     /// True while less than 5 s have passed since the start time.
     bool inAppStartup() const;
 
+    // --- hardware events ---
+
+    /// Takes ownership: queues the record (lock-free, any thread), or deletes it while the intake is
+    /// off.
+    void pushHWEvent(IAsyncModelEvent* event) override;
+    /// Switching the intake off frees the queued records at once.
+    void setEventIntake(bool on);
+    bool isEventIntakeOn() const { return m_bIntake.load(); }
+    /// Handles the queued records oldest first (main thread), then saves the tracker's pending sets
+    /// once when they changed.
+    void handleHWEvents();
+    /// Passes the pending device properties of every available model with the device focus (or of
+    /// instance 0) to the model and to the open preferences dialog; the others' are dropped.
+    void processHWPropertyChanges();
+    /// The device-conflict dialog of a model: mode 1 when it supports two or more units, else 2.
+    void showDeviceConflictDialog(Model* model);
+
+    // --- settings ---
+
+    bool getSelectByHardware() const { return m_bSelectByHardware; }
+    /// Stores value > 0 and writes "SelectByHardware".
+    void setSelectByHardware(int value);
+    bool getWrapMappingLists() const { return m_bWrapMappingLists; }
+    /// Stores value > 0, writes "WrapTemplateAndPageLists" and sets 'MpWm' to the inverse in every
+    /// template of every controller's model.
+    void setWrapMappingLists(int value);
+    /// Usage tracking started and opted in.
+    bool getMixpanelTrackingEnabled() const { return m_aTracker.isTrackingEnabled(); }
+    /// The opt-in (value > 0), passed to usage tracking once it was started.
+    void setMixpanelTrackingEnabled(int value) { m_aTracker.setTrackingEnabled(value); }
     /// Whether the pictures show every control's label ("ShowAllLabels"), not only the selected ones.
     bool getShowAllLabels() const { return m_bShowAllLabels.load(); }
     /// Stores value > 0; saved at quit.
     void setShowAllLabels(int value) { m_bShowAllLabels.store(value > 0); }
+    bool getShowSplashScreen() const { return m_bShowSplashScreen; }
+    /// Reads the settings from the editor's preferences; absent ones take their defaults (select by
+    /// hardware and wrapping on, labels off, splash screen on). Nothing without open preferences.
+    void readPreferences();
+    /// Saves "SelectedController" (the selected controller's display name) and "ShowAllLabels".
+    void savePreferences() const;
+
+    /// The language part of the maker's web links: "de", "es", "ja", "fr", "it", else "en", from
+    /// `LC_ALL`, `LC_MESSAGES` or `LANG`.
+    static std::string getSystemLanguageURLComponent();
+
+    // --- template files ---
+
+    /// The preference key of a model's last template folder ("<controller name without spaces>
+    /// TemplateDir") and the folder: the stored one, else the user's Documents folder. False when
+    /// neither is known.
+    bool getLastTemplateDir(const Model& model, std::string& key, GP::FileName& folder) const;
+    /// Remembers the folder of `file` as the model's last template folder.
+    void setLastTemplateDir(const Model& model, const GP::FileName& file) const;
+    /// "Open template" for the selected controller's model; loads the chosen file into it (`asNew`: as a
+    /// new template).
+    void openTemplate(bool asNew);
+    /// "Save template" of a template of the selected controller's model.
+    void saveTemplateAtIndex(unsigned long index);
+    /// The name with every character that file names cannot hold ('/', ':' and control codes)
+    /// replaced by "_".
+    static std::string makeValidFileName(const std::string& name);
+
+    /// The models whose controllers `init` makes, instead of the program's table (a test program's);
+    /// not owned, must outlive the start-up.
+    void setControllerModels(const std::vector<tControllerModelBinding>* models)
+    {
+        m_pControllerModels = models;
+    }
+    /// The skin's style sheet of the main window ("default.css" unless a test program names its own).
+    void setStyleSheetName(const std::string& name) { m_strStyleSheet = name; }
+
+    /// The application's main window; null before it exists and after it went.
+    MapwrightWindow* getMainWindow() const { return m_pMainWindow.get(); }
+    MixpanelTracker& getTracker() { return m_aTracker; }
+
+    /// What runs a file panel: `action` 0 open, 1 save; fills `file` and answers whether the user
+    /// confirmed. Tests replace it; by default the desktop's panel, only while the main window exists.
+    using tFilePanel = std::function<bool(int action, const std::string& caption, Model& model,
+                                          const GP::FileName& initial, GP::FileName& file)>;
+    void setFilePanel(tFilePanel panel) { m_fnFilePanel = std::move(panel); }
+    /// What shows the device-conflict dialog in a mode; tests replace it. By default the dialog runs
+    /// modally while the main window exists.
+    using tConflictDialog = std::function<void(std::int32_t mode, Model& model)>;
+    void setConflictDialog(tConflictDialog dialog) { m_fnConflictDialog = std::move(dialog); }
 
 private:
+    /// Takes every queued record, oldest first.
+    IAsyncModelEvent* takeQueuedEvents();
+    void freeQueuedEvents();
+    void handleEvent(IAsyncModelEvent& event);
+    void onControllerTouched(Model& model, std::uint32_t controlId);
+    /// The index of the controller whose model this is; -1 when none.
+    static int findControllerIndex(const Model& model);
+    bool runFilePanel(int action, const std::string& caption, Model& model, const GP::FileName& initial,
+                      GP::FileName& file);
+    void openCommandLineFile();
+    /// The service check of the device monitor's thread.
+    static void checkServiceRunning();
+
     std::atomic<std::uint64_t> m_nStartTicks{0};
     std::atomic<bool> m_bShowAllLabels{false};
+    bool m_bSelectByHardware = true;
+    bool m_bWrapMappingLists = true;
+    bool m_bShowSplashScreen = true;
+    std::string m_strSelectedController;
+
+    std::atomic<IAsyncModelEvent*> m_pQueue{nullptr};
+    std::atomic<bool> m_bIntake{true};
+    /// Device properties waiting for `processHWPropertyChanges`, per model in arrival order.
+    std::vector<std::pair<Model*, HWL2::MapProperty>> m_collPendingProperties;
+
+    MixpanelTracker m_aTracker;
+    std::unique_ptr<MapwrightWindow> m_pMainWindow;
+    tFilePanel m_fnFilePanel;
+    tConflictDialog m_fnConflictDialog;
+    bool m_bStarted = false;
+    const std::vector<tControllerModelBinding>* m_pControllerModels = nullptr;
+    std::string m_strStyleSheet = "default.css";
 
     static std::atomic<MapwrightApp*> s_pInstance;
 };

@@ -1,0 +1,169 @@
+#include "vx/mapwright/MapwrightApp.h"
+
+#include "vx/gp/FileManager.h"
+#include "vx/gp/FileName.h"
+#include "vx/gp/Registry.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/MapwrightWindow.h"
+#include "vx/mapwright/Model.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/FileDialog.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace VX
+{
+
+namespace
+{
+
+/// The selected controller's model; null when no controller or no model is selected.
+Model* selectedModel()
+{
+    ControllerManager* manager = ControllerManager::getExistingInstance();
+    IController* selected = manager ? manager->getSelectedController() : nullptr;
+    return selected ? selected->getModel() : nullptr;
+}
+
+std::string templateDirKey(const Model& model)
+{
+    std::string key = model.getControllerName();
+    key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
+    return key + "TemplateDir";
+}
+
+} // namespace
+
+std::string MapwrightApp::getSystemLanguageURLComponent()
+{
+    static const std::array<std::pair<const char*, const char*>, 5> s_languages = {
+        {{"de", "de"}, {"es", "es"}, {"ja", "ja"}, {"fr", "fr"}, {"it", "it"}}};
+    std::string locale;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+        {
+            locale = value;
+            break;
+        }
+    }
+    const std::string language = locale.substr(0, 2);
+    for (const auto& [code, component] : s_languages)
+        if (language == code)
+            return component;
+    return "en";
+}
+
+std::string MapwrightApp::makeValidFileName(const std::string& name)
+{
+    std::string valid;
+    valid.reserve(name.size());
+    for (const char c : name)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == ':' || byte < 0x20 || byte == 0x7F)
+            valid += '_';
+        else
+            valid += c;
+    }
+    return valid;
+}
+
+bool MapwrightApp::getLastTemplateDir(const Model& model, std::string& key, GP::FileName& folder) const
+{
+    key = templateDirKey(model);
+    std::string stored;
+    if (GP::Registry::isInitialized() && GP::Registry::get(key.c_str(), "", stored, GP::Registry::eGetUser) &&
+        !stored.empty())
+    {
+        folder = GP::FileName(stored);
+        return true;
+    }
+    return GP::FileManager::getUserDocumentsDir(folder, false, nullptr);
+}
+
+void MapwrightApp::setLastTemplateDir(const Model& model, const GP::FileName& file) const
+{
+    GP::FileName folder;
+    if (!GP::Registry::isInitialized() || !file.getParent(folder))
+        return;
+    GP::Registry::set(templateDirKey(model).c_str(), folder.getFull(), GP::Registry::eSetUser);
+}
+
+bool MapwrightApp::runFilePanel(int action, const std::string& caption, Model& model,
+                                const GP::FileName& initial, GP::FileName& file)
+{
+    if (m_fnFilePanel)
+        return m_fnFilePanel(action, caption, model, initial, file);
+    if (!m_pMainWindow)
+        return false;
+    UIA::FileDialog panel;
+    panel.setCaption(caption.c_str());
+    const GP::FileTypeHandle type = model.getTemplateFileType();
+    if (type != nullptr)
+    {
+        panel.addTypeFilter(GP::FileTypeGroupHandle(type));
+        panel.setSelectedType(type);
+    }
+    panel.setInitialFileOrDirectory(initial);
+    if (!panel.doModal(action, m_pMainWindow.get()))
+        return false;
+    file = panel.getFileName();
+    return true;
+}
+
+void MapwrightApp::openTemplate(bool asNew)
+{
+    Model* model = selectedModel();
+    if (model == nullptr || (!m_pMainWindow && !m_fnFilePanel))
+        return;
+    std::string key;
+    GP::FileName folder;
+    getLastTemplateDir(*model, key, folder);
+    GP::FileName file;
+    if (!runFilePanel(UIA::FileDialog::eActionOpen, "Open template", *model, folder, file))
+        return;
+    model->loadTemplate(file, asNew, false);
+    setLastTemplateDir(*model, file);
+}
+
+void MapwrightApp::saveTemplateAtIndex(unsigned long index)
+{
+    Model* model = selectedModel();
+    if (model == nullptr || (!m_pMainWindow && !m_fnFilePanel))
+        return;
+    std::string key;
+    GP::FileName initial;
+    getLastTemplateDir(*model, key, initial);
+    const std::string name = makeValidFileName(model->getTemplateNameForGUI(index));
+    if (initial.empty())
+        initial = GP::FileName(name);
+    else
+        initial = GP::FileName(initial.getFull() + (initial.getFull().back() == ':' ? "" : ":") + name);
+    if (const GP::FileTypeHandle type = model->getTemplateFileType(); type != nullptr)
+        initial.setType(type);
+    GP::FileName file;
+    if (!runFilePanel(UIA::FileDialog::eActionSave, "Save template", *model, initial, file))
+        return;
+    if (model->saveTemplateAtIndexAs(index, file))
+        setLastTemplateDir(*model, file);
+}
+
+bool MapwrightApp::onEvent(unsigned id, UIA::EventData* data)
+{
+    if (id == UIA::eEventOpenFile && data != nullptr)
+    {
+        const GP::FileName* file = static_cast<UIA::FileEventData*>(data)->file;
+        if (Model* model = selectedModel(); model != nullptr && file != nullptr && !file->empty())
+            model->loadTemplate(*file, true, false);
+        return true;
+    }
+    return UIA::Application::onEvent(id, data);
+}
+
+} // namespace VX

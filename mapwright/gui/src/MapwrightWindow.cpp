@@ -1,0 +1,65 @@
+#include "vx/mapwright/MapwrightWindow.h"
+
+#include "vx/mapwright/PreferenceWidget.h"
+#include "vx/uia/EventData.h"
+
+namespace VX
+{
+
+MapwrightWindow::MapwrightWindow(tEventPump pump) : m_fnPump(std::move(pump)) {}
+
+MapwrightWindow::~MapwrightWindow() = default;
+
+bool MapwrightWindow::isInputEvent(unsigned id)
+{
+    return (id >= UIA::eEventMouseButton && id <= UIA::eEventMouseLeave) ||
+           (id >= UIA::eEventKeyDown && id <= UIA::eEventKeyCommand);
+}
+
+bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
+{
+    // The window's own tick (other timers of the window are not its 40 ms cycle).
+    const bool tick = id == UIA::eEventTimer && data != nullptr &&
+                      static_cast<UIA::TimerEventData*>(data)->timer == getTickTimer();
+    if (m_fnPump && (tick || isInputEvent(id)))
+        m_fnPump();
+    return TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
+}
+
+void MapwrightWindow::resetMouseCapture()
+{
+    if (!m_bDraggingActive)
+        return;
+    UIA::MouseButtonEventData release;
+    release.position = getLastPointerPosition();
+    release.button = s_nLeftButton;
+    release.state = s_nButtonUp;
+    Pane::onEvent(UIA::eEventMouseButton, &release);
+}
+
+void MapwrightWindow::showPreferencesDialog()
+{
+    if (m_pPreferences)
+        return;
+    m_pPreferences = m_fnPreferenceFactory ? m_fnPreferenceFactory() : std::make_shared<PreferenceWidget>();
+    if (!m_pPreferences)
+        return;
+    {
+        TWL::Dialog dialog;
+        dialog.setRoot(m_pPreferences, s_strPreferenceRoot);
+        UIA::Dialog::CreateData data;
+        data.flags = UIA::WindowBase::eFlagCentreOnParent;
+        data.style = UIA::WindowBase::eStyleCloseButton;
+        data.parent = this;
+        data.setTitle(s_strPreferenceTitle);
+        if (m_fnModalRunner)
+            m_fnModalRunner(dialog, data);
+        else
+            dialog.doDialog(data);
+        dialog.setRoot(nullptr, "");
+    }
+    m_pPreferences->onPreferenceDialogClosed();
+    m_pPreferences.reset();
+}
+
+} // namespace VX
