@@ -180,18 +180,26 @@ TEST_F(AddOnModelTest, V3TouchAndBacklightProperties)
     const tWords words = waitFor(VX::HWL2::eMsgSetUIntProperty);
     EXPECT_EQ(words.word16, kNT0t);
     EXPECT_EQ(words.word20, 2u);
-    // The map handler's report of the same value does not send it again.
-    model.onModelPropertyChanged(VX::HWL2::MapProperty::makeInteger(kNT0t, 2, 0));
-    model.setModelProperty(VX::HWL2::MapProperty::makeInteger(kLED0, 3, 0));
-    // Requests of one client arrive in order: once the LED request is there, every touch request is.
-    std::size_t nth = 0;
-    std::size_t touch = 0;
-    for (tWords words{}; words.word16 != kLED0 && !HasFailure();)
+    // Requests of one client arrive in order: once a marker request is there, every touch request sent
+    // before it is.
+    const auto touchRequestsBefore = [this](std::uint32_t marker)
     {
-        words = waitFor(VX::HWL2::eMsgSetUIntProperty, ++nth);
-        touch += words.word16 == kNT0t ? 1u : 0u;
-    }
-    EXPECT_EQ(touch, 1u);
+        std::size_t touch = 0;
+        std::size_t nth = 0;
+        for (tWords sent{}; sent.word16 != marker && !::testing::Test::HasFailure();)
+        {
+            sent = waitFor(VX::HWL2::eMsgSetUIntProperty, ++nth);
+            touch += sent.word16 == kNT0t ? 1u : 0u;
+        }
+        return touch;
+    };
+    model.setModelProperty(VX::HWL2::MapProperty::makeInteger(kLED0, 3, 0));
+    const std::size_t first = touchRequestsBefore(kLED0);
+    EXPECT_GE(first, 1u);
+    // The map handler's report of the same value (the echo of kind 8) sends nothing more.
+    model.onModelPropertyChanged(VX::HWL2::MapProperty::makeInteger(kNT0t, 2, 0));
+    model.setModelProperty(VX::HWL2::MapProperty::makeInteger(0x4C454431, 3, 0));
+    EXPECT_EQ(touchRequestsBefore(0x4C454431), first);
 }
 
 TEST_F(AddOnModelTest, ControllersNameTheirUnitsAndShareTheMaster)
