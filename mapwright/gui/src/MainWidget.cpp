@@ -14,6 +14,7 @@
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
 #include "vx/uia/EventData.h"
 
 #include <algorithm>
