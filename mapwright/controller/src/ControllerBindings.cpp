@@ -1,6 +1,8 @@
 #include "vx/mapwright/ControllerBindings.h"
 
 #include "vx/gp/Format.h"
+#include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/IController.h"
 
 namespace VX
 {
@@ -9,15 +11,24 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
 {
     // Each model's editor adds its controller's factory to its row.
     static const std::vector<tControllerModelBinding> s_collModels = {
-        {"Sonavex Trelkin L", 4, nullptr},       {"Grovelle Controller", 1, nullptr},
-        {"Grovelle Controller MK2", 1, nullptr}, {"Grovelle Pipsa", 1, nullptr},
-        {"Grovelle Pipsa MK2", 1, nullptr},      {"Grovelle Halvar", 1, nullptr},
-        {"Grovelle Zentro", 4, nullptr},         {"Deckora Trelkin V3", 2, nullptr},
-        {"Deckora Trelkin P4", 4, nullptr},      {"Deckora Trelkin R3", 1, nullptr},
-        {"Deckora Trelkin R3 MK2", 1, nullptr},  {"Deckora Trelkin R5", 1, nullptr},
-        {"Deckora Trelkin R5 MK2", 1, nullptr},  {"Deckora Trelkin R6", 1, nullptr},
-        {"Deckora Trelkin R9", 1, nullptr},      {"Deckora Trelkin K2", 4, nullptr},
-        {"Deckora Trelkin K2 MK2", 4, nullptr},  {"Deckora Trelkin M3", 1, nullptr},
+        {"Sonavex Trelkin L", 4, nullptr},
+        {"Grovelle Controller", 1, nullptr},
+        {"Grovelle Controller MK2", 1, nullptr},
+        {"Grovelle Pipsa", 1, nullptr},
+        {"Grovelle Pipsa MK2", 1, nullptr},
+        {"Grovelle Halvar", 1, nullptr},
+        {"Grovelle Zentro", 4, nullptr},
+        {"Deckora Trelkin V3", 2, &makeDeckoraTrelkinV3Controller},
+        {"Deckora Trelkin P4", 4, nullptr},
+        {"Deckora Trelkin R3", 1, nullptr},
+        {"Deckora Trelkin R3 MK2", 1, nullptr},
+        {"Deckora Trelkin R5", 1, nullptr},
+        {"Deckora Trelkin R5 MK2", 1, nullptr},
+        {"Deckora Trelkin R6", 1, nullptr},
+        {"Deckora Trelkin R9", 1, nullptr},
+        {"Deckora Trelkin K2", 4, nullptr},
+        {"Deckora Trelkin K2 MK2", 4, &makeDeckoraTrelkinK2MK2Controller},
+        {"Deckora Trelkin M3", 1, nullptr},
         {"Deckora Trelkin M4", 1, nullptr},
     };
     return s_collModels;

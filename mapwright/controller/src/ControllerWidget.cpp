@@ -102,24 +102,33 @@ void ControllerWidget::setupPageMenuEntries(unsigned pageSet, const std::weak_pt
 
 void ControllerWidget::insertBoxDragger()
 {
-    insertBoxDraggerOnLayer(shared_from_this());
+    // Also from a picture's constructor, before a shared pointer owns the picture.
+    insertBoxDraggerInto(*this);
 }
 
 void ControllerWidget::insertBoxDraggerOnLayer(const std::shared_ptr<TWL::Widget>& layer)
 {
-    if (!layer)
-        return;
+    if (layer)
+        insertBoxDraggerInto(*layer);
+}
+
+void ControllerWidget::insertBoxDraggerInto(TWL::Widget& layer)
+{
     auto dragger = std::make_shared<CustomBoxDragger>();
     dragger->style(s_strBoxDraggerName);
-    layer->insertChild(dragger, s_strBoxDraggerName);
-    const std::weak_ptr<TWL::Widget> self = weak_from_this();
+    layer.insertChild(dragger, s_strBoxDraggerName);
     const std::weak_ptr<TWL::BoxDragger> weakDragger = dragger;
-    auto slot = [self, weakDragger](bool tracking)
+    // The picture is found through the dragger's ancestors when the box moves: the dragger holds no
+    // reference to it, and the picture may not have been owned by a shared pointer yet.
+    auto slot = [weakDragger](bool tracking)
     {
-        return [self, weakDragger, tracking](const GP::Rect& rect)
+        return [weakDragger, tracking](const GP::Rect& rect)
         {
-            if (const std::shared_ptr<TWL::Widget> picture = self.lock())
-                static_cast<ControllerWidget&>(*picture).selectBoxedWidgetsLocal(weakDragger, rect, tracking);
+            std::shared_ptr<TWL::Widget> widget = weakDragger.lock();
+            while (widget && dynamic_cast<ControllerWidget*>(widget.get()) == nullptr)
+                widget = widget->getParent();
+            if (widget)
+                static_cast<ControllerWidget&>(*widget).selectBoxedWidgetsLocal(weakDragger, rect, tracking);
         };
     };
     dragger->connect<1>(slot(true));

@@ -95,6 +95,8 @@ public:
     void onChildsAligned() override;
 
 private:
+    /// The box dragger as the last child of the layer, wired to the picture that holds it.
+    void insertBoxDraggerInto(TWL::Widget& layer);
     Model* m_pModel;
     std::shared_ptr<TWL::Bar> m_pOverlayBackground;
     std::shared_ptr<TWL::Bar> m_pOverlayBar;

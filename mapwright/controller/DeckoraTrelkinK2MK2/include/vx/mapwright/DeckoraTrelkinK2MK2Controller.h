@@ -1,0 +1,28 @@
+#pragma once
+
+#include "vx/mapwright/DeckoraTrelkinK2MK2Model.h"
+#include "vx/mapwright/DeckoraTrelkinK2MK2Widget.h"
+#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+
+#include <memory>
+#include <string>
+
+namespace VX
+{
+
+/// The editor controller of one Deckora Trelkin K2 MK2 unit slot.
+class DeckoraTrelkinK2MK2Controller
+    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinK2MK2MasterModel,
+                                               DeckoraTrelkinK2MK2InstanceModel, DeckoraTrelkinK2MK2Widget>
+{
+public:
+    explicit DeckoraTrelkinK2MK2Controller(unsigned instanceId);
+    ~DeckoraTrelkinK2MK2Controller() override;
+
+    /// "Deckora Trelkin K2 MK2".
+    std::string getName() const override;
+    /// None until the model has a preference panel.
+    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
+};
+
+} // namespace VX

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace VX
+{
+
+class AssignableWidgetBase;
+class IAssignable;
+class Model;
+
+namespace TWL
+{
+class Bar;
+class ButtonMenu;
+} // namespace TWL
+
+namespace DETAIL
+{
+
+/// The attribute values the skin of the generated add-on pictures keys on.
+extern const char* const s_szGeneratedTemplatePage; // "<Page>": the control belongs to the template
+extern const char* const s_szGeneratedPage;         // "Page": the control belongs to each page
+
+/// Gives a control made by the framework the look of a generated picture: laid out right to left,
+/// styled with its control-id name, the attribute "page" and "selected" = "false". Answers the
+/// control as a bar.
+std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_ptr<IAssignable>& control,
+                                                            const std::string& name, const char* page);
+
+/// Styles a generated picture's main panel ("SubPanel", top to bottom, `width` × `height`).
+void styleGeneratedPanel(TWL::Bar& panel, int width, int height);
+
+/// The page menu of a generated picture: "PageSelectionStyle", caption "Page", inserted into the panel
+/// as "PageSelectionMenu".
+std::shared_ptr<TWL::ButtonMenu> insertGeneratedPageMenu(const std::shared_ptr<TWL::Bar>& panel);
+
+} // namespace DETAIL
+} // namespace VX

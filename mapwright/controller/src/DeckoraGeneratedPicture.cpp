@@ -1,0 +1,40 @@
+#include "vx/mapwright/DeckoraGeneratedPicture.h"
+
+#include "vx/gp/StringUtil.h"
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/twl/ButtonMenu.h"
+
+namespace VX::DETAIL
+{
+
+const char* const s_szGeneratedTemplatePage = "<Page>";
+const char* const s_szGeneratedPage = "Page";
+
+std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_ptr<IAssignable>& control,
+                                                            const std::string& name, const char* page)
+{
+    auto widget = std::dynamic_pointer_cast<AssignableWidgetBase>(control);
+    if (!widget)
+        return nullptr;
+    const std::string styleClass = GP::StringUtil::toAscii(name);
+    widget->style(TWL::eAlignRightToLeft, styleClass.c_str());
+    widget->setAttribute("page", page);
+    widget->setAttribute("selected", "false");
+    return widget;
+}
+
+void styleGeneratedPanel(TWL::Bar& panel, int width, int height)
+{
+    panel.style(TWL::eAlignTopToBottom, "SubPanel");
+    panel.setSize(GP::Point{width, height});
+}
+
+std::shared_ptr<TWL::ButtonMenu> insertGeneratedPageMenu(const std::shared_ptr<TWL::Bar>& panel)
+{
+    auto menu = std::make_shared<TWL::ButtonMenu>();
+    panel->insertChild(menu, "PageSelectionMenu");
+    menu->style("Page", "PageSelectionStyle");
+    return menu;
+}
+
+} // namespace VX::DETAIL
