@@ -1,6 +1,7 @@
 #include "vx/gp/Region.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/PreferenceWidget.h"
+#include "vx/mapwright/ValueDragging.h"
 #include "vx/twl/Bar.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/EventTimer.h"
@@ -108,6 +109,32 @@ TEST_F(WindowTest, ResetMouseCaptureReleasesTheLeftButtonOnlyWhileDragging)
     EXPECT_EQ(root->m_vecButtons, (std::vector<std::string>{"press", "release"}));
     EXPECT_EQ(m_aWindow.getPressedWidget(), nullptr) << "the capture ended";
     m_aWindow.setRoot(nullptr, "");
+}
+
+TEST_F(WindowTest, TheInspectorsNumberDragsReachTheWindowWhileItLives)
+{
+    auto root = std::make_shared<ButtonRecorder>();
+    m_aWindow.VX::TWL::Pane::setSize(VX::GP::Point{200, 100});
+    m_aWindow.setRoot(root, "MainWidget");
+    for (int i = 0; i < 3; ++i)
+    {
+        VX::GP::Region dirty;
+        m_aWindow.update(dirty);
+    }
+    press();
+    VX::ValueDragging::setDraggingActive(true);
+    EXPECT_TRUE(m_aWindow.isDraggingActive());
+    VX::ValueDragging::resetMouseCapture();
+    EXPECT_EQ(root->m_vecButtons, (std::vector<std::string>{"press", "release"}));
+    VX::ValueDragging::setDraggingActive(false);
+    EXPECT_FALSE(m_aWindow.isDraggingActive());
+    m_aWindow.setRoot(nullptr, "");
+
+    {
+        MapwrightWindow other([] {});
+    }
+    VX::ValueDragging::setDraggingActive(true);
+    EXPECT_FALSE(m_aWindow.isDraggingActive()) << "a window that went takes the hook with it";
 }
 
 TEST_F(WindowTest, ThePreferencesDialogRunsModallyOnceThenHearsItClosed)

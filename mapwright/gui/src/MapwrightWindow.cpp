@@ -1,14 +1,23 @@
 #include "vx/mapwright/MapwrightWindow.h"
 
 #include "vx/mapwright/PreferenceWidget.h"
+#include "vx/mapwright/ValueDragging.h"
 #include "vx/uia/EventData.h"
 
 namespace VX
 {
 
-MapwrightWindow::MapwrightWindow(tEventPump pump) : m_fnPump(std::move(pump)) {}
+MapwrightWindow::MapwrightWindow(tEventPump pump) : m_fnPump(std::move(pump))
+{
+    // The inspector's number drags reach the window through these two while it lives.
+    ValueDragging::install([this](bool active) { setDraggingActive(active); },
+                           [this] { resetMouseCapture(); });
+}
 
-MapwrightWindow::~MapwrightWindow() = default;
+MapwrightWindow::~MapwrightWindow()
+{
+    ValueDragging::install({}, {});
+}
 
 bool MapwrightWindow::isInputEvent(unsigned id)
 {
