@@ -49,6 +49,20 @@ class WindowTest : public ::testing::Test
 protected:
     WindowTest() : m_aWindow([this] { ++m_nPumps; }) {}
 
+    /// A laid-out window whose root records the buttons.
+    std::shared_ptr<ButtonRecorder> showRecorder()
+    {
+        auto root = std::make_shared<ButtonRecorder>();
+        m_aWindow.VX::TWL::Pane::setSize(VX::GP::Point{200, 100});
+        m_aWindow.setRoot(root, "MainWidget");
+        for (int i = 0; i < 3; ++i)
+        {
+            VX::GP::Region dirty;
+            m_aWindow.update(dirty);
+        }
+        return root;
+    }
+
     void press()
     {
         UIA::MouseButtonEventData data;
@@ -89,14 +103,7 @@ TEST_F(WindowTest, EveryTickAndInputEventRunsTheEventPumpOtherEventsDoNot)
 
 TEST_F(WindowTest, ResetMouseCaptureReleasesTheLeftButtonOnlyWhileDragging)
 {
-    auto root = std::make_shared<ButtonRecorder>();
-    m_aWindow.VX::TWL::Pane::setSize(VX::GP::Point{200, 100});
-    m_aWindow.setRoot(root, "MainWidget");
-    for (int i = 0; i < 3; ++i)
-    {
-        VX::GP::Region dirty;
-        m_aWindow.update(dirty);
-    }
+    auto root = showRecorder();
     press();
     ASSERT_EQ(root->m_vecButtons, std::vector<std::string>{"press"});
 
@@ -113,14 +120,7 @@ TEST_F(WindowTest, ResetMouseCaptureReleasesTheLeftButtonOnlyWhileDragging)
 
 TEST_F(WindowTest, TheInspectorsNumberDragsReachTheWindowWhileItLives)
 {
-    auto root = std::make_shared<ButtonRecorder>();
-    m_aWindow.VX::TWL::Pane::setSize(VX::GP::Point{200, 100});
-    m_aWindow.setRoot(root, "MainWidget");
-    for (int i = 0; i < 3; ++i)
-    {
-        VX::GP::Region dirty;
-        m_aWindow.update(dirty);
-    }
+    auto root = showRecorder();
     press();
     VX::ValueDragging::setDraggingActive(true);
     EXPECT_TRUE(m_aWindow.isDraggingActive());
