@@ -5,11 +5,20 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/DeckoraTrelkinK2Controller.h"
 #include "vx/mapwright/DeckoraTrelkinK2MK2Controller.h"
-#include "vx/mapwright/DeckoraTrelkinK2Model.h"
-#include "vx/mapwright/DeckoraTrelkinP4Model.h"
+#include "vx/mapwright/DeckoraTrelkinP4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
+#include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
+#include "vx/twl/Dragger.h"
+#include "vx/twl/MenuBar.h"
+#include "vx/twl/Pane.h"
+#include "vx/twl/SelectableTextEdit.h"
+#include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
+#include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/EventData.h"
 
 #include <gtest/gtest.h>
 
@@ -213,14 +222,25 @@ TEST_F(AddOnModelTest, ControllersNameTheirUnitsAndShareTheMaster)
         EXPECT_EQ(second.getControllerPreferencePanel(), nullptr);
     }
     EXPECT_EQ(VX::DeckoraTrelkinV3MasterModel::s_pMasterInstanceModel, nullptr);
-    for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
+    // Every add-on's row makes its controllers: unit 3 is the fourth (the V3 has two units).
+    const std::tuple<const char*, unsigned> rows[] = {{"Deckora Trelkin V3", 2},
+                                                      {"Deckora Trelkin P4", 4},
+                                                      {"Deckora Trelkin K2", 4},
+                                                      {"Deckora Trelkin K2 MK2", 4}};
+    for (const auto& [name, units] : rows)
     {
-        if (std::strcmp(row.m_szName, "Deckora Trelkin K2 MK2") != 0)
-            continue;
-        ASSERT_NE(row.m_fnCreate, nullptr);
-        auto controller = row.m_fnCreate(3);
-        EXPECT_EQ(controller->getName(), "Deckora Trelkin K2 MK2");
-        EXPECT_EQ(controller->getDisplayName(), "Deckora Trelkin K2 MK2 - 4");
+        SCOPED_TRACE(name);
+        const VX::tControllerModelBinding* found = nullptr;
+        for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
+            found = std::strcmp(row.m_szName, name) == 0 ? &row : found;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->m_nUnits, units);
+        ASSERT_NE(found->m_fnCreate, nullptr);
+        auto controller = found->m_fnCreate(units - 1);
+        EXPECT_EQ(controller->getName(), name);
+        EXPECT_EQ(controller->getDisplayName(), std::string(name) + " - " + std::to_string(units));
+        EXPECT_EQ(controller->getModel()->getModelInstanceID(), units - 1);
+        EXPECT_EQ(controller->getControllerPreferencePanel(), nullptr);
     }
 }
 
@@ -302,6 +322,289 @@ TEST(DeckoraAddOnPictures, K2MK2GeneratedPicture)
     EXPECT_EQ(countAttribute(controls, "selected", "false"), 48u);
     EXPECT_EQ(picture->getPageMenu(5), picture->getPageMenu(0));
     EXPECT_NE(picture->getPageMenu(0), nullptr);
+}
+
+/// Every element under a widget, in tree order.
+void collectElements(const VX::TWL::Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
+{
+    for (const auto& child : widget.getChildren())
+    {
+        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
+            out.push_back(element);
+        collectElements(*child, out);
+    }
+}
+
+/// The first widget of the name under `widget`, depth first; null when none.
+std::shared_ptr<VX::TWL::Widget> findNamed(const VX::TWL::Widget& widget, const std::string& name)
+{
+    for (const auto& child : widget.getChildren())
+    {
+        if (child->getId().str() == name)
+            return child;
+        if (auto found = findNamed(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The names of a widget's parent, itself, its style class and its inner control's class.
+std::vector<std::string> placeOf(const VX::AssignableWidgetBase& element)
+{
+    return {element.getParent()->getId().str(), element.getId().str(), element.getStyle().str(),
+            element.getChildren().at(1)->getStyle().str()};
+}
+
+TEST(DeckoraAddOnPictures, P4HandBuiltPicture)
+{
+    VX::DeckoraTrelkinP4InstanceModel model(0);
+    auto picture = std::make_shared<VX::DeckoraTrelkinP4Widget>(&model);
+    std::vector<VX::AssignableWidgetBase*> elements;
+    collectElements(*picture, elements);
+    ASSERT_EQ(elements.size(), 37u);
+    const auto& filed = picture->getAssignablePageElementsForPageSet(VX::IControllerWidget::kNoPageSet, 0);
+    EXPECT_EQ(filed.size(), 37u);
+    using Place = std::vector<std::string>;
+    const std::tuple<const char*, Place> places[] = {
+        {"Filter1", {"KnobPanel", "Knob1", "P4_bar_knob", "P4_knob"}},
+        {"Volume4", {"FaderPanel", "Fader4", "P4_bar_fader", "P4_fader"}},
+        {"Quant", {"Button1LeftPanel", "Button2", "P4_bar_btn_small", "P4_btn_small"}},
+        {"Reverse", {"Button2Panel", "Button2", "P4_bar_btn_small", "P4_btn_small"}},
+        {"7Segment", {"Button1RightPanel", "Display", "P4_bar_display", "P4_display"}},
+        {"DialTurn", {"Button1RightPanel", "Dial", "P4_bar_dial", "P4_dial"}},
+        {"PadC3", {"PadRow3Panel", "Pad3", "P4_bar_pad", "P4_pad"}},
+        {"Mute4", {"Button3Panel", "Button4", "P4_bar_btn", "P4_btn"}}};
+    for (const auto& [name, place] : places)
+    {
+        ASSERT_EQ(filed.count(name), 1u) << name;
+        EXPECT_EQ(placeOf(*filed.at(name)), place) << name;
+    }
+    EXPECT_EQ(filed.count("Shift"), 0u);
+    EXPECT_EQ(filed.count("DialPush"), 0u);
+
+    const auto button2 = findNamed(*picture, "Button2Panel");
+    ASSERT_NE(button2, nullptr);
+    const auto shift = std::dynamic_pointer_cast<VX::TWL::Switcher>(button2->getChildren().front());
+    ASSERT_NE(shift, nullptr);
+    EXPECT_EQ(shift->getId().str(), "ShiftButton");
+    EXPECT_EQ(shift->getStyle().str(), "P4_switch");
+    EXPECT_EQ(picture->getChildren().back()->getId().str(), "BoxDragger");
+
+    const auto menu = picture->getPageMenu(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getParent()->getId().str(), "MenuPanel");
+    EXPECT_EQ(picture->getPageMenu(3), menu);
+    EXPECT_EQ(menu->getText(), "Page1");
+    picture->updatePageMenuTitle(0, "");
+    EXPECT_EQ(menu->getText(), "<unnamed>");
+    picture->updatePageMenuTitle(5, "Loops");
+    EXPECT_EQ(menu->getText(), "Loops");
+}
+
+TEST(DeckoraAddOnPictures, K2HandBuiltPicture)
+{
+    VX::DeckoraTrelkinK2InstanceModel model(0);
+    auto picture = std::make_shared<VX::DeckoraTrelkinK2Widget>(&model);
+    std::vector<VX::AssignableWidgetBase*> elements;
+    collectElements(*picture, elements);
+    ASSERT_EQ(elements.size(), 40u);
+    std::size_t knobs = 0;
+    std::size_t dials = 0;
+    for (VX::AssignableWidgetBase* element : elements)
+    {
+        SCOPED_TRACE(element->getAssignmentName());
+        EXPECT_TRUE(element->getStyle().str().empty());
+        const bool dragger = dynamic_cast<VX::AssignableWidget<VX::TWL::Dragger>*>(element) != nullptr;
+        const std::string& widget = element->getId().str();
+        knobs += widget == "LoopFXKnob" ? 1u : 0u;
+        dials += widget == "LoopFXDial" ? 1u : 0u;
+        EXPECT_EQ(dragger, widget == "LoopFXKnob" || widget == "LoopFXDial");
+    }
+    EXPECT_EQ(knobs, 8u);
+    EXPECT_EQ(dials, 4u);
+    const auto& filed = picture->getAssignablePageElementsForPageSet(VX::IControllerWidget::kNoPageSet, 0);
+    EXPECT_EQ(filed.size(), 40u);
+    EXPECT_EQ(picture->getPageEntries().size(), 40u);
+    for (const char* push : {"BtnUpperA", "BtnUpperB", "BtnLowerA", "BtnLowerB"})
+        EXPECT_EQ(filed.count(push), 0u) << push;
+    EXPECT_EQ(placeOf(*filed.at("Left Browse")),
+              (std::vector<std::string>{"PageEncoderUpper", "LoopFXDial", "", ""}));
+    EXPECT_EQ(placeOf(*filed.at("Right P3")),
+              (std::vector<std::string>{"PageFXBKnobs", "LoopFXKnob", "", ""}));
+    EXPECT_EQ(placeOf(*filed.at("Right Sync")),
+              (std::vector<std::string>{"PageDeckBButtons2", "ButtonDeckB8", "", ""}));
+
+    // The switch between the upper encoders, the label between the lower ones.
+    const auto upper = findNamed(*picture, "PageEncoderUpper");
+    ASSERT_EQ(upper->getChildren().size(), 3u);
+    const auto shift = std::dynamic_pointer_cast<VX::TWL::Switcher>(upper->getChildren()[1]);
+    ASSERT_NE(shift, nullptr);
+    EXPECT_EQ(shift->getText(), "Shift");
+    EXPECT_EQ(shift->getStyle().str(), "LoopFXButton");
+    const auto lower = findNamed(*picture, "PageEncoderLower");
+    ASSERT_EQ(lower->getChildren().size(), 3u);
+    EXPECT_EQ(lower->getChildren()[1]->getId().str(), "HotcueLabel");
+
+    const auto menu = picture->getPageMenu(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getParent()->getId().str(), "LoopFXPage");
+    EXPECT_EQ(menu->getStyle().str(), "LoopFXPageSelectionStyle");
+    EXPECT_EQ(picture->getPageMenu(2), menu);
+    EXPECT_EQ(menu->getText(), "Basic");
+    EXPECT_EQ(picture->getChildren().back()->getId().str(), "BoxDragger");
+}
+
+/// A hand-built add-on picture on a pane of 800 × 900 over its model with the unit's factory template,
+/// the pages of page set 0 named "A", "B", … as many as asked.
+template <class Instance, class Picture>
+class HandBuiltPictureTest
+{
+public:
+    explicit HandBuiltPictureTest(unsigned long pages) : m_aModel(0)
+    {
+        m_aModel.init();
+        m_aModel.initControllerAndMapping();
+        while (m_aModel.getNumPages(0) < pages)
+            m_aModel.addPage(0, "");
+        while (m_aModel.getNumPages(0) > pages)
+            m_aModel.deletePageSelection(0, {m_aModel.getNumPages(0) - 1});
+        m_aModel.selectPage(0, 0);
+        m_pPicture = std::make_shared<Picture>(&m_aModel);
+        // Without a skin the K2's unsized panels would keep their first child's height and clip the rest.
+        for (const char* unsized : {"LoopFXPage", "PageController"})
+            if (const auto panel = findNamed(*m_pPicture, unsized))
+                panel->setMinSize(VX::GP::Point{800, 800});
+        m_aPane.setSize(VX::GP::Point{800, 900});
+        m_aPane.setRoot(m_pPicture, "Picture");
+        settle();
+        m_pShift = std::dynamic_pointer_cast<VX::TWL::Switcher>(findNamed(*m_pPicture, "ShiftButton"));
+    }
+    ~HandBuiltPictureTest() { VX::ControllerManager::releaseInstance(); }
+
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            VX::GP::Region dirty;
+            m_aPane.update(dirty);
+        }
+    }
+    void button(VX::GP::Point p, std::uint32_t state, std::uint32_t modifiers = 0)
+    {
+        VX::UIA::MouseButtonEventData data;
+        data.position = p;
+        data.button = 1;
+        data.state = state;
+        data.modifiers = modifiers;
+        m_aPane.onEvent(VX::UIA::eEventMouseButton, &data);
+    }
+    void click(const VX::TWL::Widget& widget, std::uint32_t modifiers = 0)
+    {
+        const VX::GP::Point p{widget.getPanePos().x + widget.getSize().x / 2,
+                              widget.getPanePos().y + widget.getSize().y / 2};
+        button(p, 1, modifiers);
+        button(p, 2, modifiers);
+        settle();
+    }
+    /// As the main window refreshes a shown picture after a page change of set 0.
+    void refresh()
+    {
+        m_pPicture->updateAssignmentLabels();
+        m_pPicture->enablePageSet(0, true);
+        m_pPicture->updatePageEntries(0);
+    }
+    std::vector<std::string> selected() const
+    {
+        std::vector<std::string> names;
+        for (const auto& row : m_aModel.getSectionSelection(0)->m_vecRows)
+            names.push_back(row.getName());
+        return names;
+    }
+    VX::AssignableWidgetBase& element(const std::string& name)
+    {
+        return *m_pPicture->getAssignablePageElementsForPageSet(VX::IControllerWidget::kNoPageSet, 0)
+                    .at(name);
+    }
+
+    VX::TWL::TEST::RegionPool m_aPool;
+    Instance m_aModel;
+    VX::TWL::Pane m_aPane;
+    std::shared_ptr<Picture> m_pPicture;
+    std::shared_ptr<VX::TWL::Switcher> m_pShift;
+};
+
+using P4PictureRig = HandBuiltPictureTest<VX::DeckoraTrelkinP4InstanceModel, VX::DeckoraTrelkinP4Widget>;
+using K2PictureRig = HandBuiltPictureTest<VX::DeckoraTrelkinK2InstanceModel, VX::DeckoraTrelkinK2Widget>;
+
+template <class Rig>
+void expectShiftSwitch(const char* model)
+{
+    SCOPED_TRACE(model);
+    struct tCase
+    {
+        unsigned long pages;
+        unsigned long from;
+        unsigned long to;
+    };
+    const tCase cases[] = {{3, 0, 1}, {3, 1, 0}, {3, 2, 0}, {2, 0, 1}, {1, 0, 0}};
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages, from page " + std::to_string(c.from));
+        Rig rig(c.pages);
+        ASSERT_EQ(rig.m_aModel.getNumPages(0), c.pages);
+        ASSERT_NE(rig.m_pShift, nullptr);
+        // Chosen in the page menu, as its entry does.
+        rig.m_aModel.selectPage(0, c.from);
+        rig.refresh();
+        EXPECT_EQ(rig.m_pShift->isSelected(), c.from != 0) << "shown before the click";
+        const int value = rig.m_pShift->getValue();
+        rig.click(*rig.m_pShift);
+        EXPECT_EQ(rig.m_aModel.getSelectedPageIndex(0), c.to);
+        rig.refresh();
+        EXPECT_EQ(rig.m_pShift->isSelected(), c.to != 0);
+        EXPECT_EQ(rig.m_pShift->getValue(), 1 - value) << "the switch's own value steps whatever the page";
+    }
+}
+
+TEST(DeckoraAddOnPictures, ShiftSwitchFlipsTheFirstTwoPages)
+{
+    expectShiftSwitch<P4PictureRig>("P4");
+    expectShiftSwitch<K2PictureRig>("K2");
+}
+
+TEST(DeckoraAddOnPictures, ClicksBoxesAndLabelEditsReachTheModel)
+{
+    P4PictureRig rig(1);
+    std::vector<std::string> pads{"PadA1", "PadA2", "PadA3", "PadA4"};
+    rig.m_aModel.addShiftRange(pads);
+    using Names = std::vector<std::string>;
+    const auto face = [&rig](const char* name) -> const VX::TWL::Widget&
+    { return *rig.element(name).getChildren().at(1); };
+
+    rig.click(face("PadA2"));
+    EXPECT_EQ(rig.selected(), (Names{"PadA2"}));
+    rig.click(face("Filter3"), VX::UIA::eModCommand);
+    EXPECT_EQ(rig.selected(), (Names{"PadA2", "Filter3"})) << "Ctrl adds";
+    rig.click(face("PadA4"));
+    rig.click(face("PadA2"), VX::UIA::eModShift);
+    EXPECT_EQ(rig.selected(), (Names{"PadA4", "PadA3", "PadA2"})) << "Shift extends";
+
+    // A box over the labels of the faders, the three small buttons below and the display: the faders
+    // and the display (one control type on the P4's map) outnumber the buttons.
+    const VX::GP::Rect fader1 = rig.element("Volume1").getSelectableRect();
+    const VX::GP::Rect fader4 = rig.element("Volume4").getSelectableRect();
+    const VX::GP::Rect capture = rig.element("Capture").getSelectableRect();
+    ASSERT_GT(capture.y1, fader1.y2);
+    rig.m_pPicture->selectBoxedWidgetsWindow(VX::GP::Rect{fader1.x1, fader1.y1, fader4.x2 - 1, capture.y2},
+                                             false);
+    EXPECT_EQ(rig.selected(), (Names{"7Segment", "Volume1", "Volume2", "Volume3", "Volume4"}));
+
+    // A label edit renames the assignment.
+    auto edit = rig.element("PadA1").getTextEdit();
+    edit->switchToTextEdit();
+    edit->getTextEdit()->setText("Kick", false);
+    edit->switchToButton();
+    EXPECT_EQ(rig.m_aModel.getAssignmentLabel("PadA1"), "Kick");
 }
 
 } // namespace

@@ -9,6 +9,8 @@ class IController;
 
 /// The factories of the DJ add-on editors' controllers, one unit slot each.
 std::unique_ptr<IController> makeDeckoraTrelkinV3Controller(unsigned instanceId);
+std::unique_ptr<IController> makeDeckoraTrelkinP4Controller(unsigned instanceId);
+std::unique_ptr<IController> makeDeckoraTrelkinK2Controller(unsigned instanceId);
 std::unique_ptr<IController> makeDeckoraTrelkinK2MK2Controller(unsigned instanceId);
 
 } // namespace VX

@@ -1,0 +1,30 @@
+#include "vx/mapwright/DeckoraTrelkinK2Controller.h"
+
+#include "vx/mapwright/DeckoraAddOnBindings.h"
+
+namespace VX
+{
+
+DeckoraTrelkinK2Controller::DeckoraTrelkinK2Controller(unsigned instanceId)
+    : IControllerWithMCSModelsAndWidget(instanceId)
+{
+}
+
+DeckoraTrelkinK2Controller::~DeckoraTrelkinK2Controller() = default;
+
+std::string DeckoraTrelkinK2Controller::getName() const
+{
+    return "Deckora Trelkin K2";
+}
+
+std::shared_ptr<PreferencePanel> DeckoraTrelkinK2Controller::getControllerPreferencePanel() const
+{
+    return nullptr;
+}
+
+std::unique_ptr<IController> makeDeckoraTrelkinK2Controller(unsigned instanceId)
+{
+    return std::make_unique<DeckoraTrelkinK2Controller>(instanceId);
+}
+
+} // namespace VX

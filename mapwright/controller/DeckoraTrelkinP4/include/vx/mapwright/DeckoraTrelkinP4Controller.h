@@ -1,0 +1,28 @@
+#pragma once
+
+#include "vx/mapwright/DeckoraTrelkinP4Model.h"
+#include "vx/mapwright/DeckoraTrelkinP4Widget.h"
+#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+
+#include <memory>
+#include <string>
+
+namespace VX
+{
+
+/// The editor controller of one Deckora Trelkin P4 unit slot.
+class DeckoraTrelkinP4Controller
+    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinP4Model, DeckoraTrelkinP4InstanceModel,
+                                               DeckoraTrelkinP4Widget>
+{
+public:
+    explicit DeckoraTrelkinP4Controller(unsigned instanceId);
+    ~DeckoraTrelkinP4Controller() override;
+
+    /// "Deckora Trelkin P4".
+    std::string getName() const override;
+    /// None until the model has a preference panel.
+    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
+};
+
+} // namespace VX
