@@ -203,8 +203,10 @@ TEST_F(AddOnModelTest, V3TouchAndBacklightProperties)
         return touch;
     };
     model.setModelProperty(VX::HWL2::MapProperty::makeInteger(kLED0, 3, 0));
+    // One request: the model's own. The report to the map handler shows the level on the unit's
+    // settings screen without writing it again.
     const std::size_t first = touchRequestsBefore(kLED0);
-    EXPECT_GE(first, 1u);
+    EXPECT_EQ(first, 1u);
     // The map handler's report of the same value (the echo of kind 8) sends nothing more.
     model.onModelPropertyChanged(VX::HWL2::MapProperty::makeInteger(kNT0t, 2, 0));
     model.setModelProperty(VX::HWL2::MapProperty::makeInteger(0x4C454431, 3, 0));

@@ -569,11 +569,14 @@ TEST_F(TrelkinV3SettingsTest, TouchPropertyValuesGiveSensitivities)
         unsigned nValue;
         float fSensitivity;
     } cases[] = {{0, 0.0f}, {1, 0.5f}, {2, 1.0f}, {5, 1.0f}};
+    const std::size_t written = m_aController.getPropertySets().size();
     for (const auto& c : cases)
     {
         handler().onUIntPropertyChanged(makeFourCC("ET0t"), c.nValue);
         EXPECT_EQ(thread().getTouchSensitivity(1), c.fSensitivity) << c.nValue;
     }
+    // A level the unit reported (or the editor has just written) is not written back.
+    EXPECT_EQ(m_aController.getPropertySets().size(), written);
 }
 
 TEST_F(TrelkinV3SettingsTest, TouchLevelsRoundHalvesToEvenAndSameLevelsKeepTheValue)

@@ -240,7 +240,8 @@ void ScreenThread::onUIntPropertyChanged(unsigned id, unsigned value)
         m_fDisplayBacklight = float(value) / 100.0f;
     }
     else if (findTouchGroup(id, group))
-        applyTouchCalibrationValueForGroup(group, value > 2 ? 1.0f : float(value) * 0.5f);
+        // The unit holds this level already (or the editor has just written it): shown, not written back.
+        setTouchSensitivityOfGroup(group, value > 2 ? 1.0f : float(value) * 0.5f, false);
     else if (getModel().nDisplays == 1)
         return;
     MapHandlerUpdateThread::onControllerSettingsChanged(true);
@@ -287,6 +288,11 @@ void ScreenThread::incDisplayBacklight(unsigned, float delta)
 
 void ScreenThread::applyTouchCalibrationValueForGroup(unsigned group, float value)
 {
+    setTouchSensitivityOfGroup(group, value, true);
+}
+
+void ScreenThread::setTouchSensitivityOfGroup(unsigned group, float value, bool write)
+{
     if (group >= getModel().nTouchGroups)
         return;
     const int level = touchLevel(value);
@@ -297,7 +303,7 @@ void ScreenThread::applyTouchCalibrationValueForGroup(unsigned group, float valu
         m_arrTouchSensitivity[group] = value;
         m_bSettingsChanged = true;
     }
-    writeTouchLevel(group, level);
+    writeTouchLevel(group, level, write);
 }
 
 void ScreenThread::incTouchSensitivityOfGroup(unsigned group, float delta)
@@ -319,10 +325,10 @@ void ScreenThread::incTouchSensitivityOfGroup(unsigned group, float delta)
     writeTouchLevel(group, level);
 }
 
-void ScreenThread::writeTouchLevel(unsigned group, int level)
+void ScreenThread::writeTouchLevel(unsigned group, int level, bool write)
 {
     const tTouchGroup& codes = getModel().aTouchGroups[group];
-    if (ControllerBase* controller = getController())
+    if (ControllerBase* controller = write ? getController() : nullptr)
     {
         // The device may refuse a write: the screen shows the value asked for regardless.
         controller->setUIntProperty(codes.nLeftCode, std::uint32_t(level));

@@ -68,8 +68,12 @@ private:
     using tDataLock = std::lock_guard<std::recursive_mutex>;
 
     void onTouchesChanged();
-    /// The device's sensitivity properties of a group (both decks) and the report to the clients.
-    void writeTouchLevel(unsigned group, int level);
+    /// Stores a group's sensitivity when its level changes; `write` also writes the level to the device,
+    /// which a level the device reported itself needs not.
+    void setTouchSensitivityOfGroup(unsigned group, float value, bool write);
+    /// The device's sensitivity properties of a group (both decks) when `write`, and the report to the
+    /// clients.
+    void writeTouchLevel(unsigned group, int level, bool write = true);
     void storeSettingsIfChanged();
     void takeUndoSnapshot();
     void redrawNow();
