@@ -5,6 +5,8 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/DeckoraTrelkinK2Widget.h"
+#include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
@@ -74,6 +76,9 @@ struct tControllerPicture
     /// Attribute states of the elements whose looks the contrast check also sees, each set on every
     /// element in turn.
     std::vector<std::pair<const char*, const char*>> states;
+    /// Hand-built pictures: the layout draws kinds of controls, not each control by its id. Each element
+    /// and its inner control get a picture of the layout's.
+    bool handBuilt = false;
 };
 
 const tControllerPicture s_aControllerPictures[] = {
@@ -90,7 +95,35 @@ const tControllerPicture s_aControllerPictures[] = {
      [](VX::TESTING::TestModel& model)
      { return std::make_shared<VX::TESTING::TestTransportPicture>(&model); },
      {{"asTransport", "true"}, {"selected", "true"}}},
+    {"DeckoraTrelkinP4",
+     "deckora_addons.css",
+     Point{320, 800},
+     1,
+     [](VX::TESTING::TestModel& model) { return std::make_shared<VX::DeckoraTrelkinP4Widget>(&model); },
+     {},
+     true},
+    {"DeckoraTrelkinK2",
+     "deckora_addons.css",
+     Point{320, 720},
+     1,
+     [](VX::TESTING::TestModel& model) { return std::make_shared<VX::DeckoraTrelkinK2Widget>(&model); },
+     {},
+     true},
 };
+
+/// The pictures of a made sheet of the layouts ("controllers/<model>/<id>.png"), by id; their light masks
+/// left out.
+std::set<std::string> madePictureIds(const std::string& model)
+{
+    std::ifstream file(std::string(VX_MAPWRIGHT_GENERATED_SKIN_DIR) + "/stylesheets/controllers/" + model +
+                       ".css");
+    const std::string made((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::regex image("image: url\\('controllers/" + model + "/([A-Za-z0-9_]+)\\.png'\\)");
+    std::set<std::string> ids;
+    for (auto it = std::sregex_iterator(made.begin(), made.end(), image); it != std::sregex_iterator(); ++it)
+        ids.insert((*it)[1]);
+    return ids;
+}
 
 /// Every element of a picture, in tree order.
 void collectElements(Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
@@ -253,6 +286,42 @@ protected:
         }
     }
 
+    /// Every element of a hand-built picture and its inner control show a picture of the layout's,
+    /// which gives them their size; each of the layout's pictures is shown. The painted picture is kept.
+    void checkHandBuiltPicture(const tControllerPicture& entry,
+                               const std::vector<VX::AssignableWidgetBase*>& elements)
+    {
+        const std::string prefix = std::string("controllers/") + entry.model + "/";
+        std::set<std::string> shown;
+        for (VX::AssignableWidgetBase* element : elements)
+        {
+            SCOPED_TRACE(element->getAssignmentName());
+            for (Widget* part : {static_cast<Widget*>(element), element->getChildren().at(1).get()})
+            {
+                SCOPED_TRACE(part->getId().str());
+                const VX::TWL::Property* image = part->findProperty(*part, "image");
+                ASSERT_NE(image, nullptr) << "no picture: the control falls back to the default look";
+                const auto* url = std::get_if<std::string>(&image->getValue());
+                ASSERT_NE(url, nullptr);
+                ASSERT_EQ(url->rfind(prefix, 0), 0u) << *url << " is not a picture of the layout";
+                shown.insert(url->substr(prefix.size(), url->size() - prefix.size() - 4));
+                const auto* picture = part->getStyleProperty<const VX::UIA::Picture*>("picture", nullptr);
+                ASSERT_NE(picture, nullptr) << "its picture loads";
+                const VX::TWL::Margin margin = part->getMargin();
+                EXPECT_EQ(part->getSize(), (Point{int(picture->getWidth()) + margin.left + margin.right,
+                                                  int(picture->getHeight()) + margin.top + margin.bottom}))
+                    << "the picture gives the control its size";
+            }
+        }
+        EXPECT_EQ(shown, madePictureIds(entry.model))
+            << "the layout of " << entry.model << " draws exactly the picture's kinds of controls";
+        const std::filesystem::path artefacts(VX_MAPWRIGHT_ARTEFACT_DIR);
+        std::filesystem::create_directories(artefacts);
+        const auto png = VX::UIA::Testing::encodePng(paint());
+        std::ofstream(artefacts / (std::string(entry.model) + "-1.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
     VX::TESTING::TestModel m_aModel{"Test Device", VX::TESTING::TestPicture::kSections};
     std::shared_ptr<VX::ControllerWidget> m_pPicture;
 };
@@ -318,6 +387,13 @@ TEST_F(SkinCheck, EveryElementOfEveryControllerPictureHasARuleOfItsOwnClass)
         std::vector<VX::AssignableWidgetBase*> elements;
         collectElements(*m_pPicture, elements);
         ASSERT_FALSE(elements.empty());
+        if (entry.handBuilt)
+        {
+            checkHandBuiltPicture(entry, elements);
+            m_pRoot->clearChildren();
+            m_pPicture.reset();
+            continue;
+        }
         std::set<std::string> classes;
         for (VX::AssignableWidgetBase* element : elements)
         {

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the skin of the generated DJ add-on pictures (Deckora Trelkin V3 and K2 MK2).
+"""Writes the skin sheet of the DJ add-on pictures (Deckora Trelkin V3, P4, K2 and K2 MK2).
 
-stylesheets/deckora_addons.css: every control of a picture placed by its style class (its control-id
-name) with "x", "y", "width", "height", from the row tables below; the panels, the page menu, the
-"page", "selected" and "section" attributes.
+stylesheets/deckora_addons.css: for the generated pictures (V3, K2 MK2) every control placed by its style
+class (its control-id name) under its model's main panel ("model" V3 or K2MK2, so that a control id both
+models have gets a rule of each) with "x", "y", "width", "height", from the row tables below, the panels,
+the page menu, the "page", "selected" and "section" attributes; for the hand-built pictures (P4, K2) the
+panels, page menus, shift switches and labels, whose controls' plates and drawings come from their layouts
+(controllers/layouts/DeckoraTrelkinP4.json, DeckoraTrelkinK2.json), imported here.
 """
 import pathlib
 
@@ -45,7 +48,43 @@ K2MK2_ROWS = [
     (36, ["ButtonMacroRight", "ButtonSyncRight", "ButtonCueRight", "ButtonPlayRight"]),
 ]
 
-PICTURES = [("V3", 415, 800, V3_ROWS), ("K2 MK2", 327, 799, K2MK2_ROWS)]
+PICTURES = [("V3", "V3", 415, 800, V3_ROWS), ("K2 MK2", "K2MK2", 327, 799, K2MK2_ROWS)]
+
+# The hand-built pictures: the P4 (class "Group", its panels "SubPanel" under "MainPanel") and the K2
+# (under "LoopFXPage"). Each control is a plate (the element, with its label) holding its drawing.
+HAND_BUILT = [
+    "/* The hand-built pictures: the P4 and the K2. Their controls' plates and drawings are made from their",
+    "   layouts (controllers/layouts/DeckoraTrelkinP4.json, DeckoraTrelkinK2.json). */",
+    "Bar.Group Bar#MainPanel Bar.SubPanel { background-color: #202226; background-border-color: no; spacing: 4; margin: 2; }",
+    "Bar.Group Bar#MainPanel Bar.SubPanel Bar[mouseInput=true] {",
+    "    background-color: #1c1d21; background-border-color: no; margin: 3; spacing: 2; }",
+    "Bar.Group Bar#MainPanel Bar.SubPanel Bar[mouseInput=true] SelectableTextEdit#Label {",
+    "    background-color: no; foreground-color: #e6e6e6; min-height: 16; }",
+    "Bar.Group Bar#MainPanel Bar.SubPanel Bar[mouseInput=true] Button#Button { background-color: no; background-border-color: no; }",
+    "ButtonMenu.GVXPageSelectionStyle {",
+    "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-height: 22;",
+    "    min-width: 200; }",
+    "Switcher.P4_switch { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; min-height: 40; }",
+    "Switcher.P4_switch:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
+    "Bar#LoopFXPage { background-color: #1c1d21; spacing: 4; margin: 6; min-width: 300; min-height: 680; }",
+    "ButtonMenu.LoopFXPageSelectionStyle {",
+    "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-height: 22;",
+    "    max-height: 22; }",
+    "Bar#LoopFXPage Bar.Panel { background-color: no; spacing: 6; margin: 0; min-width: 288; min-height: 640; }",
+    "Bar#LoopFXPage Bar.SubPanel1 { background-color: #202226; background-border-color: no; spacing: 6; margin: 4; }",
+    "Bar#LoopFXPage Bar.SubPanel2, Bar#LoopFXPage Bar.SubPanel3, Bar#LoopFXPage Bar.SubPanel {",
+    "    background-color: #202226; background-border-color: no; spacing: 4; margin: 2; }",
+    "Bar#LoopFXPage Bar.SubPanel3, Bar#LoopFXPage Bar#PageDeckA Bar.SubPanel, Bar#LoopFXPage Bar#PageDeckB Bar.SubPanel {",
+    "    min-width: 66; }",
+    "Bar#LoopFXPage Bar[mouseInput=true] { background-color: #1c1d21; background-border-color: no; margin: 3; spacing: 2; }",
+    "Bar#LoopFXPage Bar[mouseInput=true] SelectableTextEdit#Label { background-color: no; foreground-color: #e6e6e6; min-height: 16; }",
+    "Bar#LoopFXPage Bar[mouseInput=true] Button#Button, Bar#LoopFXPage Bar[mouseInput=true] Dragger#Dragger {",
+    "    background-color: no; background-border-color: no; }",
+    "Switcher.LoopFXButton { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; }",
+    "Switcher.LoopFXButton:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
+    "Bar#LoopFXPage Label#HotcueLabel { background-color: no; foreground-color: #e6e6e6; min-width: 48; }",
+    "",
+]
 
 
 def layout(width, rows):
@@ -67,6 +106,8 @@ def stylesheet():
            "   Trelkin V3 and K2 MK2). Every control is an \"AssignableButton\" whose style class is its",
            "   control-id name; its place comes from here. Template controls (\"page\" \"<Page>\") are those whose page is",
            "   not \"Page\". Imported by default.css. */", "",
+           "@import url('controllers/DeckoraTrelkinP4.css');",
+           "@import url('controllers/DeckoraTrelkinK2.css');", "",
            "Bar.Group Bar#MainPanel { background-color: no; background-border-color: no; margin: 0; }",
            "ButtonMenu.PageSelectionStyle {",
            "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; }",
@@ -79,11 +120,11 @@ def stylesheet():
            "Bar#MainPanel Bar#AssignableButton SelectableTextEdit#Label { background-color: no; min-height: 14; }",
            "Bar#MainPanel Bar#AssignableButton Button#Button { background-color: #17181b; foreground-color: #8c8f94; }",
            ""]
-    for model, width, height, rows in PICTURES:
+    for model, key, width, height, rows in PICTURES:
         placed, menu, _ = layout(width, rows)
         out.append(f"/* The {model}: its {width} x {height} main panel. */")
         for name, x, y, w, h in placed:
-            out.append(f"Bar#MainPanel Bar.{name} {{ x: {x}; y: {y}; width: {w}; height: {h}; }}")
+            out.append(f"Bar#MainPanel[model={key}] Bar.{name} {{ x: {x}; y: {y}; width: {w}; height: {h}; }}")
         out.append("")
     v3_menu = layout(415, V3_ROWS)[1]
     k2_menu = layout(327, K2MK2_ROWS)[1]
@@ -91,11 +132,12 @@ def stylesheet():
     out.append(f"ButtonMenu.PageSelectionStyle[section=S1] {{ x: {MARGIN}; y: {v3_menu[0]}; width: {415 - 2 * MARGIN}; height: {v3_menu[1]}; }}")
     out.append(f"ButtonMenu.PageSelectionStyle {{ x: {MARGIN}; y: {k2_menu[0]}; width: {327 - 2 * MARGIN}; height: {k2_menu[1]}; }}")
     out.append("")
+    out += HAND_BUILT
     return "\n".join(out)
 
 
 if __name__ == "__main__":
     root = pathlib.Path(__file__).resolve().parent
     (root / "stylesheets" / "deckora_addons.css").write_text(stylesheet())
-    for model, width, height, rows in PICTURES:
+    for model, _, width, height, rows in PICTURES:
         assert layout(width, rows)[2] <= height, model

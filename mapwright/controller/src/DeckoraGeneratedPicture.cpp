@@ -23,9 +23,10 @@ std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_pt
     return widget;
 }
 
-void styleGeneratedPanel(TWL::Bar& panel, int width, int height)
+void styleGeneratedPanel(TWL::Bar& panel, int width, int height, const char* model)
 {
     panel.style(TWL::eAlignTopToBottom, "SubPanel");
+    panel.setAttribute("model", model);
     panel.setSize(GP::Point{width, height});
 }
 

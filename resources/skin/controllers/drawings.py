@@ -215,6 +215,24 @@ def ledring(w, h, part):
     return "".join(_circle(x, y, r, UNLIT) for x, y, r in _ring_dots(w, h))
 
 
+def _plate(w, h, strip_top):
+    strip = min(18.0, h * 0.35)
+    y = 2 if strip_top else h - strip - 2
+    return "".join([_rect(0.5, 0.5, w - 1, h - 1, 3, CASE_LIGHT, f'stroke="{CASE_EDGE}" stroke-width="1"'),
+                    _rect(2, y, w - 4, strip, 2, CASE)])
+
+
+def plate(w, h, part):
+    """The plate of a control on a hand-built picture: a raised panel with a darker strip at its foot,
+    where the control's label lies."""
+    return _plate(w, h, False) if part == "face" else ""
+
+
+def plate_head(w, h, part):
+    """A plate with the label's strip at its head."""
+    return _plate(w, h, True) if part == "face" else ""
+
+
 KINDS = {
     "knob": knob,
     "encoder": encoder,
@@ -225,4 +243,6 @@ KINDS = {
     "touchstrip": touchstrip,
     "display": display,
     "ledring": ledring,
+    "plate": plate,
+    "plate_head": plate_head,
 }

@@ -91,7 +91,10 @@ def read_layout(path):
             if not isinstance(place, list) or len(place) != 2:
                 raise LayoutError(f"{what}: \"place\" is [x, y] on the body")
             _box(place + [width, height], f"{what} place", body_w, body_h)
-        elements.append({"id": eid, "type": element.get("type", "Bar"), "width": width, "height": height,
+        selector = element.get("selector", f"{element.get('type', 'Bar')}.{eid}")
+        if not isinstance(selector, str) or not selector or any(c in selector for c in "{},"):
+            raise LayoutError(f"{what}: \"selector\" is one selector below the picture's")
+        elements.append({"id": eid, "selector": selector, "width": width, "height": height,
                          "place": place, "layers": _layers(element, what, width, height)})
     if not elements:
         raise LayoutError(f"{path}: no elements")
@@ -144,7 +147,7 @@ def make(layout, out, rsvg):
             declarations.append(f"dye-mask: url('{folder}/{eid}_led.png');")
         if element["place"] is not None:
             declarations.append(f"x: {element['place'][0]}; y: {element['place'][1]};")
-        rules.append(f"{picture} {element['type']}.{eid} {{ {' '.join(declarations)} }}")
+        rules.append(f"{picture} {element['selector']} {{ {' '.join(declarations)} }}")
     sheet = out / "stylesheets" / "controllers" / f"{model}.css"
     sheet.parent.mkdir(parents=True, exist_ok=True)
     sheet.write_text("\n".join(rules) + "\n", encoding="utf-8")

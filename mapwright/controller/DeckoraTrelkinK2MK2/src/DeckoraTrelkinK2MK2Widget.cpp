@@ -136,7 +136,7 @@ std::shared_ptr<TWL::ButtonMenu> DeckoraTrelkinK2MK2Widget::getPageMenu(unsigned
 
 void DeckoraTrelkinK2MK2Widget::createMainPanel()
 {
-    DETAIL::styleGeneratedPanel(*m_pMainPanel, 327, 799);
+    DETAIL::styleGeneratedPanel(*m_pMainPanel, 327, 799, "K2MK2");
     m_pMainPanel->setNoAlign(true);
     m_pPageMenu = DETAIL::insertGeneratedPageMenu(m_pMainPanel);
     std::weak_ptr<TWL::ButtonMenu> weakMenu = m_pPageMenu;

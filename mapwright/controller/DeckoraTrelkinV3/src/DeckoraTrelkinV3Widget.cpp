@@ -58,7 +58,7 @@ void DeckoraTrelkinV3Widget::updatePageEntries(unsigned pageSet)
 
 void DeckoraTrelkinV3Widget::createMainPanel()
 {
-    DETAIL::styleGeneratedPanel(*m_pMainPanel, 415, 800);
+    DETAIL::styleGeneratedPanel(*m_pMainPanel, 415, 800, "V3");
     auto insert = [this](const char* name, unsigned key, const char* page)
     {
         DETAIL::styleGeneratedControl(insertAssignableWidgetForSection(s_nV3Section, key, m_pMainPanel, name,

@@ -29,8 +29,10 @@ extern const char* const s_szGeneratedPage;         // "Page": the control belon
 std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_ptr<IAssignable>& control,
                                                             const std::string& name, const char* page);
 
-/// Styles a generated picture's main panel ("SubPanel", top to bottom, `width` × `height`).
-void styleGeneratedPanel(TWL::Bar& panel, int width, int height);
+/// Styles a generated picture's main panel ("SubPanel", top to bottom, `width` × `height`) and gives it
+/// the attribute "model" = `model`, under which the skin places the controls of that model: both
+/// generated models have controls of the same id.
+void styleGeneratedPanel(TWL::Bar& panel, int width, int height, const char* model);
 
 /// The page menu of a generated picture: "PageSelectionStyle", caption "Page", inserted into the panel
 /// as "PageSelectionMenu".
