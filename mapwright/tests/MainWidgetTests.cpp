@@ -523,7 +523,8 @@ TEST_F(MainWidgetTest, ATemplateChangeReachesThePictureAndRenewsTheSelection)
     ScriptedPicture& picture = scripted();
     picture.m_vecLog.clear();
     controller(1).model().sigTemplateChanged(false);
-    EXPECT_EQ(picture.m_vecLog, (Names{"template", "deselect"}));
+    // The page panel's refresh tells the picture first, then the main widget.
+    EXPECT_EQ(picture.m_vecLog, (Names{"template", "template", "deselect"}));
 
     // Another controller's model does not reach the shown picture.
     picture.m_vecLog.clear();
@@ -581,10 +582,10 @@ TEST_F(MainWidgetTest, ThePagesTabShowsTheSelectedModelsPagesAndSelectsThem)
     m_pMain->selectInspectorTab(MainWidget::eTabPages, m_pMain->getInspectorTabs());
     settle();
 
-    ASSERT_EQ(m_pMain->pagePanels.size(), 1u);
+    ASSERT_EQ(m_pMain->pagePanels.size(), 4u);
     const auto panel = m_pMain->pagePanels[0].lock();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->getParent(), findChild(*m_pMain, "PagesContainer"));
+    EXPECT_EQ(panel->getParent(), findChild(*m_pMain, "PagesPanelLeft"));
     EXPECT_TRUE(panel->isActive());
     std::vector<std::string> names;
     model.getAllPageNames(0, names);
@@ -612,9 +613,8 @@ TEST_F(MainWidgetTest, ThePagesTabShowsTheSelectedModelsPagesAndSelectsThem)
     // Another controller: its model's pages.
     ControllerManager::getInstance()->selectController(1);
     settle();
-    ASSERT_EQ(m_pMain->pagePanels.size(), 1u);
-    EXPECT_EQ(m_pMain->pagePanels[0].lock()->pageList->pageNames.size(), 1u);
-    EXPECT_EQ(panel->getParent(), nullptr) << "the panel of before is gone";
+    EXPECT_EQ(m_pMain->pagePanels[0].lock(), panel) << "the panels stay";
+    EXPECT_EQ(panel->pageList->pageNames.size(), 1u);
 }
 
 TEST_F(MainWidgetTest, TheTemplateListShowsTheSelectedModelsTemplatesAndSelectsThem)

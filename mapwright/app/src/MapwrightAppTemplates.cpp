@@ -102,6 +102,12 @@ bool MapwrightApp::runFilePanel(int action, const std::string& caption, Model& m
         return m_fnFilePanel(action, caption, model, initial, file);
     if (!m_pMainWindow)
         return false;
+    return runDesktopFilePanel(action, caption, model, initial, file);
+}
+
+bool MapwrightApp::runDesktopFilePanel(int action, const std::string& caption, Model& model,
+                                       const GP::FileName& initial, GP::FileName& file)
+{
     UIA::FileDialog panel;
     panel.setCaption(caption.c_str());
     const GP::FileTypeHandle type = model.getTemplateFileType();
@@ -111,7 +117,7 @@ bool MapwrightApp::runFilePanel(int action, const std::string& caption, Model& m
         panel.setSelectedType(type);
     }
     panel.setInitialFileOrDirectory(initial);
-    if (!panel.doModal(action, m_pMainWindow.get()))
+    if (!panel.doModal(action, nullptr))
         return false;
     file = panel.getFileName();
     return true;
@@ -140,12 +146,16 @@ void MapwrightApp::saveTemplateAtIndex(unsigned long index)
     std::string key;
     GP::FileName initial;
     getLastTemplateDir(*model, key, initial);
-    const std::string name = makeValidFileName(model->getTemplateNameForGUI(index));
+    // The offered name carries the model's extension: the panel keeps what it is given.
+    std::string name = makeValidFileName(model->getTemplateNameForGUI(index));
+    const GP::FileTypeHandle type = model->getTemplateFileType();
+    if (type != nullptr && !type->getExtensions().empty())
+        name += "." + type->getExtensions().front();
     if (initial.empty())
         initial = GP::FileName(name);
     else
         initial = GP::FileName(initial.getFull() + (initial.getFull().back() == ':' ? "" : ":") + name);
-    if (const GP::FileTypeHandle type = model->getTemplateFileType(); type != nullptr)
+    if (type != nullptr)
         initial.setType(type);
     GP::FileName file;
     if (!runFilePanel(UIA::FileDialog::eActionSave, "Save template", *model, initial, file))

@@ -60,6 +60,7 @@ MainWidget::~MainWidget()
     // Nothing calls back into a half-destroyed main widget.
     m_aControllerSelected.disconnect();
     m_vecModelConnections.clear();
+    m_vecPagesEnabledConnections.clear();
     m_vecPageConnections.clear();
     m_aOverlayClose.disconnect();
     // A picture that someone still holds no longer reaches the main widget.
@@ -120,13 +121,9 @@ void MainWidget::buildInspector()
 
     m_pInspectorTabStack = std::make_shared<TWL::Stack>();
     m_pInspectorPanel->insertChild(m_pInspectorTabStack, "InspectorTabStack").style("InspectorTabStack");
-    auto templates = std::make_shared<TWL::Bar>();
-    m_pInspectorTabStack->insertChild(templates, "TemplatesPanel").style(TWL::eAlignTopToBottom, nullptr);
-    buildTemplatePanel(templates);
-    buildPagesArea();
-    // The inspector's assignment panel takes this place (`setAssignmentPanel`).
-    auto assign = std::make_shared<TWL::Bar>();
-    m_pInspectorTabStack->insertChild(assign, "AssignPlaceholder").style(TWL::eAlignTopToBottom, nullptr);
+    // The tabs in the order of their buttons; the assignment panel comes last (`setAssignmentPanel`).
+    setupTemplatePanel();
+    setupPagePanel();
     m_pInspectorPanel->setFlex(m_pInspectorTabStack);
 
     m_pShowLabelsBar = std::make_shared<TWL::Bar>();
@@ -147,60 +144,6 @@ void MainWidget::buildInspector()
     selectInspectorTab(eTabTemplates, m_pInspectorTabs);
 }
 
-void MainWidget::buildTemplatePanel(const std::shared_ptr<TWL::Bar>& tab)
-{
-    m_pTemplateList = std::make_shared<tTemplateList>();
-    tab->insertChild(m_pTemplateList, "TemplateList").style(false, "TemplateList");
-    tab->setFlex(m_pTemplateList);
-    templateList = m_pTemplateList;
-    m_pTemplateList->modelSource = [this] { return getSelectedModel(); };
-    m_pTemplateList->countFunction = [this]
-    {
-        const Model* model = getSelectedModel();
-        return model != nullptr ? model->getNumTemplates() : 0ul;
-    };
-    m_pTemplateList->initFunction = [](ListBar&) {};
-    m_pTemplateList->loadFunction = [this](ListBar& row, unsigned long index)
-    {
-        Model* model = getSelectedModel();
-        if (model == nullptr)
-            return;
-        row.leftLabel->setText(std::to_string(index + 1));
-        row.rightEdit->setText(model->getTemplateNameForGUI(index), false);
-        row.setSelected(index == model->getCurrentTemplateIndex());
-        row.selectSignal.reset();
-        row.selectSignal.connect(
-            [this, index]
-            {
-                if (Model* selected = getSelectedModel())
-                    selected->selectTemplate(index);
-            });
-        row.nameChangedSignal.reset();
-        row.nameChangedSignal.connect(
-            [this, index](const std::string& name)
-            {
-                if (Model* selected = getSelectedModel())
-                    selected->setTemplateName(index, name);
-            });
-        row.wheelSignal.reset();
-        row.wheelSignal.connect([this](UIA::MouseWheelEventData* wheel) { m_pTemplateList->onWheel(wheel); });
-    };
-}
-
-void MainWidget::buildPagesArea()
-{
-    m_pPagesPanelLeft = std::make_shared<TWL::Bar>();
-    m_pInspectorTabStack->insertChild(m_pPagesPanelLeft, "PagesPanelLeft")
-        .style(TWL::eAlignLeftToRight, "PagesPanelLeft");
-    auto container = std::make_shared<TWL::Bar>();
-    m_pPagesPanelLeft->insertChild(container, "PagesContainer")
-        .style(TWL::eAlignTopToBottom, "PagesContainer");
-    auto scrollbar = std::make_shared<TWL::Scrollbar>();
-    m_pPagesPanelLeft->insertChild(scrollbar, "PagesScrollBar").style(false, 0, 0, "PagesScrollBar");
-    m_pPagesPanelLeft->setFlex(container);
-    setPagesScrollBar(scrollbar, container);
-}
-
 // --- controllers and their pictures ---
 
 void MainWidget::setupControllerWidgets()
@@ -211,6 +154,17 @@ void MainWidget::setupControllerWidgets()
         IController* controller = manager->getControllerAtIndex(int(index));
         if (controller == nullptr || getPictureOf(controller))
             continue;
+        if (Model* model = controller->getModel())
+        {
+            // Of every model, with a picture or not: the panels refresh only for the selected one.
+            auto refresh = [this, model](unsigned set, bool deferrable)
+            {
+                if (model == getSelectedModel())
+                    updatePageListContent(set, deferrable);
+            };
+            m_vecPageConnections.emplace_back(model->sigPageListChanged.connect(refresh));
+            m_vecPageConnections.emplace_back(model->sigPagesChanged.connect(refresh));
+        }
         std::shared_ptr<ControllerWidget> picture = controller->createGUI();
         if (!picture)
             continue;
@@ -222,17 +176,6 @@ void MainWidget::setupControllerWidgets()
         // The elements move as the picture lays them out: their frames follow.
         picture->setMainGuiNotification([this] { realignSelectionFrames(); });
         m_vecPictures.push_back(tControllerPicture{controller, picture});
-        if (Model* model = controller->getModel())
-        {
-            // Of every model: the panels refresh only for the selected one.
-            auto refresh = [this, model](unsigned set, bool deferrable)
-            {
-                if (model == getSelectedModel())
-                    updatePageListContent(set, deferrable);
-            };
-            m_vecPageConnections.emplace_back(model->sigPageListChanged.connect(refresh));
-            m_vecPageConnections.emplace_back(model->sigPagesChanged.connect(refresh));
-        }
     }
     m_aControllerSelected = manager->sigControllerSelected.connect([this](IController* controller)
                                                                    { onControllerSelected(controller); });
@@ -264,8 +207,9 @@ void MainWidget::onControllerSelected(IController* controller)
     m_pControllerScrollbar->setValue(0, false);
     onControllerScrollbarChange(0);
     followModel(controller != nullptr ? controller->getModel() : nullptr);
-    refreshLists();
-    updateSelection(0);
+    templateChanged(false);
+    checkTemplateAndPageSupport();
+    checkFactoryContentSupport();
     setAlign();
 }
 
@@ -275,19 +219,18 @@ void MainWidget::followModel(Model* model)
         return;
     m_vecModelConnections.clear();
     m_pFollowedModel = model;
-    rebuildPagePanels(model);
+    m_vecPagesEnabledConnections.clear();
     if (model == nullptr)
         return;
     m_vecModelConnections.emplace_back(model->sigSelectionChanged.connect([this] { updateSelection(0); }));
     m_vecModelConnections.emplace_back(
         model->sigDeviceSectionChanged.connect([this](unsigned) { updateSelection(0); }));
     m_vecModelConnections.emplace_back(
-        model->sigTemplateChanged.connect([this](bool fromDevice) { templateChanged(fromDevice); }));
-    m_vecModelConnections.emplace_back(model->sigTemplateListChanged.connect([this] { refreshLists(); }));
+        model->sigTemplateChanged.connect([this](bool deferrable) { templateChanged(deferrable); }));
+    m_vecModelConnections.emplace_back(
+        model->sigTemplateListChanged.connect([this] { numTemplatesChanged(); }));
     m_vecModelConnections.emplace_back(
         model->sigPageChanged.connect([this](unsigned set) { updatePageListContent(set, false); }));
-    m_vecModelConnections.emplace_back(model->sigPagesEnabled.connect([this](unsigned set, bool deferrable)
-                                                                      { updatePageList(set, deferrable); }));
     // A value change refreshes the inspector's label, a change of which edits apply rebuilds them.
     m_vecModelConnections.emplace_back(model->sigSelectionUpdate.connect(
         [this](SelectionChangeNotifier::eUpdateScope scope)
@@ -297,18 +240,6 @@ void MainWidget::followModel(Model* model)
             else
                 m_pAssignmentPanel->updateValues();
         }));
-}
-
-void MainWidget::refreshLists()
-{
-    if (m_pTemplateList)
-    {
-        if (const Model* model = getSelectedModel())
-            m_pTemplateList->setScope(int(model->getCurrentTemplateIndex()));
-        m_pTemplateList->setAlign();
-    }
-    for (unsigned int set = 0; set < pagePanels.size(); ++set)
-        updatePageList(set, false);
 }
 
 // --- selection on the picture ---
@@ -430,9 +361,10 @@ void MainWidget::updateSelection(int /*action*/)
         m_pAssignmentPanel->updateValues();
 }
 
-void MainWidget::templateChanged(bool /*fromDevice*/)
+void MainWidget::templateChanged(bool deferrable)
 {
-    refreshLists();
+    updateTemplatePanel(deferrable);
+    updatePagesPanels(deferrable);
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
     if (picture)
         picture->onTemplateChanged();
@@ -507,7 +439,7 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data)
         return;
     }
     const std::shared_ptr<TWL::Scrollbar> scrollbar = pagesScrollbar.lock();
-    if (scrollbar && scrollbar->isActive() && m_pPagesPanelLeft->isActive() &&
+    if (scrollbar && scrollbar->isActive() && m_pPagesPanelBackground->isActive() &&
         paneRectContains(*m_pPagesPanelLeft, pointer))
         scrollbar->onWheel(data);
 }
@@ -515,6 +447,7 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data)
 void MainWidget::onChildsAligned()
 {
     TWL::Bar::onChildsAligned();
+    checkUpdateAboutScreen();
     checkShowScrollbar(m_pControllerStack->getSize().y);
     checkActivatePagesScrollbar();
     if (m_pOverlay)

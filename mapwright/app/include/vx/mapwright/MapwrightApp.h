@@ -149,6 +149,11 @@ public:
     using tFilePanel = std::function<bool(int action, const std::string& caption, Model& model,
                                           const GP::FileName& initial, GP::FileName& file)>;
     void setFilePanel(tFilePanel panel) { m_fnFilePanel = std::move(panel); }
+    /// The desktop's file panel as a `tFilePanel`: titled `caption`, filtered to the model's template file
+    /// type, starting at `initial` (a folder, or a file whose folder it opens and whose name a save panel
+    /// offers).
+    static bool runDesktopFilePanel(int action, const std::string& caption, Model& model,
+                                    const GP::FileName& initial, GP::FileName& file);
     /// What shows the device-conflict dialog in a mode; tests replace it. By default the dialog runs
     /// modally while the main window exists.
     using tConflictDialog = std::function<void(std::int32_t mode, Model& model)>;

@@ -13,15 +13,20 @@
 namespace VX::TWL
 {
 class Button;
+class ButtonMenu;
 class Label;
+class MenuBar;
 class Stack;
 class Switcher;
 } // namespace VX::TWL
 
 namespace VX::UIA
 {
+class FileListClipBoardFormat;
+struct DragDropReceiveEventData;
+struct DragDropRequestEventData;
 struct MouseWheelEventData;
-}
+} // namespace VX::UIA
 
 namespace VX
 {
@@ -88,9 +93,10 @@ public:
     void onLabelVisibilityChanged();
     /// Shows the selected model's selection of its current device section on the picture.
     void updateSelection(int action);
-    /// The current template of the selected model changed: the lists, the picture, the selection and the
-    /// labels follow.
-    void templateChanged(bool fromDevice);
+    /// The current template of the selected model changed: the template list, the page panels, the
+    /// picture, the selection and the labels follow. `deferrable` (a change the device made): the
+    /// editing selections stay while a list command runs.
+    void templateChanged(bool deferrable);
 
     // --- inspector ---
 
@@ -119,6 +125,101 @@ public:
     void showErrorMessage(const std::shared_ptr<IModalOverlay>& overlay);
     void closeErrorMessage();
     bool isErrorMessageShowing() const;
+
+    // --- template panel (MainWidgetTemplates.cpp) ---
+
+    using tListRef = std::weak_ptr<TWL::Vector<ListBar>>;
+
+    /// The "Templates" tab: "TemplatesBar" as the first page of "InspectorTabStack", holding
+    /// "TemplatesPanel" (the list "TemplateList" and "TemplatesMenuPanel" with the "Edit" and "Factory
+    /// Templates" menu buttons), the factory indicator and the template property frame.
+    void setupTemplatePanel();
+    /// The selected model's template count; 0 without a model.
+    unsigned long getNumTemplates() const;
+    /// Fills a row of the template list and binds its signals to the template it now shows.
+    void loadTemplate(ListBar& row, unsigned long index);
+    /// Shift- (`extend`) or Command-click on a row: the list's editing selection changes, not the current
+    /// template.
+    void templateSelectionChangedByMouse(unsigned long row, bool extend);
+    /// The row a dragged row lands on when dropped: the insertion row, less one below the source row; -1
+    /// (drop effect none) when it would not move, else the drop effect is move.
+    int getDropRow(UIA::DragDropReceiveEventData* data, int sourceRow, const tListRef& list);
+    /// A row of the template list dropped between rows: the model moves the template.
+    void receiveMoveTemplate(UIA::DragDropReceiveEventData* data, int sourceRow, const tListRef& list);
+    /// A file list dragged over the template list: accepted (copy, insertion marker) when it holds a
+    /// template file of the selected model and the pointer is over the rows.
+    bool onDragEntered(const tListRef& list, UIA::DragDropRequestEventData* request);
+    /// Template files dropped on the template list: each is loaded as a new template, in the list's order,
+    /// the k-th moved to the insertion row + k.
+    bool onDragWillDrop(const tListRef& list, UIA::DragDropReceiveEventData* data,
+                        const UIA::FileListClipBoardFormat& files);
+    void onDragHasLeft(const tListRef& list);
+    /// The editing selection becomes the current template, which scrolls into view; nothing when
+    /// `deferrable` while a list command runs.
+    void updateTemplatePanel(bool deferrable);
+    /// The model's template count changed.
+    void numTemplatesChanged();
+    /// The "Pages" tab button is enabled exactly when the model has pages of set 0.
+    void checkTemplateAndPageSupport();
+    /// The indicator counts new factory templates; the factory menu button is enabled while any is
+    /// installed.
+    void checkFactoryContentSupport();
+    /// Centres the about panel's content.
+    void checkUpdateAboutScreen();
+
+    // --- template operations (TemplateOperations.cpp) ---
+
+    /// Fills the "Edit" menu: "New", "Open", a separator, then the shared entries.
+    void setupTemplateEditMenuEntries(std::weak_ptr<TWL::ButtonMenu> button);
+    /// "Export", "Duplicate", "Copy To", "Set as Standalone Default" and "Delete" as the model and the
+    /// editing selection allow.
+    void fillTemplateEditMenuEntries(const std::shared_ptr<TWL::MenuBar>& menu);
+    /// One entry per factory template; the installed set counts as seen from now on.
+    void setupTemplateFactoryMenuEntries(std::weak_ptr<TWL::ButtonMenu> button);
+    /// The shared entries as a popup "pContextMenu" at the mouse; the selection stays.
+    void showTemplateContextMenu(unsigned long row);
+    /// "New": "Template <count + 1>", current and alone in the editing selection.
+    void createAndAddTemplate();
+    /// "Export": one save dialog per selected template, in ascending order.
+    void exportSelection(const tListRef& list);
+    /// "Duplicate": copies after the last selected row; they become the editing selection, the first current.
+    void duplicateSelection(const tListRef& list);
+    /// "Copy To" (templates, to `target`'s model) or "Copy" (pages, to the clipboard).
+    void copySelection(const tListRef& list, IController* target);
+    /// "Set as Standalone Default": asks on the picture, "Yes" commits.
+    void setStandaloneDefaultTemplate();
+    /// "Delete": several rows only after the user confirmed.
+    void deleteSelection(const tListRef& list);
+
+    /// The context menu while it is shown; null otherwise.
+    std::shared_ptr<TWL::Widget> getContextMenu() const;
+    const std::shared_ptr<tTemplateList>& getTemplateList() const { return m_pTemplateList; }
+    const std::shared_ptr<TWL::ButtonMenu>& getTemplateEditMenu() const { return m_pTemplateEditMenu; }
+    const std::shared_ptr<TWL::ButtonMenu>& getTemplateFactoryMenu() const { return m_pTemplateFactoryMenu; }
+    const std::shared_ptr<TWL::Label>& getFactoryIndicator() const { return m_pFactoryIndicator; }
+    /// The frame of the template property bars inside "TemplatesBar".
+    const std::shared_ptr<TWL::Bar>& getTemplateProperties() const { return m_pTemplateProperties; }
+
+    // --- page panel (MainWidgetPages.cpp) ---
+
+    /// The "Pages" tab: "PagesPanelBackground" holding "PagesPanelLeft" (four page-set panels, hidden
+    /// until a model supports their set) and the pages scroll bar.
+    void setupPagePanel();
+    /// Every page-set panel follows the selected model.
+    void updatePagesPanels(bool deferrable);
+    /// Shows the menus of a panel that the model and the template allow.
+    void updatePageListMenu(unsigned int pageSet, bool unused);
+    /// "New", "Duplicate", separator, "Copy", "Paste", "Delete" of a page set.
+    void fillPageMenuEntries(const std::shared_ptr<TWL::MenuBar>& menu, unsigned int pageSet);
+    void showPageContextMenu(std::weak_ptr<tPageList> list, unsigned long index);
+    /// A page named by the model's default for `position`, current.
+    void addPage(unsigned int pageSet, unsigned long position);
+    /// The clipboard's pages after the last selected page (before the first without a selection); they
+    /// become the editing selection.
+    void pasteSelection(const tListRef& list, IController* controller);
+    void pageSelectionChangedByMouse(const tListRef& list, unsigned long index, bool range);
+    /// The shown picture's assignment labels follow the model.
+    void updateAssignmentLabels();
 
     // --- IListSupport ---
 
@@ -162,15 +263,13 @@ private:
     void build();
     void buildControllerArea();
     void buildInspector();
-    void buildTemplatePanel(const std::shared_ptr<TWL::Bar>& tab);
-    void buildPagesArea();
     /// The model's signals that the main widget follows, for the selected model only.
     void followModel(Model* model);
-    /// The template list and every page-set panel read the model again.
-    void refreshLists();
-    /// One page-set panel per page set of the model in "PagesContainer"; none without a model.
-    void rebuildPagePanels(Model* model);
     std::shared_ptr<tSimplePagePanel> getPagePanel(unsigned int pageSet) const;
+    /// Whether `list` is the template list (else it is taken for a page list).
+    bool isTemplateList(const tListRef& list) const;
+    /// Shows a context menu "pContextMenu" at the mouse, 6 pixels up and left, replacing a shown one.
+    void showContextMenu(const std::shared_ptr<TWL::Widget>& popup);
     /// The ids selected in the model's current device section, in selection order.
     static std::vector<std::string> collectSelectedIds(const Model& model);
     /// The frame over the element of the id, grown by 2 pixels, in the layer's coordinates.
@@ -192,6 +291,7 @@ private:
     std::vector<boost::signals2::scoped_connection> m_vecPageConnections;
     boost::signals2::scoped_connection m_aControllerSelected;
 
+    std::shared_ptr<TWL::Bar> m_pPagesPanelBackground;
     std::shared_ptr<TWL::Bar> m_pPagesPanelLeft;
     std::shared_ptr<TWL::Bar> m_pControllerPanel;
     std::shared_ptr<TWL::Stack> m_pControllerStack;
@@ -204,6 +304,14 @@ private:
     std::shared_ptr<TWL::Switcher> m_pShowLabelsSwitch;
     std::shared_ptr<TWL::Bar> m_pAboutPanel;
     std::shared_ptr<tTemplateList> m_pTemplateList;
+    std::shared_ptr<TWL::Bar> m_pTemplatesBar;
+    std::shared_ptr<TWL::ButtonMenu> m_pTemplateEditMenu;
+    std::shared_ptr<TWL::ButtonMenu> m_pTemplateFactoryMenu;
+    std::shared_ptr<TWL::Label> m_pFactoryIndicator;
+    std::shared_ptr<TWL::Bar> m_pTemplateProperties;
+    std::weak_ptr<TWL::Widget> m_pContextMenu;
+    /// The selected model's pages-enabled notification, to every panel.
+    std::vector<boost::signals2::scoped_connection> m_vecPagesEnabledConnections;
     std::vector<std::shared_ptr<TWL::Bar>> m_vecSelectionFrames;
 
     std::shared_ptr<TWL::Bar> m_pOverlayBar;
