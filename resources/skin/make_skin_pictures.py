@@ -5,6 +5,9 @@ section_navigation.tga: the section strip's three frames (left, middle, right th
 each, stacked top to bottom; the selected third is a 2-pixel accent frame around a faint accent fill.
 range_ccw.tga, range_cw.tga: the inspector's turning-range arrows, 16 x 16: a three-quarter circle in the
 text colour with an arrow head at its end, counter-clockwise and clockwise.
+wrap_switch.tga: the inspector's wrap switch, three frames of 32 x 18 stacked top to bottom: off (a dim
+track, the knob on the left), on (an accent track, the knob on the right) and mixed for a selection whose
+assignments differ (a dim track with a dash across the middle, no knob).
 """
 import math
 import pathlib
@@ -12,6 +15,7 @@ import struct
 
 ACCENT = (0x3D, 0x8F, 0xD6)  # r, g, b of $accent in default.css
 TEXT = (0xE6, 0xE6, 0xE6)  # r, g, b of $text in default.css
+TEXT_DIM = (0x9A, 0x9E, 0xA5)  # r, g, b of $textDim in default.css
 FILL_ALPHA = 0x40
 
 
@@ -74,6 +78,31 @@ def range_arrow(clockwise):
     return size, pixel
 
 
+def wrap_switch(x, y):
+    frame_width, frame_height = 32, 18
+    frame, row = divmod(y, frame_height)
+    px, py = x + 0.5, row + 0.5
+    # A track with round ends: 28 x 12, centred.
+    track_left, track_right, track_mid, track_radius = 8.0, 24.0, 9.0, 6.0
+    nearest_x = min(max(px, track_left), track_right)
+    if math.hypot(px - nearest_x, py - track_mid) > track_radius:
+        return (0, 0, 0, 0)
+    if frame == 1:
+        colour = ACCENT
+        knob_x = track_right
+    else:
+        colour = TEXT_DIM
+        knob_x = track_left
+    if frame == 2:
+        # Mixed: no knob, a dash across the track.
+        if abs(py - track_mid) <= 1.0 and track_left - 2 <= px <= track_right + 2:
+            return TEXT + (0xFF,)
+        return colour + (0x60,)
+    if math.hypot(px - knob_x, py - track_mid) <= track_radius - 2.0:
+        return TEXT + (0xFF,)
+    return colour + (0xFF if frame == 1 else 0x60,)
+
+
 if __name__ == "__main__":
     folder = pathlib.Path(__file__).resolve().parent / "pictures"
     folder.mkdir(exist_ok=True)
@@ -81,3 +110,4 @@ if __name__ == "__main__":
     for name, clockwise in (("range_ccw.tga", False), ("range_cw.tga", True)):
         size, pixel = range_arrow(clockwise)
         write_tga(folder / name, size, size, pixel)
+    write_tga(folder / "wrap_switch.tga", 32, 54, wrap_switch)

@@ -381,7 +381,7 @@ void MidiAssignmentPanel::setupAssignmentTab(eActionType action)
     setupKindEdits(type, action, touchstripPanel);
 }
 
-void MidiAssignmentPanel::setupKindEdits(HWL2::IAssignment::eType type, eActionType /*action*/,
+void MidiAssignmentPanel::setupKindEdits(HWL2::IAssignment::eType type, eActionType action,
                                          const std::shared_ptr<TWL::Bar>& /*touchstripPanel*/)
 {
     // The edit set of each control type fills the tab's "ParameterPanel" (child 1 of the action's tab) and,
@@ -389,14 +389,15 @@ void MidiAssignmentPanel::setupKindEdits(HWL2::IAssignment::eType type, eActionT
     // type menu and the channel only.
     switch (type)
     {
+    case HWL2::IAssignment::eWheel:
+        setupWheelEdits(action);
+        break;
     case HWL2::IAssignment::eKnob:
     case HWL2::IAssignment::ePedal:
         // knob and pedal edits
     case HWL2::IAssignment::eButton:
     case HWL2::IAssignment::eFootswitch:
         // button and footswitch edits
-    case HWL2::IAssignment::eWheel:
-        // wheel and encoder edits
     case HWL2::IAssignment::ePadTrigger:
         // pad hit edits
     case HWL2::IAssignment::ePadPressure:

@@ -200,10 +200,9 @@ void MidiAssignmentPanel::changeType(int type, int index, eActionType action)
 
 void MidiAssignmentPanel::changeControllerMode(int mode, eActionType action)
 {
-    Model* model = currentModel();
-    if (model == nullptr || action != IAssignmentSupport::eActionMain)
-        return;
-    model->setSelectedAssignmentMidiControllerMode(IM::eMidiControllerMode(mode), action);
+    // Each tab's wheel or encoder has a mode of its own (a wheel's touch on the special action, say).
+    if (Model* model = currentModel())
+        model->setSelectedAssignmentMidiControllerMode(IM::eMidiControllerMode(mode), action);
 }
 
 void MidiAssignmentPanel::changeWrapMode(const std::weak_ptr<TWL::Switcher>& switcher, int value,

@@ -1,5 +1,6 @@
 #include "vx/mapwright/testing/TestModel.h"
 
+#include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
@@ -54,6 +55,27 @@ void TestModel::setModelProperty(const HWL2::MapProperty& property)
 bool TestModel::queryModelPropertySupport(std::uint32_t code) const
 {
     return m_setSupportedProperties.count(code) != 0;
+}
+
+bool TestModel::isDisplayDirectionEditNeeded(eActionType) const
+{
+    return m_bDisplayDirectionEdit;
+}
+
+bool TestModel::supportsHSBFeedbackMode() const
+{
+    return m_optHSBFeedback.has_value() ? *m_optHSBFeedback : Model::supportsHSBFeedbackMode();
+}
+
+bool TestModel::editAssignment(const std::string& name, const std::function<void(HWL2::Assignment&)>& edit)
+{
+    HWL2::Assignment copy;
+    if (!m_pMap->getAssignmentByName(name, copy))
+        return false;
+    edit(copy);
+    m_pMap->updateAssignment(copy, false);
+    renewAssignmentSelection();
+    return true;
 }
 
 } // namespace VX::TESTING

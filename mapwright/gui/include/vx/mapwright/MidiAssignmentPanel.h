@@ -3,9 +3,11 @@
 #include "vx/hwl2/AssignmentEnums.h"
 #include "vx/mapwright/IAssignmentSupport.h"
 #include "vx/mapwright/IWidgetCreator.h"
+#include "vx/mapwright/ModelEnums.h"
 #include "vx/mapwright/Multiple.h"
 #include "vx/twl/Bar.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,11 +19,14 @@ class ButtonMenu;
 class Label;
 class Switcher;
 class TextEdit;
+class Widget;
 } // namespace VX::TWL
 
 namespace VX
 {
 
+class ButtonLEDControl;
+class ButtonLEDStyle;
 class ColorValueEdit;
 class Model;
 class OneValueEdit;
@@ -73,7 +78,7 @@ public:
     void addTypeMenuEntry(int type, eActionType action, const std::string& title);
     /// The type menu's choice: "Off" (0) disables the action, any other type enables it and sets it.
     void changeType(int type, int index, eActionType action);
-    /// The wheels' controller-mode choice; only for the main action.
+    /// The controller-mode choice of a wheel or encoder, written to the action of the tab it was made for.
     void changeControllerMode(int mode, eActionType action);
     /// The wrap switch's value; its third state (2) is put back to 0 without a signal and means off.
     void changeWrapMode(const std::weak_ptr<TWL::Switcher>& switcher, int value, eActionType action);
@@ -83,6 +88,65 @@ public:
                                                                   eActionType action);
     /// Writes value + offset as the selection's MIDI number.
     static void setMCUMidiID(Model* model, int value, int offset, eActionType action);
+
+    // --- range, tick and step edits ---
+
+    /// The labelling and the rule of a range edit.
+    enum eRangeType : unsigned
+    {
+        eRangeValue = 0,    ///< "Value": "Off" and "On", any pair
+        eRangeRange = 1,    ///< "Range": "From" and "To", never equal
+        eRangeVelocity = 2, ///< "Velocity": "Min" and "Max", any pair
+        eRangeNote = 3,     ///< "Note": "CCW" and "CW" in note names, any pair
+    };
+
+    /// Appends "RangeEdit" showing and writing the selection's minimum and maximum in the action; 14 bits
+    /// for Pitchbend and Song Position, Pitchbend shown around its centre.
+    static void createRangeEdit(eMidiRemoteType type, Model& model, eActionType action,
+                                TWL::Widget& container, eRangeType rangeType);
+    /// Appends the increment "Step" (0 refused), the tick edit of a wheel that counts ticks, and the wrap
+    /// row.
+    void createStepEdit(TWL::Widget& container, Model& model, eActionType action, eMidiRemoteType type);
+    /// Appends the tick count "Ticks" (20 to 1000) under the child name "StepEdit".
+    static void createTickEdit(TWL::Widget& container, Model& model, eActionType action);
+
+    // --- LED edits ---
+
+    /// "LED On" and, for RGB LEDs, the colour mode and colours of the selection, into the visual panel;
+    /// nothing for a selection whose LEDs MIDI cannot set.
+    void createLEDSettingsEdits(Model& model, eActionType action);
+    /// "LED On" when the selection agrees on whether MIDI drives its LEDs, then "LED Mode" when the style
+    /// is wanted and the control type is one value other than Hybrid.
+    static void createLEDControlAndStyleEdits(Model& model, eActionType action, TWL::Widget& container,
+                                              LEDColorType colorType, bool hybrid,
+                                              Multiple<LEDControlType> controlType, bool styleWanted,
+                                              Multiple<LEDStyleType> style, bool colorBit,
+                                              bool colorBitInverted);
+    /// "ButtonLEDMode"; "Hybrid" only for RGB LEDs when asked.
+    static std::shared_ptr<ButtonLEDControl>
+    createLEDControlEdit(Model& model, eActionType action, TWL::Widget& container, LEDColorType colorType,
+                         Multiple<LEDControlType> controlType, bool hybrid);
+    /// "ButtonLEDStyle".
+    static std::shared_ptr<ButtonLEDStyle> createLEDStyleEdit(Model& model, eActionType action,
+                                                              TWL::Widget& container, LEDColorType colorType,
+                                                              Multiple<LEDStyleType> style, bool colorBit,
+                                                              bool colorBitInverted);
+    /// The colour mode (when wanted; an LED "For MIDI Out" gets the fixed-colour modes only) and the colours
+    /// of the selection's colour mode.
+    static void createLEDStyleRGBEdits(Model& model, eActionType action, LEDControlType controlType,
+                                       bool colorModeWanted, TWL::Widget& container);
+    /// Appends a colour edit "ButtonColorMenu" titled `title` showing `shown` (an index above 18 leaves it
+    /// as made) and calling `onSelected` with the colour the user picks.
+    static void createColorEdit(TWL::Widget& container, const std::string& title, Multiple<unsigned> shown,
+                                std::function<void(unsigned)> onSelected);
+
+    // --- wheel and encoder edits ---
+
+    /// The edits of a jog wheel or an endless encoder (and of a touch strip) by its MIDI type, controller
+    /// mode and kind, appended to the action's parameter panel.
+    void setupWheelEdits(eActionType action);
+    const std::shared_ptr<TWL::Bar>& getControllerModePanel() const { return m_controllerModePanel; }
+    const std::shared_ptr<TWL::ButtonMenu>& getControllerModeMenu() const { return m_controllerModeMenu; }
 
     /// The title of each MIDI type.
     std::map<int, std::string> m_midiTypeTitles;
@@ -123,6 +187,8 @@ private:
     /// The edits of the control type; each kind's set-up goes here as it is built.
     void setupKindEdits(HWL2::IAssignment::eType type, eActionType action,
                         const std::shared_ptr<TWL::Bar>& touchstripPanel);
+    /// The "Mode" row of a Control Change wheel or encoder, reading and writing the action's own mode.
+    void createControllerModeRow(Model& model, TWL::Bar& panel, eActionType action);
 
     std::shared_ptr<TWL::Bar> m_assignNamePanel;
     std::shared_ptr<TWL::Label> m_currentGroupLabel;
@@ -137,6 +203,9 @@ private:
     std::shared_ptr<TWL::Bar> m_visualPanel;
     std::shared_ptr<TWL::Bar> m_pageColorPanel;
     std::shared_ptr<ColorValueEdit> m_pageColorEdit;
+    /// The last controller-mode row built; kept until the next one replaces it.
+    std::shared_ptr<TWL::Bar> m_controllerModePanel;
+    std::shared_ptr<TWL::ButtonMenu> m_controllerModeMenu;
 };
 
 } // namespace VX

@@ -3,7 +3,9 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/Model.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +50,8 @@ public:
 
     void setModelProperty(const HWL2::MapProperty& property) override;
     bool queryModelPropertySupport(std::uint32_t code) const override;
+    bool isDisplayDirectionEditNeeded(eActionType action) const override;
+    bool supportsHSBFeedbackMode() const override;
 
     HWL2::TESTING::TestMapHandler& getTestMap() { return *m_pMap; }
     void setName(const std::string& name) { m_strName = name; }
@@ -59,6 +63,14 @@ public:
         m_setNoBipolarDisplayControls.insert(name);
     }
     void excludeFromResolutionEdit(const std::string& name) { m_setNoResolutionControls.insert(name); }
+    /// Knobs with a display direction edit, as the models whose knobs show their value in a column.
+    void setDisplayDirectionEditNeeded(bool needed) { m_bDisplayDirectionEdit = needed; }
+    /// HSB feedback as the test says; the map handler's answer until it is set.
+    void setHSBFeedbackSupported(bool supported) { m_optHSBFeedback = supported; }
+    /// Changes the named control of the current template (for settings a device's page definition makes,
+    /// such as a wheel that counts ticks); false when the template has no such control. The selection is
+    /// read again from the template afterwards.
+    bool editAssignment(const std::string& name, const std::function<void(HWL2::Assignment&)>& edit);
     void setSupportedProperties(std::set<std::uint32_t> codes)
     {
         m_setSupportedProperties = std::move(codes);
@@ -74,6 +86,8 @@ private:
     std::string m_strDefaultSelection;
     std::set<std::uint32_t> m_setSupportedProperties;
     std::vector<HWL2::MapProperty> m_vecAppliedProperties;
+    bool m_bDisplayDirectionEdit = false;
+    std::optional<bool> m_optHSBFeedback;
 };
 
 } // namespace VX::TESTING
