@@ -160,10 +160,10 @@ TEST_F(WheelEditTest, ARelativeStepRefusesZeroAndTheModeMenuSwapsTheSetAtOnce)
     ASSERT_TRUE(pick(*m_pPanel->getControllerModeMenu(), "Absolute"));
     EXPECT_EQ(stored("Jogwheel").getMidiControllerMode(), IM::eAbsolute);
     EXPECT_EQ(parameters(), with(kChannelNumberMode, {"RangeEdit", "StepEdit", "WarpBar"}));
-    ASSERT_TRUE(pick(*m_pPanel->getControllerModeMenu(), "Relative (Offset)"));
-    EXPECT_EQ(stored("Jogwheel").getMidiControllerMode(), IM::eRelativeOffset);
+    ASSERT_TRUE(pick(*m_pPanel->getControllerModeMenu(), "Relative"));
+    EXPECT_EQ(stored("Jogwheel").getMidiControllerMode(), IM::eRelativeTwosComplement);
     EXPECT_EQ(parameters(), with(kChannelNumberMode, {"StepEdit"}));
-    EXPECT_EQ(m_pPanel->getControllerModeMenu()->getText(), "Relative (Offset)");
+    EXPECT_EQ(m_pPanel->getControllerModeMenu()->getText(), "Relative");
 }
 
 TEST_F(WheelEditTest, MixedModesShowDotsAndTheFirstElementsSet)
@@ -301,7 +301,7 @@ protected:
     void SetUp() override
     {
         ProjectSkinPane::SetUp();
-        useProjectSkin(VX::GP::Point{200, 100}, "default.css");
+        useProjectSkin(VX::GP::Point{200, 200}, "default.css");
     }
 };
 
@@ -354,6 +354,43 @@ TEST_F(WheelEditSkin, TheWrapSwitchHasALookForEachOfItsThreeValues)
         }
     }
     EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{});
+}
+
+TEST_F(WheelEditSkin, TheRowsTheEditsBuildLieFlatOnTheirPanel)
+{
+    constexpr std::uint32_t kBarBackground = 0xFF17181B;
+    // On a panel of the skin's panel colour, unlike a plain bar's.
+    auto panel = std::make_shared<VX::TWL::Bar>();
+    m_pRoot->insertChild(panel, "Panel");
+    panel->style(VX::TWL::eAlignTopToBottom, "Overlay");
+    panel->setPos(VX::GP::Point{0, 0});
+    panel->setSize(VX::GP::Point{200, 200});
+    std::vector<std::shared_ptr<VX::TWL::Bar>> rows;
+    for (const char* name : {"WarpBar", "ControllerModePanel", "ButtonLEDMode", "ButtonLEDStyle", "OtherBar"})
+    {
+        rows.push_back(std::make_shared<VX::TWL::Bar>());
+        panel->insertChild(rows.back(), name);
+        rows.back()->style(VX::TWL::eAlignLeftToRight, nullptr);
+    }
+    const VX::UIA::Picture& picture = paintSettled();
+    const auto panelColour = VX::UIA::Testing::dominantColour(picture, paneRect(*panel));
+    ASSERT_NE(panelColour, kBarBackground);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row->getId().str());
+        ASSERT_GT(row->getSize().y, 4);
+        const VX::GP::Rect rect = paneRect(*row);
+        const auto colour =
+            VX::UIA::Testing::pixelAt(picture, (rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2);
+        if (row->getId().str() == "OtherBar")
+        {
+            EXPECT_EQ(colour, kBarBackground) << "a bar of no rule of its own";
+        }
+        else
+        {
+            EXPECT_EQ(colour, panelColour);
+        }
+    }
 }
 
 } // namespace MidiAssignmentWheelEditTests
