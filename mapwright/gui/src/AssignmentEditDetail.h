@@ -5,11 +5,14 @@
 #include "vx/mapwright/Multiple.h"
 
 #include <memory>
+#include <string>
 
 namespace VX::TWL
 {
+class Bar;
 class DraggerableValueEdit;
-}
+class Widget;
+} // namespace VX::TWL
 
 namespace VX
 {
@@ -47,6 +50,11 @@ Multiple<T> selectionValue(const Model& model, IAssignmentSupport::eActionType a
     }
     return result;
 }
+
+/// A row of full breadth appended to the container as `rowName`, its first child a title `labelName` in
+/// the title column.
+std::shared_ptr<TWL::Bar> addTitledRow(TWL::Widget& container, const char* rowName, const char* labelName,
+                                       const std::string& title);
 
 /// A selection value as the number edits take it.
 template <class T>

@@ -63,6 +63,19 @@ void setupDraggerPB(const std::shared_ptr<TWL::DraggerableValueEdit>& edit)
     edit->setPixelRange(s_nFourteenBitValues, s_nPitchBendFineFactor);
 }
 
+std::shared_ptr<TWL::Bar> DETAIL::addTitledRow(TWL::Widget& container, const char* rowName,
+                                               const char* labelName, const std::string& title)
+{
+    auto row = std::make_shared<TWL::Bar>();
+    container.insertChild(row, rowName);
+    row->style(TWL::eAlignLeftToRight, nullptr);
+    row->styleBreadthMax();
+    auto label = std::make_shared<TWL::Label>();
+    row->insertChild(label, labelName);
+    label->style(title, "LeftColumn");
+    return row;
+}
+
 std::shared_ptr<OneValueEdit> DETAIL::makeStepEdit(Model& model, IAssignmentSupport::eActionType action,
                                                    int first, int count)
 {
@@ -118,13 +131,7 @@ void MidiAssignmentPanel::createStepEdit(TWL::Widget& container, Model& model, e
     if (current != nullptr && current->getType() == HWL2::IAssignment::eWheel && current->getTicksMode())
         createTickEdit(container, model, action);
 
-    auto wrapBar = std::make_shared<TWL::Bar>();
-    container.insertChild(wrapBar, "WarpBar");
-    wrapBar->style(TWL::eAlignLeftToRight, nullptr);
-    wrapBar->styleBreadthMax();
-    auto wrapLabel = std::make_shared<TWL::Label>();
-    wrapBar->insertChild(wrapLabel, "WrapLabel");
-    wrapLabel->style("Wrap", "LeftColumn");
+    const std::shared_ptr<TWL::Bar> wrapBar = DETAIL::addTitledRow(container, "WarpBar", "WrapLabel", "Wrap");
     auto wrapSwitch = std::make_shared<TWL::Switcher>();
     wrapBar->insertChild(wrapSwitch, "WrapSwitch");
     wrapSwitch->style("", 0, 2, nullptr);

@@ -4,7 +4,6 @@
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/NumberValueEdits.h"
 #include "vx/twl/ButtonMenu.h"
-#include "vx/twl/Label.h"
 #include "vx/twl/MenuBar.h"
 
 #include <array>
@@ -112,13 +111,7 @@ void addResolutionEdit(Model& model, TWL::Bar& panel, IAssignmentSupport::eActio
 
 void MidiAssignmentPanel::createControllerModeRow(Model& model, TWL::Bar& panel, eActionType action)
 {
-    m_controllerModePanel = std::make_shared<TWL::Bar>();
-    panel.insertChild(m_controllerModePanel, "ControllerModePanel");
-    m_controllerModePanel->style(TWL::eAlignLeftToRight, nullptr);
-    m_controllerModePanel->styleBreadthMax();
-    auto label = std::make_shared<TWL::Label>();
-    m_controllerModePanel->insertChild(label, "KnobModeLabel");
-    label->style("Mode", "LeftColumn");
+    m_controllerModePanel = DETAIL::addTitledRow(panel, "ControllerModePanel", "KnobModeLabel", "Mode");
     m_controllerModeMenu = std::make_shared<TWL::ButtonMenu>();
     m_controllerModePanel->insertChild(m_controllerModeMenu, "ControllerModeMenu");
     m_controllerModeMenu->style(s_arrControllerModeTitles[IM::eAbsolute], "AssignMenuStyle");
