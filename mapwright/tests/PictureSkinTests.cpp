@@ -1,5 +1,7 @@
 #include "ProjectSkinPane.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/DeckoraTrelkinP4Widget.h"
+#include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/uia/EventData.h"
@@ -104,6 +106,92 @@ TEST_F(PictureSkinTest, RubberBandIsTranslucentAccent)
     EXPECT_GT(countPixels(picture, Rect{band.x1, band.y1, band.x2, band.y1 + 1}, kAccent), 0u) << "its frame";
     mouse(VX::UIA::eEventMouseButton, Point{band.x2, band.y2}, 2);
     EXPECT_EQ(VX::UIA::Testing::dominantColour(paintSettled(), band), before);
+}
+
+/// An add-on picture at its size on a pane styled by a copy of the project's skin (the add-ons' sheet is
+/// the default sheet's).
+class AddOnPictureSkinTest : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    template <class Picture>
+    std::shared_ptr<Picture> show(Point size)
+    {
+        useProjectSkin(size, "default.css");
+        auto picture = std::make_shared<Picture>(&m_aModel);
+        m_pRoot->insertChild(picture, "Picture");
+        picture->setSize(size);
+        m_pPicture = picture;
+        return picture;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+        m_pPicture.reset();
+        ProjectSkinPane::TearDown();
+    }
+
+    /// The element filed under the name.
+    VX::AssignableWidgetBase& element(const char* name)
+    {
+        return *m_pPicture->getAssignablePageElementsForPageSet(VX::IControllerWidget::kNoPageSet, 0)
+                    .at(name);
+    }
+
+    TestModel m_aModel{"Test Device"};
+    std::shared_ptr<VX::ControllerWidget> m_pPicture;
+};
+
+TEST_F(AddOnPictureSkinTest, V3ControlShowsItsSelectedStateInTheSheetsColours)
+{
+    show<VX::DeckoraTrelkinV3Widget>(Point{415, 800});
+    paintSettled();
+    VX::AssignableWidgetBase& poti = element("PotiFx1");
+    const Rect area = paneRect(poti);
+    const Rect panel = paneRect(*poti.getParent());
+    EXPECT_EQ(area, (Rect{panel.x1 + 6, panel.y1 + 6, panel.x1 + 103, panel.y1 + 58}))
+        << "placed by the sheet";
+    // deckora_addons.css: a template control's ground, a selected control's ground and frame.
+    const std::uint32_t templateGround = 0xFF33302B;
+    const std::uint32_t selectedGround = 0xFF24466A;
+    struct tCase
+    {
+        const char* selected;
+        std::uint32_t ground;
+        std::uint32_t other;
+        bool framed;
+    };
+    const tCase cases[] = {{"true", selectedGround, templateGround, true},
+                           {"false", templateGround, selectedGround, false}};
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.selected);
+        poti.setAttribute("selected", c.selected);
+        const VX::UIA::Picture& painted = paintSettled();
+        EXPECT_GT(countPixels(painted, area, c.ground), 100u);
+        EXPECT_EQ(countPixels(painted, area, c.other), 0u);
+        EXPECT_EQ(countPixels(painted, Rect{area.x1, area.y1, area.x2, area.y1 + 1}, kAccent) > 0, c.framed);
+        // The neighbour keeps its look.
+        EXPECT_EQ(countPixels(painted, paneRect(element("PotiFx2")), selectedGround), 0u);
+    }
+}
+
+TEST_F(AddOnPictureSkinTest, P4PadShowsItsPlateAndDrawing)
+{
+    show<VX::DeckoraTrelkinP4Widget>(Point{320, 800});
+    paintSettled();
+    VX::AssignableWidgetBase& pad = element("PadB2");
+    const Rect plate = paneRect(pad);
+    const Rect face = paneRect(*pad.getChildren().at(1));
+    ASSERT_GT(face.x2 - face.x1, 20);
+    const VX::UIA::Picture& painted = paintSettled();
+    // drawings.py: the plate's ground (its label strip darker), the pad's unlit rubber.
+    const std::uint32_t plateGround = 0xFF2A2C31;
+    const std::uint32_t labelStrip = 0xFF1C1D21;
+    const std::uint32_t rubber = 0xFF44474E;
+    EXPECT_GT(countPixels(painted, plate, plateGround), 50u);
+    EXPECT_GT(countPixels(painted, Rect{plate.x1, face.y2, plate.x2, plate.y2}, labelStrip), 50u)
+        << "the label's strip below the pad";
+    EXPECT_EQ(VX::UIA::Testing::dominantColour(painted, face), rubber);
 }
 
 } // namespace PictureSkinTests

@@ -113,10 +113,11 @@ def stylesheet():
            "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; }",
            "ButtonMenu.PageSelectionStyle[section=S1] { foreground-border-color: #3d8fd6; }",
            "Bar#MainPanel Bar#AssignableButton { background-color: #2b2d31; background-border-color: #17181b; margin: 1; }",
-           "Bar#MainPanel Bar#AssignableButton[page!=Page] { background-color: #33302b; }",
-           "Bar#MainPanel Bar#AssignableButton[page=Page] { background-color: #2b2d31; }",
+           "/* Of two rules that weigh the same the first applies: the selected state before the page. */",
            "Bar#MainPanel Bar#AssignableButton[selected=true] { background-border-color: #3d8fd6; background-color: #24466a; }",
            "Bar#MainPanel Bar#AssignableButton[selected=false] { background-border-color: #17181b; }",
+           "Bar#MainPanel Bar#AssignableButton[page!=Page] { background-color: #33302b; }",
+           "Bar#MainPanel Bar#AssignableButton[page=Page] { background-color: #2b2d31; }",
            "Bar#MainPanel Bar#AssignableButton SelectableTextEdit#Label { background-color: no; min-height: 14; }",
            "Bar#MainPanel Bar#AssignableButton Button#Button { background-color: #17181b; foreground-color: #8c8f94; }",
            ""]
