@@ -6,9 +6,13 @@ class (its control-id name) under its model's main panel ("model" V3 or K2MK2, s
 models have gets a rule of each) with "x", "y", "width", "height", from the row tables below, the panels,
 the page menu, the "page", "selected" and "section" attributes; for the hand-built pictures (P4, K2) the
 panels, page menus, shift switches and labels, whose controls' plates and drawings come from their layouts
-(controllers/layouts/DeckoraTrelkinP4.json, DeckoraTrelkinK2.json), imported here.
+(controllers/layouts/DeckoraTrelkinP4.json, DeckoraTrelkinK2.json), which this sheet names.
 """
 import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "controllers"))
+import make_controller_pictures  # noqa: E402
 
 MARGIN = 6
 GAP = 4
@@ -50,11 +54,13 @@ K2MK2_ROWS = [
 
 PICTURES = [("V3", "V3", 415, 800, V3_ROWS), ("K2 MK2", "K2MK2", 327, 799, K2MK2_ROWS)]
 
+HAND_BUILT_LAYOUTS = ["DeckoraTrelkinP4", "DeckoraTrelkinK2"]
+
 # The hand-built pictures: the P4 (class "Group", its panels "SubPanel" under "MainPanel") and the K2
 # (under "LoopFXPage"). Each control is a plate (the element, with its label) holding its drawing.
 HAND_BUILT = [
     "/* The hand-built pictures: the P4 and the K2. Their controls' plates and drawings are made from their",
-    "   layouts (controllers/layouts/DeckoraTrelkinP4.json, DeckoraTrelkinK2.json). */",
+    "   layouts (controllers/layouts/DeckoraTrelkinP4.json, DeckoraTrelkinK2.json); their rules follow. */",
     "Bar.Group Bar#MainPanel Bar.SubPanel { background-color: #202226; background-border-color: no; spacing: 4; margin: 2; }",
     "Bar.Group Bar#MainPanel Bar.SubPanel Bar[mouseInput=true] {",
     "    background-color: #1c1d21; background-border-color: no; margin: 3; spacing: 2; }",
@@ -106,8 +112,7 @@ def stylesheet():
            "   Trelkin V3 and K2 MK2). Every control is an \"AssignableButton\" whose style class is its",
            "   control-id name; its place comes from here. Template controls (\"page\" \"<Page>\") are those whose page is",
            "   not \"Page\". Imported by default.css. */", "",
-           "@import url('controllers/DeckoraTrelkinP4.css');",
-           "@import url('controllers/DeckoraTrelkinK2.css');", "",
+
            "Bar.Group Bar#MainPanel { background-color: no; background-border-color: no; margin: 0; }",
            "ButtonMenu.PageSelectionStyle {",
            "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; }",
@@ -134,6 +139,14 @@ def stylesheet():
     out.append(f"ButtonMenu.PageSelectionStyle {{ x: {MARGIN}; y: {k2_menu[0]}; width: {327 - 2 * MARGIN}; height: {k2_menu[1]}; }}")
     out.append("")
     out += HAND_BUILT
+    # The plates and drawings of the hand-built pictures, which the build makes from their layouts: named
+    # here, since default.css, which imports this sheet, reads without the made sheets.
+    root = pathlib.Path(__file__).resolve().parent
+    for model in HAND_BUILT_LAYOUTS:
+        made = make_controller_pictures.read_layout(root / "controllers" / "layouts" / f"{model}.json")
+        out.append(f"/* {model}: from its layout. */")
+        out += make_controller_pictures.element_rules(made)
+    out.append("")
     return "\n".join(out)
 
 

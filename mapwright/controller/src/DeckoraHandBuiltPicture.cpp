@@ -5,7 +5,60 @@
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Switcher.h"
 
-namespace VX::DETAIL
+namespace VX
+{
+
+DeckoraHandBuiltWidget::DeckoraHandBuiltWidget(Model* model)
+    : ControllerWidget(model), IGuiSinglePageSupport(model), m_pModel(model)
+{
+}
+
+DeckoraHandBuiltWidget::~DeckoraHandBuiltWidget()
+{
+    m_pShiftButton.reset();
+    m_pPageMenu.reset();
+}
+
+std::shared_ptr<TWL::ButtonMenu> DeckoraHandBuiltWidget::getPageMenu(unsigned)
+{
+    return m_pPageMenu;
+}
+
+void DeckoraHandBuiltWidget::onShiftButton()
+{
+    if (m_pModel != nullptr)
+        m_pModel->selectPage(0, m_pModel->getSelectedPageIndex(0) == 0 ? 1 : 0);
+}
+
+void DeckoraHandBuiltWidget::insertPageMenu(TWL::Widget& parent, const std::string& caption,
+                                            const char* styleClass)
+{
+    m_pPageMenu = std::make_shared<TWL::ButtonMenu>();
+    parent.insertChild(m_pPageMenu, "PageSelectionMenu");
+    m_pPageMenu->style(caption, styleClass);
+    // The menu belongs to the picture's tree: the picture is there whenever the menu opens.
+    m_pPageMenu->connect<TWL::ButtonMenu::eSignalOpening>([this]() { setupPageMenuEntries(0, m_pPageMenu); });
+}
+
+void DeckoraHandBuiltWidget::insertShiftSwitch(TWL::Widget& parent, const std::string& text,
+                                               const char* styleClass)
+{
+    m_pShiftButton = std::make_shared<TWL::Switcher>();
+    parent.insertChild(m_pShiftButton, "ShiftButton");
+    m_pShiftButton->style(text, 0, 2, styleClass);
+    m_pShiftButton->setEnabled(true);
+    // The picture's rubber-band box lies over it: the box leaves presses on such widgets to them.
+    m_pShiftButton->setAttribute("mouseInput", "true");
+    m_pShiftButton->connect<TWL::Switcher::eSignalChanged>([this](int) { onShiftButton(); });
+}
+
+void DeckoraHandBuiltWidget::showShiftState()
+{
+    if (m_pShiftButton)
+        m_pShiftButton->setSelected(m_pModel != nullptr && m_pModel->getSelectedPageIndex(0) != 0);
+}
+
+namespace DETAIL
 {
 
 std::shared_ptr<TWL::Bar> insertPanel(TWL::Widget& parent, const std::string& name,
@@ -22,39 +75,5 @@ std::shared_ptr<TWL::Bar> insertPanel(TWL::Widget& parent, const std::string& na
     return panel;
 }
 
-std::shared_ptr<TWL::ButtonMenu> insertPageMenu(TWL::Widget& parent, const std::string& caption,
-                                                const char* styleClass, std::function<void()> opening)
-{
-    auto menu = std::make_shared<TWL::ButtonMenu>();
-    parent.insertChild(menu, "PageSelectionMenu");
-    menu->style(caption, styleClass);
-    menu->connect<TWL::ButtonMenu::eSignalOpening>(std::move(opening));
-    return menu;
-}
-
-std::shared_ptr<TWL::Switcher> insertShiftSwitch(TWL::Widget& parent, const std::string& text,
-                                                 const char* styleClass, std::function<void()> clicked)
-{
-    auto shift = std::make_shared<TWL::Switcher>();
-    parent.insertChild(shift, "ShiftButton");
-    shift->style(text, 0, 2, styleClass);
-    shift->setEnabled(true);
-    // The picture's rubber-band box lies over it: the box leaves presses on such widgets to them.
-    shift->setAttribute("mouseInput", "true");
-    shift->connect<TWL::Switcher::eSignalChanged>([clicked = std::move(clicked)](int) { clicked(); });
-    return shift;
-}
-
-void flipShiftPage(Model* model)
-{
-    if (model == nullptr)
-        return;
-    model->selectPage(0, model->getSelectedPageIndex(0) == 0 ? 1 : 0);
-}
-
-bool isShiftPageSelected(const Model* model)
-{
-    return model != nullptr && model->getSelectedPageIndex(0) != 0;
-}
-
-} // namespace VX::DETAIL
+} // namespace DETAIL
+} // namespace VX

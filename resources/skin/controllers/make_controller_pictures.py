@@ -120,6 +120,20 @@ def render(rsvg, text, path):
     subprocess.run([rsvg, "--format=png", "--output", str(path)], input=text.encode("utf-8"), check=True)
 
 
+def element_rules(layout):
+    """The rule of each element of a layout without a body: its picture and light mask (for sheets that
+    name the made pictures themselves)."""
+    folder = f"controllers/{layout['model']}"
+    rules = []
+    for element in layout["elements"]:
+        eid = element["id"]
+        declarations = [f"image: url('{folder}/{eid}.png');"]
+        if svg(element["width"], element["height"], element["layers"], "led"):
+            declarations.append(f"dye-mask: url('{folder}/{eid}_led.png');")
+        rules.append(f"{layout['picture']} {element['selector']} {{ {' '.join(declarations)} }}")
+    return rules
+
+
 def make(layout, out, rsvg):
     model = layout["model"]
     pictures = out / "pictures" / "controllers" / model

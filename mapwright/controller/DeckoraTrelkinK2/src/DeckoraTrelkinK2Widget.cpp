@@ -2,13 +2,9 @@
 
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
-#include "vx/mapwright/DeckoraHandBuiltPicture.h"
-#include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
-#include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/Label.h"
-#include "vx/twl/Switcher.h"
 
 namespace VX
 {
@@ -92,21 +88,16 @@ void insertK2Controls(IControllerWidget& picture, IGuiSinglePageSupport::tPageEn
 
 } // namespace
 
-DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model)
-    : ControllerWidget(model), IGuiSinglePageSupport(model), m_pModel(model)
+DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model) : DeckoraHandBuiltWidget(model)
 {
     style(TWL::eAlignTopToBottom, "Group");
     auto page =
         DETAIL::insertPanel(*this, "LoopFXPage", TWL::eAlignTopToBottom, nullptr, ePanelSizing::eNone);
-    // The menu belongs to the picture's tree: the picture is there whenever the menu opens.
-    m_pPageMenu = DETAIL::insertPageMenu(*page, "Basic", "LoopFXPageSelectionStyle",
-                                         [this]() { setupPageMenuEntries(0, m_pPageMenu); });
+    insertPageMenu(*page, "Basic", "LoopFXPageSelectionStyle");
     auto controller =
         DETAIL::insertPanel(*page, "PageController", TWL::eAlignTopToBottom, "Panel", ePanelSizing::eNone);
     tPageEntries& entries = getPageEntries();
-    const auto panel = [](TWL::Widget& parent, const char* name, TWL::eWidgetAlignment alignment,
-                          const char* styleClass, ePanelSizing sizing)
-    { return DETAIL::insertPanel(parent, name, alignment, styleClass, sizing); };
+    const auto panel = &DETAIL::insertPanel;
     constexpr auto row = TWL::eAlignLeftToRight;
     constexpr auto column = TWL::eAlignTopToBottom;
     constexpr auto wide = ePanelSizing::eBreadthMaxAndLengthByExtent;
@@ -125,8 +116,7 @@ DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model)
     auto encoder = panel(*controller, "PageEncoder", column, "SubPanel1", wide);
     auto upper = panel(*encoder, "PageEncoderUpper", row, "SubPanel2", wide);
     insertK2Control(*this, entries, upper, s_aK2LeftBrowse);
-    m_pShiftButton =
-        DETAIL::insertShiftSwitch(*upper, "Shift", "LoopFXButton", [this]() { onShiftButton(); });
+    insertShiftSwitch(*upper, "Shift", "LoopFXButton");
     insertK2Control(*this, entries, upper, s_aK2RightBrowse);
     insertK2Controls(*this, entries, panel(*encoder, "PageEncoderMiddle", row, "SubPanel2", wide),
                      s_aK2EncoderMiddle);
@@ -153,25 +143,13 @@ DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model)
 
 DeckoraTrelkinK2Widget::~DeckoraTrelkinK2Widget()
 {
-    m_pShiftButton.reset();
-    m_pPageMenu.reset();
     getPageEntries().clear();
 }
 
 void DeckoraTrelkinK2Widget::updatePageEntries(unsigned pageSet)
 {
     IGuiSinglePageSupport::updatePageEntries(pageSet);
-    m_pShiftButton->setSelected(DETAIL::isShiftPageSelected(m_pModel));
-}
-
-std::shared_ptr<TWL::ButtonMenu> DeckoraTrelkinK2Widget::getPageMenu(unsigned)
-{
-    return m_pPageMenu;
-}
-
-void DeckoraTrelkinK2Widget::onShiftButton()
-{
-    DETAIL::flipShiftPage(m_pModel);
+    showShiftState();
 }
 
 } // namespace VX

@@ -2,11 +2,7 @@
 
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
-#include "vx/mapwright/DeckoraHandBuiltPicture.h"
-#include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
-#include "vx/twl/ButtonMenu.h"
-#include "vx/twl/Switcher.h"
 
 namespace VX
 {
@@ -90,8 +86,7 @@ void insertP4Controls(IControllerWidget& picture, const std::shared_ptr<TWL::Bar
 
 } // namespace
 
-DeckoraTrelkinP4Widget::DeckoraTrelkinP4Widget(Model* model)
-    : ControllerWidget(model), IGuiSinglePageSupport(model), m_pModel(model)
+DeckoraTrelkinP4Widget::DeckoraTrelkinP4Widget(Model* model) : DeckoraHandBuiltWidget(model)
 {
     style(TWL::eAlignTopToBottom, "Group");
     m_pMainPanel = insertP4Panel(*this, "MainPanel", TWL::eAlignTopToBottom);
@@ -102,32 +97,18 @@ DeckoraTrelkinP4Widget::DeckoraTrelkinP4Widget(Model* model)
 
 DeckoraTrelkinP4Widget::~DeckoraTrelkinP4Widget()
 {
-    m_pShiftButton.reset();
     m_pMainPanel.reset();
-    m_pPageMenu.reset();
 }
 
 void DeckoraTrelkinP4Widget::updatePageEntries(unsigned)
 {
-    m_pShiftButton->setSelected(DETAIL::isShiftPageSelected(m_pModel));
-}
-
-std::shared_ptr<TWL::ButtonMenu> DeckoraTrelkinP4Widget::getPageMenu(unsigned)
-{
-    return m_pPageMenu;
-}
-
-void DeckoraTrelkinP4Widget::onShiftButton()
-{
-    DETAIL::flipShiftPage(m_pModel);
+    showShiftState();
 }
 
 void DeckoraTrelkinP4Widget::createUpperPanel()
 {
     auto menuPanel = insertP4Panel(*m_pMainPanel, "MenuPanel", TWL::eAlignLeftToRight);
-    // The menu belongs to the picture's tree: the picture is there whenever the menu opens.
-    m_pPageMenu = DETAIL::insertPageMenu(*menuPanel, "Page1", "GVXPageSelectionStyle",
-                                         [this]() { setupPageMenuEntries(0, m_pPageMenu); });
+    insertPageMenu(*menuPanel, "Page1", "GVXPageSelectionStyle");
     insertP4Controls(*this, insertP4Panel(*m_pMainPanel, "KnobPanel", TWL::eAlignLeftToRight), s_aP4Knobs);
     insertP4Controls(*this, insertP4Panel(*m_pMainPanel, "FaderPanel", TWL::eAlignLeftToRight), s_aP4Faders);
     auto button1 = insertP4Panel(*m_pMainPanel, "Button1Panel", TWL::eAlignLeftToRight);
@@ -136,7 +117,7 @@ void DeckoraTrelkinP4Widget::createUpperPanel()
     insertP4Controls(*this, insertP4Panel(*button1, "Button1RightPanel", TWL::eAlignLeftToRight),
                      s_aP4Button1Right);
     auto button2 = insertP4Panel(*m_pMainPanel, "Button2Panel", TWL::eAlignLeftToRight);
-    m_pShiftButton = DETAIL::insertShiftSwitch(*button2, "", "P4_switch", [this]() { onShiftButton(); });
+    insertShiftSwitch(*button2, "", "P4_switch");
     insertP4Controls(*this, button2, s_aP4Button2);
 }
 

@@ -1,22 +1,50 @@
 #pragma once
 
-#include "vx/twl/Widget.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/IGuiPageSupport.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace VX
 {
 
-class Model;
-
 namespace TWL
 {
-class Bar;
-class ButtonMenu;
 class Switcher;
-} // namespace TWL
+}
+
+/// The base of the hand-built add-on pictures (P4, K2): the page menu of page set 0, which answers every
+/// page set, and the shift switch, which flips page set 0 between its first two pages and shows selected
+/// while the set is not on its first page.
+class DeckoraHandBuiltWidget : public ControllerWidget, public IGuiSinglePageSupport
+{
+public:
+    explicit DeckoraHandBuiltWidget(Model* model);
+    ~DeckoraHandBuiltWidget() override;
+
+    /// The page menu, whatever the set.
+    std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned pageSet) override;
+    Model* getModel() const override { return m_pModel; }
+
+    /// The shift switch's slot: page set 0 goes to its second page from its first, else to its first.
+    void onShiftButton();
+
+protected:
+    /// The page menu inserted into `parent` as "PageSelectionMenu" with the caption and class; each time
+    /// it is about to open it lists the pages of page set 0.
+    void insertPageMenu(TWL::Widget& parent, const std::string& caption, const char* styleClass);
+    /// The shift switch "ShiftButton" (values 0 and 1) inserted into `parent`; each change of its value
+    /// runs `onShiftButton`.
+    void insertShiftSwitch(TWL::Widget& parent, const std::string& text, const char* styleClass);
+    /// The shift switch selected exactly when page set 0 is not on its first page.
+    void showShiftState();
+
+private:
+    Model* m_pModel;
+    std::shared_ptr<TWL::ButtonMenu> m_pPageMenu;
+    std::shared_ptr<TWL::Switcher> m_pShiftButton;
+};
 
 namespace DETAIL
 {
@@ -33,22 +61,6 @@ enum class ePanelSizing
 std::shared_ptr<TWL::Bar> insertPanel(TWL::Widget& parent, const std::string& name,
                                       TWL::eWidgetAlignment alignment, const char* styleClass,
                                       ePanelSizing sizing);
-
-/// The page menu of page set 0 inserted into `parent` as "PageSelectionMenu" with the caption and class;
-/// `opening` runs each time it is about to open.
-std::shared_ptr<TWL::ButtonMenu> insertPageMenu(TWL::Widget& parent, const std::string& caption,
-                                                const char* styleClass, std::function<void()> opening);
-
-/// The shift switch "ShiftButton" (values 0 and 1) inserted into `parent`; `clicked` runs on every change
-/// of its value, which it is not given.
-std::shared_ptr<TWL::Switcher> insertShiftSwitch(TWL::Widget& parent, const std::string& text,
-                                                 const char* styleClass, std::function<void()> clicked);
-
-/// The shift switch's action: page set 0 goes to its second page from its first, else to its first.
-void flipShiftPage(Model* model);
-
-/// Whether page set 0 is not on its first page: what the shift switch shows as selected.
-bool isShiftPageSelected(const Model* model);
 
 } // namespace DETAIL
 } // namespace VX
