@@ -38,7 +38,7 @@ public:
 class ClosingWidget : public VX::PreferenceWidget
 {
 public:
-    explicit ClosingWidget(int& closed) : m_rClosed(closed) {}
+    ClosingWidget(VX::TWL::Dialog& dialog, int& closed) : PreferenceWidget(dialog), m_rClosed(closed) {}
     void onPreferenceDialogClosed() override { ++m_rClosed; }
     int& m_rClosed;
 };
@@ -142,10 +142,10 @@ TEST_F(WindowTest, ThePreferencesDialogRunsModallyOnceThenHearsItClosed)
     int made = 0;
     int closed = 0;
     m_aWindow.setPreferenceWidgetFactory(
-        [&]
+        [&](VX::TWL::Dialog& dialog)
         {
             ++made;
-            return std::make_shared<ClosingWidget>(closed);
+            return std::make_shared<ClosingWidget>(dialog, closed);
         });
     std::vector<std::string> runs;
     m_aWindow.setModalRunner(

@@ -133,6 +133,7 @@ void MapwrightApp::handleEvent(IAsyncModelEvent& event)
     case eAsyncDeviceChanged:
     {
         model.setDeviceAvailable(value() != 0);
+        notifyPreferencesOfDeviceChange();
         ControllerManager* manager = ControllerManager::getExistingInstance();
         IController* selected = manager ? manager->getSelectedController() : nullptr;
         if (selected != nullptr && selected->getModel() == &model)
@@ -145,6 +146,7 @@ void MapwrightApp::handleEvent(IAsyncModelEvent& event)
         break;
     case eAsyncFocusChanged:
         model.setFocus(value() != 0);
+        notifyPreferencesOfDeviceChange();
         break;
     case eAsyncSelectedPageChanged:
         model.sigPagesChanged(value(), true);
@@ -164,7 +166,7 @@ void MapwrightApp::handleEvent(IAsyncModelEvent& event)
     case eAsyncCapacitiveTouchChanged:
         if (m_pMainWindow)
             if (const std::shared_ptr<PreferenceWidget>& preferences = m_pMainWindow->getPreferenceWidget())
-                preferences->onAnyCapacitiveTouchChange(&model, value() != 0);
+                preferences->onAnyCapacitiveTouchChange(value() != 0);
         break;
     case eAsyncAssignmentChanged:
         m_aTracker.mappingWasEdited(&model, true);
@@ -173,6 +175,20 @@ void MapwrightApp::handleEvent(IAsyncModelEvent& event)
         // MIDI activity is not shown.
         break;
     }
+}
+
+void MapwrightApp::notifyPreferencesOfDeviceChange()
+{
+    if (!m_pMainWindow)
+        return;
+    // A copy: the dialog may close while it refreshes.
+    if (const std::shared_ptr<PreferenceWidget> preferences = m_pMainWindow->getPreferenceWidget())
+        preferences->onDeviceChange();
+}
+
+void MapwrightApp::attachMainWindow(std::unique_ptr<MapwrightWindow> window)
+{
+    m_pMainWindow = std::move(window);
 }
 
 int MapwrightApp::findControllerIndex(const Model& model)

@@ -50,11 +50,14 @@ void MapwrightWindow::showPreferencesDialog()
 {
     if (m_pPreferences)
         return;
-    m_pPreferences = m_fnPreferenceFactory ? m_fnPreferenceFactory() : std::make_shared<PreferenceWidget>();
-    if (!m_pPreferences)
-        return;
     {
         TWL::Dialog dialog;
+        m_pPreferences = m_fnPreferenceFactory ? m_fnPreferenceFactory(dialog)
+                                               : std::make_shared<PreferenceWidget>(dialog);
+        if (!m_pPreferences)
+            return;
+        m_pPreferences->setCanInput(true);
+        m_pPreferences->setCanFocus(true);
         dialog.setRoot(m_pPreferences, s_strPreferenceRoot);
         UIA::Dialog::CreateData data;
         data.flags = UIA::WindowBase::eFlagCentreOnParent;

@@ -1,13 +1,36 @@
 #include "vx/mapwright/PreferencePanel.h"
 
+#include "vx/gp/Format.h"
+#include "vx/gp/FourCC.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/Model.h"
+#include "vx/twl/Button.h"
+
 namespace VX
 {
 
-PreferencePanel::PreferencePanel() = default;
+namespace
+{
 
-PreferencePanel::~PreferencePanel() = default;
+constexpr std::uint32_t s_nInstanceIdProperty = GP::makeFourCC("InID");
 
-void PreferencePanel::onDevicePropertyChange(const HWL2::DeviceProperty&) {}
+} // namespace
+
+PreferencePanel::PreferencePanel()
+{
+    style(TWL::eAlignTopToBottom, nullptr);
+    // Once, for the sections a derived panel's constructor adds; the window sizes the panel again.
+    setLengthByExtent();
+}
+
+PreferencePanel::~PreferencePanel()
+{
+    // The entries only point at controls; the list holds them.
+    m_mapPropertyWidgets.clear();
+    m_collSectionWidgets.clear();
+}
+
+void PreferencePanel::onDevicePropertyChange(const HWL2::MapProperty&) {}
 
 void PreferencePanel::onPreferenceDialogClosed() {}
 
@@ -24,5 +47,21 @@ Model* PreferencePanel::getIModel() const
 }
 
 void PreferencePanel::setupPreferencePanel(unsigned int) {}
+
+void PreferencePanel::updateMCSDeviceIdDropdown()
+{
+    const auto entry = m_mapPropertyWidgets.find(s_nInstanceIdProperty);
+    if (entry == m_mapPropertyWidgets.end())
+        return;
+    const std::shared_ptr<TWL::Button> menu = std::dynamic_pointer_cast<TWL::Button>(entry->second.lock());
+    if (!menu)
+        return;
+    // Only panels of multi-unit models, built with their model and controller, have this menu.
+    const IController* controller = getIController();
+    const Model* model = getIModel();
+    if (controller == nullptr || model == nullptr)
+        return;
+    menu->setText(GP::format("%1% - %2%", controller->getName(), model->getModelInstanceID() + 1));
+}
 
 } // namespace VX

@@ -140,6 +140,8 @@ public:
     /// The skin's style sheet of the main window ("default.css" unless a test program names its own).
     void setStyleSheetName(const std::string& name) { m_strStyleSheet = name; }
 
+    /// A main window made elsewhere (headless use, without `init`); replaces the one held.
+    void attachMainWindow(std::unique_ptr<MapwrightWindow> window);
     /// The application's main window; null before it exists and after it went.
     MapwrightWindow* getMainWindow() const { return m_pMainWindow.get(); }
     MixpanelTracker& getTracker() { return m_aTracker; }
@@ -165,6 +167,8 @@ private:
     void freeQueuedEvents();
     void handleEvent(IAsyncModelEvent& event);
     void onControllerTouched(Model& model, std::uint32_t controlId);
+    /// A device's availability or focus changed: the open preferences dialog follows.
+    void notifyPreferencesOfDeviceChange();
     /// The index of the controller whose model this is; -1 when none.
     static int findControllerIndex(const Model& model);
     bool runFilePanel(int action, const std::string& caption, Model& model, const GP::FileName& initial,

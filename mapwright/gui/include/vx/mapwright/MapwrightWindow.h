@@ -18,7 +18,7 @@ class MapwrightWindow : public TWL::Window<UIA::StandaloneWindow>
 {
 public:
     using tEventPump = std::function<void()>;
-    using tPreferenceFactory = std::function<std::shared_ptr<PreferenceWidget>()>;
+    using tPreferenceFactory = std::function<std::shared_ptr<PreferenceWidget>(TWL::Dialog& dialog)>;
     using tModalRunner = std::function<bool(TWL::Dialog& dialog, const UIA::Dialog::CreateData& data)>;
 
     static constexpr const char* s_strPreferenceRoot = "PreferenceRoot";
@@ -45,7 +45,7 @@ public:
     void showPreferencesDialog();
     /// The open dialog's widget; null while none is open.
     const std::shared_ptr<PreferenceWidget>& getPreferenceWidget() const { return m_pPreferences; }
-    /// What makes the dialog's widget (tests); by default a `PreferenceWidget`.
+    /// What makes the dialog's widget for the dialog (tests); by default a `PreferenceWidget`.
     void setPreferenceWidgetFactory(tPreferenceFactory factory)
     {
         m_fnPreferenceFactory = std::move(factory);

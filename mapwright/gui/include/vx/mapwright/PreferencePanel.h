@@ -3,29 +3,39 @@
 #include "vx/mapwright/IWidgetCreator.h"
 #include "vx/twl/Bar.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace VX
 {
 
 namespace HWL2
 {
-struct DeviceProperty;
+struct MapProperty;
 }
 
 class IController;
 class Model;
 
-/// The base of the device preference panels shown in the preferences window: an empty bar that the
-/// panels fill, with the device events the window passes on.
+/// The base of the device preference panels shown in the preferences window: a vertical bar that the
+/// section factory (`PreferencePanelWidgetFactory`) fills, with the device events the window passes on.
+/// It keeps the section controls alive (`sectionWidgets`, in creation order) and knows which control
+/// shows which device property (`propertyWidgets`, not owning). User-interface thread only.
 class PreferencePanel : public TWL::Bar, public IWidgetCreator
 {
 public:
+    using tSectionWidgets = std::vector<std::shared_ptr<TWL::Widget>>;
+    using tPropertyWidgets = std::map<std::uint32_t, std::weak_ptr<TWL::Widget>>;
+
     PreferencePanel();
     ~PreferencePanel() override;
 
-    /// The device's availability or focus changed.
+    /// The device's availability or focus changed: the panel refreshes itself from the device.
     virtual void onDeviceChange() = 0;
     /// The device reported a property; nothing here.
-    virtual void onDevicePropertyChange(const HWL2::DeviceProperty& property);
+    virtual void onDevicePropertyChange(const HWL2::MapProperty& property);
     /// The preferences dialog closed; nothing here.
     virtual void onPreferenceDialogClosed();
     /// A touch-sensitive control was touched or released; nothing here.
@@ -36,6 +46,21 @@ public:
     virtual Model* getIModel() const;
     /// Called once by every panel's construction with 0; nothing here.
     virtual void setupPreferencePanel(unsigned int stage);
+
+    /// Captions the device-name menu ('InID') "<controller name> - <instance id + 1>"; nothing without
+    /// that menu.
+    void updateMCSDeviceIdDropdown();
+
+    /// The section controls, in creation order.
+    tSectionWidgets& sectionWidgets() { return m_collSectionWidgets; }
+    const tSectionWidgets& sectionWidgets() const { return m_collSectionWidgets; }
+    /// The control of each device-property code.
+    tPropertyWidgets& propertyWidgets() { return m_mapPropertyWidgets; }
+    const tPropertyWidgets& propertyWidgets() const { return m_mapPropertyWidgets; }
+
+private:
+    tSectionWidgets m_collSectionWidgets;
+    tPropertyWidgets m_mapPropertyWidgets;
 };
 
 } // namespace VX
