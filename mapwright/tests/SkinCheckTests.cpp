@@ -14,6 +14,7 @@
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/mapwright/testing/TestTransportPicture.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
 #include "vx/twl/ColorRole.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/Label.h"
@@ -527,7 +528,7 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
     // The editor's panels and toolkit controls.
     auto gallery = std::make_shared<VX::TWL::Bar>();
     m_pRoot->insertChild(gallery, "Gallery").style(VX::TWL::eAlignTopToBottom, nullptr);
-    gallery->setSize(Point{300, 400});
+    gallery->setSize(Point{300, 600});
     auto overlay = std::make_shared<VX::IModalOverlay>();
     gallery->insertChild(overlay, "ControllerWidgetOverlay");
     overlay->setTitleText("Title");
@@ -554,8 +555,33 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
     gallery->insertChild(switcher, "Switcher").style("Switcher", 0, 2, nullptr);
     auto edit = std::make_shared<VX::TWL::TextEdit>();
     gallery->insertChild(edit, "Edit").style("Edit", nullptr, false);
-    m_aCanvas.onSize(Point{300, 400});
-    m_pPane->setSize(Point{300, 400});
+    // The preferences dialog's controls and the template property bars' highlight.
+    auto preferences = std::make_shared<VX::TWL::Bar>();
+    gallery->insertChild(preferences, "PreferenceRoot").style(VX::TWL::eAlignTopToBottom, "Preferences");
+    preferences->setSize(Point{300, 200});
+    for (const char* top : {"true", "false"})
+    {
+        auto tab = std::make_shared<VX::TWL::Button>();
+        preferences->insertChild(tab, "Button").style(top, nullptr);
+        tab->setAttribute("isTopButton", top);
+    }
+    auto info = std::make_shared<VX::TWL::Label>();
+    preferences->insertChild(info, "UserDataInfos").style("Info", nullptr);
+    auto large = std::make_shared<VX::TWL::Button>();
+    preferences->insertChild(large, "RecalibrateButton").style("Recalibrate", "prefs_btn_large");
+    for (const char* menuStyle : {"PrefMenuSm", "PrefMenuMed", "MidiPortStyle"})
+    {
+        auto menu = std::make_shared<VX::TWL::ButtonMenu>();
+        preferences->insertChild(menu, "Menu").style(menuStyle, menuStyle);
+    }
+    auto highlightedLabel = std::make_shared<VX::TWL::Label>();
+    preferences->insertChild(highlightedLabel, "TransportModeLabel").style("Host Transport Control", nullptr);
+    highlightedLabel->setAttribute("isHighlighted", "true");
+    auto highlightedSwitch = std::make_shared<VX::TWL::Switcher>();
+    preferences->insertChild(highlightedSwitch, "TransSwitch").style("On", 0, 2, nullptr);
+    highlightedSwitch->setAttribute("isHighlighted", "true");
+    m_aCanvas.onSize(Point{300, 600});
+    m_pPane->setSize(Point{300, 600});
     paint();
     paint();
     collectLowContrastSelectedOrNot(*m_pRoot, "gallery", low);
@@ -575,7 +601,7 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
         ASSERT_TRUE(w->isDown()) << w->getDebugInfo();
         collectLowContrast(*w, "down", low);
         press(centre, false);
-        moveTo(Point{299, 399});
+        moveTo(Point{299, 599});
         paint();
     }
     EXPECT_EQ(low, std::vector<std::string>{});
