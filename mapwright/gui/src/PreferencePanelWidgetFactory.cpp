@@ -66,6 +66,21 @@ void registerSectionControl(PreferencePanel& panel, std::uint32_t property,
     panel.propertyWidgets()[property] = control;
 }
 
+/// A row of a label and a slider, both named `name`; the slider's changes go to `report` (position and
+/// position / 100).
+std::shared_ptr<TWL::Widget> insertSliderSection(PreferencePanel& panel, std::uint32_t property,
+                                                 const std::string& labelText, const std::string& name,
+                                                 const std::function<void(int, float)>& report)
+{
+    const std::shared_ptr<TWL::Bar> row = insertSectionRow(panel, name, true);
+    panel.sectionWidgets().push_back(insertSectionLabel(*row, name, labelText, true));
+    const std::shared_ptr<TWL::BrightSlider> slider = insertPercentSlider(*row, name);
+    slider->valueChanged.connect(report);
+    row->setFlex(0);
+    registerSectionControl(panel, property, slider);
+    return row;
+}
+
 /// A two-state switch, 0 at first, inserted into the panel; its changes call back.
 std::shared_ptr<TWL::Switcher> insertSectionSwitch(PreferencePanel& panel, const std::string& text,
                                                    const PreferencePanelWidgetFactory::tIntCallback& callback)
@@ -97,13 +112,8 @@ PreferencePanelWidgetFactory::createFloatSliderSection(PreferencePanel& panel, s
                                                        const std::string& labelText, const std::string& name,
                                                        const tFloatCallback& callback)
 {
-    const std::shared_ptr<TWL::Bar> row = insertSectionRow(panel, name, true);
-    panel.sectionWidgets().push_back(insertSectionLabel(*row, name, labelText, true));
-    const std::shared_ptr<TWL::BrightSlider> slider = insertPercentSlider(*row, name);
-    slider->valueChanged.connect([callback](int, float fraction) { callback(fraction); });
-    row->setFlex(0);
-    registerSectionControl(panel, property, slider);
-    return row;
+    return insertSliderSection(panel, property, labelText, name,
+                               [callback](int, float fraction) { callback(fraction); });
 }
 
 std::shared_ptr<TWL::Widget>
@@ -111,13 +121,8 @@ PreferencePanelWidgetFactory::createIntSliderSection(PreferencePanel& panel, std
                                                      const std::string& labelText, const std::string& name,
                                                      const tIntCallback& callback)
 {
-    const std::shared_ptr<TWL::Bar> row = insertSectionRow(panel, name, true);
-    panel.sectionWidgets().push_back(insertSectionLabel(*row, name, labelText, true));
-    const std::shared_ptr<TWL::BrightSlider> slider = insertPercentSlider(*row, name);
-    slider->valueChanged.connect([callback](int position, float) { callback(position); });
-    row->setFlex(0);
-    registerSectionControl(panel, property, slider);
-    return row;
+    return insertSliderSection(panel, property, labelText, name,
+                               [callback](int position, float) { callback(position); });
 }
 
 std::shared_ptr<TWL::Widget>
