@@ -569,7 +569,7 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
     preferences->insertChild(info, "UserDataInfos").style("Info", nullptr);
     auto large = std::make_shared<VX::TWL::Button>();
     preferences->insertChild(large, "RecalibrateButton").style("Recalibrate", "prefs_btn_large");
-    for (const char* menuStyle : {"PrefMenuSm", "PrefMenuMed", "MidiPortStyle"})
+    for (const char* menuStyle : {"PrefMenuSm", "PrefMenuMed", "MidiPortStyle", "VeloCurveEditStyle"})
     {
         auto menu = std::make_shared<VX::TWL::ButtonMenu>();
         preferences->insertChild(menu, "Menu").style(menuStyle, menuStyle);

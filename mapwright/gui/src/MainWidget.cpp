@@ -365,6 +365,7 @@ void MainWidget::templateChanged(bool deferrable)
 {
     updateTemplatePanel(deferrable);
     updatePagesPanels(deferrable);
+    updateOptionalTemplateMenus();
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
     if (picture)
         picture->onTemplateChanged();

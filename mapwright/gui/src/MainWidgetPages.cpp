@@ -35,7 +35,6 @@ namespace
 {
 
 constexpr unsigned s_nPageSets = 4;
-constexpr const char* s_strShiftModeTexts[] = {"Gate", "Toggle"};
 
 IPagesSupport::eSetType setType(unsigned int pageSet)
 {
@@ -202,7 +201,7 @@ void MainWidget::updatePageListMenu(unsigned int pageSet, bool /*unused*/)
         {
             panel->optionLabel->setText("Shift Mode");
             const unsigned value = model->getTemplateIntegerProperty(HWL2::kMapPropShiftMode, 0);
-            panel->optionMenu->setText(s_strShiftModeTexts[value == 1 ? 1 : 0]);
+            panel->optionMenu->setText(getShiftModeCaption(value));
         }
         panel->pageButtons->setAlign();
         return;
@@ -359,7 +358,7 @@ void MainWidget::setupPageOptionalMenuEntries(std::weak_ptr<TWL::ButtonMenu> men
     const std::shared_ptr<TWL::MenuBar>& bar = button->getMenuBar();
     bar->clear();
     for (unsigned value = 0; value < 2; ++value)
-        bar->addItem(s_strShiftModeTexts[value],
+        bar->addItem(getShiftModeCaption(value),
                      [this, value]
                      {
                          if (Model* selected = getSelectedModel())

@@ -104,6 +104,7 @@ void MainWidget::setupTemplatePanel()
     m_pTemplateProperties = std::make_shared<TWL::Bar>();
     m_pTemplatesBar->insertChild(m_pTemplateProperties, "TemplateProperties")
         .style(TWL::eAlignTopToBottom, nullptr);
+    setupTemplatePropertyBars();
     m_pTemplatesBar->setFlex(panel);
 }
 
@@ -281,6 +282,7 @@ void MainWidget::checkTemplateAndPageSupport()
     if (!pages && m_pInspectorTabStack->getTopIndex() == eTabPages)
         selectInspectorTab(eTabTemplates, m_pInspectorTabs);
     m_pInspectorTabs->setAlign();
+    checkTemplatePropertySupport();
 }
 
 void MainWidget::checkFactoryContentSupport()

@@ -247,6 +247,41 @@ public:
     bool isResizePending() const { return m_bResizePending; }
     void setResizePending(bool pending) { m_bResizePending = pending; }
 
+    // --- template property bars ---
+    /// "VeloCurveBar", "MidiPortBar" and "TransportModeBar" inside "TemplateProperties"; with a selected
+    /// model the transport highlight follows its template.
+    void setupTemplatePropertyBars();
+    /// Fills the velocity menu once: "Soft 3" ... "Hard 3" choose the curves 0 ... 6.
+    void createVeloCurveEditMenu(const std::shared_ptr<TWL::ButtonMenu>& menu);
+    /// Fills the port menu once: "Internal" 1, "External" 2.
+    void createMidiPortMenu(const std::shared_ptr<TWL::ButtonMenu>& menu);
+    /// Appends the curve's entry, which chooses it.
+    void addVelocityEntry(TWL::MenuBar& menu, unsigned curve);
+    /// Each bar is active while the selected model's templates have its property (the port bar while its
+    /// port is editable); "TemplateProperties" while any is.
+    void checkTemplatePropertySupport();
+    /// The shift-mode, velocity and port captions and the transport switch from the current template.
+    void updateOptionalTemplateMenus();
+    /// The template's curve, when it has one.
+    void setVeloCurve(unsigned curve);
+    /// The template's port, when it has one; the external port switches host transport control off.
+    void setMidiPort(unsigned type);
+    /// Host transport control of the template, when it has it; switched on, an external port becomes the
+    /// internal one.
+    void setTransportModeEnabled(int value);
+    /// The captions of the values; a value outside its table (only template files hold one) reads
+    /// "<Invalid>".
+    static const char* getVelocityCurveCaption(unsigned curve);
+    static const char* getMidiPortCaption(unsigned type);
+    static const char* getShiftModeCaption(unsigned mode);
+    const std::shared_ptr<TWL::Bar>& getVeloCurveBar() const { return m_pVeloCurveBar; }
+    const std::shared_ptr<TWL::ButtonMenu>& getVeloCurveMenu() const { return m_pVeloCurveMenu; }
+    const std::shared_ptr<TWL::Bar>& getMidiPortBar() const { return m_pMidiPortBar; }
+    const std::shared_ptr<TWL::ButtonMenu>& getMidiPortMenu() const { return m_pMidiPortMenu; }
+    const std::shared_ptr<TWL::Bar>& getTransportModeBar() const { return m_pTransportModeBar; }
+    const std::shared_ptr<TWL::Label>& getTransportModeLabel() const { return m_pTransportModeLabel; }
+    const std::shared_ptr<TWL::Switcher>& getTransportSwitch() const { return m_pTransportSwitch; }
+
 protected:
     /// While the main widget changes the model's selection itself.
     bool m_bSelectionOperationRunning = false;
@@ -265,6 +300,8 @@ private:
     void buildInspector();
     /// The model's signals that the main widget follows, for the selected model only.
     void followModel(Model* model);
+    /// "isHighlighted" of the transport switch and its label.
+    void setTransportHighlight(bool on);
     std::shared_ptr<tSimplePagePanel> getPagePanel(unsigned int pageSet) const;
     /// Whether `list` is the template list (else it is taken for a page list).
     bool isTemplateList(const tListRef& list) const;
@@ -309,6 +346,14 @@ private:
     std::shared_ptr<TWL::ButtonMenu> m_pTemplateFactoryMenu;
     std::shared_ptr<TWL::Label> m_pFactoryIndicator;
     std::shared_ptr<TWL::Bar> m_pTemplateProperties;
+    std::shared_ptr<TWL::Bar> m_pVeloCurveBar;
+    std::shared_ptr<TWL::ButtonMenu> m_pVeloCurveMenu;
+    std::shared_ptr<TWL::Bar> m_pMidiPortBar;
+    std::shared_ptr<TWL::ButtonMenu> m_pMidiPortMenu;
+    std::shared_ptr<TWL::Bar> m_pTransportModeBar;
+    /// Kept for its highlight.
+    std::shared_ptr<TWL::Label> m_pTransportModeLabel;
+    std::shared_ptr<TWL::Switcher> m_pTransportSwitch;
     std::weak_ptr<TWL::Widget> m_pContextMenu;
     /// The selected model's pages-enabled notification, to every panel.
     std::vector<boost::signals2::scoped_connection> m_vecPagesEnabledConnections;
