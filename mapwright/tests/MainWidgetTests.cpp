@@ -1,10 +1,14 @@
+#include "MenuChoice.h"
 #include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/IModelWithControllerAndMap.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/PageList.h"
@@ -13,8 +17,11 @@
 #include "vx/mapwright/testing/TestDeviceBinding.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
+#include "vx/mapwright/testing/TestUnitController.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
+#include "vx/twl/Label.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
@@ -22,6 +29,7 @@
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +47,7 @@ namespace MainWidgetTests
 namespace
 {
 
+using MenuChoice::chooseMenuEntry;
 using VX::ControllerManager;
 using VX::ControllerWidget;
 using VX::IController;
@@ -271,6 +280,123 @@ protected:
 
     tManagerEnvironment m_aEnvironment;
     std::shared_ptr<MainWidget> m_pMain;
+};
+
+/// The test device's map handler; the templates seem to lack the properties the test hides.
+class BarsMapHandler : public VX::HWL2::TESTING::TestMapHandler
+{
+public:
+    BarsMapHandler(VX::HWL2::ControllerBase* controller, unsigned) : TestMapHandler(controller, 1) {}
+    bool queryTemplatePropertySupport(unsigned id, bool lock) const override
+    {
+        return m_setHidden.count(id) == 0 && TestMapHandler::queryTemplatePropertySupport(id, lock);
+    }
+    std::set<unsigned> m_setHidden;
+};
+
+class BarsModel
+    : public VX::IModelWithControllerAndMap<VX::Model, VX::TESTING::TestUnitController, BarsMapHandler, 1>
+{
+public:
+    BarsModel()
+        : VX::IModelWithControllerAndMap<VX::Model, VX::TESTING::TestUnitController, BarsMapHandler, 1>(
+              VX::HWL2::ProductDB::eProductNone, 0)
+    {
+    }
+    ~BarsModel() override { joinDisconnectWorker(); }
+    std::uint32_t getUSBProductID() const override { return VX::TESTING::TestModel::kUSBProductID; }
+    std::string getControllerName() const override { return "Bars Device"; }
+    bool initControllerAndMapping() override { return true; }
+    bool isMidiPortSettingEditable() const override { return m_bPortEditable; }
+
+    bool m_bPortEditable = true;
+};
+
+class BarsController : public VX::IController
+{
+public:
+    VX::Model* getModel() const override { return m_pModel.get(); }
+    std::string getName() const override { return m_pModel->getControllerName(); }
+    std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
+    BarsModel& model() const { return *m_pModel; }
+
+private:
+    std::unique_ptr<BarsModel> m_pModel = std::make_unique<BarsModel>();
+};
+
+std::unique_ptr<VX::IController> makeBarsController(unsigned)
+{
+    return std::make_unique<BarsController>();
+}
+
+const std::vector<VX::tControllerModelBinding> s_collBarsModels = {{"Bars Device", 1, &makeBarsController}};
+
+/// The main widget over the selected "Bars Device", whose template has the MIDI port 'MpMp'.
+class TemplatePropertyBarsTest : public MainWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWidgetTest::SetUp();
+        ControllerManager* manager = ControllerManager::getInstance();
+        manager->addSupportedControllers(s_collBarsModels);
+        model().setTemplateIntegerProperty(VX::HWL2::kMapPropMidiPort, 1, 0);
+        manager->selectController(0);
+        m_pMain->setupControllerWidgets();
+        settle();
+    }
+    static BarsModel& model()
+    {
+        return static_cast<BarsController&>(*ControllerManager::getInstance()->getControllerAtIndex(0))
+            .model();
+    }
+    static unsigned property(std::uint32_t code) { return model().getTemplateIntegerProperty(code, 0); }
+    static std::string highlight(const TWL::Widget& widget)
+    {
+        const std::string* value = widget.getAttribute("isHighlighted");
+        return value != nullptr ? *value : "unset";
+    }
+    std::string highlights() const
+    {
+        return highlight(*m_pMain->getTransportSwitch()) + "/" + highlight(*m_pMain->getTransportModeLabel());
+    }
+};
+
+/// The same in the project's skin, 600 pixels high so that the property bars show.
+class TemplatePropertyBarsSkin : public MainWidgetSkin
+{
+protected:
+    void SetUp() override
+    {
+        MainWidgetSkin::SetUp();
+        m_aCanvas.onSize(Point{900, 600});
+        m_pPane->setSize(Point{900, 600});
+        m_pMain->setSize(Point{900, 600});
+        ControllerManager* manager = ControllerManager::getInstance();
+        manager->addSupportedControllers(s_collBarsModels);
+        manager->selectController(0);
+        m_pMain->setupControllerWidgets();
+    }
+};
+
+/// The pixels of the rectangle tinted towards the skin's highlight colour of text ($accentText of
+/// default.css, 0xFF62AEF0; the text's edges blend it with the background): blue well above red. The
+/// skin's greys have none.
+std::size_t countHighlightTinted(const VX::UIA::Picture& picture, const VX::GP::Rect& rect)
+{
+    std::size_t count = 0;
+    for (int y = rect.y1; y < rect.y2; ++y)
+        for (int x = rect.x1; x < rect.x2; ++x)
+            if (const auto colour = VX::UIA::Testing::pixelAt(picture, x, y))
+                count += (int(*colour & 0xFF) - int((*colour >> 16) & 0xFF)) > 0x40 ? 1 : 0;
+    return count;
+}
+
+struct tSupportCase
+{
+    std::set<unsigned> m_setHidden;
+    bool m_bPortEditable;
+    bool m_bVelocity, m_bPort, m_bTransport, m_bFrame;
 };
 
 } // namespace
@@ -697,6 +823,138 @@ TEST_F(MainWidgetTest, APictureThatOutlivesTheMainWidgetNoLongerReachesIt)
     picture->sigBoxSelectionRefresh.emit();
     picture->onChildsAligned();
     controller(0).model().setAssignmentSelectionTo("Knob2");
+}
+
+TEST_F(TemplatePropertyBarsTest, EachBarShowsForTheModelsWhoseTemplatesHaveItsProperty)
+{
+    const std::vector<tSupportCase> cases = {
+        {{}, true, true, true, true, true},
+        {{VX::HWL2::kMapPropVelocityCurve}, true, false, true, true, true},
+        {{VX::HWL2::kMapPropVelocityCurve, VX::HWL2::kMapPropHandleTransport},
+         true,
+         false,
+         true,
+         false,
+         true},
+        {{VX::HWL2::kMapPropVelocityCurve, VX::HWL2::kMapPropHandleTransport},
+         false,
+         false,
+         false,
+         false,
+         false},
+        {{VX::HWL2::kMapPropHandleTransport}, false, true, false, false, true},
+    };
+    for (const tSupportCase& entry : cases)
+    {
+        model().getMapHandler().m_setHidden = entry.m_setHidden;
+        model().m_bPortEditable = entry.m_bPortEditable;
+        m_pMain->checkTemplateAndPageSupport();
+        settle();
+        EXPECT_EQ(m_pMain->getVeloCurveBar()->isActive(), entry.m_bVelocity);
+        EXPECT_EQ(m_pMain->getMidiPortBar()->isActive(), entry.m_bPort);
+        EXPECT_EQ(m_pMain->getTransportModeBar()->isActive(), entry.m_bTransport);
+        EXPECT_EQ(m_pMain->getTemplateProperties()->isActive(), entry.m_bFrame);
+    }
+}
+
+TEST_F(TemplatePropertyBarsTest, TheVelocityMenuStoresTheCurvesInItsOrder)
+{
+    TWL::ButtonMenu& menu = *m_pMain->getVeloCurveMenu();
+    EXPECT_EQ(menu.getStyle().str(), "VeloCurveEditStyle");
+    std::vector<std::string> entries;
+    for (const auto& item : menu.getMenuBar()->getItems())
+        entries.push_back(item.text);
+    const std::vector<std::string> curves = {"Soft 3", "Soft 2", "Soft 1", "Linear",
+                                             "Hard 1", "Hard 2", "Hard 3"};
+    EXPECT_EQ(entries, curves);
+    for (unsigned curve = 0; curve < curves.size(); ++curve)
+    {
+        chooseMenuEntry(menu, curves[curve]);
+        EXPECT_EQ(property(VX::HWL2::kMapPropVelocityCurve), curve);
+        EXPECT_EQ(menu.getText(), curves[curve]);
+    }
+    model().getMapHandler().m_setHidden = {VX::HWL2::kMapPropVelocityCurve};
+    chooseMenuEntry(menu, "Soft 3");
+    model().getMapHandler().m_setHidden.clear();
+    EXPECT_EQ(property(VX::HWL2::kMapPropVelocityCurve), 6u) << "not written without the property";
+}
+
+TEST_F(TemplatePropertyBarsTest, CaptionsFollowTheTemplateAndValuesOutsideTheTablesReadInvalid)
+{
+    struct tCase
+    {
+        std::uint32_t m_nCode;
+        unsigned m_nValue;
+        const char* m_szCaption;
+    };
+    const tCase cases[] = {
+        {VX::HWL2::kMapPropMidiPort, 0, "<Invalid>"},      {VX::HWL2::kMapPropMidiPort, 1, "Internal"},
+        {VX::HWL2::kMapPropMidiPort, 2, "External"},       {VX::HWL2::kMapPropMidiPort, 3, "<Invalid>"},
+        {VX::HWL2::kMapPropShiftMode, 0, "Gate"},          {VX::HWL2::kMapPropShiftMode, 1, "Toggle"},
+        {VX::HWL2::kMapPropShiftMode, 5, "<Invalid>"},     {VX::HWL2::kMapPropVelocityCurve, 3, "Linear"},
+        {VX::HWL2::kMapPropVelocityCurve, 9, "<Invalid>"},
+    };
+    for (const tCase& entry : cases)
+    {
+        // As an opened template file holds it: set on the template, not through the bars.
+        model().getMap()->setTemplateProperty(
+            VX::HWL2::MapProperty::makeInteger(entry.m_nCode, entry.m_nValue, 0));
+        m_pMain->updateOptionalTemplateMenus();
+        std::string caption;
+        if (entry.m_nCode == VX::HWL2::kMapPropMidiPort)
+            caption = m_pMain->getMidiPortMenu()->getText();
+        else if (entry.m_nCode == VX::HWL2::kMapPropVelocityCurve)
+            caption = m_pMain->getVeloCurveMenu()->getText();
+        else if (auto panel = m_pMain->pagePanels.at(0).lock())
+            caption = panel->optionMenu->getText();
+        EXPECT_EQ(caption, entry.m_szCaption)
+            << VX::HWL2::MapProperty::makeInteger(entry.m_nCode, 0, 0).m_nId << " " << entry.m_nValue;
+    }
+}
+
+TEST_F(TemplatePropertyBarsTest, TransportControlAndTheExternalPortNeverRunTogether)
+{
+    model().getMap()->setTemplateProperty(
+        VX::HWL2::MapProperty::makeInteger(VX::HWL2::kMapPropHandleTransport, 1, 0));
+    const std::uint64_t edits = model().getMappingEditCount(true);
+    m_pMain->updateOptionalTemplateMenus();
+    EXPECT_EQ(m_pMain->getTransportSwitch()->getValue(), 1);
+    EXPECT_EQ(highlights(), "true/true");
+    EXPECT_EQ(model().getMappingEditCount(true), edits) << "a refresh writes nothing";
+
+    chooseMenuEntry(*m_pMain->getMidiPortMenu(), "External");
+    EXPECT_EQ(property(VX::HWL2::kMapPropMidiPort), 2u);
+    EXPECT_EQ(property(VX::HWL2::kMapPropHandleTransport), 0u) << "transport off";
+    EXPECT_EQ(m_pMain->getTransportSwitch()->getValue(), 0);
+    EXPECT_EQ(highlights(), "false/false");
+
+    m_pMain->getTransportSwitch()->setValue(1, true); // the user switches transport on
+    EXPECT_EQ(property(VX::HWL2::kMapPropHandleTransport), 1u);
+    EXPECT_EQ(property(VX::HWL2::kMapPropMidiPort), 1u) << "the port back to internal";
+    EXPECT_EQ(m_pMain->getMidiPortMenu()->getText(), "Internal");
+    EXPECT_EQ(highlights(), "true/true");
+
+    chooseMenuEntry(*m_pMain->getMidiPortMenu(), "External");
+    EXPECT_EQ(property(VX::HWL2::kMapPropHandleTransport), 0u) << "\"External\" again: transport off";
+    EXPECT_EQ(m_pMain->getTransportSwitch()->getValue(), 0);
+    EXPECT_EQ(highlights(), "false/false");
+    EXPECT_EQ(m_pMain->getMidiPortMenu()->getText(), "External");
+}
+
+TEST_F(TemplatePropertyBarsSkin, TheTransportLabelIsPaintedInTheHighlightColourWhileTransportControlIsOn)
+{
+    const auto highlightPixels = [this](bool on)
+    {
+        m_pMain->setTransportModeEnabled(on ? 1 : 0);
+        paintSettled();
+        const VX::UIA::Picture& picture = paintSettled();
+        const TWL::Label& label = *m_pMain->getTransportModeLabel();
+        EXPECT_GT(label.getSize().x, 20) << label.getDebugInfo();
+        return countHighlightTinted(picture, paneRect(label));
+    };
+    EXPECT_EQ(highlightPixels(false), 0u);
+    EXPECT_GT(highlightPixels(true), 20u) << "the label's text in the highlight colour";
+    EXPECT_EQ(highlightPixels(false), 0u);
 }
 
 } // namespace MainWidgetTests

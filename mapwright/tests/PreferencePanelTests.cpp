@@ -1,3 +1,4 @@
+#include "MenuChoice.h"
 #include "PreferenceRig.h"
 #include "StyledPaneSupport.h"
 #include "vx/gp/FourCC.h"
@@ -23,6 +24,7 @@ namespace PreferencePanelTests
 namespace
 {
 
+using MenuChoice::chooseMenuEntry;
 using PreferenceRig::RigController;
 using PreferenceRig::RigPanel;
 using VX::PreferencePanelWidgetFactory;
@@ -71,20 +73,6 @@ protected:
                    ? nullptr
                    : std::dynamic_pointer_cast<T>(entry->second.lock());
     }
-    /// Chooses the entry of the menu as a user does: the menu opens, the entry is clicked.
-    static void choose(VX::TWL::ButtonMenu& menu, const std::string& text)
-    {
-        menu.openPopup(nullptr);
-        ASSERT_NE(menu.getPopup(), nullptr);
-        for (const auto& item : menu.getMenuBar()->getItems())
-            if (item.text == text)
-            {
-                menu.getPopup()->onMenuItemClicked(item);
-                return;
-            }
-        FAIL() << "no entry " << text;
-    }
-
     tLog m_vecEvents;
     std::shared_ptr<RigPanel> m_pPanel;
 };
@@ -298,10 +286,10 @@ TEST_F(PreferencePanelTest, MenusCallBackWithTheChosenEntrysIndexAndShowIt)
     EXPECT_EQ(mode->getText(), "Switch");
     EXPECT_EQ(mode->getStyle().str(), "PrefMenuSm");
 
-    choose(*tipRing, "Ring");
+    chooseMenuEntry(*tipRing, "Ring");
     EXPECT_EQ(footswitch, std::vector<int>{1});
     EXPECT_EQ(tipRing->getText(), "Ring");
-    choose(*mode, "Continuous");
+    chooseMenuEntry(*mode, "Continuous");
     EXPECT_EQ(pedal, std::vector<unsigned>{1});
     EXPECT_EQ(mode->getText(), "Continuous");
 }
@@ -332,7 +320,7 @@ TEST_F(PreferencePanelTest, TheDeviceNameMenuOffersEveryUnitButOnlyTheFreeOnesCa
     menu->openPopup(nullptr);
     EXPECT_EQ(menu->getMenuBar()->getItems().size(), 4u) << "rebuilt, not added to";
     menu->openPopup(nullptr);
-    choose(*menu, "Quad - 4");
+    chooseMenuEntry(*menu, "Quad - 4");
     EXPECT_EQ(chosen, std::vector<int>{3});
 
     // Without a master the menu stays as it is.

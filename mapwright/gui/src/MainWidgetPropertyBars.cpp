@@ -39,6 +39,16 @@ bool supportsTemplateProperty(const Model& model, std::uint32_t code)
     return model.queryTemplatePropertySupport(code, true);
 }
 
+/// Writes the property into the current template when the model's templates have it; the model written
+/// to, else null (no model, or a property the template does not have: nothing is written).
+Model* writeSupportedProperty(Model* model, std::uint32_t code, unsigned value)
+{
+    if (model == nullptr || !supportsTemplateProperty(*model, code))
+        return nullptr;
+    model->setTemplateIntegerProperty(code, value, 0);
+    return model;
+}
+
 /// A horizontal bar of the maximum breadth inside "TemplateProperties".
 std::shared_ptr<TWL::Bar> insertPropertyBar(TWL::Bar& properties, const char* name)
 {
@@ -179,19 +189,15 @@ void MainWidget::setTransportHighlight(bool on)
 
 void MainWidget::setVeloCurve(unsigned curve)
 {
-    Model* model = getSelectedModel();
-    if (model == nullptr || !supportsTemplateProperty(*model, HWL2::kMapPropVelocityCurve))
-        return;
-    model->setTemplateIntegerProperty(HWL2::kMapPropVelocityCurve, curve, 0);
-    m_pVeloCurveMenu->setText(getVelocityCurveCaption(curve));
+    if (writeSupportedProperty(getSelectedModel(), HWL2::kMapPropVelocityCurve, curve) != nullptr)
+        m_pVeloCurveMenu->setText(getVelocityCurveCaption(curve));
 }
 
 void MainWidget::setMidiPort(unsigned type)
 {
-    Model* model = getSelectedModel();
-    if (model == nullptr || !supportsTemplateProperty(*model, HWL2::kMapPropMidiPort))
+    Model* model = writeSupportedProperty(getSelectedModel(), HWL2::kMapPropMidiPort, type);
+    if (model == nullptr)
         return;
-    model->setTemplateIntegerProperty(HWL2::kMapPropMidiPort, type, 0);
     m_pMidiPortMenu->setText(getMidiPortCaption(type));
     // The external port and host transport control never run together.
     if (type == 2 && model->getTemplateIntegerProperty(HWL2::kMapPropHandleTransport, 0) != 0)
@@ -204,10 +210,9 @@ void MainWidget::setMidiPort(unsigned type)
 
 void MainWidget::setTransportModeEnabled(int value)
 {
-    Model* model = getSelectedModel();
-    if (model == nullptr || !supportsTemplateProperty(*model, HWL2::kMapPropHandleTransport))
+    Model* model = writeSupportedProperty(getSelectedModel(), HWL2::kMapPropHandleTransport, unsigned(value));
+    if (model == nullptr)
         return;
-    model->setTemplateIntegerProperty(HWL2::kMapPropHandleTransport, unsigned(value), 0);
     m_pTransportSwitch->setValue(value, false);
     setTransportHighlight(value != 0);
     m_pTransportModeBar->setAlign();
