@@ -1,3 +1,4 @@
+#include "StyleTestSupport.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/Message.h"
 #include "vx/gp/Registry.h"
@@ -25,6 +26,8 @@
 #include "vx/twl/Pane.h"
 #include "vx/twl/PopupMenu.h"
 #include "vx/twl/Stack.h"
+#include "vx/twl/StyleParser2.h"
+#include "vx/twl/StyleSheet.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
@@ -158,6 +161,29 @@ Names menuTexts(const TWL::MenuBar& menu)
     for (const TWL::MenuBar::tMenuItem& item : menu.getItems())
         texts.push_back(item.text);
     return texts;
+}
+
+/// The colour of the first "background-color" rule for a widget now, 0 for none or "no".
+std::uint32_t backgroundOf(const TWL::Widget& widget)
+{
+    const TWL::Property* property = widget.findProperty(widget, "background-color");
+    if (property == nullptr || property->getUnit() != TWL::Property::eUnitColor)
+        return 0;
+    const auto* colour = std::get_if<std::uint32_t>(&property->getValue());
+    return colour != nullptr ? *colour : 0;
+}
+
+/// A pixel size of the widget's rules, -1 without one.
+int pixelsOf(const TWL::Widget& widget, const char* name)
+{
+    const TWL::Property* property = widget.findProperty(widget, name);
+    if (property == nullptr)
+        return -1;
+    if (const auto* value = std::get_if<std::int32_t>(&property->getValue()))
+        return *value;
+    if (const auto* value = std::get_if<float>(&property->getValue()))
+        return int(*value);
+    return -1;
 }
 
 const TWL::MenuBar::tMenuItem* findItem(const TWL::MenuBar& menu, const std::string& text)
@@ -989,6 +1015,31 @@ TEST_F(PagePanels, SwitchingASetOffHidesItsListAndButtons)
     settle();
     EXPECT_TRUE(pages(1).isActive());
     EXPECT_EQ(attribute(*panel(1), "PageEnabled"), "true");
+}
+
+TEST_F(PagePanels, TheSkinMarksSwitchedOffSetsTheInsertionMarkerAndTheBrowsersMenuButtons)
+{
+    StyleTestSupport::ErrorSink errors;
+    TWL::StyleParser2 parser(nullptr);
+    const std::string path = std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/default.css";
+    ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
+    EXPECT_EQ(errors.m_vecTexts, Names{});
+    TWL::StyleSheet sheet(nullptr);
+    sheet.transferParsedRules(parser);
+    m_aPane.setStyleSheet(&sheet);
+    select(eGroupDevice);
+    showPages();
+
+    const std::uint32_t on = backgroundOf(*panel(1));
+    EXPECT_NE(on, 0u);
+    panel(1)->enableSwitch->setValue(0, true);
+    settle();
+    EXPECT_NE(backgroundOf(*panel(1)), on) << "a set switched off looks so";
+    EXPECT_EQ(backgroundOf(*list().getDragLabel()), 0xFF3D8FD6u) << "the insertion marker";
+    EXPECT_EQ(pixelsOf(*m_pMain->getTemplateEditMenu(), "min-height"), 20);
+    EXPECT_EQ(pixelsOf(*panel(0)->editMenu, "min-width"), 60);
+    EXPECT_EQ(pixelsOf(*panel(0)->optionMenu, "min-width"), 80);
+    m_aPane.setStyleSheet(nullptr);
 }
 
 } // namespace TemplateBrowserTests
