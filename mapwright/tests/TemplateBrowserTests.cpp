@@ -1,3 +1,4 @@
+#include "StyleRuleValues.h"
 #include "StyleTestSupport.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/Message.h"
@@ -26,8 +27,6 @@
 #include "vx/twl/Pane.h"
 #include "vx/twl/PopupMenu.h"
 #include "vx/twl/Stack.h"
-#include "vx/twl/StyleParser2.h"
-#include "vx/twl/StyleSheet.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
@@ -163,28 +162,8 @@ Names menuTexts(const TWL::MenuBar& menu)
     return texts;
 }
 
-/// The colour of the first "background-color" rule for a widget now, 0 for none or "no".
-std::uint32_t backgroundOf(const TWL::Widget& widget)
-{
-    const TWL::Property* property = widget.findProperty(widget, "background-color");
-    if (property == nullptr || property->getUnit() != TWL::Property::eUnitColor)
-        return 0;
-    const auto* colour = std::get_if<std::uint32_t>(&property->getValue());
-    return colour != nullptr ? *colour : 0;
-}
-
-/// A pixel size of the widget's rules, -1 without one.
-int pixelsOf(const TWL::Widget& widget, const char* name)
-{
-    const TWL::Property* property = widget.findProperty(widget, name);
-    if (property == nullptr)
-        return -1;
-    if (const auto* value = std::get_if<std::int32_t>(&property->getValue()))
-        return *value;
-    if (const auto* value = std::get_if<float>(&property->getValue()))
-        return int(*value);
-    return -1;
-}
+using StyleRuleValues::backgroundOf;
+using StyleRuleValues::pixelsOf;
 
 const TWL::MenuBar::tMenuItem* findItem(const TWL::MenuBar& menu, const std::string& text)
 {
@@ -1020,12 +999,9 @@ TEST_F(PagePanels, SwitchingASetOffHidesItsListAndButtons)
 TEST_F(PagePanels, TheSkinMarksSwitchedOffSetsTheInsertionMarkerAndTheBrowsersMenuButtons)
 {
     StyleTestSupport::ErrorSink errors;
-    TWL::StyleParser2 parser(nullptr);
-    const std::string path = std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/default.css";
-    ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
-    EXPECT_EQ(errors.m_vecTexts, Names{});
     TWL::StyleSheet sheet(nullptr);
-    sheet.transferParsedRules(parser);
+    ASSERT_TRUE(StyleRuleValues::readSkinSheet("default.css", sheet));
+    EXPECT_EQ(errors.m_vecTexts, Names{});
     m_aPane.setStyleSheet(&sheet);
     select(eGroupDevice);
     showPages();
