@@ -1000,7 +1000,7 @@ TEST_F(PagePanels, TheSkinMarksSwitchedOffSetsTheInsertionMarkerAndTheBrowsersMe
 {
     StyleTestSupport::ErrorSink errors;
     TWL::StyleSheet sheet(nullptr);
-    ASSERT_TRUE(StyleRuleValues::readSkinSheet("default.css", sheet));
+    ASSERT_TRUE(StyleRuleValues::readSkinSheet("editor_lists.css", sheet));
     EXPECT_EQ(errors.m_vecTexts, Names{});
     m_aPane.setStyleSheet(&sheet);
     select(eGroupDevice);

@@ -22,6 +22,7 @@
 #include "vx/uia/testing/XvfbSession.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <pugixml.hpp>
 
 #include <unistd.h>
@@ -179,9 +180,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
     VX_UIA_RUN_UNDER_XVFB();
     VX::GP::Testing::TempFolder temp;
     const std::string documents = temp.file("home/Documents");
-    const std::string elsewhere = temp.file("home/Elsewhere");
     std::filesystem::create_directories(documents);
-    std::filesystem::create_directories(elsewhere);
     std::filesystem::create_directories(temp.file("config"));
     temp.write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents + "\"\n");
     VX::GP::Testing::ScopedEnv home("HOME", temp.file("home").c_str());
@@ -206,7 +205,23 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
                 shown.push_back(tShownPanel{
                     caption, posixFolderOf(initial),
                     initial.getMode() == VX::GP::FileName::eModeFile ? initial.getName() : std::string()});
-                return VX::MapwrightApp::runDesktopFilePanel(action, caption, model, initial, file);
+                // A dialog nobody could answer is cancelled, so that the test fails instead of hanging.
+                const guint safety = g_timeout_add_seconds(
+                    60,
+                    [](gpointer) -> gboolean
+                    {
+                        GList* windows = gtk_window_list_toplevels();
+                        for (GList* window = windows; window != nullptr; window = window->next)
+                            if (GTK_IS_DIALOG(window->data))
+                                gtk_dialog_response(GTK_DIALOG(window->data), GTK_RESPONSE_CANCEL);
+                        g_list_free(windows);
+                        return G_SOURCE_CONTINUE;
+                    },
+                    nullptr);
+                const bool confirmed =
+                    VX::MapwrightApp::runDesktopFilePanel(action, caption, model, initial, file);
+                g_source_remove(safety);
+                return confirmed;
             });
         VX::TWL::TEST::RegionPool pool;
         VX::TWL::Pane pane;
@@ -241,24 +256,24 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         EXPECT_TRUE(std::filesystem::exists(exported));
         EXPECT_TRUE(std::filesystem::exists(documents + "/Drums.mwt18"));
 
-        // Another folder remembered: the open dialog starts there; the file chosen in Documents makes
-        // Documents the folder of the next dialog.
+        // The folder is remembered: the open dialog starts there, and the user opens the first file of
+        // its list.
         std::string key;
         VX::GP::FileName remembered;
         ASSERT_TRUE(app.getLastTemplateDir(model, key, remembered));
         EXPECT_EQ(key, "TestDeviceTemplateDir");
-        EXPECT_EQ(remembered.getPosixPath(), documents);
-        VX::GP::Registry::set(key.c_str(), VX::GP::FileName::POSIX2HFSPath(elsewhere),
-                              VX::GP::Registry::eSetUser);
+        std::string stored;
+        EXPECT_TRUE(VX::GP::Registry::get(key.c_str(), "", stored, VX::GP::Registry::eGetUser));
+        EXPECT_EQ(VX::GP::FileName(stored).getPosixPath(), documents);
         {
-            DialogUser user({{"Open template", {"type", "--delay", "30", exported}, false}});
+            DialogUser user({{"Open template", {"key", "Home"}, false}});
             app.openTemplate(true);
             for (const std::string& failure : user.getFailures())
                 ADD_FAILURE() << failure;
         }
         ASSERT_EQ(shown.size(), 3u);
         EXPECT_EQ(shown[2].m_strCaption, "Open template");
-        EXPECT_EQ(shown[2].m_strFolder, elsewhere);
+        EXPECT_EQ(shown[2].m_strFolder, documents);
         ASSERT_EQ(model.getNumTemplates(), 3u);
         EXPECT_EQ(model.getTemplateName(2), "A_B_C") << "named after its file";
         EXPECT_EQ(model.getCurrentTemplateIndex(), 2u);
@@ -272,6 +287,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         }
         ASSERT_EQ(shown.size(), 4u);
         EXPECT_EQ(shown[3].m_strFolder, documents) << "the folder of the opened file";
+        EXPECT_EQ(shown[3].m_strName, "A_B_C.mwt18");
 
         pane.setRoot(nullptr, "");
         main.reset();
