@@ -1,3 +1,4 @@
+#include "StyleRuleValues.h"
 #include "StyleTestSupport.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/IListSupport.h"
@@ -690,27 +691,16 @@ TEST_F(PagePanelTest, PageListsAreFoundAmongThePanelsOnly)
 namespace
 {
 
-/// The colour of the first "background-color" rule for a widget now, 0 for none or "no".
-std::uint32_t backgroundOf(const TWL::Widget& widget)
-{
-    const TWL::Property* property = widget.findProperty(widget, "background-color");
-    if (property == nullptr || property->getUnit() != TWL::Property::eUnitColor)
-        return 0;
-    const auto* colour = std::get_if<std::uint32_t>(&property->getValue());
-    return colour != nullptr ? *colour : 0;
-}
+using StyleRuleValues::backgroundOf;
 
 } // namespace
 
 TEST_F(TemplateListTest, TheSkinColoursRowsByTheirState)
 {
     StyleTestSupport::ErrorSink errors;
-    VX::TWL::StyleParser2 parser(nullptr);
-    const std::string path = std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/editor_lists.css";
-    ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
-    EXPECT_EQ(errors.m_vecTexts, tLog{});
     TWL::StyleSheet sheet(nullptr);
-    sheet.transferParsedRules(parser);
+    ASSERT_TRUE(StyleRuleValues::readSkinSheet("editor_lists.css", sheet));
+    EXPECT_EQ(errors.m_vecTexts, tLog{});
     m_aPane.setStyleSheet(&sheet);
 
     IListSupport::ListBar& plain = row(0);

@@ -1,3 +1,5 @@
+#include "StyleRuleValues.h"
+#include "StyleTestSupport.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/Message.h"
 #include "vx/gp/Registry.h"
@@ -159,6 +161,9 @@ Names menuTexts(const TWL::MenuBar& menu)
         texts.push_back(item.text);
     return texts;
 }
+
+using StyleRuleValues::backgroundOf;
+using StyleRuleValues::pixelsOf;
 
 const TWL::MenuBar::tMenuItem* findItem(const TWL::MenuBar& menu, const std::string& text)
 {
@@ -989,6 +994,28 @@ TEST_F(PagePanels, SwitchingASetOffHidesItsListAndButtons)
     settle();
     EXPECT_TRUE(pages(1).isActive());
     EXPECT_EQ(attribute(*panel(1), "PageEnabled"), "true");
+}
+
+TEST_F(PagePanels, TheSkinMarksSwitchedOffSetsTheInsertionMarkerAndTheBrowsersMenuButtons)
+{
+    StyleTestSupport::ErrorSink errors;
+    TWL::StyleSheet sheet(nullptr);
+    ASSERT_TRUE(StyleRuleValues::readSkinSheet("editor_lists.css", sheet));
+    EXPECT_EQ(errors.m_vecTexts, Names{});
+    m_aPane.setStyleSheet(&sheet);
+    select(eGroupDevice);
+    showPages();
+
+    const std::uint32_t on = backgroundOf(*panel(1));
+    EXPECT_NE(on, 0u);
+    panel(1)->enableSwitch->setValue(0, true);
+    settle();
+    EXPECT_NE(backgroundOf(*panel(1)), on) << "a set switched off looks so";
+    EXPECT_EQ(backgroundOf(*list().getDragLabel()), 0xFF3D8FD6u) << "the insertion marker";
+    EXPECT_EQ(pixelsOf(*m_pMain->getTemplateEditMenu(), "min-height"), 20);
+    EXPECT_EQ(pixelsOf(*panel(0)->editMenu, "min-width"), 60);
+    EXPECT_EQ(pixelsOf(*panel(0)->optionMenu, "min-width"), 80);
+    m_aPane.setStyleSheet(nullptr);
 }
 
 } // namespace TemplateBrowserTests

@@ -223,8 +223,14 @@ void MainWidget::followModel(Model* model)
     if (model == nullptr)
         return;
     m_vecModelConnections.emplace_back(model->sigSelectionChanged.connect([this] { updateSelection(0); }));
-    m_vecModelConnections.emplace_back(
-        model->sigDeviceSectionChanged.connect([this](unsigned) { updateSelection(0); }));
+    m_vecModelConnections.emplace_back(model->sigDeviceSectionChanged.connect(
+        [this](unsigned)
+        {
+            updatePagesPanels(false);
+            checkTemplateAndPageSupport();
+            updateSelection(0);
+            updateAssignmentLabels();
+        }));
     m_vecModelConnections.emplace_back(
         model->sigTemplateChanged.connect([this](bool deferrable) { templateChanged(deferrable); }));
     m_vecModelConnections.emplace_back(

@@ -1,0 +1,303 @@
+#include "vx/gp/FileName.h"
+#include "vx/gp/FileTypeManager.h"
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/XMLUtil.h"
+#include "vx/mapwright/ControllerBindings.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/FileTypes.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/TemplateList.h"
+#include "vx/mapwright/testing/TestModel.h"
+#include "vx/twl/Pane.h"
+#include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/backend/Backend.h"
+#include "vx/uia/testing/XvfbSession.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <pugixml.hpp>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TemplateExportXvfbTests
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+using VX::GP::Testing::waitUntil;
+using VX::UIA::Testing::runProgram;
+using Names = std::vector<std::string>;
+namespace UIA = VX::UIA;
+
+/// The test device's model with the template file type of its product (".mwt18").
+class FileController : public VX::IController
+{
+public:
+    FileController()
+        : m_pModel(std::make_unique<VX::TESTING::TestModel>("Test Device", 1,
+                                                            VX::HWL2::ProductDB::eProductDeckoraTrelkinR9))
+    {
+    }
+    VX::Model* getModel() const override { return m_pModel.get(); }
+    std::string getName() const override { return m_pModel->getControllerName(); }
+    std::shared_ptr<VX::ControllerWidget> createGUI() override { return nullptr; }
+    std::weak_ptr<VX::ControllerWidget> getGUI() const override { return {}; }
+    std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
+
+private:
+    std::unique_ptr<VX::TESTING::TestModel> m_pModel;
+};
+
+std::unique_ptr<VX::IController> makeFileDevice(unsigned)
+{
+    return std::make_unique<FileController>();
+}
+
+const std::vector<VX::tControllerModelBinding> s_collFileModels = {{"Test Device", 1, &makeFileDevice}};
+
+/// A dialog the editor opened: its title, the folder it started in and the name it offered.
+struct tShownPanel
+{
+    std::string m_strCaption;
+    std::string m_strFolder;
+    std::string m_strName;
+};
+
+/// The visible window titled exactly `title`; empty when none shows.
+std::string findWindow(const std::string& title)
+{
+    std::string output;
+    runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &output);
+    return output.substr(0, output.find('\n'));
+}
+
+/// A user at the desktop: answers the file dialogs one after the other from a thread of its own, with
+/// the X server's keyboard (the dialogs run modally on the test's main thread). A dialog that does not show
+/// or does not close in time is a failure; a dialog left open is cancelled so that the test ends.
+class DialogUser
+{
+public:
+    struct tAnswer
+    {
+        std::string m_strTitle;
+        /// Keys typed before Return (xdotool words); empty accepts the dialog as it is.
+        std::vector<std::string> m_vecKeys;
+        bool m_bCancel = false;
+    };
+
+    explicit DialogUser(std::vector<tAnswer> answers)
+        : m_vecAnswers(std::move(answers)), m_aThread([this] { run(); })
+    {
+    }
+    ~DialogUser() { m_aThread.join(); }
+    DialogUser(const DialogUser&) = delete;
+    DialogUser& operator=(const DialogUser&) = delete;
+
+    /// Every answer given, in order; failures as text.
+    const std::vector<std::string>& getFailures() const { return m_vecFailures; }
+
+private:
+    void run()
+    {
+        for (const tAnswer& answer : m_vecAnswers)
+        {
+            std::string window;
+            if (!waitUntil([&] { return !(window = findWindow(answer.m_strTitle)).empty(); }, 60s))
+            {
+                m_vecFailures.push_back("\"" + answer.m_strTitle + "\" did not show");
+                return;
+            }
+            std::vector<std::string> command = {"xdotool", "mousemove",   "--window", window,  "80",
+                                                "80",      "windowfocus", window,     "sleep", "0.8"};
+            command.insert(command.end(), answer.m_vecKeys.begin(), answer.m_vecKeys.end());
+            std::string output;
+            if (runProgram(command, &output) != 0)
+                m_vecFailures.push_back("xdotool: " + output);
+            // A completion the name field shows may take the first Return.
+            const char* key = answer.m_bCancel ? "Escape" : "Return";
+            bool closed = false;
+            for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+            {
+                runProgram({"xdotool", "windowfocus", window, "sleep", "0.8", "key", key}, &output);
+                closed = waitUntil([&] { return findWindow(answer.m_strTitle) != window; }, 8s);
+            }
+            if (!closed)
+            {
+                m_vecFailures.push_back("\"" + answer.m_strTitle + "\" stayed open");
+                runProgram({"xdotool", "windowfocus", window, "key", "Escape", "sleep", "1", "key", "Escape"},
+                           &output);
+            }
+        }
+    }
+
+    std::vector<tAnswer> m_vecAnswers;
+    std::vector<std::string> m_vecFailures;
+    std::thread m_aThread;
+};
+
+/// The template's document with the name attributes of its root taken out.
+std::string templateXmlWithoutName(VX::Model& model, unsigned index, const std::string& name)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("root");
+    model.saveTemplateToXml(root, index);
+    std::string text = VX::HWL2::XMLUtil::saveToString(document, "", pugi::format_raw);
+    for (std::size_t at = text.find("\"" + name + "\""); at != std::string::npos;
+         at = text.find("\"" + name + "\""))
+        text.replace(at, name.size() + 2, "\"\"");
+    return text;
+}
+
+std::string posixFolderOf(const VX::GP::FileName& name)
+{
+    VX::GP::FileName folder;
+    if (name.getMode() == VX::GP::FileName::eModeDirectory)
+        return name.getPosixPath();
+    return name.getParent(folder) ? folder.getPosixPath() : std::string();
+}
+
+} // namespace
+
+TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolder)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    VX::GP::Testing::TempFolder temp;
+    const std::string documents = temp.file("home/Documents");
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(temp.file("config"));
+    temp.write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents + "\"\n");
+    VX::GP::Testing::ScopedEnv home("HOME", temp.file("home").c_str());
+    VX::GP::Testing::ScopedEnv config("XDG_CONFIG_HOME", temp.file("config").c_str());
+    VX::GP::Testing::ScopedEnv ports("VXHW_PORT_PREFIX", ("mwexport" + std::to_string(::getpid())).c_str());
+    VX::GP::Testing::ScopedEnv service("VX_HUBVANE_PATH", "/nonexistent/hubvane");
+
+    auto backend = UIA::DETAIL::createGtkBackend();
+    ASSERT_TRUE(backend) << "the X server of the test cannot be reached";
+    auto previous = UIA::DETAIL::Backend::setCurrent(std::move(backend));
+    ASSERT_TRUE(VX::GP::FileTypeManager::init());
+    ASSERT_TRUE(VX::FileTypes::registerTypes());
+    VX::GP::Registry2::init();
+    ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
+    {
+        VX::MapwrightApp app;
+        std::vector<tShownPanel> shown;
+        app.setFilePanel(
+            [&shown](int action, const std::string& caption, VX::Model& model,
+                     const VX::GP::FileName& initial, VX::GP::FileName& file)
+            {
+                shown.push_back(tShownPanel{
+                    caption, posixFolderOf(initial),
+                    initial.getMode() == VX::GP::FileName::eModeFile ? initial.getName() : std::string()});
+                // A dialog nobody could answer is cancelled, so that the test fails instead of hanging.
+                const guint safety = g_timeout_add_seconds(
+                    60,
+                    [](gpointer) -> gboolean
+                    {
+                        GList* windows = gtk_window_list_toplevels();
+                        for (GList* window = windows; window != nullptr; window = window->next)
+                            if (GTK_IS_DIALOG(window->data))
+                                gtk_dialog_response(GTK_DIALOG(window->data), GTK_RESPONSE_CANCEL);
+                        g_list_free(windows);
+                        return G_SOURCE_CONTINUE;
+                    },
+                    nullptr);
+                const bool confirmed =
+                    VX::MapwrightApp::runDesktopFilePanel(action, caption, model, initial, file);
+                g_source_remove(safety);
+                return confirmed;
+            });
+        VX::TWL::TEST::RegionPool pool;
+        VX::TWL::Pane pane;
+        pane.setSize(VX::GP::Point{1000, 700});
+        std::shared_ptr<VX::MainWidget> main = VX::MainWidget::create();
+        pane.setRoot(main, "MainWidget");
+        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+        manager->addSupportedControllers(s_collFileModels);
+        manager->selectController(0);
+        main->setupControllerWidgets();
+        VX::Model& model = *manager->getControllerAtIndex(0)->getModel();
+        model.setTemplateName(0, "A/B:C");
+        model.addTemplate("Drums");
+        model.selectTemplate(0);
+        main->getTemplateList()->editingSelection = {0, 1};
+
+        {
+            DialogUser user({{"Save template", {}, false}, {"Save template", {}, false}});
+            main->exportSelection(main->getTemplateList());
+            for (const std::string& failure : user.getFailures())
+                ADD_FAILURE() << failure;
+        }
+        ASSERT_EQ(shown.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(shown[i].m_strCaption, "Save template");
+            EXPECT_EQ(shown[i].m_strFolder, documents) << "the Documents folder at first";
+        }
+        EXPECT_EQ(shown[0].m_strName, "A_B_C.mwt18");
+        EXPECT_EQ(shown[1].m_strName, "Drums.mwt18");
+        const std::string exported = documents + "/A_B_C.mwt18";
+        EXPECT_TRUE(std::filesystem::exists(exported));
+        EXPECT_TRUE(std::filesystem::exists(documents + "/Drums.mwt18"));
+
+        // The folder is remembered: the open dialog starts there, and the user opens the first file of
+        // its list.
+        std::string key;
+        VX::GP::FileName remembered;
+        ASSERT_TRUE(app.getLastTemplateDir(model, key, remembered));
+        EXPECT_EQ(key, "TestDeviceTemplateDir");
+        std::string stored;
+        EXPECT_TRUE(VX::GP::Registry::get(key.c_str(), "", stored, VX::GP::Registry::eGetUser));
+        EXPECT_EQ(VX::GP::FileName(stored).getPosixPath(), documents);
+        {
+            DialogUser user({{"Open template", {"key", "Home"}, false}});
+            app.openTemplate(true);
+            for (const std::string& failure : user.getFailures())
+                ADD_FAILURE() << failure;
+        }
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[2].m_strCaption, "Open template");
+        EXPECT_EQ(shown[2].m_strFolder, documents);
+        ASSERT_EQ(model.getNumTemplates(), 3u);
+        EXPECT_EQ(model.getTemplateName(2), "A_B_C") << "named after its file";
+        EXPECT_EQ(model.getCurrentTemplateIndex(), 2u);
+        EXPECT_EQ(templateXmlWithoutName(model, 2, "A_B_C"), templateXmlWithoutName(model, 0, "A/B:C"));
+
+        {
+            DialogUser user({{"Save template", {}, true}});
+            app.saveTemplateAtIndex(2);
+            for (const std::string& failure : user.getFailures())
+                ADD_FAILURE() << failure;
+        }
+        ASSERT_EQ(shown.size(), 4u);
+        EXPECT_EQ(shown[3].m_strFolder, documents) << "the folder of the opened file";
+        EXPECT_EQ(shown[3].m_strName, "A_B_C.mwt18");
+
+        pane.setRoot(nullptr, "");
+        main.reset();
+        VX::ControllerManager::releaseInstance();
+    }
+    VX::GP::Registry::deInit();
+    VX::GP::Registry2::deInit();
+    VX::FileTypes::unregisterTypes();
+    VX::GP::FileTypeManager::deInit();
+    UIA::DETAIL::Backend::setCurrent(std::move(previous));
+}
+
+} // namespace TemplateExportXvfbTests
