@@ -61,29 +61,6 @@ std::unique_ptr<VX::IController> makeTestDevice(unsigned)
 
 const std::vector<VX::tControllerModelBinding> s_collSkinModels = {{"Test Device", 1, &makeTestDevice}};
 
-/// Whether text of `colour` is drawn in the rectangle: its brightest pixel (the full cover of a glyph's
-/// stem, the rest being blended with the background) is within a few steps of the colour in each channel.
-bool hasTextIn(const VX::UIA::Picture& picture, const Rect& rect, std::uint32_t colour)
-{
-    std::uint32_t brightest = 0;
-    int best = -1;
-    for (int y = rect.y1; y < rect.y2; ++y)
-        for (int x = rect.x1; x < rect.x2; ++x)
-            if (const auto pixel = pixelAt(picture, x, y))
-            {
-                const int sum = int((*pixel >> 16) & 0xFF) + int((*pixel >> 8) & 0xFF) + int(*pixel & 0xFF);
-                if (sum > best)
-                {
-                    best = sum;
-                    brightest = *pixel;
-                }
-            }
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((brightest >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 12)
-            return false;
-    return true;
-}
-
 /// The main widget, 1000 x 700, as the root of a pane in the project's skin, with the test device's
 /// picture selected and all its labels shown; a controller manager of the test's own whose service does not
 /// answer.

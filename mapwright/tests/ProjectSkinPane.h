@@ -3,10 +3,15 @@
 #include "StyledPaneSupport.h"
 #include "vx/gp/FourCC.h"
 #include "vx/gp/Rect.h"
+#include "vx/twl/ColorRole.h"
+#include "vx/twl/DrawingCache.h"
+#include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Widget.h"
 #include "vx/uia/AppModule.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +73,71 @@ protected:
     {
         const VX::GP::Point p = widget.getPanePos();
         return VX::GP::Rect{p.x, p.y, p.x + widget.getSize().x, p.y + widget.getSize().y};
+    }
+
+    /// `over` laid on an opaque `under` with its alpha.
+    static std::uint32_t blend(std::uint32_t over, std::uint32_t under)
+    {
+        const std::uint32_t alpha = over >> 24;
+        std::uint32_t out = 0xFF000000;
+        for (int shift : {0, 8, 16})
+        {
+            const std::uint32_t a = (over >> shift) & 0xFF;
+            const std::uint32_t b = (under >> shift) & 0xFF;
+            out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+        }
+        return out;
+    }
+
+    /// The colour the sheets give a widget's role in its normal state.
+    std::uint32_t sheetColour(const VX::TWL::Widget& widget, VX::TWL::eRole role) const
+    {
+        return manager().getStyleSheetManager()->getDrawingCache(widget).getColor(role, false, 0);
+    }
+
+    /// The colour under a widget's text: its own background laid over its ancestors' down to the first
+    /// opaque one.
+    std::uint32_t shownBackground(const VX::TWL::Widget& widget) const
+    {
+        std::vector<std::uint32_t> layers;
+        for (const VX::TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        {
+            const std::uint32_t colour = sheetColour(*w, VX::TWL::eRoleBackground);
+            if ((colour >> 24) == 0)
+                continue;
+            layers.push_back(colour);
+            if ((colour >> 24) == 0xFF)
+                break;
+        }
+        std::uint32_t out = 0xFF000000;
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            out = blend(*it, out);
+        return out;
+    }
+
+    /// Whether text of `colour` is drawn in the rectangle: its brightest pixel (the full cover of a
+    /// glyph's stem, the rest being blended with the background) is within a few steps of the colour in
+    /// each channel.
+    static bool hasTextIn(const VX::UIA::Picture& picture, const VX::GP::Rect& rect, std::uint32_t colour)
+    {
+        std::uint32_t brightest = 0;
+        int best = -1;
+        for (int y = rect.y1; y < rect.y2; ++y)
+            for (int x = rect.x1; x < rect.x2; ++x)
+                if (const auto pixel = VX::UIA::Testing::pixelAt(picture, x, y))
+                {
+                    const int sum =
+                        int((*pixel >> 16) & 0xFF) + int((*pixel >> 8) & 0xFF) + int(*pixel & 0xFF);
+                    if (sum > best)
+                    {
+                        best = sum;
+                        brightest = *pixel;
+                    }
+                }
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((brightest >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 12)
+                return false;
+        return true;
     }
 
     /// The font files, which the resource map points into until the toolkit is gone.

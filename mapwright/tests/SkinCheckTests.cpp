@@ -5,8 +5,12 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/DeckoraTrelkinK2MK2Model.h"
+#include "vx/mapwright/DeckoraTrelkinK2MK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
+#include "vx/mapwright/DeckoraTrelkinV3Model.h"
+#include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
@@ -82,6 +86,20 @@ struct tControllerPicture
     bool handBuilt = false;
 };
 
+/// A picture over an instance model of its own (unit 0), which lives as long as the picture.
+template <class Picture, class InstanceModel>
+std::shared_ptr<VX::ControllerWidget> withOwnModel(VX::TESTING::TestModel&)
+{
+    struct tOwned
+    {
+        InstanceModel model{0};
+        std::shared_ptr<Picture> picture;
+    };
+    auto owned = std::make_shared<tOwned>();
+    owned->picture = std::make_shared<Picture>(&owned->model);
+    return std::shared_ptr<VX::ControllerWidget>(owned, owned->picture.get());
+}
+
 const tControllerPicture s_aControllerPictures[] = {
     {"TestDevice",
      "test_picture.css",
@@ -110,6 +128,18 @@ const tControllerPicture s_aControllerPictures[] = {
      [](VX::TESTING::TestModel& model) { return std::make_shared<VX::DeckoraTrelkinK2Widget>(&model); },
      {},
      true},
+    {"DeckoraTrelkinV3",
+     "deckora_addons.css",
+     Point{415, 800},
+     1,
+     &withOwnModel<VX::DeckoraTrelkinV3Widget, VX::DeckoraTrelkinV3InstanceModel>,
+     {{"selected", "true"}}},
+    {"DeckoraTrelkinK2MK2",
+     "deckora_addons.css",
+     Point{327, 799},
+     1,
+     &withOwnModel<VX::DeckoraTrelkinK2MK2Widget, VX::DeckoraTrelkinK2MK2InstanceModel>,
+     {{"selected", "true"}}},
 };
 
 /// The pictures of a made sheet of the layouts ("controllers/<model>/<id>.png"), by id; their light masks
@@ -171,20 +201,6 @@ double contrast(std::uint32_t a, std::uint32_t b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-/// `over` laid on an opaque `under` with its alpha.
-std::uint32_t blend(std::uint32_t over, std::uint32_t under)
-{
-    const std::uint32_t alpha = over >> 24;
-    std::uint32_t out = 0xFF000000;
-    for (int shift : {0, 8, 16})
-    {
-        const std::uint32_t a = (over >> shift) & 0xFF;
-        const std::uint32_t b = (under >> shift) & 0xFF;
-        out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 /// The editor's default sheet with the sheet of one controller picture after it.
 class SkinCheck : public ProjectSkinSupport::ProjectSkinPane
 {
@@ -214,31 +230,6 @@ protected:
         return paintSettled();
     }
 
-    VX::TWL::DrawingCache& cacheOf(const Widget& widget)
-    {
-        return manager().getStyleSheetManager()->getDrawingCache(widget);
-    }
-
-    /// The colour under a widget's text: its own background laid over its ancestors' down to the first
-    /// opaque one.
-    std::uint32_t backgroundOf(const Widget& widget)
-    {
-        std::vector<std::uint32_t> layers;
-        for (const Widget* w = &widget; w != nullptr; w = w->getParent().get())
-        {
-            const std::uint32_t colour = cacheOf(*w).getColor(VX::TWL::eRoleBackground, false, 0);
-            if ((colour >> 24) == 0)
-                continue;
-            layers.push_back(colour);
-            if ((colour >> 24) == 0xFF)
-                break;
-        }
-        std::uint32_t out = 0xFF000000;
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-            out = blend(*it, out);
-        return out;
-    }
-
     /// Every widget with text under `root` whose text colour has less than 4.5:1 on its background, one
     /// line each.
     void collectLowContrast(const Widget& root, const std::string& state, std::vector<std::string>& out)
@@ -250,8 +241,8 @@ protected:
         const std::uint64_t shown = Widget::eFlagActive | Widget::eFlagAncestorsActive | Widget::eFlagVisible;
         if (text == nullptr || text->empty() || (root.getFlags() & shown) != shown)
             return;
-        const std::uint32_t foreground = cacheOf(root).getColor(VX::TWL::eRoleForeground, false, 0);
-        const std::uint32_t background = backgroundOf(root);
+        const std::uint32_t foreground = sheetColour(root, VX::TWL::eRoleForeground);
+        const std::uint32_t background = shownBackground(root);
         const double ratio = contrast(blend(foreground, background), background);
         if (ratio < 4.5)
         {
@@ -495,13 +486,13 @@ TEST_F(SkinCheck, LightsTakeTheirColourFromTheirAttributes)
         button.setAttribute("ledColor", name);
         button.setAttribute("led", "lit");
         paint();
-        EXPECT_EQ(cacheOf(button).getColor(VX::TWL::eRoleDye, false, 0), palette[i].m_nScreen);
+        EXPECT_EQ(sheetColour(button, VX::TWL::eRoleDye), palette[i].m_nScreen);
         button.setAttribute("led", "dim");
         paint();
         std::uint32_t dim = 0xFF000000;
         for (int shift : {0, 8, 16})
             dim |= ((((palette[i].m_nScreen >> shift) & 0xFF) * 35 + 50) / 100) << shift;
-        EXPECT_EQ(cacheOf(button).getColor(VX::TWL::eRoleDye, false, 0), dim);
+        EXPECT_EQ(sheetColour(button, VX::TWL::eRoleDye), dim);
     }
 }
 

@@ -121,26 +121,28 @@ def render(rsvg, text, path):
 
 
 def element_rules(layout):
-    """The rule of each element of a layout without a body: its picture and light mask (for sheets that
-    name the made pictures themselves)."""
+    """The rules of a layout: the body's picture (with a body), then each element's picture, light mask
+    and place; for the made sheet and for sheets that name the made pictures themselves."""
     folder = f"controllers/{layout['model']}"
+    picture = layout["picture"]
     rules = []
+    if layout["width"] is not None:
+        rules.append(f"{picture} {{ image: url('{folder}/body.png');" +
+                     (f" fixed: {layout['fixed']};" if layout["fixed"] else "") + " }")
     for element in layout["elements"]:
         eid = element["id"]
         declarations = [f"image: url('{folder}/{eid}.png');"]
         if svg(element["width"], element["height"], element["layers"], "led"):
             declarations.append(f"dye-mask: url('{folder}/{eid}_led.png');")
-        rules.append(f"{layout['picture']} {element['selector']} {{ {' '.join(declarations)} }}")
+        if element["place"] is not None:
+            declarations.append(f"x: {element['place'][0]}; y: {element['place'][1]};")
+        rules.append(f"{picture} {element['selector']} {{ {' '.join(declarations)} }}")
     return rules
 
 
 def make(layout, out, rsvg):
     model = layout["model"]
     pictures = out / "pictures" / "controllers" / model
-    folder = f"controllers/{model}"
-    picture = layout["picture"]
-    rules = [f"/* Made by make_controller_pictures.py from the layout of {model}: change the layout or the",
-             "   drawings and rebuild, never this file. */", ""]
     if layout["width"] is not None:
         # The body shows every placed control too: a picture hides the elements whose labels are not shown.
         body = [("body", (0, 0, layout["width"], layout["height"]))]
@@ -149,19 +151,14 @@ def make(layout, out, rsvg):
                 px, py = element["place"]
                 body += [(kind, (px + x, py + y, w, h)) for kind, (x, y, w, h) in element["layers"]]
         render(rsvg, svg(layout["width"], layout["height"], body, "face"), pictures / "body.png")
-        rules.append(f"{picture} {{ image: url('{folder}/body.png');" +
-                     (f" fixed: {layout['fixed']};" if layout["fixed"] else "") + " }")
     for element in layout["elements"]:
         eid, w, h = element["id"], element["width"], element["height"]
         render(rsvg, svg(w, h, element["layers"], "face"), pictures / f"{eid}.png")
-        declarations = [f"image: url('{folder}/{eid}.png');"]
         mask = svg(w, h, element["layers"], "led")
         if mask:
             render(rsvg, mask, pictures / f"{eid}_led.png")
-            declarations.append(f"dye-mask: url('{folder}/{eid}_led.png');")
-        if element["place"] is not None:
-            declarations.append(f"x: {element['place'][0]}; y: {element['place'][1]};")
-        rules.append(f"{picture} {element['selector']} {{ {' '.join(declarations)} }}")
+    rules = [f"/* Made by make_controller_pictures.py from the layout of {model}: change the layout or the",
+             "   drawings and rebuild, never this file. */", ""] + element_rules(layout)
     sheet = out / "stylesheets" / "controllers" / f"{model}.css"
     sheet.parent.mkdir(parents=True, exist_ok=True)
     sheet.write_text("\n".join(rules) + "\n", encoding="utf-8")
