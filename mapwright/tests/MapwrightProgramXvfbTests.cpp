@@ -1,9 +1,16 @@
+#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessagePort.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/testing/TestDeviceBinding.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
+#include "vx/uia/testing/PngEncoder.h"
 #include "vx/uia/testing/XvfbSession.h"
 
 #include <gdk/gdk.h>
@@ -13,6 +20,7 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -276,15 +284,141 @@ TEST(MapwrightProgram, StartsTheServiceShowsItsWindowAndASecondStartEndsAtOnce)
 }
 
 #ifdef VX_MAPWRIGHT_TEST_DEVICE_EXECUTABLE
-TEST(MapwrightProgram, TheTestDevicesPictureShowsItsBackgroundAndTheFrameAroundItsDefaultControl)
+namespace
+{
+
+/// The screenshot as a picture (opaque 0xAARRGGBB), for the pixel probes and the PNG encoder.
+void toPicture(const tScreen& screen, VX::UIA::Picture& picture)
+{
+    picture.setSize(screen.m_nWidth, screen.m_nHeight);
+    for (std::size_t i = 0; i < screen.m_vecPixels.size(); ++i)
+        picture.getPixels()[i] = 0xFF000000u | screen.m_vecPixels[i];
+}
+
+/// The element of a control under `widget`, found by its control id.
+VX::AssignableWidgetBase* findElement(VX::TWL::Widget& widget, const std::string& id)
+{
+    if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(&widget))
+        if (element->getAssignmentName() == id)
+            return element;
+    for (const auto& child : widget.getChildren())
+        if (VX::AssignableWidgetBase* found = findElement(*child, id))
+            return found;
+    return nullptr;
+}
+
+/// A child's rectangle relative to its element's top left corner.
+VX::GP::Rect rectInElement(const VX::TWL::Widget& child, const VX::TWL::Widget& element)
+{
+    const VX::GP::Point c = child.getPanePos();
+    const VX::GP::Point e = element.getPanePos();
+    return VX::GP::Rect{c.x - e.x, c.y - e.y, c.x - e.x + child.getSize().x, c.y - e.y + child.getSize().y};
+}
+
+VX::GP::Rect moved(const VX::GP::Rect& rect, int x, int y)
+{
+    return VX::GP::Rect{rect.x1 + x, rect.y1 + y, rect.x2 + x, rect.y2 + y};
+}
+
+/// How many opaque pixels of an element's picture the screen shows unchanged with the element at
+/// (x, y), leaving out the rectangles its children cover; `probed` counts the pixels compared. With
+/// `untilDifferent` it stops at the first pixel that differs.
+int samePixels(const VX::UIA::Picture& screen, const VX::UIA::Picture& drawing, const VX::TWL::Margin& margin,
+               const std::vector<VX::GP::Rect>& covered, int x, int y, int& probed,
+               bool untilDifferent = false)
+{
+    int same = 0;
+    probed = 0;
+    for (int py = 0; py < drawing.getHeight(); ++py)
+        for (int px = 0; px < drawing.getWidth(); ++px)
+        {
+            const std::uint32_t pixel = drawing.getPixels()[py * drawing.getWidth() + px];
+            const int ex = margin.left + px;
+            const int ey = margin.top + py;
+            if ((pixel >> 24) != 0xFF ||
+                std::any_of(covered.begin(), covered.end(),
+                            [&](const VX::GP::Rect& r)
+                            { return ex >= r.x1 && ex < r.x2 && ey >= r.y1 && ey < r.y2; }))
+                continue;
+            ++probed;
+            if (VX::UIA::Testing::pixelAt(screen, x + ex, y + ey) == pixel)
+                ++same;
+            else if (untilDifferent)
+                return same;
+        }
+    return same;
+}
+
+/// The test device program's picture built once more in this process, in the program's sheets: what the
+/// sheets give its knob, its buttons and their labels, which the program's window must show.
+class TestDeviceProgramSkin : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void TearDown() override
+    {
+        m_pRoot->clearChildren();
+        m_pPicture.reset();
+        m_pController.reset();
+        ProjectSkinPane::TearDown();
+    }
+
+    /// The picture of the program's binding, with its default control marked as the main window marks
+    /// it, in the program's sheets (test_device_editor.css).
+    void buildTwin()
+    {
+        writeSheet("program_twin.css", "@import url('default.css');\n@import url('test_picture.css');\n");
+        useProjectSkin(VX::GP::Point{800, 400}, "program_twin.css");
+        m_pController = std::make_unique<VX::TESTING::TestBindingController>(0);
+        m_pPicture = m_pController->createGUI();
+        m_pRoot->insertChild(m_pPicture, "TestDevicePanel");
+        m_pPicture->setSize(VX::GP::Point{800, 400});
+        m_pPicture->selectAssignment(VX::TESTING::TestBindingModelBase::s_szDefaultControl);
+        paintSettled();
+    }
+
+    std::unique_ptr<VX::TESTING::TestBindingController> m_pController;
+    std::shared_ptr<VX::ControllerWidget> m_pPicture;
+};
+
+} // namespace
+
+TEST_F(TestDeviceProgramSkin, TheTestDevicesWindowShowsItsPictureWithTheFrameAndTheSheetsColours)
 {
     VX_UIA_RUN_UNDER_XVFB();
     ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    buildTwin();
+    EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+    // What the sheets give: the picture's ground, the default control's (a knob's) drawing and label, a
+    // button's drawing and caption.
+    const std::uint32_t background = sheetColour(*m_pPicture, VX::TWL::eRoleBackground) & 0xFFFFFF;
+    VX::AssignableWidgetBase* knob =
+        findElement(*m_pPicture, VX::TESTING::TestBindingModelBase::s_szDefaultControl);
+    VX::AssignableWidgetBase* button = findElement(*m_pPicture, "Button1");
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(button, nullptr);
+    const auto* knobDrawing = knob->getStyleProperty<const VX::UIA::Picture*>("picture", nullptr);
+    const auto* buttonDrawing = button->getStyleProperty<const VX::UIA::Picture*>("picture", nullptr);
+    ASSERT_NE(knobDrawing, nullptr);
+    ASSERT_NE(buttonDrawing, nullptr);
+    const VX::TWL::Widget& label = *knob->getChildren().at(0);
+    const VX::TWL::Widget& caption = *button->getChildren().at(1);
+    const std::uint32_t labelText = sheetColour(label, VX::TWL::eRoleForeground);
+    const std::uint32_t labelGround = shownBackground(label);
+    const std::uint32_t captionText = sheetColour(caption, VX::TWL::eRoleForeground);
+    const std::uint32_t captionGround = shownBackground(caption);
+    std::vector<VX::GP::Rect> knobCovered;
+    for (const auto& child : knob->getChildren())
+        knobCovered.push_back(rectInElement(*child, *knob));
+    std::vector<VX::GP::Rect> buttonCovered;
+    for (const auto& child : button->getChildren())
+        buttonCovered.push_back(rectInElement(*child, *button));
+    const VX::GP::Rect labelRect = rectInElement(label, *knob);
+    const VX::GP::Rect captionRect = rectInElement(caption, *button);
+
     tPrivateUser user;
     // No service: the picture does not need one.
     VX::GP::Testing::ScopedEnv service("VX_HUBVANE_PATH", "/nonexistent/hubvane");
-    constexpr std::uint32_t kBackground = 0x1E6B4A; // the test picture's ground
-    constexpr std::uint32_t kFrame = 0xF5A623;      // the skin's selection frame
+    constexpr std::uint32_t kFrame = 0xF5A623; // the skin's selection frame
 
     Program editor(VX_MAPWRIGHT_TEST_DEVICE_EXECUTABLE);
     ASSERT_TRUE(editor.isRunning());
@@ -296,10 +430,19 @@ TEST(MapwrightProgram, TheTestDevicesPictureShowsItsBackgroundAndTheFrameAroundI
         {
             screen = takeScreenshot();
             frame = findColour(screen, kFrame);
-            return frame && findColour(screen, kBackground);
+            return frame && findColour(screen, background);
         },
         std::chrono::seconds(40)))
         << "the picture and the frame show; the screen's colours: " << commonColours(screen);
+    EXPECT_EQ(editor.stop(), 0);
+    // The window as captured, for a person to look at.
+    VX::UIA::Picture shot;
+    toPicture(screen, shot);
+    const std::filesystem::path artefacts(VX_MAPWRIGHT_ARTEFACT_DIR);
+    std::filesystem::create_directories(artefacts);
+    const auto png = VX::UIA::Testing::encodePng(shot);
+    std::ofstream(artefacts / "MapwrightProgram-TestDevice.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     ASSERT_TRUE(frame);
     const auto [x1, y1, x2, y2] = *frame;
     std::ostringstream rows;
@@ -307,7 +450,7 @@ TEST(MapwrightProgram, TheTestDevicesPictureShowsItsBackgroundAndTheFrameAroundI
     {
         rows << "\n" << y << ":";
         for (int x = x1 - 1; x <= x2; ++x)
-            rows << (screen.at(x, y) == kFrame ? 'F' : screen.at(x, y) == kBackground ? '.' : 'c');
+            rows << (screen.at(x, y) == kFrame ? 'F' : screen.at(x, y) == background ? '.' : 'c');
     }
     SCOPED_TRACE("frame " + std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," +
                  std::to_string(y2) + rows.str());
@@ -321,9 +464,46 @@ TEST(MapwrightProgram, TheTestDevicesPictureShowsItsBackgroundAndTheFrameAroundI
     }
     EXPECT_NE(screen.at(x1 + 2, (y1 + y2) / 2), kFrame) << "the control inside the frame";
     EXPECT_NE(screen.at((x1 + x2) / 2, y1 + 2), kFrame);
-    EXPECT_EQ(screen.at(x1 - 1, (y1 + y2) / 2), kBackground) << "the picture's ground around the frame";
-    EXPECT_EQ(screen.at((x1 + x2) / 2, y1 - 1), kBackground);
-    EXPECT_EQ(editor.stop(), 0);
+    EXPECT_EQ(screen.at(x1 - 1, (y1 + y2) / 2), background) << "the picture's ground around the frame";
+    EXPECT_EQ(screen.at((x1 + x2) / 2, y1 - 1), background);
+
+    // The framed control is the knob: inside the frame, its drawing pixel for pixel where its label and
+    // caption leave it, and its label's text on the label's ground.
+    const int knobX = x1 + 2;
+    const int knobY = y1 + 2;
+    EXPECT_EQ((VX::GP::Point{x2 - x1 - 4, y2 - y1 - 4}), knob->getSize()) << "the frame holds the knob";
+    int probed = 0;
+    EXPECT_EQ(samePixels(shot, *knobDrawing, knob->getMargin(), knobCovered, knobX, knobY, probed), probed)
+        << "the knob's drawing";
+    EXPECT_GT(probed, 100);
+    const VX::GP::Rect labelOnScreen = moved(labelRect, knobX, knobY);
+    EXPECT_EQ(VX::UIA::Testing::dominantColour(shot, labelOnScreen), labelGround)
+        << "the label's ground " << VX::UIA::Testing::colourText(labelGround);
+    EXPECT_TRUE(hasTextIn(shot, labelOnScreen, labelText))
+        << "the label's text " << VX::UIA::Testing::colourText(labelText);
+
+    // A button: found on the picture's ground where its drawing shows whole, with its caption in its
+    // colours.
+    const std::array<int, 4> ground = findColour(screen, background).value_or(std::array<int, 4>{0, 0, 0, 0});
+    int buttonX = -1;
+    int buttonY = -1;
+    const VX::TWL::Margin buttonMargin = button->getMargin();
+    for (int y = ground[1]; y + button->getSize().y <= ground[3] && buttonX < 0; ++y)
+        for (int x = ground[0]; x + button->getSize().x <= ground[2] && buttonX < 0; ++x)
+        {
+            if (samePixels(shot, *buttonDrawing, buttonMargin, buttonCovered, x, y, probed, true) == probed)
+            {
+                buttonX = x;
+                buttonY = y;
+            }
+        }
+    ASSERT_GE(buttonX, 0) << "a button's drawing shows";
+    EXPECT_GT(probed, 100);
+    const VX::GP::Rect captionOnScreen = moved(captionRect, buttonX, buttonY);
+    EXPECT_EQ(VX::UIA::Testing::dominantColour(shot, captionOnScreen), captionGround)
+        << "the caption's ground " << VX::UIA::Testing::colourText(captionGround);
+    EXPECT_TRUE(hasTextIn(shot, captionOnScreen, captionText))
+        << "the caption's text " << VX::UIA::Testing::colourText(captionText);
 }
 #endif
 
