@@ -22,12 +22,13 @@ void bindControllerToMap(HWL2::Controller* controller, HWL2::MapHandler& map)
         map.setControllerWithStatus(nullptr, false);
         return;
     }
-    if (controller->hasConnection())
-        controller->requestController(HWL2::eControllerRequestType(getFocusRequestType()));
     // Sends nothing without a connection.
     controller->setInstanceName("Mapwright");
     controller->setCallback(&map);
     map.setControllerWithStatus(controller, controller->hasConnection());
+    // The service may answer the request at once: its focus report must find the map handler.
+    if (controller->hasConnection())
+        controller->requestController(HWL2::eControllerRequestType(getFocusRequestType()));
 }
 
 } // namespace VX::DETAIL
