@@ -1,0 +1,144 @@
+#pragma once
+
+// The editor on the real service: the service on virtual devices in its own process with its MIDI ports on
+// a private JACK server, the editor's controllers made and set up as the editor's start-up makes them, a
+// headless application as their models' listener (drained by the test) and, where a test needs it, the
+// main widget in the project's skin, painted off screen.
+#include "JackServiceFixture.h"
+#include "ProjectSkinPane.h"
+#include "vx/mapwright/ControllerBindings.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerSubscriptionMonitor.h"
+#include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/MapwrightApp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace EditorEndToEnd
+{
+
+/// The main widget, 1000 x 700, as the root of a pane in the project's skin (default.css): the skin
+/// tests' fixture, set up and torn down as a part of another test.
+class MainWindowRig : public ProjectSkinSupport::ProjectSkinPane
+{
+public:
+    void TestBody() override {}
+
+    void open()
+    {
+        SetUp();
+        m_pMain = VX::MainWidget::create();
+        m_pPane->setRoot(m_pMain, "MainWidget");
+        useProjectSkin(VX::GP::Point{1000, 700}, "default.css");
+    }
+    void close()
+    {
+        m_pPane->setRoot(nullptr, "");
+        m_pMain.reset();
+        TearDown();
+    }
+    /// One alignment and paint of the pane.
+    void refresh() { paint(); }
+    VX::MainWidget& main() { return *m_pMain; }
+
+private:
+    std::shared_ptr<VX::MainWidget> m_pMain;
+};
+
+/// The service with its JACK server, the headless application and the controller manager of the test.
+class EditorEndToEndTest : public HubvaneTest::JackServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        JackServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_pApp = std::make_unique<VX::MapwrightApp>();
+    }
+    void TearDown() override
+    {
+        if (m_pWindow)
+            m_pWindow->close();
+        m_pWindow.reset();
+        if (VX::ControllerManager* manager = VX::ControllerManager::getExistingInstance())
+        {
+            manager->shutdown();
+            manager->deinitControllers();
+        }
+        VX::ControllerManager::releaseInstance();
+        m_pApp.reset();
+        m_pHost.reset();
+        if (m_pService)
+            stop();
+    }
+
+    /// The controllers of the rows, set up as the editor's start-up sets them up (the application their
+    /// models' listener), and the device monitor started.
+    void makeControllers(const std::vector<VX::tControllerModelBinding>& rows)
+    {
+        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+        manager->addSupportedControllers(rows);
+        manager->initControllers(m_pApp.get());
+        manager->startDeviceMonitor([] {});
+        // The units are plugged once the editor hears of arrivals.
+        ASSERT_TRUE(VX::GP::Testing::waitUntil([manager] { return manager->getMonitor().isSubscribed(); },
+                                               std::chrono::seconds(10)))
+            << "the editor subscribes to the service's device notifications";
+    }
+    /// The main widget with a picture of every controller, the first one selected.
+    void openMainWindow()
+    {
+        m_pWindow = std::make_unique<MainWindowRig>();
+        m_pWindow->open();
+        VX::ControllerManager::getInstance()->selectController(0);
+        m_pWindow->main().setupControllerWidgets();
+        m_pWindow->refresh();
+    }
+    /// Drains the application's events (and repaints the main widget) until `condition` holds, at most
+    /// 10 s.
+    bool handleEventsUntil(const std::function<bool()>& condition)
+    {
+        return VX::GP::Testing::waitUntil(
+            [&]
+            {
+                m_pApp->handleHWEvents();
+                if (m_pWindow)
+                    m_pWindow->refresh();
+                return condition();
+            },
+            std::chrono::seconds(10));
+    }
+    /// Whether the host received `event`, draining the application's events meanwhile.
+    bool hostReceivedWhileHandling(const std::vector<std::uint8_t>& event)
+    {
+        return handleEventsUntil(
+            [&]
+            {
+                for (const auto& received : m_pHost->getEvents())
+                    if (received == event)
+                        return true;
+                return false;
+            });
+    }
+    /// The binding row of the program's table named `name`.
+    static std::vector<VX::tControllerModelBinding> programRow(const std::string& name)
+    {
+        for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
+            if (name == row.m_szName)
+                return {row};
+        ADD_FAILURE() << "no binding row " << name;
+        return {};
+    }
+
+    std::unique_ptr<VX::MapwrightApp> m_pApp;
+    std::unique_ptr<MainWindowRig> m_pWindow;
+};
+
+} // namespace EditorEndToEnd
