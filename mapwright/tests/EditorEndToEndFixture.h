@@ -6,6 +6,7 @@
 // main widget in the project's skin, painted off screen.
 #include "JackServiceFixture.h"
 #include "ProjectSkinPane.h"
+#include "vx/hwl2/ConfigurationFile.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
@@ -60,6 +61,8 @@ protected:
         JackServiceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The editor's configuration files go into this test's data folder, and not into it after.
+        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
         m_pApp = std::make_unique<VX::MapwrightApp>();
     }
     void TearDown() override
@@ -77,6 +80,7 @@ protected:
         m_pHost.reset();
         if (m_pService)
             stop();
+        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
     }
 
     /// The controllers of the rows, set up as the editor's start-up sets them up (the application their
