@@ -2,6 +2,7 @@
 // server: the unit joins instance 0 with the focus, a fader move reaches the editor and, through the
 // editor's map handler, the host as MIDI; unplugging releases the instance.
 #include "JackServiceFixture.h"
+#include "vx/hwl2/ConfigurationFile.h"
 
 #include "vx/mapwright/AsyncModelEvent.h"
 #include "vx/mapwright/ControllerManager.h"
@@ -63,12 +64,19 @@ bool flagOf(const VX::IAsyncModelEvent& event, bool flag)
 class M3EndToEndTest : public HubvaneTest::JackServiceFixture
 {
 protected:
+    void SetUp() override
+    {
+        JackServiceFixture::SetUp();
+        // The editor's configuration files go into this test's data folder, and not into it after.
+        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
+    }
     void TearDown() override
     {
         VX::ControllerManager::releaseInstance();
         m_pHost.reset();
         if (m_pService)
             stop();
+        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
     }
 };
 
