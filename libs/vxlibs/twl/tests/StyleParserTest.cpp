@@ -148,15 +148,7 @@ TEST(StyleSkinSheets, TheProjectSkinReadsWithoutErrors)
     VX::TWL::StyleParser2 parser(nullptr);
     const std::string path = std::string(VX_TWL_SKIN_DIR) + "/stylesheets/default.css";
     ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
-    // The controller pictures' sheets (stylesheets/controllers/) are made by the build, not kept with the
-    // sources: the editor's skin check reads them with the rest.
-    const std::string made =
-        "Failed to import stylesheet " + std::string(VX_TWL_SKIN_DIR) + "/stylesheets/controllers/";
-    std::vector<std::string> errors;
-    for (const std::string& text : sink.m_vecTexts)
-        if (text.find(made) == std::string::npos)
-            errors.push_back(text);
-    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(sink.m_vecTexts, std::vector<std::string>{});
     // Every sheet that the file imports, as its lines name them.
     std::ifstream file(path);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
