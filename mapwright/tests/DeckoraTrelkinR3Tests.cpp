@@ -4,6 +4,7 @@
 #include "ProjectSkinPane.h"
 #include "UnitRig.h"
 
+#include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/ProductDB.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerBindings.h"
@@ -13,6 +14,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5Model.h"
 #include "vx/mapwright/INavigationWidget.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/twl/BoxDragger.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/SelectableTextEdit.h"
@@ -226,11 +228,13 @@ const std::vector<VX::tControllerModelBinding> s_collR3Only = {
     {"Deckora Trelkin R3", 1, &VX::makeDeckoraTrelkinR3Controller},
 };
 
+/// The names of a widget's children, the main widget's selection frames left out.
 Names childNames(const TWL::Widget& widget)
 {
     Names names;
     for (const auto& child : widget.getChildren())
-        names.push_back(child->getId().str());
+        if (child->getId().str() != "SelectionWidget")
+            names.push_back(child->getId().str());
     return names;
 }
 
@@ -309,9 +313,11 @@ protected:
     /// The dragger of the page of a section (the last child of its layer bar).
     std::shared_ptr<TWL::BoxDragger> draggerOf(unsigned section) const
     {
-        auto* stack = m_pPicture->getStack().get();
-        const auto& layer = stack->getChildren().at(section)->getChildren().at(0);
-        return std::dynamic_pointer_cast<TWL::BoxDragger>(layer->getChildren().back());
+        const auto& layer = m_pPicture->getStack()->getChildren().at(section)->getChildren().at(0);
+        for (const auto& child : layer->getChildren())
+            if (child->getId().str() == "BoxDragger")
+                return std::dynamic_pointer_cast<TWL::BoxDragger>(child);
+        return nullptr;
     }
     /// A window box as the dragger of `section` reports it (in its own coordinates).
     Rect localTo(const TWL::BoxDragger& dragger, const Rect& window) const
@@ -367,9 +373,9 @@ TEST_F(R3PictureTest, FrameDecksAndRegistries)
 
     // The left deck first, whatever section the model is in.
     m_pModel->selectDeviceSection(2);
-    DeckoraTrelkinR3Widget other(m_pModel);
-    EXPECT_EQ(other.getCurrentPanelSection(), 0u);
-    EXPECT_EQ(other.getStack()->getTopIndex(), 0);
+    const auto other = std::make_shared<DeckoraTrelkinR3Widget>(m_pModel);
+    EXPECT_EQ(other->getCurrentPanelSection(), 0u);
+    EXPECT_EQ(other->getStack()->getTopIndex(), 0);
 
     const auto& stack = *m_pPicture->getStack();
     const auto left = stack.getChildren()[0]->getChildren().at(0);
@@ -416,7 +422,8 @@ TEST_F(R3PictureTest, FrameDecksAndRegistries)
         EXPECT_EQ(drawn.getText(), element->getAssignmentName() == "CueMix" ? "HP MIX" : "")
             << element->getAssignmentName();
     }
-    for (const auto& [section, id] : {std::pair{0u, "TempoF_A"}, {0u, "JogTurn_A"}, {1u, "XFader"}})
+    const std::pair<unsigned, const char*> classless[] = {{0, "TempoF_A"}, {0, "JogTurn_A"}, {1, "XFader"}};
+    for (const auto& [section, id] : classless)
         EXPECT_EQ(control(section, id).getStyle().str(), "") << id;
     for (const char* id : {"Fader_A", "Fader_B"})
     {
@@ -581,7 +588,9 @@ TEST_F(R3PictureTest, AReleaseOnAnotherPageReplaysAnEmptyBoxThatSelectsNothing)
     const Point corner = left->getTranslatedLocalToWindow(Point{-origin.x, -origin.y});
     const Rect label = eqHigh.getSelectableRect();
     const Point at = eqHigh.getPos();
+    eqHigh.setNoAlign(true);
     eqHigh.setPos(Point{at.x + corner.x - label.x1 - 1, at.y + corner.y - label.y1 - 1});
+    paintSettled();
     ASSERT_TRUE(eqHigh.getSelectableRect().contains(corner.x, corner.y));
     // The release itself far from every control.
     const Rect nothing{1390, 890, 1391, 891};
