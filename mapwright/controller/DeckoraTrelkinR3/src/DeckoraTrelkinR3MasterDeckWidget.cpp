@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/DeckoraHandBuiltPicture.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/twl/Label.h"
 
@@ -59,12 +60,10 @@ addMixerControl(DeckoraTrelkinR3Widget& picture, const std::shared_ptr<TWL::Bar>
     return widget;
 }
 
-/// A bar in `parent` under `name` with the alignment and no class.
+/// A bar in `parent` under `name` with the alignment, no class and no sizing.
 std::shared_ptr<TWL::Bar> insertMixerBar(TWL::Bar& parent, const char* name, TWL::eWidgetAlignment alignment)
 {
-    auto bar = std::make_shared<TWL::Bar>();
-    parent.insertChild(bar, name).style(alignment, nullptr);
-    return bar;
+    return DETAIL::insertPanel(parent, name, alignment, nullptr, DETAIL::ePanelSizing::eNone);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/DeckoraHandBuiltPicture.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/twl/Label.h"
 
@@ -70,11 +71,9 @@ const tSideControl s_aCtrlButtons[] = {
 std::shared_ptr<TWL::Bar> insertSideBar(TWL::Bar& parent, const char* name, TWL::eWidgetAlignment alignment,
                                         bool sized)
 {
-    auto bar = std::make_shared<TWL::Bar>();
-    parent.insertChild(bar, name).style(alignment, nullptr);
-    if (sized)
-        bar->styleBreathMaxAndLengthByExtent();
-    return bar;
+    return DETAIL::insertPanel(parent, name, alignment, nullptr,
+                               sized ? DETAIL::ePanelSizing::eBreadthMaxAndLengthByExtent
+                                     : DETAIL::ePanelSizing::eNone);
 }
 
 } // namespace
