@@ -163,14 +163,6 @@ protected:
         VX::ControllerManager::releaseInstance();
         UnitRig::RecordingServiceRig::TearDown();
     }
-    template <class Instance>
-    void connect(Instance& model, const std::string& serial)
-    {
-        auto controller = std::make_unique<typename Instance::tController>();
-        ASSERT_TRUE(
-            controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
-        model.setController(controller.release());
-    }
 };
 
 TEST_F(DeckoraDeckSetters, LevelsAndStartupModeReachTheUnitAndPropertyReportsDoNot)
@@ -180,13 +172,13 @@ TEST_F(DeckoraDeckSetters, LevelsAndStartupModeReachTheUnitAndPropertyReportsDoN
     // A reported 'LED0' is the device's own news: nothing goes back.
     model.onModelPropertyChanged(VX::HWL2::MapProperty::makeInteger(kLED0, 9, 0));
     model.setOnBrightness(37);
-    const auto lit = waitForWords(VX::HWL2::eMsgSetUIntProperty);
+    const auto lit = waitFor(VX::HWL2::eMsgSetUIntProperty);
     EXPECT_EQ(lit.word16, kLED1);
     EXPECT_EQ(lit.word20, 37u);
     // Requests of one client arrive in order: the report sent nothing before the marker.
-    EXPECT_EQ(countWords(VX::HWL2::eMsgSetUIntProperty), 1u);
+    EXPECT_EQ(countOf(VX::HWL2::eMsgSetUIntProperty), 1u);
     model.setOffBrightness(250);
-    const auto dim = waitForWords(VX::HWL2::eMsgSetUIntProperty, 2);
+    const auto dim = waitFor(VX::HWL2::eMsgSetUIntProperty, 2);
     EXPECT_EQ(dim.word16, kLED0);
     EXPECT_EQ(dim.word20, 250u) << "passed on unbounded";
 
@@ -196,7 +188,7 @@ TEST_F(DeckoraDeckSetters, LevelsAndStartupModeReachTheUnitAndPropertyReportsDoN
     for (const auto& [argument, mode] : modes)
     {
         model.setStartupInMidiMode(argument);
-        const auto words = waitForWords(VX::HWL2::eMsgSetStartupMode, ++sent);
+        const auto words = waitFor(VX::HWL2::eMsgSetStartupMode, ++sent);
         EXPECT_EQ(words.word16, 0x1100u) << argument;
         EXPECT_EQ(words.word20, mode) << argument;
     }

@@ -167,8 +167,18 @@ protected:
         };
     }
 
+    /// Gives the model a controller of its class connected to the fake service as the unit `serial`.
+    template <class Model>
+    void connect(Model& model, const std::string& serial)
+    {
+        auto controller = std::make_unique<typename Model::tController>();
+        ASSERT_TRUE(
+            controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
+        model.setController(controller.release());
+    }
+
     /// Waits for the `nth` request of the code and answers its words; fails the test without one.
-    tWords waitForWords(std::uint32_t code, std::size_t nth = 1)
+    tWords waitFor(std::uint32_t code, std::size_t nth = 1)
     {
         std::vector<tWords> found;
         VX::GP::Testing::waitUntil(
@@ -186,7 +196,7 @@ protected:
     }
 
     /// The requests of the code that arrived so far.
-    std::size_t countWords(std::uint32_t code)
+    std::size_t countOf(std::uint32_t code)
     {
         std::lock_guard<std::mutex> lock(m_mtxWords);
         std::size_t count = 0;

@@ -22,15 +22,7 @@ constexpr unsigned s_nMixerSection = 1;
 /// The channel letters by channel index; the R3's two strips use "A" and "B".
 const char* const s_aChannelLetters[] = {"A", "B", "C", "D"};
 
-/// One mixer control: widget name, id (unsuffixed), alignment, class and part styles.
-struct tMixerControl
-{
-    const char* m_szWidget;
-    const char* m_szId;
-    TWL::eWidgetAlignment m_eAlignment;
-    const char* m_szClass;
-    tMixerParts m_aParts;
-};
+using tMixerControl = DeckoraTrelkinR3DeckWidget::tControlSpec;
 
 constexpr tMixerParts s_aKnobParts{"r5_label_knob", "r5_knob", nullptr, nullptr, false};
 constexpr tMixerParts s_aGainParts{"r5_label_knob", "r5_knob_noind", nullptr, nullptr, false};

@@ -20,15 +20,7 @@ using tSideParts = DeckoraTrelkinR3DeckWidget::tPartStyles;
 /// The letter of the per-deck control ids, by deck type.
 const char* const s_aSideDeckLetters[] = {"A", "B"};
 
-/// One control of a side deck: its widget name, its id (unsuffixed), alignment, class and part styles.
-struct tSideControl
-{
-    const char* m_szWidget;
-    const char* m_szId;
-    TWL::eWidgetAlignment m_eAlignment;
-    const char* m_szClass;
-    tSideParts m_aParts;
-};
+using tSideControl = DeckoraTrelkinR3DeckWidget::tControlSpec;
 
 constexpr tSideParts s_aFXKnobParts{"r5_label_knob", "r5_knob", nullptr, nullptr, false};
 constexpr tSideParts s_aFXButtonParts{"r5_label_down_right", "r5_btn_round_right", "r5_textbutton_down",

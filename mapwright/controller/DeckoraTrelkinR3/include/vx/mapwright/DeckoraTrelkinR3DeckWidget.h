@@ -60,6 +60,17 @@ public:
     };
     static void styleParts(AssignableWidget<TWL::Label>& control, const tPartStyles& styles);
 
+    /// One control of a page: its widget name, its control id before any suffix, alignment, class (null:
+    /// none) and part styles.
+    struct tControlSpec
+    {
+        const char* m_szWidget;
+        const char* m_szId;
+        TWL::eWidgetAlignment m_eAlignment;
+        const char* m_szClass;
+        tPartStyles m_aParts;
+    };
+
 protected:
     /// The picture, for `createElements()` only.
     DeckoraTrelkinR3Widget& picture() const { return *m_pPicture; }
