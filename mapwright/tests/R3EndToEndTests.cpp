@@ -7,6 +7,7 @@
 
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/hwl2/ConfigurationFile.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
@@ -63,6 +64,8 @@ protected:
             manager->deinitControllers();
         VX::ControllerManager::releaseInstance();
         m_pApp.reset();
+        // The editor's configuration folder was found under the fixture's folders, which go with it.
+        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
         if (m_bRegistry)
         {
             VX::GP::Registry::deInit();
@@ -76,6 +79,8 @@ protected:
     /// The editor as the program sets it up, with the R3 alone.
     void startEditor()
     {
+        // The configuration folder under the fixture's data folder, not one an earlier test found.
+        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
         VX::GP::Registry2::init();
         ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
         m_bRegistry = true;
