@@ -13,8 +13,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace HubvaneTest
@@ -91,6 +94,17 @@ protected:
                 return false;
             },
             limit);
+    }
+    /// The user's preferences of the service, written before it starts: each key an integer.
+    void writePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)
+    {
+        for (const char* part : {"/config", "/config/Velmora"})
+            ::mkdir((m_strFolder + part).c_str(), 0755);
+        std::ofstream file(m_strFolder + "/config/Velmora/com.velmora.Controller Settings.xml");
+        file << "<?xml version=\"1.0\"?>\n<preferences>\n";
+        for (const auto& key : keys)
+            file << "  <key>" << key.first << "</key>\n  <integer>" << key.second << "</integer>\n";
+        file << "</preferences>\n";
     }
     /// Sends input report 1 of the M3 plugged as `m_strHandle`.
     bool inputM3(std::uint8_t switches, std::uint16_t crossfader = 2048)

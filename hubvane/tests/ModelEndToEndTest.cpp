@@ -136,17 +136,6 @@ protected:
         }
         return in && out;
     }
-    /// The user's preferences of the service, written before it starts: each key an integer.
-    void writePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)
-    {
-        for (const char* part : {"/config", "/config/Velmora"})
-            ::mkdir((m_strFolder + part).c_str(), 0755);
-        std::ofstream file(m_strFolder + "/config/Velmora/com.velmora.Controller Settings.xml");
-        file << "<?xml version=\"1.0\"?>\n<preferences>\n";
-        for (const auto& key : keys)
-            file << "  <key>" << key.first << "</key>\n  <integer>" << key.second << "</integer>\n";
-        file << "</preferences>\n";
-    }
     /// Whether the simulated-driver device `handle` wrote `event` to its own MIDI output 1, waiting 10 s.
     ::testing::AssertionResult deviceMidiOutReceived(const std::string& handle, const Bytes& event)
     {

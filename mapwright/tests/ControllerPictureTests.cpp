@@ -284,7 +284,7 @@ TEST_F(ControllerWidgetTest, ElementKindsAndFiling)
     EXPECT_EQ(label.getChildren()[1]->getClass(), "Label");
     EXPECT_EQ(label.getChildren()[1]->getId().str(), "Button");
     EXPECT_FALSE(label.getChildren()[1]->isEnabled());
-    EXPECT_EQ(static_cast<TWL::Label&>(*label.getChildren()[1]).getText(), "");
+    EXPECT_EQ(static_cast<TWL::Label&>(*label.getChildren()[1]).getText(), "CUTOFF");
 
     auto& dragger = element(m_pPicture->insertAssignableWidget<TWL::Dragger>(
         m_pRow, "Knob2", "reso", "D1", TWL::eAlignTopToBottom, 0, 0, 0, 1, 0));

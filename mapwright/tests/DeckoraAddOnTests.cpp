@@ -39,74 +39,14 @@ constexpr std::uint32_t kDisB = 0x44697342;
 constexpr std::uint32_t kNT0t = 0x4E543074;
 constexpr std::uint32_t kET0t = 0x45543074;
 
-/// The code and the words at offsets 16 and 20 of every request a client sent.
-struct tWords
-{
-    std::uint32_t code;
-    std::uint32_t word16;
-    std::uint32_t word20;
-};
-
-class AddOnModelTest : public UnitRig::ServiceRig
+class AddOnModelTest : public UnitRig::RecordingServiceRig
 {
 protected:
-    void SetUp() override
-    {
-        UnitRig::ServiceRig::SetUp();
-        m_pService->m_fnClientRequest = [this](VX::HWL2::Message& message)
-        {
-            std::lock_guard<std::mutex> lock(m_mtx);
-            const std::uint32_t size = message.getPayloadSize();
-            m_vecWords.push_back({message.getCode(), size >= 8 ? message.readU32(16) : 0u,
-                                  size >= 12 ? message.readU32(20) : 0u});
-            return false;
-        };
-    }
     void TearDown() override
     {
         VX::ControllerManager::releaseInstance();
-        UnitRig::ServiceRig::TearDown();
+        UnitRig::RecordingServiceRig::TearDown();
     }
-
-    /// Gives the model a controller connected to the fake service as the unit `serial`.
-    template <class Model>
-    void connect(Model& model, const std::string& serial)
-    {
-        auto controller = std::make_unique<typename Model::tController>();
-        ASSERT_TRUE(
-            controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
-        model.setController(controller.release());
-    }
-
-    /// Waits for a request of the code and answers its words; fails the test without one.
-    tWords waitFor(std::uint32_t code, std::size_t nth = 1)
-    {
-        std::vector<tWords> found;
-        VX::GP::Testing::waitUntil(
-            [&]
-            {
-                std::lock_guard<std::mutex> lock(m_mtx);
-                found.clear();
-                for (const tWords& words : m_vecWords)
-                    if (words.code == code)
-                        found.push_back(words);
-                return found.size() >= nth;
-            });
-        EXPECT_GE(found.size(), nth) << "code " << code;
-        return found.size() >= nth ? found[nth - 1] : tWords{0, 0, 0};
-    }
-
-    std::size_t countOf(std::uint32_t code)
-    {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        std::size_t count = 0;
-        for (const tWords& words : m_vecWords)
-            count += words.code == code ? 1u : 0u;
-        return count;
-    }
-
-    std::mutex m_mtx;
-    std::vector<tWords> m_vecWords;
 };
 
 template <class Model>

@@ -11,6 +11,7 @@
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
+#include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
@@ -74,7 +75,7 @@ std::vector<std::string> skinSheetNames()
 struct tControllerPicture
 {
     const char* model;
-    const char* sheet;
+    const char* sheet; ///< "" for a sheet that default.css imports
     Point size;
     unsigned sections; ///< device sections, shown one at a time (1: the picture has none)
     std::function<std::shared_ptr<VX::ControllerWidget>(VX::TESTING::TestModel&)> create;
@@ -84,6 +85,12 @@ struct tControllerPicture
     /// Hand-built pictures: the layout draws kinds of controls, not each control by its id. Each element
     /// and its inner control get a picture of the layout's.
     bool handBuilt = false;
+    /// Pictures whose controls are drawn by their inner control ("Button") only, with drawing classes
+    /// shared between controls, one device section at a time: every shown control's drawing is a picture of
+    /// the layout of `model`, and every picture of the layout is used.
+    bool drawnByParts = false;
+    /// Shows a device section of a picture that is not an `IGuiMultipleSectionSupport`.
+    std::function<void(VX::ControllerWidget&, unsigned)> showSection;
 };
 
 /// A picture over an instance model of its own (unit 0), which lives as long as the picture.
@@ -140,6 +147,16 @@ const tControllerPicture s_aControllerPictures[] = {
      1,
      &withOwnModel<VX::DeckoraTrelkinK2MK2Widget, VX::DeckoraTrelkinK2MK2InstanceModel>,
      {{"selected", "true"}}},
+    {"DeckoraTrelkinR3",
+     "",
+     Point{760, 760},
+     3,
+     [](VX::TESTING::TestModel& model) { return std::make_shared<VX::DeckoraTrelkinR3Widget>(&model); },
+     {},
+     false,
+     true,
+     [](VX::ControllerWidget& picture, unsigned section)
+     { static_cast<VX::DeckoraTrelkinR3Widget&>(picture).choosePanelWidget(section, false, true); }},
 };
 
 /// The pictures of a made sheet of the layouts ("controllers/<model>/<id>.png"), by id; their light masks
@@ -219,8 +236,10 @@ protected:
     /// The picture of `entry` at its size on a pane of that size, aligned and painted.
     const VX::UIA::Picture& showPicture(const tControllerPicture& entry)
     {
+        // A sheet that default.css imports already is not imported again.
         writeSheet("skin_check_main.css",
-                   std::string("@import url('default.css');\n@import url('") + entry.sheet + "');\n");
+                   std::string("@import url('default.css');\n") +
+                       (*entry.sheet != 0 ? std::string("@import url('") + entry.sheet + "');\n" : ""));
         m_aCanvas.onSize(entry.size);
         m_pPane->setSize(entry.size);
         m_pPane->loadDefaultStyleSheet("skin_check_main.css");
@@ -280,6 +299,66 @@ protected:
 
     /// Every element of a hand-built picture and its inner control show a picture of the layout's,
     /// which gives them their size; each of the layout's pictures is shown. The painted picture is kept.
+    /// For a picture drawn by its controls' inner controls: every control of the shown section is drawn by
+    /// a picture of the layout of `model`, which gives the drawing its size and fits the control; the
+    /// drawings' names are added to `drawings`.
+    void checkShownDrawings(Widget& picture, const std::string& model, unsigned section,
+                            std::set<std::string>& drawings)
+    {
+        std::vector<VX::AssignableWidgetBase*> elements;
+        collectElements(picture, elements);
+        const std::uint64_t shown = Widget::eFlagActive | Widget::eFlagAncestorsActive;
+        const std::string prefix = "controllers/" + model + "/";
+        std::size_t checked = 0;
+        for (VX::AssignableWidgetBase* element : elements)
+        {
+            if ((element->getFlags() & shown) != shown)
+                continue;
+            ++checked;
+            SCOPED_TRACE(element->getAssignmentName());
+            ASSERT_EQ(element->getChildren().size(), 2u);
+            const Widget& drawn = *element->getChildren()[1];
+            const VX::TWL::Property* image = drawn.findProperty(drawn, "image");
+            ASSERT_NE(image, nullptr) << "no picture: the control falls back to the default look";
+            const auto* url = std::get_if<std::string>(&image->getValue());
+            ASSERT_NE(url, nullptr);
+            ASSERT_EQ(url->rfind(prefix, 0), 0u) << *url << " is not a picture of the layout";
+            drawings.insert(url->substr(prefix.size(), url->size() - prefix.size() - 4));
+            const auto* loaded = drawn.getStyleProperty<const VX::UIA::Picture*>("picture", nullptr);
+            ASSERT_NE(loaded, nullptr) << "its picture loads";
+            const VX::TWL::Margin margin = drawn.getMargin();
+            EXPECT_EQ(drawn.getSize(), (Point{int(loaded->getWidth()) + margin.left + margin.right,
+                                              int(loaded->getHeight()) + margin.top + margin.bottom}))
+                << "the picture gives the drawing its size";
+            EXPECT_LE(drawn.getPos().x + drawn.getSize().x, element->getSize().x) << "the drawing fits";
+            EXPECT_LE(drawn.getPos().y + drawn.getSize().y, element->getSize().y) << "the drawing fits";
+        }
+        EXPECT_GT(checked, 10u) << "section " << section << " shows its controls";
+    }
+
+    /// `checkShownDrawings` for each device section in turn, each section's picture written for a person to
+    /// look at; the layout draws exactly the drawings the sections use.
+    void checkDrawnByPartsPicture(const tControllerPicture& entry)
+    {
+        const std::filesystem::path artefacts(VX_MAPWRIGHT_ARTEFACT_DIR);
+        std::filesystem::create_directories(artefacts);
+        std::set<std::string> drawings;
+        for (unsigned section = 0; section < entry.sections; ++section)
+        {
+            entry.showSection(*m_pPicture, section);
+            m_pPicture->setInvalid();
+            const auto png = VX::UIA::Testing::encodePng(paintSettled());
+            checkShownDrawings(*m_pPicture, entry.model, section, drawings);
+            std::ofstream(artefacts / (std::string(entry.model) + "-" + std::to_string(section + 1) + ".png"),
+                          std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        }
+        EXPECT_EQ(drawings, madePictureIds(entry.model))
+            << "the layout of " << entry.model << " draws exactly the picture's kinds of controls";
+        m_pRoot->clearChildren();
+        m_pPicture.reset();
+    }
+
     void checkHandBuiltPicture(const tControllerPicture& entry,
                                const std::vector<VX::AssignableWidgetBase*>& elements)
     {
@@ -384,6 +463,11 @@ TEST_F(SkinCheck, EveryElementOfEveryControllerPictureHasARuleOfItsOwnClass)
             checkHandBuiltPicture(entry, elements);
             m_pRoot->clearChildren();
             m_pPicture.reset();
+            continue;
+        }
+        if (entry.drawnByParts)
+        {
+            checkDrawnByPartsPicture(entry);
             continue;
         }
         std::set<std::string> classes;

@@ -2,6 +2,7 @@
 
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/FakeService.h"
@@ -13,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -136,6 +140,73 @@ protected:
     std::optional<VX::GP::Testing::ScopedEnv> m_optPortPrefix;
     std::unique_ptr<VX::HWL2::TESTING::FakeService> m_pService;
     int m_nLiveControllers = 0;
+};
+
+/// The service rig that keeps, for every request any client sent, its code and the words at offsets 16
+/// and 20 (the service answers none of them itself).
+class RecordingServiceRig : public ServiceRig
+{
+protected:
+    struct tWords
+    {
+        std::uint32_t code;
+        std::uint32_t word16;
+        std::uint32_t word20;
+    };
+
+    void SetUp() override
+    {
+        ServiceRig::SetUp();
+        m_pService->m_fnClientRequest = [this](VX::HWL2::Message& message)
+        {
+            std::lock_guard<std::mutex> lock(m_mtxWords);
+            const std::uint32_t size = message.getPayloadSize();
+            m_vecWords.push_back({message.getCode(), size >= 8 ? message.readU32(16) : 0u,
+                                  size >= 12 ? message.readU32(20) : 0u});
+            return false;
+        };
+    }
+
+    /// Gives the model a controller of its class connected to the fake service as the unit `serial`.
+    template <class Model>
+    void connect(Model& model, const std::string& serial)
+    {
+        auto controller = std::make_unique<typename Model::tController>();
+        ASSERT_TRUE(
+            controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
+        model.setController(controller.release());
+    }
+
+    /// Waits for the `nth` request of the code and answers its words; fails the test without one.
+    tWords waitFor(std::uint32_t code, std::size_t nth = 1)
+    {
+        std::vector<tWords> found;
+        VX::GP::Testing::waitUntil(
+            [&]
+            {
+                std::lock_guard<std::mutex> lock(m_mtxWords);
+                found.clear();
+                for (const tWords& words : m_vecWords)
+                    if (words.code == code)
+                        found.push_back(words);
+                return found.size() >= nth;
+            });
+        EXPECT_GE(found.size(), nth) << "code " << code;
+        return found.size() >= nth ? found[nth - 1] : tWords{0, 0, 0};
+    }
+
+    /// The requests of the code that arrived so far.
+    std::size_t countOf(std::uint32_t code)
+    {
+        std::lock_guard<std::mutex> lock(m_mtxWords);
+        std::size_t count = 0;
+        for (const tWords& words : m_vecWords)
+            count += words.code == code ? 1u : 0u;
+        return count;
+    }
+
+    std::mutex m_mtxWords;
+    std::vector<tWords> m_vecWords;
 };
 
 } // namespace UnitRig

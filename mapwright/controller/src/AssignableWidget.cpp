@@ -44,9 +44,6 @@ void showCaption(T& control, const std::string& caption)
     control.setText(caption);
 }
 
-/// The label kind's inner label stays empty: the picture draws that control itself.
-void showCaption(TWL::Label&, const std::string&) {}
-
 const char* controlName(const TWL::Dragger*)
 {
     return "Dragger";

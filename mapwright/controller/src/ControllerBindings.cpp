@@ -20,7 +20,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
         {"Grovelle Zentro", 4, nullptr},
         {"Deckora Trelkin V3", 2, &makeDeckoraTrelkinV3Controller},
         {"Deckora Trelkin P4", 4, &makeDeckoraTrelkinP4Controller},
-        {"Deckora Trelkin R3", 1, nullptr},
+        {"Deckora Trelkin R3", 1, &makeDeckoraTrelkinR3Controller},
         {"Deckora Trelkin R3 MK2", 1, nullptr},
         {"Deckora Trelkin R5", 1, nullptr},
         {"Deckora Trelkin R5 MK2", 1, nullptr},

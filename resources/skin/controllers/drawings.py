@@ -233,6 +233,19 @@ def plate_head(w, h, part):
     return _plate(w, h, True) if part == "face" else ""
 
 
+def meter(w, h, part):
+    """A level meter: a column of LED segments."""
+    count = max(4, int(h // 8))
+    gap = 2.0
+    seg = (h - gap * (count + 1)) / count
+    boxes = [(gap, gap + i * (seg + gap), w - 2 * gap, seg) for i in range(count)]
+    if part == "led":
+        return "".join(_rect(x, y, sw, sh, 1, "#ffffff") for x, y, sw, sh in boxes)
+    out = [_rect(0.5, 0.5, w - 1, h - 1, 2, CONTROL_DARK)]
+    out += [_rect(x, y, sw, sh, 1, UNLIT) for x, y, sw, sh in boxes]
+    return "".join(out)
+
+
 KINDS = {
     "knob": knob,
     "encoder": encoder,
@@ -245,4 +258,5 @@ KINDS = {
     "ledring": ledring,
     "plate": plate,
     "plate_head": plate_head,
+    "meter": meter,
 }

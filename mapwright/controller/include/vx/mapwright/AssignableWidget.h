@@ -75,8 +75,8 @@ private:
 };
 
 /// An assignable element with an inner control of type T as second child, created disabled: a
-/// `TWL::Button` or `TWL::Label` named "Button", a `TWL::Dragger` named "Dragger". The button and the
-/// dragger show the caption; the label kind stays empty.
+/// `TWL::Button` or `TWL::Label` named "Button", a `TWL::Dragger` named "Dragger". Each kind shows the
+/// caption (the label kind is empty until one is set).
 template <class T>
 class AssignableWidget : public AssignableWidgetBase
 {
