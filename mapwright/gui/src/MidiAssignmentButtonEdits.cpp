@@ -44,20 +44,22 @@ void addMidiNumberEdit(IM::eMidiRemoteType type, Model& model, TWL::Bar& panel,
     panel.insertChild(MidiAssignmentPanel::createOneValueEditMidiID(type, &model, action), "Edit");
 }
 
-/// "Value": the selection's maximum ("on" of a button), over `count` values from 0.
-std::shared_ptr<OneValueEdit> addValueEdit(Model& model, TWL::Bar& panel,
-                                           IAssignmentSupport::eActionType action, int count)
+/// "Value": the selection's maximum ("on" of a button), over `count` values from 0; a pitch bend's shown
+/// around its centre.
+void addValueEdit(Model& model, TWL::Bar& panel, IAssignmentSupport::eActionType action, int count,
+                  bool pitchBend = false)
 {
     auto value = std::make_shared<OneValueEdit>("Value", "");
     panel.insertChild(value, "ValueEdit");
     value->setRange(0, count, false);
+    if (pitchBend)
+        setupDraggerPB(value->getEdit());
     Model* const target = &model;
     value->valueChanged.connect([target, action](int v)
                                 { target->setSelectedAssignmentMaxValue(v, action); });
     value->setValue(
         DETAIL::selectionValue<int>(model, action, [](const HWL2::Assignment& a) { return a.getMax(); }),
         false);
-    return value;
 }
 
 /// The reaction "Up"/"Down", or "Release"/"Touch" for a touch-sensitive knob cap.
@@ -163,10 +165,8 @@ void MidiAssignmentPanel::setupTriggerBehavior(eActionType action, eMidiRemoteTy
         case IB::eTrigger:
         {
             const bool wide = type == IM::ePitchBend || type == IM::eSongPosition;
-            const auto value =
-                addValueEdit(*model, *panel, action, wide ? s_nFourteenBitValues : s_nSevenBitValues);
-            if (type == IM::ePitchBend)
-                setupDraggerPB(value->getEdit());
+            addValueEdit(*model, *panel, action, wide ? s_nFourteenBitValues : s_nSevenBitValues,
+                         type == IM::ePitchBend);
             // Song Position sets where the song is: there is nothing to release.
             if (reactionWanted && type != IM::eSongPosition)
                 addReactionEdit(*model, *panel, action);
