@@ -100,7 +100,7 @@ TEST_F(LedEditTest, ButtonsOfMixedLEDControlShowDotsWithoutHybridOrStyle)
     EXPECT_EQ(m_vecScopes, std::vector<Scope>{VX::SelectionChangeNotifier::eUpdateScopeStructure});
     EXPECT_TRUE(stored("Button1").getLEDOnIfDown());
     EXPECT_TRUE(stored("Button2").getLEDOnIfDown());
-    EXPECT_EQ(childNames(*m_pPanel->getVisualPanel()), Names{}) << "the visual panel was rebuilt";
+    EXPECT_NE(visual<VX::ButtonLEDControl>("ButtonLEDMode"), control) << "the visual panel was rebuilt";
 }
 
 TEST_F(LedEditTest, AnRGBPadShowsTheColoursOfItsColourMode)
@@ -266,9 +266,10 @@ TEST_F(LedEditTest, ControlTypeAndColourModeRebuildStyleAndColourDoNot)
     EXPECT_EQ(visual<VX::ColorValueEdit>("ButtonColorMenu"), colour) << "no rebuild";
     EXPECT_EQ(colourChild(stored("Pad1"))->getLEDOnColorIndex(), unsigned(VX::HWL2::eColorWhite));
 
-    ASSERT_TRUE(pick(*visual<VX::ColorModeEdit>("ButtonTypeEdit")->getMenuButton(), "Dual"));
+    const auto modeEdit = visual<VX::ColorModeEdit>("ButtonTypeEdit");
+    ASSERT_TRUE(pick(*modeEdit->getMenuButton(), "Dual"));
     EXPECT_EQ(m_vecScopes.back(), VX::SelectionChangeNotifier::eUpdateScopeStructure);
-    EXPECT_EQ(childNames(panel), Names{}) << "rebuilt";
+    EXPECT_NE(visual<VX::ColorModeEdit>("ButtonTypeEdit"), modeEdit) << "rebuilt";
     EXPECT_EQ(colourChild(stored("Pad1"))->getLEDColorMode(), IL::eDual);
 }
 

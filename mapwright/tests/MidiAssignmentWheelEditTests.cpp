@@ -45,9 +45,16 @@ protected:
     {
         return childNamed<T>(*m_pPanel->getParameterPanel(action), name, skip);
     }
-    /// Knobs reach the wheel edits through their own set-up: here the test calls them after the tab is made.
+    /// The wheel set alone after the channel edit, whatever the knob's own set-up built (a potentiometer
+    /// gets its range there): the tab's edits past "AssignChannel" go, then the wheel set is built.
     Names encoderEdits(Slot action = kMain)
     {
+        const auto panel = m_pPanel->getParameterPanel(action);
+        while (!panel->getChildren().empty() && panel->getChildren().back()->getId().str() != "AssignChannel")
+        {
+            const std::shared_ptr<Widget> last = panel->getChildren().back();
+            panel->eraseChild(last);
+        }
         m_pPanel->setupWheelEdits(action);
         return parameters(action);
     }

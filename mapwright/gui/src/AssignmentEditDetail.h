@@ -56,6 +56,15 @@ Multiple<T> selectionValue(const Model& model, IAssignmentSupport::eActionType a
 std::shared_ptr<TWL::Bar> addTitledRow(TWL::Widget& container, const char* rowName, const char* labelName,
                                        const std::string& title);
 
+/// The display column's colour "Color Value" ("ButtonColorMenu"), shown and written through the model.
+void addDisplayColumnColorEdit(Model& model, TWL::Bar& panel);
+
+/// The direction edit (when the model asks for it), then the bipolar edit when `bipolarAllowed`, the model
+/// asks for it and no vertical or mixed direction is shown, then the display column's colour when the model
+/// asks for it.
+void addKnobDisplayEdits(Model& model, TWL::Bar& panel, IAssignmentSupport::eActionType action,
+                         bool bipolarAllowed);
+
 /// A selection value as the number edits take it.
 template <class T>
 Multiple<int> toIntMultiple(const Multiple<T>& value)

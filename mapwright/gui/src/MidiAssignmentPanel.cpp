@@ -394,14 +394,18 @@ void MidiAssignmentPanel::setupKindEdits(HWL2::IAssignment::eType type, eActionT
         break;
     case HWL2::IAssignment::eKnob:
     case HWL2::IAssignment::ePedal:
-        // knob and pedal edits
+        setupKnobEdits(action);
+        break;
     case HWL2::IAssignment::eButton:
     case HWL2::IAssignment::eFootswitch:
-        // button and footswitch edits
+        setupButtonEdits(action);
+        break;
     case HWL2::IAssignment::ePadTrigger:
-        // pad hit edits
+        setupPadTriggerEdits(action);
+        break;
     case HWL2::IAssignment::ePadPressure:
-        // pad pressure edits
+        setupPadPressureEdits(action);
+        break;
     case HWL2::IAssignment::eTouchStrip:
         // touch-strip edits, given the touch-strip panel
     case HWL2::IAssignment::eLED:

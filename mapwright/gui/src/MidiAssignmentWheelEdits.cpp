@@ -48,7 +48,23 @@ tWheelKind wheelKindOf(const HWL2::Assignment& a)
             a.hasControlFlag(IA::eFlagLEDStrip)};
 }
 
-void addDisplayColumnColorEdit(Model& model, TWL::Bar& panel)
+/// "Resolution" over `count` values from `first` with its unit, showing and writing one value of the
+/// selection through `read` and `write`; inserted as "Edit".
+template <class Read, class Write>
+void addResolutionEdit(Model& model, TWL::Bar& panel, IAssignmentSupport::eActionType action,
+                       const std::string& unit, int first, int count, Read read, Write write)
+{
+    auto resolution = std::make_shared<OneValueEdit>("Resolution", unit);
+    panel.insertChild(resolution, "Edit");
+    resolution->setRange(first, count, false);
+    Model* const target = &model;
+    resolution->valueChanged.connect([target, action, write](int value) { (target->*write)(value, action); });
+    resolution->setValue(DETAIL::selectionValue<int>(model, action, read), false);
+}
+
+} // namespace
+
+void DETAIL::addDisplayColumnColorEdit(Model& model, TWL::Bar& panel)
 {
     Model* const target = &model;
     MidiAssignmentPanel::createColorEdit(
@@ -56,10 +72,8 @@ void addDisplayColumnColorEdit(Model& model, TWL::Bar& panel)
         [target](unsigned colour) { target->setSelectedAssignmentDisplayColumnColor(colour); });
 }
 
-/// The direction edit (when the model asks for it), then the bipolar edit when `bipolarAllowed`, the model
-/// asks for it and no vertical or mixed direction is shown, then the display column's colour.
-void addKnobDisplayEdits(Model& model, TWL::Bar& panel, IAssignmentSupport::eActionType action,
-                         bool bipolarAllowed)
+void DETAIL::addKnobDisplayEdits(Model& model, TWL::Bar& panel, IAssignmentSupport::eActionType action,
+                                 bool bipolarAllowed)
 {
     Model* const target = &model;
     bool directionShown = false;
@@ -92,22 +106,6 @@ void addKnobDisplayEdits(Model& model, TWL::Bar& panel, IAssignmentSupport::eAct
     if (model.isDisplayColumnColorEditNeeded(action))
         addDisplayColumnColorEdit(model, panel);
 }
-
-/// "Resolution" over `count` values from `first` with its unit, showing and writing one value of the
-/// selection through `read` and `write`; inserted as "Edit".
-template <class Read, class Write>
-void addResolutionEdit(Model& model, TWL::Bar& panel, IAssignmentSupport::eActionType action,
-                       const std::string& unit, int first, int count, Read read, Write write)
-{
-    auto resolution = std::make_shared<OneValueEdit>("Resolution", unit);
-    panel.insertChild(resolution, "Edit");
-    resolution->setRange(first, count, false);
-    Model* const target = &model;
-    resolution->valueChanged.connect([target, action, write](int value) { (target->*write)(value, action); });
-    resolution->setValue(DETAIL::selectionValue<int>(model, action, read), false);
-}
-
-} // namespace
 
 void MidiAssignmentPanel::createControllerModeRow(Model& model, TWL::Bar& panel, eActionType action)
 {
@@ -170,7 +168,7 @@ void MidiAssignmentPanel::setupWheelEdits(eActionType action)
                     [](const HWL2::Assignment& a) { return int(a.getSteps()); },
                     &Model::setSelectedAssignmentKnobSteps);
             if (model->isDisplayColumnColorEditNeeded(action))
-                addDisplayColumnColorEdit(*model, *panel);
+                DETAIL::addDisplayColumnColorEdit(*model, *panel);
             return;
         }
     }
@@ -181,8 +179,8 @@ void MidiAssignmentPanel::setupWheelEdits(eActionType action)
         createRangeEdit(type, *model, action, *panel, eRangeRange);
         createStepEdit(*panel, *model, action, type);
         const bool knobOrPedal = current->getType() == IA::eKnob || current->getType() == IA::ePedal;
-        addKnobDisplayEdits(*model, *panel, action,
-                            type != IM::eProgramChange && type != IM::eSongPosition && knobOrPedal);
+        DETAIL::addKnobDisplayEdits(*model, *panel, action,
+                                    type != IM::eProgramChange && type != IM::eSongPosition && knobOrPedal);
         return;
     }
     // Encoders and touch strips: a touch strip sends its pitch bend over its own length.
@@ -192,7 +190,7 @@ void MidiAssignmentPanel::setupWheelEdits(eActionType action)
         addResolutionEdit(
             *model, *panel, action, "Degrees", s_nFirstResolutionDegrees, s_nResolutionDegreeCounts,
             [](const HWL2::Assignment& a) { return a.getRange(); }, &Model::setSelectedAssignmentKnobRange);
-    addKnobDisplayEdits(*model, *panel, action, type != IM::eProgramChange && type != IM::ePitchBend);
+    DETAIL::addKnobDisplayEdits(*model, *panel, action, type != IM::eProgramChange && type != IM::ePitchBend);
 }
 
 } // namespace VX

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+namespace VX::HWL2
+{
+class Assignment;
+}
+
 namespace VX::TWL
 {
 class ButtonMenu;
@@ -145,6 +150,24 @@ public:
     /// The edits of a jog wheel or an endless encoder (and of a touch strip) by its MIDI type, controller
     /// mode and kind, appended to the action's parameter panel.
     void setupWheelEdits(eActionType action);
+
+    // --- button, pad and knob edits ---
+
+    /// Buttons and footswitches: the MIDI number, the behaviour set (MCU types: the LED settings), the
+    /// display column's colour when the model asks for it.
+    void setupButtonEdits(eActionType action);
+    /// A pad's hit: the MIDI number and, unless an MCU type, the behaviour set without reaction.
+    void setupPadTriggerEdits(eActionType action);
+    /// A pad's pressure: the MIDI number, the value (Note, with the thresholds) or the range, and the LED
+    /// settings in the pressure's tab while the hit is switched off.
+    void setupPadPressureEdits(eActionType action);
+    /// Knobs and pedals: LED displays mapped as knobs get their LED edits, encoders the wheel set, the
+    /// others their range and display edits.
+    void setupKnobEdits(eActionType action);
+    /// "ButtonTypeEdit" and by the behaviour the value, range, step and reaction edits, then the LED
+    /// settings; Start, Continue and Stop only the reaction (a button's, not a pad's).
+    void setupTriggerBehavior(eActionType action, eMidiRemoteType type, bool pad);
+
     const std::shared_ptr<TWL::Bar>& getControllerModePanel() const { return m_controllerModePanel; }
     const std::shared_ptr<TWL::ButtonMenu>& getControllerModeMenu() const { return m_controllerModeMenu; }
 
@@ -187,6 +210,8 @@ private:
     /// The edits of the control type; each kind's set-up goes here as it is built.
     void setupKindEdits(HWL2::IAssignment::eType type, eActionType action,
                         const std::shared_ptr<TWL::Bar>& touchstripPanel);
+    /// The LED edits of an encoder that is an LED strip, into the visual panel (main action only).
+    void setupStripKnobLEDEdits(Model& model, const HWL2::Assignment& current, eActionType action);
     /// The "Mode" row of a Control Change wheel or encoder, reading and writing the action's own mode.
     void createControllerModeRow(Model& model, TWL::Bar& panel, eActionType action);
 
