@@ -7,6 +7,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/Model.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
 #include "vx/hwl2/ConfigurationFile.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
