@@ -143,6 +143,12 @@ void ControllerUpdateThread::stopWorker()
 void ControllerUpdateThread::setController(ControllerBase* controller)
 {
     m_pController.store(controller);
+    // A worker pass in flight may still hold the old controller (its screen lock, its LEDs): it ends
+    // before this returns, so the old controller may go at once.
+    if (m_hThread.joinable() && m_hThread.get_id() != std::this_thread::get_id())
+    {
+        std::lock_guard<std::mutex> pass(m_mtxWorkerPass);
+    }
 }
 
 void ControllerUpdateThread::invalidateLEDs()
@@ -232,6 +238,7 @@ void ControllerUpdateThread::runLoop()
         {
             break;
         }
+        std::lock_guard<std::mutex> pass(m_mtxWorkerPass);
         runPass(false);
     } while (!m_bQuit.load());
 }

@@ -97,6 +97,8 @@ private:
 
     std::atomic<bool> m_bSynchronous{false};
     std::mutex m_mtxSynchronousPass;
+    /// Held by the worker for each pass, so that a controller swap can wait for the pass in flight.
+    std::mutex m_mtxWorkerPass;
     std::atomic<std::thread::id> m_idSynchronousPass{};
     std::atomic<bool> m_bPassAgain{false};
     std::atomic<bool> m_bStartPending{false};
