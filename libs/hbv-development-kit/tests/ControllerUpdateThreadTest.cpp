@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -228,6 +229,58 @@ TEST(ControllerUpdateThreadStressTest, MarksFromManyThreadsAreNotLost)
         seen |= mask;
     }
     EXPECT_EQ(seen, 0xFFFFFFFFu);
+}
+
+/// Holds its first display pass until the test lets it go.
+class HeldPassThread : public ControllerUpdateThread
+{
+public:
+    using ControllerUpdateThread::ControllerUpdateThread;
+    ~HeldPassThread() override { onControllerAvailable(false); }
+
+    bool waitUntilDrawing()
+    {
+        std::unique_lock<std::mutex> lock(m_mtxState);
+        return m_cvChanged.wait_for(lock, 5s, [&] { return m_bDrawing; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxState);
+        m_bReleased = true;
+        m_cvChanged.notify_all();
+    }
+
+protected:
+    void onThreadStarted() override {}
+    void drawDisplays(std::uint32_t) override
+    {
+        std::unique_lock<std::mutex> lock(m_mtxState);
+        m_bDrawing = true;
+        m_cvChanged.notify_all();
+        m_cvChanged.wait(lock, [&] { return m_bReleased; });
+    }
+
+private:
+    std::mutex m_mtxState;
+    std::condition_variable m_cvChanged;
+    bool m_bDrawing = false;
+    bool m_bReleased = false;
+};
+
+TEST(ControllerUpdateThreadSwapTest, AControllerSwapWaitsForThePassInFlight)
+{
+    // The old controller is destroyed right after the swap: no pass may still be using it then.
+    FakeController old(1);
+    HeldPassThread thread(&old);
+    thread.onControllerAvailable(true);
+    thread.performPendingUpdates();
+    ASSERT_TRUE(thread.waitUntilDrawing());
+
+    auto swapped = std::async(std::launch::async, [&] { thread.setController(nullptr); });
+    EXPECT_EQ(swapped.wait_for(100ms), std::future_status::timeout);
+    thread.release();
+    EXPECT_EQ(swapped.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(thread.getController(), nullptr);
 }
 
 } // namespace
