@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -269,18 +270,21 @@ private:
 
 TEST(ControllerUpdateThreadSwapTest, AControllerSwapWaitsForThePassInFlight)
 {
-    // The old controller is destroyed right after the swap: no pass may still be using it then.
-    FakeController old(1);
-    HeldPassThread thread(&old);
-    thread.onControllerAvailable(true);
-    thread.performPendingUpdates();
-    ASSERT_TRUE(thread.waitUntilDrawing());
+    // The old controller is destroyed right after the swap: no pass may still be using it then. Both live
+    // on the heap: ThreadSanitizer forgets a mutex when its heap block is freed, not when a stack frame
+    // that held one (an earlier test's) is reused.
+    auto old = std::make_unique<FakeController>(1);
+    auto thread = std::make_unique<HeldPassThread>(old.get());
+    thread->onControllerAvailable(true);
+    thread->performPendingUpdates();
+    ASSERT_TRUE(thread->waitUntilDrawing());
 
-    auto swapped = std::async(std::launch::async, [&] { thread.setController(nullptr); });
+    auto swapped = std::async(std::launch::async, [&] { thread->setController(nullptr); });
     EXPECT_EQ(swapped.wait_for(100ms), std::future_status::timeout);
-    thread.release();
+    thread->release();
     EXPECT_EQ(swapped.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(thread.getController(), nullptr);
+    EXPECT_EQ(thread->getController(), nullptr);
+    old.reset();
 }
 
 } // namespace
