@@ -26,7 +26,6 @@ using namespace MidiAssignmentPanelFixture;
 namespace
 {
 
-using Names = std::vector<std::string>;
 using IB = VX::HWL2::IButtonAssignment;
 using IK = VX::HWL2::IKnobAssignment;
 
@@ -34,17 +33,6 @@ using IK = VX::HWL2::IKnobAssignment;
 class ButtonEditTest : public PanelTest
 {
 protected:
-    Names parameters(Slot action = kMain) const
-    {
-        const auto panel = m_pPanel->getParameterPanel(action);
-        return panel ? childNames(*panel) : Names{"(no tab)"};
-    }
-    Names visual() const { return childNames(*m_pPanel->getVisualPanel()); }
-    template <class T>
-    std::shared_ptr<T> edit(const std::string& name, Slot action = kMain) const
-    {
-        return childNamed<T>(*m_pPanel->getParameterPanel(action), name);
-    }
     void setBehavior(IB::eButtonBehavior behavior, Slot action = kMain)
     {
         m_pModel->setButtonBehaviorForSelectedAssignment(behavior, action);
@@ -61,26 +49,11 @@ protected:
         control->setControlFlags(flags);
         m_pModel->renewAssignmentSelection();
     }
-    /// The texts of a choice edit's menu.
-    static Names choices(const VX::ChoiceValueEdit& choice) { return entries(*choice.getMenuButton()); }
     static const VX::TWL::Dragger& dragger(const std::shared_ptr<VX::TWL::DraggerableValueEdit>& edit)
     {
         return *edit->getDragger();
     }
 };
-
-std::string titleOf(const Widget& edit)
-{
-    return textOf(*childNamed(edit, "Label"));
-}
-
-/// The range edit's title and its two row labels.
-Names rangeLabels(const VX::RangeEdit& range)
-{
-    return {textOf(*childNamed(*childNamed(range, "FirstRow"), "LeftLabel")),
-            textOf(*childNamed(*childNamed(range, "FirstRow"), "MidLabel")),
-            textOf(*childNamed(*childNamed(range, "SecondRow"), "MidLabel"))};
-}
 
 } // namespace
 

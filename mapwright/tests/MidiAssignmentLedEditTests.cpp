@@ -21,7 +21,6 @@ using namespace MidiAssignmentPanelFixture;
 namespace
 {
 
-using Names = std::vector<std::string>;
 using IL = VX::HWL2::ILEDProperties;
 using IB = VX::HWL2::IButtonAssignment;
 using VX::LEDControlType;
@@ -58,11 +57,6 @@ protected:
         m_pModel->setLEDColorModeForSelectedAssignment(mode, kMain);
     }
 };
-
-std::string titleOf(const Widget& edit)
-{
-    return textOf(*childNamed(edit, "Label"));
-}
 
 } // namespace
 

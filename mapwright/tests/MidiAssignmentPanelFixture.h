@@ -3,6 +3,7 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/ChoiceValueEdits.h"
 #include "vx/mapwright/ColorValueEdit.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
@@ -46,6 +47,8 @@ using IM = VX::HWL2::IMidiAssignment;
 using IA = VX::HWL2::IAssignment;
 using Slot = VX::IAssignmentSupport::eActionType;
 using Scope = VX::SelectionChangeNotifier::eUpdateScope;
+
+using Names = std::vector<std::string>;
 
 constexpr Slot kMain = VX::IAssignmentSupport::eActionMain;
 constexpr Slot kSpecial = VX::IAssignmentSupport::eActionSpecial;
@@ -170,27 +173,46 @@ std::shared_ptr<T> childNamed(const Widget& widget, const std::string& name, std
     return {};
 }
 
-/// The panel on the selected controller's model, refreshed as the main window refreshes it: scope 0 the
-/// label, scope 1 and a new selection everything. Made per test with the product type of `product()`.
-class PanelTest : public VX::TWL::TEST::PaneTest
+/// The title ("Label") of an edit.
+inline std::string titleOf(const Widget& edit)
+{
+    return textOf(*childNamed(edit, "Label"));
+}
+
+/// The texts of a choice edit's menu.
+inline Names choices(const VX::ChoiceValueEdit& choice)
+{
+    return entries(*choice.getMenuButton());
+}
+
+/// The range edit's title and its two row labels.
+inline Names rangeLabels(const VX::RangeEdit& range)
+{
+    return {textOf(*childNamed(*childNamed(range, "FirstRow"), "LeftLabel")),
+            textOf(*childNamed(*childNamed(range, "FirstRow"), "MidLabel")),
+            textOf(*childNamed(*childNamed(range, "SecondRow"), "MidLabel"))};
+}
+
+/// The panel on the model of the first controller of `bindings()`, selected, refreshed as the main window
+/// refreshes it: scope 0 the label, scope 1 and a new selection everything.
+class InspectorTest : public VX::TWL::TEST::PaneTest
 {
 protected:
-    PanelTest() : PaneTest(VX::GP::Point{300, 400}) {}
+    InspectorTest() : PaneTest(VX::GP::Point{300, 400}) {}
 
     void SetUp() override
     {
         PaneTest::SetUp();
-        s_eProduct = product();
         VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-        manager->addSupportedControllers(s_collModels);
+        manager->addSupportedControllers(bindings());
         manager->selectController(0);
-        m_pModel = static_cast<PanelModel*>(manager->getSelectedController()->getModel());
+        m_pSelectedModel = manager->getSelectedController()->getModel();
         m_pPanel = std::make_shared<MidiAssignmentPanel>();
         m_pRoot->insertChild(m_pPanel, "MidiAssignmentPanel");
         m_pPanel->style(VX::TWL::eAlignTopToBottom, nullptr);
         m_pPanel->setPos(VX::GP::Point{0, 0});
         m_pPanel->setSize(m_ptSize);
-        m_aScopes = m_pModel->sigSelectionUpdate.connect(
+        m_aScopes = m_pSelectedModel->sigSelectionUpdate.connect(
             [this](Scope scope)
             {
                 m_vecScopes.push_back(scope);
@@ -199,7 +221,7 @@ protected:
                 else
                     m_pPanel->updateValues();
             });
-        m_aSelection = m_pModel->sigSelectionChanged.connect([this] { m_pPanel->updateValues(); });
+        m_aSelection = m_pSelectedModel->sigSelectionChanged.connect([this] { m_pPanel->updateValues(); });
     }
     void TearDown() override
     {
@@ -209,6 +231,32 @@ protected:
         m_pPanel.reset();
         VX::ControllerManager::releaseInstance();
     }
+    /// The controllers the manager is given; the first is selected.
+    virtual const std::vector<VX::tControllerModelBinding>& bindings() const = 0;
+
+    const VX::TWL::Bar& valueEdits() const { return *m_pPanel->getValueEditWidget(); }
+
+    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX",
+                                         ("mwpanel" + std::to_string(::getpid())).c_str()};
+    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
+    Model* m_pSelectedModel = nullptr;
+    std::shared_ptr<MidiAssignmentPanel> m_pPanel;
+    std::vector<Scope> m_vecScopes;
+    boost::signals2::scoped_connection m_aScopes;
+    boost::signals2::scoped_connection m_aSelection;
+};
+
+/// The panel on the test model, made per test with the product type of `product()`.
+class PanelTest : public InspectorTest
+{
+protected:
+    void SetUp() override
+    {
+        s_eProduct = product();
+        InspectorTest::SetUp();
+        m_pModel = static_cast<PanelModel*>(m_pSelectedModel);
+    }
+    const std::vector<VX::tControllerModelBinding>& bindings() const override { return s_collModels; }
     virtual VX::HWL2::ProductDB::eProductType product() const { return VX::HWL2::ProductDB::eProductNone; }
 
     void select(const std::vector<std::string>& names)
@@ -242,16 +290,21 @@ protected:
                 return std::dynamic_pointer_cast<VX::OneValueEdit>(child);
         return {};
     }
-    const VX::TWL::Bar& valueEdits() const { return *m_pPanel->getValueEditWidget(); }
+    /// The names of a tab's parameter panel, in order.
+    Names parameters(Slot action = kMain) const
+    {
+        const auto panel = m_pPanel->getParameterPanel(action);
+        return panel ? childNames(*panel) : Names{"(no tab)"};
+    }
+    /// A parameter panel's edit by name (the `skip`-th of that name); null without one.
+    template <class T>
+    std::shared_ptr<T> edit(const std::string& name, Slot action = kMain, std::size_t skip = 0) const
+    {
+        return childNamed<T>(*m_pPanel->getParameterPanel(action), name, skip);
+    }
+    Names visual() const { return childNames(*m_pPanel->getVisualPanel()); }
 
-    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX",
-                                         ("mwpanel" + std::to_string(::getpid())).c_str()};
-    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
     PanelModel* m_pModel = nullptr;
-    std::shared_ptr<MidiAssignmentPanel> m_pPanel;
-    std::vector<Scope> m_vecScopes;
-    boost::signals2::scoped_connection m_aScopes;
-    boost::signals2::scoped_connection m_aSelection;
 };
 
 } // namespace MidiAssignmentPanelFixture

@@ -56,11 +56,6 @@ std::string rowText(const VX::RangeEdit& range, std::size_t row, const char* par
     return textOf(*childNamed(*range.getChildren().at(row), part));
 }
 
-std::string titleOf(const Widget& edit)
-{
-    return textOf(*childNamed(edit, "Label"));
-}
-
 struct tRangeCase
 {
     Range m_eRange;

@@ -27,24 +27,12 @@ using namespace MidiAssignmentPanelFixture;
 namespace
 {
 
-using Names = std::vector<std::string>;
 using IK = VX::HWL2::IKnobAssignment;
 
 /// The wheel and encoder edits in the tabs of the selection.
 class WheelEditTest : public PanelTest
 {
 protected:
-    Names parameters(Slot action = kMain) const
-    {
-        const auto panel = m_pPanel->getParameterPanel(action);
-        return panel ? childNames(*panel) : Names{"(no tab)"};
-    }
-    /// A parameter panel's edit by name (the `skip`-th of that name).
-    template <class T>
-    std::shared_ptr<T> edit(const std::string& name, std::size_t skip = 0, Slot action = kMain) const
-    {
-        return childNamed<T>(*m_pPanel->getParameterPanel(action), name, skip);
-    }
     /// The wheel set alone after the channel edit, whatever the knob's own set-up built (a potentiometer
     /// gets its range there): the tab's edits past "AssignChannel" go, then the wheel set is built.
     Names encoderEdits(Slot action = kMain)
@@ -71,11 +59,6 @@ protected:
         return *number->getEdit()->getDragger();
     }
 };
-
-std::string titleOf(const Widget& edit)
-{
-    return textOf(*childNamed(edit, "Label"));
-}
 
 const Names kChannelNumberMode = {"AssignChannel", "Edit", "ControllerModePanel"};
 
@@ -146,7 +129,7 @@ TEST_F(WheelEditTest, AControlChangeWheelByModeAndTicks)
         EXPECT_EQ(dragger(step).getCount(), c.m_nStepCount);
         if (c.m_bTicks)
         {
-            EXPECT_EQ(titleOf(*edit<VX::OneValueEdit>("StepEdit", 1)), "Ticks");
+            EXPECT_EQ(titleOf(*edit<VX::OneValueEdit>("StepEdit", kMain, 1)), "Ticks");
         }
     }
 }
@@ -209,7 +192,7 @@ TEST_F(WheelEditTest, AnEncodersResolutionIsInDegreesWhenAbsoluteAndInStepsWhenR
 {
     select({"Encoder1"});
     EXPECT_EQ(encoderEdits(), with(kChannelNumberMode, {"RangeEdit", "Edit", "BipolarEdit"}));
-    const auto degrees = edit<VX::OneValueEdit>("Edit", 1);
+    const auto degrees = edit<VX::OneValueEdit>("Edit", kMain, 1);
     EXPECT_EQ(titleOf(*degrees), "Resolution");
     EXPECT_EQ(textOf(*childNamed(*degrees, "RightLabel")), "Degrees");
     EXPECT_EQ(dragger(degrees).getMinimum(), 30);
@@ -223,7 +206,7 @@ TEST_F(WheelEditTest, AnEncodersResolutionIsInDegreesWhenAbsoluteAndInStepsWhenR
 
     setMode(IM::eRelativeTwosComplement);
     EXPECT_EQ(encoderEdits(), with(kChannelNumberMode, {"StepEdit", "Edit"}));
-    const auto steps = edit<VX::OneValueEdit>("Edit", 1);
+    const auto steps = edit<VX::OneValueEdit>("Edit", kMain, 1);
     EXPECT_EQ(titleOf(*steps), "Resolution");
     EXPECT_EQ(textOf(*childNamed(*steps, "RightLabel")), "");
     EXPECT_EQ(dragger(steps).getMinimum(), 20);
@@ -308,7 +291,7 @@ protected:
     void SetUp() override
     {
         ProjectSkinPane::SetUp();
-        useProjectSkin(VX::GP::Point{200, 200}, "default.css");
+        useProjectSkin(VX::GP::Point{200, 400}, "default.css");
     }
 };
 
@@ -371,9 +354,11 @@ TEST_F(WheelEditSkin, TheRowsTheEditsBuildLieFlatOnTheirPanel)
     m_pRoot->insertChild(panel, "Panel");
     panel->style(VX::TWL::eAlignTopToBottom, "Overlay");
     panel->setPos(VX::GP::Point{0, 0});
-    panel->setSize(VX::GP::Point{200, 200});
+    panel->setSize(VX::GP::Point{200, 400});
     std::vector<std::shared_ptr<VX::TWL::Bar>> rows;
-    for (const char* name : {"WarpBar", "ControllerModePanel", "ButtonLEDMode", "ButtonLEDStyle", "OtherBar"})
+    for (const char* name :
+         {"WarpBar", "ControllerModePanel", "ButtonLEDMode", "ButtonLEDStyle", "TouchstripPanel",
+          "TouchstripModeConfigBar", "KeyZoneParameterPanel", "KeyRow", "KeyZoneColorPanel", "OtherBar"})
     {
         rows.push_back(std::make_shared<VX::TWL::Bar>());
         panel->insertChild(rows.back(), name);

@@ -621,6 +621,9 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
     }
     auto label = std::make_shared<VX::TWL::Label>();
     gallery->insertChild(label, "Label").style("Label", nullptr);
+    // The inspector's shown values (a key zone's keys).
+    auto display = std::make_shared<VX::TWL::Label>();
+    gallery->insertChild(display, "KeyValue").style("C3", "InspectorDisplay");
     auto button = std::make_shared<VX::TWL::Button>();
     gallery->insertChild(button, "Button").style("Button", nullptr);
     auto disabled = std::make_shared<VX::TWL::Button>();

@@ -94,11 +94,9 @@ void addThresholdEdit(Model& model, TWL::Bar& panel, IAssignmentSupport::eAction
 
 void MidiAssignmentPanel::setupButtonEdits(eActionType action)
 {
-    Model* model = currentModel();
-    const std::shared_ptr<TWL::Bar> panel = getParameterPanel(action);
-    if (model == nullptr || !panel)
+    const auto [model, panel, type] = startKindSetup(action);
+    if (model == nullptr)
         return;
-    const IM::eMidiRemoteType type = model->getSelectedAssignmentMidiType(action).getValue();
     if (hasMidiNumber(type))
         addMidiNumberEdit(type, *model, *panel, action);
     if (isMCUType(type))
@@ -111,11 +109,9 @@ void MidiAssignmentPanel::setupButtonEdits(eActionType action)
 
 void MidiAssignmentPanel::setupPadTriggerEdits(eActionType action)
 {
-    Model* model = currentModel();
-    const std::shared_ptr<TWL::Bar> panel = getParameterPanel(action);
-    if (model == nullptr || !panel)
+    const auto [model, panel, type] = startKindSetup(action);
+    if (model == nullptr)
         return;
-    const IM::eMidiRemoteType type = model->getSelectedAssignmentMidiType(action).getValue();
     if (hasMidiNumber(type))
         addMidiNumberEdit(type, *model, *panel, action);
     // A pad's hit on an MCU type sends its button: nothing more to set, not even its LED.
@@ -125,9 +121,9 @@ void MidiAssignmentPanel::setupPadTriggerEdits(eActionType action)
 
 void MidiAssignmentPanel::setupTriggerBehavior(eActionType action, eMidiRemoteType type, bool pad)
 {
-    Model* model = currentModel();
-    const std::shared_ptr<TWL::Bar> panel = getParameterPanel(action);
-    if (model == nullptr || !panel)
+    // The caller passes the type it decided on.
+    [[maybe_unused]] const auto [model, panel, selectionType] = startKindSetup(action);
+    if (model == nullptr)
         return;
     const Multiple<IB::eButtonBehavior> behavior = model->getSelectedAssignmentButtonBehavior(action);
     // Pads have no reaction; a selection that mixes touch caps and buttons has no common titles for one.
@@ -187,11 +183,9 @@ void MidiAssignmentPanel::setupTriggerBehavior(eActionType action, eMidiRemoteTy
 
 void MidiAssignmentPanel::setupPadPressureEdits(eActionType action)
 {
-    Model* model = currentModel();
-    const std::shared_ptr<TWL::Bar> panel = getParameterPanel(action);
-    if (model == nullptr || !panel)
+    const auto [model, panel, type] = startKindSetup(action);
+    if (model == nullptr)
         return;
-    const IM::eMidiRemoteType type = model->getSelectedAssignmentMidiType(action).getValue();
     if (type == IM::eNote || type == IM::ePolyPressure || type == IM::eControlChange)
         addMidiNumberEdit(type, *model, *panel, action);
     if (type == IM::eNote)
@@ -211,13 +205,11 @@ void MidiAssignmentPanel::setupPadPressureEdits(eActionType action)
 
 void MidiAssignmentPanel::setupKnobEdits(eActionType action)
 {
-    Model* model = currentModel();
-    const std::shared_ptr<TWL::Bar> panel = getParameterPanel(action);
+    const auto [model, panel, type] = startKindSetup(action);
     const HWL2::Assignment* current =
         model != nullptr ? model->getCurrentSelectedAssignment(action) : nullptr;
-    if (current == nullptr || !panel || !m_visualPanel)
+    if (current == nullptr || !m_visualPanel)
         return;
-    const IM::eMidiRemoteType type = model->getSelectedAssignmentMidiType(action).getValue();
     if (type == IM::eMackieMaster)
         return;
 

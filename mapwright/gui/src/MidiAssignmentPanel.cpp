@@ -6,6 +6,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/SonavexTrelkinModelBase.h"
 #include "vx/mapwright/StyleAttribute.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/twl/Button.h"
@@ -160,7 +161,13 @@ void MidiAssignmentPanel::updateValues()
         updateAssignmentValues();
         break;
     case SelectionChangeNotifier::eElementKeyZones:
-        // The keyboards' key-zone panels take the place of the tabs here, once they are built.
+        // Only the keyboards select key zones.
+        if (auto* keyboard = dynamic_cast<SonavexTrelkinModelBase*>(model))
+        {
+            updateKeyZoneNamePanel(*keyboard);
+            updateKeyZoneValueEditWidget(*keyboard);
+        }
+        break;
     default:
         break;
     }
@@ -318,6 +325,18 @@ std::shared_ptr<TWL::Bar> MidiAssignmentPanel::getParameterPanel(eActionType act
     return std::dynamic_pointer_cast<TWL::Bar>(tab->getChildren()[1]);
 }
 
+MidiAssignmentPanel::tKindSetup MidiAssignmentPanel::startKindSetup(eActionType action) const
+{
+    tKindSetup setup;
+    Model* model = currentModel();
+    setup.m_pPanel = getParameterPanel(action);
+    if (model == nullptr || !setup.m_pPanel)
+        return setup;
+    setup.m_pModel = model;
+    setup.m_eType = model->getSelectedAssignmentMidiType(action).getValue();
+    return setup;
+}
+
 void MidiAssignmentPanel::setupAssignmentTab(eActionType action)
 {
     Model* model = currentModel();
@@ -382,7 +401,7 @@ void MidiAssignmentPanel::setupAssignmentTab(eActionType action)
 }
 
 void MidiAssignmentPanel::setupKindEdits(HWL2::IAssignment::eType type, eActionType action,
-                                         const std::shared_ptr<TWL::Bar>& /*touchstripPanel*/)
+                                         const std::shared_ptr<TWL::Bar>& touchstripPanel)
 {
     // The edit set of each control type fills the tab's "ParameterPanel" (child 1 of the action's tab) and,
     // for touch strips, the "TouchstripPanel". Control types without an edit set of their own show the
@@ -407,7 +426,8 @@ void MidiAssignmentPanel::setupKindEdits(HWL2::IAssignment::eType type, eActionT
         setupPadPressureEdits(action);
         break;
     case HWL2::IAssignment::eTouchStrip:
-        // touch-strip edits, given the touch-strip panel
+        setupTouchstripEdits(action, touchstripPanel);
+        break;
     case HWL2::IAssignment::eLED:
     case HWL2::IAssignment::eUnknown:
     default:
@@ -495,10 +515,19 @@ void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
 Multiple<std::string> MidiAssignmentPanel::getSelectionLabel() const
 {
     Model* model = currentModel();
-    // Key zones bring their own label once the keyboards' key-zone editing is built.
-    if (model == nullptr || model->getSelectedElementType() != SelectionChangeNotifier::eElementControls)
+    if (model == nullptr)
         return {};
-    return model->getLabelForCurrentSelectedAssignment();
+    switch (model->getSelectedElementType())
+    {
+    case SelectionChangeNotifier::eElementControls:
+        return model->getLabelForCurrentSelectedAssignment();
+    case SelectionChangeNotifier::eElementKeyZones:
+        if (const auto* keyboard = dynamic_cast<const SonavexTrelkinModelBase*>(model))
+            return keyboard->getSelectedKeyZoneLabel();
+        return {};
+    default:
+        return {};
+    }
 }
 
 void MidiAssignmentPanel::showLabel()
@@ -516,9 +545,20 @@ void MidiAssignmentPanel::prepareLabelForEdit()
 void MidiAssignmentPanel::setLabel(const std::string& label)
 {
     Model* model = currentModel();
-    if (model == nullptr || model->getSelectedElementType() != SelectionChangeNotifier::eElementControls)
+    if (model == nullptr)
         return;
-    model->setLabelForCurrentSelectedAssignment(label);
+    switch (model->getSelectedElementType())
+    {
+    case SelectionChangeNotifier::eElementControls:
+        model->setLabelForCurrentSelectedAssignment(label);
+        break;
+    case SelectionChangeNotifier::eElementKeyZones:
+        if (auto* keyboard = dynamic_cast<SonavexTrelkinModelBase*>(model))
+            keyboard->setSelectedKeyZoneLabel(label);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace VX

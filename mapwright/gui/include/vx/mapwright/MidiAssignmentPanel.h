@@ -35,6 +35,7 @@ class ButtonLEDStyle;
 class ColorValueEdit;
 class Model;
 class OneValueEdit;
+class SonavexTrelkinModelBase;
 
 /// The inspector's "Assign" page: for the controls selected on the controller picture a name panel (their
 /// page, the page colour or display option, the control name and an editable label) and a value-edit area
@@ -168,6 +169,21 @@ public:
     /// settings; Start, Continue and Stop only the reaction (a button's, not a pad's).
     void setupTriggerBehavior(eActionType action, eMidiRemoteType type, bool pad);
 
+    // --- touch-strip edits ---
+
+    /// A touch strip on Control Change or Pitchbend: the number and range of a Control Change, then in the
+    /// strip's panel the mode, the settings of the mode and, on firmware that knows it, the touch control.
+    void setupTouchstripEdits(eActionType action, const std::shared_ptr<TWL::Bar>& stripPanel);
+
+    // --- key zones (the keyboards) ---
+
+    /// The name panel for key zones: "Key Zone" and the zones' label; disabled without a zone.
+    void updateKeyZoneNamePanel(SonavexTrelkinModelBase& model);
+    /// The one key-zone tab: the zone type and, for zones that are on, their parameters.
+    void updateKeyZoneValueEditWidget(SonavexTrelkinModelBase& model);
+    /// Appends the keys, channel, transpose, velocity curve and colour of the selected zones to the tab.
+    void updateKeyZoneParameterPanel(SonavexTrelkinModelBase& model, const std::shared_ptr<TWL::Bar>& tab);
+
     const std::shared_ptr<TWL::Bar>& getControllerModePanel() const { return m_controllerModePanel; }
     const std::shared_ptr<TWL::ButtonMenu>& getControllerModeMenu() const { return m_controllerModeMenu; }
 
@@ -195,6 +211,16 @@ public:
     std::shared_ptr<TWL::Bar> getParameterPanel(eActionType action) const;
 
 private:
+    /// What each control kind's set-up starts from: the model, the action's "ParameterPanel" and the
+    /// selection's MIDI type in the action. No model when there is none or the action has no tab.
+    struct tKindSetup
+    {
+        Model* m_pModel = nullptr;
+        std::shared_ptr<TWL::Bar> m_pPanel;
+        eMidiRemoteType m_eType = eMidiRemoteType(0);
+    };
+
+    tKindSetup startKindSetup(eActionType action) const;
     void buildNamePanel();
     /// The selected controller's model; null without one.
     static Model* currentModel();
