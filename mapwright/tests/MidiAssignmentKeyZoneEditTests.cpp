@@ -1,4 +1,5 @@
 #include "MidiAssignmentPanelFixture.h"
+#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/ColorDB.h"
@@ -14,6 +15,7 @@
 #include "vx/twl/DraggerableValueEdit.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/TextEdit.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,44 @@ TEST_F(KeyZoneEditTest, ALabelCommittedInTheNameEditRenamesEverySelectedZone)
     EXPECT_EQ(zones()[0].label, "Split");
     EXPECT_EQ(zones()[1].label, "Split");
     EXPECT_EQ(name.getText(), "Split");
+}
+
+// --- the skin ---
+
+/// The key-zone rows in the project's skin.
+class KeyZoneSkin : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void SetUp() override
+    {
+        ProjectSkinPane::SetUp();
+        useProjectSkin(VX::GP::Point{200, 60}, "default.css");
+    }
+};
+
+TEST_F(KeyZoneSkin, AKeyIsShownInAWellBesideItsTitleColumn)
+{
+    constexpr std::uint32_t kWell = 0xFF3A3D43;
+    auto row = std::make_shared<VX::TWL::Bar>();
+    m_pRoot->insertChild(row, "KeyRow");
+    row->style(VX::TWL::eAlignLeftToRight, nullptr);
+    auto title = std::make_shared<VX::TWL::Label>();
+    row->insertChild(title, "KeyLabel");
+    title->style("Low Key", nullptr);
+    auto key = std::make_shared<VX::TWL::Label>();
+    row->insertChild(key, "KeyValue");
+    key->style("C3", "InspectorDisplay");
+    row->setPos(VX::GP::Point{0, 0});
+    row->setSize(VX::GP::Point{200, 30});
+    const VX::UIA::Picture& picture = paintSettled();
+    EXPECT_EQ(title->getSize().x, 80) << "the title column's width";
+    EXPECT_GE(key->getSize().x, 44);
+    const VX::GP::Rect well = paneRect(*key);
+    EXPECT_EQ(VX::UIA::Testing::pixelAt(picture, well.x1 + 3, well.y1 + 3), kWell);
+    const VX::GP::Rect beside = paneRect(*title);
+    EXPECT_NE(VX::UIA::Testing::pixelAt(picture, beside.x2 - 3, beside.y1 + 3), kWell)
+        << "the title lies flat";
+    EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{});
 }
 
 } // namespace MidiAssignmentKeyZoneEditTests
