@@ -1,7 +1,7 @@
 // The Deckora Trelkin R3 and R5 editors: the models' facts, default selections, special actions and
 // setters (on a fake service); the R3 picture shown by the main widget with the project's skin: its tree
 // and registries, its own selection, navigation and box selection, and the look of a selected jog wheel.
-#include "ProjectSkinPane.h"
+#include "DeckPictureRig.h"
 #include "UnitRig.h"
 
 #include "vx/hwl2/MapProperty.h"
@@ -36,25 +36,20 @@ namespace DeckoraTrelkinR3Tests
 namespace
 {
 
+using DeckPictureRig::childNames;
+using DeckPictureRig::collectElements;
+using DeckPictureRig::findNamed;
+using DeckPictureRig::keysOf;
+using DeckPictureRig::Names;
+using DeckPictureRig::selectedIn;
 using VX::DeckoraTrelkinR3Widget;
 using VX::IAssignmentSupport;
 using VX::GP::Point;
 using VX::GP::Rect;
-using Names = std::vector<std::string>;
 namespace TWL = VX::TWL;
 
 constexpr std::uint32_t kLED0 = 0x4C454430;
 constexpr std::uint32_t kLED1 = 0x4C454431;
-
-/// The control of the first row of a section's selection, every row's control in order.
-Names selectedIn(const VX::Model& model, unsigned section)
-{
-    Names names;
-    if (const auto* selection = model.getSectionSelection(section))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
-}
 
 template <class Instance>
 void expectDeckFacts(std::uint32_t type, std::uint32_t usb, const char* name, bool midiPortEditable)
@@ -220,137 +215,11 @@ const std::vector<VX::tControllerModelBinding> s_collR3Only = {
     {"Deckora Trelkin R3", 1, &VX::makeDeckoraTrelkinR3Controller},
 };
 
-/// The names of a widget's children, the main widget's selection frames left out.
-Names childNames(const TWL::Widget& widget)
-{
-    Names names;
-    for (const auto& child : widget.getChildren())
-        if (child->getId().str() != "SelectionWidget")
-            names.push_back(child->getId().str());
-    return names;
-}
-
-/// The first widget of the name below `root` (depth first).
-std::shared_ptr<TWL::Widget> findNamed(const TWL::Widget& root, const std::string& name)
-{
-    for (const auto& child : root.getChildren())
-    {
-        if (child->getId().str() == name)
-            return child;
-        if (auto found = findNamed(*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-void collectElements(const TWL::Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
-{
-    for (const auto& child : widget.getChildren())
-    {
-        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-            out.push_back(element);
-        collectElements(*child, out);
-    }
-}
-
-std::set<std::string> keysOf(const std::map<std::string, std::shared_ptr<VX::IAssignable>>& registry)
-{
-    std::set<std::string> keys;
-    for (const auto& [id, widget] : registry)
-        keys.insert(id);
-    return keys;
-}
-
-/// The R3 controller of a controller manager of the test's own (its service does not answer), its picture
-/// shown by a main widget on a pane styled with the project's skin.
-class R3PictureTest : public ProjectSkinSupport::ProjectSkinPane
+/// The R3 controller's picture.
+class R3PictureTest : public DeckPictureRig::DeckPictureTest
 {
 protected:
-    void SetUp() override
-    {
-        ProjectSkinPane::SetUp();
-        useProjectSkin(Point{1400, 900}, "default.css");
-        m_pMain = VX::MainWidget::create();
-        m_pRoot->insertChild(m_pMain, "MainWidget");
-        m_pMain->setPos(Point{0, 0});
-        m_pMain->setSize(Point{1400, 900});
-        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-        manager->addSupportedControllers(s_collR3Only);
-        manager->initControllers(nullptr);
-        manager->selectController(0);
-        m_pMain->setupControllerWidgets();
-        m_pModel = manager->getControllerAtIndex(0)->getModel();
-        m_pPicture = std::dynamic_pointer_cast<DeckoraTrelkinR3Widget>(
-            manager->getControllerAtIndex(0)->getGUI().lock());
-        ASSERT_NE(m_pPicture, nullptr);
-        m_pPicture->sigBoxSelectionIds.connect([this](const Names& ids) { m_vecPreviews.push_back(ids); });
-        m_pPicture->sigBoxSelectionRefresh.connect([this] { ++m_nRefreshes; });
-        paintSettled();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
-        m_pPicture.reset();
-        VX::ControllerManager::getInstance()->deinitControllers();
-        m_pRoot->clearChildren();
-        m_pMain.reset();
-        VX::ControllerManager::releaseInstance();
-        ProjectSkinPane::TearDown();
-    }
-
-    VX::AssignableWidgetBase& control(unsigned section, const std::string& id) const
-    {
-        return dynamic_cast<VX::AssignableWidgetBase&>(*m_pPicture->getSectionRegistry(section).at(id));
-    }
-    /// The dragger of the page of a section (the last child of its layer bar).
-    std::shared_ptr<TWL::BoxDragger> draggerOf(unsigned section) const
-    {
-        const auto& layer = m_pPicture->getStack()->getChildren().at(section)->getChildren().at(0);
-        for (const auto& child : layer->getChildren())
-            if (child->getId().str() == "BoxDragger")
-                return std::dynamic_pointer_cast<TWL::BoxDragger>(child);
-        return nullptr;
-    }
-    /// A window box as the dragger of `section` reports it (in its own coordinates).
-    Rect localTo(const TWL::BoxDragger& dragger, const Rect& window) const
-    {
-        const Point origin = dragger.getOrigin();
-        const Point corner = dragger.getTranslatedLocalToWindow(Point{-origin.x, -origin.y});
-        return Rect{window.x1 - corner.x, window.y1 - corner.y, window.x2 - corner.x, window.y2 - corner.y};
-    }
-    void mouse(unsigned id, Point p, std::uint32_t state)
-    {
-        VX::UIA::MouseButtonEventData data;
-        data.position = p;
-        data.button = 1;
-        data.state = state;
-        m_pPane->onEvent(id, &data);
-    }
-    Names ownSelectedIds() const
-    {
-        Names ids;
-        for (const auto& widget : m_pPicture->getOwnSelectionWidgets())
-            if (widget->isSelected())
-                ids.push_back(widget->getAssignmentName());
-        return ids;
-    }
-    /// The shown selection frames' ids.
-    Names shownFrames() const
-    {
-        Names ids;
-        for (const auto& frame : m_pMain->getSelectionFrames())
-            if (frame->isVisible())
-                ids.push_back(*frame->getAttribute("AssignmentId"));
-        return ids;
-    }
-
-    VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX", ("mwr3" + std::to_string(::getpid())).c_str()};
-    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
-    std::shared_ptr<VX::MainWidget> m_pMain;
-    std::shared_ptr<DeckoraTrelkinR3Widget> m_pPicture;
-    VX::Model* m_pModel = nullptr;
-    std::vector<Names> m_vecPreviews;
-    int m_nRefreshes = 0;
+    R3PictureTest() : DeckPictureTest(s_collR3Only.front(), "mwr3") {}
 };
 
 } // namespace
@@ -561,41 +430,7 @@ TEST_F(R3PictureTest, BoxSelectionHitsTheShownSectionOnly)
 
 TEST_F(R3PictureTest, AReleaseOnAnotherPageReplaysAnEmptyBoxThatSelectsNothing)
 {
-    const Rect play = control(0, "Play_A").getSelectableRect();
-    ASSERT_GT(play.getWidth(), 4);
-    const auto left = draggerOf(0);
-    const auto mixer = draggerOf(1);
-    // The first release only records its dragger.
-    m_pPicture->selectBoxedWidgetsLocal(left, localTo(*left, play), false);
-    EXPECT_EQ(m_nRefreshes, 0);
-    EXPECT_EQ(selectedIn(*m_pModel, 0), Names{"Play_A"});
-
-    m_pPicture->choosePanelWidget(1, true, true);
-    paintSettled();
-    const Names mixerBefore = selectedIn(*m_pModel, 1);
-    // A mixer control moved over the corner of the left deck's dragger (the pages share one place): an
-    // empty box replayed there widened to a pixel would select it.
-    auto& eqHigh = control(1, "EqHi_A");
-    const Point origin = left->getOrigin();
-    const Point corner = left->getTranslatedLocalToWindow(Point{-origin.x, -origin.y});
-    const Rect label = eqHigh.getSelectableRect();
-    const Point at = eqHigh.getPos();
-    eqHigh.setNoAlign(true);
-    eqHigh.setPos(Point{at.x + corner.x - label.x1 - 1, at.y + corner.y - label.y1 - 1});
-    paintSettled();
-    ASSERT_TRUE(eqHigh.getSelectableRect().contains(corner.x, corner.y));
-    // The release itself far from every control.
-    const Rect nothing{1390, 890, 1391, 891};
-    m_pPicture->selectBoxedWidgetsLocal(mixer, localTo(*mixer, nothing), false);
-    EXPECT_EQ(m_nRefreshes, 2) << "the replay and the release on nothing each refresh the display";
-    EXPECT_EQ(selectedIn(*m_pModel, 1), mixerBefore) << "the replay selects nothing";
-    paintSettled();
-
-    // A release on the same dragger again: no replay.
-    m_pPicture->selectBoxedWidgetsLocal(mixer, localTo(*mixer, control(1, "EqHi_B").getSelectableRect()),
-                                        false);
-    EXPECT_EQ(m_nRefreshes, 2);
-    EXPECT_EQ(selectedIn(*m_pModel, 1), Names{"EqHi_B"});
+    expectReplayOnAnotherSectionSelectsNothing("Play_A", "EqHi_A", "EqHi_B");
 }
 
 TEST_F(R3PictureTest, TheSelectedJogWheelShowsTheSheetsSelectedPlate)

@@ -131,6 +131,13 @@ protected:
                 return false;
             });
     }
+    /// Whether the device `handle` of the simulated legacy driver has written `event` to its own MIDI output
+    /// 1 so far (a legacy-driver deck plays its MIDI there instead of on a virtual port).
+    bool deviceMidiOutHas(const std::string& handle, const std::vector<std::uint8_t>& event)
+    {
+        return channel().request("fx2-midi-out " + handle + " 1").find(HubvaneTest::hex(event)) !=
+               std::string::npos;
+    }
     /// The binding row of the program's table named `name`.
     static std::vector<VX::tControllerModelBinding> programRow(const std::string& name)
     {

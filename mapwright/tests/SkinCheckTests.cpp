@@ -10,6 +10,7 @@
 #include "vx/mapwright/DeckoraTrelkinK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
+#include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
@@ -157,6 +158,16 @@ const tControllerPicture s_aControllerPictures[] = {
      true,
      [](VX::ControllerWidget& picture, unsigned section)
      { static_cast<VX::DeckoraTrelkinR3Widget&>(picture).choosePanelWidget(section, false, true); }},
+    {"DeckoraTrelkinR5",
+     "",
+     Point{820, 900},
+     3,
+     [](VX::TESTING::TestModel& model) { return std::make_shared<VX::DeckoraTrelkinR5Widget>(&model); },
+     {},
+     false,
+     true,
+     [](VX::ControllerWidget& picture, unsigned section)
+     { static_cast<VX::DeckoraTrelkinR5Widget&>(picture).choosePanelWidget(section, false, true); }},
 };
 
 /// The pictures of a made sheet of the layouts ("controllers/<model>/<id>.png"), by id; their light masks

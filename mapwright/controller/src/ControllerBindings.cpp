@@ -22,7 +22,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
         {"Deckora Trelkin P4", 4, &makeDeckoraTrelkinP4Controller},
         {"Deckora Trelkin R3", 1, &makeDeckoraTrelkinR3Controller},
         {"Deckora Trelkin R3 MK2", 1, nullptr},
-        {"Deckora Trelkin R5", 1, nullptr},
+        {"Deckora Trelkin R5", 1, &makeDeckoraTrelkinR5Controller},
         {"Deckora Trelkin R5 MK2", 1, nullptr},
         {"Deckora Trelkin R6", 1, nullptr},
         {"Deckora Trelkin R9", 1, nullptr},

@@ -13,5 +13,6 @@ std::unique_ptr<IController> makeDeckoraTrelkinP4Controller(unsigned instanceId)
 std::unique_ptr<IController> makeDeckoraTrelkinK2Controller(unsigned instanceId);
 std::unique_ptr<IController> makeDeckoraTrelkinK2MK2Controller(unsigned instanceId);
 std::unique_ptr<IController> makeDeckoraTrelkinR3Controller(unsigned instanceId);
+std::unique_ptr<IController> makeDeckoraTrelkinR5Controller(unsigned instanceId);
 
 } // namespace VX

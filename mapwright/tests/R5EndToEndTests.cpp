@@ -1,0 +1,146 @@
+// The editor's R5 on the real service (its own process, the simulated legacy driver) with select-by-hardware
+// on: a simulated R5 (0xBAFF) joins the editor's R5 model; pressing a control selects the controller and
+// the control in the editor, whose main widget frames it on the shown deck, and the template's MIDI leaves
+// through the device's own MIDI output; an edit of the MIDI number reaches the next press; the jog wheel
+// shows its selection itself.
+#include "EditorEndToEndFixture.h"
+
+#include "vx/hwl2/USBDeviceDB.h"
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/DeckoraTrelkinR5Controller.h"
+#include "vx/mapwright/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace R5EndToEndTests
+{
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// A block of the R5's digital stream: the switch bits from byte 4, the left jog wheel's position (10
+/// bits) in bytes 24 and 25.
+Bytes r5Digital(std::initializer_list<unsigned> down, std::uint16_t leftWheel)
+{
+    Bytes block(32, 0);
+    for (unsigned s : down)
+        block[4 + s / 8] |= std::uint8_t(1u << (s % 8));
+    block[24] = std::uint8_t((leftWheel >> 8) & 3u);
+    block[25] = std::uint8_t(leftWheel);
+    return block;
+}
+
+/// "Play_AC".
+constexpr unsigned kPlayAC = 7;
+
+class R5EndToEndTest : public EditorEndToEnd::EditorEndToEndTest
+{
+protected:
+    /// Plugs the R5 of the legacy driver (40 analog and 96 digital inputs, 192 outputs, both MIDI ports);
+    /// false with a failure when refused.
+    bool plugR5()
+    {
+        const std::string answer =
+            channel().request("plug fx2 caps=002860C000000000 midi-ports=257 vendor=" +
+                              std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                              " product=" + std::to_string(0xBAFF) + " serial=R5E2E");
+        if (answer.rfind("ok ", 0) != 0)
+        {
+            ADD_FAILURE() << answer;
+            return false;
+        }
+        m_strHandle = answer.substr(3);
+        return true;
+    }
+    bool digital(std::initializer_list<unsigned> down, std::uint16_t leftWheel = 0)
+    {
+        return channel().request("fx2-input " + m_strHandle + " digital " +
+                                 HubvaneTest::hex(r5Digital(down, leftWheel))) == "ok";
+    }
+    VX::DeckoraTrelkinR5Controller* r5() const
+    {
+        return static_cast<VX::DeckoraTrelkinR5Controller*>(
+            VX::ControllerManager::getInstance()->getControllerAtIndex(0));
+    }
+    /// The shown frames' ids and the names of the widgets they lie on.
+    std::vector<std::pair<std::string, std::string>> shownFrames()
+    {
+        std::vector<std::pair<std::string, std::string>> frames;
+        for (const auto& frame : m_pWindow->main().getSelectionFrames())
+            if (frame->isVisible() && frame->getParent())
+                frames.emplace_back(*frame->getAttribute("AssignmentId"), frame->getParent()->getId().str());
+        return frames;
+    }
+};
+
+} // namespace
+
+TEST_F(R5EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidiOnTheDevice)
+{
+    // In MIDI mode the editor's unit takes the focus whenever it asks, and the service plays the unit's
+    // MIDI through the device's own output.
+    writePreferences({{"Deckora Trelkin R5 StartInMidiMode", 1u}});
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Deckora Trelkin R5"));
+    openMainWindow();
+    ASSERT_TRUE(m_pApp->getSelectByHardware());
+    VX::Model* model = r5()->getModel();
+    ASSERT_TRUE(plugR5());
+    ASSERT_TRUE(handleEventsUntil([&] { return model->isDeviceAvailable() && model->hasFocus(); }))
+        << service().errorOutput();
+
+    // The first block sets the wheels' counters; "Play_AC" pressed and let go.
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return digital({}); }, std::chrono::seconds(10)))
+        << service().errorOutput();
+    ASSERT_TRUE(digital({kPlayAC}));
+    ASSERT_TRUE(digital({}));
+    EXPECT_TRUE(handleEventsUntil(
+        [&]
+        {
+            return model->getSelectedAssignmentId().getValue() == "Play_AC" &&
+                   VX::ControllerManager::getInstance()->getSelectedController() == r5();
+        }))
+        << service().errorOutput();
+    EXPECT_TRUE(handleEventsUntil(
+        [&] {
+            return shownFrames() == decltype(shownFrames()){{"Play_AC", "PageLeft"}};
+        }));
+    EXPECT_TRUE(handleEventsUntil(
+        [&] {
+            return deviceMidiOutHas(m_strHandle, {0xB0, 0x0A, 0x7F});
+        }))
+        << channel().request("fx2-midi-out " + m_strHandle + " 1") << "\n"
+        << service().errorOutput();
+
+    // The inspector's MIDI number edit reaches the device's template: the next press plays it.
+    model->setSelectedAssignmentMidiID(11, VX::IAssignmentSupport::eActionMain);
+    ASSERT_TRUE(digital({kPlayAC}));
+    ASSERT_TRUE(digital({}));
+    EXPECT_TRUE(handleEventsUntil(
+        [&] {
+            return deviceMidiOutHas(m_strHandle, {0xB0, 0x0B, 0x7F});
+        }))
+        << channel().request("fx2-midi-out " + m_strHandle + " 1") << "\n"
+        << service().errorOutput();
+
+    // The left jog wheel turned: it shows its selection itself, without a frame.
+    ASSERT_TRUE(digital({}, 8));
+    EXPECT_TRUE(
+        handleEventsUntil([&] { return model->getSelectedAssignmentId().getValue() == "JogTurn_AC"; }))
+        << service().errorOutput();
+    EXPECT_TRUE(handleEventsUntil(
+        [&]
+        {
+            const auto picture = std::dynamic_pointer_cast<VX::DeckoraTrelkinR5Widget>(r5()->getGUI().lock());
+            return picture && picture->getOwnSelectionWidgets().front()->isSelected() &&
+                   shownFrames().empty();
+        }));
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+} // namespace R5EndToEndTests
