@@ -4,6 +4,7 @@
 // button.
 #include "DeckPictureRig.h"
 
+#include "vx/hwl2/MapHandler.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
 #include "vx/mapwright/DeckoraTrelkinR5MasterDeckWidget.h"
@@ -352,20 +353,22 @@ TEST_F(R5PictureTest, PageMenusFollowTheModelsSection)
     EXPECT_EQ(menuOf(0).getText(), "Deck A - Basic");
     EXPECT_EQ(menuOf(2).getText(), "Deck B - Basic");
 
-    // By the model's section, not the shown one.
-    m_pModel->selectDeviceSection(2);
+    // By the model's section, not the shown one. The model's section is moved behind the main widget's
+    // back: told of it, the main widget refreshes the page list, which brings the model back to the shown
+    // section.
+    m_pModel->getMap()->selectDeviceSection(2);
     EXPECT_EQ(r5().getPageMenu(3).get(), &menuOf(2));
     r5().updatePageMenuTitle(0, "");
     EXPECT_EQ(menuOf(2).getText(), "<unnamed>");
     EXPECT_EQ(menuOf(0).getText(), "Deck A - Basic");
-    m_pModel->selectDeviceSection(0);
+    m_pModel->getMap()->selectDeviceSection(0);
     r5().updatePageMenuTitle(0, "Deck C");
     EXPECT_EQ(menuOf(0).getText(), "Deck C");
 
     // The page list's refresh while the model is elsewhere: the shown section is relabelled and the model
     // goes back to it.
     m_pPicture->choosePanelWidget(0, false, false);
-    m_pModel->selectDeviceSection(2);
+    m_pModel->getMap()->selectDeviceSection(2);
     auto& play = control(0, "Play_AC");
     play.setLabelText("stale");
     r5().updatePageEntries(5);

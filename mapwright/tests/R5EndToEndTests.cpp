@@ -62,6 +62,8 @@ protected:
         return channel().request("fx2-input " + m_strHandle + " digital " +
                                  HubvaneTest::hex(r5Digital(down, leftWheel))) == "ok";
     }
+    /// What the device wrote to its own MIDI output 1 so far ("ok" and one hexadecimal word per buffer).
+    std::string deviceMidiOut() { return channel().request("fx2-midi-out " + m_strHandle + " 1"); }
     VX::DeckoraTrelkinR5Controller* r5() const
     {
         return static_cast<VX::DeckoraTrelkinR5Controller*>(
@@ -114,18 +116,17 @@ TEST_F(R5EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidiOnTheDev
         [&] {
             return deviceMidiOutHas(m_strHandle, {0xB0, 0x0A, 0x7F});
         }))
-        << channel().request("fx2-midi-out " + m_strHandle + " 1") << "\n"
+        << deviceMidiOut() << "\n"
         << service().errorOutput();
 
-    // The inspector's MIDI number edit reaches the device's template: the next press plays it.
+    // The inspector's MIDI number edit reaches the device's template, a moment later: a press while the
+    // service takes the edited template plays nothing, so the unit is pressed until the new number plays.
     model->setSelectedAssignmentMidiID(11, VX::IAssignmentSupport::eActionMain);
-    ASSERT_TRUE(digital({kPlayAC}));
-    ASSERT_TRUE(digital({}));
     EXPECT_TRUE(handleEventsUntil(
         [&] {
-            return deviceMidiOutHas(m_strHandle, {0xB0, 0x0B, 0x7F});
+            return digital({kPlayAC}) && digital({}) && deviceMidiOutHas(m_strHandle, {0xB0, 0x0B, 0x7F});
         }))
-        << channel().request("fx2-midi-out " + m_strHandle + " 1") << "\n"
+        << deviceMidiOut() << "\n"
         << service().errorOutput();
 
     // The left jog wheel turned: it shows its selection itself, without a frame.

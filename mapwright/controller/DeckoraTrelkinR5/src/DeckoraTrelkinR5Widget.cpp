@@ -14,7 +14,7 @@ namespace
 {
 
 /// The mixer's section, which has no page menu.
-constexpr unsigned s_nMixerSection = 1;
+constexpr unsigned s_nR5MixerSection = 1;
 
 } // namespace
 
@@ -59,7 +59,7 @@ std::shared_ptr<TWL::ButtonMenu> DeckoraTrelkinR5Widget::getPageMenu(unsigned pa
 void DeckoraTrelkinR5Widget::updatePageMenuTitle(unsigned pageSet, const std::string& title)
 {
     Model* model = getModel();
-    if (model == nullptr || model->getCurrentDeviceSection() == s_nMixerSection)
+    if (model == nullptr || model->getCurrentDeviceSection() == s_nR5MixerSection)
         return;
     if (const auto deck = std::dynamic_pointer_cast<DeckoraTrelkinR5DeckWidget>(
             sectionWidget(model->getCurrentDeviceSection())))
