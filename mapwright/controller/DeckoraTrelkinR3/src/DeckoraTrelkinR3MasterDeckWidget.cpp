@@ -22,7 +22,7 @@ constexpr unsigned s_nMixerSection = 1;
 /// The channel letters by channel index; the R3's two strips use "A" and "B".
 const char* const s_aChannelLetters[] = {"A", "B", "C", "D"};
 
-using tMixerControl = DeckoraTrelkinR3DeckWidget::tControlSpec;
+using tMixerControl = DeckoraTrelkinR3DeckWidget::tControlEntry;
 
 constexpr tMixerParts s_aKnobParts{"r5_label_knob", "r5_knob", nullptr, nullptr, false};
 constexpr tMixerParts s_aGainParts{"r5_label_knob", "r5_knob_noind", nullptr, nullptr, false};

@@ -20,7 +20,7 @@ using tSideParts = DeckoraTrelkinR3DeckWidget::tPartStyles;
 /// The letter of the per-deck control ids, by deck type.
 const char* const s_aSideDeckLetters[] = {"A", "B"};
 
-using tSideControl = DeckoraTrelkinR3DeckWidget::tControlSpec;
+using tSideControl = DeckoraTrelkinR3DeckWidget::tControlEntry;
 
 constexpr tSideParts s_aFXKnobParts{"r5_label_knob", "r5_knob", nullptr, nullptr, false};
 constexpr tSideParts s_aFXButtonParts{"r5_label_down_right", "r5_btn_round_right", "r5_textbutton_down",

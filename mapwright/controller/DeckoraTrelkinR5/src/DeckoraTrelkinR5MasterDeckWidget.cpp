@@ -16,7 +16,7 @@ namespace
 namespace R5 = HWL2::Deckora::TrelkinR5;
 
 using tR5MixerParts = DeckoraSectionWidget::tPartStyles;
-using tR5MixerControl = DeckoraSectionWidget::tControlSpec;
+using tR5MixerControl = DeckoraSectionWidget::tControlEntry;
 
 /// The mixer's section.
 constexpr unsigned s_nR5MixerDeckSection = 1;

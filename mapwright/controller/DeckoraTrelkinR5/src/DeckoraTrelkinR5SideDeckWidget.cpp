@@ -17,7 +17,7 @@ namespace
 namespace R5 = HWL2::Deckora::TrelkinR5;
 
 using tR5SideParts = DeckoraSectionWidget::tPartStyles;
-using tR5SideControl = DeckoraSectionWidget::tControlSpec;
+using tR5SideControl = DeckoraSectionWidget::tControlEntry;
 
 /// The letters of the two decks a side deck plays, by deck type.
 const char* const s_aR5SideSideDeckLetters[] = {"AC", "BD"};

@@ -62,7 +62,7 @@ public:
 
     /// One control of a section: its widget name, its control id before any suffix, alignment, class (null:
     /// none) and part styles.
-    struct tControlSpec
+    struct tControlEntry
     {
         const char* m_szWidget;
         const char* m_szId;
