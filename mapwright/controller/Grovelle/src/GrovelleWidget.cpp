@@ -173,6 +173,17 @@ insertElements(ControllerWidget& picture, const std::shared_ptr<TWL::Bar>& paren
 
 } // namespace
 
+const std::string& GrovelleWidget::getClassStatic()
+{
+    static const std::string s_strName("GrovelleWidget");
+    return s_strName;
+}
+
+const std::string& GrovelleWidget::getClass() const
+{
+    return getClassStatic();
+}
+
 void GrovelleWidget::createUpperPanel()
 {
     auto upper =

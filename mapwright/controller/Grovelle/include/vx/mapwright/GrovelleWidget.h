@@ -43,6 +43,10 @@ public:
     explicit GrovelleWidget(Model* model);
     ~GrovelleWidget() override;
 
+    /// "GrovelleWidget", the picture's type in the style sheets.
+    static const std::string& getClassStatic();
+    const std::string& getClass() const override;
+
     /// Set 0: the screen elements show their labels. Set 1: the pads show their labels and the group page
     /// buttons follow the pages (enabled up to the page count, the selected page's button selected, the
     /// others deselected and disabled). Other sets: nothing.
