@@ -81,8 +81,11 @@ TEST(GrovelleModel, AnswersItsFactsAndPageSets)
     EXPECT_TRUE(model.getPagesOfTypeEnabled(IPagesSupport::eSetPages));
     EXPECT_TRUE(model.getPagesOfTypeEnabled(IPagesSupport::eSetType(2)));
 
-    const std::tuple<unsigned, unsigned, const char*> names[] = {
-        {1, 0, "Pad Page A"}, {1, 7, "Pad Page H"}, {0, 0, "Knob Page 1"}, {0, 11, "Knob Page 12"}, {2, 2, "Page 3"}};
+    const std::tuple<unsigned, unsigned, const char*> names[] = {{1, 0, "Pad Page A"},
+                                                                 {1, 7, "Pad Page H"},
+                                                                 {0, 0, "Knob Page 1"},
+                                                                 {0, 11, "Knob Page 12"},
+                                                                 {2, 2, "Page 3"}};
     for (const auto& [set, index, name] : names)
         EXPECT_EQ(model.getDefaultPageName(IPagesSupport::eSetType(set), index), name) << set << "/" << index;
 }
@@ -145,7 +148,8 @@ TEST(GrovelleModel, PadsPairTheirPressureAndShiftExtendsWithinTheirRangeOnly)
 
     model.setAssignmentSelectionTo("Pad5");
     ASSERT_TRUE(model.haveAllSelectedAssignmentsSpecialAction());
-    EXPECT_EQ(model.getCurrentSelectedAssignment(IAssignmentSupport::eActionSpecial)->getControlID(), "Pressure5");
+    EXPECT_EQ(model.getCurrentSelectedAssignment(IAssignmentSupport::eActionSpecial)->getControlID(),
+              "Pressure5");
     EXPECT_FALSE(model.haveAllSelectedAssignmentsExtraAction());
     model.setAssignmentSelectionTo("Knob1");
     EXPECT_FALSE(model.haveAllSelectedAssignmentsSpecialAction());
@@ -181,7 +185,8 @@ TEST(GrovelleModel, PadsPairTheirPressureAndShiftExtendsWithinTheirRangeOnly)
         EXPECT_FALSE(model.isBipolarDisplayEditNeeded(IAssignmentSupport::eActionMain)) << knob;
     }
     model.setAssignmentSelectionTo("Knob1");
-    EXPECT_TRUE(model.isBipolarDisplayEditNeeded(IAssignmentSupport::eActionMain)) << "a screen knob offers it";
+    EXPECT_TRUE(model.isBipolarDisplayEditNeeded(IAssignmentSupport::eActionMain))
+        << "a screen knob offers it";
 }
 
 /// The model's unit on a fake service that records every request and answers the device reads from
@@ -262,7 +267,8 @@ protected:
         VX::HWL2::SimpleMessage<32> message(VX::HWL2::eMsgFocusState, 8);
         message.writeU32(16, focus ? VX::HWL2::s_nResultTrue : 0u);
         ASSERT_TRUE(client->sendMessage(message));
-        ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return m_pModel->getController()->hasFocus() == focus; }));
+        ASSERT_TRUE(
+            VX::GP::Testing::waitUntil([&] { return m_pModel->getController()->hasFocus() == focus; }));
     }
 
     tDevice m_aDevice;
@@ -417,8 +423,9 @@ TEST_F(GrovellePanelTest, DraggedSlidersSendAndTheBrightnessKeepsItsPositionWhen
     EXPECT_EQ(waitFor(VX::HWL2::eMsgSetDisplayBacklight).word20, 63u);
     // The model's report of its own change, as the preferences window passes it on.
     for (const auto& [code, value] : reports())
-        m_pPanel->onDevicePropertyChange(code == kDisB ? MapProperty::makeInteger(code, value, 0)
-                                                       : MapProperty{value, code, MapProperty::eTypeFloat, 0});
+        m_pPanel->onDevicePropertyChange(code == kDisB
+                                             ? MapProperty::makeInteger(code, value, 0)
+                                             : MapProperty{value, code, MapProperty::eTypeFloat, 0});
     EXPECT_EQ(slider(kDisB).getValue(), 50);
     EXPECT_EQ(slider(kDisD).getValue(), 30);
     // Read again from the device, the value the slider sent still shows the slider's position.

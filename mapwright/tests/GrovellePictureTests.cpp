@@ -8,8 +8,8 @@
 #include "vx/mapwright/GrovelleWidget.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
-#include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/Dragger.h"
+#include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/Stack.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -141,7 +141,8 @@ protected:
 
     TWL::Button& groupPageButton(char letter) const
     {
-        return dynamic_cast<TWL::Button&>(*at(*m_pPicture, {"NotAssignableGroupButtons", std::string("Button") + letter}));
+        return dynamic_cast<TWL::Button&>(
+            *at(*m_pPicture, {"NotAssignableGroupButtons", std::string("Button") + letter}));
     }
 
     /// A click of the left button at the widget's centre, with the modifier word.
@@ -186,9 +187,9 @@ TEST_F(GrovellePictureTest, TheTreeHoldsEveryControlOnceWithItsCaption)
     EXPECT_EQ(draggers, 11u);
 
     EXPECT_EQ(keysOf(m_pPicture->getScreenElements()),
-              (std::set<std::string>{"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7",
-                                     "Button8", "Knob1", "Knob2", "Knob3", "Knob4", "Knob5", "Knob6", "Knob7",
-                                     "Knob8"}));
+              (std::set<std::string>{"Button1", "Button2", "Button3", "Button4", "Button5", "Button6",
+                                     "Button7", "Button8", "Knob1", "Knob2", "Knob3", "Knob4", "Knob5",
+                                     "Knob6", "Knob7", "Knob8"}));
     std::set<std::string> pads;
     for (int i = 1; i <= 16; ++i)
         pads.insert("Pad" + std::to_string(i));
@@ -216,7 +217,8 @@ TEST_F(GrovellePictureTest, TheTreeHoldsEveryControlOnceWithItsCaption)
         {"Repeat", "NOTE\nREPEAT"}, {"Sample", "SAMPLING"}, {"Keyboard", "PAD MODE"}};
     for (const auto& [control, path] : captions)
     {
-        const auto element = std::dynamic_pointer_cast<VX::AssignableWidget<TWL::Button>>(at(*m_pPicture, path));
+        const auto element =
+            std::dynamic_pointer_cast<VX::AssignableWidget<TWL::Button>>(at(*m_pPicture, path));
         ASSERT_NE(element, nullptr) << control;
         EXPECT_EQ(element->getAssignmentName(), control);
         EXPECT_EQ(element->getControl()->getText(), expected.at(control));
@@ -251,7 +253,7 @@ TEST_F(GrovellePictureTest, GroupPageButtonsFollowThePagesOfTheGroupSet)
     {
         unsigned long pages;
         unsigned long selected;
-        const char* enabled;  ///< one letter per group button, '1' enabled
+        const char* enabled; ///< one letter per group button, '1' enabled
         const char* selectedButtons;
     };
     const tCase cases[] = {
