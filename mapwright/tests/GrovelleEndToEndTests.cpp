@@ -180,8 +180,6 @@ protected:
 
 TEST_F(GrovelleEndToEndTest, APressSelectsTheControlAndPlaysItsMidiAndTheBrightnessReachesTheDriver)
 {
-    // In MIDI mode the editor's unit takes the focus whenever it asks.
-    writePreferences({{"Grovelle Controller StartInMidiMode", 1u}});
     ASSERT_TRUE(start());
     startEditor();
     VX::Model* model = mk1()->getModel();

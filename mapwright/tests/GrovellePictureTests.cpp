@@ -3,6 +3,8 @@
 // skin paints the group area in both group modes and a selected element.
 #include "ProjectSkinPane.h"
 
+#include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/ControllerMap.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/GrovelleWidget.h"
@@ -130,8 +132,17 @@ protected:
         for (unsigned long i = 0; i < m_aModel.getNumPages(1); ++i)
             all.push_back(i);
         m_aModel.deletePageSelection(1, all);
-        while (m_aModel.getNumPages(1) > count)
+        for (unsigned long left = m_aModel.getNumPages(1); left > count; --left)
             m_aModel.deletePageSelection(1, {0});
+        if (count == 0)
+        {
+            // A template without pad pages, as a file without them loads: no operation removes the last.
+            VX::HWL2::MapHandler& map = m_aModel.getMapHandler();
+            VX::HWL2::MapHandler::tAutoLock lock(map, VX::HWL2::MapHandler::eLockWrite);
+            VX::HWL2::AssignmentMapCollBase* pages = map.getCurMapUnlocked()->getPagesWritable(1, 0);
+            pages->getPagesWritable().clear();
+            pages->setCurrentPage(nullptr);
+        }
         for (unsigned long i = m_aModel.getNumPages(1); i < count; ++i)
             m_aModel.addPage(1, "G" + std::to_string(i));
         ASSERT_EQ(m_aModel.getNumPages(1), count);
@@ -257,10 +268,8 @@ TEST_F(GrovellePictureTest, GroupPageButtonsFollowThePagesOfTheGroupSet)
         const char* selectedButtons;
     };
     const tCase cases[] = {
-        {3, 1, "11100000", "01000000"},
-        {8, 7, "11111111", "00000001"},
-        {10, 2, "11111111", "00100000"},
-        {1, 0, "10000000", "10000000"},
+        {3, 1, "11100000", "01000000"}, {8, 7, "11111111", "00000001"}, {10, 2, "11111111", "00100000"},
+        {1, 0, "10000000", "10000000"}, {0, 0, "00000000", "00000000"},
     };
     for (const tCase& c : cases)
     {
@@ -325,7 +334,7 @@ TEST_F(GrovellePictureTest, PageMenusAndTheGroupModeSwitch)
     };
 
     // A new picture starts in the template's mode.
-    for (bool on : {false, true})
+    for (bool on : {true, false})
     {
         SCOPED_TRACE(on);
         m_aModel.getMapHandler().setPagesOfTypeEnabled(1, on);
@@ -364,6 +373,8 @@ TEST_F(GrovellePictureTest, ArrowsStepPagesOrTemplatesAndPageButtonsSelectGroupP
     m_aModel.addPage(0, "Third");
     m_aModel.selectPage(0, 2);
     m_aModel.getMapHandler().setPagesOfTypeEnabled(1, true);
+    for (unsigned long pages = m_aModel.getNumPages(1); pages < 4; ++pages)
+        m_aModel.addPage(1, "G" + std::to_string(pages));
     showPicture();
     ASSERT_GE(m_aModel.getNumPages(1), 4u);
 
