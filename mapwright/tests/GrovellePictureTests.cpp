@@ -164,6 +164,10 @@ protected:
         data.position = Point{p.x + widget.getSize().x / 2, p.y + widget.getSize().y / 2};
         data.modifiers = modifiers;
         data.button = 1;
+        VX::UIA::MouseEventData move;
+        move.position = data.position;
+        move.modifiers = modifiers;
+        m_pPane->onEvent(VX::UIA::eEventMouseMove, &move);
         for (std::uint32_t state : {1u, 2u})
         {
             data.state = state;
@@ -294,6 +298,7 @@ TEST_F(GrovellePictureTest, GroupPageButtonsFollowThePagesOfTheGroupSet)
     }
 
     // A set other than 0 and 1 changes nothing; set 0 relabels the screen elements only.
+    setGroupPages(3, 0);
     groupPageButton('H').setSelected(true);
     m_aModel.setAssignmentSelectionTo("Knob1");
     m_aModel.setLabelForCurrentSelectedAssignment("Cutoff");
@@ -321,6 +326,19 @@ TEST_F(GrovellePictureTest, PageMenusAndTheGroupModeSwitch)
         EXPECT_EQ(m_pPicture->getPageMenu(set)->getId().str(), "GroupSelectionMenu") << set;
     EXPECT_EQ(m_pPicture->getPageMenu(1)->getStyle().str(), "GroupSelectionStyle");
 
+    // A new picture starts in the template's mode.
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        m_aModel.getMapHandler().setPagesOfTypeEnabled(1, on);
+        showPicture();
+        EXPECT_EQ(dynamic_cast<TWL::Stack&>(*findNamed(*m_pPicture, "GroupButtonStack")).getTopIndex(),
+                  on ? 1 : 0);
+        EXPECT_EQ(dynamic_cast<TWL::Stack&>(*findNamed(*m_pPicture, "GroupSelectionMenuStack")).getTopIndex(),
+                  on ? 1 : 0);
+        EXPECT_EQ(findNamed(*m_pPicture, "LowerRightGroupPanel")->isSelected(), on);
+    }
+
     const auto& buttonStack = dynamic_cast<TWL::Stack&>(*findNamed(*m_pPicture, "GroupButtonStack"));
     const auto& menuStack = dynamic_cast<TWL::Stack&>(*findNamed(*m_pPicture, "GroupSelectionMenuStack"));
     const auto& groupPanel = *findNamed(*m_pPicture, "LowerRightGroupPanel");
@@ -332,15 +350,6 @@ TEST_F(GrovellePictureTest, PageMenusAndTheGroupModeSwitch)
         EXPECT_EQ(menuStack.getTopIndex(), on ? 1 : 0);
         EXPECT_EQ(groupPanel.isSelected(), on);
     };
-
-    // A new picture starts in the template's mode.
-    for (bool on : {true, false})
-    {
-        SCOPED_TRACE(on);
-        m_aModel.getMapHandler().setPagesOfTypeEnabled(1, on);
-        showPicture();
-        expectMode(on);
-    }
 
     m_aModel.setAssignmentSelectionTo("Pad5");
     m_aModel.setOrAddAssignmentSelection("A", IAssignmentSupport::eSelectAddToggle);
@@ -412,15 +421,19 @@ TEST_F(GrovellePictureTest, TheSkinPaintsTheGroupAreaByModeAndASelectedElement)
         const Point centre{p.x + widget.getSize().x / 2, p.y + 3};
         return VX::UIA::Testing::pixelAt(paintSettled(), centre.x, centre.y).value_or(0u);
     };
-    const auto groupStack = findNamed(*m_pPicture, "GroupButtonStack");
-    m_pPicture->enablePageSet(1, false);
-    const std::uint32_t assignable = colourAt(*groupStack);
+    // In group mode the page buttons show, in their own look; otherwise the assignable group buttons.
+    const std::uint32_t pageButtonLook = 0xFF6B4A12;
     m_pPicture->enablePageSet(1, true);
-    const std::uint32_t pageButtons = colourAt(*groupStack);
-    EXPECT_NE(assignable, pageButtons) << "the page buttons look unlike the assignable group buttons";
-    EXPECT_EQ(pageButtons, colourAt(groupPageButton('A')));
+    const std::uint32_t onPageButton = colourAt(groupPageButton('A'));
+    EXPECT_EQ(onPageButton, pageButtonLook);
+    const Point spot = groupPageButton('A').getPanePos();
+    const auto colourAtSpot = [&]
+    { return VX::UIA::Testing::pixelAt(paintSettled(), spot.x + 20, spot.y + 3).value_or(0u); };
+    EXPECT_EQ(colourAtSpot(), pageButtonLook);
     m_pPicture->enablePageSet(1, false);
-    EXPECT_EQ(colourAt(*groupStack), assignable);
+    EXPECT_NE(colourAtSpot(), pageButtonLook) << "the assignable group buttons show";
+    m_pPicture->enablePageSet(1, true);
+    EXPECT_EQ(colourAtSpot(), pageButtonLook);
 
     auto& pad = dynamic_cast<VX::AssignableWidgetBase&>(*m_pPicture->getPadElements().at("Pad6"));
     pad.setAttribute("selected", "false");

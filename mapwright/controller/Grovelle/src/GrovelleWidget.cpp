@@ -198,12 +198,16 @@ void GrovelleWidget::createUpperPanel()
         s_aSecondRow, nullptr);
     insertLabel(*left, "2ndRowLabel", "");
     auto arrows = insertBar(*left, "2ndRowButtons", TWL::eAlignLeftToRight, "SubPanel", eSizing::eNone);
-    insertButton(*arrows, "2ndRowLeftButton", "")
-        ->connect<TWL::Button::eSignalClick>([this](const TWL::Button::tSignalData* data)
-                                             { selectPrev(data); });
-    insertButton(*arrows, "2ndRowRightButton", "")
-        ->connect<TWL::Button::eSignalClick>([this](const TWL::Button::tSignalData* data)
-                                             { selectNext(data); });
+    const auto leftArrow = insertButton(*arrows, "2ndRowLeftButton", "");
+    leftArrow->connect<TWL::Button::eSignalClick>([this](const TWL::Button::tSignalData* data)
+                                                  { selectPrev(data); });
+    const auto rightArrow = insertButton(*arrows, "2ndRowRightButton", "");
+    rightArrow->connect<TWL::Button::eSignalClick>([this](const TWL::Button::tSignalData* data)
+                                                   { selectNext(data); });
+    // As the group page buttons: a press reaches the arrow instead of starting a box selection, which
+    // would leave the arrows without a click.
+    leftArrow->setAttribute("mouseInput", "true");
+    rightArrow->setAttribute("mouseInput", "true");
     insertElements<TWL::Button>(
         *this, insertBar(*left, "4thRow", TWL::eAlignLeftToRight, "SubPanel", eSizing::eBreadthMaxAndLength),
         s_aThirdRow, nullptr);
