@@ -15,9 +15,12 @@
 #include "vx/twl/Stack.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/testing/PixelProbe.h"
+#include "vx/uia/testing/PngEncoder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -434,6 +437,19 @@ TEST_F(GrovellePictureTest, TheSkinPaintsTheGroupAreaByModeAndASelectedElement)
     EXPECT_NE(colourAtSpot(), pageButtonLook) << "the assignable group buttons show";
     m_pPicture->enablePageSet(1, true);
     EXPECT_EQ(colourAtSpot(), pageButtonLook);
+
+    // The picture in both group modes, for a person to look at: "Grovelle-1.png" without, "Grovelle-2.png"
+    // with the pad-group pages.
+    const std::filesystem::path artefacts(VX_MAPWRIGHT_ARTEFACT_DIR);
+    std::filesystem::create_directories(artefacts);
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        m_pPicture->enablePageSet(1, mode == 1);
+        const auto png = VX::UIA::Testing::encodePng(paintSettled());
+        std::ofstream(artefacts / ("Grovelle-" + std::to_string(mode + 1) + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        EXPECT_GT(png.size(), 0u);
+    }
 
     auto& pad = dynamic_cast<VX::AssignableWidgetBase&>(*m_pPicture->getPadElements().at("Pad6"));
     pad.setAttribute("selected", "false");
