@@ -113,7 +113,6 @@ TEST(GrovelleModel, PadGroupPagesSwitchOnlySetOneAndLeaveTheGroupButtonsSelectio
         SCOPED_TRACE(c.name);
         GrovelleInstanceModel model(0);
         setUp(model);
-        const bool mapBefore = model.getMapHandler().getPagesOfTypeEnabled(1);
         // Away from the switch's value, so that a change shows.
         model.getMapHandler().setPagesOfTypeEnabled(1, !c.enabled);
         model.clearAssignmentSelection();
@@ -136,7 +135,6 @@ TEST(GrovelleModel, PadGroupPagesSwitchOnlySetOneAndLeaveTheGroupButtonsSelectio
             EXPECT_TRUE(notified.empty());
             EXPECT_EQ(model.getMapHandler().getPagesOfTypeEnabled(1), !c.enabled);
         }
-        (void)mapBefore;
     }
 }
 
