@@ -13,6 +13,8 @@
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
+#include "vx/mapwright/GrovelleModel.h"
+#include "vx/mapwright/GrovelleWidget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
@@ -168,6 +170,17 @@ const tControllerPicture s_aControllerPictures[] = {
      true,
      [](VX::ControllerWidget& picture, unsigned section)
      { static_cast<VX::DeckoraTrelkinR5Widget&>(picture).choosePanelWidget(section, false, true); }},
+    // Its two "sections" are the group modes: the assignable group buttons, then the page buttons.
+    {"Grovelle",
+     "",
+     Point{1100, 720},
+     2,
+     &withOwnModel<VX::GrovelleWidget, VX::GrovelleInstanceModel>,
+     {{"selected", "true"}},
+     false,
+     true,
+     [](VX::ControllerWidget& picture, unsigned section)
+     { static_cast<VX::GrovelleWidget&>(picture).enablePageSet(1, section == 1); }},
 };
 
 /// The pictures of a made sheet of the layouts ("controllers/<model>/<id>.png"), by id; their light masks

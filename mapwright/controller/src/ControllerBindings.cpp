@@ -2,6 +2,7 @@
 
 #include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/IController.h"
 
 namespace VX
@@ -12,7 +13,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
     // Each model's editor adds its controller's factory to its row.
     static const std::vector<tControllerModelBinding> s_collModels = {
         {"Sonavex Trelkin L", 4, nullptr},
-        {"Grovelle Controller", 1, nullptr},
+        {"Grovelle Controller", 1, &makeGrovelleController},
         {"Grovelle Controller MK2", 1, nullptr},
         {"Grovelle Pipsa", 1, nullptr},
         {"Grovelle Pipsa MK2", 1, nullptr},

@@ -42,7 +42,7 @@ bool isFourteenBit(IM::eMidiRemoteType type)
 
 /// Half the 14-bit range: the centre of a pitch bend.
 constexpr float s_fPitchBendCentre = 8192.0f;
-constexpr int s_nFourteenBitValues = 16384;
+constexpr int s_nFourteenBitRange = 16384;
 constexpr int s_nPitchBendFineFactor = 10;
 /// The increments the model stores: up to the value limit either way, 0 excluded by the edit.
 constexpr int s_nWideIncLimit = 16383;
@@ -60,7 +60,7 @@ void setupDraggerPB(const std::shared_ptr<TWL::DraggerableValueEdit>& edit)
     dragger.setRangeFloat(-s_fPitchBendCentre, s_fPitchBendCentre - 1.0f, 1.0f, false);
     dragger.valueFormat = "%.0f";
     // One value per pixel.
-    edit->setPixelRange(s_nFourteenBitValues, s_nPitchBendFineFactor);
+    edit->setPixelRange(s_nFourteenBitRange, s_nPitchBendFineFactor);
 }
 
 std::shared_ptr<TWL::Bar> DETAIL::addTitledRow(TWL::Widget& container, const char* rowName,
@@ -102,7 +102,7 @@ void MidiAssignmentPanel::createRangeEdit(eMidiRemoteType type, Model& model, eA
     const tRangeLabelling& labels = s_arrRangeLabellings[rangeType];
     auto range = std::make_shared<RangeEdit>(labels.m_szTitle, labels.m_szMinimum, labels.m_szMaximum, "",
                                              labels.m_eOption, labels.m_bNoteNames);
-    range->setRange(0, isFourteenBit(type) ? s_nFourteenBitValues : 128, false);
+    range->setRange(0, isFourteenBit(type) ? s_nFourteenBitRange : 128, false);
     // Song Position counts from 0; a pitch bend is shown around its centre.
     if (type == IM::ePitchBend)
     {

@@ -1,0 +1,176 @@
+#include "vx/mapwright/GrovelleModel.h"
+
+#include "vx/gp/Format.h"
+#include "vx/hwl2/ControlNames.h"
+
+#include <iterator>
+#include <vector>
+
+namespace VX
+{
+
+namespace
+{
+
+namespace MK1 = HWL2::Grovelle;
+
+const char* const s_aPadTriggers[] = {
+    MK1::PAD1_TRIGGER_ID,  MK1::PAD2_TRIGGER_ID,  MK1::PAD3_TRIGGER_ID,  MK1::PAD4_TRIGGER_ID,
+    MK1::PAD5_TRIGGER_ID,  MK1::PAD6_TRIGGER_ID,  MK1::PAD7_TRIGGER_ID,  MK1::PAD8_TRIGGER_ID,
+    MK1::PAD9_TRIGGER_ID,  MK1::PAD10_TRIGGER_ID, MK1::PAD11_TRIGGER_ID, MK1::PAD12_TRIGGER_ID,
+    MK1::PAD13_TRIGGER_ID, MK1::PAD14_TRIGGER_ID, MK1::PAD15_TRIGGER_ID, MK1::PAD16_TRIGGER_ID};
+const char* const s_aPadPressures[] = {
+    MK1::PAD1_PRESSURE_ID,  MK1::PAD2_PRESSURE_ID,  MK1::PAD3_PRESSURE_ID,  MK1::PAD4_PRESSURE_ID,
+    MK1::PAD5_PRESSURE_ID,  MK1::PAD6_PRESSURE_ID,  MK1::PAD7_PRESSURE_ID,  MK1::PAD8_PRESSURE_ID,
+    MK1::PAD9_PRESSURE_ID,  MK1::PAD10_PRESSURE_ID, MK1::PAD11_PRESSURE_ID, MK1::PAD12_PRESSURE_ID,
+    MK1::PAD13_PRESSURE_ID, MK1::PAD14_PRESSURE_ID, MK1::PAD15_PRESSURE_ID, MK1::PAD16_PRESSURE_ID};
+const char* const s_aGroups[] = {MK1::GROUP_A_ID, MK1::GROUP_B_ID, MK1::GROUP_C_ID, MK1::GROUP_D_ID,
+                                 MK1::GROUP_E_ID, MK1::GROUP_F_ID, MK1::GROUP_G_ID, MK1::GROUP_H_ID};
+
+/// The controls a shift-click extends the selection over, each range in the order of the device.
+std::vector<std::vector<std::string>> shiftRanges()
+{
+    return {
+        {std::begin(s_aPadTriggers), std::end(s_aPadTriggers)},
+        {std::begin(s_aGroups), std::end(s_aGroups)},
+        {MK1::VOLUME_ID, MK1::TEMPO_ID, MK1::SWING_ID, MK1::SCREEN_KNOB1_ID, MK1::SCREEN_KNOB2_ID,
+         MK1::SCREEN_KNOB3_ID, MK1::SCREEN_KNOB4_ID, MK1::SCREEN_KNOB5_ID, MK1::SCREEN_KNOB6_ID,
+         MK1::SCREEN_KNOB7_ID, MK1::SCREEN_KNOB8_ID},
+        {MK1::SCREEN_BUTTON1_ID, MK1::SCREEN_BUTTON2_ID, MK1::SCREEN_BUTTON3_ID, MK1::SCREEN_BUTTON4_ID,
+         MK1::SCREEN_BUTTON5_ID, MK1::SCREEN_BUTTON6_ID, MK1::SCREEN_BUTTON7_ID, MK1::SCREEN_BUTTON8_ID},
+        {MK1::SCENE_ID, MK1::PATTERN_ID, MK1::KEYBOARD_ID, MK1::NAVIGATE_ID, MK1::DUPLICATE_ID,
+         MK1::SELECT_ID, MK1::SOLO_ID, MK1::MUTE_ID},
+        {MK1::LOOP_ID, MK1::PREV_ID, MK1::NEXT_ID, MK1::GRID_ID, MK1::PLAY_ID, MK1::RECORD_ID, MK1::ERASE_ID},
+        {MK1::CONTROL_ID, MK1::STEP_ID, MK1::BROWSE_ID, MK1::SAMPLE_ID, MK1::F1_ID, MK1::F2_ID},
+    };
+}
+
+bool isGroupButton(const std::string& name)
+{
+    for (const char* group : s_aGroups)
+        if (name == group)
+            return true;
+    return false;
+}
+
+} // namespace
+
+GrovelleModelBase::GrovelleModelBase(unsigned)
+    : IModelWithControllerAndMap(HWL2::ProductDB::eProductGrovelleMK1, 0)
+{
+}
+
+GrovelleModelBase::~GrovelleModelBase()
+{
+    joinDisconnectWorker();
+}
+
+bool GrovelleModelBase::init()
+{
+    for (std::size_t pad = 0; pad < std::size(s_aPadTriggers); ++pad)
+        insertSpecialAction(s_aPadTriggers[pad], s_aPadPressures[pad], "");
+    // The master knobs are absolute: a centre display means nothing on them.
+    for (const char* knob : {MK1::VOLUME_ID, MK1::SWING_ID, MK1::TEMPO_ID})
+        m_setNoBipolarDisplayControls.insert(knob);
+    for (std::vector<std::string>& range : shiftRanges())
+        addShiftRange(range);
+    return true;
+}
+
+void GrovelleModelBase::setDefaultAssignmentSelection()
+{
+    setAssignmentSelectionTo(MK1::PAD1_TRIGGER_ID);
+}
+
+std::string GrovelleModelBase::getDefaultPageClassName(eSetType set) const
+{
+    switch (set)
+    {
+    case eSetPages:
+        return "Knob Page";
+    case eSetGroups:
+        return "Pad Page";
+    default:
+        return "Page";
+    }
+}
+
+std::string GrovelleModelBase::getDefaultPageName(eSetType set, unsigned position) const
+{
+    if (set == eSetGroups)
+        return GP::format("%1% %2%", getDefaultPageClassName(set), static_cast<char>('A' + position));
+    return GP::format("%1% %2%", getDefaultPageClassName(set), position + 1ull);
+}
+
+bool GrovelleModelBase::arePagesOfTypeSupported(eSetType set) const
+{
+    return set == eSetPages || set == eSetGroups;
+}
+
+bool GrovelleModelBase::getPagesOfTypeEnabled(eSetType set) const
+{
+    return set != eSetGroups || getMapHandler().getPagesOfTypeEnabled(eSetGroups);
+}
+
+void GrovelleModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
+{
+    if (set != eSetGroups)
+        return;
+    getMapHandler().setPagesOfTypeEnabled(eSetGroups, enabled);
+    if (enabled)
+    {
+        const tSectionSelection* selection = getSectionSelection(getCurrentDeviceSection());
+        bool groupSelected = false;
+        if (selection != nullptr)
+            for (const tSelectionRow& row : selection->m_vecRows)
+                groupSelected = groupSelected || isGroupButton(row.getName());
+        if (groupSelected)
+            setAssignmentSelectionTo(MK1::PAD1_TRIGGER_ID);
+    }
+    sigPagesEnabled(set, enabled);
+}
+
+unsigned GrovelleModelBase::getMaximumPageCount(eSetType set) const
+{
+    return set == eSetGroups ? s_nMaxGroupPages : kUnlimitedPageCount;
+}
+
+std::uint32_t GrovelleModelBase::getUSBProductID() const
+{
+    return MK1::Controller::s_nProductId;
+}
+
+std::string GrovelleModelBase::getControllerName() const
+{
+    return "Grovelle Controller";
+}
+
+std::uint32_t GrovelleModelBase::backlightValueOf(int percent)
+{
+    return static_cast<std::uint32_t>(static_cast<float>(percent) * 1.27f);
+}
+
+void GrovelleModelBase::setDisplayBacklight(int percent)
+{
+    const std::uint32_t value = backlightValueOf(percent);
+    if (tController* controller = dynamic_cast<tController*>(getController()))
+        controller->setDisplayBacklight(0, value);
+    getMapHandler().onUIntPropertyChanged(s_nDisplayBacklight, value);
+}
+
+void GrovelleModelBase::setDisplayContrast(float contrast, int display)
+{
+    if (tController* controller = dynamic_cast<tController*>(getController()))
+        controller->setDisplayContrast(static_cast<std::uint32_t>(display), contrast);
+    getMapHandler().onFloatPropertyChanged(display == 0 ? s_nDisplayContrastLeft : s_nDisplayContrastRight,
+                                           contrast);
+}
+
+void GrovelleModelBase::setPadSensitivity(float sensitivity)
+{
+    if (tController* controller = dynamic_cast<tController*>(getController()))
+        controller->setPadSensitivity(sensitivity);
+    getMapHandler().onFloatPropertyChanged(s_nPadSensitivity, sensitivity);
+}
+
+} // namespace VX
