@@ -12,6 +12,9 @@
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
+#include "vx/mapwright/GrovellePipsaWidget.h"
+#include "vx/mapwright/GrovelleZentroModel.h"
+#include "vx/mapwright/GrovelleZentroWidget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
@@ -146,6 +149,19 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{327, 799},
      1,
      &withOwnModel<VX::DeckoraTrelkinK2MK2Widget, VX::DeckoraTrelkinK2MK2InstanceModel>,
+     {{"selected", "true"}}},
+    {"GrovellePipsa",
+     "",
+     Point{820, 480},
+     1,
+     [](VX::TESTING::TestModel& model) { return std::make_shared<VX::GrovellePipsaWidget>(&model); },
+     {},
+     true},
+    {"GrovelleZentro",
+     "",
+     Point{920, 770},
+     1,
+     &withOwnModel<VX::GrovelleZentroWidget, VX::GrovelleZentroInstanceModel>,
      {{"selected", "true"}}},
     {"DeckoraTrelkinR3",
      "",
