@@ -1,6 +1,7 @@
 // The Grovelle Zentro editor: the model's answers over the real map handler, its device properties as
 // the unit receives them on a fake service, the four controllers and their panel, and the picture's
 // elements, page sets, selection and labels.
+#include "ProjectSkinPane.h"
 #include "UnitRig.h"
 
 #include "vx/hwl2/MapProperty.h"
@@ -356,6 +357,44 @@ TEST_F(ZentroProperties, AfterATemplateChangeTheFiveFollowTheHostTransportAndBtn
             EXPECT_EQ(rig.attribute(id, "asTransport"), expected) << id;
         EXPECT_EQ(rig.attribute("BtnRecord", "asTransport"), "<none>");
     }
+}
+
+/// The picture in the project's skin, painted off screen.
+class ZentroPaintedPicture : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void SetUp() override
+    {
+        ProjectSkinPane::SetUp();
+        useProjectSkin(VX::GP::Point{920, 770}, "default.css");
+        m_pRoot->insertChild(m_aRig.picture, "Picture");
+        m_aRig.picture->setPos(VX::GP::Point{0, 0});
+        m_aRig.picture->setSize(VX::GP::Point{920, 770});
+        paintSettled();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+        m_pRoot->clearChildren();
+        ProjectSkinPane::TearDown();
+    }
+
+    PictureRig m_aRig;
+};
+
+TEST_F(ZentroPaintedPicture, ASelectedElementShowsTheSelectedFrame)
+{
+    const auto& element = *m_aRig.picture->getElementWidgets().at("BtnC4");
+    const VX::GP::Rect drawn = paneRect(element);
+    // The element's frame, beside its picture.
+    const VX::GP::Point probe{drawn.x1, (drawn.y1 + drawn.y2) / 2};
+    constexpr std::uint32_t kFrame = 0xFF17181B;
+    constexpr std::uint32_t kSelectedFrame = 0xFF3D8FD6;
+    EXPECT_EQ(VX::UIA::Testing::checkPixels(paintSettled(), {{probe.x, probe.y, kFrame}}), "");
+    m_aRig.picture->selectAssignment("BtnC4");
+    EXPECT_EQ(VX::UIA::Testing::checkPixels(paintSettled(), {{probe.x, probe.y, kSelectedFrame}}), "");
+    m_aRig.picture->deselectAssignment();
+    EXPECT_EQ(VX::UIA::Testing::checkPixels(paintSettled(), {{probe.x, probe.y, kFrame}}), "");
 }
 
 } // namespace

@@ -152,7 +152,7 @@ const tControllerPicture s_aControllerPictures[] = {
      {{"selected", "true"}}},
     {"GrovellePipsa",
      "",
-     Point{820, 480},
+     Point{820, 520},
      1,
      [](VX::TESTING::TestModel& model) { return std::make_shared<VX::GrovellePipsaWidget>(&model); },
      {},
