@@ -1,6 +1,7 @@
 // The Grovelle Pipsa and Pipsa MK2 pictures over the real models: the tree and its wiring, the pad
 // page marks on the pads, GROUP leaving the picture while pad pages are on, the arrows, the transport
 // buttons of the two units.
+#include "ProjectSkinPane.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/GrovellePipsaMK2Model.h"
 #include "vx/mapwright/GrovellePipsaMK2Widget.h"
@@ -278,6 +279,44 @@ TEST(GrovellePipsaPicture, TheUnitsDifferInTheirRowsAndTransport)
     EXPECT_TRUE(mk2.picture->findTransportEntry("Play"));
     EXPECT_FALSE(mk2.picture->findTransportEntry("Grid"));
     EXPECT_TRUE(mk1.picture->findTransportEntry("Grid"));
+}
+
+/// The picture in the project's skin, painted off screen.
+class PipsaPaintedPicture : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void SetUp() override
+    {
+        ProjectSkinPane::SetUp();
+        useProjectSkin(VX::GP::Point{820, 520}, "default.css");
+        m_pRoot->insertChild(m_aRig.picture, "Picture");
+        m_aRig.picture->setPos(VX::GP::Point{0, 0});
+        m_aRig.picture->setSize(VX::GP::Point{820, 520});
+        paintSettled();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+        m_pRoot->clearChildren();
+        ProjectSkinPane::TearDown();
+    }
+
+    tRig<VX::GrovellePipsaInstanceModel, VX::GrovellePipsaWidget> m_aRig;
+};
+
+TEST_F(PipsaPaintedPicture, ThePadPanelIsFramedWhilePadPagesAreOn)
+{
+    auto pads = at(*m_aRig.picture, {"MainPanel", "RightPanel", "PadPanel"});
+    const VX::GP::Rect drawn = paneRect(*pads);
+    ASSERT_GT(drawn.x2 - drawn.x1, 300) << "the skin gives the pad panel its size";
+    const VX::GP::Point probe{drawn.x1, (drawn.y1 + drawn.y2) / 2};
+    constexpr std::uint32_t kAccent = 0xFF3D8FD6;
+    m_aRig.picture->enablePageSet(1, true);
+    pads->setInvalid();
+    EXPECT_EQ(VX::UIA::Testing::checkPixels(paintSettled(), {{probe.x, probe.y, kAccent}}), "");
+    m_aRig.picture->enablePageSet(1, false);
+    pads->setInvalid();
+    EXPECT_NE(VX::UIA::Testing::checkPixels(paintSettled(), {{probe.x, probe.y, kAccent}}), "");
 }
 
 } // namespace

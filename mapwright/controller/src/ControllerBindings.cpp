@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/GrovellePipsaBindings.h"
+#include "vx/mapwright/GrovelleZentroBindings.h"
 #include "vx/mapwright/IController.h"
 
 namespace VX

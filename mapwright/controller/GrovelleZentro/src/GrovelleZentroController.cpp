@@ -1,6 +1,6 @@
 #include "vx/mapwright/GrovelleZentroController.h"
 
-#include "vx/mapwright/GrovellePipsaBindings.h"
+#include "vx/mapwright/GrovelleZentroBindings.h"
 #include "vx/mapwright/GrovelleZentroControllerPreferencePanel.h"
 
 namespace VX

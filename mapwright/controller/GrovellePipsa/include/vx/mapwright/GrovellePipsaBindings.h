@@ -7,9 +7,8 @@ namespace VX
 
 class IController;
 
-/// The factories of the Pipsa, Pipsa MK2 and Zentro editors' controllers, one unit slot each.
+/// The factories of the Pipsa and Pipsa MK2 editors' controllers, one unit slot each.
 std::unique_ptr<IController> makeGrovellePipsaController(unsigned instanceId);
 std::unique_ptr<IController> makeGrovellePipsaMK2Controller(unsigned instanceId);
-std::unique_ptr<IController> makeGrovelleZentroController(unsigned instanceId);
 
 } // namespace VX
