@@ -15,6 +15,9 @@
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/GrovelleWidget.h"
+#include "vx/mapwright/GrovellePipsaWidget.h"
+#include "vx/mapwright/GrovelleZentroModel.h"
+#include "vx/mapwright/GrovelleZentroWidget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
@@ -149,6 +152,19 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{327, 799},
      1,
      &withOwnModel<VX::DeckoraTrelkinK2MK2Widget, VX::DeckoraTrelkinK2MK2InstanceModel>,
+     {{"selected", "true"}}},
+    {"GrovellePipsa",
+     "",
+     Point{820, 520},
+     1,
+     [](VX::TESTING::TestModel& model) { return std::make_shared<VX::GrovellePipsaWidget>(&model); },
+     {},
+     true},
+    {"GrovelleZentro",
+     "",
+     Point{920, 770},
+     1,
+     &withOwnModel<VX::GrovelleZentroWidget, VX::GrovelleZentroInstanceModel>,
      {{"selected", "true"}}},
     {"DeckoraTrelkinR3",
      "",

@@ -3,6 +3,8 @@
 #include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/GrovelleBindings.h"
+#include "vx/mapwright/GrovellePipsaBindings.h"
+#include "vx/mapwright/GrovelleZentroBindings.h"
 #include "vx/mapwright/IController.h"
 
 namespace VX
@@ -15,10 +17,10 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
         {"Sonavex Trelkin L", 4, nullptr},
         {"Grovelle Controller", 1, &makeGrovelleController},
         {"Grovelle Controller MK2", 1, nullptr},
-        {"Grovelle Pipsa", 1, nullptr},
-        {"Grovelle Pipsa MK2", 1, nullptr},
+        {"Grovelle Pipsa", 1, &makeGrovellePipsaController},
+        {"Grovelle Pipsa MK2", 1, &makeGrovellePipsaMK2Controller},
         {"Grovelle Halvar", 1, nullptr},
-        {"Grovelle Zentro", 4, nullptr},
+        {"Grovelle Zentro", 4, &makeGrovelleZentroController},
         {"Deckora Trelkin V3", 2, &makeDeckoraTrelkinV3Controller},
         {"Deckora Trelkin P4", 4, &makeDeckoraTrelkinP4Controller},
         {"Deckora Trelkin R3", 1, &makeDeckoraTrelkinR3Controller},

@@ -1,0 +1,58 @@
+#include "vx/mapwright/GrovellePipsaPanelCommon.h"
+
+#include "vx/hwl2/Controller.h"
+#include "vx/mapwright/Model.h"
+#include "vx/mapwright/PreferencePanelWidgetFactory.h"
+#include "vx/twl/Slider.h"
+
+namespace VX::DETAIL
+{
+
+void PipsaPanelRules::buildSections(PreferencePanel& panel, const std::function<void(float)>& sensitivity,
+                                    const std::function<void(int)>& backlight,
+                                    const std::function<void(float)>& contrast)
+{
+    PreferencePanelWidgetFactory::createSectionHeader(panel, "Pads", "Pads");
+    PreferencePanelWidgetFactory::createFloatSliderSection(panel, s_nPipsaSensitivity, "Sensitivity",
+                                                           "PadSensitivity", sensitivity);
+    PreferencePanelWidgetFactory::createSectionHeader(panel, "Display", "Display");
+    PreferencePanelWidgetFactory::createIntSliderSection(panel, s_nPipsaBacklight, "Brightness", "Brightness",
+                                                         backlight);
+    PreferencePanelWidgetFactory::createFloatSliderSection(panel, s_nPipsaContrast, "Contrast", "Contrast",
+                                                           contrast);
+}
+
+bool PipsaPanelRules::isLive(const Model* model, const HWL2::Controller* controller)
+{
+    return model != nullptr && controller != nullptr && model->isDeviceAvailable() && controller->hasFocus();
+}
+
+void PipsaPanelRules::enableSections(PreferencePanel& panel, bool enabled)
+{
+    for (const auto& widget : panel.sectionWidgets())
+        widget->setEnabled(enabled);
+}
+
+void PipsaPanelRules::showPosition(PreferencePanel& panel, std::uint32_t code, int position)
+{
+    auto found = panel.propertyWidgets().find(code);
+    if (found == panel.propertyWidgets().end())
+        return;
+    if (auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+        slider->setValue(position, false);
+}
+
+void PipsaPanelRules::showFraction(PreferencePanel& panel, std::uint32_t code, float value)
+{
+    auto found = panel.propertyWidgets().find(code);
+    if (found == panel.propertyWidgets().end())
+        return;
+    if (auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+    {
+        // Single precision, truncated after adding a half: 0.005 reaches position 1.
+        const float positions = static_cast<float>(slider->getRange());
+        slider->setValue(static_cast<int>((positions - 1.0f) * value + 0.5f), false);
+    }
+}
+
+} // namespace VX::DETAIL

@@ -1,0 +1,173 @@
+#include "vx/mapwright/GrovelleZentroModel.h"
+
+#include "vx/gp/Format.h"
+#include "vx/hwl2/ControlNames.h"
+#include "vx/hwl2/MapProperty.h"
+
+namespace VX
+{
+
+namespace
+{
+
+namespace Zentro = HWL2::GrovelleZentro;
+
+constexpr std::uint32_t s_nZentroInstanceId = 0x496E4944; // 'InID'
+constexpr std::uint32_t s_nZentroLEDOff = 0x4C454430;     // 'LED0'
+constexpr std::uint32_t s_nZentroLEDOn = 0x4C454431;      // 'LED1'
+/// A unit's id names one of the editor's four units.
+constexpr std::uint32_t s_nZentroLastId = 3;
+
+} // namespace
+
+GrovelleZentroModelBase::GrovelleZentroModelBase(unsigned instanceId)
+    : IModelWithControllerAndMap(HWL2::ProductDB::eProductGrovelleZentro, instanceId)
+{
+}
+
+GrovelleZentroModelBase::~GrovelleZentroModelBase()
+{
+    joinDisconnectWorker();
+}
+
+bool GrovelleZentroModelBase::init()
+{
+    insertSpecialAction(Zentro::ENCODER_BROWSE_ID, Zentro::PUSH_BROWSE_ID, Zentro::TOUCH_BROWSE_ID);
+    const char* const strips[][2] = {
+        {Zentro::TOUCHSTRIP_A_ID, Zentro::TOUCH_TOUCHSTRIP_A_ID},
+        {Zentro::TOUCHSTRIP_B_ID, Zentro::TOUCH_TOUCHSTRIP_B_ID},
+        {Zentro::TOUCHSTRIP_C_ID, Zentro::TOUCH_TOUCHSTRIP_C_ID},
+        {Zentro::TOUCHSTRIP_D_ID, Zentro::TOUCH_TOUCHSTRIP_D_ID},
+        {Zentro::TOUCHSTRIP_E_ID, Zentro::TOUCH_TOUCHSTRIP_E_ID},
+        {Zentro::TOUCHSTRIP_F_ID, Zentro::TOUCH_TOUCHSTRIP_F_ID},
+        {Zentro::TOUCHSTRIP_G_ID, Zentro::TOUCH_TOUCHSTRIP_G_ID},
+        {Zentro::TOUCHSTRIP_H_ID, Zentro::TOUCH_TOUCHSTRIP_H_ID},
+    };
+    for (const auto& strip : strips)
+        insertSpecialAction(strip[0], strip[1], "");
+    insertSpecialAction(Zentro::FOOTSWITCH_TIP_ID, Zentro::FOOTSWITCH_RING_ID, "");
+    return true;
+}
+
+void GrovelleZentroModelBase::setDefaultAssignmentSelection()
+{
+    setAssignmentSelectionTo(Zentro::BUTTON_ARRANGE_ID);
+}
+
+std::string GrovelleZentroModelBase::getDefaultPageClassName(eSetType set) const
+{
+    switch (set)
+    {
+    case 0:
+        return "Matrix Page";
+    case 1:
+        return "I/O and Level Page";
+    case 2:
+        return "Touch Strip Page";
+    default:
+        return "Page";
+    }
+}
+
+std::string GrovelleZentroModelBase::getDefaultPageName(eSetType set, unsigned position) const
+{
+    if (set == 2)
+        return GP::format("%1% %2%", getDefaultPageClassName(set),
+                          std::string(1, static_cast<char>('A' + position)));
+    return GP::format("%1% %2%", getDefaultPageClassName(set), position + 1ull);
+}
+
+bool GrovelleZentroModelBase::arePagesOfTypeSupported(eSetType set) const
+{
+    return set < 3;
+}
+
+bool GrovelleZentroModelBase::getPagesOfTypeEnabled(eSetType set) const
+{
+    return getMapHandler().getPagesOfTypeEnabled(set);
+}
+
+void GrovelleZentroModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
+{
+    getMapHandler().setPagesOfTypeEnabled(set, enabled);
+    sigPagesEnabled(set, enabled);
+}
+
+unsigned GrovelleZentroModelBase::getMaximumPageCount(eSetType set) const
+{
+    switch (set)
+    {
+    case 0:
+    case 2:
+        return 8;
+    case 1:
+        return 4;
+    default:
+        return kUnlimitedPageCount;
+    }
+}
+
+std::uint32_t GrovelleZentroModelBase::getUSBProductID() const
+{
+    return Zentro::Controller::s_nProductId;
+}
+
+std::string GrovelleZentroModelBase::getControllerName() const
+{
+    return "Grovelle Zentro";
+}
+
+bool GrovelleZentroModelBase::queryModelPropertySupport(std::uint32_t code) const
+{
+    return code == s_nZentroInstanceId || code == s_nZentroLEDOff || code == s_nZentroLEDOn;
+}
+
+void GrovelleZentroModelBase::setModelProperty(const HWL2::MapProperty& property)
+{
+    Zentro::Controller* controller = typedController();
+    if (controller == nullptr)
+        return;
+    if (property.m_nId == s_nZentroInstanceId)
+    {
+        const auto id = static_cast<std::uint8_t>(property.m_nValue & 0xFFu);
+        if (id <= s_nZentroLastId)
+            controller->setDeviceID(id);
+    }
+    else if (property.m_nId == s_nZentroLEDOff || property.m_nId == s_nZentroLEDOn)
+    {
+        controller->setUIntProperty(property.m_nId, property.m_nValue);
+    }
+}
+
+bool GrovelleZentroModelBase::getModelProperty(HWL2::MapProperty& property) const
+{
+    if (!queryModelPropertySupport(property.m_nId))
+        return false;
+    const Zentro::Controller* controller = typedController();
+    if (controller == nullptr)
+        return false;
+    std::uint32_t value = 0;
+    bool answered = false;
+    if (property.m_nId == s_nZentroInstanceId)
+    {
+        std::uint8_t id = 0;
+        answered = controller->getDeviceID(id);
+        value = id;
+    }
+    else
+    {
+        answered = controller->getUIntProperty(property.m_nId, value);
+    }
+    // A unit that does not answer has no value to show: the caller keeps what it had.
+    if (!answered)
+        return false;
+    if (property.m_nType == HWL2::MapProperty::eTypeInteger)
+        property.m_nValue = value;
+    return true;
+}
+
+GrovelleZentroInstanceModel::~GrovelleZentroInstanceModel() = default;
+
+GrovelleZentroMasterModel::~GrovelleZentroMasterModel() = default;
+
+} // namespace VX
