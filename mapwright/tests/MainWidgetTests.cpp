@@ -28,8 +28,11 @@
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/Picture.h"
+#include "vx/uia/Window.h"
+#include "vx/uia/testing/HeadlessBackend.h"
 #include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +250,94 @@ protected:
     tManagerEnvironment m_aEnvironment;
     VX::TWL::TEST::RegionPool m_aPool;
     TWL::Pane m_aPane;
+    std::shared_ptr<MainWidget> m_pMain;
+};
+
+/// A pane whose native window the window system made: a window in memory on the headless backend.
+class NativeWindowPane : public TWL::Pane
+{
+public:
+    explicit NativeWindowPane(Point size)
+    {
+        VX::UIA::Window::CreateData data;
+        data.flags = VX::UIA::WindowBase::eFlagSize;
+        data.rect = Rect{0, 0, size.x, size.y};
+        m_aWindow.create(data);
+        setSize(size);
+    }
+    VX::UIA::WindowBase* getWindow() const override { return &m_aWindow; }
+    /// What the window's resize does to its pane.
+    void followWindow() { setSize(m_aWindow.getSize(true)); }
+    Point contentSize() const { return m_aWindow.getSize(true); }
+
+private:
+    mutable VX::UIA::StandaloneWindow m_aWindow;
+};
+
+/// The main widget as the root of a 1400 x 700 pane with a native window on one display, the scripted
+/// picture shown.
+class MainWindowLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pMain = MainWidget::create();
+        m_aPane.setRoot(m_pMain, "MainWidget");
+        m_pMain->setMargin(TWL::Margin{0, 5, 0, 7});
+        installControllers(*m_pMain, 1);
+        settle();
+    }
+    void TearDown() override
+    {
+        m_aPane.setRoot(nullptr, "");
+        m_pMain.reset();
+        ControllerManager::releaseInstance();
+        // The next user of the display list scans its own backend's screens.
+        VX::UIA::DisplayManager::init();
+        VX::UIA::DisplayManager::deInit();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            VX::GP::Region dirty;
+            m_aPane.update(dirty);
+        }
+    }
+    /// One display whose visible area, below a 40-pixel panel, is `width` x `height`.
+    void useDisplay(int width, int height)
+    {
+        m_aBackend->setScreens({{Rect{0, 0, width, height + 40}, Rect{0, 40, width, height + 40}}});
+        m_aBackend->setActiveScreen(0);
+        VX::UIA::DisplayManager::onDisplayChange();
+    }
+    /// The picture is `height` high (0: as high as the room it is given) and the window, 1400 wide, is to
+    /// be sized again; the pane then takes the window's new size, as the window's resize gives it.
+    void resizeFor(int height)
+    {
+        m_aPane.setSize(Point{1400, 700});
+        scripted().setMaxSize(Point{0, height});
+        scripted().setMinSize(Point{0, height});
+        m_pMain->setResizePending(true);
+        m_pMain->setAlign();
+        settle();
+        m_aPane.followWindow();
+        settle();
+    }
+    ScriptedPicture& scripted() const
+    {
+        return dynamic_cast<ScriptedPicture&>(*controllerAt(1).getGUI().lock());
+    }
+    std::shared_ptr<TWL::Scrollbar> scrollbar() const
+    {
+        return std::dynamic_pointer_cast<TWL::Scrollbar>(findChild(*m_pMain, "ControllerScrollBar"));
+    }
+
+    tManagerEnvironment m_aEnvironment;
+    VX::TWL::TEST::RegionPool m_aPool;
+    VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
+    NativeWindowPane m_aPane{Point{1400, 700}};
     std::shared_ptr<MainWidget> m_pMain;
 };
 
@@ -674,6 +765,88 @@ TEST_F(MainWidgetTest, TheControllerScrollBarShowsWhileThePictureIsTaller)
     m_pMain->checkShowScrollbar(1000);
     EXPECT_FALSE(scrollbar->isActive());
     EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, 0}));
+}
+
+TEST_F(MainWindowLayoutTest, TheWindowTakesThePicturesHeightAndTheWidthAskedForAsFarAsTheDisplayAllows)
+{
+    struct tCase
+    {
+        int displayWidth;
+        int pictureHeight;
+        Point content;
+        bool scrollbar;
+    };
+    // The visible area is 800 high; the main widget's margins add 12 to the picture, so that one of 789
+    // does not fit.
+    const tCase cases[] = {
+        {1000, 500, Point{1266, 512}, false},
+        {2000, 500, Point{1400, 512}, false},
+        {2000, 900, Point{1400, 800}, true},
+        {1000, 788, Point{1266, 800}, false},
+        {1000, 789, Point{1266, 800}, true},
+        // A picture without a height of its own takes the room it has: the window stays as it was.
+        {2000, 0, Point{1266, 800}, false},
+    };
+    for (const tCase& c : cases)
+    {
+        useDisplay(c.displayWidth, 800);
+        resizeFor(c.pictureHeight);
+        EXPECT_FALSE(m_pMain->isResizePending()) << c.pictureHeight;
+        EXPECT_EQ(m_aPane.contentSize(), c.content) << c.displayWidth << " wide, picture " << c.pictureHeight;
+        EXPECT_EQ(scrollbar()->isActive(), c.scrollbar) << c.pictureHeight;
+    }
+
+    // Without the flag the window keeps its size.
+    scripted().setMaxSize(Point{0, 300});
+    scripted().setMinSize(Point{0, 300});
+    m_pMain->setAlign();
+    settle();
+    EXPECT_EQ(m_aPane.contentSize(), (Point{1266, 800}));
+}
+
+TEST_F(MainWindowLayoutTest, TheScrollBarLiesAlongThePicturesRightEdgeAndScrollsItsHeight)
+{
+    useDisplay(2000, 800);
+    resizeFor(1500);
+    const auto bar = scrollbar();
+    ASSERT_TRUE(bar->isActive());
+    const auto& stack = *m_pMain->getControllerStack();
+    ASSERT_GT(stack.getSize().x, 0);
+    EXPECT_TRUE(bar->isNoAlign()) << "over the picture, not beside it";
+    EXPECT_EQ(bar->getPos(),
+              (Point{stack.getPos().x + stack.getSize().x - bar->getSize().x, stack.getPos().y}));
+    EXPECT_EQ(bar->getSize().y, 800 - stack.getPos().y);
+    EXPECT_EQ(bar->getScope(), 800 - stack.getPos().y);
+    const auto& zOrder = bar->getParent()->recreateChildrenByZIndexCollection();
+    EXPECT_EQ(zOrder.back(), bar) << "in front of the picture";
+    bar->setValue(200, true);
+    EXPECT_EQ(stack.getOrigin(), (Point{0, -200}));
+
+    // Another picture that fits: the bar goes and the picture is back at its top.
+    resizeFor(400);
+    EXPECT_FALSE(bar->isActive());
+    EXPECT_EQ(stack.getOrigin(), (Point{0, 0}));
+}
+
+TEST_F(MainWindowLayoutTest, TheLabelsSwitchSitsInThePicturesTopRightCorner)
+{
+    useDisplay(2000, 800);
+    scripted().m_bLabels = true;
+    m_pMain->onLabelVisibilityChanged();
+    m_pMain->setAlign();
+    settle();
+    const auto bar = findChild(*m_pMain, "ShowLabelsBar");
+    ASSERT_NE(bar, nullptr);
+    const auto panel = findChild(*m_pMain, "ControllerPanel");
+    EXPECT_EQ(bar->getParent(), panel);
+    ASSERT_GT(bar->getSize().x, 0) << "as wide as the switch";
+    EXPECT_EQ(bar->getPos(), (Point{panel->getSize().x - 24 - bar->getSize().x,
+                                    m_pMain->getControllerStack()->getPos().y + 24}));
+
+    // It follows the panel's width.
+    m_aPane.setSize(Point{1100, 700});
+    settle();
+    EXPECT_EQ(bar->getPos().x, panel->getSize().x - 24 - bar->getSize().x);
 }
 
 TEST_F(MainWidgetTest, AnErrorMessageCoversTheMainWidgetUntilClosed)

@@ -148,13 +148,19 @@ TEST_F(ModelTemplates, LoadAsNewAppendsAndARefusedFileChangesNothing)
     EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
     EXPECT_EQ(m_aModel.getLoadedTemplateCount(false), 1u);
 
+    // Refused into the current template or as a new one: no template more, the same one current.
     temp.write("Broken.mwt18", "<vx-controller-midi-map version=\"1\"><midi-map type=\"Other\"/>");
-    tModelSignals refused(m_aModel);
-    EXPECT_FALSE(m_aModel.loadTemplate(fileNameOf(temp.file("Broken.mwt18")), false, true));
-    EXPECT_EQ(templateNames(m_aModel), (std::vector<std::string>{"A", "B", "C", "Saved"}));
-    EXPECT_EQ(refused.m_nTemplateLists, 0);
-    EXPECT_TRUE(refused.m_vecTemplateChanges.empty());
-    EXPECT_EQ(m_aModel.getLoadedTemplateCount(true), 0u);
+    m_aModel.selectTemplate(1);
+    for (const bool asNew : {false, true})
+    {
+        tModelSignals refused(m_aModel);
+        EXPECT_FALSE(m_aModel.loadTemplate(fileNameOf(temp.file("Broken.mwt18")), asNew, true)) << asNew;
+        EXPECT_EQ(templateNames(m_aModel), (std::vector<std::string>{"A", "B", "C", "Saved"})) << asNew;
+        EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), 1u) << asNew;
+        EXPECT_EQ(refused.m_nTemplateLists, 0) << asNew;
+        EXPECT_TRUE(refused.m_vecTemplateChanges.empty()) << asNew;
+        EXPECT_EQ(m_aModel.getLoadedTemplateCount(true), 0u) << asNew;
+    }
 }
 
 // --- pages ---

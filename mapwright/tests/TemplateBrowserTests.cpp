@@ -437,6 +437,15 @@ TEST_F(BrowserTest, DraggedRowsMoveTheirTemplatesAndARowDroppedBesideItselfStays
 namespace
 {
 
+/// Files dropped before a row, and the templates and the current one after the drop.
+struct tDropCase
+{
+    Names files;
+    int before;
+    Names names;
+    unsigned long current;
+};
+
 /// The test device with templates to drop: template files of its type in a folder of their own.
 class TemplateDrops : public BrowserTest
 {
@@ -507,25 +516,45 @@ protected:
 TEST_F(TemplateDrops, DroppedTemplateFilesBecomeTemplatesAtTheDropRowInTheirOrder)
 {
     Model& test = model(eTestDevice);
-    struct tCase
-    {
-        Names files;
-        int before;
-        Names names;
-        unsigned long current;
-    };
-    const tCase cases[] = {
+    const tDropCase cases[] = {
         {{"A.mwt18"}, 4, {"T0", "T1", "T2", "T3", "A"}, 4},
         {{"B.mwt18"}, 2, {"T0", "T1", "B", "T2", "T3", "A"}, 2},
         {{"A.mwt18", "B.mwt18"}, 1, {"T0", "A", "B", "T1", "B", "T2", "T3", "A"}, 2},
         {{"notes.txt", "B.mwt18", "A.mwt18"}, 0, {"B", "A", "T0", "A", "B", "T1", "B", "T2", "T3", "A"}, 1},
     };
-    for (const tCase& c : cases)
+    for (const tDropCase& c : cases)
     {
         EXPECT_TRUE(drop(c.files, c.before)) << c.files.size() << " before " << c.before;
         EXPECT_EQ(templateNames(test), c.names);
         EXPECT_EQ(test.getCurrentTemplateIndex(), c.current);
         EXPECT_EQ(list().editingSelection, (Rows{c.current}));
+    }
+}
+
+TEST_F(TemplateDrops, AFileThatCannotBeReadStopsTheImportAndAddsNoTemplate)
+{
+    Model& test = model(eTestDevice);
+    // A file of the type whose content is no template: it is offered like any other.
+    m_aTemp.write("drops/Damaged.mwt18", "<vx-controller-midi-map version=\"1\"><midi-map");
+    test.selectTemplate(3);
+    settle();
+    const tDropCase cases[] = {
+        {{"Damaged.mwt18"}, 2, {"T0", "T1", "T2", "T3"}, 3},
+        // What came before it stays; what comes after it is not imported.
+        {{"A.mwt18", "Damaged.mwt18", "B.mwt18"}, 1, {"T0", "A", "T1", "T2", "T3"}, 1},
+    };
+    for (const tDropCase& c : cases)
+    {
+        int countChanges = 0;
+        const boost::signals2::scoped_connection counted =
+            test.sigTemplateListChanged.connect([&countChanges] { ++countChanges; });
+        EXPECT_TRUE(drop(c.files, c.before)) << "the drop is handled all the same";
+        EXPECT_EQ(templateNames(test), c.names) << c.files.size();
+        EXPECT_EQ(test.getCurrentTemplateIndex(), c.current) << c.files.size();
+        EXPECT_EQ(list().editingSelection, (Rows{c.current}));
+        EXPECT_EQ(list().getRowCount(), int(c.names.size()));
+        // The one file imported (appended, then moved to its row); the damaged one counts nothing.
+        EXPECT_EQ(countChanges, c.names.size() > 4 ? 2 : 0) << c.files.size();
     }
 }
 
@@ -573,6 +602,14 @@ protected:
             m_aTemp.file("shared/Velmora/Mapwright/Factory Templates/Test Device"));
         m_aTemp.write("shared/Velmora/Mapwright/Factory Templates/Test Device/" + name, "x");
     }
+    /// The model's first template as the factory template file `name`, one it can load.
+    void installReadable(Model& model, const std::string& name)
+    {
+        install(name);
+        const std::string path =
+            m_aTemp.file("shared/Velmora/Mapwright/Factory Templates/Test Device/" + name);
+        ASSERT_TRUE(model.saveTemplateAtIndexAs(0, VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
+    }
 };
 
 } // namespace
@@ -582,8 +619,9 @@ TEST_F(FactoryTemplates, TheIndicatorCountsNewFactoryTemplatesUntilTheMenuOpens)
     install("Old.mwt18");
     model(eTestDevice).loadFactoryMap();
     model(eTestDevice).commitCurrentFactoryContentStatistics();
-    for (const char* name : {"beta.mwt18", "Zeta.mwt18", "Alpha.mwt18"})
+    for (const char* name : {"beta.mwt18", "Alpha.mwt18"})
         install(name);
+    installReadable(model(eTestDevice), "Zeta.mwt18");
     // As after a new start of the editor.
     ControllerManager::releaseInstance();
     ControllerManager::getInstance()->addSupportedControllers(s_collBrowserModels);

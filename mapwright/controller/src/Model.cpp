@@ -173,11 +173,22 @@ void Model::setTemplateName(unsigned long index, const std::string& name)
 bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory)
 {
     HWL2::MapHandler* map = getMap();
+    const unsigned long previous = map->getCurrentTemplateIndex();
+    const unsigned long count = map->getNumTemplates();
     if (asNew)
         map->addTemplate(std::string(), true);
-    const bool loaded = map->loadIntoCurrentMap(file);
-    if (!loaded && !asNew)
+    const bool added = asNew && map->getNumTemplates() == count + 1;
+    if (!map->loadIntoCurrentMap(file))
+    {
+        // A file that cannot be read adds no template: the empty one goes again, the template that was
+        // current is current again (it takes its own live values back), and nothing is signalled.
+        if (added)
+        {
+            map->selectTemplate(previous, false);
+            map->deleteTemplate(count);
+        }
         return false;
+    }
     if (asNew)
         templateListChanged();
     else

@@ -33,12 +33,6 @@ std::string pictureChildName(const IController& controller)
     return name + "Panel";
 }
 
-/// The height a picture needs: what it asks as its minimum.
-int neededPictureHeight(const TWL::Widget& picture)
-{
-    return picture.getMinSize().y;
-}
-
 bool paneRectContains(const TWL::Widget& widget, const GP::Point& panePoint)
 {
     return widget.isActive() && widget.getPaneRect().contains(panePoint.x, panePoint.y);
@@ -92,12 +86,28 @@ void MainWidget::buildControllerArea()
     m_pControllerPanel->insertChild(m_pControllerStack, "Controller").style("Controller");
     m_pControllerStack->setTop(-1);
 
+    // Placed over the picture's right edge by `checkUpdateScrollbar`.
     m_pControllerScrollbar = std::make_shared<TWL::Scrollbar>();
     m_pControllerPanel->insertChild(m_pControllerScrollbar, "ControllerScrollBar")
         .style(false, 0, 0, "ControllerScrollBar");
+    m_pControllerScrollbar->setNoAlign(true);
     m_pControllerScrollbar->setActive(false);
     m_pControllerScrollbar->connect<1>([this](int value) { onControllerScrollbarChange(value); });
     m_pControllerPanel->setFlex(m_pControllerStack);
+
+    // The labels switch lies in the picture's top right corner, placed by `checkResizeWindow`, as wide as
+    // its content.
+    m_pShowLabelsBar = std::make_shared<TWL::Bar>();
+    m_pControllerPanel->insertChild(m_pShowLabelsBar, "ShowLabelsBar")
+        .style(TWL::eAlignLeftToRight, "ShowLabelsBar")
+        .styleBreathBestFitAndLengthByExtent();
+    m_pShowLabelsBar->setNoAlign(true);
+    m_pShowLabelsSwitch = std::make_shared<TWL::Switcher>();
+    m_pShowLabelsBar->insertChild(m_pShowLabelsSwitch, "ShowLabelsSwitch")
+        .style("Show all labels", 0, 2, "ShowLabelsSwitch");
+    m_pShowLabelsSwitch->connect<0>([this](int value) { onShowLabelsSwitched(value); });
+    m_pShowLabelsSwitch->setActive(false);
+    m_pShowLabelsSwitch->setEnabled(false);
 }
 
 void MainWidget::buildInspector()
@@ -125,16 +135,6 @@ void MainWidget::buildInspector()
     setupTemplatePanel();
     setupPagePanel();
     m_pInspectorPanel->setFlex(m_pInspectorTabStack);
-
-    m_pShowLabelsBar = std::make_shared<TWL::Bar>();
-    m_pInspectorPanel->insertChild(m_pShowLabelsBar, "ShowLabelsBar")
-        .style(TWL::eAlignLeftToRight, "ShowLabelsBar");
-    m_pShowLabelsSwitch = std::make_shared<TWL::Switcher>();
-    m_pShowLabelsBar->insertChild(m_pShowLabelsSwitch, "ShowLabelsSwitch")
-        .style("Show all labels", 0, 2, "ShowLabelsSwitch");
-    m_pShowLabelsSwitch->connect<0>([this](int value) { onShowLabelsSwitched(value); });
-    m_pShowLabelsSwitch->setActive(false);
-    m_pShowLabelsSwitch->setEnabled(false);
 
     m_pAboutPanel = std::make_shared<TWL::Bar>();
     m_pInspectorPanel->insertChild(m_pAboutPanel, "AboutPanel").style(TWL::eAlignLeftToRight, "AboutPanel");
@@ -206,6 +206,7 @@ void MainWidget::onControllerSelected(IController* controller)
     m_bResizePending = true;
     m_pControllerScrollbar->setValue(0, false);
     onControllerScrollbarChange(0);
+    checkUpdateScrollbar();
     followModel(controller != nullptr ? controller->getModel() : nullptr);
     templateChanged(false);
     checkTemplateAndPageSupport();
@@ -413,21 +414,6 @@ void MainWidget::setAssignmentPanel(const std::shared_ptr<TWL::Widget>& panel)
 
 // --- scrolling ---
 
-void MainWidget::checkShowScrollbar(int height)
-{
-    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
-    const int needed = picture ? neededPictureHeight(*picture) : 0;
-    const bool show = picture && needed > height;
-    if (show)
-        m_pControllerScrollbar->setRange(needed, height);
-    else
-    {
-        m_pControllerScrollbar->setValue(0, false);
-        onControllerScrollbarChange(0);
-    }
-    m_pControllerScrollbar->setActive(show);
-}
-
 void MainWidget::onControllerScrollbarChange(int value)
 {
     m_pControllerStack->setOrigin(GP::Point{0, -value});
@@ -455,7 +441,9 @@ void MainWidget::onChildsAligned()
 {
     TWL::Bar::onChildsAligned();
     checkUpdateAboutScreen();
+    // The picture against the room it was given; a window that takes the picture's size decides anew.
     checkShowScrollbar(m_pControllerStack->getSize().y);
+    checkResizeWindow();
     checkActivatePagesScrollbar();
     if (m_pOverlay)
     {

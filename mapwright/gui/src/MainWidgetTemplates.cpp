@@ -296,26 +296,6 @@ void MainWidget::checkFactoryContentSupport()
     m_pTemplateFactoryMenu->setEnabled(statistics.m_nInstalled != 0);
 }
 
-void MainWidget::checkUpdateAboutScreen()
-{
-    if (!m_pAboutPanel || !m_pAboutPanel->isActive() || !m_pAboutPanel->isVisible() ||
-        m_pAboutPanel->getChildren().empty())
-        return;
-    const TWL::Widget& child = *m_pAboutPanel->getChildren().front();
-    const int dx = m_pAboutPanel->getSize().x - child.getSize().x;
-    const int dy = m_pAboutPanel->getSize().y - child.getSize().y;
-    const TWL::Margin& outer = child.getOuterMargin();
-    TWL::Margin margin = m_pAboutPanel->getMargin();
-    margin.left = dx / 2;
-    margin.top = dy / 2;
-    margin.right = dx - dx / 2 - outer.left - outer.right;
-    margin.bottom = dy - dy / 2 - outer.top - outer.bottom;
-    if (margin == m_pAboutPanel->getMargin())
-        return;
-    m_pAboutPanel->setMargin(margin);
-    m_pAboutPanel->setAlign();
-}
-
 bool MainWidget::isTemplateList(const tListRef& list) const
 {
     const std::shared_ptr<TWL::Vector<ListBar>> wanted = list.lock();

@@ -61,6 +61,24 @@ std::vector<unsigned long> selectionOf(const tSelectableList& list)
     return std::vector<unsigned long>(list.editingSelection.begin(), list.editingSelection.end());
 }
 
+/// The list a command acts on, with a copy of its editing selection taken before the model changes it.
+struct tListSelection
+{
+    std::shared_ptr<tSelectableList> m_pList;
+    std::vector<unsigned long> m_vecRows;
+};
+
+/// No list when it has gone or nothing in it is selected: then a command has nothing to do.
+tListSelection selectedRowsOf(const MainWidget::tListRef& list)
+{
+    tListSelection selected{selectableOf(list), {}};
+    if (selected.m_pList)
+        selected.m_vecRows = selectionOf(*selected.m_pList);
+    if (selected.m_vecRows.empty())
+        selected.m_pList.reset();
+    return selected;
+}
+
 /// The copies `first` ... `first + count - 1` become the editing selection, the cursor ending on the last.
 void selectRows(tSelectableList& list, unsigned long first, std::size_t count)
 {
@@ -217,11 +235,8 @@ void MainWidget::duplicateSelection(const tListRef& list)
 {
     SelectionOperationScope running(m_bSelectionOperationRunning);
     Model* model = getSelectedModel();
-    const std::shared_ptr<tSelectableList> selectable = selectableOf(list);
+    const auto [selectable, selection] = selectedRowsOf(list);
     if (model == nullptr || !selectable)
-        return;
-    const std::vector<unsigned long> selection = selectionOf(*selectable);
-    if (selection.empty())
         return;
     const unsigned long last = selection.back();
     if (isTemplateList(list))
@@ -246,10 +261,9 @@ void MainWidget::copySelection(const tListRef& list, IController* target)
 {
     SelectionOperationScope running(m_bSelectionOperationRunning);
     Model* model = getSelectedModel();
-    const std::shared_ptr<tSelectableList> selectable = selectableOf(list);
+    const auto [selectable, selection] = selectedRowsOf(list);
     if (model == nullptr || !selectable)
         return;
-    const std::vector<unsigned long> selection = selectionOf(*selectable);
     if (isTemplateList(list))
     {
         Model* targetModel = target != nullptr ? target->getModel() : nullptr;
@@ -268,10 +282,7 @@ void MainWidget::copySelection(const tListRef& list, IController* target)
         }
     }
     else if (const std::shared_ptr<tPageList> pages = getPageListFrom(list))
-    {
-        if (!selection.empty())
-            model->copyPageSelectionToClipboard(pages->pageSet, selection);
-    }
+        model->copyPageSelectionToClipboard(pages->pageSet, selection);
 }
 
 void MainWidget::setStandaloneDefaultTemplate()
@@ -299,11 +310,8 @@ void MainWidget::deleteSelection(const tListRef& list)
 {
     SelectionOperationScope running(m_bSelectionOperationRunning);
     Model* model = getSelectedModel();
-    const std::shared_ptr<tSelectableList> selectable = selectableOf(list);
+    const auto [selectable, selection] = selectedRowsOf(list);
     if (model == nullptr || !selectable)
-        return;
-    const std::vector<unsigned long> selection = selectionOf(*selectable);
-    if (selection.empty())
         return;
     const bool templates = isTemplateList(list);
     const std::shared_ptr<tPageList> pages = templates ? nullptr : getPageListFrom(list);

@@ -106,8 +106,8 @@ public:
     void selectNextTemplate();
     void setTemplateName(unsigned long index, const std::string& name);
     /// With `asNew` a new empty template becomes current first; the file is loaded into the current
-    /// template. Returns whether it was loaded or `asNew`; a refused file without `asNew` changes and
-    /// emits nothing.
+    /// template. Returns whether it was loaded; a refused file changes and emits nothing (with `asNew` the
+    /// new template goes again and the one that was current stays current).
     bool loadTemplate(const GP::FileName& file, bool asNew, bool factory);
     /// Writes the template as a template file; counts a factory-content edit when it was written.
     bool saveTemplateAtIndexAs(unsigned long index, const GP::FileName& file);

@@ -23,6 +23,7 @@ class Switcher;
 namespace VX::UIA
 {
 class FileListClipBoardFormat;
+class WindowBase;
 struct DragDropReceiveEventData;
 struct DragDropRequestEventData;
 struct MouseWheelEventData;
@@ -37,10 +38,11 @@ class IModalOverlay;
 class MidiAssignmentPanel;
 
 /// The content of the editor's main window: the pages area ("PagesPanelLeft"), the controller area
-/// ("ControllerPanel": the stack of controller pictures "Controller" beside "ControllerScrollBar") and the
-/// inspector column (the tab buttons "InspectorTabs", the tabs "InspectorTabStack", "ShowLabelsBar",
-/// "AboutPanel"). It shows the selected controller's picture, frames the selected controls on it and keeps
-/// the template and page lists on the selected controller's model.
+/// ("ControllerPanel": the stack of controller pictures "Controller", with "ControllerScrollBar" and the
+/// labels switch "ShowLabelsBar" over the picture) and the inspector column (the tab buttons
+/// "InspectorTabs", the tabs "InspectorTabStack", "AboutPanel"). It shows the selected controller's picture,
+/// frames the selected controls on it and keeps the template and page lists on the selected controller's
+/// model.
 ///
 /// Made by `create()`, which builds the children; the window makes it its root. Once the controller
 /// manager holds its controllers, `setupControllerWidgets()` puts one picture per controller into the
@@ -113,6 +115,14 @@ public:
     /// Shows "ControllerScrollBar" while the shown picture is taller than `height`, hides it (and scrolls
     /// back) otherwise.
     void checkShowScrollbar(int height);
+    /// Once the picture changed (the resize-pending flag): the window's content takes the picture's
+    /// height and the main widget's width as far as the display allows (never narrower than 1266 pixels
+    /// for it), and the scroll bar follows. Always: the labels switch goes to the picture's top right
+    /// corner. Only with a native window for the size.
+    void checkResizeWindow();
+    /// The shown scroll bar lies over the picture's right edge, reaching from the picture's top as low as
+    /// the window can on its display, and scrolls the picture's height. Only with a native window.
+    void checkUpdateScrollbar();
     /// Over the picture with its scroll bar shown: that bar scrolls; over the shown pages area with its
     /// scroll bar shown: the pages scroll bar moves by the wheel's steps.
     void onWheel(UIA::MouseWheelEventData* data) override;
@@ -164,7 +174,7 @@ public:
     /// The indicator counts new factory templates; the factory menu button is enabled while any is
     /// installed.
     void checkFactoryContentSupport();
-    /// Centres the about panel's content.
+    /// Centres the about panel's content (MainWidgetLayout.cpp).
     void checkUpdateAboutScreen();
 
     // --- template operations (TemplateOperations.cpp) ---
@@ -297,6 +307,12 @@ private:
 
     void build();
     void buildControllerArea();
+    /// The window of the pane once the window system made it; null before and without one.
+    UIA::WindowBase* getNativeWindow() const;
+    /// The window's content takes the picture's height with the main widget's margins, and the width
+    /// asked for, as far as the display allows; the scroll bar follows.
+    void resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget& picture, int ownHeight,
+                               int wantedWidth);
     void buildInspector();
     /// The model's signals that the main widget follows, for the selected model only.
     void followModel(Model* model);
