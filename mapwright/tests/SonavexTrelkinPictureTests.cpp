@@ -9,6 +9,8 @@
 #include "vx/hwl2/testing/FakeService.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/SonavexTrelkinKeybedWidget.h"
+#include "vx/mapwright/SonavexTrelkinKeyboardWidget.h"
 #include "vx/mapwright/SonavexTrelkinMappingWidget.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 #include "vx/mapwright/SonavexTrelkinWidget.h"
@@ -18,6 +20,7 @@
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/TextEdit.h"
+#include "vx/uia/EventData.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 
@@ -450,6 +453,31 @@ TEST_F(SonavexTrelkinPictureTest, NameEditShowsSeveralNamesAndRenamesTheSelected
     EXPECT_FALSE(nameEdit().isEnabled());
     EXPECT_EQ(attribute(nameEdit(), "selected"), "false");
     EXPECT_EQ(nameEdit().getText(), "");
+}
+
+TEST_F(SonavexTrelkinPictureTest, ZonesChosenOnTheKeybedReachTheFooterAndTheAssignmentView)
+{
+    m_pModel->splitKeyZone(60);
+    m_pModel->setOrAddAssignmentSelection("Pedal", VX::IAssignmentSupport::eSelectReplace);
+    show();
+    EXPECT_FALSE(nameEdit().isEnabled());
+    int requests = 0;
+    m_pPicture->sigSwitchToAssignmentView.connect([&requests]() { ++requests; });
+
+    // A double click on a white key of the upper zone, low where no black key reaches.
+    VX::SonavexTrelkinKeyboardWidget& keys = *m_pPicture->getKeybedWidget()->getKeyboardWidget();
+    ASSERT_NE(keys.findKeyRepresentation(72), nullptr);
+    VX::UIA::MouseButtonEventData data;
+    data.position = Point{keys.findKeyRepresentation(72)->position.x + 10, 90};
+    keys.onMouse(Widget::eMouseDoubleClick + 1, &data);
+    EXPECT_EQ(requests, 1) << "the picture asks for the assignment view";
+    EXPECT_EQ(m_pModel->getSelectedKeyZoneIndexes(), std::set<std::size_t>{1});
+    // The main widget's refresh after a selection change lays the picture out again.
+    m_pPicture->setAlign();
+    paintSettled();
+    EXPECT_TRUE(nameEdit().isEnabled());
+    EXPECT_EQ(attribute(nameEdit(), "selected"), "true");
+    EXPECT_EQ(nameEdit().getText(), zoneLabels().at(1));
 }
 
 // ---- painted with the skin ----
