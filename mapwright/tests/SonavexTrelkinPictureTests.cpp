@@ -516,6 +516,15 @@ TEST_F(SonavexTrelkinPictureTest, OldFirmwareGetsTheNoticeOncePerAttachment)
         EXPECT_TRUE(noticeButton(text)->isEnabled()) << text;
     }
 
+    // The checkbox's title shows beside it, clear of the buttons.
+    const Widget& checkboxBar = *noticeButton("Don't show this again.")->getParent();
+    const Rect title = paneRect(*checkboxBar.getChildren().at(1));
+    const Rect bar = paneRect(checkboxBar);
+    const Rect close = paneRect(*noticeButton("Close"));
+    EXPECT_GT(title.x2 - title.x1, 100);
+    EXPECT_LE(title.x2, bar.x2) << "inside its bar";
+    EXPECT_TRUE(title.x2 <= close.x1 || title.x1 >= close.x2) << "not under \"Close\"";
+
     click(*noticeButton("Close"));
     EXPECT_EQ(notice(), nullptr);
     m_pPicture->onDeviceStatusChanged();
