@@ -86,6 +86,7 @@ protected:
     {
         ProjectSkinPane::SetUp();
         std::filesystem::create_directories(m_aPrefs.file("config"));
+        std::filesystem::create_directories(m_aPrefs.file("data"));
         ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
         static std::atomic<int> s_nRun{0};
         m_optPortPrefix.emplace(
@@ -224,6 +225,8 @@ protected:
 
     VX::GP::Testing::TempFolder m_aPrefs;
     VX::GP::Testing::ScopedEnv m_aConfig{"XDG_CONFIG_HOME", m_aPrefs.file("config").c_str()};
+    /// The model's configuration files stay in the test's folder too.
+    VX::GP::Testing::ScopedEnv m_aData{"XDG_DATA_HOME", m_aPrefs.file("data").c_str()};
     std::optional<VX::GP::Testing::ScopedEnv> m_optPortPrefix;
     std::unique_ptr<HWL2::TESTING::FakeService> m_pService;
     std::atomic<int> m_nFirmware{72};
