@@ -21,6 +21,8 @@
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
+#include "vx/mapwright/SonavexTrelkinModels.h"
+#include "vx/mapwright/SonavexTrelkinWidget.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/mapwright/testing/TestTransportPicture.h"
@@ -165,6 +167,24 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{920, 770},
      1,
      &withOwnModel<VX::GrovelleZentroWidget, VX::GrovelleZentroInstanceModel>,
+     {{"selected", "true"}}},
+    {"SonavexTrelkin",
+     "",
+     Point{1530, 400},
+     1,
+     [](VX::TESTING::TestModel&)
+     {
+         // The keyboard picture reads its key zones from a set-up model.
+         struct tOwned
+         {
+             VX::SonavexTrelkinInstanceModel model{0};
+             std::shared_ptr<VX::SonavexTrelkinWidget> picture;
+         };
+         auto owned = std::make_shared<tOwned>();
+         EXPECT_TRUE(owned->model.init());
+         owned->picture = std::make_shared<VX::SonavexTrelkinWidget>(&owned->model);
+         return std::shared_ptr<VX::ControllerWidget>(owned, owned->picture.get());
+     },
      {{"selected", "true"}}},
     {"DeckoraTrelkinR3",
      "",

@@ -77,7 +77,8 @@ void IModalOverlay::addButton(const std::string& text, const tButtonCallback& on
         auto checkboxBar = std::make_shared<TWL::Bar>();
         checkboxBar->style(TWL::eAlignLeftToRight, "CheckboxBar");
         m_pButtonBar->insertChild(checkboxBar, "OverlayCheckboxBar");
-        checkboxBar->setLengthByExtent();
+        // Its length follows the checkbox and the title, which takes the width of its text once laid out.
+        checkboxBar->styleLengthByExtent();
 
         auto checkbox = std::make_shared<TWL::Switcher>();
         checkbox->style("", 0, 2, nullptr);

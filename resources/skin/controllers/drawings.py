@@ -233,6 +233,22 @@ def plate_head(w, h, part):
     return _plate(w, h, True) if part == "face" else ""
 
 
+def pedal(w, h, part):
+    """A foot pedal seen from above: a treadle with grip ridges across it, hinged at its heel on the left."""
+    if part != "face":
+        return ""
+    hinge = max(3.0, w * 0.1)
+    out = [_rect(0.5, 0.5, w - 1, h - 1, 3, CONTROL_DARK, f'stroke="{CASE_EDGE}" stroke-width="1"'),
+           _rect(1.5, 2, hinge, h - 4, 1, SLOT),
+           _gradient("treadle", CONTROL_LIGHT, CONTROL),
+           _rect(hinge + 2.5, 2, w - hinge - 5, h - 4, 4, "url(#treadle)", f'stroke="{CASE_EDGE}" stroke-width="1"')]
+    ridges = max(3, int((w - hinge) // 7))
+    for i in range(ridges):
+        x = hinge + 6 + (w - hinge - 12) * i / max(1, ridges - 1)
+        out.append(_line(x, h * 0.2, x, h * 0.8, CONTROL_DARK, 1.2))
+    return "".join(out)
+
+
 def meter(w, h, part):
     """A level meter: a column of LED segments."""
     count = max(4, int(h // 8))
@@ -259,4 +275,5 @@ KINDS = {
     "plate": plate,
     "plate_head": plate_head,
     "meter": meter,
+    "pedal": pedal,
 }
