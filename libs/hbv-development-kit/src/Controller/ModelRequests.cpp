@@ -146,13 +146,14 @@ bool sendStartupInMidiMode(const Controller& controller, bool midi)
 bool sendPotiCalibration(const Controller& controller, const std::uint8_t* potis, std::size_t count,
                          std::uint32_t mode)
 {
-    bool result = false;
+    // Every request is sent even after one failed: the others' potentiometers still take the mode.
+    bool result = count > 0;
     for (std::size_t i = 0; i < count; ++i)
     {
         Request request(eMsgSetPotiCalibration, 12, 16, 0);
         request.writeU32(16, potis == nullptr ? s_nAllPotis : potis[i]);
         request.writeU32(20, mode);
-        result = controller.sendServerMessage(request);
+        result = controller.sendServerMessage(request) && result;
     }
     return result;
 }

@@ -39,7 +39,7 @@ bool sendQueryPotiValues(const Controller& controller);
 bool requestStartupInMidiMode(const Controller& controller);
 /// 'Dss' with the product id and 'MIDI' or 'APP '.
 bool sendStartupInMidiMode(const Controller& controller, bool midi);
-/// One 'osO' per potentiometer of the list, in list order; the result of the last one (false for none).
+/// One 'osO' per potentiometer of the list, in list order; whether all were delivered (false for none).
 bool sendPotiCalibration(const Controller& controller, const std::uint8_t* potis, std::size_t count,
                          std::uint32_t mode);
 /// `sendPotiCalibration` for group `group` of a model's table of potentiometer lists; false and nothing

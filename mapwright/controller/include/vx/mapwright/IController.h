@@ -37,8 +37,8 @@ public:
     virtual void recalibrateJogwheelWithId(unsigned int id) const;
     virtual void setDeviceInstanceID(unsigned int id) const;
     /// Leaves the text unchanged here.
-    virtual void getTextForPotiCalibration(unsigned int group, unsigned int step, std::string& text) const;
-    virtual void getTextForJogwheelCalibration(unsigned int id, unsigned int step, std::string& text) const;
+    virtual void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const;
+    virtual void getTextForJogwheelCalibration(unsigned int type, unsigned int id, std::string& text) const;
     virtual bool hasSubmitButton() const { return false; }
     virtual bool isSubmitButtonEnabled() const { return false; }
     virtual void submitToDevice() {}

@@ -18,6 +18,9 @@ class DeckoraTrelkinK2Controller
 public:
     explicit DeckoraTrelkinK2Controller(unsigned instanceId);
     ~DeckoraTrelkinK2Controller() override;
+    /// The wizard of all knobs; nothing without the unit.
+    void recalibrate() const;
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
 
     /// "Deckora Trelkin K2".
     std::string getName() const override;

@@ -18,6 +18,9 @@ class DeckoraTrelkinK2MK2Controller
 public:
     explicit DeckoraTrelkinK2MK2Controller(unsigned instanceId);
     ~DeckoraTrelkinK2MK2Controller() override;
+    /// The wizard of all knobs, whatever the group; nothing without the unit.
+    void recalibratePotiGroup(unsigned int group) const override;
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
 
     /// "Deckora Trelkin K2 MK2".
     std::string getName() const override;

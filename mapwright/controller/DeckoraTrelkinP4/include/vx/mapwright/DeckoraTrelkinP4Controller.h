@@ -18,6 +18,9 @@ class DeckoraTrelkinP4Controller
 public:
     explicit DeckoraTrelkinP4Controller(unsigned instanceId);
     ~DeckoraTrelkinP4Controller() override;
+    /// The knob wizard (`faders` false) or the fader wizard; nothing without the unit.
+    void recalibrate(bool faders) const;
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
 
     /// "Deckora Trelkin P4".
     std::string getName() const override;

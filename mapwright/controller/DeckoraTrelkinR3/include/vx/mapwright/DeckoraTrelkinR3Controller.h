@@ -4,6 +4,7 @@
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,15 @@ class DeckoraTrelkinR3Controller
 public:
     using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
     ~DeckoraTrelkinR3Controller() override;
+    /// The knob and fader wizard of group 0 (effect knobs), 1 (EQ knobs), 2 (vertical faders) or 3
+    /// (crossfader); nothing without the unit.
+    void recalibratePotis(std::uint32_t group) const;
+    /// The jog-wheel wizard of wheel 0 (left) or 1 (right); nothing without the unit.
+    void recalibrateJogwheel(unsigned int jog) const;
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
+    void getTextForJogwheelCalibration(unsigned int type, unsigned int jog, std::string& text) const override;
+    /// Whether the service confirms the wheel's last calibration step (its state is not 255).
+    bool checkJogwheelCalibrationState(unsigned int jog) const;
 
     /// "Deckora Trelkin R3".
     std::string getName() const override;

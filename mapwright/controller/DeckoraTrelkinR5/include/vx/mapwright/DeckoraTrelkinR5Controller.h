@@ -4,6 +4,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,15 @@ class DeckoraTrelkinR5Controller
 public:
     using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
     ~DeckoraTrelkinR5Controller() override;
+    /// The knob and fader wizard of group 0 (effect knobs), 1 (EQ knobs), 2 (vertical faders) or 3
+    /// (crossfader); nothing without the unit.
+    void recalibratePotis(std::uint32_t group) const;
+    /// The jog-wheel wizard of wheel 0 (left) or 1 (right); nothing without the unit.
+    void recalibrateJogwheel(unsigned int jog) const;
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
+    void getTextForJogwheelCalibration(unsigned int type, unsigned int jog, std::string& text) const override;
+    /// Whether the service confirms the wheel's last calibration step (its state is not 255).
+    bool checkJogwheelCalibrationState(unsigned int jog) const;
 
     /// "Deckora Trelkin R5".
     std::string getName() const override;

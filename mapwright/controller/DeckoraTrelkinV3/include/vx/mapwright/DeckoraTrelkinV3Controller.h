@@ -18,6 +18,9 @@ class DeckoraTrelkinV3Controller
 public:
     explicit DeckoraTrelkinV3Controller(unsigned instanceId);
     ~DeckoraTrelkinV3Controller() override;
+    /// The knob and fader wizard of group 0 (effect knobs) or 1 (faders); nothing without the unit.
+    void recalibratePotiGroup(unsigned int group) const override;
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
 
     /// "Deckora Trelkin V3".
     std::string getName() const override;

@@ -1,0 +1,473 @@
+#include "CalibrationWizardView.h"
+#include "UnitRig.h"
+
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/MessageTypes.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/DeckoraTrelkinK2Controller.h"
+#include "vx/mapwright/DeckoraTrelkinK2MK2Controller.h"
+#include "vx/mapwright/DeckoraTrelkinP4Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR3Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR5Controller.h"
+#include "vx/mapwright/DeckoraTrelkinV3Controller.h"
+#include "vx/uia/testing/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace DeckoraCalibrationTests
+{
+namespace
+{
+
+using CalibrationWizard::WizardView;
+using tSent = std::vector<std::pair<std::uint32_t, std::uint32_t>>; // (poti or wheel, mode)
+constexpr std::uint32_t kAll = 0xFFFFFFFF;
+constexpr std::uint32_t kMarker = 99;
+const char* const kKnobDone = "The calibration completed successfully.";
+const char* const kKnobFailed = "Recalibration failed. Please try again.";
+const char* const kJogFailed =
+    "Recalibration of the jogwheel failed. Please try again or contact support if the problem persists.";
+
+/// What one wizard run showed.
+struct tShown
+{
+    bool bShown = false;
+    std::string strTitle;
+    std::vector<std::string> vecMessages; ///< the first page, then the page after every press
+};
+
+/// The drivers against the fake service, whose 'jgO' answers `m_nJogState`; the wizards run headless and
+/// the test presses their buttons.
+class CalibrationDriverTest : public UnitRig::RecordingServiceRig
+{
+protected:
+    void SetUp() override
+    {
+        RecordingServiceRig::SetUp();
+        m_pService->m_fnClientRequest = [this](VX::HWL2::Message& message)
+        {
+            std::lock_guard<std::mutex> lock(m_mtxWords);
+            const std::uint32_t size = message.getPayloadSize();
+            m_vecWords.push_back({message.getCode(), size >= 8 ? message.readU32(16) : 0u,
+                                  size >= 12 ? message.readU32(20) : 0u});
+            if (message.getCode() != VX::HWL2::eMsgGetJogwheelCalibration)
+                return false;
+            message.writeU32(20, m_nJogState.load());
+            message.setReply(20, 4);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        m_aBackend->setModalHook(nullptr);
+        VX::ControllerManager::releaseInstance();
+        RecordingServiceRig::TearDown();
+    }
+
+    /// A present unit of the editor controller, connected as `serial`.
+    template <class Instance>
+    Instance& presentUnit(const VX::IController& editor, const std::string& serial)
+    {
+        auto& model = dynamic_cast<Instance&>(*editor.getModel());
+        connect(model, serial);
+        model.setDeviceAvailable(true);
+        return model;
+    }
+
+    /// Runs `driver`, pressing `presses` in the wizard; `before` runs before the press of its index.
+    tShown run(const std::function<void()>& driver, const std::vector<std::string>& presses,
+               const std::function<void(std::size_t)>& before = nullptr)
+    {
+        tShown shown;
+        m_aBackend->setModalHook(
+            [&](VX::UIA::Testing::HeadlessWindowImpl& window)
+            {
+                const WizardView view(window);
+                shown.bShown = true;
+                shown.strTitle = window.getTitle();
+                shown.vecMessages.push_back(view.message());
+                for (std::size_t i = 0; i < presses.size(); ++i)
+                {
+                    if (before)
+                        before(i);
+                    view.press(presses[i]);
+                    shown.vecMessages.push_back(view.message());
+                }
+            });
+        driver();
+        m_aBackend->setModalHook(nullptr);
+        return shown;
+    }
+
+    /// The (word 16, word 20) of every request of the code, up to the marker requests (mode 99) that the
+    /// test sends after the run: one client's requests arrive in order. Waits for all `markers` of them and
+    /// forgets every request, so that the next run starts clean.
+    tSent sentBefore(std::uint32_t code, const std::function<void()>& sendMarker, std::size_t markers = 1)
+    {
+        sendMarker();
+        tSent sent;
+        for (std::size_t nth = 1;; ++nth)
+        {
+            const tWords words = waitFor(code, nth);
+            if (words.code != code || words.word20 == kMarker)
+                break;
+            sent.emplace_back(words.word16, words.word20);
+        }
+        EXPECT_TRUE(VX::GP::Testing::waitUntil(
+            [&]
+            {
+                std::lock_guard<std::mutex> lock(m_mtxWords);
+                std::size_t found = 0;
+                for (const tWords& words : m_vecWords)
+                    found += words.code == code && words.word20 == kMarker ? 1u : 0u;
+                return found >= markers;
+            }));
+        std::lock_guard<std::mutex> lock(m_mtxWords);
+        m_vecWords.clear();
+        return sent;
+    }
+
+    VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
+    std::atomic<std::uint32_t> m_nJogState{1};
+};
+
+tSent toAll(std::initializer_list<std::uint32_t> potis, std::uint32_t mode)
+{
+    tSent sent;
+    for (std::uint32_t poti : potis)
+        sent.emplace_back(poti, mode);
+    return sent;
+}
+
+tSent operator+(tSent a, const tSent& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<std::string> kFinishWithCentre = {"NEXT", "NEXT", "NEXT", "FINISH"};
+const std::vector<std::string> kFinishWithoutCentre = {"NEXT", "NEXT", "FINISH"};
+
+} // namespace
+
+TEST_F(CalibrationDriverTest, WithoutTheUnitNoWizardAppears)
+{
+    VX::DeckoraTrelkinV3Controller v3(1);
+    VX::DeckoraTrelkinP4Controller p4(1);
+    VX::DeckoraTrelkinK2Controller k2(1);
+    VX::DeckoraTrelkinK2MK2Controller k2mk2(1);
+    VX::DeckoraTrelkinR3Controller r3(0);
+    VX::DeckoraTrelkinR5Controller r5(0);
+    // Connected but not present: the service may still know the unit, the editor does not offer it.
+    connect(dynamic_cast<VX::DeckoraTrelkinR3InstanceModel&>(*r3.getModel()), "R3");
+    const std::function<void()> drivers[] = {
+        [&] { v3.recalibratePotiGroup(0); }, [&] { p4.recalibrate(false); },
+        [&] { k2.recalibrate(); },           [&] { k2mk2.recalibratePotiGroup(0); },
+        [&] { r3.recalibratePotis(0); },     [&] { r3.recalibrateJogwheel(0); },
+        [&] { r5.recalibratePotis(1); },     [&] { r5.recalibrateJogwheel(1); },
+    };
+    for (const auto& driver : drivers)
+        EXPECT_FALSE(run(driver, {}).bShown);
+    EXPECT_FALSE(r3.checkJogwheelCalibrationState(0));
+    EXPECT_EQ(countOf(VX::HWL2::eMsgSetPotiCalibration) + countOf(VX::HWL2::eMsgSetJogwheelCalibration) +
+                  countOf(VX::HWL2::eMsgGetJogwheelCalibration),
+              0u);
+}
+
+TEST_F(CalibrationDriverTest, AddOnKnobAndFaderRuns)
+{
+    VX::DeckoraTrelkinV3Controller v3(1);
+    VX::DeckoraTrelkinP4Controller p4(2);
+    VX::DeckoraTrelkinK2Controller k2(3);
+    VX::DeckoraTrelkinK2MK2Controller k2mk2(4);
+    auto& v3Client = *presentUnit<VX::DeckoraTrelkinV3InstanceModel>(v3, "V3").getController2();
+    auto& p4Client = *presentUnit<VX::DeckoraTrelkinP4InstanceModel>(p4, "P4").getController2();
+    auto& k2Client = *presentUnit<VX::DeckoraTrelkinK2InstanceModel>(k2, "K2").getController2();
+    auto& k2mk2Client = *presentUnit<VX::DeckoraTrelkinK2MK2InstanceModel>(k2mk2, "K2MK2").getController2();
+    const auto v3Marker = [&]
+    { static_cast<VX::HWL2::Deckora::TrelkinV3::Controller&>(v3Client).calibratePotiGroup(0, kMarker); };
+    const auto p4Marker = [&]
+    { static_cast<VX::HWL2::Deckora::TrelkinP4::Controller&>(p4Client).calibrate(kMarker); };
+    const auto k2Marker = [&]
+    { static_cast<VX::HWL2::Deckora::TrelkinK2::Controller&>(k2Client).calibrate(kMarker); };
+    const auto k2mk2Marker = [&]
+    { static_cast<VX::HWL2::Deckora::TrelkinK2MK2::Controller&>(k2mk2Client).calibrate(kMarker); };
+
+    struct tCase
+    {
+        const char* szName;
+        std::function<void()> fnDriver;
+        std::function<void()> fnMarker;
+        std::vector<std::string> vecPresses;
+        const char* szTitle;
+        std::string strFirstPage;
+        tSent expected;
+        const char* szLast;
+    };
+    // The V3's marker goes to its four effect knobs, the others' to all potentiometers at once.
+    const tCase cases[] = {
+        {"V3 effect knobs", [&] { v3.recalibratePotiGroup(0); }, v3Marker, kFinishWithCentre,
+         "Effect Knobs Calibration", "Turn ALL 4 effect knobs of your hardware controller fully to the LEFT.",
+         toAll({4, 5, 6, 7}, 41) + toAll({4, 5, 6, 7}, 1) + toAll({4, 5, 6, 7}, 2) + toAll({4, 5, 6, 7}, 3) +
+             toAll({4, 5, 6, 7}, 0),
+         kKnobDone},
+        {"V3 faders skip the centre", [&] { v3.recalibratePotiGroup(1); }, v3Marker, kFinishWithoutCentre,
+         "Faders Calibration", "Move ALL faders of your hardware controller fully DOWN.",
+         toAll({0, 1, 2, 3}, 41) + toAll({0, 1, 2, 3}, 1) + toAll({0, 1, 2, 3}, 2) + toAll({0, 1, 2, 3}, 0),
+         kKnobDone},
+        // Not offered by the panel: no texts, nothing reaches the unit, and so no success either.
+        {"V3 group 2",
+         [&] { v3.recalibratePotiGroup(2); },
+         v3Marker,
+         kFinishWithCentre,
+         "Poti Calibration",
+         " of your hardware controller fully .",
+         {},
+         kKnobFailed},
+        {"P4 knobs", [&] { p4.recalibrate(false); }, p4Marker, kFinishWithCentre, "Knobs Calibration",
+         "Turn ALL 4 knobs of your hardware controller fully to the LEFT.",
+         toAll({kAll}, 41) + toAll({0, 1, 2, 3}, 1) + toAll({0, 1, 2, 3}, 2) + toAll({0, 1, 2, 3}, 3) +
+             toAll({kAll}, 0),
+         kKnobDone},
+        {"P4 knobs cancelled on page 2",
+         [&] { p4.recalibrate(false); },
+         p4Marker,
+         {"NEXT", "CANCEL"},
+         "Knobs Calibration",
+         "Turn ALL 4 knobs of your hardware controller fully to the LEFT.",
+         toAll({kAll}, 41) + toAll({0, 1, 2, 3}, 1) + toAll({0, 1, 2, 3}, 2) + toAll({kAll}, 42),
+         nullptr},
+        {"P4 faders", [&] { p4.recalibrate(true); }, p4Marker, kFinishWithoutCentre, "Faders Calibration",
+         "Move ALL 4 faders of your hardware controller fully DOWN.",
+         toAll({kAll}, 41) + toAll({4, 5, 6, 7}, 1) + toAll({4, 5, 6, 7}, 2) + toAll({kAll}, 0), kKnobDone},
+        {"K2", [&] { k2.recalibrate(); }, k2Marker, kFinishWithCentre, "Effect Knobs Calibration",
+         "Turn ALL 8 effect knobs of your hardware controller fully to the LEFT.",
+         toAll({kAll}, 41) + toAll({kAll}, 1) + toAll({kAll}, 2) + toAll({kAll}, 3) + toAll({kAll}, 0),
+         kKnobDone},
+        {"K2 MK2, any group", [&] { k2mk2.recalibratePotiGroup(3); }, k2mk2Marker, kFinishWithCentre,
+         "Knobs Calibration", "Turn ALL knobs of your hardware controller fully to the LEFT.",
+         toAll({kAll}, 41) + toAll({kAll}, 1) + toAll({kAll}, 2) + toAll({kAll}, 3) + toAll({kAll}, 0),
+         kKnobDone},
+    };
+    for (const tCase& c : cases)
+    {
+        const tShown shown = run(c.fnDriver, c.vecPresses);
+        ASSERT_TRUE(shown.bShown) << c.szName;
+        EXPECT_EQ(shown.strTitle, c.szTitle) << c.szName;
+        EXPECT_EQ(shown.vecMessages.front(), c.strFirstPage) << c.szName;
+        if (c.szLast != nullptr)
+            EXPECT_EQ(shown.vecMessages.at(shown.vecMessages.size() - 2), c.szLast) << c.szName;
+        const std::size_t markers = c.fnMarker.target<decltype(v3Marker)>() != nullptr ? 4 : 1;
+        EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetPotiCalibration, c.fnMarker, markers), c.expected) << c.szName;
+    }
+}
+
+TEST_F(CalibrationDriverTest, DeckKnobAndFaderGroups)
+{
+    VX::DeckoraTrelkinR3Controller r3(0);
+    VX::DeckoraTrelkinR5Controller r5(0);
+    auto& r3Client = static_cast<VX::HWL2::Deckora::TrelkinR3::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinR3InstanceModel>(r3, "R3").getController2());
+    auto& r5Client = static_cast<VX::HWL2::Deckora::TrelkinR5::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinR5InstanceModel>(r5, "R5").getController2());
+    struct tCase
+    {
+        const char* szName;
+        std::function<void()> fnDriver;
+        std::function<void()> fnMarker;
+        std::vector<std::string> vecPresses;
+        const char* szTitle;
+        std::string strFirstPage;
+        std::string strSecondPage;
+        tSent expected; ///< empty: not compared
+    };
+    const auto r3Marker = [&] { r3Client.calibratePotiGroup(0, kMarker); };
+    const auto r5Marker = [&] { r5Client.calibratePotiGroup(0, kMarker); };
+    const tCase cases[] = {
+        {"R3 effect knobs",
+         [&] { r3.recalibratePotis(0); },
+         r3Marker,
+         {"CANCEL"},
+         "Effect Knobs Calibration",
+         "Turn ALL 8 effect knobs of your hardware controller fully to the LEFT.",
+         "",
+         toAll({3, 2, 1, 0, 11, 10, 9, 8}, 41) + toAll({3, 2, 1, 0, 11, 10, 9, 8}, 1) +
+             toAll({3, 2, 1, 0, 11, 10, 9, 8}, 42)},
+        {"R3 EQs",
+         [&] { r3.recalibratePotis(1); },
+         r3Marker,
+         {"CANCEL"},
+         "EQ Knobs and Sample Vol Calibration",
+         "Turn ALL 6 eq and the sample vol knob of your hardware controller fully to the LEFT.",
+         "",
+         {}},
+        {"R5 EQs",
+         [&] { r5.recalibratePotis(1); },
+         r5Marker,
+         {"CANCEL"},
+         "EQs & Filters Calibration",
+         "Turn ALL 16 eq and filter knobs of your hardware controller fully to the LEFT.",
+         "",
+         {}},
+        {"R5 vertical faders", [&] { r5.recalibratePotis(2); }, r5Marker, kFinishWithoutCentre,
+         "Vertical Faders Calibration", "Move ALL vertical faders of your hardware controller fully DOWN.",
+         "Move ALL vertical faders of your hardware controller fully UP.",
+         toAll({2, 1, 3, 0, 10, 9}, 41) + toAll({2, 1, 3, 0, 10, 9}, 1) + toAll({2, 1, 3, 0, 10, 9}, 2) +
+             toAll({2, 1, 3, 0, 10, 9}, 0)},
+        {"R3 crossfader",
+         [&] { r3.recalibratePotis(3); },
+         r3Marker,
+         kFinishWithoutCentre,
+         "Crossfader Calibration",
+         "Move the cross fader of your hardware controller fully to the LEFT.",
+         "Move the cross fader of your hardware controller fully to the RIGHT.",
+         {}},
+    };
+    for (const tCase& c : cases)
+    {
+        const tShown shown = run(c.fnDriver, c.vecPresses);
+        ASSERT_TRUE(shown.bShown) << c.szName;
+        EXPECT_EQ(shown.strTitle, c.szTitle) << c.szName;
+        EXPECT_EQ(shown.vecMessages.front(), c.strFirstPage) << c.szName;
+        if (!c.strSecondPage.empty())
+        {
+            EXPECT_EQ(shown.vecMessages.at(1), c.strSecondPage) << c.szName;
+            EXPECT_EQ(shown.vecMessages.at(2), kKnobDone) << c.szName << ": no centre page";
+        }
+        // Both decks' markers go to their eight effect knobs.
+        const tSent sent = sentBefore(VX::HWL2::eMsgSetPotiCalibration, c.fnMarker, 8);
+        if (!c.expected.empty())
+            EXPECT_EQ(sent, c.expected) << c.szName;
+    }
+}
+
+TEST_F(CalibrationDriverTest, JogWheelRuns)
+{
+    VX::DeckoraTrelkinR3Controller r3(0);
+    VX::DeckoraTrelkinR5Controller r5(0);
+    auto& r3Client = static_cast<VX::HWL2::Deckora::TrelkinR3::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinR3InstanceModel>(r3, "R3").getController2());
+    auto& r5Client = static_cast<VX::HWL2::Deckora::TrelkinR5::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinR5InstanceModel>(r5, "R5").getController2());
+    struct tCase
+    {
+        const char* szName;
+        std::function<void()> fnDriver;
+        std::function<void()> fnMarker;
+        std::vector<std::string> vecPresses;
+        std::size_t nFailAfter; ///< presses after which 'jgO' answers 255; 0: never
+        const char* szTitle;
+        tSent expected;
+        const char* szLast;
+    };
+    const auto r3Marker = [&] { r3Client.calibrateJogwheel(0, kMarker); };
+    const auto r5Marker = [&] { r5Client.calibrateJogwheel(0, kMarker); };
+    const std::vector<std::string> full = {"NEXT", "NEXT", "NEXT", "NEXT", "NEXT", "FINISH"};
+    const tCase cases[] = {
+        {"R3 right wheel",
+         [&] { r3.recalibrateJogwheel(1); },
+         r3Marker,
+         full,
+         0,
+         "Jog Wheel ( Right ) Calibration",
+         {{1, 2}, {1, 3}, {1, 4}, {1, 1}, {1, 10}, {1, 0}},
+         "The jogwheel calibrated successfully."},
+        {"R5 left wheel restored",
+         [&] { r5.recalibrateJogwheel(0); },
+         r5Marker,
+         {"RESTORE", "FINISH"},
+         0,
+         "Jog Wheel ( Left ) Calibration",
+         {{0, 4012}, {0, 0}},
+         "The factory settings of the jogwheel were restored successfully."},
+        {"R3 cancelled",
+         [&] { r3.recalibrateJogwheel(0); },
+         r3Marker,
+         {"NEXT", "CANCEL"},
+         0,
+         "Jog Wheel ( Left ) Calibration",
+         {{0, 2}, {0, 0}},
+         nullptr},
+        {"R3 cancelled at once",
+         [&] { r3.recalibrateJogwheel(0); },
+         r3Marker,
+         {"CANCEL"},
+         0,
+         "Jog Wheel ( Left ) Calibration",
+         {{0, 0}},
+         nullptr},
+        {"R5 step refused",
+         [&] { r5.recalibrateJogwheel(1); },
+         r5Marker,
+         {"NEXT", "NEXT", "FINISH"},
+         1,
+         "Jog Wheel ( Right ) Calibration",
+         {{1, 2}, {1, 3}, {1, 0}},
+         kJogFailed},
+    };
+    for (const tCase& c : cases)
+    {
+        m_nJogState = 1;
+        const tShown shown = run(c.fnDriver, c.vecPresses,
+                                 [&](std::size_t pressed)
+                                 {
+                                     if (c.nFailAfter != 0 && pressed == c.nFailAfter)
+                                         m_nJogState = 255;
+                                 });
+        ASSERT_TRUE(shown.bShown) << c.szName;
+        EXPECT_EQ(shown.strTitle, c.szTitle) << c.szName;
+        if (c.szLast != nullptr)
+            EXPECT_EQ(shown.vecMessages.at(shown.vecMessages.size() - 2), c.szLast) << c.szName;
+        EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetJogwheelCalibration, c.fnMarker), c.expected) << c.szName;
+    }
+    m_nJogState = 4;
+    EXPECT_TRUE(r3.checkJogwheelCalibrationState(0));
+    m_nJogState = 255;
+    EXPECT_FALSE(r3.checkJogwheelCalibrationState(0));
+}
+
+TEST_F(CalibrationDriverTest, AUnitReplacedDuringTheRunGetsNothingMore)
+{
+    VX::DeckoraTrelkinR3Controller r3(0);
+    auto& model = presentUnit<VX::DeckoraTrelkinR3InstanceModel>(r3, "R3");
+    auto held = model.getControllerPointer();
+    auto& first = static_cast<VX::HWL2::Deckora::TrelkinR3::Controller&>(*held);
+    // The unit comes back under a new controller after the first step: the wizard's next step check fails,
+    // and neither controller gets another jog-wheel request.
+    const tShown jog = run([&] { r3.recalibrateJogwheel(0); }, {"NEXT", "NEXT", "FINISH"},
+                           [&](std::size_t pressed)
+                           {
+                               if (pressed == 1)
+                                   connect(model, "R3b");
+                           });
+    ASSERT_TRUE(jog.bShown);
+    EXPECT_EQ(jog.vecMessages.at(2), kJogFailed);
+    EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetJogwheelCalibration, [&] { first.calibrateJogwheel(0, kMarker); }),
+              (tSent{{0, 2}}));
+    EXPECT_TRUE(requestsOf("R3b", VX::HWL2::eMsgSetJogwheelCalibration).empty());
+
+    // A knob run whose unit leaves after page 1: nothing more is sent, and the finish is not a success.
+    auto& second = static_cast<VX::HWL2::Deckora::TrelkinR3::Controller&>(*model.getController2());
+    const tShown knobs = run([&] { r3.recalibratePotis(3); }, {"NEXT", "NEXT", "FINISH"},
+                             [&](std::size_t pressed)
+                             {
+                                 if (pressed == 0)
+                                     model.setDeviceAvailable(false);
+                             });
+    ASSERT_TRUE(knobs.bShown);
+    EXPECT_EQ(knobs.vecMessages.at(2), kKnobFailed);
+    const tSent sent =
+        sentBefore(VX::HWL2::eMsgSetPotiCalibration, [&] { second.calibratePotiGroup(3, kMarker); });
+    ASSERT_EQ(sent.size(), 2u) << "back-up and minimum only";
+    EXPECT_EQ(sent[0].second, 41u);
+    EXPECT_EQ(sent[1].second, 1u);
+}
+
+} // namespace DeckoraCalibrationTests
