@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace VX::DETAIL
 {
@@ -93,6 +94,65 @@ IDialogConfiguration makePotiCalibration(const IController& editor, const Calibr
                       IDialogConfiguration::eTextFirstEnd, IDialogConfiguration::eTextSecondEnd})
         configuration.m_mapTextRetrievalFunctions[type] = [&editor, type, textGroup](std::string& text)
         { editor.getTextForPotiCalibration(type, textGroup, text); };
+    return configuration;
+}
+
+/// The service's jog-wheel modes.
+enum eJogwheelCalibrationMode : std::uint32_t
+{
+    eJogModeNormal = 0,
+    eJogModeSlot1 = 1,
+    eJogModeSlot2 = 2,
+    eJogModeSlot3 = 3,
+    eJogModeSlot4 = 4,
+    eJogModeFinalise = 10,
+    eJogModeFactory = 4012,
+};
+/// The state the service reports for a failed jog-wheel step.
+constexpr std::uint32_t s_nJogStateFailed = 255;
+
+/// Whether the last jog-wheel step succeeded. The state is preset to the failed one, so that no answer
+/// counts as a failed step too.
+template <class C>
+bool checkJogwheelState(const CalibrationClient<C>& client, unsigned int jog)
+{
+    C* controller = client.get();
+    std::uint32_t state = s_nJogStateFailed;
+    return controller != nullptr && controller->getJogwheelCalibrationState(jog, state) &&
+           state != s_nJogStateFailed;
+}
+
+/// Fills the jog-wheel wizard's configuration for one wheel of the editor's unit; the title comes from
+/// the editor's `getTextForJogwheelCalibration`.
+template <class C>
+IDialogConfiguration makeJogwheelCalibration(const IController& editor, const CalibrationClient<C>& client,
+                                             unsigned int jog)
+{
+    IDialogConfiguration configuration;
+    const auto send = [client, jog](std::uint32_t mode)
+    {
+        C* controller = client.get();
+        if (controller != nullptr)
+            controller->calibrateJogwheel(jog, mode);
+    };
+    // The four positions use the service's slots 2, 3, 4, 1 in this order.
+    const std::pair<IDialogConfiguration::eCalibrationFunctionType, std::uint32_t> steps[] = {
+        {IDialogConfiguration::eCalibrationJogLeaveIntro, eJogModeSlot2},
+        {IDialogConfiguration::eCalibrationJogLeave12, eJogModeSlot3},
+        {IDialogConfiguration::eCalibrationJogLeave3, eJogModeSlot4},
+        {IDialogConfiguration::eCalibrationJogLeave6, eJogModeSlot1},
+        {IDialogConfiguration::eCalibrationJogLeave9, eJogModeFinalise},
+        {IDialogConfiguration::eCalibrationJogRestore, eJogModeFactory},
+        {IDialogConfiguration::eCalibrationFinish, eJogModeNormal},
+    };
+    for (const auto& [type, mode] : steps)
+        configuration.m_mapCalibrationFunctions[type] = [send, mode = mode] { send(mode); };
+    // The state is asked through the held client too: a unit that left or was replaced fails the step.
+    configuration.m_mapConfirmationFunctions[IDialogConfiguration::eConfirmJogwheelStep] = [client, jog]
+    { return checkJogwheelState(client, jog); };
+    configuration.m_mapTextRetrievalFunctions[IDialogConfiguration::eTextTitle] =
+        [&editor, jog](std::string& text)
+    { editor.getTextForJogwheelCalibration(IDialogConfiguration::eTextTitle, jog, text); };
     return configuration;
 }
 
