@@ -6,28 +6,29 @@ namespace VX
 
 namespace
 {
-using tClient = HWL2::Deckora::TrelkinK2MK2::Controller;
+using tK2MK2Client = HWL2::Deckora::TrelkinK2MK2::Controller;
 
-const char* const s_aTexts[4] = {"Knobs Calibration", "Turn ALL knobs", "to the LEFT", "to the RIGHT"};
+const char* const s_aK2MK2Texts[4] = {"Knobs Calibration", "Turn ALL knobs", "to the LEFT", "to the RIGHT"};
 } // namespace
 
 void DeckoraTrelkinK2MK2Controller::recalibratePotiGroup(unsigned int) const
 {
-    const DETAIL::CalibrationClient<tClient> client(*this);
+    const DETAIL::CalibrationClient<tK2MK2Client> client(*this);
     if (!client)
         return;
     // Whatever the group, the wizard of all knobs: the unit has no groups, every request addresses all of
     // them.
-    const DETAIL::tCalibrateRequest<tClient> all = [](tClient& controller, std::uint32_t mode)
+    const DETAIL::tCalibrateRequest<tK2MK2Client> all = [](tK2MK2Client& controller, std::uint32_t mode)
     { return controller.calibrate(mode); };
-    DETAIL::runPotiCalibrationDialog(DETAIL::makePotiCalibration<tClient>(*this, client, 0, false, all, all));
+    DETAIL::runPotiCalibrationDialog(
+        DETAIL::makePotiCalibration<tK2MK2Client>(*this, client, 0, false, all, all));
 }
 
 void DeckoraTrelkinK2MK2Controller::getTextForPotiCalibration(unsigned int type, unsigned int,
                                                               std::string& text) const
 {
     if (type < 4)
-        text = s_aTexts[type];
+        text = s_aK2MK2Texts[type];
 }
 
 } // namespace VX

@@ -7,10 +7,10 @@ namespace VX
 
 namespace
 {
-using tClient = HWL2::Deckora::TrelkinR3::Controller;
+using tR3Client = HWL2::Deckora::TrelkinR3::Controller;
 
 // Rows: the type; columns: the groups (effect knobs, EQ knobs, vertical faders, crossfader).
-const char* const s_aTexts[4][4] = {
+const char* const s_aR3Texts[4][4] = {
     {"Effect Knobs Calibration", "EQ Knobs and Sample Vol Calibration", "Vertical Faders Calibration",
      "Crossfader Calibration"},
     {"Turn ALL 8 effect knobs", "Turn ALL 6 eq and the sample vol knob", "Move ALL vertical faders",
@@ -20,67 +20,67 @@ const char* const s_aTexts[4][4] = {
 };
 
 /// The service's jog-wheel modes.
-enum eJogwheelMode : std::uint32_t
+enum eR3JogwheelMode : std::uint32_t
 {
-    eJogModeNormal = 0,
-    eJogModeSlot1 = 1,
-    eJogModeSlot2 = 2,
-    eJogModeSlot3 = 3,
-    eJogModeSlot4 = 4,
-    eJogModeFinalise = 10,
-    eJogModeFactory = 4012,
+    eR3JogModeNormal = 0,
+    eR3JogModeSlot1 = 1,
+    eR3JogModeSlot2 = 2,
+    eR3JogModeSlot3 = 3,
+    eR3JogModeSlot4 = 4,
+    eR3JogModeFinalise = 10,
+    eR3JogModeFactory = 4012,
 };
-constexpr std::uint32_t s_nJogStateFailed = 255;
+constexpr std::uint32_t s_nR3JogStateFailed = 255;
 
 /// The state is preset to 255, so that no answer counts as a failed step too.
-bool checkState(const DETAIL::CalibrationClient<tClient>& client, unsigned int jog)
+bool checkR3State(const DETAIL::CalibrationClient<tR3Client>& client, unsigned int jog)
 {
-    tClient* controller = client.get();
-    std::uint32_t state = s_nJogStateFailed;
+    tR3Client* controller = client.get();
+    std::uint32_t state = s_nR3JogStateFailed;
     return controller != nullptr && controller->getJogwheelCalibrationState(jog, state) &&
-           state != s_nJogStateFailed;
+           state != s_nR3JogStateFailed;
 }
 } // namespace
 
 void DeckoraTrelkinR3Controller::recalibratePotis(std::uint32_t group) const
 {
-    const DETAIL::CalibrationClient<tClient> client(*this);
+    const DETAIL::CalibrationClient<tR3Client> client(*this);
     if (!client)
         return;
-    const DETAIL::tCalibrateRequest<tClient> request = [group](tClient& controller, std::uint32_t mode)
+    const DETAIL::tCalibrateRequest<tR3Client> request = [group](tR3Client& controller, std::uint32_t mode)
     { return controller.calibratePotiGroup(group, mode); };
     // The faders have no centre position.
-    DETAIL::runPotiCalibrationDialog(DETAIL::makePotiCalibration<tClient>(
+    DETAIL::runPotiCalibrationDialog(DETAIL::makePotiCalibration<tR3Client>(
         *this, client, group, group == 2 || group == 3, request, request));
 }
 
 void DeckoraTrelkinR3Controller::recalibrateJogwheel(unsigned int jog) const
 {
-    const DETAIL::CalibrationClient<tClient> client(*this);
+    const DETAIL::CalibrationClient<tR3Client> client(*this);
     if (!client)
         return;
     IDialogConfiguration configuration;
     const auto send = [client, jog](std::uint32_t mode)
     {
-        tClient* controller = client.get();
+        tR3Client* controller = client.get();
         if (controller != nullptr)
             controller->calibrateJogwheel(jog, mode);
     };
     // The four positions use the service's slots 2, 3, 4, 1 in this order.
     const std::pair<IDialogConfiguration::eCalibrationFunctionType, std::uint32_t> steps[] = {
-        {IDialogConfiguration::eCalibrationJogLeaveIntro, eJogModeSlot2},
-        {IDialogConfiguration::eCalibrationJogLeave12, eJogModeSlot3},
-        {IDialogConfiguration::eCalibrationJogLeave3, eJogModeSlot4},
-        {IDialogConfiguration::eCalibrationJogLeave6, eJogModeSlot1},
-        {IDialogConfiguration::eCalibrationJogLeave9, eJogModeFinalise},
-        {IDialogConfiguration::eCalibrationJogRestore, eJogModeFactory},
-        {IDialogConfiguration::eCalibrationFinish, eJogModeNormal},
+        {IDialogConfiguration::eCalibrationJogLeaveIntro, eR3JogModeSlot2},
+        {IDialogConfiguration::eCalibrationJogLeave12, eR3JogModeSlot3},
+        {IDialogConfiguration::eCalibrationJogLeave3, eR3JogModeSlot4},
+        {IDialogConfiguration::eCalibrationJogLeave6, eR3JogModeSlot1},
+        {IDialogConfiguration::eCalibrationJogLeave9, eR3JogModeFinalise},
+        {IDialogConfiguration::eCalibrationJogRestore, eR3JogModeFactory},
+        {IDialogConfiguration::eCalibrationFinish, eR3JogModeNormal},
     };
     for (const auto& [type, mode] : steps)
         configuration.m_mapCalibrationFunctions[type] = [send, mode = mode] { send(mode); };
     // The state is asked through the held client too: a unit that left or was replaced fails the step.
     configuration.m_mapConfirmationFunctions[IDialogConfiguration::eConfirmJogwheelStep] = [client, jog]
-    { return checkState(client, jog); };
+    { return checkR3State(client, jog); };
     configuration.m_mapTextRetrievalFunctions[IDialogConfiguration::eTextTitle] =
         [this, jog](std::string& text)
     { getTextForJogwheelCalibration(IDialogConfiguration::eTextTitle, jog, text); };
@@ -91,7 +91,7 @@ void DeckoraTrelkinR3Controller::getTextForPotiCalibration(unsigned int type, un
                                                            std::string& text) const
 {
     if (type < 4 && group < 4)
-        text = s_aTexts[type][group];
+        text = s_aR3Texts[type][group];
 }
 
 void DeckoraTrelkinR3Controller::getTextForJogwheelCalibration(unsigned int type, unsigned int jog,
@@ -103,7 +103,7 @@ void DeckoraTrelkinR3Controller::getTextForJogwheelCalibration(unsigned int type
 
 bool DeckoraTrelkinR3Controller::checkJogwheelCalibrationState(unsigned int jog) const
 {
-    return checkState(DETAIL::CalibrationClient<tClient>(*this), jog);
+    return checkR3State(DETAIL::CalibrationClient<tR3Client>(*this), jog);
 }
 
 } // namespace VX
