@@ -56,6 +56,22 @@ void addTexts(IDialogConfiguration& configuration, const std::vector<std::string
             [text = texts[i]](std::string& out) { out = text; };
 }
 
+/// A wizard that counts its closings.
+template <class D>
+class Counting : public D
+{
+public:
+    using D::D;
+    void closeDialog() override
+    {
+        ++m_nCloses;
+        D::closeDialog();
+    }
+    int m_nCloses = 0;
+};
+using PotiWizard = Counting<VX::PotiCalibrationDialog>;
+using JogWizard = Counting<VX::JogwheelCalibrationDialog>;
+
 /// Wizards over the headless backend: the script runs inside the modal loop.
 class CalibrationDialogTest : public ::testing::Test
 {
@@ -63,7 +79,8 @@ protected:
     void TearDown() override { m_aBackend->setModalHook(nullptr); }
 
     /// Shows the wizard, runs the script in its loop and reports whether the wizard closed by itself.
-    bool run(VX::ICalibrationDialog& dialog, const std::function<void(const WizardView&)>& script)
+    template <class D>
+    bool run(Counting<D>& dialog, const std::function<void(const WizardView&)>& script)
     {
         bool hooked = false;
         m_aBackend->setModalHook(
@@ -71,6 +88,9 @@ protected:
             {
                 hooked = true;
                 script(WizardView(window));
+                // A wizard that failed to close would keep the test waiting.
+                if (dialog.m_nCloses == 0)
+                    dialog.postEndDialog();
             });
         dialog.showDialog();
         EXPECT_TRUE(hooked) << "the wizard ran modally";
@@ -94,7 +114,7 @@ TEST_F(CalibrationDialogTest, KnobWizardRunsItsPagesInOrderInAFixedWindow)
     IDialogConfiguration configuration = recordingConfiguration(calls, kKnobFunctions, {});
     addTexts(configuration,
              {"Effect Knobs Calibration", "Turn ALL 4 effect knobs", "to the LEFT", "to the RIGHT"});
-    VX::PotiCalibrationDialog dialog(configuration);
+    PotiWizard dialog(configuration);
     run(dialog,
         [&](const WizardView& view)
         {
@@ -125,7 +145,7 @@ TEST_F(CalibrationDialogTest, KnobWizardRunsItsPagesInOrderInAFixedWindow)
             EXPECT_EQ(calls, (tCalls{1, 3, 4, 5, 0}));
             view.press("FINISH");
         });
-    EXPECT_FALSE(dialog.hasImpl()) << "closed";
+    EXPECT_EQ(dialog.m_nCloses, 1) << "closed";
     EXPECT_EQ(calls, (tCalls{1, 3, 4, 5, 0}));
 }
 
@@ -165,7 +185,7 @@ TEST_F(CalibrationDialogTest, KnobWizardPagesByNavigation)
         IDialogConfiguration configuration =
             recordingConfiguration(calls, kKnobFunctions, c.mapConfirmations);
         addTexts(configuration, {"T", "Turn ALL 4 effect knobs", "to the LEFT", "to the RIGHT"});
-        VX::PotiCalibrationDialog dialog(configuration);
+        PotiWizard dialog(configuration);
         std::string message;
         run(dialog,
             [&](const WizardView& view)
@@ -180,14 +200,14 @@ TEST_F(CalibrationDialogTest, KnobWizardPagesByNavigation)
             });
         EXPECT_EQ(message, c.szLastMessage) << c.szName;
         EXPECT_EQ(calls, c.expected) << c.szName << ": calls including the ending";
-        EXPECT_FALSE(dialog.hasImpl()) << c.szName;
+        EXPECT_EQ(dialog.m_nCloses, 1) << c.szName;
     }
 }
 
 TEST_F(CalibrationDialogTest, KnobWizardWithoutTextsFallsBackToItsTitle)
 {
     tCalls calls;
-    VX::PotiCalibrationDialog dialog(recordingConfiguration(calls, kKnobFunctions, {}));
+    PotiWizard dialog(recordingConfiguration(calls, kKnobFunctions, {}));
     run(dialog,
         [&](const WizardView& view)
         {
@@ -205,7 +225,7 @@ TEST_F(CalibrationDialogTest, RunOperationsReportTheEntries)
     IDialogConfiguration configuration = recordingConfiguration(calls, {3}, {{0, [] { return true; }}});
     addTexts(configuration, {"", "text"});
     configuration.m_mapCalibrationFunctions[IDialogConfiguration::eCalibrationFinish] = nullptr;
-    const VX::PotiCalibrationDialog dialog(configuration);
+    const PotiWizard dialog(configuration);
     EXPECT_TRUE(dialog.runCalibrationFunction(IDialogConfiguration::eCalibrationFirstEnd));
     EXPECT_FALSE(dialog.runCalibrationFunction(IDialogConfiguration::eCalibrationCentre));
     EXPECT_THROW(dialog.runCalibrationFunction(IDialogConfiguration::eCalibrationFinish),
@@ -239,7 +259,7 @@ TEST_F(CalibrationDialogTest, JogWizardWalksTheFourPositionsAndFinishesWithoutAn
     IDialogConfiguration configuration =
         recordingConfiguration(calls, kJogFunctions, {{0, [] { return true; }}});
     addTexts(configuration, {"Jog Wheel ( Left ) Calibration"});
-    VX::JogwheelCalibrationDialog dialog(configuration);
+    JogWizard dialog(configuration);
     run(dialog,
         [&](const WizardView& view)
         {
@@ -263,7 +283,7 @@ TEST_F(CalibrationDialogTest, JogWizardWalksTheFourPositionsAndFinishesWithoutAn
             EXPECT_EQ(view.pressable(), (std::vector<std::string>{"FINISH"}));
             view.press("FINISH");
         });
-    EXPECT_FALSE(dialog.hasImpl());
+    EXPECT_EQ(dialog.m_nCloses, 1);
     EXPECT_EQ(calls, (tCalls{6, 100, 7, 100, 8, 100, 9, 100, 10, 100, 0})) << "FINISH asks nothing more";
 }
 
@@ -296,8 +316,7 @@ TEST_F(CalibrationDialogTest, JogWizardEndings)
     for (const tCase& c : cases)
     {
         tCalls calls;
-        VX::JogwheelCalibrationDialog dialog(
-            recordingConfiguration(calls, kJogFunctions, c.mapConfirmations));
+        JogWizard dialog(recordingConfiguration(calls, kJogFunctions, c.mapConfirmations));
         std::string message;
         std::vector<std::string> buttons;
         tCalls before;
@@ -315,7 +334,7 @@ TEST_F(CalibrationDialogTest, JogWizardEndings)
         EXPECT_EQ(buttons, std::vector<std::string>{"FINISH"}) << c.szName;
         EXPECT_EQ(before, c.expected) << c.szName;
         EXPECT_EQ(calls, c.expected) << c.szName << ": FINISH only closes";
-        EXPECT_FALSE(dialog.hasImpl()) << c.szName;
+        EXPECT_EQ(dialog.m_nCloses, 1) << c.szName;
     }
 }
 
@@ -324,8 +343,7 @@ TEST_F(CalibrationDialogTest, JogWizardCancelRunsOnlyTheNormalMode)
     for (int nexts : {0, 2})
     {
         tCalls calls;
-        VX::JogwheelCalibrationDialog dialog(
-            recordingConfiguration(calls, kJogFunctions, {{0, [] { return true; }}}));
+        JogWizard dialog(recordingConfiguration(calls, kJogFunctions, {{0, [] { return true; }}}));
         run(dialog,
             [&](const WizardView& view)
             {
@@ -336,7 +354,7 @@ TEST_F(CalibrationDialogTest, JogWizardCancelRunsOnlyTheNormalMode)
             });
         tCalls expected = nexts == 0 ? tCalls{0} : tCalls{6, 100, 7, 100, 0};
         EXPECT_EQ(calls, expected) << nexts;
-        EXPECT_FALSE(dialog.hasImpl());
+        EXPECT_EQ(dialog.m_nCloses, 1);
     }
 }
 

@@ -100,6 +100,9 @@ protected:
                     view.press(presses[i]);
                     shown.vecMessages.push_back(view.message());
                 }
+                // A wizard left open by a failed press would keep the test waiting.
+                if (::testing::Test::HasFailure())
+                    dynamic_cast<VX::UIA::Dialog&>(window.getWindow()).postEndDialog();
             });
         driver();
         m_aBackend->setModalHook(nullptr);
