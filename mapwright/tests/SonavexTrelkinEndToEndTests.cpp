@@ -1,11 +1,16 @@
 // The keyboard editor on the real service: an arriving L49 joins the instance model of its ID with the
-// focus, and a key-zone edit reaches the keyboard through the service: what the keyboard plays once it is
-// switched to MIDI mode.
+// focus (the editor's MIDI-role client, so the keyboard stays in MIDI mode and plays its own zones), a
+// turned knob selects itself in the editor, and a key-zone edit reaches the keys through the service.
 #include "EditorEndToEndFixture.h"
+#include "vx/gp/Message.h"
 #include "vx/hwl2/USBDeviceDB.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/SonavexTrelkinController.h"
+#include "vx/mapwright/SonavexTrelkinControllerPreferencePanel.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
+#include "vx/twl/Button.h"
+#include "vx/uia/EventData.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +61,8 @@ std::string keyboardFlash()
 }
 
 /// Input report 1 of the keyboard (37 data bytes): the switches held from data byte 0, the eight endless
-/// knobs' counters as little-endian words from data byte 6 (each at 500), root key 48.
-std::string keyboardInput(std::initializer_list<unsigned> switches)
+/// knobs' counters as little-endian words from data byte 6 (each at 500, knob 3 at `knob3`), root key 48.
+std::string keyboardInput(std::initializer_list<unsigned> switches, std::uint16_t knob3 = 500)
 {
     Bytes report(38, 0);
     report[0] = 1;
@@ -65,7 +70,7 @@ std::string keyboardInput(std::initializer_list<unsigned> switches)
         report[1 + s / 8] |= std::uint8_t(1u << (s % 8));
     for (std::size_t knob = 0; knob < 8; ++knob)
     {
-        const std::uint16_t counter = 500;
+        const std::uint16_t counter = knob == 2 ? knob3 : 500;
         report[1 + 6 + 2 * knob] = std::uint8_t(counter);
         report[1 + 7 + 2 * knob] = std::uint8_t(counter >> 8);
     }
@@ -96,11 +101,54 @@ protected:
                 reports.push_back(fromHex(word.substr(prefix.size())));
         return reports;
     }
-    bool input(std::initializer_list<unsigned> switches)
+    bool input(std::initializer_list<unsigned> switches, std::uint16_t knob3 = 500)
     {
-        return channel().request("input " + m_strHandle + " " + keyboardInput(switches)) == "ok";
+        return channel().request("input " + m_strHandle + " " + keyboardInput(switches, knob3)) == "ok";
+    }
+    /// Plugs a virtual L49 of the firmware version with the serial number; false when the service refuses.
+    bool plugKeyboard(unsigned version, const std::string& serial)
+    {
+        const std::string answer = channel().request(
+            "plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+            " product=" + std::to_string(VX::SonavexTrelkinModelBase::kProductID) +
+            " version=" + std::to_string(version) + " serial=" + serial + " feature=0xD0:" + keyboardFlash());
+        if (answer.rfind("ok ", 0) != 0)
+            return false;
+        m_strHandle = answer.substr(3);
+        return true;
+    }
+    /// Whether the reports of this id written to the keyboard hold `expected` in this order.
+    bool wroteInOrder(const std::string& id, const std::vector<Bytes>& expected)
+    {
+        const std::vector<Bytes> reports = reportsWritten(id);
+        auto at = reports.begin();
+        for (const Bytes& report : expected)
+        {
+            at = std::find(at, reports.end(), report);
+            if (at == reports.end())
+                return false;
+            ++at;
+        }
+        return true;
     }
 };
+
+/// The "Recalibrate" button of the panel's section at `index` pressed with Return.
+void pressRecalibrate(VX::PreferencePanel& panel, std::size_t index)
+{
+    const auto& row = panel.getChildren().at(index);
+    ASSERT_EQ(row->getId().str(), "CalibrationRow");
+    for (const auto& child : row->getChildren())
+        if (auto button = std::dynamic_pointer_cast<VX::TWL::Button>(child))
+        {
+            button->keyAction = 1;
+            VX::UIA::KeyDownEventData key;
+            key.key = 5; // Return
+            button->onKey(VX::UIA::eEventKeyDown, &key);
+            return;
+        }
+    ADD_FAILURE() << "no button in the row";
+}
 
 } // namespace
 
@@ -114,27 +162,36 @@ TEST_F(SonavexTrelkinEndToEndTest, AnL49JoinsInstanceZeroWithTheFocusAndASplitZo
     auto& model = dynamic_cast<VX::SonavexTrelkinModelBase&>(*controller->getModel());
     ASSERT_EQ(model.getModelInstanceID(), 0u);
 
-    const std::string answer =
-        channel().request("plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
-                          " product=" + std::to_string(VX::SonavexTrelkinModelBase::kProductID) +
-                          " version=60 serial=L49E2E feature=0xD0:" + keyboardFlash());
-    ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
-    m_strHandle = answer.substr(3);
+    ASSERT_TRUE(plugKeyboard(60, "L49E2E")) << service().errorOutput();
     ASSERT_TRUE(handleEventsUntil([&] { return model.isDeviceAvailable() && model.hasFocus(); }))
         << "the keyboard reaches instance 0, which takes the focus\n"
         << service().errorOutput();
+    // The service's own mapping client gives the focus up (A0 00 00); the editor connects in the MIDI role,
+    // which serves MIDI mode: the keyboard is configured and back in MIDI mode (A0 D9 00).
     EXPECT_TRUE(handleEventsUntil(
         [&]
         {
             const auto modes = reportsWritten("a0");
-            return std::find(modes.begin(), modes.end(), Bytes{0x00, 0x00}) != modes.end();
+            const auto left = std::find(modes.begin(), modes.end(), Bytes{0x00, 0x00});
+            return left != modes.end() && modes.back() == Bytes({0xD9, 0x00});
         }))
-        << "the keyboard is told to leave its MIDI generation to the editor (A0 00 00): "
-        << channel().request("writes " + m_strHandle);
+        << "mode reports: " << channel().request("writes " + m_strHandle);
     EXPECT_EQ(model.getNumberOfKeys(), 49u);
 
     // The keyboard's first input is taken as its state.
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return input({}); }, 10s)) << service().errorOutput();
+
+    // Endless knob 3 turned: the editor is told which control was touched and selects it.
+    EXPECT_NE(model.getSelectedAssignmentId().getValue(), "EndlessKnob3");
+    ASSERT_TRUE(input({}, 520));
+    EXPECT_TRUE(handleEventsUntil(
+        [&]
+        {
+            return model.getSelectedAssignmentId().getValue() == "EndlessKnob3" &&
+                   VX::ControllerManager::getInstance()->getSelectedController() == controller;
+        }))
+        << "selected: " << model.getSelectedAssignmentId().getValue() << "\n"
+        << service().errorOutput();
 
     // Zone 0..127 split at key 60; the upper zone plays on channel 4. The update thread passes the edit on
     // ('MY' 'MMap') once the edits have rested.
@@ -144,10 +201,10 @@ TEST_F(SonavexTrelkinEndToEndTest, AnL49JoinsInstanceZeroWithTheFocusAndASplitZo
     EXPECT_TRUE(model.hasUnsyncedChanges());
     EXPECT_TRUE(handleEventsUntil([&] { return !model.hasUnsyncedChanges(); })) << "the edit is submitted";
 
-    // Switches 5 and 16 together take the keyboard to MIDI mode: the service configures its zones from
-    // the submitted template.
-    ASSERT_TRUE(input({5, 16}));
-    ASSERT_TRUE(input({}));
+    // Switches 5 and 16 together toggle the mode; with the editor's MIDI-role client holding the focus the
+    // keyboard stays in MIDI mode, and its zones are those of the submitted template.
+    ASSERT_TRUE(input({5, 16}, 520));
+    ASSERT_TRUE(input({}, 520));
     Bytes zones;
     EXPECT_TRUE(handleEventsUntil(
         [&]
@@ -158,6 +215,71 @@ TEST_F(SonavexTrelkinEndToEndTest, AnL49JoinsInstanceZeroWithTheFocusAndASplitZo
         }))
         << "the last zone report: " << hex(zones) << "\n"
         << service().errorOutput();
+}
+
+TEST_F(SonavexTrelkinEndToEndTest, TheKeyboardControllersSelectSubmitAndCalibrate)
+{
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Sonavex Trelkin L"));
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    ASSERT_EQ(manager->getNumControllers(), 4u);
+    EXPECT_EQ(manager->getControllerAtIndex(3)->getDisplayName(), "Sonavex Trelkin L - 4");
+    auto& controller = dynamic_cast<VX::SonavexTrelkinController&>(*manager->getControllerAtIndex(0));
+    VX::SonavexTrelkinInstanceModel& model = controller.getInstanceModel();
+
+    ASSERT_TRUE(plugKeyboard(68, "L49E2F"));
+    ASSERT_TRUE(handleEventsUntil([&] { return model.isDeviceAvailable() && model.hasFocus(); }))
+        << service().errorOutput();
+    EXPECT_EQ(model.getFirmwareVersion(), 68);
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return input({}); }, 10s)) << service().errorOutput();
+
+    // Endless knob 3 turned: the first keyboard's controller and the knob are selected.
+    ASSERT_TRUE(input({}, 530));
+    EXPECT_TRUE(handleEventsUntil(
+        [&]
+        {
+            const VX::IController* selected = manager->getSelectedController();
+            return selected != nullptr && selected->getDisplayName() == "Sonavex Trelkin L - 1" &&
+                   model.getSelectedAssignmentId().getValue() == "EndlessKnob3";
+        }))
+        << service().errorOutput();
+
+    // A zone added: the update thread submits it, and the keyboard plays zones 0..63 and 64..127.
+    model.appendKeyZone();
+    EXPECT_TRUE(controller.isSubmitButtonEnabled());
+    EXPECT_TRUE(handleEventsUntil([&] { return !controller.isSubmitButtonEnabled(); })) << "submitted";
+    ASSERT_TRUE(input({5, 16}, 530));
+    ASSERT_TRUE(input({}, 530));
+    Bytes zones;
+    EXPECT_TRUE(handleEventsUntil(
+        [&]
+        {
+            const auto reports = reportsWritten("a4");
+            zones = reports.empty() ? Bytes() : reports.back();
+            return zones.size() >= 16 && zones[0] == 63 && zones[8] == 127;
+        }))
+        << "the last zone report: " << hex(zones) << "\n"
+        << service().errorOutput();
+
+    // The sustain input calibrated from the preferences: start, lower end, upper end for pedal 1.
+    std::vector<std::string> asked;
+    VX::GP::Message::s_showMessageFunctor = [&asked](const VX::GP::CharSequence<char>& text,
+                                                     VX::GP::Message::eType, VX::GP::Message::eButton,
+                                                     VX::GP::Message::eIcon, const char*)
+    {
+        asked.push_back(text.toString());
+        return VX::GP::Message::eButtonOK;
+    };
+    const std::shared_ptr<VX::PreferencePanel> panel = controller.getControllerPreferencePanel();
+    panel->onDeviceChange();
+    pressRecalibrate(*panel, 9);
+    VX::GP::Message::s_showMessageFunctor = nullptr;
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(handleEventsUntil(
+        [&] {
+            return wroteInOrder("f4", {Bytes{0x11, 0x01}, Bytes{0x13, 0x01}, Bytes{0x15, 0x01}});
+        }))
+        << channel().request("writes " + m_strHandle);
 }
 
 } // namespace SonavexTrelkinEndToEndTests

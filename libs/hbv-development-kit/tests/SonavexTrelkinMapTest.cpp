@@ -3,13 +3,16 @@
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/maps/Sonavex/TrelkinMapHandler.h"
 #include "vx/hwl2/models/SonavexTrelkin.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace SonavexTrelkinMapTests
 {
@@ -191,6 +194,33 @@ TEST_F(SonavexTrelkinHandlerTest, KeyZoneEditsMarkTheKeyboardOutdated)
     handler().resetUnsyncedChanges();
     EXPECT_FALSE(handler().hasUnsyncedChanges());
     EXPECT_EQ(signals, before + 1);
+}
+
+TEST_F(SonavexTrelkinHandlerTest, TurnedKnobsAreReportedTouchedInTheEditorOnly)
+{
+    std::vector<unsigned> touched;
+    handler().m_fnControlTouched = [&touched](unsigned id, bool, bool) { touched.push_back(id); };
+    const auto turn = [this](std::initializer_list<unsigned> knobs)
+    {
+        ControlEventsRecord<MsgPotisChanged> record{Timestamp()};
+        for (unsigned knob : knobs)
+            record.addEntry({knob, 0.01f});
+        handler().onPotiEvents(record);
+    };
+
+    // Knob 3, again knob 3 (reported once), a knob the keyboard does not have, then knob 8.
+    turn({2});
+    turn({2, 20});
+    turn({7});
+    EXPECT_EQ(touched, (std::vector<unsigned>{makeControlId(ControlIdType::Poti, 2),
+                                              makeControlId(ControlIdType::Poti, 7)}));
+    EXPECT_TRUE(m_aController.getMidiSends().empty()) << "the keyboard plays its knobs itself";
+
+    // The service's mapping client reports nothing.
+    touched.clear();
+    handler().setRunsInService(true);
+    turn({4});
+    EXPECT_TRUE(touched.empty());
 }
 
 } // namespace SonavexTrelkinMapTests

@@ -6,6 +6,7 @@
 #include "vx/mapwright/GrovellePipsaBindings.h"
 #include "vx/mapwright/GrovelleZentroBindings.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/SonavexTrelkinBindings.h"
 
 namespace VX
 {
@@ -14,7 +15,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
 {
     // Each model's editor adds its controller's factory to its row.
     static const std::vector<tControllerModelBinding> s_collModels = {
-        {"Sonavex Trelkin L", 4, nullptr},
+        {"Sonavex Trelkin L", 4, &makeSonavexTrelkinController},
         {"Grovelle Controller", 1, &makeGrovelleController},
         {"Grovelle Controller MK2", 1, nullptr},
         {"Grovelle Pipsa", 1, &makeGrovellePipsaController},

@@ -5,6 +5,7 @@
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/models/SonavexTrelkin.h"
 
 #include <utility>
@@ -75,6 +76,24 @@ void MapHandler::onUIntPropertyChanged(std::uint32_t id, std::uint32_t value)
         return;
     }
     UnitMapHandler::onUIntPropertyChanged(id, value);
+}
+
+void MapHandler::onPotiEvents(MsgPotisChanged& record)
+{
+    // The service's mapping client has no one to tell: the keyboard plays the knobs itself.
+    if (runsInService() || !record.isConsistent())
+        return;
+    const tAutoLock lock(*this, eLockWrite);
+    ControllerMap* map = getCurMapUnlocked();
+    if (map == nullptr)
+        return;
+    const std::uint32_t count = record.getEntryCount();
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const unsigned id = makeControlId(ControlIdType::Poti, record.getEntry(i).m_nIndex);
+        if (const Assignment* a = map->getAssignmentByID(id))
+            onControlProcessed(id, a->isEnabled(), true);
+    }
 }
 
 bool MapHandler::handleNavigationSwitch(unsigned switchIndex, bool pressed)

@@ -24,7 +24,9 @@ public:
 
     // The keyboard sends its own MIDI for these: nothing to do here.
     void onPedalEvents(MsgPedalsChanged&) override {}
-    void onPotiEvents(MsgPotisChanged&) override {}
+    /// No MIDI either; in the editor a turned knob is reported as touched (its assignment on the current
+    /// page), so that the editor can select it.
+    void onPotiEvents(MsgPotisChanged& record) override;
     void onEncoderEvents(MsgEncodersChanged&) override {}
     void onJogwheelEvents(MsgJogwheelsChanged&) override {}
     void onPadEvents(MsgPadsChanged&) override {}

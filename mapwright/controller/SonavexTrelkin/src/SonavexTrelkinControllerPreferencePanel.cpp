@@ -1,0 +1,274 @@
+#include "vx/mapwright/SonavexTrelkinControllerPreferencePanel.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/models/SonavexTrelkin.h"
+#include "vx/mapwright/PreferencePanelWidgetFactory.h"
+#include "vx/mapwright/SonavexTrelkinController.h"
+#include "vx/mapwright/SonavexTrelkinModels.h"
+#include "vx/twl/ButtonMenu.h"
+#include "vx/twl/Slider.h"
+#include "vx/twl/Switcher.h"
+
+#include <string>
+#include <vector>
+
+namespace VX
+{
+
+namespace
+{
+
+constexpr std::uint32_t s_nLedOn = GP::makeFourCC("LED1");
+constexpr std::uint32_t s_nLedOff = GP::makeFourCC("LED0");
+constexpr std::uint32_t s_nBacklight = GP::makeFourCC("DisB");
+constexpr std::uint32_t s_nPedalInvert = GP::makeFourCC("Pdl2");
+constexpr std::uint32_t s_nPedalSwap = GP::makeFourCC("PdlP");
+constexpr std::uint32_t s_nSustainInvert = GP::makeFourCC("FS02");
+constexpr std::uint32_t s_nSustainSwap = GP::makeFourCC("FS0P");
+constexpr std::uint32_t s_nSustainContinuous = GP::makeFourCC("FS0C");
+
+/// The expression pedal's "Invert Range" came with this firmware.
+constexpr unsigned s_nExpressionOptionsFirmware = 68;
+/// The swap options and the sustain block: this firmware on this hardware revision.
+constexpr unsigned s_nSustainOptionsFirmware = 71;
+constexpr unsigned s_nSustainOptionsRevision = 3;
+/// From this revision on only the 88-key keyboard has the sustain block.
+constexpr unsigned s_nSustainOnlyWith88KeysRevision = 4;
+constexpr std::uint32_t s_nKeysWithSustainOptions = 88;
+
+constexpr std::uint32_t s_nExpressionPedal = 0;
+constexpr std::uint32_t s_nSustainPedal = 1;
+
+const char* const s_szSwitch = "Switch";
+const char* const s_szContinuous = "Continuous";
+
+} // namespace
+
+SonavexTrelkinControllerPreferencePanel::SonavexTrelkinControllerPreferencePanel(
+    SonavexTrelkinInstanceModel* model, const SonavexTrelkinController* controller)
+    : PreferencePanelWithModelAndController(model, controller)
+{
+    using Factory = PreferencePanelWidgetFactory;
+    // The panel holds its controls; the model and the controller outlive it.
+    const auto write = [model](std::uint32_t code)
+    { return [model, code](int value) { model->setModelIntegerProperty(code, std::uint32_t(value)); }; };
+
+    Factory::createSectionHeader(*this, "LEDs", "LEDs");
+    Factory::createLedSettingSection(*this, write(s_nLedOn), write(s_nLedOff));
+
+    Factory::createSectionHeader(*this, "Pedals", "Expression Pedal");
+    Factory::createCalibrationSection(*this, "Recalibrate", "",
+                                      [controller] { controller->recalibratePedal(s_nExpressionPedal); });
+    m_pExpressionInvertSection =
+        Factory::createCheckboxSection(*this, s_nPedalInvert, "Invert Range", write(s_nPedalInvert));
+    m_pExpressionSwapSection =
+        Factory::createCheckboxSection(*this, s_nPedalSwap, "Swap Tip/Ring", write(s_nPedalSwap));
+
+    m_pSustainHeader = Factory::createSectionHeader(*this, "Pedals", "Sustain Pedal");
+    m_pSustainModeSection = Factory::createGenericDropdownSection(
+        *this, s_nSustainContinuous, "Pedal Mode", "SustainPedalMode", {s_szSwitch, s_szContinuous},
+        [this](unsigned int index) { changeSustainPedalMode(index); });
+    m_pSustainCalibrationSection = Factory::createCalibrationSection(
+        *this, "Recalibrate", "", [controller] { controller->recalibratePedal(s_nSustainPedal); });
+    m_pSustainInvertSection =
+        Factory::createCheckboxSection(*this, s_nSustainInvert, "Invert Range", write(s_nSustainInvert));
+    m_pSustainSwapSection =
+        Factory::createCheckboxSection(*this, s_nSustainSwap, "Swap Tip/Ring", write(s_nSustainSwap));
+
+    Factory::createSectionHeader(*this, "Status", "Status");
+    Factory::createDeviceIdSelectionSection(*this, controller,
+                                            [controller](int id) { controller->setDeviceInstanceID(id); });
+}
+
+SonavexTrelkinControllerPreferencePanel::~SonavexTrelkinControllerPreferencePanel() = default;
+
+bool SonavexTrelkinControllerPreferencePanel::isAttachedAndFocused() const
+{
+    const SonavexTrelkinInstanceModel& model = *getInstanceModel();
+    return model.isDeviceAvailable() && model.hasFocus();
+}
+
+std::uint32_t SonavexTrelkinControllerPreferencePanel::readProperty(std::uint32_t code) const
+{
+    HWL2::MapProperty property = HWL2::MapProperty::makeInteger(code, 0, 0);
+    return getInstanceModel()->getModelProperty(property) ? property.getInteger() : 0;
+}
+
+bool SonavexTrelkinControllerPreferencePanel::readsContinuous() const
+{
+    HWL2::MapProperty property = HWL2::MapProperty::makeInteger(s_nSustainContinuous, 0, 0);
+    return getInstanceModel()->getModelProperty(property) && property.getInteger() != 0;
+}
+
+void SonavexTrelkinControllerPreferencePanel::setContinuousRowsActive(bool active)
+{
+    m_pSustainCalibrationSection->setActive(active);
+    m_pSustainInvertSection->setActive(active);
+    m_pSustainSwapSection->setActive(active);
+}
+
+void SonavexTrelkinControllerPreferencePanel::onDeviceChange()
+{
+    SonavexTrelkinInstanceModel& model = *getInstanceModel();
+    if (!isAttachedAndFocused())
+    {
+        m_bExpressionOptionsAvailable = m_bSwapOptionsAvailable = m_bSustainOptionsAvailable = false;
+        for (const std::shared_ptr<TWL::Widget>& section : sectionWidgets())
+            section->setEnabled(false);
+        return;
+    }
+    updateLED(s_nLedOn, readProperty(s_nLedOn));
+    updateLED(s_nLedOff, readProperty(s_nLedOff));
+    updateDisplayBacklight(readProperty(s_nBacklight));
+
+    const auto controller =
+        std::dynamic_pointer_cast<HWL2::SonavexTrelkin::Controller>(model.getControllerPointer());
+    if (!controller)
+    {
+        for (const std::shared_ptr<TWL::Widget>& section : sectionWidgets())
+            section->setEnabled(true);
+        return;
+    }
+    // A request that fails leaves the options as they are at that point.
+    unsigned firmware = 0;
+    if (controller->getFirmwareVersion(firmware))
+    {
+        m_bExpressionOptionsAvailable = firmware >= s_nExpressionOptionsFirmware;
+        if (firmware >= s_nSustainOptionsFirmware)
+        {
+            unsigned revision = 0;
+            if (controller->getDeviceRevision(revision))
+                m_bSwapOptionsAvailable = m_bSustainOptionsAvailable = revision >= s_nSustainOptionsRevision;
+            std::uint32_t keys = 0;
+            if (controller->getNumberOfKeys(keys) && revision >= s_nSustainOnlyWith88KeysRevision)
+                m_bSustainOptionsAvailable = m_bSustainOptionsAvailable && keys == s_nKeysWithSustainOptions;
+        }
+    }
+
+    if (m_bExpressionOptionsAvailable)
+        updatePedalInvertedState(readProperty(s_nPedalInvert));
+    if (m_bExpressionOptionsAvailable && m_bSwapOptionsAvailable)
+    {
+        updatePedalSwapOption(readProperty(s_nPedalSwap));
+        if (m_bSustainOptionsAvailable)
+            updateSustainModeDropdown(readProperty(s_nSustainContinuous));
+        updateSustainInvertedState(readProperty(s_nSustainInvert));
+        if (m_bSustainOptionsAvailable)
+            updateSustainSwapOption(readProperty(s_nSustainSwap));
+    }
+
+    m_pExpressionInvertSection->setActive(m_bExpressionOptionsAvailable);
+    m_pExpressionSwapSection->setActive(m_bSwapOptionsAvailable);
+    m_pSustainHeader->setActive(m_bSustainOptionsAvailable);
+    m_pSustainModeSection->setActive(m_bSustainOptionsAvailable);
+    setContinuousRowsActive(m_bSustainOptionsAvailable && readsContinuous());
+
+    for (const std::shared_ptr<TWL::Widget>& section : sectionWidgets())
+        section->setEnabled(true);
+}
+
+void SonavexTrelkinControllerPreferencePanel::changeSustainPedalMode(std::uint32_t index)
+{
+    getInstanceModel()->setModelIntegerProperty(s_nSustainContinuous, index);
+    // Whether the keyboard took the mode shows in what it reads back.
+    setContinuousRowsActive(m_bSustainOptionsAvailable && readsContinuous());
+}
+
+void SonavexTrelkinControllerPreferencePanel::onDevicePropertyChange(const HWL2::MapProperty& property)
+{
+    if (!isAttachedAndFocused())
+        return;
+    const std::uint32_t value = property.getInteger();
+    switch (property.m_nId)
+    {
+    case s_nBacklight:
+        updateDisplayBacklight(value);
+        break;
+    case s_nSustainInvert:
+        updateSustainInvertedState(value);
+        break;
+    case s_nSustainContinuous:
+        // Only the text: the rows' activity waits for the next device change or mode choice.
+        updateSustainModeDropdown(value);
+        break;
+    case s_nSustainSwap:
+        updateSustainSwapOption(value);
+        break;
+    case s_nLedOff:
+    case s_nLedOn:
+        updateLED(property.m_nId, value);
+        break;
+    case s_nPedalInvert:
+        updatePedalInvertedState(value);
+        break;
+    case s_nPedalSwap:
+        updatePedalSwapOption(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void SonavexTrelkinControllerPreferencePanel::onPreferenceDialogClosed()
+{
+    if (!isAttachedAndFocused())
+        return;
+    if (HWL2::Controller* controller = getInstanceModel()->getController2())
+        controller->writeUserData();
+}
+
+void SonavexTrelkinControllerPreferencePanel::updateLED(std::uint32_t code, std::uint32_t value)
+{
+    const auto found = propertyWidgets().find(code);
+    if (found == propertyWidgets().end())
+        return;
+    if (const auto slider = std::dynamic_pointer_cast<TWL::Slider>(found->second.lock()))
+        slider->setValue(int(value), false);
+}
+
+void SonavexTrelkinControllerPreferencePanel::updateDisplayBacklight(std::uint32_t value)
+{
+    // This panel has no backlight slider: nothing is registered under 'DisB'.
+    updateLED(s_nBacklight, value);
+}
+
+void SonavexTrelkinControllerPreferencePanel::showSwitch(std::uint32_t code, std::uint32_t value)
+{
+    const auto found = propertyWidgets().find(code);
+    if (found == propertyWidgets().end())
+        return;
+    if (const auto control = std::dynamic_pointer_cast<TWL::Switcher>(found->second.lock()))
+        control->setValue(value != 0 ? 1 : 0, false);
+}
+
+void SonavexTrelkinControllerPreferencePanel::updatePedalInvertedState(std::uint32_t value)
+{
+    showSwitch(s_nPedalInvert, value);
+}
+
+void SonavexTrelkinControllerPreferencePanel::updatePedalSwapOption(std::uint32_t value)
+{
+    showSwitch(s_nPedalSwap, value);
+}
+
+void SonavexTrelkinControllerPreferencePanel::updateSustainInvertedState(std::uint32_t value)
+{
+    showSwitch(s_nSustainInvert, value);
+}
+
+void SonavexTrelkinControllerPreferencePanel::updateSustainSwapOption(std::uint32_t value)
+{
+    showSwitch(s_nSustainSwap, value);
+}
+
+void SonavexTrelkinControllerPreferencePanel::updateSustainModeDropdown(std::uint32_t value)
+{
+    const auto found = propertyWidgets().find(s_nSustainContinuous);
+    if (found == propertyWidgets().end())
+        return;
+    if (const auto menu = std::dynamic_pointer_cast<TWL::ButtonMenu>(found->second.lock()))
+        menu->setText(value != 0 ? s_szContinuous : s_szSwitch);
+}
+
+} // namespace VX
