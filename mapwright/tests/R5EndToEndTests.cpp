@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,8 @@ Bytes r5Digital(std::initializer_list<unsigned> down, std::uint16_t leftWheel)
 
 /// "Play_AC".
 constexpr unsigned kPlayAC = 7;
+/// How long after a press the service drops further presses of the same switch of a bouncing R5.
+constexpr int kBounceWindowMs = 50;
 
 class R5EndToEndTest : public EditorEndToEnd::EditorEndToEndTest
 {
@@ -119,12 +123,17 @@ TEST_F(R5EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidiOnTheDev
         << deviceMidiOut() << "\n"
         << service().errorOutput();
 
-    // The inspector's MIDI number edit reaches the device's template, a moment later: a press while the
-    // service takes the edited template plays nothing, so the unit is pressed until the new number plays.
+    // The inspector's MIDI number edit reaches the device's template: the next press plays it. The
+    // simulated unit reports revision 0, a bouncing firmware, whose presses the service drops for 50 ms after
+    // the last press of the same switch; a hand presses again later than that, so the test waits it out
+    // (counted from the first press's MIDI, which the service sent after taking the press).
     model->setSelectedAssignmentMidiID(11, VX::IAssignmentSupport::eActionMain);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBounceWindowMs + 20));
+    ASSERT_TRUE(digital({kPlayAC}));
+    ASSERT_TRUE(digital({}));
     EXPECT_TRUE(handleEventsUntil(
         [&] {
-            return digital({kPlayAC}) && digital({}) && deviceMidiOutHas(m_strHandle, {0xB0, 0x0B, 0x7F});
+            return deviceMidiOutHas(m_strHandle, {0xB0, 0x0B, 0x7F});
         }))
         << deviceMidiOut() << "\n"
         << service().errorOutput();
