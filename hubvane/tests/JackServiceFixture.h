@@ -80,6 +80,22 @@ protected:
         return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
                m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
     }
+    /// Connects a JACK client "Host" to both directions of a port named `name` without suffixes.
+    bool connectHostToBarePort(const std::string& name)
+    {
+        m_pHost = std::make_unique<VX::HWL2::TESTING::JackMIDIClient>("Host");
+        if (!m_pHost->isOpen() ||
+            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(":" + name).size() == 2; }))
+            return false;
+        bool in = false;
+        bool out = false;
+        for (const std::string& port : m_pHost->findPorts(":" + name))
+        {
+            in = m_pHost->connect(port, m_pHost->getInputName()) || in;
+            out = m_pHost->connect(m_pHost->getOutputName(), port) || out;
+        }
+        return in && out;
+    }
     /// Whether the host received `event`, waiting at most `limit`.
     bool hostReceived(const std::vector<std::uint8_t>& event, std::chrono::milliseconds limit)
     {

@@ -120,22 +120,6 @@ protected:
         }
         return answer.substr(3);
     }
-    /// Connects a JACK client "Host" to both directions of a port named `name` without suffixes.
-    bool connectHostToBarePort(const std::string& name)
-    {
-        m_pHost = std::make_unique<JackMIDIClient>("Host");
-        if (!m_pHost->isOpen() ||
-            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(":" + name).size() == 2; }))
-            return false;
-        bool in = false;
-        bool out = false;
-        for (const std::string& port : m_pHost->findPorts(":" + name))
-        {
-            in = m_pHost->connect(port, m_pHost->getInputName()) || in;
-            out = m_pHost->connect(m_pHost->getOutputName(), port) || out;
-        }
-        return in && out;
-    }
     /// Whether the simulated-driver device `handle` wrote `event` to its own MIDI output 1, waiting 10 s.
     ::testing::AssertionResult deviceMidiOutReceived(const std::string& handle, const Bytes& event)
     {

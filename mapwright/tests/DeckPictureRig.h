@@ -3,6 +3,7 @@
 // The first-generation deck pictures (R3, R5) as the editor shows them: a controller of a binding row made by
 // a controller manager of the test's own, its picture on a main widget in the project's skin; and the
 // helpers that read a picture's tree, registries and the model's selection.
+#include "PictureTreeHelpers.h"
 #include "ProjectSkinPane.h"
 
 #include "vx/gp/testing/ScopedEnv.h"
@@ -29,20 +30,14 @@
 namespace DeckPictureRig
 {
 
+using PictureTree::collectElements;
+using PictureTree::findNamed;
+using PictureTree::selectedIn;
+
 using VX::GP::Point;
 using VX::GP::Rect;
 using Names = std::vector<std::string>;
 namespace TWL = VX::TWL;
-
-/// The control of the first row of a section's selection, every row's control in order.
-inline Names selectedIn(const VX::Model& model, unsigned section)
-{
-    Names names;
-    if (const auto* selection = model.getSectionSelection(section))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
-}
 
 /// The names of a widget's children, the main widget's selection frames left out.
 inline Names childNames(const TWL::Widget& widget)
@@ -52,29 +47,6 @@ inline Names childNames(const TWL::Widget& widget)
         if (child->getId().str() != "SelectionWidget")
             names.push_back(child->getId().str());
     return names;
-}
-
-/// The first widget of the name below `root` (depth first).
-inline std::shared_ptr<TWL::Widget> findNamed(const TWL::Widget& root, const std::string& name)
-{
-    for (const auto& child : root.getChildren())
-    {
-        if (child->getId().str() == name)
-            return child;
-        if (auto found = findNamed(*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-inline void collectElements(const TWL::Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
-{
-    for (const auto& child : widget.getChildren())
-    {
-        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-            out.push_back(element);
-        collectElements(*child, out);
-    }
 }
 
 inline std::set<std::string> keysOf(const std::map<std::string, std::shared_ptr<VX::IAssignable>>& registry)

@@ -21,17 +21,9 @@ namespace
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
+using EditorEndToEnd::controllerNamed;
+using EditorEndToEnd::unitStates;
 using HubvaneTest::hex;
-
-/// The controller of the manager with this display name; null when none.
-VX::IController* controllerNamed(const std::string& displayName)
-{
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-    for (unsigned i = 0; i < manager->getNumControllers(); ++i)
-        if (manager->getControllerAtIndex(int(i))->getDisplayName() == displayName)
-            return manager->getControllerAtIndex(int(i));
-    return nullptr;
-}
 
 /// The controls of a picture whose attribute "selected" is "true".
 void collectSelected(const VX::TWL::Widget& widget, std::vector<std::string>& names)
@@ -54,21 +46,6 @@ void collectFramed(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
             ids.push_back(*id);
     for (const auto& child : widget.getChildren())
         collectFramed(*child, ids);
-}
-
-/// Availability and focus of each controller's model, for a failure message.
-std::string unitStates()
-{
-    std::string text;
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-    for (unsigned i = 0; i < manager->getNumControllers(); ++i)
-    {
-        const VX::IController& controller = *manager->getControllerAtIndex(int(i));
-        text += controller.getDisplayName() +
-                (controller.getModel()->isDeviceAvailable() ? " available" : "") +
-                (controller.getModel()->hasFocus() ? " focus" : "") + "; ";
-    }
-    return text;
 }
 
 /// Input report 1 of the V3 (16 data bytes, the switches from data byte 1) with "ButtonPlay" (switch 52)

@@ -10,8 +10,10 @@
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
+#include "vx/mapwright/IController.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/Model.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,31 @@
 
 namespace EditorEndToEnd
 {
+
+/// The controller of the manager with this display name; null when none.
+inline VX::IController* controllerNamed(const std::string& displayName)
+{
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    for (unsigned i = 0; i < manager->getNumControllers(); ++i)
+        if (manager->getControllerAtIndex(int(i))->getDisplayName() == displayName)
+            return manager->getControllerAtIndex(int(i));
+    return nullptr;
+}
+
+/// Availability and focus of each controller's model, for a failure message.
+inline std::string unitStates()
+{
+    std::string text;
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    for (unsigned i = 0; i < manager->getNumControllers(); ++i)
+    {
+        const VX::IController& controller = *manager->getControllerAtIndex(int(i));
+        text += controller.getDisplayName() +
+                (controller.getModel()->isDeviceAvailable() ? " available" : "") +
+                (controller.getModel()->hasFocus() ? " focus" : "") + "; ";
+    }
+    return text;
+}
 
 /// The main widget, 1000 x 700, as the root of a pane in the project's skin (default.css): the skin
 /// tests' fixture, set up and torn down as a part of another test.

@@ -3,22 +3,14 @@
 // takes the focus; pressing "Mute" selects the controller and the control in the editor and the service
 // plays the template's MIDI to the host; an edit of the MIDI number reaches the next press; the preference
 // panel's brightness slider reaches the driver's LED blocks.
-#include "JackServiceFixture.h"
+#include "SelectByHardwareFixture.h"
 
-#include "vx/gp/Registry.h"
-#include "vx/gp/Registry2.h"
-#include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/USBDeviceDB.h"
-#include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/GrovelleController.h"
 #include "vx/mapwright/GrovellePreferencePanel.h"
-#include "vx/mapwright/MainWidget.h"
-#include "vx/mapwright/MapwrightApp.h"
-#include "vx/twl/Pane.h"
 #include "vx/twl/Slider.h"
-#include "vx/twl/testing/TestWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -73,51 +65,17 @@ std::vector<Bytes> blocksOf(const std::string& answer)
     return blocks;
 }
 
-/// The service on a private JACK server, preferences in the fixture's folder, and the editor: a headless
-/// application that drains the models' events, the MK1 controller and a main widget that shows its
-/// picture.
-class GrovelleEndToEndTest : public HubvaneTest::JackServiceFixture
+/// The select-by-hardware editor with the MK1 alone, and its preference panel where a test opens it.
+class GrovelleEndToEndTest : public EditorEndToEnd::SelectByHardwareTest
 {
 protected:
     void TearDown() override
     {
         m_pPanel.reset();
-        if (m_pMain)
-            m_aPane.setRoot(nullptr, "");
-        m_pMain.reset();
-        if (VX::ControllerManager* manager = VX::ControllerManager::getExistingInstance())
-            manager->deinitControllers();
-        VX::ControllerManager::releaseInstance();
-        m_pApp.reset();
-        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
-        if (m_bRegistry)
-        {
-            VX::GP::Registry::deInit();
-            VX::GP::Registry2::deInit();
-        }
-        m_pHost.reset();
-        if (m_pService)
-            stop();
+        SelectByHardwareTest::TearDown();
     }
 
-    /// The editor as the program sets it up, with the MK1 alone.
-    void startEditor()
-    {
-        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
-        VX::GP::Registry2::init();
-        ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
-        m_bRegistry = true;
-        m_pApp = std::make_unique<VX::MapwrightApp>();
-        m_pApp->setSelectByHardware(1);
-        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-        manager->addSupportedControllers(s_collEndToEndMK1);
-        manager->initControllers(m_pApp.get());
-        m_aPane.setSize(VX::GP::Point{1400, 900});
-        m_pMain = VX::MainWidget::create();
-        m_aPane.setRoot(m_pMain, "MainWidget");
-        m_pMain->setupControllerWidgets();
-        manager->startDeviceMonitor([] {});
-    }
+    void startEditor() { SelectByHardwareTest::startEditor(s_collEndToEndMK1); }
 
     /// Plugs the simulated MK1 (its capabilities as the service's own end-to-end test plugs it).
     bool plugMK1()
@@ -132,19 +90,6 @@ protected:
         return true;
     }
 
-    template <class Done>
-    bool pumpUntil(Done done)
-    {
-        return VX::GP::Testing::waitUntil(
-            [&]
-            {
-                m_pApp->handleHWEvents();
-                VX::GP::Region dirty;
-                m_aPane.update(dirty);
-                return done();
-            },
-            10s);
-    }
     bool press(unsigned held)
     {
         return channel().request("fx2-input " + m_strHandle + " digital " + switches(held)) == "ok";
@@ -158,21 +103,7 @@ protected:
         return static_cast<VX::GrovelleController*>(
             VX::ControllerManager::getInstance()->getControllerAtIndex(0));
     }
-    /// The shown frames' ids and the names of the widgets they lie on.
-    std::vector<std::pair<std::string, std::string>> shownFrames() const
-    {
-        std::vector<std::pair<std::string, std::string>> frames;
-        for (const auto& frame : m_pMain->getSelectionFrames())
-            if (frame->isVisible() && frame->getParent())
-                frames.emplace_back(*frame->getAttribute("AssignmentId"), frame->getParent()->getId().str());
-        return frames;
-    }
 
-    VX::TWL::TEST::RegionPool m_aPool;
-    VX::TWL::Pane m_aPane;
-    bool m_bRegistry = false;
-    std::unique_ptr<VX::MapwrightApp> m_pApp;
-    std::shared_ptr<VX::MainWidget> m_pMain;
     std::shared_ptr<VX::PreferencePanel> m_pPanel;
 };
 

@@ -1,6 +1,7 @@
 // The Grovelle MK1 picture over the real model, on a pane styled with the project's skin: its tree and
 // registries, the group page buttons and both page menus, the arrow and page buttons clicked, and how the
 // skin paints the group area in both group modes and a selected element.
+#include "PictureTreeHelpers.h"
 #include "ProjectSkinPane.h"
 
 #include "vx/hwl2/AssignmentMapColl.h"
@@ -31,6 +32,8 @@ namespace GrovellePictureTests
 namespace
 {
 
+using PictureTree::collectElements;
+using PictureTree::findNamed;
 using VX::GrovelleWidget;
 using VX::IAssignmentSupport;
 using VX::GP::Point;
@@ -41,19 +44,6 @@ std::string attribute(const TWL::Widget& widget, const std::string& key)
 {
     const std::string* value = widget.getAttribute(key);
     return value != nullptr ? *value : "<none>";
-}
-
-/// The first widget of the name below `root` (depth first).
-std::shared_ptr<TWL::Widget> findNamed(const TWL::Widget& root, const std::string& name)
-{
-    for (const auto& child : root.getChildren())
-    {
-        if (child->getId().str() == name)
-            return child;
-        if (auto found = findNamed(*child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 /// The widget at the end of a path of child names.
@@ -71,16 +61,6 @@ std::shared_ptr<TWL::Widget> at(const TWL::Widget& root, const Names& path)
     return widget;
 }
 
-void collectElements(const TWL::Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
-{
-    for (const auto& child : widget.getChildren())
-    {
-        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-            out.push_back(element);
-        collectElements(*child, out);
-    }
-}
-
 std::set<std::string> keysOf(const GrovelleWidget::tElementMap& map)
 {
     std::set<std::string> keys;
@@ -89,13 +69,10 @@ std::set<std::string> keysOf(const GrovelleWidget::tElementMap& map)
     return keys;
 }
 
+/// The selection of the MK1's one section.
 Names selectedIn(const VX::Model& model)
 {
-    Names names;
-    if (const auto* selection = model.getSectionSelection(0))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
+    return PictureTree::selectedIn(model, 0);
 }
 
 /// The real model with the factory template, and its picture on a pane with the project's skin.

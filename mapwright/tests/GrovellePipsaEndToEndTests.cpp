@@ -20,51 +20,31 @@ namespace
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
+using EditorEndToEnd::controllerNamed;
+using EditorEndToEnd::unitStates;
 using HubvaneTest::hex;
 
-/// The controller of the manager with this display name; null when none.
-VX::IController* controllerNamed(const std::string& displayName)
+/// Input report 1 of `dataBytes` data bytes with the switches from data byte `firstSwitchByte` held.
+Bytes switchReport(std::size_t dataBytes, std::size_t firstSwitchByte,
+                   std::initializer_list<unsigned> switches)
 {
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-    for (unsigned i = 0; i < manager->getNumControllers(); ++i)
-        if (manager->getControllerAtIndex(int(i))->getDisplayName() == displayName)
-            return manager->getControllerAtIndex(int(i));
-    return nullptr;
-}
-
-/// Availability and focus of each controller's model, for a failure message.
-std::string unitStates()
-{
-    std::string text;
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-    for (unsigned i = 0; i < manager->getNumControllers(); ++i)
-    {
-        const VX::IController& controller = *manager->getControllerAtIndex(int(i));
-        text += controller.getDisplayName() +
-                (controller.getModel()->isDeviceAvailable() ? " available" : "") +
-                (controller.getModel()->hasFocus() ? " focus" : "") + "; ";
-    }
-    return text;
+    Bytes report(1 + dataBytes, 0);
+    report[0] = 1;
+    for (unsigned s : switches)
+        report[1 + firstSwitchByte + s / 8] |= std::uint8_t(1u << (s % 8));
+    return report;
 }
 
 /// Input report 1 of a Pipsa (5 data bytes, the switches from data byte 0).
 Bytes pipsaReport(std::initializer_list<unsigned> switches)
 {
-    Bytes report(6, 0);
-    report[0] = 1;
-    for (unsigned s : switches)
-        report[1 + s / 8] |= std::uint8_t(1u << (s % 8));
-    return report;
+    return switchReport(5, 0, switches);
 }
 
-/// Input report 1 of a Zentro (the switches from data byte 1).
+/// Input report 1 of a Zentro (16 data bytes, the switches from data byte 1).
 Bytes zentroReport(std::initializer_list<unsigned> switches)
 {
-    Bytes report(17, 0);
-    report[0] = 1;
-    for (unsigned s : switches)
-        report[2 + s / 8] |= std::uint8_t(1u << (s % 8));
-    return report;
+    return switchReport(16, 1, switches);
 }
 
 /// The Zentro's flash block: header 0x15000001 (little-endian), then the unit's id.
@@ -100,22 +80,6 @@ protected:
     bool input(const std::string& handle, const Bytes& report)
     {
         return channel().request("input " + handle + " " + hex(report)) == "ok";
-    }
-    /// Connects the JACK client "Host" both ways to the unit's port `name`, which has no suffixes.
-    bool connectHostToUnitPort(const std::string& name)
-    {
-        m_pHost = std::make_unique<VX::HWL2::TESTING::JackMIDIClient>("Host");
-        if (!m_pHost->isOpen() ||
-            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(":" + name).size() == 2; }))
-            return false;
-        bool in = false;
-        bool out = false;
-        for (const std::string& port : m_pHost->findPorts(":" + name))
-        {
-            in = m_pHost->connect(port, m_pHost->getInputName()) || in;
-            out = m_pHost->connect(m_pHost->getOutputName(), port) || out;
-        }
-        return in && out;
     }
     /// The press selects the controller and the control in the editor.
     bool selects(VX::IController* controller, const char* control)
@@ -181,7 +145,7 @@ TEST_F(GrovellePipsaEndToEndTest, ZentroUnitsSelectTheControllerOfTheirIdAndPlay
         }))
         << unitStates() << "\n"
         << service().errorOutput();
-    ASSERT_TRUE(connectHostToUnitPort("Grovelle Zentro - 3")) << service().errorOutput();
+    ASSERT_TRUE(connectHostToBarePort("Grovelle Zentro - 3")) << service().errorOutput();
 
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return input(unit2, zentroReport({})); }, 10s))
         << service().errorOutput();

@@ -135,6 +135,25 @@ protected:
     }
 };
 
+/// A read of a property record: whether the model answers it and the record's value after the read.
+struct tRead
+{
+    VX::HWL2::MapProperty m_aRecord;
+    bool m_bAnswered;
+    std::uint32_t m_nValue;
+};
+
+void expectReads(VX::GrovelleZentroInstanceModel& model, std::vector<tRead> reads)
+{
+    for (tRead& read : reads)
+    {
+        const std::uint32_t type = read.m_aRecord.m_nType;
+        EXPECT_EQ(model.getModelProperty(read.m_aRecord), read.m_bAnswered)
+            << read.m_aRecord.m_nId << " type " << type;
+        EXPECT_EQ(read.m_aRecord.m_nValue, read.m_nValue) << read.m_aRecord.m_nId << " type " << type;
+    }
+}
+
 TEST_F(ZentroProperties, TheUnitsIdAndLEDLevelsReachTheUnit)
 {
     auto model = setUpModel(1);
@@ -154,12 +173,8 @@ TEST_F(ZentroProperties, TheUnitsIdAndLEDLevelsReachTheUnit)
     EXPECT_EQ(countOf(VX::HWL2::eMsgSetDeviceId), 1u) << "0x105 sent nothing";
 
     // Reads the unit does not answer: no value, the record as it was.
-    VX::HWL2::MapProperty led0 = VX::HWL2::MapProperty::makeInteger(kLED0, 77, 0);
-    EXPECT_FALSE(model->getModelProperty(led0));
-    EXPECT_EQ(led0.m_nValue, 77u);
-    VX::HWL2::MapProperty unknown = VX::HWL2::MapProperty::makeInteger(kDisB, 99, 0);
-    EXPECT_FALSE(model->getModelProperty(unknown));
-    EXPECT_EQ(unknown.m_nValue, 99u);
+    expectReads(*model, {{VX::HWL2::MapProperty::makeInteger(kLED0, 77, 0), false, 77u},
+                         {VX::HWL2::MapProperty::makeInteger(kDisB, 99, 0), false, 99u}});
 }
 
 TEST_F(ZentroProperties, AnAnsweredReadFillsOnlyAnIntegerRecord)
@@ -177,16 +192,11 @@ TEST_F(ZentroProperties, AnAnsweredReadFillsOnlyAnIntegerRecord)
     m_pService->setDeviceId("ZEN", 3);
     auto model = setUpModel(3);
     connect(*model, "ZEN");
-    VX::HWL2::MapProperty integer = VX::HWL2::MapProperty::makeInteger(kLED0, 0, 0);
-    EXPECT_TRUE(model->getModelProperty(integer));
-    EXPECT_EQ(integer.m_nValue, 42u);
     VX::HWL2::MapProperty floating = VX::HWL2::MapProperty::makeInteger(kLED0, 1234, 0);
     floating.m_nType = VX::HWL2::MapProperty::eTypeFloat;
-    EXPECT_TRUE(model->getModelProperty(floating));
-    EXPECT_EQ(floating.m_nValue, 1234u);
-    VX::HWL2::MapProperty id = VX::HWL2::MapProperty::makeInteger(kInID, 0, 0);
-    EXPECT_TRUE(model->getModelProperty(id));
-    EXPECT_EQ(id.m_nValue, 3u);
+    expectReads(*model, {{VX::HWL2::MapProperty::makeInteger(kLED0, 0, 0), true, 42u},
+                         {floating, true, 1234u},
+                         {VX::HWL2::MapProperty::makeInteger(kInID, 0, 0), true, 3u}});
 }
 
 TEST(GrovelleZentroControllers, FourUnitsShareTheMasterAndHaveTheirPanel)

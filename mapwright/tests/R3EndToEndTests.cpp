@@ -3,20 +3,12 @@
 // model; pressing a control selects the controller and the control in the editor, whose main widget
 // frames it, and the editor's map handler plays the template's MIDI to the host; an edit of the MIDI number
 // reaches the next press; the jog wheel shows its selection itself.
-#include "JackServiceFixture.h"
+#include "SelectByHardwareFixture.h"
 
-#include "vx/gp/Registry.h"
-#include "vx/gp/Registry2.h"
-#include "vx/hwl2/ConfigurationFile.h"
 #include "vx/mapwright/AssignableWidget.h"
-#include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR3Controller.h"
-#include "vx/mapwright/MainWidget.h"
-#include "vx/mapwright/MapwrightApp.h"
-#include "vx/twl/Pane.h"
-#include "vx/twl/testing/TestWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -51,66 +43,12 @@ std::string r3Report(unsigned pressedSwitch, std::uint16_t leftWheel)
 constexpr unsigned kPlayA = 36;
 constexpr unsigned kNoSwitch = 99;
 
-/// The service on a private JACK server, preferences in the fixture's folder, and the editor: a headless
-/// application that drains the models' events, the R3 controller and a main widget that shows its picture.
-class R3EndToEndTest : public HubvaneTest::JackServiceFixture
+/// The select-by-hardware editor with the R3 alone.
+class R3EndToEndTest : public EditorEndToEnd::SelectByHardwareTest
 {
 protected:
-    void TearDown() override
-    {
-        if (m_pMain)
-            m_aPane.setRoot(nullptr, "");
-        m_pMain.reset();
-        if (VX::ControllerManager* manager = VX::ControllerManager::getExistingInstance())
-            manager->deinitControllers();
-        VX::ControllerManager::releaseInstance();
-        m_pApp.reset();
-        // The editor's configuration folder was found under the fixture's folders, which go with it.
-        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
-        if (m_bRegistry)
-        {
-            VX::GP::Registry::deInit();
-            VX::GP::Registry2::deInit();
-        }
-        m_pHost.reset();
-        if (m_pService)
-            stop();
-    }
+    void startEditor() { SelectByHardwareTest::startEditor(s_collEndToEndR3); }
 
-    /// The editor as the program sets it up, with the R3 alone.
-    void startEditor()
-    {
-        // The configuration folder under the fixture's data folder, not one an earlier test found.
-        VX::HWL2::ConfigurationFile::forgetConfigurationDir();
-        VX::GP::Registry2::init();
-        ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
-        m_bRegistry = true;
-        m_pApp = std::make_unique<VX::MapwrightApp>();
-        m_pApp->setSelectByHardware(1);
-        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-        manager->addSupportedControllers(s_collEndToEndR3);
-        manager->initControllers(m_pApp.get());
-        m_aPane.setSize(VX::GP::Point{1400, 900});
-        m_pMain = VX::MainWidget::create();
-        m_aPane.setRoot(m_pMain, "MainWidget");
-        m_pMain->setupControllerWidgets();
-        manager->startDeviceMonitor([] {});
-    }
-
-    /// Drains the application's events and lays the pane out until `done` holds (at most 10 s).
-    template <class Done>
-    bool pumpUntil(Done done)
-    {
-        return VX::GP::Testing::waitUntil(
-            [&]
-            {
-                m_pApp->handleHWEvents();
-                VX::GP::Region dirty;
-                m_aPane.update(dirty);
-                return done();
-            },
-            10s);
-    }
     bool input(unsigned pressedSwitch, std::uint16_t leftWheel)
     {
         return channel().request("input " + m_strHandle + " " + r3Report(pressedSwitch, leftWheel)) == "ok";
@@ -124,21 +62,6 @@ protected:
     {
         return std::dynamic_pointer_cast<VX::DeckoraTrelkinR3Widget>(r3()->getGUI().lock());
     }
-    /// The shown frame's id and the name of the widget it lies on.
-    std::vector<std::pair<std::string, std::string>> shownFrames() const
-    {
-        std::vector<std::pair<std::string, std::string>> frames;
-        for (const auto& frame : m_pMain->getSelectionFrames())
-            if (frame->isVisible() && frame->getParent())
-                frames.emplace_back(*frame->getAttribute("AssignmentId"), frame->getParent()->getId().str());
-        return frames;
-    }
-
-    VX::TWL::TEST::RegionPool m_aPool;
-    VX::TWL::Pane m_aPane;
-    bool m_bRegistry = false;
-    std::unique_ptr<VX::MapwrightApp> m_pApp;
-    std::shared_ptr<VX::MainWidget> m_pMain;
 };
 
 } // namespace
