@@ -1,0 +1,319 @@
+// The Grovelle Halvar editor's model over its real map handler: its facts and page sets, the special
+// actions and shift ranges, the foot-switch captions, the display column colours of the selection, the LED
+// edits, and the device setters (requests on a fake service, property reports posted as model events).
+#include "UnitRig.h"
+
+#include "vx/hwl2/AssignmentColorDef.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/ProductDB.h"
+#include "vx/mapwright/AsyncModelEvent.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/GrovelleHalvarModel.h"
+#include "vx/mapwright/testing/RecordingEventListener.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace GrovelleHalvarModelTests
+{
+namespace
+{
+
+using VX::GrovelleHalvarInstanceModel;
+using VX::IAssignmentSupport;
+using VX::IPagesSupport;
+using VX::HWL2::MapProperty;
+using Names = std::vector<std::string>;
+
+constexpr std::uint32_t kDisB = 0x44697342;
+constexpr std::uint32_t kPadS = 0x50616453;
+constexpr std::uint32_t kETSn = 0x4554536E;
+constexpr unsigned kUnlimited = std::numeric_limits<unsigned>::max();
+
+Names selectedIn(const VX::Model& model)
+{
+    Names names;
+    if (const auto* selection = model.getSectionSelection(0))
+        for (const auto& row : selection->m_vecRows)
+            names.push_back(row.getName());
+    return names;
+}
+
+void setUp(GrovelleHalvarInstanceModel& model)
+{
+    ASSERT_TRUE(model.init());
+    ASSERT_TRUE(model.initControllerAndMapping());
+}
+
+void select(VX::Model& model, const Names& names)
+{
+    model.clearAssignmentSelection();
+    for (const std::string& name : names)
+        model.setOrAddAssignmentSelection(name, IAssignmentSupport::eSelectAddToggle);
+    ASSERT_EQ(selectedIn(model), names);
+}
+
+TEST(GrovelleHalvarModel, AnswersItsFactsAndPageSets)
+{
+    GrovelleHalvarInstanceModel model(0);
+    setUp(model);
+    EXPECT_EQ(model.getUSBProductID(), 0x1300u);
+    EXPECT_EQ(model.getControllerName(), "Grovelle Halvar");
+    EXPECT_EQ(model.getProductType(), VX::HWL2::ProductDB::eProductGrovelleHalvar);
+    EXPECT_EQ(model.getNumberOfDeviceSections(), 1u);
+    EXPECT_FALSE(model.canBeDisabled());
+    EXPECT_TRUE(model.isDeviceEnabled());
+    EXPECT_EQ(model.getRequiredVDDFileName(), "");
+    EXPECT_EQ(model.getNumberOfPageSets(), 4u);
+    EXPECT_EQ(selectedIn(model), Names{"Button1"}) << "the default selection";
+
+    const std::tuple<unsigned, unsigned, const char*> names[] = {
+        {1, 0, "Pad Page A"},       {1, 7, "Pad Page H"},           {0, 0, "Knob Page 1"},
+        {3, 5, "Jog Wheel Page 6"}, {2, 1, "I/O and Level Page 2"}, {9, 0, "Page 1"}};
+    for (const auto& [set, index, name] : names)
+        EXPECT_EQ(model.getDefaultPageName(IPagesSupport::eSetType(set), index), name) << set << "/" << index;
+
+    const std::tuple<unsigned, unsigned, bool> sets[] = {
+        {0, kUnlimited, true}, {1, 8, true}, {2, 8, true}, {3, 6, true}, {4, kUnlimited, false}};
+    for (const auto& [set, maximum, supported] : sets)
+    {
+        EXPECT_EQ(model.getMaximumPageCount(IPagesSupport::eSetType(set)), maximum) << set;
+        EXPECT_EQ(model.arePagesOfTypeSupported(IPagesSupport::eSetType(set)), supported) << set;
+        EXPECT_TRUE(model.isPageCountEditable(IPagesSupport::eSetType(set))) << set;
+    }
+
+    std::vector<std::pair<unsigned, bool>> notified;
+    model.sigPagesEnabled.connect([&](unsigned set, bool on) { notified.emplace_back(set, on); });
+    model.getMapHandler().setPagesOfTypeEnabled(3, false);
+    model.setPagesOfTypeEnabled(IPagesSupport::eSetType(3), 5);
+    EXPECT_EQ(notified, (std::vector<std::pair<unsigned, bool>>{{3, true}}));
+    EXPECT_TRUE(model.getMapHandler().getPagesOfTypeEnabled(3));
+    EXPECT_TRUE(model.getPagesOfTypeEnabled(IPagesSupport::eSetType(3)));
+}
+
+TEST(GrovelleHalvarModel, SpecialActionsShiftRangesAndFootSwitchCaptions)
+{
+    GrovelleHalvarInstanceModel model(0);
+    setUp(model);
+    const std::pair<const char*, const char*> specials[] = {{"EncoderKnob3", "ButtonKnobCap3"},
+                                                            {"Pad12_TRIGGER", "Pad12_PRESSURE"},
+                                                            {"FSw2", "FSw2Ring"},
+                                                            {"DialJogwheelTurn", "ButtonJogwheelPush"}};
+    for (const auto& [main, special] : specials)
+    {
+        SCOPED_TRACE(main);
+        model.setAssignmentSelectionTo(main);
+        ASSERT_TRUE(model.haveAllSelectedAssignmentsSpecialAction());
+        EXPECT_EQ(model.getCurrentSelectedAssignment(IAssignmentSupport::eActionSpecial)->getControlID(),
+                  special);
+        EXPECT_FALSE(model.haveAllSelectedAssignmentsExtraAction());
+    }
+    model.setAssignmentSelectionTo("Button1");
+    EXPECT_FALSE(model.haveAllSelectedAssignmentsSpecialAction());
+
+    struct tCase
+    {
+        const char* from;
+        const char* to;
+        Names selected;
+    };
+    const tCase cases[] = {
+        {"Pad3_TRIGGER", "Pad6_TRIGGER", {"Pad3_TRIGGER", "Pad4_TRIGGER", "Pad5_TRIGGER", "Pad6_TRIGGER"}},
+        {"ButtonGroupE", "ButtonGroupB", {"ButtonGroupE", "ButtonGroupD", "ButtonGroupC", "ButtonGroupB"}},
+        {"EncoderKnob7", "EncoderKnob8", {"EncoderKnob7", "EncoderKnob8"}},
+        {"ButtonSolo", "ButtonMute", {"ButtonSolo", "ButtonMute"}},
+        {"ButtonTrnspplay", "ButtonTrnspselect", {"ButtonTrnspplay", "ButtonTrnsprec", "ButtonTrnspselect"}},
+        {"ButtonAll", "ButtonAutowrite", {"ButtonAll", "ButtonAutowrite"}},
+        {"Button8", "EncoderKnob8", {"EncoderKnob8"}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        model.setAssignmentSelectionTo(c.from);
+        model.setOrAddAssignmentSelection(c.to, IAssignmentSupport::eSelectRange);
+        EXPECT_EQ(selectedIn(model), c.selected);
+    }
+
+    model.setAssignmentSelectionTo("FSw1");
+    EXPECT_EQ(model.getDescriptionForAction(IAssignmentSupport::eActionMain), "Tip");
+    EXPECT_EQ(model.getDescriptionForAction(IAssignmentSupport::eActionSpecial), "Ring");
+    model.setAssignmentSelectionTo("EncoderKnob1");
+    EXPECT_EQ(model.getDescriptionForAction(IAssignmentSupport::eActionMain),
+              model.IAssignmentSupport::getDescriptionForAction(IAssignmentSupport::eActionMain));
+}
+
+TEST(GrovelleHalvarModel, ColumnColoursGoToTheColumnsOfTheirOwnKind)
+{
+    GrovelleHalvarInstanceModel model(0);
+    setUp(model);
+    auto& map = model.getMapHandler();
+    std::vector<unsigned> updates;
+    model.sigSelectionUpdate.connect([&](auto scope) { updates.push_back(unsigned(scope)); });
+    const auto knobs = [&]
+    {
+        std::vector<unsigned> colours;
+        for (unsigned column = 0; column < 8; ++column)
+            colours.push_back(map.getCurrentKnobDisplayColumnColor(column));
+        return colours;
+    };
+    const auto buttons = [&]
+    {
+        std::vector<unsigned> colours;
+        for (unsigned column = 0; column < 8; ++column)
+            colours.push_back(map.getCurrentButtonDisplayColumnColor(column));
+        return colours;
+    };
+    for (unsigned column = 0; column < 8; ++column)
+    {
+        map.setCurrentKnobDisplayColumnColor(column, 10);
+        map.setCurrentButtonDisplayColumnColor(column, 10);
+    }
+
+    select(model, {"EncoderKnob2", "EncoderKnob5"});
+    EXPECT_TRUE(model.isDisplayColumnColorEditNeeded(IAssignmentSupport::eActionMain));
+    model.setSelectedAssignmentDisplayColumnColor(3);
+    EXPECT_EQ(knobs(), (std::vector<unsigned>{10, 3, 10, 10, 3, 10, 10, 10}));
+    EXPECT_EQ(buttons(), std::vector<unsigned>(8, 10));
+    EXPECT_EQ(model.getSelectedAssignmentDisplayColumnColor(),
+              VX::Multiple<unsigned>(3, VX::Multiple<unsigned>::eStateOne));
+
+    // A button of column 0 joins: its column takes the button colour, the knobs' columns keep theirs.
+    select(model, {"EncoderKnob2", "EncoderKnob5", "Button1"});
+    const auto* rows = model.getSectionSelection(0);
+    ASSERT_EQ(rows->m_vecRows[2].m_aActions[0].getDisplayColumn(), 0u) << "the factory page's column";
+    EXPECT_TRUE(model.isDisplayColumnColorEditNeeded(IAssignmentSupport::eActionMain)) << "mixed qualifies";
+    model.setSelectedAssignmentDisplayColumnColor(0);
+    EXPECT_EQ(knobs(), (std::vector<unsigned>{10, 3, 10, 10, 3, 10, 10, 10}));
+    EXPECT_EQ(buttons(), (std::vector<unsigned>{0, 10, 10, 10, 10, 10, 10, 10}));
+    EXPECT_TRUE(model.getSelectedAssignmentDisplayColumnColor().hasSeveralValues());
+
+    // The LED ring (an absolute knob) has no column edit and is skipped.
+    select(model, {"LedchainJogwheelRing"});
+    EXPECT_FALSE(model.isDisplayColumnColorEditNeeded(IAssignmentSupport::eActionMain));
+    select(model, {"LedchainJogwheelRing", "EncoderKnob1"});
+    model.setSelectedAssignmentDisplayColumnColor(7);
+    EXPECT_EQ(knobs(), (std::vector<unsigned>{7, 3, 10, 10, 3, 10, 10, 10}));
+
+    updates.clear();
+    model.clearAssignmentSelection();
+    EXPECT_TRUE(model.isDisplayColumnColorEditNeeded(IAssignmentSupport::eActionMain));
+    EXPECT_FALSE(model.isDisplayDirectionEditNeeded(IAssignmentSupport::eActionMain));
+    EXPECT_FALSE(model.getSelectedAssignmentDisplayColumnColor().hasValue());
+    model.setSelectedAssignmentDisplayColumnColor(5);
+    EXPECT_EQ(updates, std::vector<unsigned>{0u}) << "signalled although nothing changed";
+    EXPECT_EQ(knobs(), (std::vector<unsigned>{7, 3, 10, 10, 3, 10, 10, 10}));
+
+    // A stored legacy value reads through legacy palette 5; one without an entry reads red.
+    const VX::HWL2::DETAIL::BrightColorPalette& legacy =
+        VX::HWL2::DETAIL::getLegacyColorList(VX::HWL2::AssignmentColorDef::eLegacyPalette5);
+    ASSERT_GT(legacy.size(), 5u);
+    select(model, {"EncoderKnob3"});
+    map.setCurrentKnobDisplayColumnColor(2, legacy[5]);
+    EXPECT_EQ(model.getSelectedAssignmentDisplayColumnColor().getValue(), 5u);
+    map.setCurrentKnobDisplayColumnColor(2, 0x12345u);
+    EXPECT_EQ(model.getSelectedAssignmentDisplayColumnColor().getValue(), 0u);
+}
+
+TEST(GrovelleHalvarModel, FootSwitchesHaveNoLEDSettingsAndTheRingNoStyle)
+{
+    GrovelleHalvarInstanceModel model(0);
+    setUp(model);
+    for (const char* contact : {"FSw1", "FSw2"})
+    {
+        SCOPED_TRACE(contact);
+        model.setAssignmentSelectionTo(contact);
+        EXPECT_EQ(model.getSelectedAssignmentHasLEDSettings(IAssignmentSupport::eActionMain),
+                  VX::Multiple<bool>(false, VX::Multiple<bool>::eStateOne));
+        EXPECT_EQ(model.getSelectedAssignmentHasLEDSettings(IAssignmentSupport::eActionSpecial),
+                  VX::Multiple<bool>(false, VX::Multiple<bool>::eStateOne));
+    }
+    model.setAssignmentSelectionTo("LedchainJogwheelRing");
+    EXPECT_EQ(model.getSelectedAssignmentHasLEDSettings(IAssignmentSupport::eActionMain),
+              VX::Multiple<bool>(true, VX::Multiple<bool>::eStateOne));
+    EXPECT_EQ(model.getSelectedAssignmentHasLEDStyleType(IAssignmentSupport::eActionMain),
+              VX::Multiple<bool>(false, VX::Multiple<bool>::eStateOne));
+    model.setAssignmentSelectionTo("Button1");
+    EXPECT_FALSE(model.getSelectedAssignmentHasLEDStyleType(IAssignmentSupport::eActionMain).hasValue());
+    model.clearAssignmentSelection();
+    EXPECT_FALSE(model.getSelectedAssignmentHasLEDSettings(IAssignmentSupport::eActionMain).hasValue());
+}
+
+/// The model's unit on a fake service that records every request; its events go to a listener.
+class GrovelleHalvarDeviceTest : public UnitRig::RecordingServiceRig
+{
+protected:
+    void SetUp() override
+    {
+        RecordingServiceRig::SetUp();
+        m_pModel = std::make_unique<GrovelleHalvarInstanceModel>(0);
+        setUp(*m_pModel);
+        m_pModel->attachAsynchronousEventListener(&m_aListener);
+        connect(*m_pModel, "Halvar");
+        m_pModel->getMapHandler().setController(m_pModel->getController2());
+        m_pModel->getMapHandler().onDeviceEvent(true);
+        m_aListener.take();
+    }
+
+    void TearDown() override
+    {
+        m_pModel.reset();
+        VX::ControllerManager::releaseInstance();
+        RecordingServiceRig::TearDown();
+    }
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> reports()
+    {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+        for (const auto& event : m_aListener.take())
+            if (const auto* property = dynamic_cast<const VX::AsyncModelPropertyEvent*>(event.get()))
+                found.emplace_back(property->m_aProperty.m_nId, property->m_aProperty.m_nValue);
+        return found;
+    }
+
+    VX::TESTING::RecordingEventListener m_aListener;
+    std::unique_ptr<GrovelleHalvarInstanceModel> m_pModel;
+};
+
+TEST_F(GrovelleHalvarDeviceTest, SettersSendToTheDeviceAndReportToTheMapHandler)
+{
+    using Reports = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    const std::pair<float, std::uint32_t> backlights[] = {{0.0f, 1}, {0.5f, 50}, {1.0f, 100}};
+    std::size_t sent = 0;
+    for (const auto& [fraction, value] : backlights)
+    {
+        SCOPED_TRACE(fraction);
+        m_pModel->setDisplayBacklight(fraction);
+        const tWords words = waitFor(VX::HWL2::eMsgSetDisplayBacklight, ++sent);
+        EXPECT_EQ(words.word16, 0u) << "display 0";
+        EXPECT_EQ(words.word20, value);
+        EXPECT_EQ(reports(), (Reports{{kDisB, value}}));
+    }
+
+    m_pModel->setTouchSensitivity(5);
+    tWords words = waitFor(VX::HWL2::eMsgSetUIntProperty);
+    EXPECT_EQ(words.word16, kETSn);
+    EXPECT_EQ(words.word20, 5u);
+    EXPECT_EQ(reports(), (Reports{{kETSn, 5u}}));
+
+    m_pModel->setPadSensitivity(0.4f);
+    words = waitFor(VX::HWL2::eMsgSetFloatProperty);
+    EXPECT_EQ(words.word16, kPadS);
+    EXPECT_EQ(words.word20, MapProperty::makeFloat(0, 0.4f, 0).m_nValue);
+    EXPECT_EQ(reports(), (Reports{{kPadS, MapProperty::makeFloat(0, 0.4f, 0).m_nValue}}));
+}
+
+TEST_F(GrovelleHalvarDeviceTest, ACapTouchPostsTheTouchEvent)
+{
+    m_pModel->getMapHandler().onAnyCapacitiveTouchChanged(true);
+    bool found = false;
+    for (const auto& event : m_aListener.take())
+        found = found || event->m_nKind == 9;
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+} // namespace GrovelleHalvarModelTests
