@@ -7,12 +7,20 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/ProductDB.h"
 #include "vx/mapwright/AsyncModelEvent.h"
+#include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/GrovelleHalvarController.h"
+#include "vx/mapwright/GrovelleHalvarControllerPreferencePanel.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
+#include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
+#include "vx/twl/Label.h"
+#include "vx/twl/Slider.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -249,6 +257,12 @@ protected:
     void SetUp() override
     {
         RecordingServiceRig::SetUp();
+        auto record = m_pService->m_fnClientRequest;
+        m_pService->m_fnClientRequest = [this, record](VX::HWL2::Message& message)
+        {
+            record(message);
+            return answer(message);
+        };
         m_pModel = std::make_unique<GrovelleHalvarInstanceModel>(0);
         setUp(*m_pModel);
         m_pModel->attachAsynchronousEventListener(&m_aListener);
@@ -265,6 +279,43 @@ protected:
         RecordingServiceRig::TearDown();
     }
 
+    /// The device's reads from `m_aDevice`; 'ETSn' only while `touchAnswers`.
+    bool answer(VX::HWL2::Message& message)
+    {
+        switch (message.getCode())
+        {
+        case VX::HWL2::eMsgGetDisplayBacklight:
+            message.writeU32(20, m_aDevice.backlight.load());
+            break;
+        case VX::HWL2::eMsgGetFloatProperty:
+            if (message.readU32(16) != kPadS)
+                return false;
+            message.writeU32(20, MapProperty::makeFloat(0, m_aDevice.padSensitivity.load(), 0).m_nValue);
+            break;
+        case VX::HWL2::eMsgGetUIntProperty:
+            if (message.readU32(16) != kETSn || !m_aDevice.touchAnswers.load())
+                return false;
+            message.writeU32(20, m_aDevice.touch.load());
+            break;
+        default:
+            return false;
+        }
+        message.setReply(20, 4);
+        return true;
+    }
+
+    /// Gives the controller the focus as the service does.
+    void giveFocus(bool focus)
+    {
+        auto client = m_pService->getLastClient();
+        ASSERT_TRUE(client);
+        VX::HWL2::SimpleMessage<32> message(VX::HWL2::eMsgFocusState, 8);
+        message.writeU32(16, focus ? VX::HWL2::s_nResultTrue : 0u);
+        ASSERT_TRUE(client->sendMessage(message));
+        ASSERT_TRUE(
+            VX::GP::Testing::waitUntil([&] { return m_pModel->getController()->hasFocus() == focus; }));
+    }
+
     std::vector<std::pair<std::uint32_t, std::uint32_t>> reports()
     {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
@@ -274,6 +325,15 @@ protected:
         return found;
     }
 
+    struct tDevice
+    {
+        std::atomic<std::uint32_t> backlight{1};
+        std::atomic<float> padSensitivity{0.0f};
+        std::atomic<std::uint32_t> touch{0};
+        std::atomic<bool> touchAnswers{true};
+    };
+
+    tDevice m_aDevice;
     VX::TESTING::RecordingEventListener m_aListener;
     std::unique_ptr<GrovelleHalvarInstanceModel> m_pModel;
 };
@@ -313,6 +373,150 @@ TEST_F(GrovelleHalvarDeviceTest, ACapTouchPostsTheTouchEvent)
     for (const auto& event : m_aListener.take())
         found = found || event->m_nKind == 9;
     EXPECT_TRUE(found);
+}
+
+TEST_F(GrovelleHalvarDeviceTest, TheControllerIsBoundNamedAndMakesANewPanelEachTime)
+{
+    const VX::tControllerModelBinding* row = nullptr;
+    for (const VX::tControllerModelBinding& model : VX::getControllerModelBindings())
+        if (std::strcmp(model.m_szName, "Grovelle Halvar") == 0)
+            row = &model;
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->m_fnCreate, nullptr);
+    EXPECT_EQ(row->m_nUnits, 1u);
+    {
+        auto controller = row->m_fnCreate(0);
+        EXPECT_EQ(controller->getName(), "Grovelle Halvar");
+        EXPECT_EQ(controller->getDisplayName(), "Grovelle Halvar");
+        EXPECT_EQ(controller->getModel()->getUSBProductID(), 0x1300u);
+        const auto first = controller->getControllerPreferencePanel();
+        const auto second = controller->getControllerPreferencePanel();
+        ASSERT_NE(std::dynamic_pointer_cast<VX::GrovelleHalvarControllerPreferencePanel>(first), nullptr);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first->getIModel(), controller->getModel());
+        EXPECT_EQ(first->getIController(), controller.get());
+    }
+    EXPECT_EQ(VX::GrovelleHalvarMasterModel::s_pMasterInstanceModel, nullptr);
+}
+
+/// The panel over the test's model; its controls by property code.
+class GrovelleHalvarPanelTest : public GrovelleHalvarDeviceTest
+{
+protected:
+    void makePanel(bool live)
+    {
+        m_pModel->setDeviceAvailable(live);
+        giveFocus(live);
+        m_pPanel = std::make_shared<VX::GrovelleHalvarControllerPreferencePanel>(m_pModel.get(), nullptr);
+    }
+    VX::TWL::BrightSlider& slider(std::uint32_t code) const
+    {
+        return dynamic_cast<VX::TWL::BrightSlider&>(*m_pPanel->propertyWidgets().at(code).lock());
+    }
+    VX::SliderWithLabel& touch() const
+    {
+        return dynamic_cast<VX::SliderWithLabel&>(*m_pPanel->propertyWidgets().at(kETSn).lock());
+    }
+    std::size_t writes()
+    {
+        return countOf(VX::HWL2::eMsgSetDisplayBacklight) + countOf(VX::HWL2::eMsgSetUIntProperty) +
+               countOf(VX::HWL2::eMsgSetFloatProperty);
+    }
+
+    std::shared_ptr<VX::GrovelleHalvarControllerPreferencePanel> m_pPanel;
+};
+
+TEST_F(GrovelleHalvarPanelTest, WithoutTheDeviceEverySectionIsDisabledAndClosingWritesNothing)
+{
+    makePanel(false);
+    EXPECT_EQ(m_pPanel->sectionWidgets().size(), 6u);
+    for (const auto& widget : m_pPanel->sectionWidgets())
+        EXPECT_FALSE(widget->isEnabled());
+    m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(kDisB, 100, 0));
+    EXPECT_EQ(slider(kDisB).getValue(), 0) << "not shown without the device";
+    m_pPanel->onPreferenceDialogClosed();
+    EXPECT_EQ(countOf(VX::HWL2::eMsgWriteUserData), 0u);
+
+    m_pModel->setDeviceAvailable(true);
+    giveFocus(true);
+    m_pPanel->onPreferenceDialogClosed();
+    waitFor(VX::HWL2::eMsgWriteUserData);
+    EXPECT_EQ(countOf(VX::HWL2::eMsgWriteUserData), 1u);
+}
+
+TEST_F(GrovelleHalvarPanelTest, ControlsFollowTheDeviceWithoutWritingBack)
+{
+    m_aDevice.backlight = 50;
+    m_aDevice.padSensitivity = 0.5f;
+    m_aDevice.touch = 3;
+    makePanel(true);
+    for (const auto& widget : m_pPanel->sectionWidgets())
+        EXPECT_TRUE(widget->isEnabled());
+    EXPECT_EQ(slider(kDisB).getValue(), 49);
+    EXPECT_EQ(slider(kPadS).getValue(), 50);
+    EXPECT_EQ(touch().getCurrentValue(), 3u);
+
+    const std::pair<std::uint32_t, int> backlights[] = {{1, 0}, {100, 100}, {50, 49}, {0, 0}};
+    for (const auto& [value, position] : backlights)
+    {
+        m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(kDisB, value, 0));
+        EXPECT_EQ(slider(kDisB).getValue(), position) << value;
+    }
+    const std::pair<float, int> pads[] = {{0.5f, 50}, {0.994f, 99}, {0.0f, 0}};
+    for (const auto& [value, position] : pads)
+    {
+        m_pPanel->onDevicePropertyChange(MapProperty::makeFloat(kPadS, value, 0));
+        EXPECT_EQ(slider(kPadS).getValue(), position) << value;
+    }
+    m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(kETSn, 7, 0));
+    EXPECT_EQ(touch().getCurrentValue(), 7u);
+    m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(0x4C454430, 1, 0));
+    EXPECT_EQ(touch().getCurrentValue(), 7u) << "another code changes nothing";
+
+    // A failed touch read leaves the control as it is.
+    m_aDevice.touchAnswers = false;
+    m_pPanel->onDeviceChange();
+    EXPECT_EQ(touch().getCurrentValue(), 7u);
+    EXPECT_EQ(writes(), 0u) << "nothing is written back";
+}
+
+TEST_F(GrovelleHalvarPanelTest, TheBrightnessSendsAndKeepsItsPlaceOnItsOwnEcho)
+{
+    makePanel(true);
+    const std::pair<int, std::uint32_t> moves[] = {{0, 1}, {100, 100}, {50, 50}};
+    std::size_t sent = 0;
+    for (const auto& [position, value] : moves)
+    {
+        SCOPED_TRACE(position);
+        slider(kDisB).setValue(position, true);
+        EXPECT_EQ(waitFor(VX::HWL2::eMsgSetDisplayBacklight, ++sent).word20, value);
+        // The model's report of its own change, as the preferences window passes it on: 50 stays at 50.
+        for (const auto& [code, reported] : reports())
+            m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(code, reported, 0));
+        EXPECT_EQ(slider(kDisB).getValue(), position);
+    }
+    m_aDevice.backlight = 50;
+    m_pPanel->onDeviceChange();
+    EXPECT_EQ(slider(kDisB).getValue(), 50);
+    // A value from elsewhere shows as it is, also when the sent one comes again afterwards.
+    m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(kDisB, 51, 0));
+    EXPECT_EQ(slider(kDisB).getValue(), 51);
+    m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(kDisB, 50, 0));
+    EXPECT_EQ(slider(kDisB).getValue(), 49);
+}
+
+TEST_F(GrovelleHalvarPanelTest, ACapTouchLightsTheKnobsLabel)
+{
+    makePanel(false);
+    const auto active = [&]
+    {
+        const std::string* value = touch().getValueLabel()->getAttribute("ShowActive");
+        return value ? *value : "<none>";
+    };
+    m_pPanel->onAnyCapacitiveTouchChange(true);
+    EXPECT_EQ(active(), "true");
+    m_pPanel->onAnyCapacitiveTouchChange(false);
+    EXPECT_EQ(active(), "false");
 }
 
 } // namespace
