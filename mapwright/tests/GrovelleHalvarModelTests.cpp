@@ -3,6 +3,9 @@
 // edits, and the device setters (requests on a fake service, property reports posted as model events).
 #include "UnitRig.h"
 
+#include "vx/gp/Registry.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/AssignmentColorDef.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/ProductDB.h"
@@ -12,6 +15,8 @@
 #include "vx/mapwright/GrovelleHalvarController.h"
 #include "vx/mapwright/GrovelleHalvarControllerPreferencePanel.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
+#include "vx/mapwright/GrovelleHalvarWidget.h"
+#include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/twl/Label.h"
@@ -292,6 +297,12 @@ protected:
                 return false;
             message.writeU32(20, MapProperty::makeFloat(0, m_aDevice.padSensitivity.load(), 0).m_nValue);
             break;
+        case VX::HWL2::eMsgGetFirmwareVersion:
+            if (!m_aDevice.firmwareAnswers.load())
+                return false;
+            message.writeU32(16, m_aDevice.firmware.load());
+            message.setReply(16, 4);
+            return true;
         case VX::HWL2::eMsgGetUIntProperty:
             if (message.readU32(16) != kETSn || !m_aDevice.touchAnswers.load())
                 return false;
@@ -331,6 +342,8 @@ protected:
         std::atomic<float> padSensitivity{0.0f};
         std::atomic<std::uint32_t> touch{0};
         std::atomic<bool> touchAnswers{true};
+        std::atomic<std::uint32_t> firmware{21};
+        std::atomic<bool> firmwareAnswers{true};
     };
 
     tDevice m_aDevice;
@@ -517,6 +530,128 @@ TEST_F(GrovelleHalvarPanelTest, ACapTouchLightsTheKnobsLabel)
     EXPECT_EQ(active(), "true");
     m_pPanel->onAnyCapacitiveTouchChange(false);
     EXPECT_EQ(active(), "false");
+}
+
+/// The picture over the test's model, with the user's preferences in a temporary folder.
+class GrovelleHalvarNoticeTest : public GrovelleHalvarDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GrovelleHalvarDeviceTest::SetUp();
+        m_vecEnv.push_back(
+            std::make_unique<VX::GP::Testing::ScopedEnv>("HOME", m_aTemp.file("home").c_str()));
+        m_vecEnv.push_back(
+            std::make_unique<VX::GP::Testing::ScopedEnv>("XDG_CONFIG_HOME", m_aTemp.file("config").c_str()));
+        ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
+        m_pModel->setDeviceAvailable(true);
+        m_pPicture = std::make_shared<VX::GrovelleHalvarWidget>(m_pModel.get());
+    }
+    void TearDown() override
+    {
+        m_pPicture.reset();
+        VX::GP::Registry::deInit();
+        m_vecEnv.clear();
+        GrovelleHalvarDeviceTest::TearDown();
+    }
+
+    /// The overlay the picture shows; null for none.
+    std::shared_ptr<VX::IModalOverlay> overlay() const
+    {
+        for (const auto& bar : m_pPicture->getChildren())
+            if (bar->getId().str() == "ControllerWidgetOverlayBar" && !bar->getChildren().empty())
+                return std::dynamic_pointer_cast<VX::IModalOverlay>(bar->getChildren().front());
+        return nullptr;
+    }
+    std::string title() const
+    {
+        const auto shown = overlay();
+        return shown ? shown->getTitleLabel()->getText() : "<none>";
+    }
+
+    VX::GP::Testing::TempFolder m_aTemp;
+    std::vector<std::unique_ptr<VX::GP::Testing::ScopedEnv>> m_vecEnv;
+    std::shared_ptr<VX::GrovelleHalvarWidget> m_pPicture;
+};
+
+TEST_F(GrovelleHalvarNoticeTest, OldFirmwareGetsTheNoticeOncePerConnection)
+{
+    struct tCase
+    {
+        const char* name;
+        std::uint32_t firmware;
+        bool answers;
+        int switchedOff; ///< negative: not stored
+        bool shown;
+    };
+    const tCase cases[] = {
+        {"firmware 21", 21, true, -1, true},  {"firmware 0, preference 0", 0, true, 0, true},
+        {"firmware 22", 22, true, -1, false}, {"no answer", 21, false, -1, false},
+        {"switched off", 21, true, 1, false},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pPicture->onDeviceStatusChanged();
+        m_pModel->setDeviceAvailable(false);
+        m_pPicture->onDeviceStatusChanged();
+        m_pModel->setDeviceAvailable(true);
+        m_aDevice.firmware = c.firmware;
+        m_aDevice.firmwareAnswers = c.answers;
+        if (c.switchedOff >= 0)
+            ASSERT_TRUE(VX::GP::Registry::set("GrovelleHalvarNotifyFWUpdate", c.switchedOff,
+                                              VX::GP::Registry::eSetUser));
+        m_pPicture->onDeviceStatusChanged();
+        EXPECT_EQ(title(), c.shown ? "Touch-Sensitive Knobs" : "<none>");
+        EXPECT_EQ(m_pPicture->isFirmwareNoticeShown(), c.shown);
+        if (c.shown)
+        {
+            ASSERT_EQ(overlay()->getBodyItems().size(), 2u);
+        }
+        m_pModel->setDeviceAvailable(false);
+        m_pPicture->onDeviceStatusChanged();
+        EXPECT_EQ(overlay(), nullptr) << "unplugging closes it";
+        m_pModel->setDeviceAvailable(true);
+    }
+}
+
+TEST_F(GrovelleHalvarNoticeTest, ClosedStaysAwayUntilReplugAndTheCheckboxWritesAtOnce)
+{
+    m_pPicture->onDeviceStatusChanged();
+    ASSERT_NE(overlay(), nullptr);
+    overlay()->onButtonClicked(VX::IModalOverlay::s_strDontShowAgain, 1);
+    int stored = 0;
+    EXPECT_TRUE(VX::GP::Registry::get("GrovelleHalvarNotifyFWUpdate", 0, stored, VX::GP::Registry::eGetUser));
+    EXPECT_EQ(stored, 1);
+    ASSERT_NE(overlay(), nullptr) << "the checkbox leaves it open";
+    overlay()->onButtonClicked(VX::IModalOverlay::s_strDontShowAgain, 0);
+    overlay()->onButtonClicked("Close", 1);
+    EXPECT_EQ(overlay(), nullptr);
+
+    m_pPicture->onDeviceStatusChanged();
+    EXPECT_EQ(overlay(), nullptr) << "a realign does not bring it back";
+    m_pModel->setDeviceAvailable(false);
+    m_pPicture->onDeviceStatusChanged();
+    m_pModel->setDeviceAvailable(true);
+    m_pPicture->onDeviceStatusChanged();
+    EXPECT_EQ(title(), "Touch-Sensitive Knobs") << "a re-plug brings it back";
+}
+
+TEST_F(GrovelleHalvarNoticeTest, AnotherOverlayDefersTheNoticeAndUnpluggingClosesIt)
+{
+    auto other = std::make_shared<VX::IModalOverlay>();
+    other->setTitleText("Other");
+    m_pPicture->showMessageOverlay(other);
+    ASSERT_TRUE(m_pPicture->isMessageOverlayShowing());
+    m_pPicture->onDeviceStatusChanged();
+    EXPECT_EQ(title(), "Other");
+    EXPECT_FALSE(m_pPicture->isFirmwareNoticeShown());
+    m_pModel->setDeviceAvailable(false);
+    m_pPicture->onDeviceStatusChanged();
+    EXPECT_EQ(overlay(), nullptr);
+    m_pModel->setDeviceAvailable(true);
+    m_pPicture->onDeviceStatusChanged();
+    EXPECT_EQ(title(), "Touch-Sensitive Knobs");
 }
 
 } // namespace

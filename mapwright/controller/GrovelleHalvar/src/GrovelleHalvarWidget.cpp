@@ -48,7 +48,8 @@ std::vector<std::string> pageSwitchesOf(unsigned pageSet)
 } // namespace
 
 GrovelleHalvarWidget::GrovelleHalvarWidget(Model* model)
-    : IGuiTransportSupport<ControllerWidget>(model), m_pModel(model)
+    : IGuiTransportSupport<ControllerWidget>(model), m_pModel(model),
+      m_bDeviceAvailableAtStart(model != nullptr && model->isDeviceAvailable())
 {
     style(TWL::eAlignTopToBottom, "Group");
     m_pMainPanel = std::make_shared<TWL::Bar>();

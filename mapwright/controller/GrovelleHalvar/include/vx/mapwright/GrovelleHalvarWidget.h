@@ -57,6 +57,18 @@ public:
     /// The menu of sets 1 to 3; the knob page menu for set 0 and any other.
     std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned pageSet) override;
     Model* getModel() const override { return m_pModel; }
+    /// Device present: the firmware check; absent: any message overlay closes and the next connection
+    /// may show the firmware notice again.
+    void onDeviceStatusChanged() override;
+    /// In a pane: the firmware check at the first alignment of a picture built with its device present,
+    /// the device status at every other; then what every picture does.
+    void onChildsAligned() override;
+
+    /// Puts the notice "Touch-Sensitive Knobs" up once per connection, unless another overlay shows, the
+    /// user switched it off ("GrovelleHalvarNotifyFWUpdate") or the device's firmware (up to 21) is new
+    /// enough or does not answer.
+    void checkIfFWRevisionNeedsUpdate();
+    bool isFirmwareNoticeShown() const { return m_bFirmwareNoticeShown; }
 
     const tElements& getElementWidgets() const { return m_mapElementWidgets; }
     const tPageElements& getPageElements(unsigned pageSet) const { return m_aPageElements.at(pageSet); }
@@ -81,6 +93,8 @@ private:
     std::array<std::shared_ptr<TWL::ButtonMenu>, 4> m_aPageMenus;
     std::shared_ptr<TWL::Bar> m_pMainPanel;
     Model* m_pModel;
+    bool m_bFirmwareNoticeShown = false;
+    bool m_bDeviceAvailableAtStart;
     std::vector<std::weak_ptr<TWL::Button>> m_vecGroupNaviButtons;
 };
 
