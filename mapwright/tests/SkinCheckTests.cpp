@@ -13,6 +13,8 @@
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
+#include "vx/mapwright/GrovelleHalvarModel.h"
+#include "vx/mapwright/GrovelleHalvarWidget.h"
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
 #include "vx/mapwright/GrovelleWidget.h"
@@ -165,6 +167,12 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{920, 770},
      1,
      &withOwnModel<VX::GrovelleZentroWidget, VX::GrovelleZentroInstanceModel>,
+     {{"selected", "true"}}},
+    {"GrovelleHalvar",
+     "",
+     Point{1000, 660},
+     1,
+     &withOwnModel<VX::GrovelleHalvarWidget, VX::GrovelleHalvarInstanceModel>,
      {{"selected", "true"}}},
     {"DeckoraTrelkinR3",
      "",

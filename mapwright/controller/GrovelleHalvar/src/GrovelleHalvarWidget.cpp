@@ -63,6 +63,17 @@ GrovelleHalvarWidget::GrovelleHalvarWidget(Model* model)
 
 GrovelleHalvarWidget::~GrovelleHalvarWidget() = default;
 
+const std::string& GrovelleHalvarWidget::getClassStatic()
+{
+    static const std::string s_strName("GrovelleHalvarWidget");
+    return s_strName;
+}
+
+const std::string& GrovelleHalvarWidget::getClass() const
+{
+    return getClassStatic();
+}
+
 std::shared_ptr<AssignableWidgetBase>
 GrovelleHalvarWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, const std::string& id,
                                     const std::string& styleClass, const char* page, unsigned pageSet)

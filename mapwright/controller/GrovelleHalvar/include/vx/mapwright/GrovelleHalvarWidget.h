@@ -35,6 +35,11 @@ public:
     explicit GrovelleHalvarWidget(Model* model);
     ~GrovelleHalvarWidget() override;
 
+    /// "GrovelleHalvarWidget", the picture's type in the style sheets: its generated rules reach no other
+    /// picture's "MainPanel".
+    static const std::string& getClassStatic();
+    const std::string& getClass() const override;
+
     /// False: the picture draws the selection.
     bool useAutoSelectionFrameForAssignment(const std::string& name) const override;
     /// True.
