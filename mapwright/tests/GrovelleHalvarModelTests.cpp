@@ -315,18 +315,6 @@ protected:
         return true;
     }
 
-    /// Gives the controller the focus as the service does.
-    void giveFocus(bool focus)
-    {
-        auto client = m_pService->getLastClient();
-        ASSERT_TRUE(client);
-        VX::HWL2::SimpleMessage<32> message(VX::HWL2::eMsgFocusState, 8);
-        message.writeU32(16, focus ? VX::HWL2::s_nResultTrue : 0u);
-        ASSERT_TRUE(client->sendMessage(message));
-        ASSERT_TRUE(
-            VX::GP::Testing::waitUntil([&] { return m_pModel->getController()->hasFocus() == focus; }));
-    }
-
     std::vector<std::pair<std::uint32_t, std::uint32_t>> reports()
     {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
@@ -419,7 +407,7 @@ protected:
     void makePanel(bool live)
     {
         m_pModel->setDeviceAvailable(live);
-        giveFocus(live);
+        giveFocus(*m_pModel, live);
         m_pPanel = std::make_shared<VX::GrovelleHalvarControllerPreferencePanel>(m_pModel.get(), nullptr);
     }
     VX::TWL::BrightSlider& slider(std::uint32_t code) const
@@ -451,7 +439,7 @@ TEST_F(GrovelleHalvarPanelTest, WithoutTheDeviceEverySectionIsDisabledAndClosing
     EXPECT_EQ(countOf(VX::HWL2::eMsgWriteUserData), 0u);
 
     m_pModel->setDeviceAvailable(true);
-    giveFocus(true);
+    giveFocus(*m_pModel, true);
     m_pPanel->onPreferenceDialogClosed();
     waitFor(VX::HWL2::eMsgWriteUserData);
     EXPECT_EQ(countOf(VX::HWL2::eMsgWriteUserData), 1u);
