@@ -13,7 +13,7 @@ namespace
 {
 
 using Factory = PreferencePanelWidgetFactory;
-using Halvar = GrovelleHalvarModelBase;
+using HalvarModel = GrovelleHalvarModelBase;
 
 constexpr unsigned s_nHalvarTouchLevels = 9;
 
@@ -31,14 +31,14 @@ GrovelleHalvarControllerPreferencePanel::GrovelleHalvarControllerPreferencePanel
 {
     style(TWL::eAlignTopToBottom, nullptr);
     Factory::createSectionHeader(*this, "Pads", "Pads");
-    Factory::createFloatSliderSection(*this, Halvar::s_nPadSensitivity, "Sensitivity", "PadSensitivity",
+    Factory::createFloatSliderSection(*this, HalvarModel::s_nPadSensitivity, "Sensitivity", "PadSensitivity",
                                       [model](float value) { model->setPadSensitivity(value); });
     Factory::createSectionHeader(*this, "TouchSensitivity", "Touch Sensitivity");
     Factory::createTouchSensitivitySection(
-        *this, Halvar::s_nTouchSensitivity, "Knobs", 0, s_nHalvarTouchLevels,
+        *this, HalvarModel::s_nTouchSensitivity, "Knobs", 0, s_nHalvarTouchLevels,
         [model](unsigned level) { model->setTouchSensitivity(level); }, true);
     Factory::createSectionHeader(*this, "Display", "Display");
-    Factory::createFloatSliderSection(*this, Halvar::s_nDisplayBacklight, "Brightness", "Brightness",
+    Factory::createFloatSliderSection(*this, HalvarModel::s_nDisplayBacklight, "Brightness", "Brightness",
                                       [this](float fraction) { onBrightnessMoved(fraction); });
     onDeviceChange();
 }
@@ -60,10 +60,10 @@ void GrovelleHalvarControllerPreferencePanel::onDeviceChange()
     if (controller != nullptr)
     {
         float sensitivity = 0.0f;
-        controller->getFloatProperty(Halvar::s_nPadSensitivity, sensitivity);
+        controller->getFloatProperty(HalvarModel::s_nPadSensitivity, sensitivity);
         updatePadSensitivity(sensitivity);
         std::uint32_t level = 0;
-        if (controller->getUIntProperty(Halvar::s_nTouchSensitivity, level))
+        if (controller->getUIntProperty(HalvarModel::s_nTouchSensitivity, level))
             updateTouchSensitivity(level);
         updateDisplayBacklight(controller->getDisplayBacklight(0));
     }
@@ -77,13 +77,13 @@ void GrovelleHalvarControllerPreferencePanel::onDevicePropertyChange(const HWL2:
         return;
     switch (property.m_nId)
     {
-    case Halvar::s_nDisplayBacklight:
+    case HalvarModel::s_nDisplayBacklight:
         updateDisplayBacklight(property.getInteger());
         break;
-    case Halvar::s_nTouchSensitivity:
+    case HalvarModel::s_nTouchSensitivity:
         updateTouchSensitivity(property.getInteger());
         break;
-    case Halvar::s_nPadSensitivity:
+    case HalvarModel::s_nPadSensitivity:
         updatePadSensitivity(property.getFloat());
         break;
     default:
@@ -99,7 +99,7 @@ void GrovelleHalvarControllerPreferencePanel::onPreferenceDialogClosed()
 
 void GrovelleHalvarControllerPreferencePanel::onAnyCapacitiveTouchChange(bool touched)
 {
-    const auto found = propertyWidgets().find(Halvar::s_nTouchSensitivity);
+    const auto found = propertyWidgets().find(HalvarModel::s_nTouchSensitivity);
     if (found == propertyWidgets().end())
         return;
     if (const auto slider = std::dynamic_pointer_cast<SliderWithLabel>(found->second.lock()))
@@ -108,12 +108,12 @@ void GrovelleHalvarControllerPreferencePanel::onAnyCapacitiveTouchChange(bool to
 
 void GrovelleHalvarControllerPreferencePanel::updatePadSensitivity(float sensitivity)
 {
-    setSliderPosition(Halvar::s_nPadSensitivity, fractionPosition(sensitivity));
+    setSliderPosition(HalvarModel::s_nPadSensitivity, fractionPosition(sensitivity));
 }
 
 void GrovelleHalvarControllerPreferencePanel::updateTouchSensitivity(unsigned level)
 {
-    const auto found = propertyWidgets().find(Halvar::s_nTouchSensitivity);
+    const auto found = propertyWidgets().find(HalvarModel::s_nTouchSensitivity);
     if (found == propertyWidgets().end())
         return;
     if (const auto slider = std::dynamic_pointer_cast<SliderWithLabel>(found->second.lock()))
@@ -123,7 +123,7 @@ void GrovelleHalvarControllerPreferencePanel::updateTouchSensitivity(unsigned le
 void GrovelleHalvarControllerPreferencePanel::updateDisplayBacklight(unsigned value)
 {
     const float fraction = value > 1 ? static_cast<float>(value - 1) / 99.0f : 0.0f;
-    setSliderPosition(Halvar::s_nDisplayBacklight,
+    setSliderPosition(HalvarModel::s_nDisplayBacklight,
                       m_aSentBrightness.positionOf(value, fractionPosition(fraction)));
 }
 
@@ -138,7 +138,7 @@ void GrovelleHalvarControllerPreferencePanel::setSliderPosition(std::uint32_t pr
 
 void GrovelleHalvarControllerPreferencePanel::onBrightnessMoved(float fraction)
 {
-    m_aSentBrightness.remember(fractionPosition(fraction), Halvar::backlightValueOf(fraction));
+    m_aSentBrightness.remember(fractionPosition(fraction), HalvarModel::backlightValueOf(fraction));
     getInstanceModel()->setDisplayBacklight(fraction);
 }
 

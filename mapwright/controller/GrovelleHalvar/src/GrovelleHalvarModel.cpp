@@ -18,50 +18,50 @@ namespace Halvar = HWL2::GrovelleHalvar;
 using IA = HWL2::IAssignment;
 using IM = HWL2::IMidiAssignment;
 
-constexpr unsigned kEncoderCount = 8;
-constexpr unsigned kPadCount = 16;
+constexpr unsigned s_nHalvarEncoders = 8;
+constexpr unsigned s_nHalvarPads = 16;
 /// The switch indexes of the foot-switch contacts: tip 57 ("FSw2") and 60 ("FSw1"), ring 59 ("FSw1Ring")
 /// and 61 ("FSw2Ring").
-constexpr unsigned kFootSwitch2Tip = 57;
-constexpr unsigned kFootSwitch1Ring = 59;
-constexpr unsigned kFootSwitch1Tip = 60;
-constexpr unsigned kFootSwitch2Ring = 61;
+constexpr unsigned s_nHalvarFootSwitch2Tip = 57;
+constexpr unsigned s_nHalvarFootSwitch1Ring = 59;
+constexpr unsigned s_nHalvarFootSwitch1Tip = 60;
+constexpr unsigned s_nHalvarFootSwitch2Ring = 61;
 /// Colour values from here on come from the older palette of the map files.
-constexpr unsigned kFirstLegacyColour = 19;
-constexpr unsigned kMidiProgramChange = 192;
-constexpr unsigned kMidiPitchbend = 224;
+constexpr unsigned s_nHalvarFirstLegacyColour = 19;
+constexpr unsigned s_nHalvarProgramChange = 192;
+constexpr unsigned s_nHalvarPitchbend = 224;
 
-bool isFootSwitchContact(unsigned index)
+bool isHalvarFootSwitchContact(unsigned index)
 {
-    return index == kFootSwitch2Tip || index == kFootSwitch1Ring || index == kFootSwitch1Tip ||
-           index == kFootSwitch2Ring;
+    return index == s_nHalvarFootSwitch2Tip || index == s_nHalvarFootSwitch1Ring ||
+           index == s_nHalvarFootSwitch1Tip || index == s_nHalvarFootSwitch2Ring;
 }
 
-bool isEncoderKnob(const HWL2::Assignment& a)
+bool isHalvarEncoder(const HWL2::Assignment& a)
 {
     return a.getType() == IA::eKnob && a.getKnobKind() == HWL2::IKnobAssignment::eEndless;
 }
 
 /// Encoders and the button-like controls share the display columns.
-bool takesColumnColour(const HWL2::Assignment& a)
+bool takesHalvarColumnColour(const HWL2::Assignment& a)
 {
     const IA::eType type = a.getType();
-    return isEncoderKnob(a) || type == IA::eButton || type == IA::eFootswitch || type == IA::ePadTrigger ||
+    return isHalvarEncoder(a) || type == IA::eButton || type == IA::eFootswitch || type == IA::ePadTrigger ||
            type == IA::ePadPressure;
 }
 
 /// The controls a shift-click extends the selection over, each range in the order of the device.
-std::vector<std::vector<std::string>> shiftRanges()
+std::vector<std::vector<std::string>> halvarShiftRanges()
 {
     std::vector<std::string> pads;
-    for (unsigned pad = 1; pad <= kPadCount; ++pad)
+    for (unsigned pad = 1; pad <= s_nHalvarPads; ++pad)
         pads.push_back(GP::format("Pad%1%_TRIGGER", pad));
     std::vector<std::string> groups;
     for (char group = 'A'; group <= 'H'; ++group)
         groups.push_back(std::string("ButtonGroup") + group);
     std::vector<std::string> encoders;
     std::vector<std::string> buttons;
-    for (unsigned column = 1; column <= kEncoderCount; ++column)
+    for (unsigned column = 1; column <= s_nHalvarEncoders; ++column)
     {
         encoders.push_back(GP::format("EncoderKnob%1%", column));
         buttons.push_back(GP::format("Button%1%", column));
@@ -99,14 +99,14 @@ bool GrovelleHalvarModelBase::init()
 {
     // The handler calls this on its event thread; the notifier only posts the event.
     getMapHandler().m_fnCapacitiveTouchChanged = [this](bool touched) { anyCapacitiveTouchChanged(touched); };
-    for (unsigned column = 1; column <= kEncoderCount; ++column)
+    for (unsigned column = 1; column <= s_nHalvarEncoders; ++column)
         insertSpecialAction(GP::format("EncoderKnob%1%", column), GP::format("ButtonKnobCap%1%", column), "");
-    for (unsigned pad = 1; pad <= kPadCount; ++pad)
+    for (unsigned pad = 1; pad <= s_nHalvarPads; ++pad)
         insertSpecialAction(GP::format("Pad%1%_TRIGGER", pad), GP::format("Pad%1%_PRESSURE", pad), "");
     insertSpecialAction(Halvar::DIAL_JOGWHEEL_TURN_ID, Halvar::BUTTON_JOGWHEEL_PUSH_ID, "");
     insertSpecialAction(Halvar::FOOTSWITCH_1_TIP_ID, Halvar::FOOTSWITCH_1_RING_ID, "");
     insertSpecialAction(Halvar::FOOTSWITCH_2_TIP_ID, Halvar::FOOTSWITCH_2_RING_ID, "");
-    for (std::vector<std::string>& range : shiftRanges())
+    for (std::vector<std::string>& range : halvarShiftRanges())
         addShiftRange(range);
     return true;
 }
@@ -127,9 +127,9 @@ std::string GrovelleHalvarModelBase::getDescriptionForAction(eActionType action)
         if (holdsAction(a))
         {
             const unsigned index = a.getControlIndex();
-            if (index == kFootSwitch2Tip || index == kFootSwitch1Tip)
+            if (index == s_nHalvarFootSwitch2Tip || index == s_nHalvarFootSwitch1Tip)
                 return "Tip";
-            if (index == kFootSwitch1Ring || index == kFootSwitch2Ring)
+            if (index == s_nHalvarFootSwitch1Ring || index == s_nHalvarFootSwitch2Ring)
                 return "Ring";
         }
     }
@@ -236,7 +236,7 @@ Multiple<bool> GrovelleHalvarModelBase::getSelectedAssignmentHasLEDSettings(eAct
             result.add(false);
         else
             result.add(a.hasLEDSettings() &&
-                       !(a.getType() == IA::eButton && isFootSwitchContact(a.getControlIndex())));
+                       !(a.getType() == IA::eButton && isHalvarFootSwitchContact(a.getControlIndex())));
         if (result.hasSeveralValues())
             break;
     }
@@ -268,9 +268,9 @@ void GrovelleHalvarModelBase::setSelectedAssignmentDisplayColumnColor(unsigned c
     for (const HWL2::Assignment* a : selectedMains())
     {
         unsigned column = 0;
-        if (!takesColumnColour(*a) || !getDisplayColumnFromAssignment(*a, column))
+        if (!takesHalvarColumnColour(*a) || !getDisplayColumnFromAssignment(*a, column))
             continue;
-        (isEncoderKnob(*a) ? knobColumns : buttonColumns).insert(column);
+        (isHalvarEncoder(*a) ? knobColumns : buttonColumns).insert(column);
     }
     for (unsigned column : knobColumns)
         setKnobDisplayColumnColor(column, colour);
@@ -288,8 +288,8 @@ Multiple<unsigned> GrovelleHalvarModelBase::getSelectedAssignmentDisplayColumnCo
         if (!getDisplayColumnFromAssignment(*a, column))
             break;
         unsigned colour =
-            isEncoderKnob(*a) ? getKnobDisplayColumnColor(column) : getButtonDisplayColumnColor(column);
-        if (colour >= kFirstLegacyColour)
+            isHalvarEncoder(*a) ? getKnobDisplayColumnColor(column) : getButtonDisplayColumnColor(column);
+        if (colour >= s_nHalvarFirstLegacyColour)
         {
             HWL2::eColorName name = HWL2::eColorName(0);
             colour = HWL2::AssignmentColorDef::getLegacyColorNameFromDB(
@@ -348,8 +348,8 @@ bool GrovelleHalvarModelBase::isDisplayDirectionEditNeeded(eActionType action) c
                        {
                            unsigned column = 0;
                            const unsigned type = static_cast<unsigned>(a->getMidiType());
-                           return isEncoderKnob(*a) && getDisplayColumnFromAssignment(*a, column) &&
-                                  type != kMidiProgramChange && type != kMidiPitchbend &&
+                           return isHalvarEncoder(*a) && getDisplayColumnFromAssignment(*a, column) &&
+                                  type != s_nHalvarProgramChange && type != s_nHalvarPitchbend &&
                                   m_setNoBipolarDisplayControls.count(a->getControlID()) == 0 &&
                                   a->getMidiControllerMode() == IM::eMidiControllerMode(0);
                        });
@@ -362,7 +362,7 @@ bool GrovelleHalvarModelBase::isDisplayColumnColorEditNeeded(eActionType action)
                        [this](const HWL2::Assignment* a)
                        {
                            unsigned column = 0;
-                           return takesColumnColour(*a) && getDisplayColumnFromAssignment(*a, column);
+                           return takesHalvarColumnColour(*a) && getDisplayColumnFromAssignment(*a, column);
                        });
 }
 
