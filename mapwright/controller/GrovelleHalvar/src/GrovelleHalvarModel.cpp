@@ -20,21 +20,20 @@ using IM = HWL2::IMidiAssignment;
 
 constexpr unsigned s_nHalvarEncoders = 8;
 constexpr unsigned s_nHalvarPads = 16;
-/// The switch indexes of the foot-switch contacts: tip 57 ("FSw2") and 60 ("FSw1"), ring 59 ("FSw1Ring")
-/// and 61 ("FSw2Ring").
-constexpr unsigned s_nHalvarFootSwitch2Tip = 57;
-constexpr unsigned s_nHalvarFootSwitch1Ring = 59;
-constexpr unsigned s_nHalvarFootSwitch1Tip = 60;
-constexpr unsigned s_nHalvarFootSwitch2Ring = 61;
 /// Colour values from here on come from the older palette of the map files.
 constexpr unsigned s_nHalvarFirstLegacyColour = 19;
 constexpr unsigned s_nHalvarProgramChange = 192;
 constexpr unsigned s_nHalvarPitchbend = 224;
 
-bool isHalvarFootSwitchContact(unsigned index)
+/// The foot-switch contacts are button-type controls of the device map, told by their names.
+bool isHalvarTip(const std::string& name)
 {
-    return index == s_nHalvarFootSwitch2Tip || index == s_nHalvarFootSwitch1Ring ||
-           index == s_nHalvarFootSwitch1Tip || index == s_nHalvarFootSwitch2Ring;
+    return name == Halvar::FOOTSWITCH_1_TIP_ID || name == Halvar::FOOTSWITCH_2_TIP_ID;
+}
+
+bool isHalvarRing(const std::string& name)
+{
+    return name == Halvar::FOOTSWITCH_1_RING_ID || name == Halvar::FOOTSWITCH_2_RING_ID;
 }
 
 bool isHalvarEncoder(const HWL2::Assignment& a)
@@ -126,10 +125,9 @@ std::string GrovelleHalvarModelBase::getDescriptionForAction(eActionType action)
         const HWL2::Assignment& a = selection->m_vecRows[selection->m_nCurrentRow].m_aActions[action];
         if (holdsAction(a))
         {
-            const unsigned index = a.getControlIndex();
-            if (index == s_nHalvarFootSwitch2Tip || index == s_nHalvarFootSwitch1Tip)
+            if (isHalvarTip(a.getControlID()))
                 return "Tip";
-            if (index == s_nHalvarFootSwitch1Ring || index == s_nHalvarFootSwitch2Ring)
+            if (isHalvarRing(a.getControlID()))
                 return "Ring";
         }
     }
@@ -235,8 +233,8 @@ Multiple<bool> GrovelleHalvarModelBase::getSelectedAssignmentHasLEDSettings(eAct
                  row.m_aActions[eActionMain].isEnabled())
             result.add(false);
         else
-            result.add(a.hasLEDSettings() &&
-                       !(a.getType() == IA::eButton && isHalvarFootSwitchContact(a.getControlIndex())));
+            result.add(a.hasLEDSettings() && !isHalvarTip(a.getControlID()) &&
+                       !isHalvarRing(a.getControlID()));
         if (result.hasSeveralValues())
             break;
     }
