@@ -257,18 +257,6 @@ protected:
         return found;
     }
 
-    /// Gives the controller the focus as the service does.
-    void giveFocus(bool focus)
-    {
-        auto client = m_pService->getLastClient();
-        ASSERT_TRUE(client);
-        VX::HWL2::SimpleMessage<32> message(VX::HWL2::eMsgFocusState, 8);
-        message.writeU32(16, focus ? VX::HWL2::s_nResultTrue : 0u);
-        ASSERT_TRUE(client->sendMessage(message));
-        ASSERT_TRUE(
-            VX::GP::Testing::waitUntil([&] { return m_pModel->getController()->hasFocus() == focus; }));
-    }
-
     tDevice m_aDevice;
     VX::TESTING::RecordingEventListener m_aListener;
     std::unique_ptr<GrovelleInstanceModel> m_pModel;
@@ -339,7 +327,7 @@ protected:
     void makeLivePanel()
     {
         m_pModel->setDeviceAvailable(true);
-        giveFocus(true);
+        giveFocus(*m_pModel, true);
         m_pPanel = std::make_shared<VX::GrovellePreferencePanel>(m_pModel.get(), nullptr);
     }
     VX::TWL::BrightSlider& slider(std::uint32_t code) const
@@ -389,7 +377,7 @@ TEST_F(GrovellePanelTest, WithoutFocusOrDeviceTheWidgetsAreDisabledAndReportsCha
 {
     m_aDevice.backlight = 127;
     makeLivePanel();
-    giveFocus(false);
+    giveFocus(*m_pModel, false);
     m_pPanel->onDeviceChange();
     for (const auto& widget : m_pPanel->sectionWidgets())
         EXPECT_FALSE(widget->isEnabled());
@@ -397,7 +385,7 @@ TEST_F(GrovellePanelTest, WithoutFocusOrDeviceTheWidgetsAreDisabledAndReportsCha
     m_pPanel->onDevicePropertyChange(MapProperty::makeInteger(kDisB, 0, 0));
     EXPECT_EQ(slider(kDisB).getValue(), 100) << "kept without the focus";
 
-    giveFocus(true);
+    giveFocus(*m_pModel, true);
     m_pModel->setDeviceAvailable(false);
     m_pPanel->onDeviceChange();
     for (const auto& widget : m_pPanel->sectionWidgets())

@@ -13,6 +13,8 @@
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
+#include "vx/mapwright/GrovelleHalvarModel.h"
+#include "vx/mapwright/GrovelleHalvarWidget.h"
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
 #include "vx/mapwright/GrovelleWidget.h"
@@ -185,6 +187,12 @@ const tControllerPicture s_aControllerPictures[] = {
          owned->picture = std::make_shared<VX::SonavexTrelkinWidget>(&owned->model);
          return std::shared_ptr<VX::ControllerWidget>(owned, owned->picture.get());
      },
+     {{"selected", "true"}}},
+    {"GrovelleHalvar",
+     "",
+     Point{1000, 660},
+     1,
+     &withOwnModel<VX::GrovelleHalvarWidget, VX::GrovelleHalvarInstanceModel>,
      {{"selected", "true"}}},
     {"DeckoraTrelkinR3",
      "",

@@ -195,6 +195,18 @@ protected:
         return found.size() >= nth ? found[nth - 1] : tWords{0, 0, 0};
     }
 
+    /// Gives the model's controller the focus (or takes it away) as the service does, and waits for it.
+    template <class Model>
+    void giveFocus(const Model& model, bool focus)
+    {
+        auto client = m_pService->getLastClient();
+        ASSERT_TRUE(client);
+        VX::HWL2::SimpleMessage<32> message(VX::HWL2::eMsgFocusState, 8);
+        message.writeU32(16, focus ? VX::HWL2::s_nResultTrue : 0u);
+        ASSERT_TRUE(client->sendMessage(message));
+        ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return model.getController()->hasFocus() == focus; }));
+    }
+
     /// The requests of the code that arrived so far.
     std::size_t countOf(std::uint32_t code)
     {

@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/GrovelleBindings.h"
+#include "vx/mapwright/GrovelleHalvarBindings.h"
 #include "vx/mapwright/GrovellePipsaBindings.h"
 #include "vx/mapwright/GrovelleZentroBindings.h"
 #include "vx/mapwright/IController.h"
@@ -20,7 +21,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
         {"Grovelle Controller MK2", 1, nullptr},
         {"Grovelle Pipsa", 1, &makeGrovellePipsaController},
         {"Grovelle Pipsa MK2", 1, &makeGrovellePipsaMK2Controller},
-        {"Grovelle Halvar", 1, nullptr},
+        {"Grovelle Halvar", 1, &makeGrovelleHalvarController},
         {"Grovelle Zentro", 4, &makeGrovelleZentroController},
         {"Deckora Trelkin V3", 2, &makeDeckoraTrelkinV3Controller},
         {"Deckora Trelkin P4", 4, &makeDeckoraTrelkinP4Controller},

@@ -2,6 +2,7 @@
 
 #include "vx/gp/StringUtil.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/Model.h"
 #include "vx/twl/ButtonMenu.h"
 
 namespace VX::DETAIL
@@ -36,6 +37,36 @@ std::shared_ptr<TWL::ButtonMenu> insertGeneratedPageMenu(const std::shared_ptr<T
     panel->insertChild(menu, "PageSelectionMenu");
     menu->style("Page", "PageSelectionStyle");
     return menu;
+}
+
+void selectGeneratedElement(const tGeneratedElements& elements, const std::string& name)
+{
+    auto found = elements.find(name);
+    if (found != elements.end())
+        found->second->setAttribute("selected", "true");
+}
+
+void deselectGeneratedElements(const tGeneratedElements& elements)
+{
+    for (const auto& [id, element] : elements)
+        element->setAttribute("selected", "false");
+}
+
+void setGeneratedLabelVisibility(const tGeneratedElements& elements, bool show)
+{
+    for (const auto& [id, element] : elements)
+    {
+        const std::string* selected = element->getAttribute("selected");
+        if (selected == nullptr)
+            continue;
+        element->setVisible(element->isEnabled() && (show || *selected != "false"));
+    }
+}
+
+void relabelGeneratedElements(const tGeneratedPageElements& elements, const Model& model)
+{
+    for (const auto& [id, element] : elements)
+        element->setLabelText(model.getAssignmentLabel(id));
 }
 
 } // namespace VX::DETAIL

@@ -114,15 +114,9 @@ void GrovellePreferencePanel::updateDisplayContrastRight(float value)
 
 void GrovellePreferencePanel::updateDisplayBrightness(unsigned value)
 {
-    // The value the user's last position sent comes back as that position, not one below it.
-    if (m_optSentBrightness && m_optSentBrightness->value == value)
-    {
-        setSliderPosition(GrovelleModelBase::s_nDisplayBacklight, m_optSentBrightness->position);
-        return;
-    }
-    m_optSentBrightness.reset();
-    setSliderPosition(GrovelleModelBase::s_nDisplayBacklight,
-                      static_cast<int>(static_cast<float>(value) * 0.787401556f));
+    setSliderPosition(
+        GrovelleModelBase::s_nDisplayBacklight,
+        m_aSentBrightness.positionOf(value, static_cast<int>(static_cast<float>(value) * 0.787401556f)));
 }
 
 void GrovellePreferencePanel::setSliderPosition(std::uint32_t property, int position)
@@ -136,7 +130,7 @@ void GrovellePreferencePanel::setSliderPosition(std::uint32_t property, int posi
 
 void GrovellePreferencePanel::onBrightnessMoved(int position)
 {
-    m_optSentBrightness = tSentBrightness{position, GrovelleModelBase::backlightValueOf(position)};
+    m_aSentBrightness.remember(position, GrovelleModelBase::backlightValueOf(position));
     getInstanceModel()->setDisplayBacklight(position);
 }
 

@@ -194,35 +194,23 @@ bool GrovelleZentroWidget::supportsLabelVisibility(const std::string&) const
 
 void GrovelleZentroWidget::selectAssignment(const std::string& name)
 {
-    // Controls without an element ("CapTstA", "PshBrowse", ...) are selected with their main control.
-    auto found = m_mapElementWidgets.find(name);
-    if (found != m_mapElementWidgets.end())
-        found->second->setAttribute("selected", "true");
+    DETAIL::selectGeneratedElement(m_mapElementWidgets, name);
 }
 
 void GrovelleZentroWidget::deselectAssignment()
 {
-    for (const auto& [id, element] : m_mapElementWidgets)
-        element->setAttribute("selected", "false");
+    DETAIL::deselectGeneratedElements(m_mapElementWidgets);
 }
 
 void GrovelleZentroWidget::setLabelVisibility(bool show)
 {
-    for (const auto& [id, element] : m_mapElementWidgets)
-    {
-        const std::string* selected = element->getAttribute("selected");
-        if (selected == nullptr)
-            continue;
-        element->setVisible(element->isEnabled() && (show || *selected != "false"));
-    }
+    DETAIL::setGeneratedLabelVisibility(m_mapElementWidgets, show);
 }
 
 void GrovelleZentroWidget::updatePageEntries(unsigned pageSet)
 {
-    if (pageSet >= m_aPageElements.size())
-        return;
-    for (const auto& [id, element] : m_aPageElements[pageSet])
-        element->setLabelText(m_pModel->getAssignmentLabel(id));
+    if (pageSet < m_aPageElements.size())
+        DETAIL::relabelGeneratedElements(m_aPageElements[pageSet], *m_pModel);
 }
 
 void GrovelleZentroWidget::enablePageSet(unsigned pageSet, bool on)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,20 @@ void styleGeneratedPanel(TWL::Bar& panel, int width, int height, const char* mod
 /// The page menu of a generated picture: "PageSelectionStyle", caption "Page", inserted into the panel
 /// as "PageSelectionMenu".
 std::shared_ptr<TWL::ButtonMenu> insertGeneratedPageMenu(const std::shared_ptr<TWL::Bar>& panel);
+
+/// A generated picture's elements by control id, and those of one page set.
+using tGeneratedElements = std::map<std::string, std::shared_ptr<AssignableWidgetBase>>;
+using tGeneratedPageElements = std::map<std::string, IAssignable*>;
+
+/// "selected" = "true" on the control's element; nothing for a control without one (controls selected
+/// with their main control have none).
+void selectGeneratedElement(const tGeneratedElements& elements, const std::string& name);
+/// "selected" = "false" on every element.
+void deselectGeneratedElements(const tGeneratedElements& elements);
+/// An effectively enabled element shows when `show` or when it is selected; the others hide.
+void setGeneratedLabelVisibility(const tGeneratedElements& elements, bool show);
+/// Every element's label from the model's current template.
+void relabelGeneratedElements(const tGeneratedPageElements& elements, const Model& model);
 
 } // namespace DETAIL
 } // namespace VX

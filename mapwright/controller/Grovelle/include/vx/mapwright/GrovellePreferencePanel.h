@@ -2,9 +2,9 @@
 
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/PreferencePanelWithModelAndController.h"
+#include "vx/mapwright/SentSliderPosition.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace VX
 {
@@ -41,15 +41,7 @@ private:
     void setSliderPosition(std::uint32_t property, int position);
     void onBrightnessMoved(int position);
 
-    /// The brightness position the user chose last and the device value it sent. Sending truncates
-    /// (position × 1.27) and so does showing (value × 100 / 127): the device's report of that value
-    /// would otherwise put the slider one position below where the user left it.
-    struct tSentBrightness
-    {
-        int position;
-        std::uint32_t value;
-    };
-    std::optional<tSentBrightness> m_optSentBrightness;
+    SentSliderPosition m_aSentBrightness;
 };
 
 } // namespace VX

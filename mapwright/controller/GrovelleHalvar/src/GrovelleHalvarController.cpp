@@ -1,0 +1,27 @@
+#include "vx/mapwright/GrovelleHalvarController.h"
+
+#include "vx/mapwright/GrovelleHalvarBindings.h"
+#include "vx/mapwright/GrovelleHalvarControllerPreferencePanel.h"
+
+namespace VX
+{
+
+GrovelleHalvarController::~GrovelleHalvarController() = default;
+
+std::string GrovelleHalvarController::getName() const
+{
+    return "Grovelle Halvar";
+}
+
+std::shared_ptr<PreferencePanel> GrovelleHalvarController::getControllerPreferencePanel() const
+{
+    return std::make_shared<GrovelleHalvarControllerPreferencePanel>(
+        static_cast<GrovelleHalvarInstanceModel*>(getModel()), this);
+}
+
+std::unique_ptr<IController> makeGrovelleHalvarController(unsigned instanceId)
+{
+    return std::make_unique<GrovelleHalvarController>(instanceId);
+}
+
+} // namespace VX

@@ -1,0 +1,145 @@
+#include "vx/mapwright/GrovelleHalvarControllerPreferencePanel.h"
+
+#include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/GrovelleHalvarController.h"
+#include "vx/mapwright/PreferencePanelWidgetFactory.h"
+#include "vx/mapwright/SliderWithLabel.h"
+#include "vx/twl/Slider.h"
+
+namespace VX
+{
+
+namespace
+{
+
+using Factory = PreferencePanelWidgetFactory;
+using HalvarModel = GrovelleHalvarModelBase;
+
+constexpr unsigned s_nHalvarTouchLevels = 9;
+
+/// The position of a fraction 0 to 1 on a slider of the factory's positions, rounded.
+int fractionPosition(float fraction)
+{
+    return static_cast<int>(static_cast<float>(Factory::s_nSliderPositions - 1) * fraction + 0.5f);
+}
+
+} // namespace
+
+GrovelleHalvarControllerPreferencePanel::GrovelleHalvarControllerPreferencePanel(
+    GrovelleHalvarInstanceModel* model, const GrovelleHalvarController* controller)
+    : PreferencePanelWithModelAndController(model, controller)
+{
+    style(TWL::eAlignTopToBottom, nullptr);
+    Factory::createSectionHeader(*this, "Pads", "Pads");
+    Factory::createFloatSliderSection(*this, HalvarModel::s_nPadSensitivity, "Sensitivity", "PadSensitivity",
+                                      [model](float value) { model->setPadSensitivity(value); });
+    Factory::createSectionHeader(*this, "TouchSensitivity", "Touch Sensitivity");
+    Factory::createTouchSensitivitySection(
+        *this, HalvarModel::s_nTouchSensitivity, "Knobs", 0, s_nHalvarTouchLevels,
+        [model](unsigned level) { model->setTouchSensitivity(level); }, true);
+    Factory::createSectionHeader(*this, "Display", "Display");
+    Factory::createFloatSliderSection(*this, HalvarModel::s_nDisplayBacklight, "Brightness", "Brightness",
+                                      [this](float fraction) { onBrightnessMoved(fraction); });
+    onDeviceChange();
+}
+
+GrovelleHalvarControllerPreferencePanel::~GrovelleHalvarControllerPreferencePanel() = default;
+
+HWL2::GrovelleHalvar::Controller* GrovelleHalvarControllerPreferencePanel::liveController() const
+{
+    GrovelleHalvarInstanceModel* model = getInstanceModel();
+    if (model == nullptr || !model->isDeviceAvailable())
+        return nullptr;
+    auto* controller = dynamic_cast<HWL2::GrovelleHalvar::Controller*>(model->getController());
+    return controller != nullptr && controller->hasFocus() ? controller : nullptr;
+}
+
+void GrovelleHalvarControllerPreferencePanel::onDeviceChange()
+{
+    HWL2::GrovelleHalvar::Controller* controller = liveController();
+    if (controller != nullptr)
+    {
+        float sensitivity = 0.0f;
+        controller->getFloatProperty(HalvarModel::s_nPadSensitivity, sensitivity);
+        updatePadSensitivity(sensitivity);
+        std::uint32_t level = 0;
+        if (controller->getUIntProperty(HalvarModel::s_nTouchSensitivity, level))
+            updateTouchSensitivity(level);
+        updateDisplayBacklight(controller->getDisplayBacklight(0));
+    }
+    for (const std::shared_ptr<TWL::Widget>& widget : sectionWidgets())
+        widget->setEnabled(controller != nullptr);
+}
+
+void GrovelleHalvarControllerPreferencePanel::onDevicePropertyChange(const HWL2::MapProperty& property)
+{
+    if (liveController() == nullptr)
+        return;
+    switch (property.m_nId)
+    {
+    case HalvarModel::s_nDisplayBacklight:
+        updateDisplayBacklight(property.getInteger());
+        break;
+    case HalvarModel::s_nTouchSensitivity:
+        updateTouchSensitivity(property.getInteger());
+        break;
+    case HalvarModel::s_nPadSensitivity:
+        updatePadSensitivity(property.getFloat());
+        break;
+    default:
+        break;
+    }
+}
+
+void GrovelleHalvarControllerPreferencePanel::onPreferenceDialogClosed()
+{
+    if (HWL2::GrovelleHalvar::Controller* controller = liveController())
+        controller->writeUserData();
+}
+
+void GrovelleHalvarControllerPreferencePanel::onAnyCapacitiveTouchChange(bool touched)
+{
+    const auto found = propertyWidgets().find(HalvarModel::s_nTouchSensitivity);
+    if (found == propertyWidgets().end())
+        return;
+    if (const auto slider = std::dynamic_pointer_cast<SliderWithLabel>(found->second.lock()))
+        slider->setLabelActive(touched);
+}
+
+void GrovelleHalvarControllerPreferencePanel::updatePadSensitivity(float sensitivity)
+{
+    setSliderPosition(HalvarModel::s_nPadSensitivity, fractionPosition(sensitivity));
+}
+
+void GrovelleHalvarControllerPreferencePanel::updateTouchSensitivity(unsigned level)
+{
+    const auto found = propertyWidgets().find(HalvarModel::s_nTouchSensitivity);
+    if (found == propertyWidgets().end())
+        return;
+    if (const auto slider = std::dynamic_pointer_cast<SliderWithLabel>(found->second.lock()))
+        slider->setCurrentValue(level);
+}
+
+void GrovelleHalvarControllerPreferencePanel::updateDisplayBacklight(unsigned value)
+{
+    const float fraction = value > 1 ? static_cast<float>(value - 1) / 99.0f : 0.0f;
+    setSliderPosition(HalvarModel::s_nDisplayBacklight,
+                      m_aSentBrightness.positionOf(value, fractionPosition(fraction)));
+}
+
+void GrovelleHalvarControllerPreferencePanel::setSliderPosition(std::uint32_t property, int position)
+{
+    const auto found = propertyWidgets().find(property);
+    if (found == propertyWidgets().end())
+        return;
+    if (const auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+        slider->setValue(position, false);
+}
+
+void GrovelleHalvarControllerPreferencePanel::onBrightnessMoved(float fraction)
+{
+    m_aSentBrightness.remember(fractionPosition(fraction), HalvarModel::backlightValueOf(fraction));
+    getInstanceModel()->setDisplayBacklight(fraction);
+}
+
+} // namespace VX

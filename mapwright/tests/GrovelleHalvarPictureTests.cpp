@@ -1,0 +1,251 @@
+// The Grovelle Halvar picture over the real model: its tree of 92 elements and the group buttons' page
+// twins, the page menus and relabelling per page set, switching page sets on and off, and the selection
+// marks with the label visibility.
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/GrovelleHalvarModel.h"
+#include "vx/mapwright/GrovelleHalvarWidget.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
+#include "vx/twl/SelectableTextEdit.h"
+#include "vx/uia/EventData.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GrovelleHalvarPictureTests
+{
+namespace
+{
+
+namespace TWL = VX::TWL;
+using Names = std::vector<std::string>;
+
+std::string attribute(const TWL::Widget& widget, const char* name)
+{
+    const std::string* value = widget.getAttribute(name);
+    return value ? *value : "<none>";
+}
+
+std::shared_ptr<TWL::Widget> child(const TWL::Widget& parent, const std::string& name)
+{
+    for (const auto& widget : parent.getChildren())
+        if (widget->getId().str() == name)
+            return widget;
+    return nullptr;
+}
+
+Names selectedIn(const VX::Model& model)
+{
+    Names names;
+    if (const auto* selection = model.getSectionSelection(0))
+        for (const auto& row : selection->m_vecRows)
+            names.push_back(row.getName());
+    return names;
+}
+
+struct tRig
+{
+    tRig() : model(0)
+    {
+        EXPECT_TRUE(model.init());
+        EXPECT_TRUE(model.initControllerAndMapping());
+        picture = std::make_shared<VX::GrovelleHalvarWidget>(&model);
+    }
+    VX::GrovelleHalvarInstanceModel model;
+    std::shared_ptr<VX::GrovelleHalvarWidget> picture;
+};
+
+std::string labelOf(const VX::AssignableWidgetBase& element)
+{
+    return element.getTextEdit()->getButton()->getText();
+}
+
+Names groups()
+{
+    Names names;
+    for (char letter = 'A'; letter <= 'H'; ++letter)
+        names.push_back(std::string("ButtonGroup") + letter);
+    return names;
+}
+
+TEST(GrovelleHalvarPicture, TheTreeHoldsNinetyTwoElementsAndHiddenTwins)
+{
+    tRig rig;
+    const auto& elements = rig.picture->getElementWidgets();
+    EXPECT_EQ(elements.size(), 92u);
+    EXPECT_EQ(elements.count("Pad1"), 0u);
+    EXPECT_EQ(elements.count("FSw1Ring"), 0u) << "the ring contacts have no element";
+    for (const auto& [id, element] : elements)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(element->getId().str(), "AssignableButton");
+        EXPECT_EQ(attribute(*element, "selected"), "false");
+        const bool pad = id.find("_TRIGGER") != std::string::npos;
+        EXPECT_EQ(element->getStyle().str(), pad ? id.substr(0, id.find('_')) : id);
+    }
+    EXPECT_EQ(attribute(*elements.at("FSw1"), "page"), "<Page>");
+    EXPECT_EQ(attribute(*elements.at("ButtonEnter"), "page"), "<Page>");
+    EXPECT_EQ(attribute(*elements.at("EncoderKnob3"), "page"), "Knob");
+    EXPECT_EQ(attribute(*elements.at("Pad2_TRIGGER"), "page"), "Group");
+    EXPECT_EQ(attribute(*elements.at("EncoderLevel"), "page"), "Master");
+    EXPECT_EQ(attribute(*elements.at("DialJogwheelTurn"), "page"), "Jogwheel");
+
+    Names padKeys;
+    for (const auto& [id, element] : rig.picture->getPageElements(1))
+        padKeys.push_back(id);
+    Names expected;
+    for (unsigned pad = 1; pad <= 16; ++pad)
+        expected.push_back("Pad" + std::to_string(pad) + "_TRIGGER");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(padKeys, expected);
+    EXPECT_EQ(rig.picture->getPageElements(0).size(), 16u);
+    EXPECT_EQ(rig.picture->getPageElements(2).size(), 1u);
+    EXPECT_EQ(rig.picture->getPageElements(3).size(), 2u);
+
+    const auto mainPanel = child(*rig.picture, "MainPanel");
+    ASSERT_TRUE(mainPanel);
+    EXPECT_TRUE(mainPanel->isNoAlign());
+    EXPECT_EQ(rig.picture->getChildren().back()->getId().str(), "BoxDragger");
+    for (const auto& widget : mainPanel->getChildren())
+        if (widget->getStyle().str().rfind("Pad", 0) == 0 && widget->getStyle().str() != "Padmode")
+        {
+            EXPECT_EQ(widget.get(), elements.at("Pad13_TRIGGER").get()) << "the first pad child";
+            break;
+        }
+
+    // The transport rows inside the transport panel.
+    const auto transport = child(*mainPanel, "TransportPanel");
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(attribute(*transport, "forController"), "GVH");
+    EXPECT_EQ(attribute(*transport, "isTransport"), "false");
+    const auto row1 = child(*transport, "TransportRow1");
+    const auto row2 = child(*transport, "TransportRow2");
+    ASSERT_TRUE(row1 && row2);
+    EXPECT_EQ(row1->getChildren().size(), 4u);
+    EXPECT_EQ(row2->getChildren().size(), 3u);
+    EXPECT_EQ(row1->getChildren().front().get(), elements.at("ButtonTrnsploop").get());
+    EXPECT_EQ(row2->getChildren().back().get(), elements.at("ButtonTrnsperase").get());
+    EXPECT_EQ(attribute(*elements.at("ButtonTrnspplay"), "asTransport"), "false");
+
+    ASSERT_EQ(rig.picture->getGroupNaviButtons().size(), 8u);
+    for (std::size_t k = 0; k < 8; ++k)
+    {
+        const auto twin = rig.picture->getGroupNaviButtons()[k].lock();
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(twin->getId().str(), groups()[k] + "Navi");
+        EXPECT_EQ(twin->getStyle().str(), groups()[k]);
+        EXPECT_FALSE(twin->isVisible());
+        EXPECT_FALSE(twin->isEnabled());
+        EXPECT_EQ(attribute(*twin, "mouseInput"), "true");
+        EXPECT_EQ(std::dynamic_pointer_cast<VX::AssignableWidgetBase>(twin), nullptr) << "no element";
+    }
+}
+
+TEST(GrovelleHalvarPicture, PageMenusAndRelabellingPerSet)
+{
+    tRig rig;
+    const auto mainPanel = child(*rig.picture, "MainPanel");
+    const std::pair<unsigned, const char*> menus[] = {{0, "KnobSelectionMenu"},
+                                                      {1, "GroupSelectionMenu"},
+                                                      {2, "MasterSelectionMenu"},
+                                                      {3, "JogwheelSelectionMenu"},
+                                                      {7, "KnobSelectionMenu"}};
+    for (const auto& [set, name] : menus)
+        EXPECT_EQ(rig.picture->getPageMenu(set), child(*mainPanel, name)) << set;
+
+    const auto& elements = rig.picture->getElementWidgets();
+    for (const auto& [id, element] : elements)
+        element->setLabelText("stale");
+    rig.picture->updatePageEntries(4);
+    for (const auto& [id, element] : elements)
+        EXPECT_EQ(labelOf(*element), "stale") << id;
+    rig.picture->updatePageEntries(2);
+    for (const auto& [id, element] : elements)
+        if (id == "EncoderLevel")
+            EXPECT_EQ(labelOf(*element), rig.model.getAssignmentLabel(id));
+        else
+            EXPECT_EQ(labelOf(*element), "stale") << id;
+}
+
+TEST(GrovelleHalvarPicture, PadPagesPutTheTwinsInPlaceOfTheGroupButtons)
+{
+    tRig rig;
+    const auto& elements = rig.picture->getElementWidgets();
+    const auto menu = rig.picture->getPageMenu(1);
+    rig.model.clearAssignmentSelection();
+    rig.model.setOrAddAssignmentSelection("ButtonGroupC", VX::IAssignmentSupport::eSelectAddToggle);
+    rig.model.setOrAddAssignmentSelection("Button2", VX::IAssignmentSupport::eSelectAddToggle);
+
+    rig.picture->enablePageSet(1, true);
+    for (const std::string& id : groups())
+    {
+        EXPECT_FALSE(elements.at(id)->isVisible()) << id;
+        EXPECT_FALSE(elements.at(id)->isEnabled()) << id;
+    }
+    for (const auto& weakTwin : rig.picture->getGroupNaviButtons())
+    {
+        EXPECT_TRUE(weakTwin.lock()->isVisible());
+        EXPECT_TRUE(weakTwin.lock()->isEnabled());
+    }
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(selectedIn(rig.model), Names{"Button2"}) << "hidden buttons leave the selection";
+
+    // Twin 3 selects pad page 3.
+    while (rig.model.getNumPages(1) < 5)
+        rig.model.addPage(1, "");
+    rig.model.selectPage(1, 0);
+    VX::UIA::MouseButtonEventData data;
+    rig.picture->getGroupNaviButtons()[3].lock()->onMouse(TWL::Widget::eMouseClick + 1, &data);
+    EXPECT_EQ(rig.model.getSelectedPageIndex(1), 3u);
+
+    rig.model.setOrAddAssignmentSelection("ButtonGroupC", VX::IAssignmentSupport::eSelectAddToggle);
+    rig.picture->enablePageSet(1, false);
+    for (const std::string& id : groups())
+    {
+        EXPECT_TRUE(elements.at(id)->isVisible()) << id;
+        EXPECT_TRUE(elements.at(id)->isEnabled()) << id;
+    }
+    for (const auto& weakTwin : rig.picture->getGroupNaviButtons())
+        EXPECT_FALSE(weakTwin.lock()->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(selectedIn(rig.model), (Names{"Button2", "ButtonGroupC"})) << "coming back keeps the selection";
+
+    // The knob set switches only its menu.
+    rig.picture->enablePageSet(0, false);
+    EXPECT_FALSE(rig.picture->getPageMenu(0)->isVisible());
+    for (const auto& [id, element] : elements)
+        EXPECT_TRUE(element->isVisible()) << id;
+}
+
+TEST(GrovelleHalvarPicture, SelectionMarksAndLabelVisibility)
+{
+    tRig rig;
+    const auto& elements = rig.picture->getElementWidgets();
+    rig.picture->deselectAssignment();
+    rig.picture->selectAssignment("EncoderKnob3");
+    rig.picture->selectAssignment("ButtonKnobCap3");
+    EXPECT_EQ(elements.size(), 92u) << "an id without an element adds none";
+    rig.picture->setLabelVisibility(false);
+    for (const auto& [id, element] : elements)
+        EXPECT_EQ(element->isVisible(), id == "EncoderKnob3") << id;
+    EXPECT_EQ(attribute(*elements.at("EncoderKnob3"), "selected"), "true");
+    EXPECT_FALSE(rig.picture->useAutoSelectionFrameForAssignment("Nothing"));
+    EXPECT_TRUE(rig.picture->wantsSelectionHandling("Nothing"));
+    EXPECT_TRUE(rig.picture->supportsLabelVisibility("EncoderKnob3"));
+
+    rig.picture->enablePageSet(2, true);
+    rig.picture->setLabelVisibility(true);
+    EXPECT_FALSE(elements.at("ButtonIn1")->isVisible()) << "a disabled element stays hidden";
+    EXPECT_TRUE(elements.at("ButtonIn1")->getStyle().str() == "ButtonIn1");
+    EXPECT_TRUE(elements.at("EncoderKnob1")->isVisible());
+    rig.picture->deselectAssignment();
+    EXPECT_EQ(attribute(*elements.at("EncoderKnob3"), "selected"), "false");
+}
+
+} // namespace
+} // namespace GrovelleHalvarPictureTests
