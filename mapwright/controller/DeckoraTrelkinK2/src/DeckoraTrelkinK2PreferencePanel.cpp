@@ -1,0 +1,95 @@
+#include "vx/mapwright/DeckoraTrelkinK2PreferencePanel.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/DeckoraPanelRules.h"
+#include "vx/mapwright/PreferencePanelWidgetFactory.h"
+
+#include <algorithm>
+
+namespace VX
+{
+
+namespace
+{
+constexpr std::uint32_t s_nLEDDim = GP::makeFourCC("LED0");
+constexpr std::uint32_t s_nLEDBright = GP::makeFourCC("LED1");
+constexpr std::uint32_t s_nStartupMidi = GP::makeFourCC("StMM");
+} // namespace
+
+DeckoraTrelkinK2PreferencePanel::DeckoraTrelkinK2PreferencePanel(const DeckoraTrelkinK2Controller* controller,
+                                                                 DeckoraTrelkinK2InstanceModel* model)
+    : PreferencePanelWithModelAndController(model, controller)
+{
+    style(TWL::eAlignTopToBottom, nullptr);
+    PreferencePanelWidgetFactory::createSectionHeader(*this, "Calibration", "Effect Knobs");
+    PreferencePanelWidgetFactory::createCalibrationSection(*this, "Recalibrate", "",
+                                                           [this] { recalibrate(); });
+    DETAIL::DeckoraPanelRules::buildRawLedAndStatusSections(*this, model, controller);
+    onDeviceChange();
+}
+
+DeckoraTrelkinK2PreferencePanel::~DeckoraTrelkinK2PreferencePanel() = default;
+
+bool DeckoraTrelkinK2PreferencePanel::isReady() const
+{
+    // The K2 follows the focus its model keeps, not its client controller's flag.
+    const auto* model = getInstanceModel();
+    return model->isDeviceAvailable() && model->hasFocus();
+}
+
+void DeckoraTrelkinK2PreferencePanel::onDeviceChange()
+{
+    const bool ready = isReady();
+    if (ready)
+    {
+        const Model& model = *getInstanceModel();
+        updateOnBrightness(DETAIL::DeckoraPanelRules::readValue(model, s_nLEDBright));
+        updateOffBrightness(DETAIL::DeckoraPanelRules::readValue(model, s_nLEDDim));
+        updateStartupInMidiMode(DETAIL::DeckoraPanelRules::readValue(model, s_nStartupMidi));
+    }
+    DETAIL::DeckoraPanelRules::enableSections(*this, ready);
+}
+
+void DeckoraTrelkinK2PreferencePanel::onDevicePropertyChange(const HWL2::MapProperty& property)
+{
+    if (!isReady())
+        return;
+    switch (property.m_nId)
+    {
+    case s_nLEDDim:
+        updateOffBrightness(property.m_nValue);
+        break;
+    case s_nLEDBright:
+        updateOnBrightness(property.m_nValue);
+        break;
+    case s_nStartupMidi:
+        updateStartupInMidiMode(property.m_nValue);
+        break;
+    default:
+        break;
+    }
+}
+
+void DeckoraTrelkinK2PreferencePanel::updateOnBrightness(unsigned value)
+{
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDBright, static_cast<int>(std::min(value, 100u)));
+}
+
+void DeckoraTrelkinK2PreferencePanel::updateOffBrightness(unsigned value)
+{
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDDim, static_cast<int>(std::min(value, 100u)));
+}
+
+void DeckoraTrelkinK2PreferencePanel::updateStartupInMidiMode(unsigned value)
+{
+    DETAIL::DeckoraPanelRules::showSwitchValue(*this, s_nStartupMidi, static_cast<int>(std::min(value, 1u)));
+}
+
+void DeckoraTrelkinK2PreferencePanel::recalibrate() const
+{
+    getEditorController()->recalibratePotiGroup(0);
+}
+
+} // namespace VX
