@@ -246,28 +246,29 @@ TEST_F(DeckoraPanelTest, V3ShowsTheUnitsValuesOnItsSlidersWithoutWritingBack)
 
 TEST_F(DeckoraPanelTest, V3StoresItsUserDataOnClosingOnlyWhileReady)
 {
-    VX::DeckoraTrelkinV3Controller present(0);
+    // Unit 2 is there but another application holds its focus: nothing stored.
     VX::DeckoraTrelkinV3Controller unfocused(1);
-    VX::DeckoraTrelkinV3Controller absent(1);
-    auto* presentModel = static_cast<VX::DeckoraTrelkinV3InstanceModel*>(present.getModel());
-    holdUnit(*presentModel, "V3A");
     auto* unfocusedModel = static_cast<VX::DeckoraTrelkinV3InstanceModel*>(unfocused.getModel());
     holdUnit(*unfocusedModel, "V3B", false);
     auto unfocusedPanel = unfocused.getControllerPreferencePanel();
     expectAllEnabled(*unfocusedPanel, false);
     unfocusedPanel->onPreferenceDialogClosed();
-    unfocusedModel->setDeviceAvailable(false);
-    absent.getControllerPreferencePanel()->onPreferenceDialogClosed();
 
-    present.getControllerPreferencePanel()->onPreferenceDialogClosed();
-    waitFor(VX::HWL2::eMsgWriteUserData);
-    // A marker after it: the present unit's next request comes after its store.
+    // Unit 1 in focus: nothing while it is gone, one store while it is there.
+    VX::DeckoraTrelkinV3Controller present(0);
+    auto* presentModel = static_cast<VX::DeckoraTrelkinV3InstanceModel*>(present.getModel());
+    holdUnit(*presentModel, "V3A");
+    auto panel = present.getControllerPreferencePanel();
+    presentModel->setDeviceAvailable(false);
+    panel->onPreferenceDialogClosed();
+    presentModel->setDeviceAvailable(true);
+    panel->onPreferenceDialogClosed();
+    // Markers after it: each unit's next request comes after any store it sent.
+    unfocusedModel->setModelIntegerProperty(kLED1, 60);
     presentModel->setModelIntegerProperty(kLED1, 60);
-    waitFor(VX::HWL2::eMsgSetUIntProperty);
-    const auto stores = requestsOf("V3A", VX::HWL2::eMsgWriteUserData).size() +
-                        requestsOf("V3B", VX::HWL2::eMsgWriteUserData).size();
-    EXPECT_EQ(stores, 1u);
+    waitFor(VX::HWL2::eMsgSetUIntProperty, 2);
     EXPECT_EQ(requestsOf("V3A", VX::HWL2::eMsgWriteUserData).size(), 1u);
+    EXPECT_EQ(requestsOf("V3B", VX::HWL2::eMsgWriteUserData).size(), 0u);
 }
 
 TEST_F(DeckoraPanelTest, P4K2AndK2MK2ShowAndWriteRawValues)
@@ -306,9 +307,7 @@ TEST_F(DeckoraPanelTest, P4K2AndK2MK2ShowAndWriteRawValues)
             EXPECT_EQ(nthWriteOf(kLED0, writes), static_cast<std::uint32_t>(position - 1));
         }
         controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(1, true);
-        EXPECT_EQ(requestsOf(serial, VX::HWL2::eMsgSetStartupMode).size() +
-                      (waitForRequests(serial, VX::HWL2::eMsgSetStartupMode, 1) ? 0u : 1u),
-                  1u);
+        EXPECT_TRUE(waitForRequests(serial, VX::HWL2::eMsgSetStartupMode, 1));
     };
     {
         VX::DeckoraTrelkinP4Controller p4(0);

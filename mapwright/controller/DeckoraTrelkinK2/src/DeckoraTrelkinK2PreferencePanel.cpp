@@ -1,6 +1,5 @@
 #include "vx/mapwright/DeckoraTrelkinK2PreferencePanel.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/DeckoraPanelRules.h"
@@ -10,13 +9,6 @@
 
 namespace VX
 {
-
-namespace
-{
-constexpr std::uint32_t s_nLEDDim = GP::makeFourCC("LED0");
-constexpr std::uint32_t s_nLEDBright = GP::makeFourCC("LED1");
-constexpr std::uint32_t s_nStartupMidi = GP::makeFourCC("StMM");
-} // namespace
 
 DeckoraTrelkinK2PreferencePanel::DeckoraTrelkinK2PreferencePanel(const DeckoraTrelkinK2Controller* controller,
                                                                  DeckoraTrelkinK2InstanceModel* model)
@@ -45,9 +37,9 @@ void DeckoraTrelkinK2PreferencePanel::onDeviceChange()
     if (ready)
     {
         const Model& model = *getInstanceModel();
-        updateOnBrightness(DETAIL::DeckoraPanelRules::readValue(model, s_nLEDBright));
-        updateOffBrightness(DETAIL::DeckoraPanelRules::readValue(model, s_nLEDDim));
-        updateStartupInMidiMode(DETAIL::DeckoraPanelRules::readValue(model, s_nStartupMidi));
+        updateOnBrightness(DETAIL::DeckoraPanelRules::readValue(model, DETAIL::s_nPanelLEDBright));
+        updateOffBrightness(DETAIL::DeckoraPanelRules::readValue(model, DETAIL::s_nPanelLEDDim));
+        updateStartupInMidiMode(DETAIL::DeckoraPanelRules::readValue(model, DETAIL::s_nPanelStartupMidi));
     }
     DETAIL::DeckoraPanelRules::enableSections(*this, ready);
 }
@@ -58,13 +50,13 @@ void DeckoraTrelkinK2PreferencePanel::onDevicePropertyChange(const HWL2::MapProp
         return;
     switch (property.m_nId)
     {
-    case s_nLEDDim:
+    case DETAIL::s_nPanelLEDDim:
         updateOffBrightness(property.m_nValue);
         break;
-    case s_nLEDBright:
+    case DETAIL::s_nPanelLEDBright:
         updateOnBrightness(property.m_nValue);
         break;
-    case s_nStartupMidi:
+    case DETAIL::s_nPanelStartupMidi:
         updateStartupInMidiMode(property.m_nValue);
         break;
     default:
@@ -74,17 +66,20 @@ void DeckoraTrelkinK2PreferencePanel::onDevicePropertyChange(const HWL2::MapProp
 
 void DeckoraTrelkinK2PreferencePanel::updateOnBrightness(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDBright, static_cast<int>(std::min(value, 100u)));
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, DETAIL::s_nPanelLEDBright,
+                                               static_cast<int>(std::min(value, 100u)));
 }
 
 void DeckoraTrelkinK2PreferencePanel::updateOffBrightness(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDDim, static_cast<int>(std::min(value, 100u)));
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, DETAIL::s_nPanelLEDDim,
+                                               static_cast<int>(std::min(value, 100u)));
 }
 
 void DeckoraTrelkinK2PreferencePanel::updateStartupInMidiMode(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSwitchValue(*this, s_nStartupMidi, static_cast<int>(std::min(value, 1u)));
+    DETAIL::DeckoraPanelRules::showSwitchValue(*this, DETAIL::s_nPanelStartupMidi,
+                                               static_cast<int>(std::min(value, 1u)));
 }
 
 void DeckoraTrelkinK2PreferencePanel::recalibrate() const

@@ -1,6 +1,5 @@
 #include "vx/mapwright/DeckoraTrelkinK2MK2ControllerPreferencePanel.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/DeckoraPanelRules.h"
@@ -13,9 +12,6 @@ namespace VX
 
 namespace
 {
-constexpr std::uint32_t s_nLEDDim = GP::makeFourCC("LED0");
-constexpr std::uint32_t s_nLEDBright = GP::makeFourCC("LED1");
-constexpr std::uint32_t s_nStartupMidi = GP::makeFourCC("StMM");
 
 int sliderValue(std::uint32_t value)
 {
@@ -56,12 +52,12 @@ void DeckoraTrelkinK2MK2ControllerPreferencePanel::onDeviceChange()
     {
         // Only what the panel shows is asked for.
         const Model& model = *getInstanceModel();
-        for (std::uint32_t code : {s_nLEDBright, s_nLEDDim})
+        for (std::uint32_t code : {DETAIL::s_nPanelLEDBright, DETAIL::s_nPanelLEDDim})
             if (Rules::hasSlider(*this, code))
                 Rules::showSliderValue(*this, code, sliderValue(Rules::readValue(model, code)));
-        if (Rules::hasSwitch(*this, s_nStartupMidi))
-            Rules::showSwitchValue(*this, s_nStartupMidi,
-                                   switchValue(Rules::readValue(model, s_nStartupMidi)));
+        if (Rules::hasSwitch(*this, DETAIL::s_nPanelStartupMidi))
+            Rules::showSwitchValue(*this, DETAIL::s_nPanelStartupMidi,
+                                   switchValue(Rules::readValue(model, DETAIL::s_nPanelStartupMidi)));
     }
     Rules::enableSections(*this, ready);
 }
@@ -72,11 +68,12 @@ void DeckoraTrelkinK2MK2ControllerPreferencePanel::onDevicePropertyChange(const 
         return;
     switch (property.m_nId)
     {
-    case s_nStartupMidi:
-        DETAIL::DeckoraPanelRules::showSwitchValue(*this, s_nStartupMidi, switchValue(property.m_nValue));
+    case DETAIL::s_nPanelStartupMidi:
+        DETAIL::DeckoraPanelRules::showSwitchValue(*this, DETAIL::s_nPanelStartupMidi,
+                                                   switchValue(property.m_nValue));
         break;
-    case s_nLEDDim:
-    case s_nLEDBright:
+    case DETAIL::s_nPanelLEDDim:
+    case DETAIL::s_nPanelLEDBright:
         DETAIL::DeckoraPanelRules::showSliderValue(*this, property.m_nId, sliderValue(property.m_nValue));
         break;
     default:

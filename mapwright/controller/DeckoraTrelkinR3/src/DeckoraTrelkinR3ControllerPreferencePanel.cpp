@@ -1,6 +1,5 @@
 #include "vx/mapwright/DeckoraTrelkinR3ControllerPreferencePanel.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/DeckoraPanelRules.h"
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
@@ -10,14 +9,6 @@
 
 namespace VX
 {
-
-namespace
-{
-constexpr std::uint32_t s_nLEDDim = GP::makeFourCC("LED0");
-constexpr std::uint32_t s_nLEDBright = GP::makeFourCC("LED1");
-constexpr std::uint32_t s_nStartupMidi = GP::makeFourCC("StMM");
-
-} // namespace
 
 DeckoraTrelkinR3ControllerPreferencePanel::DeckoraTrelkinR3ControllerPreferencePanel(
     const DeckoraTrelkinR3Controller* controller, DeckoraTrelkinR3InstanceModel* model)
@@ -61,10 +52,10 @@ void DeckoraTrelkinR3ControllerPreferencePanel::onDeviceChange()
     if (controller != nullptr)
     {
         std::uint32_t bright = 0;
-        controller->getUIntProperty(s_nLEDBright, bright);
+        controller->getUIntProperty(DETAIL::s_nPanelLEDBright, bright);
         updateOnBrightness(bright);
         std::uint32_t dim = 0;
-        controller->getUIntProperty(s_nLEDDim, dim);
+        controller->getUIntProperty(DETAIL::s_nPanelLEDDim, dim);
         updateOffBrightness(dim);
         updateStartupInMidiMode(controller->getStartupInMidiMode() ? 1u : 0u);
     }
@@ -77,13 +68,13 @@ void DeckoraTrelkinR3ControllerPreferencePanel::onDevicePropertyChange(const HWL
         return;
     switch (property.m_nId)
     {
-    case s_nLEDDim:
+    case DETAIL::s_nPanelLEDDim:
         updateOffBrightness(property.m_nValue);
         break;
-    case s_nLEDBright:
+    case DETAIL::s_nPanelLEDBright:
         updateOnBrightness(property.m_nValue);
         break;
-    case s_nStartupMidi:
+    case DETAIL::s_nPanelStartupMidi:
         updateStartupInMidiMode(property.m_nValue);
         break;
     default:
@@ -93,17 +84,20 @@ void DeckoraTrelkinR3ControllerPreferencePanel::onDevicePropertyChange(const HWL
 
 void DeckoraTrelkinR3ControllerPreferencePanel::updateOnBrightness(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDBright, static_cast<int>(std::min(value, 100u)));
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, DETAIL::s_nPanelLEDBright,
+                                               static_cast<int>(std::min(value, 100u)));
 }
 
 void DeckoraTrelkinR3ControllerPreferencePanel::updateOffBrightness(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDDim, static_cast<int>(std::min(value, 100u)));
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, DETAIL::s_nPanelLEDDim,
+                                               static_cast<int>(std::min(value, 100u)));
 }
 
 void DeckoraTrelkinR3ControllerPreferencePanel::updateStartupInMidiMode(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSwitchValue(*this, s_nStartupMidi, static_cast<int>(std::min(value, 1u)));
+    DETAIL::DeckoraPanelRules::showSwitchValue(*this, DETAIL::s_nPanelStartupMidi,
+                                               static_cast<int>(std::min(value, 1u)));
 }
 
 void DeckoraTrelkinR3ControllerPreferencePanel::recalibratePotis(unsigned group) const

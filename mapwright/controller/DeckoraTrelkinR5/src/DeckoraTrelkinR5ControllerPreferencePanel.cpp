@@ -1,6 +1,5 @@
 #include "vx/mapwright/DeckoraTrelkinR5ControllerPreferencePanel.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/DeckoraPanelRules.h"
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
@@ -10,14 +9,6 @@
 
 namespace VX
 {
-
-namespace
-{
-constexpr std::uint32_t s_nLEDDim = GP::makeFourCC("LED0");
-constexpr std::uint32_t s_nLEDBright = GP::makeFourCC("LED1");
-constexpr std::uint32_t s_nStartupMidi = GP::makeFourCC("StMM");
-constexpr std::uint32_t s_nFootswitch = GP::makeFourCC("FSMd");
-} // namespace
 
 DeckoraTrelkinR5ControllerPreferencePanel::DeckoraTrelkinR5ControllerPreferencePanel(
     const DeckoraTrelkinR5Controller* controller, DeckoraTrelkinR5InstanceModel* model)
@@ -62,14 +53,14 @@ void DeckoraTrelkinR5ControllerPreferencePanel::onDeviceChange()
     if (controller != nullptr)
     {
         std::uint32_t bright = 0;
-        controller->getUIntProperty(s_nLEDBright, bright);
+        controller->getUIntProperty(DETAIL::s_nPanelLEDBright, bright);
         updateOnBrightness(bright);
         std::uint32_t dim = 0;
-        controller->getUIntProperty(s_nLEDDim, dim);
+        controller->getUIntProperty(DETAIL::s_nPanelLEDDim, dim);
         updateOffBrightness(dim);
         updateStartupInMidiMode(controller->getStartupInMidiMode() ? 1u : 0u);
         std::uint32_t footswitch = 0;
-        controller->getUIntProperty(s_nFootswitch, footswitch);
+        controller->getUIntProperty(DETAIL::s_nPanelFootswitch, footswitch);
         updateFootswitchMode(footswitch != 0);
     }
     DETAIL::DeckoraPanelRules::enableSections(*this, controller != nullptr);
@@ -81,16 +72,16 @@ void DeckoraTrelkinR5ControllerPreferencePanel::onDevicePropertyChange(const HWL
         return;
     switch (property.m_nId)
     {
-    case s_nFootswitch:
+    case DETAIL::s_nPanelFootswitch:
         updateFootswitchMode(property.m_nValue != 0);
         break;
-    case s_nLEDDim:
+    case DETAIL::s_nPanelLEDDim:
         updateOffBrightness(property.m_nValue);
         break;
-    case s_nLEDBright:
+    case DETAIL::s_nPanelLEDBright:
         updateOnBrightness(property.m_nValue);
         break;
-    case s_nStartupMidi:
+    case DETAIL::s_nPanelStartupMidi:
         updateStartupInMidiMode(property.m_nValue);
         break;
     default:
@@ -103,12 +94,12 @@ void DeckoraTrelkinR5ControllerPreferencePanel::onFootswitchChange(int mode)
     if (mode != 0 && mode != 1)
         return;
     if (HWL2::Controller* controller = getInstanceModel()->getController())
-        controller->setUIntProperty(s_nFootswitch, static_cast<std::uint32_t>(mode));
+        controller->setUIntProperty(DETAIL::s_nPanelFootswitch, static_cast<std::uint32_t>(mode));
 }
 
 void DeckoraTrelkinR5ControllerPreferencePanel::updateFootswitchMode(bool ring)
 {
-    const auto found = propertyWidgets().find(s_nFootswitch);
+    const auto found = propertyWidgets().find(DETAIL::s_nPanelFootswitch);
     if (found == propertyWidgets().end())
         return;
     if (auto menu = std::dynamic_pointer_cast<TWL::ButtonMenu>(found->second.lock()))
@@ -117,17 +108,20 @@ void DeckoraTrelkinR5ControllerPreferencePanel::updateFootswitchMode(bool ring)
 
 void DeckoraTrelkinR5ControllerPreferencePanel::updateOnBrightness(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDBright, static_cast<int>(std::min(value, 100u)));
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, DETAIL::s_nPanelLEDBright,
+                                               static_cast<int>(std::min(value, 100u)));
 }
 
 void DeckoraTrelkinR5ControllerPreferencePanel::updateOffBrightness(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSliderValue(*this, s_nLEDDim, static_cast<int>(std::min(value, 100u)));
+    DETAIL::DeckoraPanelRules::showSliderValue(*this, DETAIL::s_nPanelLEDDim,
+                                               static_cast<int>(std::min(value, 100u)));
 }
 
 void DeckoraTrelkinR5ControllerPreferencePanel::updateStartupInMidiMode(unsigned value)
 {
-    DETAIL::DeckoraPanelRules::showSwitchValue(*this, s_nStartupMidi, static_cast<int>(std::min(value, 1u)));
+    DETAIL::DeckoraPanelRules::showSwitchValue(*this, DETAIL::s_nPanelStartupMidi,
+                                               static_cast<int>(std::min(value, 1u)));
 }
 
 void DeckoraTrelkinR5ControllerPreferencePanel::recalibratePotis(unsigned group) const

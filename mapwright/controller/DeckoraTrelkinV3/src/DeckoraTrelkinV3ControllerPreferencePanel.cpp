@@ -1,6 +1,5 @@
 #include "vx/mapwright/DeckoraTrelkinV3ControllerPreferencePanel.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/DeckoraPanelRules.h"
@@ -15,11 +14,6 @@ namespace VX
 
 namespace
 {
-
-constexpr std::uint32_t s_nLEDDim = GP::makeFourCC("LED0");
-constexpr std::uint32_t s_nLEDBright = GP::makeFourCC("LED1");
-constexpr std::uint32_t s_nBacklight = GP::makeFourCC("DisB");
-constexpr std::uint32_t s_nStartupMidi = GP::makeFourCC("StMM");
 
 /// The unit's value of the code, 0 when it does not answer; false then.
 bool readProperty(const DeckoraTrelkinV3InstanceModel& model, std::uint32_t code, std::uint32_t& value)
@@ -45,7 +39,7 @@ DeckoraTrelkinV3ControllerPreferencePanel::DeckoraTrelkinV3ControllerPreferenceP
     Factory::createCalibrationSection(*this, "Recalibrate", "",
                                       [controller] { controller->recalibratePotiGroup(1); });
     Factory::createSectionHeader(*this, "Display", "Display");
-    Factory::createFloatSliderSection(*this, s_nBacklight, "Brightness", "Brightness",
+    Factory::createFloatSliderSection(*this, DETAIL::s_nPanelBacklight, "Brightness", "Brightness",
                                       [model](float fraction) { model->setDisplayBacklight(fraction); });
     Factory::createSectionHeader(*this, "LEDs", "LEDs");
     Factory::createLedSettingSection(
@@ -57,7 +51,7 @@ DeckoraTrelkinV3ControllerPreferencePanel::DeckoraTrelkinV3ControllerPreferenceP
                                             { controller->setDeviceInstanceID(static_cast<unsigned>(id)); });
     Factory::createStartupInMidiModeSection(
         *this, [model](int value)
-        { model->setModelIntegerProperty(s_nStartupMidi, static_cast<std::uint32_t>(value)); });
+        { model->setModelIntegerProperty(DETAIL::s_nPanelStartupMidi, static_cast<std::uint32_t>(value)); });
     onDeviceChange();
 }
 
@@ -75,13 +69,13 @@ void DeckoraTrelkinV3ControllerPreferencePanel::onDeviceChange()
     {
         const DeckoraTrelkinV3InstanceModel& model = *getInstanceModel();
         std::uint32_t value = 0;
-        readProperty(model, s_nBacklight, value);
+        readProperty(model, DETAIL::s_nPanelBacklight, value);
         updateDisplayBrightness(value);
-        readProperty(model, s_nLEDBright, value);
+        readProperty(model, DETAIL::s_nPanelLEDBright, value);
         updateLEDBrightness(value, false);
-        readProperty(model, s_nLEDDim, value);
+        readProperty(model, DETAIL::s_nPanelLEDDim, value);
         updateLEDBrightness(value, true);
-        const bool read = readProperty(model, s_nStartupMidi, value);
+        const bool read = readProperty(model, DETAIL::s_nPanelStartupMidi, value);
         updateStartupConfiguration(read && value != 0);
     }
     DETAIL::DeckoraPanelRules::enableSections(*this, ready);
@@ -93,16 +87,16 @@ void DeckoraTrelkinV3ControllerPreferencePanel::onDevicePropertyChange(const HWL
         return;
     switch (property.m_nId)
     {
-    case s_nLEDDim:
+    case DETAIL::s_nPanelLEDDim:
         updateLEDBrightness(property.m_nValue, true);
         break;
-    case s_nLEDBright:
+    case DETAIL::s_nPanelLEDBright:
         updateLEDBrightness(property.m_nValue, false);
         break;
-    case s_nStartupMidi:
+    case DETAIL::s_nPanelStartupMidi:
         updateStartupConfiguration(property.m_nValue != 0);
         break;
-    case s_nBacklight:
+    case DETAIL::s_nPanelBacklight:
         updateDisplayBrightness(property.m_nValue);
         break;
     default:
@@ -124,13 +118,13 @@ void DeckoraTrelkinV3ControllerPreferencePanel::changeScaledBrightness(unsigned 
     const float fraction = std::clamp(static_cast<float>(value) * 0.01f, 0.0f, 1.0f);
     const std::uint32_t deviceValue = offState ? static_cast<std::uint32_t>(fraction * 25.0f) + 25u
                                                : static_cast<std::uint32_t>(fraction * 50.0f) + 50u;
-    getInstanceModel()->setModelProperty(
-        HWL2::MapProperty::makeInteger(offState ? s_nLEDDim : s_nLEDBright, deviceValue, 0));
+    getInstanceModel()->setModelProperty(HWL2::MapProperty::makeInteger(
+        offState ? DETAIL::s_nPanelLEDDim : DETAIL::s_nPanelLEDBright, deviceValue, 0));
 }
 
 void DeckoraTrelkinV3ControllerPreferencePanel::updateDisplayBrightness(unsigned level)
 {
-    const auto found = propertyWidgets().find(s_nBacklight);
+    const auto found = propertyWidgets().find(DETAIL::s_nPanelBacklight);
     if (found == propertyWidgets().end())
         return;
     auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock());
@@ -154,12 +148,13 @@ void DeckoraTrelkinV3ControllerPreferencePanel::updateLEDBrightness(unsigned val
         const unsigned bright = std::min(value, 100u);
         position = bright < 50u ? 0 : static_cast<int>((bright - 50u) * 2.0);
     }
-    DETAIL::DeckoraPanelRules::showSliderValue(*this, offState ? s_nLEDDim : s_nLEDBright, position);
+    DETAIL::DeckoraPanelRules::showSliderValue(
+        *this, offState ? DETAIL::s_nPanelLEDDim : DETAIL::s_nPanelLEDBright, position);
 }
 
 void DeckoraTrelkinV3ControllerPreferencePanel::updateStartupConfiguration(bool on)
 {
-    DETAIL::DeckoraPanelRules::showSwitchValue(*this, s_nStartupMidi, on ? 1 : 0);
+    DETAIL::DeckoraPanelRules::showSwitchValue(*this, DETAIL::s_nPanelStartupMidi, on ? 1 : 0);
 }
 
 } // namespace VX
