@@ -84,7 +84,7 @@ void DeckoraTrelkinK2PreferencePanel::updateStartupInMidiMode(unsigned value)
 
 void DeckoraTrelkinK2PreferencePanel::recalibrate() const
 {
-    getEditorController()->recalibratePotiGroup(0);
+    getEditorController()->recalibrate();
 }
 
 } // namespace VX

@@ -86,7 +86,7 @@ void DeckoraTrelkinP4PreferencePanel::updateStartupInMidiMode(unsigned value)
 
 void DeckoraTrelkinP4PreferencePanel::recalibrate(bool faders) const
 {
-    getEditorController()->recalibratePotiGroup(faders ? 1u : 0u);
+    getEditorController()->recalibrate(faders);
 }
 
 } // namespace VX

@@ -102,12 +102,12 @@ void DeckoraTrelkinR3ControllerPreferencePanel::updateStartupInMidiMode(unsigned
 
 void DeckoraTrelkinR3ControllerPreferencePanel::recalibratePotis(unsigned group) const
 {
-    getEditorController()->recalibratePotiGroup(group);
+    getEditorController()->recalibratePotis(group);
 }
 
 void DeckoraTrelkinR3ControllerPreferencePanel::recalibrateJogwheel(unsigned wheel) const
 {
-    getEditorController()->recalibrateJogwheelWithId(wheel);
+    getEditorController()->recalibrateJogwheel(wheel);
 }
 
 } // namespace VX

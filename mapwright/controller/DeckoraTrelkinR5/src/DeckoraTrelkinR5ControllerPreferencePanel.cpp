@@ -126,12 +126,12 @@ void DeckoraTrelkinR5ControllerPreferencePanel::updateStartupInMidiMode(unsigned
 
 void DeckoraTrelkinR5ControllerPreferencePanel::recalibratePotis(unsigned group) const
 {
-    getEditorController()->recalibratePotiGroup(group);
+    getEditorController()->recalibratePotis(group);
 }
 
 void DeckoraTrelkinR5ControllerPreferencePanel::recalibrateJogwheel(unsigned wheel) const
 {
-    getEditorController()->recalibrateJogwheelWithId(wheel);
+    getEditorController()->recalibrateJogwheel(wheel);
 }
 
 } // namespace VX
