@@ -363,8 +363,8 @@ TEST_F(DeckoraPanelTest, TheAddOnPanelsHaveTheirRows)
         std::function<std::shared_ptr<VX::PreferencePanel>()> make;
         std::vector<std::string> rows;
     };
-    const std::vector<std::string> tail = {"LEDs",   "OnStateBrightness", "OffStateBrightness",
-                                           "Status", "DeviceName",        "MIDISwitch"};
+    const std::vector<std::string> tail = {"LEDs",   "Brightness", "Brightness",
+                                           "Status", "DeviceName", "MIDISwitch"};
     VX::DeckoraTrelkinV3Controller v3(0);
     VX::DeckoraTrelkinP4Controller p4(0);
     VX::DeckoraTrelkinK2Controller k2(0);
@@ -419,8 +419,8 @@ TEST_F(DeckoraPanelTest, R3WritesThroughItsModelAndShowsReportsWithoutWritingBac
                                                "CalibrationRow",
                                                "CalibrationRow",
                                                "LEDs",
-                                               "OnStateBrightness",
-                                               "OffStateBrightness",
+                                               "Brightness",
+                                               "Brightness",
                                                "Status",
                                                "MIDISwitch"};
     EXPECT_EQ(rows, expected);
