@@ -9,6 +9,7 @@
 #include "vx/mapwright/DeckoraTrelkinK2MK2Controller.h"
 #include "vx/mapwright/DeckoraTrelkinP4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
+#include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"

@@ -14,6 +14,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5Model.h"
 #include "vx/mapwright/INavigationWidget.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/BoxDragger.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"

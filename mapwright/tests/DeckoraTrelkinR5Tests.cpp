@@ -10,6 +10,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5MasterDeckWidget.h"
 #include "vx/mapwright/DeckoraTrelkinR5SideDeckWidget.h"
 #include "vx/mapwright/INavigationWidget.h"
+#include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Label.h"
