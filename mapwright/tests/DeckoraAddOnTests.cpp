@@ -9,6 +9,7 @@
 #include "vx/mapwright/DeckoraTrelkinK2MK2Controller.h"
 #include "vx/mapwright/DeckoraTrelkinP4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
+#include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
@@ -161,7 +162,10 @@ TEST_F(AddOnModelTest, ControllersNameTheirUnitsAndShareTheMaster)
         EXPECT_EQ(second.getDisplayName(), "Deckora Trelkin V3 - 2");
         EXPECT_EQ(first.getMasterModel(), second.getMasterModel());
         EXPECT_EQ(second.getModel()->getModelInstanceID(), 1u);
-        EXPECT_EQ(second.getControllerPreferencePanel(), nullptr);
+        auto panel = second.getControllerPreferencePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getIController(), &second);
+        EXPECT_EQ(panel->getIModel(), second.getModel());
     }
     EXPECT_EQ(VX::DeckoraTrelkinV3MasterModel::s_pMasterInstanceModel, nullptr);
     // Every add-on's row makes its controllers: unit 3 is the fourth (the V3 has two units).
@@ -182,7 +186,9 @@ TEST_F(AddOnModelTest, ControllersNameTheirUnitsAndShareTheMaster)
         EXPECT_EQ(controller->getName(), name);
         EXPECT_EQ(controller->getDisplayName(), std::string(name) + " - " + std::to_string(units));
         EXPECT_EQ(controller->getModel()->getModelInstanceID(), units - 1);
-        EXPECT_EQ(controller->getControllerPreferencePanel(), nullptr);
+        auto panel = controller->getControllerPreferencePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getIModel(), controller->getModel());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5Model.h"
 #include "vx/mapwright/INavigationWidget.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/BoxDragger.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
@@ -202,7 +203,9 @@ TEST_F(DeckoraDeckSetters, TheR3ControllerIsBoundAndNamed)
         auto controller = row->m_fnCreate(0);
         EXPECT_EQ(controller->getName(), "Deckora Trelkin R3");
         EXPECT_EQ(controller->getDisplayName(), "Deckora Trelkin R3");
-        EXPECT_EQ(controller->getControllerPreferencePanel(), nullptr);
+        auto panel = controller->getControllerPreferencePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getIModel(), controller->getModel());
         EXPECT_EQ(controller->getModel()->getControllerName(), "Deckora Trelkin R3");
         EXPECT_NE(VX::DeckoraTrelkinR3MasterModel::s_pMasterInstanceModel, nullptr);
     }

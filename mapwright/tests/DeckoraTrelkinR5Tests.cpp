@@ -10,6 +10,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5MasterDeckWidget.h"
 #include "vx/mapwright/DeckoraTrelkinR5SideDeckWidget.h"
 #include "vx/mapwright/INavigationWidget.h"
+#include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Label.h"
@@ -43,7 +44,7 @@ namespace TWL = VX::TWL;
 
 const VX::tControllerModelBinding s_aR5Row{"Deckora Trelkin R5", 1, &VX::makeDeckoraTrelkinR5Controller};
 
-TEST(DeckoraTrelkinR5Controller, IsBoundNamedAndHasNoPanelYet)
+TEST(DeckoraTrelkinR5Controller, IsBoundNamedAndMakesItsPanel)
 {
     const VX::tControllerModelBinding* row = nullptr;
     for (const VX::tControllerModelBinding& model : VX::getControllerModelBindings())
@@ -56,7 +57,9 @@ TEST(DeckoraTrelkinR5Controller, IsBoundNamedAndHasNoPanelYet)
         auto controller = row->m_fnCreate(0);
         EXPECT_EQ(controller->getName(), "Deckora Trelkin R5");
         EXPECT_EQ(controller->getDisplayName(), "Deckora Trelkin R5");
-        EXPECT_EQ(controller->getControllerPreferencePanel(), nullptr);
+        auto panel = controller->getControllerPreferencePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getIModel(), controller->getModel());
         EXPECT_EQ(controller->getModel()->getControllerName(), "Deckora Trelkin R5");
         EXPECT_NE(VX::DeckoraTrelkinR5MasterModel::s_pMasterInstanceModel, nullptr);
     }

@@ -1,6 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinK2Controller.h"
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraTrelkinK2PreferencePanel.h"
 
 namespace VX
 {
@@ -19,7 +20,8 @@ std::string DeckoraTrelkinK2Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinK2Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinK2PreferencePanel>(
+        this, static_cast<DeckoraTrelkinK2InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinK2Controller(unsigned instanceId)

@@ -1,6 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinK2MK2Controller.h"
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraTrelkinK2MK2ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -19,7 +20,8 @@ std::string DeckoraTrelkinK2MK2Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinK2MK2Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinK2MK2ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinK2MK2InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinK2MK2Controller(unsigned instanceId)

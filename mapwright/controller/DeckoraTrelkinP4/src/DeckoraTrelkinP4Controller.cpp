@@ -1,6 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinP4Controller.h"
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraTrelkinP4PreferencePanel.h"
 
 namespace VX
 {
@@ -19,7 +20,8 @@ std::string DeckoraTrelkinP4Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinP4Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinP4PreferencePanel>(
+        this, static_cast<DeckoraTrelkinP4InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinP4Controller(unsigned instanceId)

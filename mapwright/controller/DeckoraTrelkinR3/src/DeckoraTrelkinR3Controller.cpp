@@ -1,6 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinR3Controller.h"
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraTrelkinR3ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -14,7 +15,8 @@ std::string DeckoraTrelkinR3Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinR3Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinR3ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinR3InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinR3Controller(unsigned instanceId)

@@ -1,6 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraTrelkinR5ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -14,7 +15,8 @@ std::string DeckoraTrelkinR5Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinR5Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinR5ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinR5InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinR5Controller(unsigned instanceId)

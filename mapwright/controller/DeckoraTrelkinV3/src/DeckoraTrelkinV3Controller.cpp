@@ -1,6 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraTrelkinV3ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -19,7 +20,8 @@ std::string DeckoraTrelkinV3Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinV3Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinV3ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinV3InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinV3Controller(unsigned instanceId)

@@ -31,7 +31,7 @@ public:
 
     /// "Deckora Trelkin R5".
     std::string getName() const override;
-    /// None until the model has a preference panel.
+    /// A new device page for the unit the controller edits.
     std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
 };
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+namespace VX
+{
+
+namespace HWL2
+{
+class Controller;
+}
+
+class IController;
+class Model;
+class PreferencePanel;
+
+namespace DETAIL
+{
+
+/// The device properties the Deckora panels show.
+constexpr std::uint32_t s_nPanelLEDDim = 0x4C454430;      // 'LED0'
+constexpr std::uint32_t s_nPanelLEDBright = 0x4C454431;   // 'LED1'
+constexpr std::uint32_t s_nPanelStartupMidi = 0x53744D4D; // 'StMM'
+constexpr std::uint32_t s_nPanelBacklight = 0x44697342;   // 'DisB'
+constexpr std::uint32_t s_nPanelFootswitch = 0x46534D64;  // 'FSMd'
+
+/// What the Deckora preference panels share: when a panel may show and change the unit's values, and
+/// showing a device value on the control of its code without calling the control's callback.
+class DeckoraPanelRules
+{
+public:
+    /// The unit is there and the editor holds its focus (the flag the service's focus notification set
+    /// on the unit's client controller).
+    static bool isReady(const Model* model, const HWL2::Controller* controller);
+    /// Every section widget enabled or disabled.
+    static void enableSections(PreferencePanel& panel, bool enabled);
+    /// The code's brightness slider shows the value (clamped to its positions); nothing without one.
+    static void showSliderValue(PreferencePanel& panel, std::uint32_t code, int value);
+    /// The code's switch shows the value; nothing without one.
+    static void showSwitchValue(PreferencePanel& panel, std::uint32_t code, int value);
+    /// The code's brightness slider exists.
+    static bool hasSlider(const PreferencePanel& panel, std::uint32_t code);
+    /// The code's switch exists.
+    static bool hasSwitch(const PreferencePanel& panel, std::uint32_t code);
+
+    /// The rows of the add-ons that show raw device values: "LEDs" with the on- and off-state sliders
+    /// ('LED1', 'LED0', written as they are), "Status" with the unit number (through the controller) and
+    /// the start-up switch ('StMM').
+    static void buildRawLedAndStatusSections(PreferencePanel& panel, Model* model,
+                                             const IController* controller);
+    /// The model's integer value of the code; 0 when it does not answer.
+    static std::uint32_t readValue(const Model& model, std::uint32_t code);
+};
+
+} // namespace DETAIL
+
+} // namespace VX

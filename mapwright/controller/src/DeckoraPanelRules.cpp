@@ -1,0 +1,91 @@
+#include "vx/mapwright/DeckoraPanelRules.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/hwl2/Controller.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/Model.h"
+#include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/PreferencePanelWidgetFactory.h"
+#include "vx/twl/Slider.h"
+#include "vx/twl/Switcher.h"
+
+#include <memory>
+
+namespace VX::DETAIL
+{
+
+namespace
+{
+
+template <class Control>
+std::shared_ptr<Control> controlOf(const PreferencePanel& panel, std::uint32_t code)
+{
+    const auto found = panel.propertyWidgets().find(code);
+    if (found == panel.propertyWidgets().end())
+        return nullptr;
+    return std::dynamic_pointer_cast<Control>(found->second.lock());
+}
+
+} // namespace
+
+bool DeckoraPanelRules::isReady(const Model* model, const HWL2::Controller* controller)
+{
+    return model != nullptr && controller != nullptr && model->isDeviceAvailable() && controller->hasFocus();
+}
+
+void DeckoraPanelRules::enableSections(PreferencePanel& panel, bool enabled)
+{
+    for (const auto& widget : panel.sectionWidgets())
+        widget->setEnabled(enabled);
+}
+
+void DeckoraPanelRules::showSliderValue(PreferencePanel& panel, std::uint32_t code, int value)
+{
+    if (auto slider = controlOf<TWL::BrightSlider>(panel, code))
+        slider->setValue(value, false);
+}
+
+void DeckoraPanelRules::showSwitchValue(PreferencePanel& panel, std::uint32_t code, int value)
+{
+    if (auto control = controlOf<TWL::Switcher>(panel, code))
+        control->setValue(value, false);
+}
+
+bool DeckoraPanelRules::hasSlider(const PreferencePanel& panel, std::uint32_t code)
+{
+    return controlOf<TWL::BrightSlider>(panel, code) != nullptr;
+}
+
+bool DeckoraPanelRules::hasSwitch(const PreferencePanel& panel, std::uint32_t code)
+{
+    return controlOf<TWL::Switcher>(panel, code) != nullptr;
+}
+
+void DeckoraPanelRules::buildRawLedAndStatusSections(PreferencePanel& panel, Model* model,
+                                                     const IController* controller)
+{
+    using Factory = PreferencePanelWidgetFactory;
+    Factory::createSectionHeader(panel, "LEDs", "LEDs");
+    Factory::createLedSettingSection(
+        panel,
+        [model](int value)
+        { model->setModelIntegerProperty(GP::makeFourCC("LED1"), static_cast<std::uint32_t>(value)); },
+        [model](int value)
+        { model->setModelIntegerProperty(GP::makeFourCC("LED0"), static_cast<std::uint32_t>(value)); });
+    Factory::createSectionHeader(panel, "Status", "Status");
+    Factory::createDeviceIdSelectionSection(panel, controller,
+                                            [controller](int id)
+                                            { controller->setDeviceInstanceID(static_cast<unsigned>(id)); });
+    Factory::createStartupInMidiModeSection(
+        panel, [model](int value)
+        { model->setModelIntegerProperty(GP::makeFourCC("StMM"), static_cast<std::uint32_t>(value)); });
+}
+
+std::uint32_t DeckoraPanelRules::readValue(const Model& model, std::uint32_t code)
+{
+    HWL2::MapProperty property = HWL2::MapProperty::makeInteger(code, 0, 0);
+    return model.getModelProperty(property) ? property.m_nValue : 0u;
+}
+
+} // namespace VX::DETAIL
