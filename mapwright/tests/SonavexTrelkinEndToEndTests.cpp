@@ -4,12 +4,16 @@
 #include "EditorEndToEndFixture.h"
 #include "vx/gp/Message.h"
 #include "vx/hwl2/USBDeviceDB.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SonavexTrelkinController.h"
 #include "vx/mapwright/SonavexTrelkinControllerPreferencePanel.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
+#include "vx/mapwright/SonavexTrelkinWidget.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/Label.h"
 #include "vx/uia/EventData.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +137,15 @@ protected:
     }
 };
 
+/// A button pressed with Return.
+void press(VX::TWL::Button& button)
+{
+    button.keyAction = 1;
+    VX::UIA::KeyDownEventData key;
+    key.key = 5; // Return
+    button.onKey(VX::UIA::eEventKeyDown, &key);
+}
+
 /// The "Recalibrate" button of the panel's section at `index` pressed with Return.
 void pressRecalibrate(VX::PreferencePanel& panel, std::size_t index)
 {
@@ -140,14 +153,30 @@ void pressRecalibrate(VX::PreferencePanel& panel, std::size_t index)
     ASSERT_EQ(row->getId().str(), "CalibrationRow");
     for (const auto& child : row->getChildren())
         if (auto button = std::dynamic_pointer_cast<VX::TWL::Button>(child))
-        {
-            button->keyAction = 1;
-            VX::UIA::KeyDownEventData key;
-            key.key = 5; // Return
-            button->onKey(VX::UIA::eEventKeyDown, &key);
-            return;
-        }
+            return press(*button);
     ADD_FAILURE() << "no button in the row";
+}
+
+/// The title of the message laid over the picture; empty without one.
+std::string overlayTitle(const VX::TWL::Widget& picture)
+{
+    for (const auto& bar : picture.getChildren())
+        if (bar->getId().str() == "ControllerWidgetOverlayBar")
+            for (const auto& child : bar->getChildren())
+                if (auto overlay = std::dynamic_pointer_cast<VX::IModalOverlay>(child))
+                    return overlay->getTitleLabel()->getText();
+    return std::string();
+}
+
+/// The value of the knob element's attribute `key` in the picture (the knobs are filed under page set 0).
+std::string knobAttribute(VX::SonavexTrelkinWidget& picture, const std::string& knob, const char* key)
+{
+    const auto& elements = picture.getAssignablePageElementsForPageSet(0, 0);
+    const auto found = elements.find(knob);
+    if (found == elements.end())
+        return "<none>";
+    const std::string* value = found->second->getAttribute(key);
+    return value != nullptr ? *value : std::string();
 }
 
 } // namespace
@@ -226,26 +255,37 @@ TEST_F(SonavexTrelkinEndToEndTest, TheKeyboardControllersSelectSubmitAndCalibrat
     EXPECT_EQ(manager->getControllerAtIndex(3)->getDisplayName(), "Sonavex Trelkin L - 4");
     auto& controller = dynamic_cast<VX::SonavexTrelkinController&>(*manager->getControllerAtIndex(0));
     VX::SonavexTrelkinInstanceModel& model = controller.getInstanceModel();
+    openMainWindow();
+    const auto picture = std::dynamic_pointer_cast<VX::SonavexTrelkinWidget>(controller.getGUI().lock());
+    ASSERT_NE(picture, nullptr);
 
+    // An L49 with firmware 68: its picture tells of the new firmware once it is laid out.
     ASSERT_TRUE(plugKeyboard(68, "L49E2F"));
     ASSERT_TRUE(handleEventsUntil([&] { return model.isDeviceAvailable() && model.hasFocus(); }))
         << service().errorOutput();
     EXPECT_EQ(model.getFirmwareVersion(), 68);
+    EXPECT_TRUE(handleEventsUntil([&] { return overlayTitle(*picture) == "New Features"; }));
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return input({}); }, 10s)) << service().errorOutput();
 
     // Endless knob 3 turned: the first keyboard's controller and the knob are selected.
+    manager->selectController(1);
     ASSERT_TRUE(input({}, 530));
     EXPECT_TRUE(handleEventsUntil(
         [&]
         {
             const VX::IController* selected = manager->getSelectedController();
             return selected != nullptr && selected->getDisplayName() == "Sonavex Trelkin L - 1" &&
-                   model.getSelectedAssignmentId().getValue() == "EndlessKnob3";
+                   model.getSelectedAssignmentId().getValue() == "EndlessKnob3" &&
+                   knobAttribute(*picture, "EndlessKnob3", "selected") == "true";
         }))
+        << "selected: " << model.getSelectedAssignmentId().getValue() << ", knob 3 \"selected\" "
+        << knobAttribute(*picture, "EndlessKnob3", "selected") << "\n"
         << service().errorOutput();
 
-    // A zone added: the update thread submits it, and the keyboard plays zones 0..63 and 64..127.
-    model.appendKeyZone();
+    // "Add" clicked: the update thread submits the new zone, and the keyboard plays zones 0..63 and
+    // 64..127.
+    press(*picture->getInsertKeyZoneButton());
+    EXPECT_EQ(model.getMapHandler().getKeyZones().size(), 2u);
     EXPECT_TRUE(controller.isSubmitButtonEnabled());
     EXPECT_TRUE(handleEventsUntil([&] { return !controller.isSubmitButtonEnabled(); })) << "submitted";
     ASSERT_TRUE(input({5, 16}, 530));

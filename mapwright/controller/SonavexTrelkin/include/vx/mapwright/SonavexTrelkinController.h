@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
+#include "vx/mapwright/SonavexTrelkinWidget.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,16 +11,12 @@
 namespace VX
 {
 
-/// The picture the keyboard controllers make of their instance model (a `ControllerWidget` built on a
-/// `Model*`).
-using SonavexTrelkinPicture = ControllerWidget;
-
 /// The editor controller of one Sonavex Trelkin L keyboard slot (instance ids 0 to 3). The keyboard has no
 /// "Submit Changes" button: the model's device update thread carries edits into the keyboard. Main
 /// thread only.
 class SonavexTrelkinController
     : public IControllerWithMCSModelsAndWidget<SonavexTrelkinMasterModel, SonavexTrelkinInstanceModel,
-                                               SonavexTrelkinPicture>
+                                               SonavexTrelkinWidget>
 {
 public:
     explicit SonavexTrelkinController(unsigned instanceId);
