@@ -543,7 +543,13 @@ TEST_F(SkinCheck, EveryElementOfEveryControllerPictureHasARuleOfItsOwnClass)
         {
             const std::string& styleClass = element->getStyle().str();
             SCOPED_TRACE(element->getAssignmentName());
-            EXPECT_EQ(styleClass, element->getAssignmentName()) << "the control id is the style class";
+            // A pad's hit is styled as its pad: "Pad13_TRIGGER" wears "Pad13".
+            std::string expectedClass = element->getAssignmentName();
+            const std::string trigger = "_TRIGGER";
+            if (expectedClass.size() > trigger.size() &&
+                expectedClass.compare(expectedClass.size() - trigger.size(), trigger.size(), trigger) == 0)
+                expectedClass.resize(expectedClass.size() - trigger.size());
+            EXPECT_EQ(styleClass, expectedClass) << "the control id is the style class";
             classes.insert(styleClass);
             // The rule that draws the element is the one written for its class, not a general one.
             const VX::TWL::Property* image = element->findProperty(*element, "image");
