@@ -230,7 +230,12 @@ bool ControllerUpdateThread::calcUpdateRect(UIA::Picture& shown, const UIA::Pict
 void ControllerUpdateThread::runLoop()
 {
     thread_ext::this_thread::setName("ControllerUpdater");
-    onThreadStarted();
+    {
+        // The start reads the controller's settings like a pass does: a controller swapped meanwhile
+        // waits for it, so the old one is never read after `setController` returned.
+        std::lock_guard<std::mutex> pass(m_mtxWorkerPass);
+        onThreadStarted();
+    }
     do
     {
         m_aWakeEvent.wait();
