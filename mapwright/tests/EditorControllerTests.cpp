@@ -42,7 +42,7 @@ class PropertyUnitModel : public UnitRig::UnitModel<Units>
 {
 public:
     using UnitRig::UnitModel<Units>::UnitModel;
-    ~PropertyUnitModel() override { this->joinDisconnectWorker(); }
+    ~PropertyUnitModel() override { this->endDeviceTraffic(); }
 
     void setModelProperty(const MapProperty& property) override
     {

@@ -394,7 +394,7 @@ public:
               VX::HWL2::ProductDB::eProductNone, 0)
     {
     }
-    ~BarsModel() override { joinDisconnectWorker(); }
+    ~BarsModel() override { endDeviceTraffic(); }
     std::uint32_t getUSBProductID() const override { return VX::TESTING::TestModel::kUSBProductID; }
     std::string getControllerName() const override { return "Bars Device"; }
     bool initControllerAndMapping() override { return true; }

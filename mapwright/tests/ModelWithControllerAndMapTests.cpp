@@ -41,7 +41,7 @@ public:
                                                                                             deviceId)
     {
     }
-    ~DeviceModel() override { this->joinDisconnectWorker(); }
+    ~DeviceModel() override { this->endDeviceTraffic(); }
 
     bool initControllerAndMapping() override { return true; }
     std::uint32_t getUSBProductID() const override { return 0; }

@@ -63,7 +63,7 @@ public:
                                          Sections>(VX::HWL2::ProductDB::eProductNone, id)
     {
     }
-    ~UnitModel() override { this->joinDisconnectWorker(); }
+    ~UnitModel() override { this->endDeviceTraffic(); }
 
     bool init() override
     {

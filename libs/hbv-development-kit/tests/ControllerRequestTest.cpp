@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ControllerRequestTests
@@ -33,8 +38,10 @@ public:
         std::vector<std::uint32_t> vecWords; // from +16 to the end of the payload
     };
 
-    bool establish(MsgDeviceConnectBase&, tMessageHandler, tDroppedCallback, bool bWithMidiPort) override
+    bool establish(MsgDeviceConnectBase&, tMessageHandler onMessage, tDroppedCallback,
+                   bool bWithMidiPort) override
     {
+        m_fnDeliver = std::move(onMessage);
         m_bWithMidiPort = bWithMidiPort;
         m_bConnected = true;
         return true;
@@ -60,6 +67,8 @@ public:
     bool m_bWithMidiPort = false;
     std::vector<tSent> m_vecSent;
     std::function<void(Message&)> m_fnAnswer;
+    /// What the notification thread would call for a message of the service.
+    tMessageHandler m_fnDeliver;
 };
 
 class TestController : public Controller
@@ -277,6 +286,88 @@ TEST_F(ControllerRequestTest, SlowEventsAreTracedOnlyWhenTimingIsOn)
         else
             EXPECT_EQ(0, lines) << trace;
     }
+}
+
+namespace
+{
+
+/// Holds a device report until `release`, as a receiver busy with it on the notification thread.
+class HoldingCallback : public ControllerCallback
+{
+public:
+    void onUIntPropertyChanged(std::uint32_t, std::uint32_t) override {}
+    void onFloatPropertyChanged(std::uint32_t, float) override {}
+    void onFocusEvent(bool) override {}
+    void onDeviceEvent(bool) override
+    {
+        std::unique_lock<std::mutex> lock(m_mtx);
+        ++m_nCalls;
+        m_cv.notify_all();
+        m_cv.wait(lock, [this] { return m_bReleased; });
+    }
+    void waitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mtx);
+        m_cv.wait(lock, [this] { return m_nCalls > 0; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        m_bReleased = true;
+        m_cv.notify_all();
+    }
+    int calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        return m_nCalls;
+    }
+
+private:
+    std::mutex m_mtx;
+    std::condition_variable m_cv;
+    int m_nCalls = 0;
+    bool m_bReleased = false;
+};
+
+bool deliverDeviceState(RecordingConnection& connection, bool present)
+{
+    SimpleMessage<64> record(eMsgDeviceState, 8);
+    record.writeU32(16, present ? makeFourCC("true") : 0);
+    return connection.m_fnDeliver(0, record);
+}
+
+} // namespace
+
+TEST_F(ControllerRequestTest, DetachingTheReceiverWaitsForItsReportUnderWay)
+{
+    HoldingCallback holding;
+    m_aController.setCallback(&holding);
+    ASSERT_TRUE(m_pConnection->m_fnDeliver);
+    std::thread notification([&] { deliverDeviceState(*m_pConnection, true); });
+    holding.waitUntilEntered();
+
+    // Another receiver's detach leaves this one in place.
+    m_aController.detachCallback(&m_aCallback);
+    EXPECT_EQ(&holding, m_aController.getCallback());
+
+    std::atomic<bool> detached{false};
+    std::thread owner(
+        [&]
+        {
+            m_aController.detachCallback(&holding);
+            detached.store(true);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(detached.load()) << "returned while the report still ran";
+    holding.release();
+    owner.join();
+    notification.join();
+    EXPECT_TRUE(detached.load());
+    EXPECT_EQ(nullptr, m_aController.getCallback());
+
+    // Reports after the detach reach no one.
+    EXPECT_FALSE(deliverDeviceState(*m_pConnection, false));
+    EXPECT_EQ(1, holding.calls());
 }
 
 } // namespace ControllerRequestTests

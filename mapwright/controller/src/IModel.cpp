@@ -90,6 +90,14 @@ void IModel::joinDisconnectWorker()
         m_aDisconnectWorker.join();
 }
 
+void IModel::endDeviceTraffic()
+{
+    disconnectFromDevice(true);
+    joinDisconnectWorker();
+    if (HWL2::Controller* controller = getController())
+        controller->detachCallback(getMap());
+}
+
 bool IModel::isDeviceAvailable() const
 {
     return m_bDeviceAvailable.load() && !getMap()->isDisconnecting();

@@ -15,8 +15,7 @@ TestGroupPagesModel::TestGroupPagesModel(bool groupPages, const std::string& nam
 
 TestGroupPagesModel::~TestGroupPagesModel()
 {
-    disconnectFromDevice(true);
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 HWL2::MapHandler* TestGroupPagesModel::getMap()

@@ -10,7 +10,7 @@ TestM3ModelBase::TestM3ModelBase(unsigned deviceId)
 
 TestM3ModelBase::~TestM3ModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 } // namespace VX::TESTING

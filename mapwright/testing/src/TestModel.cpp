@@ -16,8 +16,7 @@ TestModel::TestModel(const std::string& name, unsigned sections, HWL2::ProductDB
 
 TestModel::~TestModel()
 {
-    disconnectFromDevice(true);
-    joinDisconnectWorker();
+    endDeviceTraffic();
     m_pController.reset();
 }
 

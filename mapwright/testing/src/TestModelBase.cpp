@@ -10,7 +10,7 @@ TestModelBase::TestModelBase(unsigned deviceId, HWL2::ProductDB::eProductType pr
 
 TestModelBase::~TestModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 void TestModelBase::setDefaultAssignmentSelection()

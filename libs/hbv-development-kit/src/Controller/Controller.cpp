@@ -57,6 +57,13 @@ void Controller::shutdown()
     DETAIL::stopGuardedConnection(*m_pGuard, m_mtxConnection, m_pConnection);
 }
 
+void Controller::detachCallback(const ControllerCallback* callback)
+{
+    ControllerCallback* expected = const_cast<ControllerCallback*>(callback);
+    if (callback != nullptr && m_pCallback.compare_exchange_strong(expected, nullptr))
+        m_pGuard->waitForOthers();
+}
+
 std::shared_ptr<Connection> Controller::getConnection() const
 {
     std::lock_guard<std::mutex> lock(m_mtxConnection);

@@ -62,7 +62,7 @@ GrovelleModelBase::GrovelleModelBase(unsigned)
 
 GrovelleModelBase::~GrovelleModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 bool GrovelleModelBase::init()

@@ -91,7 +91,7 @@ GrovelleHalvarModelBase::GrovelleHalvarModelBase(unsigned)
 
 GrovelleHalvarModelBase::~GrovelleHalvarModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 bool GrovelleHalvarModelBase::init()

@@ -27,7 +27,7 @@ GrovelleZentroModelBase::GrovelleZentroModelBase(unsigned instanceId)
 
 GrovelleZentroModelBase::~GrovelleZentroModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 bool GrovelleZentroModelBase::init()

@@ -97,7 +97,7 @@ SonavexTrelkinModelBase::~SonavexTrelkinModelBase()
     stopDeviceUpdateThread();
     getMapHandler().setUnsyncedChangesHandler(nullptr);
     m_mapSelectedKeyZones.clear();
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 bool SonavexTrelkinModelBase::init()

@@ -44,6 +44,20 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mtx);
         m_bClosed = true;
+        waitForOthers(lock);
+    }
+
+    /// Waits until no handler runs on another thread; the guard stays open. Whoever changed what the
+    /// handlers reach knows afterwards that none still uses the old state.
+    void waitForOthers()
+    {
+        std::unique_lock<std::mutex> lock(m_mtx);
+        waitForOthers(lock);
+    }
+
+private:
+    void waitForOthers(std::unique_lock<std::mutex>& lock)
+    {
         m_cv.wait(lock,
                   [&]
                   {
@@ -52,7 +66,6 @@ public:
                   });
     }
 
-private:
     void leave()
     {
         {

@@ -68,6 +68,9 @@ public:
     /// thread may still reach the previous one.
     void setCallback(ControllerCallback* callback) { m_pCallback.store(callback); }
     ControllerCallback* getCallback() const { return m_pCallback.load(); }
+    /// When `callback` is the receiver: there is none any more, and an event under way to it on the
+    /// notification thread has ended on return. For a receiver about to go.
+    void detachCallback(const ControllerCallback* callback);
     virtual bool hasConnection() const;
     /// Stops the connection's notification thread, whose handlers call this object, and releases the
     /// connection without a word to the service. A class derived from this one calls it in its destructor

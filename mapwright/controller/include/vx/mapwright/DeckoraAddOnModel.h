@@ -32,7 +32,7 @@ public:
         : IModelWithControllerAndMap<Model, Controller, MapHandler, 1>(productType, deviceId)
     {
     }
-    ~DeckoraAddOnModel() override { this->joinDisconnectWorker(); }
+    ~DeckoraAddOnModel() override { this->endDeviceTraffic(); }
 
     void setModelProperty(const HWL2::MapProperty& property) override
     {

@@ -31,7 +31,7 @@ public:
         : IModelWithControllerAndMap<Model, Controller, MapHandler, 3>(productType, 0)
     {
     }
-    ~DeckoraDeckModel() override { this->joinDisconnectWorker(); }
+    ~DeckoraDeckModel() override { this->endDeviceTraffic(); }
 
     /// Brightness of lit LEDs ('LED1').
     void setOnBrightness(int level) { setLevel(DETAIL::s_nDeckLEDBright, level); }

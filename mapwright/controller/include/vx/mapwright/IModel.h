@@ -60,6 +60,10 @@ public:
     /// Joins the disconnect worker when there is one. The most-derived model calls it before its map
     /// handler and controller go.
     void joinDisconnectWorker();
+    /// What the most-derived model does first in its destructor, while its notifications still reach
+    /// it whole: lets the device go (waiting), joins the disconnect worker, and the controller stops
+    /// reporting to the map handler, a report under way on the notification thread waited for.
+    void endDeviceTraffic();
 
     /// The device-available flag, false while the map handler is disconnecting.
     virtual bool isDeviceAvailable() const;

@@ -18,8 +18,9 @@ namespace VX
 /// under way and the disconnect worker are waited for), the map handler lets go of the controller and
 /// the model's share is released, the map handler goes, the model part goes.
 ///
-/// A class derived from it calls `joinDisconnectWorker()` first in its own destructor: the worker
-/// reaches the model through the map handler's notifications while the destructors run.
+/// A class derived from it calls `endDeviceTraffic()` first in its own destructor: the disconnect
+/// worker and the controller's notification thread reach the model through the map handler's
+/// notifications, which must not run while the destructors do.
 ///
 /// The template takes no lock: the controller pointer and its share are swapped atomically.
 template <class ModelBase, class ControllerClass, class MapHandlerClass, unsigned Sections>

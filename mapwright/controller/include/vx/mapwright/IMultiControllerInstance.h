@@ -39,11 +39,11 @@ public:
     {
         this->setModelInstanceID(instanceId);
     }
-    /// The disconnect worker ends first (it reaches this model's notifications), then the release
-    /// callback goes, then the model base (which lets the device go).
+    /// The device traffic ends first (it reaches this model's notifications), then the release
+    /// callback goes, then the model base.
     ~IMultiControllerInstance() override
     {
-        this->joinDisconnectWorker();
+        this->endDeviceTraffic();
         m_fnRelease = nullptr;
     }
 

@@ -70,7 +70,7 @@ public:
     /// instance models and of the controllers of waiting units.
     ~IMultiControllerMaster() override
     {
-        this->joinDisconnectWorker();
+        this->endDeviceTraffic();
         DETAIL::unregisterMaster(*this);
         std::map<unsigned, std::shared_ptr<Instance>> instances;
         std::multimap<unsigned, tWaitingUnit> waiting;

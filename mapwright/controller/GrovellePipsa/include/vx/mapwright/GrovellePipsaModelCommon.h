@@ -48,7 +48,7 @@ public:
     using eSetType = IPagesSupport::eSetType;
 
     explicit PipsaModel(HWL2::ProductDB::eProductType type) : tBase(type, 0) {}
-    ~PipsaModel() override { this->joinDisconnectWorker(); }
+    ~PipsaModel() override { this->endDeviceTraffic(); }
 
     /// "Pad1".
     void setDefaultAssignmentSelection() override { this->setAssignmentSelectionTo("Pad1"); }
