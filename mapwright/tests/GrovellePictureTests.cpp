@@ -1,6 +1,7 @@
 // The Grovelle MK1 picture over the real model, on a pane styled with the project's skin: its tree and
 // registries, the group page buttons and both page menus, the arrow and page buttons clicked, and how the
 // skin paints the group area in both group modes and a selected element.
+#include "PictureTree.h"
 #include "ProjectSkinPane.h"
 
 #include "vx/hwl2/AssignmentMapColl.h"
@@ -37,49 +38,10 @@ using VX::GP::Point;
 using Names = std::vector<std::string>;
 namespace TWL = VX::TWL;
 
-std::string attribute(const TWL::Widget& widget, const std::string& key)
-{
-    const std::string* value = widget.getAttribute(key);
-    return value != nullptr ? *value : "<none>";
-}
-
-/// The first widget of the name below `root` (depth first).
-std::shared_ptr<TWL::Widget> findNamed(const TWL::Widget& root, const std::string& name)
-{
-    for (const auto& child : root.getChildren())
-    {
-        if (child->getId().str() == name)
-            return child;
-        if (auto found = findNamed(*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-/// The widget at the end of a path of child names.
-std::shared_ptr<TWL::Widget> at(const TWL::Widget& root, const Names& path)
-{
-    std::shared_ptr<TWL::Widget> widget;
-    const TWL::Widget* parent = &root;
-    for (const std::string& name : path)
-    {
-        widget = findNamed(*parent, name);
-        if (!widget)
-            return nullptr;
-        parent = widget.get();
-    }
-    return widget;
-}
-
-void collectElements(const TWL::Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
-{
-    for (const auto& child : widget.getChildren())
-    {
-        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-            out.push_back(element);
-        collectElements(*child, out);
-    }
-}
+using PictureTree::at;
+using PictureTree::attribute;
+using PictureTree::collectElements;
+using PictureTree::findNamed;
 
 std::set<std::string> keysOf(const GrovelleWidget::tElementMap& map)
 {
@@ -89,14 +51,7 @@ std::set<std::string> keysOf(const GrovelleWidget::tElementMap& map)
     return keys;
 }
 
-Names selectedIn(const VX::Model& model)
-{
-    Names names;
-    if (const auto* selection = model.getSectionSelection(0))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
-}
+using PictureTree::selectedIn;
 
 /// The real model with the factory template, and its picture on a pane with the project's skin.
 class GrovellePictureTest : public ProjectSkinSupport::ProjectSkinPane
@@ -128,29 +83,9 @@ protected:
         paintSettled();
     }
 
-    /// The group set with `count` pages ("G0", "G1", ...) and page `selected` current.
     void setGroupPages(unsigned long count, unsigned long selected)
     {
-        std::vector<unsigned long> all;
-        for (unsigned long i = 0; i < m_aModel.getNumPages(1); ++i)
-            all.push_back(i);
-        m_aModel.deletePageSelection(1, all);
-        for (unsigned long left = m_aModel.getNumPages(1); left > count; --left)
-            m_aModel.deletePageSelection(1, {0});
-        if (count == 0)
-        {
-            // A template without pad pages, as a file without them loads: no operation removes the last.
-            VX::HWL2::MapHandler& map = m_aModel.getMapHandler();
-            VX::HWL2::MapHandler::tAutoLock lock(map, VX::HWL2::MapHandler::eLockWrite);
-            VX::HWL2::AssignmentMapCollBase* pages = map.getCurMapUnlocked()->getPagesWritable(1, 0);
-            pages->getPagesWritable().clear();
-            pages->setCurrentPage(nullptr);
-        }
-        for (unsigned long i = m_aModel.getNumPages(1); i < count; ++i)
-            m_aModel.addPage(1, "G" + std::to_string(i));
-        ASSERT_EQ(m_aModel.getNumPages(1), count);
-        if (count > 0)
-            m_aModel.selectPage(1, selected);
+        PictureTree::setGroupPages(m_aModel, count, selected);
     }
 
     TWL::Button& groupPageButton(char letter) const
@@ -159,23 +94,9 @@ protected:
             *at(*m_pPicture, {"NotAssignableGroupButtons", std::string("Button") + letter}));
     }
 
-    /// A click of the left button at the widget's centre, with the modifier word.
     void click(const TWL::Widget& widget, std::uint32_t modifiers)
     {
-        const Point p = widget.getPanePos();
-        VX::UIA::MouseButtonEventData data;
-        data.position = Point{p.x + widget.getSize().x / 2, p.y + widget.getSize().y / 2};
-        data.modifiers = modifiers;
-        data.button = 1;
-        VX::UIA::MouseEventData move;
-        move.position = data.position;
-        move.modifiers = modifiers;
-        m_pPane->onEvent(VX::UIA::eEventMouseMove, &move);
-        for (std::uint32_t state : {1u, 2u})
-        {
-            data.state = state;
-            m_pPane->onEvent(VX::UIA::eEventMouseButton, &data);
-        }
+        PictureTree::click(*m_pPane, widget, modifiers);
     }
 
     VX::GrovelleInstanceModel m_aModel{0};

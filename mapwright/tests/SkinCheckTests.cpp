@@ -13,6 +13,8 @@
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
+#include "vx/mapwright/GrovelleMK2Model.h"
+#include "vx/mapwright/GrovelleMK2Widget.h"
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
 #include "vx/mapwright/GrovelleWidget.h"
@@ -217,6 +219,16 @@ const tControllerPicture s_aControllerPictures[] = {
      true,
      [](VX::ControllerWidget& picture, unsigned section)
      { static_cast<VX::GrovelleWidget&>(picture).enablePageSet(1, section == 1); }},
+    {"GrovelleMK2",
+     "",
+     Point{1200, 760},
+     2,
+     &withOwnModel<VX::GrovelleMK2Widget, VX::GrovelleMK2InstanceModel>,
+     {{"selected", "true"}},
+     false,
+     true,
+     [](VX::ControllerWidget& picture, unsigned section)
+     { static_cast<VX::GrovelleMK2Widget&>(picture).enablePageSet(1, section == 1); }},
 };
 
 /// The pictures of a made sheet of the layouts ("controllers/<model>/<id>.png"), by id; their light masks
