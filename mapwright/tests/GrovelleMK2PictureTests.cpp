@@ -2,8 +2,8 @@
 // buttons and menus, the transport panel after a template change, and how the project's skin paints the
 // group mode and a selected element.
 #include "GrovelleDeviceRig.h"
+#include "GrovellePictureRig.h"
 #include "PictureTree.h"
-#include "ProjectSkinPane.h"
 
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/GrovelleMK2Model.h"
@@ -45,36 +45,10 @@ std::set<std::string> keysOf(const GrovelleMK2Widget::tElementMap& map)
     return keys;
 }
 
-/// The real model with the factory template, and its picture on a pane with the project's skin.
-class GrovelleMK2PictureTest : public ProjectSkinSupport::ProjectSkinPane
+class GrovelleMK2PictureTest
+    : public GrovellePictureRigSupport::GrovellePictureRig<VX::GrovelleMK2InstanceModel, GrovelleMK2Widget>
 {
 protected:
-    void SetUp() override
-    {
-        ProjectSkinPane::SetUp();
-        useProjectSkin(Point{1200, 800}, "default.css");
-        ASSERT_TRUE(m_aModel.init());
-        ASSERT_TRUE(m_aModel.initControllerAndMapping());
-        showPicture();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
-        m_pRoot->clearChildren();
-        m_pPicture.reset();
-        ProjectSkinPane::TearDown();
-    }
-
-    void showPicture()
-    {
-        m_pRoot->clearChildren();
-        m_pPicture = std::make_shared<GrovelleMK2Widget>(&m_aModel);
-        m_pRoot->insertChild(m_pPicture, "Picture");
-        m_pPicture->setPos(Point{0, 0});
-        m_pPicture->setSize(Point{1200, 800});
-        paintSettled();
-    }
-
     TWL::Button& pageButton(std::size_t index) const
     {
         const auto& bars = at(*m_pPicture, {"NotAssignableGroupButtons"})->getChildren();
@@ -90,9 +64,6 @@ protected:
                 return dynamic_cast<Element&>(*element);
         throw std::out_of_range(id);
     }
-
-    VX::GrovelleMK2InstanceModel m_aModel{0};
-    std::shared_ptr<GrovelleMK2Widget> m_pPicture;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The Grovelle MK1 picture over the real model, on a pane styled with the project's skin: its tree and
 // registries, the group page buttons and both page menus, the arrow and page buttons clicked, and how the
 // skin paints the group area in both group modes and a selected element.
+#include "GrovellePictureRig.h"
 #include "PictureTree.h"
-#include "ProjectSkinPane.h"
 
 #include "vx/hwl2/AssignmentMapColl.h"
 #include "vx/hwl2/ControllerMap.h"
@@ -53,36 +53,10 @@ std::set<std::string> keysOf(const GrovelleWidget::tElementMap& map)
 
 using PictureTree::selectedIn;
 
-/// The real model with the factory template, and its picture on a pane with the project's skin.
-class GrovellePictureTest : public ProjectSkinSupport::ProjectSkinPane
+class GrovellePictureTest
+    : public GrovellePictureRigSupport::GrovellePictureRig<VX::GrovelleInstanceModel, GrovelleWidget>
 {
 protected:
-    void SetUp() override
-    {
-        ProjectSkinPane::SetUp();
-        useProjectSkin(Point{1200, 800}, "default.css");
-        ASSERT_TRUE(m_aModel.init());
-        ASSERT_TRUE(m_aModel.initControllerAndMapping());
-        showPicture();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
-        m_pRoot->clearChildren();
-        m_pPicture.reset();
-        ProjectSkinPane::TearDown();
-    }
-
-    void showPicture()
-    {
-        m_pRoot->clearChildren();
-        m_pPicture = std::make_shared<GrovelleWidget>(&m_aModel);
-        m_pRoot->insertChild(m_pPicture, "Picture");
-        m_pPicture->setPos(Point{0, 0});
-        m_pPicture->setSize(Point{1200, 800});
-        paintSettled();
-    }
-
     void setGroupPages(unsigned long count, unsigned long selected)
     {
         PictureTree::setGroupPages(m_aModel, count, selected);
@@ -98,9 +72,6 @@ protected:
     {
         PictureTree::click(*m_pPane, widget, modifiers);
     }
-
-    VX::GrovelleInstanceModel m_aModel{0};
-    std::shared_ptr<GrovelleWidget> m_pPicture;
 };
 
 } // namespace

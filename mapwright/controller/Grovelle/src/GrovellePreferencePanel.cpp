@@ -10,7 +10,7 @@ namespace VX
 namespace
 {
 
-namespace Parts = DETAIL::GrovellePanelParts;
+namespace PanelParts = DETAIL::GrovellePanelParts;
 
 } // namespace
 
@@ -19,7 +19,7 @@ GrovellePreferencePanel::GrovellePreferencePanel(GrovelleInstanceModel* model,
     : PreferencePanelWithModelAndController(model, controller)
 {
     style(TWL::eAlignTopToBottom, nullptr);
-    Parts::buildSections(
+    PanelParts::buildSections(
         *this, [model](float value) { model->setPadSensitivity(value); },
         [this](int position) { onBrightnessMoved(position); },
         [model](float value, int display) { model->setDisplayContrast(value, display); });
@@ -78,17 +78,17 @@ void GrovellePreferencePanel::onDevicePropertyChange(const HWL2::MapProperty& pr
 
 void GrovellePreferencePanel::updatePadSensitivity(float value)
 {
-    setSliderPosition(GrovelleModelBase::s_nPadSensitivity, Parts::floatPosition(value));
+    setSliderPosition(GrovelleModelBase::s_nPadSensitivity, PanelParts::floatPosition(value));
 }
 
 void GrovellePreferencePanel::updateDisplayContrastLeft(float value)
 {
-    setSliderPosition(GrovelleModelBase::s_nDisplayContrastLeft, Parts::floatPosition(value));
+    setSliderPosition(GrovelleModelBase::s_nDisplayContrastLeft, PanelParts::floatPosition(value));
 }
 
 void GrovellePreferencePanel::updateDisplayContrastRight(float value)
 {
-    setSliderPosition(GrovelleModelBase::s_nDisplayContrastRight, Parts::floatPosition(value));
+    setSliderPosition(GrovelleModelBase::s_nDisplayContrastRight, PanelParts::floatPosition(value));
 }
 
 void GrovellePreferencePanel::updateDisplayBrightness(unsigned value)
@@ -106,7 +106,7 @@ void GrovellePreferencePanel::updateDisplayBrightness(unsigned value)
 
 void GrovellePreferencePanel::setSliderPosition(std::uint32_t property, int position)
 {
-    Parts::setSliderPosition(*this, property, position);
+    PanelParts::setSliderPosition(*this, property, position);
 }
 
 void GrovellePreferencePanel::onBrightnessMoved(int position)

@@ -30,11 +30,11 @@ struct tElement
     const char* caption;
 };
 
-namespace Parts = DETAIL::GrovellePictureParts;
-using eSizing = Parts::eSizing;
-using Parts::insertBar;
-using Parts::insertButton;
-using Parts::insertLabel;
+namespace PictureParts = DETAIL::GrovellePictureParts;
+using eSizing = PictureParts::eSizing;
+using PictureParts::insertBar;
+using PictureParts::insertButton;
+using PictureParts::insertLabel;
 
 constexpr unsigned s_nKnobPages = IPagesSupport::eSetPages;
 constexpr unsigned s_nGroupPages = IPagesSupport::eSetGroups;
@@ -327,7 +327,7 @@ void GrovelleWidget::updatePageEntries(unsigned pageSet)
         element->setLabelText(m_pModel->getAssignmentLabel(name));
     if (pageSet != s_nGroupPages)
         return;
-    Parts::updateGroupPageButtons(*m_pModel, m_aGroupPageButtons);
+    PictureParts::updateGroupPageButtons(*m_pModel, m_aGroupPageButtons);
 }
 
 void GrovelleWidget::enablePageSet(unsigned pageSet, bool enabled)

@@ -15,26 +15,26 @@ namespace
 
 namespace MK2 = HWL2::GrovelleMK2;
 
-const char* const s_aPads[] = {MK2::PAD_0_ID,  MK2::PAD_1_ID,  MK2::PAD_2_ID,  MK2::PAD_3_ID,
-                               MK2::PAD_4_ID,  MK2::PAD_5_ID,  MK2::PAD_6_ID,  MK2::PAD_7_ID,
-                               MK2::PAD_8_ID,  MK2::PAD_9_ID,  MK2::PAD_10_ID, MK2::PAD_11_ID,
-                               MK2::PAD_12_ID, MK2::PAD_13_ID, MK2::PAD_14_ID, MK2::PAD_15_ID};
-const char* const s_aPressures[] = {
+const char* const s_aMK2Pads[] = {MK2::PAD_0_ID,  MK2::PAD_1_ID,  MK2::PAD_2_ID,  MK2::PAD_3_ID,
+                                  MK2::PAD_4_ID,  MK2::PAD_5_ID,  MK2::PAD_6_ID,  MK2::PAD_7_ID,
+                                  MK2::PAD_8_ID,  MK2::PAD_9_ID,  MK2::PAD_10_ID, MK2::PAD_11_ID,
+                                  MK2::PAD_12_ID, MK2::PAD_13_ID, MK2::PAD_14_ID, MK2::PAD_15_ID};
+const char* const s_aMK2Pressures[] = {
     MK2::PRESSURE_0_ID,  MK2::PRESSURE_1_ID,  MK2::PRESSURE_2_ID,  MK2::PRESSURE_3_ID,
     MK2::PRESSURE_4_ID,  MK2::PRESSURE_5_ID,  MK2::PRESSURE_6_ID,  MK2::PRESSURE_7_ID,
     MK2::PRESSURE_8_ID,  MK2::PRESSURE_9_ID,  MK2::PRESSURE_10_ID, MK2::PRESSURE_11_ID,
     MK2::PRESSURE_12_ID, MK2::PRESSURE_13_ID, MK2::PRESSURE_14_ID, MK2::PRESSURE_15_ID};
-const DETAIL::GrovelleFamilyRules::tGroupButtons s_aGroups = {
+const DETAIL::GrovelleFamilyRules::tGroupButtons s_aMK2Groups = {
     MK2::BUTTON_A_ID, MK2::BUTTON_B_ID, MK2::BUTTON_C_ID, MK2::BUTTON_D_ID,
     MK2::BUTTON_E_ID, MK2::BUTTON_F_ID, MK2::BUTTON_G_ID, MK2::BUTTON_H_ID};
 
 /// The controls a shift-click extends the selection over, each range in the order of the device. The
 /// dial and the master buttons join none.
-std::vector<std::vector<std::string>> shiftRanges()
+std::vector<std::vector<std::string>> mk2ShiftRanges()
 {
     return {
-        {std::begin(s_aPads), std::end(s_aPads)},
-        {std::begin(s_aGroups), std::end(s_aGroups)},
+        {std::begin(s_aMK2Pads), std::end(s_aMK2Pads)},
+        {std::begin(s_aMK2Groups), std::end(s_aMK2Groups)},
         {MK2::ENCODER_SCREEN_1_ID, MK2::ENCODER_SCREEN_2_ID, MK2::ENCODER_SCREEN_3_ID,
          MK2::ENCODER_SCREEN_4_ID, MK2::ENCODER_SCREEN_5_ID, MK2::ENCODER_SCREEN_6_ID,
          MK2::ENCODER_SCREEN_7_ID, MK2::ENCODER_SCREEN_8_ID},
@@ -91,7 +91,7 @@ void GrovelleMK2ModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
     if (set != eSetGroups)
         return;
     getMapHandler().setPagesOfTypeEnabled(eSetGroups, enabled);
-    if (enabled && DETAIL::GrovelleFamilyRules::isAnyGroupButtonSelected(*this, s_aGroups))
+    if (enabled && DETAIL::GrovelleFamilyRules::isAnyGroupButtonSelected(*this, s_aMK2Groups))
         setAssignmentSelectionTo(MK2::PAD_0_ID);
     sigPagesEnabled(set, enabled);
 }
@@ -114,9 +114,9 @@ std::string GrovelleMK2ModelBase::getControllerName() const
 bool GrovelleMK2ModelBase::init()
 {
     insertSpecialAction(MK2::DIAL_ID, MK2::BUTTON_DIAL_ID, "");
-    for (std::size_t pad = 0; pad < std::size(s_aPads); ++pad)
-        insertSpecialAction(s_aPads[pad], s_aPressures[pad], "");
-    for (std::vector<std::string>& range : shiftRanges())
+    for (std::size_t pad = 0; pad < std::size(s_aMK2Pads); ++pad)
+        insertSpecialAction(s_aMK2Pads[pad], s_aMK2Pressures[pad], "");
+    for (std::vector<std::string>& range : mk2ShiftRanges())
         addShiftRange(range);
     return true;
 }

@@ -13,7 +13,7 @@ namespace VX
 namespace
 {
 
-namespace Parts = DETAIL::GrovellePanelParts;
+namespace PanelParts = DETAIL::GrovellePanelParts;
 
 } // namespace
 
@@ -23,7 +23,7 @@ GrovelleMK2PreferencePanel::GrovelleMK2PreferencePanel(GrovelleMK2InstanceModel*
 {
     setupPreferencePanel(0);
     style(TWL::eAlignTopToBottom, nullptr);
-    Parts::buildSections(
+    PanelParts::buildSections(
         *this, [model](float value) { model->setPadSensitivity(value); },
         [model](int value) { model->setDisplayBacklight(value); },
         [model](float value, int display) { model->setDisplayContrast(value, display); });
@@ -47,7 +47,7 @@ void GrovelleMK2PreferencePanel::onDeviceChange()
     if (controller != nullptr)
     {
         float sensitivity = 0.0f;
-        controller->getFloatProperty(Parts::s_nPadSensitivity, sensitivity);
+        controller->getFloatProperty(PanelParts::s_nPadSensitivity, sensitivity);
         updatePadSensitivity(sensitivity);
         updateDisplayBacklight(controller->getDisplayBacklight(0));
         updateDisplayContrastLeft(controller->getDisplayContrast(0));
@@ -63,16 +63,16 @@ void GrovelleMK2PreferencePanel::onDevicePropertyChange(const HWL2::MapProperty&
         return;
     switch (property.m_nId)
     {
-    case Parts::s_nDisplayBacklight:
+    case PanelParts::s_nDisplayBacklight:
         updateDisplayBacklight(property.getInteger());
         break;
-    case Parts::s_nDisplayContrastLeft:
+    case PanelParts::s_nDisplayContrastLeft:
         updateDisplayContrastLeft(property.getFloat());
         break;
-    case Parts::s_nDisplayContrastRight:
+    case PanelParts::s_nDisplayContrastRight:
         updateDisplayContrastRight(property.getFloat());
         break;
-    case Parts::s_nPadSensitivity:
+    case PanelParts::s_nPadSensitivity:
         updatePadSensitivity(property.getFloat());
         break;
     default:
@@ -88,24 +88,26 @@ void GrovelleMK2PreferencePanel::onPreferenceDialogClosed()
 
 void GrovelleMK2PreferencePanel::updatePadSensitivity(float value)
 {
-    Parts::setSliderPosition(*this, Parts::s_nPadSensitivity, Parts::floatPosition(value));
+    PanelParts::setSliderPosition(*this, PanelParts::s_nPadSensitivity, PanelParts::floatPosition(value));
 }
 
 void GrovelleMK2PreferencePanel::updateDisplayBacklight(unsigned value)
 {
     // The device value is the position; a larger one stands at the slider's end rather than wrapping.
     const unsigned position = std::min<unsigned>(value, std::numeric_limits<int>::max());
-    Parts::setSliderPosition(*this, Parts::s_nDisplayBacklight, static_cast<int>(position));
+    PanelParts::setSliderPosition(*this, PanelParts::s_nDisplayBacklight, static_cast<int>(position));
 }
 
 void GrovelleMK2PreferencePanel::updateDisplayContrastLeft(float value)
 {
-    Parts::setSliderPosition(*this, Parts::s_nDisplayContrastLeft, Parts::floatPosition(value));
+    PanelParts::setSliderPosition(*this, PanelParts::s_nDisplayContrastLeft,
+                                  PanelParts::floatPosition(value));
 }
 
 void GrovelleMK2PreferencePanel::updateDisplayContrastRight(float value)
 {
-    Parts::setSliderPosition(*this, Parts::s_nDisplayContrastRight, Parts::floatPosition(value));
+    PanelParts::setSliderPosition(*this, PanelParts::s_nDisplayContrastRight,
+                                  PanelParts::floatPosition(value));
 }
 
 } // namespace VX
