@@ -72,7 +72,11 @@ public:
     {
         liveInstances().insert(id);
     }
-    ~UnitInstance() override { liveInstances().erase(liveInstances().find(this->getModelInstanceID())); }
+    ~UnitInstance() override
+    {
+        this->endDeviceTraffic();
+        liveInstances().erase(liveInstances().find(this->getModelInstanceID()));
+    }
 };
 
 template <unsigned Units>

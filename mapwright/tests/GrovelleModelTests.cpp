@@ -2,7 +2,7 @@
 // switch and its selection rule, the special actions, shift ranges and master knobs, and the device setters
 // (requests on a fake service, property reports posted as model events); its controller's row; and its
 // preference panel, which follows the device while the editor holds it.
-#include "UnitRig.h"
+#include "GrovelleDeviceRig.h"
 
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/ProductDB.h"
@@ -34,33 +34,14 @@ using VX::IPagesSupport;
 using VX::HWL2::MapProperty;
 using Names = std::vector<std::string>;
 
-constexpr std::uint32_t kDisB = 0x44697342;
-constexpr std::uint32_t kDisC = 0x44697343;
-constexpr std::uint32_t kDisD = 0x44697344;
-constexpr std::uint32_t kPadS = 0x50616453;
-constexpr std::uint32_t kLED0 = 0x4C454430;
-
-Names selectedIn(const VX::Model& model)
-{
-    Names names;
-    if (const auto* selection = model.getSectionSelection(0))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
-}
-
-std::uint32_t floatBits(float value)
-{
-    return MapProperty::makeFloat(0, value, 0).m_nValue;
-}
-
-/// The model set up as the controller manager sets it up: its registrations, the factory template and
-/// the default selection.
-void setUp(GrovelleInstanceModel& model)
-{
-    ASSERT_TRUE(model.init());
-    ASSERT_TRUE(model.initControllerAndMapping());
-}
+using GrovelleDeviceRigSupport::floatBits;
+using GrovelleDeviceRigSupport::kDisB;
+using GrovelleDeviceRigSupport::kDisC;
+using GrovelleDeviceRigSupport::kDisD;
+using GrovelleDeviceRigSupport::kLED0;
+using GrovelleDeviceRigSupport::kPadS;
+using GrovelleDeviceRigSupport::selectedIn;
+constexpr auto setUp = &GrovelleDeviceRigSupport::setUpModel<GrovelleInstanceModel>;
 
 TEST(GrovelleModel, AnswersItsFactsAndPageSets)
 {
@@ -187,79 +168,8 @@ TEST(GrovelleModel, PadsPairTheirPressureAndShiftExtendsWithinTheirRangeOnly)
         << "a screen knob offers it";
 }
 
-/// The model's unit on a fake service that records every request and answers the device reads from
-/// `m_aDevice`; the model's map handler holds the controller and the device, and the model's events go to
-/// a recording listener.
-class GrovelleDeviceTest : public UnitRig::RecordingServiceRig
+class GrovelleDeviceTest : public GrovelleDeviceRigSupport::GrovelleDeviceRig<GrovelleInstanceModel>
 {
-protected:
-    struct tDevice
-    {
-        std::atomic<std::uint32_t> backlight{0};
-        std::atomic<float> contrast[2] = {0.5f, 0.5f};
-        std::atomic<float> padSensitivity{0.0f};
-    };
-
-    void SetUp() override
-    {
-        RecordingServiceRig::SetUp();
-        auto record = m_pService->m_fnClientRequest;
-        m_pService->m_fnClientRequest = [this, record](VX::HWL2::Message& message)
-        {
-            record(message);
-            return answer(message);
-        };
-        m_pModel = std::make_unique<GrovelleInstanceModel>(0);
-        setUp(*m_pModel);
-        m_pModel->attachAsynchronousEventListener(&m_aListener);
-        connect(*m_pModel, "MK1");
-        m_pModel->getMapHandler().setController(m_pModel->getController2());
-        m_pModel->getMapHandler().onDeviceEvent(true);
-        m_aListener.take();
-    }
-
-    void TearDown() override
-    {
-        m_pModel.reset();
-        VX::ControllerManager::releaseInstance();
-        RecordingServiceRig::TearDown();
-    }
-
-    bool answer(VX::HWL2::Message& message)
-    {
-        switch (message.getCode())
-        {
-        case VX::HWL2::eMsgGetDisplayBacklight:
-            message.writeU32(20, m_aDevice.backlight.load());
-            break;
-        case VX::HWL2::eMsgGetDisplayContrast:
-            message.writeU32(20, floatBits(m_aDevice.contrast[message.readU32(16) == 0 ? 0 : 1].load()));
-            break;
-        case VX::HWL2::eMsgGetFloatProperty:
-            if (message.readU32(16) != kPadS)
-                return false;
-            message.writeU32(20, floatBits(m_aDevice.padSensitivity.load()));
-            break;
-        default:
-            return false;
-        }
-        message.setReply(20, 4);
-        return true;
-    }
-
-    /// The property reports posted since the last call: code and value word.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> reports()
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
-        for (const auto& event : m_aListener.take())
-            if (const auto* property = dynamic_cast<const VX::AsyncModelPropertyEvent*>(event.get()))
-                found.emplace_back(property->m_aProperty.m_nId, property->m_aProperty.m_nValue);
-        return found;
-    }
-
-    tDevice m_aDevice;
-    VX::TESTING::RecordingEventListener m_aListener;
-    std::unique_ptr<GrovelleInstanceModel> m_pModel;
 };
 
 TEST_F(GrovelleDeviceTest, SettersSendToTheDeviceAndReportToTheMapHandler)
@@ -326,19 +236,10 @@ class GrovellePanelTest : public GrovelleDeviceTest
 protected:
     void makeLivePanel()
     {
-        m_pModel->setDeviceAvailable(true);
-        giveFocus(*m_pModel, true);
+        makeLive();
         m_pPanel = std::make_shared<VX::GrovellePreferencePanel>(m_pModel.get(), nullptr);
     }
-    VX::TWL::BrightSlider& slider(std::uint32_t code) const
-    {
-        return dynamic_cast<VX::TWL::BrightSlider&>(*m_pPanel->propertyWidgets().at(code).lock());
-    }
-    std::size_t writes()
-    {
-        return countOf(VX::HWL2::eMsgSetDisplayBacklight) + countOf(VX::HWL2::eMsgSetDisplayContrast) +
-               countOf(VX::HWL2::eMsgSetFloatProperty);
-    }
+    VX::TWL::BrightSlider& slider(std::uint32_t code) const { return sliderOf(*m_pPanel, code); }
 
     std::shared_ptr<VX::GrovellePreferencePanel> m_pPanel;
 };

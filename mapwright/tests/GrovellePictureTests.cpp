@@ -1,8 +1,8 @@
 // The Grovelle MK1 picture over the real model, on a pane styled with the project's skin: its tree and
 // registries, the group page buttons and both page menus, the arrow and page buttons clicked, and how the
 // skin paints the group area in both group modes and a selected element.
-#include "PictureTreeHelpers.h"
-#include "ProjectSkinPane.h"
+#include "GrovellePictureRig.h"
+#include "PictureTree.h"
 
 #include "vx/hwl2/AssignmentMapColl.h"
 #include "vx/hwl2/ControllerMap.h"
@@ -40,26 +40,10 @@ using VX::GP::Point;
 using Names = std::vector<std::string>;
 namespace TWL = VX::TWL;
 
-std::string attribute(const TWL::Widget& widget, const std::string& key)
-{
-    const std::string* value = widget.getAttribute(key);
-    return value != nullptr ? *value : "<none>";
-}
-
-/// The widget at the end of a path of child names.
-std::shared_ptr<TWL::Widget> at(const TWL::Widget& root, const Names& path)
-{
-    std::shared_ptr<TWL::Widget> widget;
-    const TWL::Widget* parent = &root;
-    for (const std::string& name : path)
-    {
-        widget = findNamed(*parent, name);
-        if (!widget)
-            return nullptr;
-        parent = widget.get();
-    }
-    return widget;
-}
+using PictureTree::at;
+using PictureTree::attribute;
+using PictureTree::collectElements;
+using PictureTree::findNamed;
 
 std::set<std::string> keysOf(const GrovelleWidget::tElementMap& map)
 {
@@ -69,65 +53,15 @@ std::set<std::string> keysOf(const GrovelleWidget::tElementMap& map)
     return keys;
 }
 
-/// The selection of the MK1's one section.
-Names selectedIn(const VX::Model& model)
-{
-    return PictureTree::selectedIn(model, 0);
-}
+using PictureTree::selectedIn;
 
-/// The real model with the factory template, and its picture on a pane with the project's skin.
-class GrovellePictureTest : public ProjectSkinSupport::ProjectSkinPane
+class GrovellePictureTest
+    : public GrovellePictureRigSupport::GrovellePictureRig<VX::GrovelleInstanceModel, GrovelleWidget>
 {
 protected:
-    void SetUp() override
-    {
-        ProjectSkinPane::SetUp();
-        useProjectSkin(Point{1200, 800}, "default.css");
-        ASSERT_TRUE(m_aModel.init());
-        ASSERT_TRUE(m_aModel.initControllerAndMapping());
-        showPicture();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
-        m_pRoot->clearChildren();
-        m_pPicture.reset();
-        ProjectSkinPane::TearDown();
-    }
-
-    void showPicture()
-    {
-        m_pRoot->clearChildren();
-        m_pPicture = std::make_shared<GrovelleWidget>(&m_aModel);
-        m_pRoot->insertChild(m_pPicture, "Picture");
-        m_pPicture->setPos(Point{0, 0});
-        m_pPicture->setSize(Point{1200, 800});
-        paintSettled();
-    }
-
-    /// The group set with `count` pages ("G0", "G1", ...) and page `selected` current.
     void setGroupPages(unsigned long count, unsigned long selected)
     {
-        std::vector<unsigned long> all;
-        for (unsigned long i = 0; i < m_aModel.getNumPages(1); ++i)
-            all.push_back(i);
-        m_aModel.deletePageSelection(1, all);
-        for (unsigned long left = m_aModel.getNumPages(1); left > count; --left)
-            m_aModel.deletePageSelection(1, {0});
-        if (count == 0)
-        {
-            // A template without pad pages, as a file without them loads: no operation removes the last.
-            VX::HWL2::MapHandler& map = m_aModel.getMapHandler();
-            VX::HWL2::MapHandler::tAutoLock lock(map, VX::HWL2::MapHandler::eLockWrite);
-            VX::HWL2::AssignmentMapCollBase* pages = map.getCurMapUnlocked()->getPagesWritable(1, 0);
-            pages->getPagesWritable().clear();
-            pages->setCurrentPage(nullptr);
-        }
-        for (unsigned long i = m_aModel.getNumPages(1); i < count; ++i)
-            m_aModel.addPage(1, "G" + std::to_string(i));
-        ASSERT_EQ(m_aModel.getNumPages(1), count);
-        if (count > 0)
-            m_aModel.selectPage(1, selected);
+        PictureTree::setGroupPages(m_aModel, count, selected);
     }
 
     TWL::Button& groupPageButton(char letter) const
@@ -136,27 +70,10 @@ protected:
             *at(*m_pPicture, {"NotAssignableGroupButtons", std::string("Button") + letter}));
     }
 
-    /// A click of the left button at the widget's centre, with the modifier word.
     void click(const TWL::Widget& widget, std::uint32_t modifiers)
     {
-        const Point p = widget.getPanePos();
-        VX::UIA::MouseButtonEventData data;
-        data.position = Point{p.x + widget.getSize().x / 2, p.y + widget.getSize().y / 2};
-        data.modifiers = modifiers;
-        data.button = 1;
-        VX::UIA::MouseEventData move;
-        move.position = data.position;
-        move.modifiers = modifiers;
-        m_pPane->onEvent(VX::UIA::eEventMouseMove, &move);
-        for (std::uint32_t state : {1u, 2u})
-        {
-            data.state = state;
-            m_pPane->onEvent(VX::UIA::eEventMouseButton, &data);
-        }
+        PictureTree::click(*m_pPane, widget, modifiers);
     }
-
-    VX::GrovelleInstanceModel m_aModel{0};
-    std::shared_ptr<GrovelleWidget> m_pPicture;
 };
 
 } // namespace

@@ -36,7 +36,7 @@ class MultiInstance
 public:
     using VX::IMultiControllerInstance<UnitRig::UnitModel<Units>, TestUnitController,
                                        TestMapHandler>::IMultiControllerInstance;
-    ~MultiInstance() override = default;
+    ~MultiInstance() override { this->endDeviceTraffic(); }
 };
 
 /// A multi-unit master as the multi-unit models declare theirs.

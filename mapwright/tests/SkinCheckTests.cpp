@@ -15,6 +15,8 @@
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
 #include "vx/mapwright/GrovelleHalvarWidget.h"
+#include "vx/mapwright/GrovelleMK2Model.h"
+#include "vx/mapwright/GrovelleMK2Widget.h"
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
 #include "vx/mapwright/GrovelleWidget.h"
@@ -225,6 +227,16 @@ const tControllerPicture s_aControllerPictures[] = {
      true,
      [](VX::ControllerWidget& picture, unsigned section)
      { static_cast<VX::GrovelleWidget&>(picture).enablePageSet(1, section == 1); }},
+    {"GrovelleMK2",
+     "",
+     Point{1200, 760},
+     2,
+     &withOwnModel<VX::GrovelleMK2Widget, VX::GrovelleMK2InstanceModel>,
+     {{"selected", "true"}},
+     false,
+     true,
+     [](VX::ControllerWidget& picture, unsigned section)
+     { static_cast<VX::GrovelleMK2Widget&>(picture).enablePageSet(1, section == 1); }},
 };
 
 /// The pictures of a made sheet of the layouts ("controllers/<model>/<id>.png"), by id; their light masks
@@ -404,6 +416,22 @@ protected:
         EXPECT_GT(checked, 10u) << "section " << section << " shows its controls";
     }
 
+    /// The drawings of the layout that parts of the picture other than controls wear (displays).
+    static void collectPartDrawings(const Widget& widget, const std::string& prefix,
+                                    std::set<std::string>& drawings)
+    {
+        for (const auto& child : widget.getChildren())
+        {
+            if (dynamic_cast<const VX::AssignableWidgetBase*>(child.get()) != nullptr)
+                continue;
+            if (const VX::TWL::Property* image = child->findProperty(*child, "image"))
+                if (const auto* url = std::get_if<std::string>(&image->getValue());
+                    url != nullptr && url->rfind(prefix, 0) == 0 && url->size() > prefix.size() + 4)
+                    drawings.insert(url->substr(prefix.size(), url->size() - prefix.size() - 4));
+            collectPartDrawings(*child, prefix, drawings);
+        }
+    }
+
     /// `checkShownDrawings` for each device section in turn, each section's picture written for a person to
     /// look at; the layout draws exactly the drawings the sections use.
     void checkDrawnByPartsPicture(const tControllerPicture& entry)
@@ -417,6 +445,7 @@ protected:
             m_pPicture->setInvalid();
             const auto png = VX::UIA::Testing::encodePng(paintSettled());
             checkShownDrawings(*m_pPicture, entry.model, section, drawings);
+            collectPartDrawings(*m_pPicture, "controllers/" + std::string(entry.model) + "/", drawings);
             std::ofstream(artefacts / (std::string(entry.model) + "-" + std::to_string(section + 1) + ".png"),
                           std::ios::binary)
                 .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

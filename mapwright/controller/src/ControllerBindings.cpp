@@ -4,6 +4,7 @@
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/GrovelleHalvarBindings.h"
+#include "vx/mapwright/GrovelleMK2Bindings.h"
 #include "vx/mapwright/GrovellePipsaBindings.h"
 #include "vx/mapwright/GrovelleZentroBindings.h"
 #include "vx/mapwright/IController.h"
@@ -18,7 +19,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
     static const std::vector<tControllerModelBinding> s_collModels = {
         {"Sonavex Trelkin L", 4, &makeSonavexTrelkinController},
         {"Grovelle Controller", 1, &makeGrovelleController},
-        {"Grovelle Controller MK2", 1, nullptr},
+        {"Grovelle Controller MK2", 1, &makeGrovelleMK2Controller},
         {"Grovelle Pipsa", 1, &makeGrovellePipsaController},
         {"Grovelle Pipsa MK2", 1, &makeGrovellePipsaMK2Controller},
         {"Grovelle Halvar", 1, &makeGrovelleHalvarController},

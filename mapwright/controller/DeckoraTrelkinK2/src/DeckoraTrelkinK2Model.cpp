@@ -45,7 +45,10 @@ unsigned DeckoraTrelkinK2ModelBase::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinK2InstanceModel::~DeckoraTrelkinK2InstanceModel() = default;
+DeckoraTrelkinK2InstanceModel::~DeckoraTrelkinK2InstanceModel()
+{
+    endDeviceTraffic();
+}
 
 DeckoraTrelkinK2Model::~DeckoraTrelkinK2Model() = default;
 

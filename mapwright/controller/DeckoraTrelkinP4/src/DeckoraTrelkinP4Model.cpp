@@ -39,7 +39,10 @@ unsigned DeckoraTrelkinP4ModelBase::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinP4InstanceModel::~DeckoraTrelkinP4InstanceModel() = default;
+DeckoraTrelkinP4InstanceModel::~DeckoraTrelkinP4InstanceModel()
+{
+    endDeviceTraffic();
+}
 
 DeckoraTrelkinP4Model::~DeckoraTrelkinP4Model() = default;
 

@@ -1,7 +1,7 @@
 #include "vx/mapwright/GrovelleModel.h"
 
-#include "vx/gp/Format.h"
 #include "vx/hwl2/ControlNames.h"
+#include "vx/mapwright/GrovelleFamilyRules.h"
 
 #include <iterator>
 #include <vector>
@@ -45,14 +45,6 @@ std::vector<std::vector<std::string>> shiftRanges()
     };
 }
 
-bool isGroupButton(const std::string& name)
-{
-    for (const char* group : s_aGroups)
-        if (name == group)
-            return true;
-    return false;
-}
-
 } // namespace
 
 GrovelleModelBase::GrovelleModelBase(unsigned)
@@ -84,27 +76,17 @@ void GrovelleModelBase::setDefaultAssignmentSelection()
 
 std::string GrovelleModelBase::getDefaultPageClassName(eSetType set) const
 {
-    switch (set)
-    {
-    case eSetPages:
-        return "Knob Page";
-    case eSetGroups:
-        return "Pad Page";
-    default:
-        return "Page";
-    }
+    return DETAIL::GrovelleFamilyRules::pageClassName(set);
 }
 
 std::string GrovelleModelBase::getDefaultPageName(eSetType set, unsigned position) const
 {
-    if (set == eSetGroups)
-        return GP::format("%1% %2%", getDefaultPageClassName(set), static_cast<char>('A' + position));
-    return GP::format("%1% %2%", getDefaultPageClassName(set), position + 1ull);
+    return DETAIL::GrovelleFamilyRules::pageName(set, position);
 }
 
 bool GrovelleModelBase::arePagesOfTypeSupported(eSetType set) const
 {
-    return set == eSetPages || set == eSetGroups;
+    return DETAIL::GrovelleFamilyRules::isPageSetSupported(set);
 }
 
 bool GrovelleModelBase::getPagesOfTypeEnabled(eSetType set) const
@@ -117,16 +99,8 @@ void GrovelleModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
     if (set != eSetGroups)
         return;
     getMapHandler().setPagesOfTypeEnabled(eSetGroups, enabled);
-    if (enabled)
-    {
-        const tSectionSelection* selection = getSectionSelection(getCurrentDeviceSection());
-        bool groupSelected = false;
-        if (selection != nullptr)
-            for (const tSelectionRow& row : selection->m_vecRows)
-                groupSelected = groupSelected || isGroupButton(row.getName());
-        if (groupSelected)
-            setAssignmentSelectionTo(MK1::PAD1_TRIGGER_ID);
-    }
+    if (enabled && DETAIL::GrovelleFamilyRules::isAnyGroupButtonSelected(*this, s_aGroups))
+        setAssignmentSelectionTo(MK1::PAD1_TRIGGER_ID);
     sigPagesEnabled(set, enabled);
 }
 

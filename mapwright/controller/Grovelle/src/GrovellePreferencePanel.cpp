@@ -2,8 +2,7 @@
 
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/GrovelleController.h"
-#include "vx/mapwright/PreferencePanelWidgetFactory.h"
-#include "vx/twl/Slider.h"
+#include "vx/mapwright/GrovellePanelParts.h"
 
 namespace VX
 {
@@ -11,7 +10,7 @@ namespace VX
 namespace
 {
 
-using Factory = PreferencePanelWidgetFactory;
+namespace PanelParts = DETAIL::GrovellePanelParts;
 
 } // namespace
 
@@ -20,19 +19,10 @@ GrovellePreferencePanel::GrovellePreferencePanel(GrovelleInstanceModel* model,
     : PreferencePanelWithModelAndController(model, controller)
 {
     style(TWL::eAlignTopToBottom, nullptr);
-    Factory::createSectionHeader(*this, "Pads", "Pads");
-    Factory::createFloatSliderSection(*this, GrovelleModelBase::s_nPadSensitivity, "Sensitivity",
-                                      "PadSensitivity",
-                                      [model](float value) { model->setPadSensitivity(value); });
-    Factory::createSectionHeader(*this, "Display", "Display");
-    Factory::createIntSliderSection(*this, GrovelleModelBase::s_nDisplayBacklight, "Brightness", "Brightness",
-                                    [this](int position) { onBrightnessMoved(position); });
-    Factory::createFloatSliderSection(*this, GrovelleModelBase::s_nDisplayContrastLeft, "Contrast left",
-                                      "Contrast",
-                                      [model](float value) { model->setDisplayContrast(value, 0); });
-    Factory::createFloatSliderSection(*this, GrovelleModelBase::s_nDisplayContrastRight, "Contrast right",
-                                      "Contrast",
-                                      [model](float value) { model->setDisplayContrast(value, 1); });
+    PanelParts::buildSections(
+        *this, [model](float value) { model->setPadSensitivity(value); },
+        [this](int position) { onBrightnessMoved(position); },
+        [model](float value, int display) { model->setDisplayContrast(value, display); });
     onDeviceChange();
 }
 
@@ -86,30 +76,19 @@ void GrovellePreferencePanel::onDevicePropertyChange(const HWL2::MapProperty& pr
     }
 }
 
-namespace
-{
-
-/// The position of a float value 0 to 1 on a slider of the factory's positions, rounded.
-int floatPosition(float value)
-{
-    return static_cast<int>(static_cast<float>(Factory::s_nSliderPositions - 1) * value + 0.5f);
-}
-
-} // namespace
-
 void GrovellePreferencePanel::updatePadSensitivity(float value)
 {
-    setSliderPosition(GrovelleModelBase::s_nPadSensitivity, floatPosition(value));
+    setSliderPosition(GrovelleModelBase::s_nPadSensitivity, PanelParts::floatPosition(value));
 }
 
 void GrovellePreferencePanel::updateDisplayContrastLeft(float value)
 {
-    setSliderPosition(GrovelleModelBase::s_nDisplayContrastLeft, floatPosition(value));
+    setSliderPosition(GrovelleModelBase::s_nDisplayContrastLeft, PanelParts::floatPosition(value));
 }
 
 void GrovellePreferencePanel::updateDisplayContrastRight(float value)
 {
-    setSliderPosition(GrovelleModelBase::s_nDisplayContrastRight, floatPosition(value));
+    setSliderPosition(GrovelleModelBase::s_nDisplayContrastRight, PanelParts::floatPosition(value));
 }
 
 void GrovellePreferencePanel::updateDisplayBrightness(unsigned value)
@@ -121,11 +100,7 @@ void GrovellePreferencePanel::updateDisplayBrightness(unsigned value)
 
 void GrovellePreferencePanel::setSliderPosition(std::uint32_t property, int position)
 {
-    const auto found = propertyWidgets().find(property);
-    if (found == propertyWidgets().end())
-        return;
-    if (const auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
-        slider->setValue(position, false);
+    PanelParts::setSliderPosition(*this, property, position);
 }
 
 void GrovellePreferencePanel::onBrightnessMoved(int position)

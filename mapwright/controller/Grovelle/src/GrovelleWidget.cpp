@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/GrovellePictureParts.h"
 #include "vx/mapwright/IAssignable.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
@@ -29,12 +30,11 @@ struct tElement
     const char* caption;
 };
 
-enum class eSizing
-{
-    eNone,
-    eBreadthMaxAndLength,
-    eBreadthMax,
-};
+namespace PictureParts = DETAIL::GrovellePictureParts;
+using eSizing = PictureParts::eSizing;
+using PictureParts::insertBar;
+using PictureParts::insertButton;
+using PictureParts::insertLabel;
 
 constexpr unsigned s_nKnobPages = IPagesSupport::eSetPages;
 constexpr unsigned s_nGroupPages = IPagesSupport::eSetGroups;
@@ -99,31 +99,6 @@ const tElement s_aPadRows[4][4] = {{{"Buton1", MK1::PAD13_TRIGGER_ID, "13"},
 const char* const s_aPadRowNames[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
 const char* const s_aGroupPageButtonNames[] = {"ButtonA", "ButtonB", "ButtonC", "ButtonD",
                                                "ButtonE", "ButtonF", "ButtonG", "ButtonH"};
-
-/// A new bar inserted into `parent` under `name`, styled.
-std::shared_ptr<TWL::Bar> insertBar(TWL::Widget& parent, const char* name, TWL::eWidgetAlignment alignment,
-                                    const char* styleClass, eSizing sizing)
-{
-    auto bar = std::make_shared<TWL::Bar>();
-    parent.insertChild(bar, name).style(alignment, styleClass);
-    if (sizing == eSizing::eBreadthMaxAndLength)
-        bar->styleBreathMaxAndLengthByExtent();
-    else if (sizing == eSizing::eBreadthMax)
-        bar->styleBreadthMax();
-    return bar;
-}
-
-void insertLabel(TWL::Widget& parent, const char* name, const char* text)
-{
-    parent.insertChild(std::make_shared<TWL::Label>(), name).style(text, nullptr);
-}
-
-std::shared_ptr<TWL::Button> insertButton(TWL::Widget& parent, const char* name, const char* text)
-{
-    auto button = std::make_shared<TWL::Button>();
-    parent.insertChild(button, name).style(text, nullptr);
-    return button;
-}
 
 } // namespace
 
@@ -352,22 +327,7 @@ void GrovelleWidget::updatePageEntries(unsigned pageSet)
         element->setLabelText(m_pModel->getAssignmentLabel(name));
     if (pageSet != s_nGroupPages)
         return;
-    std::vector<std::string> names;
-    const unsigned long selected = m_pModel->getAllPageNames(s_nGroupPages, names);
-    for (std::size_t i = 0; i < m_aGroupPageButtons.size(); ++i)
-    {
-        TWL::Button& button = *m_aGroupPageButtons[i];
-        if (i < names.size())
-        {
-            button.setEnabled(true);
-            button.setSelected(i == selected);
-        }
-        else
-        {
-            button.setSelected(false);
-            button.setEnabled(false);
-        }
-    }
+    PictureParts::updateGroupPageButtons(*m_pModel, m_aGroupPageButtons);
 }
 
 void GrovelleWidget::enablePageSet(unsigned pageSet, bool enabled)

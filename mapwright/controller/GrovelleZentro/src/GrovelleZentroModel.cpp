@@ -166,7 +166,10 @@ bool GrovelleZentroModelBase::getModelProperty(HWL2::MapProperty& property) cons
     return true;
 }
 
-GrovelleZentroInstanceModel::~GrovelleZentroInstanceModel() = default;
+GrovelleZentroInstanceModel::~GrovelleZentroInstanceModel()
+{
+    endDeviceTraffic();
+}
 
 GrovelleZentroMasterModel::~GrovelleZentroMasterModel() = default;
 

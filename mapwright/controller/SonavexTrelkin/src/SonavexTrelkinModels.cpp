@@ -10,8 +10,10 @@ SonavexTrelkinInstanceModel::SonavexTrelkinInstanceModel(unsigned instanceId)
 
 SonavexTrelkinInstanceModel::~SonavexTrelkinInstanceModel()
 {
-    // The worker calls this object's virtual functions: it ends before any part of it goes.
+    // The worker and the device's reports call this object's virtual functions: they end before any
+    // part of it goes.
     stopDeviceUpdateThread();
+    endDeviceTraffic();
 }
 
 SonavexTrelkinMasterModel::SonavexTrelkinMasterModel() = default;

@@ -39,8 +39,8 @@ public:
     {
         this->setModelInstanceID(instanceId);
     }
-    /// The device traffic ends first (it reaches this model's notifications), then the release
-    /// callback goes, then the model base.
+    /// The device traffic ends first (it reaches this model's notifications; a class derived from this
+    /// one ends it in its own destructor), then the release callback goes, then the model base.
     ~IMultiControllerInstance() override
     {
         this->endDeviceTraffic();
@@ -143,7 +143,7 @@ class ISingleControllerInstanceModel : public IMultiControllerInstance<ModelBase
 {
 public:
     using IMultiControllerInstance<ModelBase, Controller, MapHandler>::IMultiControllerInstance;
-    ~ISingleControllerInstanceModel() override = default;
+    ~ISingleControllerInstanceModel() override { this->endDeviceTraffic(); }
 };
 
 } // namespace VX

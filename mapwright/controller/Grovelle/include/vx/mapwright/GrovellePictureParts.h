@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vx/twl/Bar.h"
+
+#include <array>
+#include <memory>
+
+namespace VX
+{
+
+class Model;
+
+namespace TWL
+{
+class Button;
+} // namespace TWL
+
+namespace DETAIL
+{
+
+/// The building blocks the Grovelle controller MK1 and MK2 pictures share.
+namespace GrovellePictureParts
+{
+enum class eSizing
+{
+    eNone,
+    eBreadthMaxAndLength,
+    eBreadthMax,
+};
+using tGroupPageButtons = std::array<std::shared_ptr<TWL::Button>, 8>;
+
+/// A new bar inserted into `parent` under `name`, styled.
+std::shared_ptr<TWL::Bar> insertBar(TWL::Widget& parent, const char* name, TWL::eWidgetAlignment alignment,
+                                    const char* styleClass, eSizing sizing);
+/// A new label with `text` and no style class.
+void insertLabel(TWL::Widget& parent, const char* name, const char* text);
+/// A new plain button with `text` and no style class.
+std::shared_ptr<TWL::Button> insertButton(TWL::Widget& parent, const char* name, const char* text);
+/// The pad-group page buttons follow the model's pad-group pages: enabled up to the page count, the
+/// selected page's button selected, the others deselected and disabled.
+void updateGroupPageButtons(const Model& model, const tGroupPageButtons& buttons);
+} // namespace GrovellePictureParts
+
+} // namespace DETAIL
+} // namespace VX

@@ -1,0 +1,157 @@
+#include "vx/mapwright/GrovelleMK2Model.h"
+
+#include "vx/hwl2/ControlNames.h"
+#include "vx/mapwright/GrovelleFamilyRules.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace VX
+{
+
+namespace
+{
+
+namespace MK2 = HWL2::GrovelleMK2;
+
+const char* const s_aMK2Pads[] = {MK2::PAD_0_ID,  MK2::PAD_1_ID,  MK2::PAD_2_ID,  MK2::PAD_3_ID,
+                                  MK2::PAD_4_ID,  MK2::PAD_5_ID,  MK2::PAD_6_ID,  MK2::PAD_7_ID,
+                                  MK2::PAD_8_ID,  MK2::PAD_9_ID,  MK2::PAD_10_ID, MK2::PAD_11_ID,
+                                  MK2::PAD_12_ID, MK2::PAD_13_ID, MK2::PAD_14_ID, MK2::PAD_15_ID};
+const char* const s_aMK2Pressures[] = {
+    MK2::PRESSURE_0_ID,  MK2::PRESSURE_1_ID,  MK2::PRESSURE_2_ID,  MK2::PRESSURE_3_ID,
+    MK2::PRESSURE_4_ID,  MK2::PRESSURE_5_ID,  MK2::PRESSURE_6_ID,  MK2::PRESSURE_7_ID,
+    MK2::PRESSURE_8_ID,  MK2::PRESSURE_9_ID,  MK2::PRESSURE_10_ID, MK2::PRESSURE_11_ID,
+    MK2::PRESSURE_12_ID, MK2::PRESSURE_13_ID, MK2::PRESSURE_14_ID, MK2::PRESSURE_15_ID};
+const DETAIL::GrovelleFamilyRules::tGroupButtons s_aMK2Groups = {
+    MK2::BUTTON_A_ID, MK2::BUTTON_B_ID, MK2::BUTTON_C_ID, MK2::BUTTON_D_ID,
+    MK2::BUTTON_E_ID, MK2::BUTTON_F_ID, MK2::BUTTON_G_ID, MK2::BUTTON_H_ID};
+
+/// The controls a shift-click extends the selection over, each range in the order of the device. The
+/// dial and the master buttons join none.
+std::vector<std::vector<std::string>> mk2ShiftRanges()
+{
+    return {
+        {std::begin(s_aMK2Pads), std::end(s_aMK2Pads)},
+        {std::begin(s_aMK2Groups), std::end(s_aMK2Groups)},
+        {MK2::ENCODER_SCREEN_1_ID, MK2::ENCODER_SCREEN_2_ID, MK2::ENCODER_SCREEN_3_ID,
+         MK2::ENCODER_SCREEN_4_ID, MK2::ENCODER_SCREEN_5_ID, MK2::ENCODER_SCREEN_6_ID,
+         MK2::ENCODER_SCREEN_7_ID, MK2::ENCODER_SCREEN_8_ID},
+        {MK2::BUTTON_SCREEN_1_ID, MK2::BUTTON_SCREEN_2_ID, MK2::BUTTON_SCREEN_3_ID, MK2::BUTTON_SCREEN_4_ID,
+         MK2::BUTTON_SCREEN_5_ID, MK2::BUTTON_SCREEN_6_ID, MK2::BUTTON_SCREEN_7_ID, MK2::BUTTON_SCREEN_8_ID},
+        {MK2::BUTTON_SCENE_ID, MK2::BUTTON_PATTERN_ID, MK2::BUTTON_PAD_MODE_ID, MK2::BUTTON_NAVIGATE_ID,
+         MK2::BUTTON_DUPLICATE_ID, MK2::BUTTON_SELECT_ID, MK2::BUTTON_SOLO_ID, MK2::BUTTON_MUTE_ID},
+        {MK2::BUTTON_RESTART_ID, MK2::BUTTON_STEP_LEFT_ID, MK2::BUTTON_STEP_RIGHT_ID, MK2::BUTTON_GRID_ID,
+         MK2::BUTTON_PLAY_ID, MK2::BUTTON_REC_ID, MK2::BUTTON_ERASE_ID},
+        {MK2::BUTTON_CONTROL_ID, MK2::BUTTON_STEP_ID, MK2::BUTTON_BROWSE_ID, MK2::BUTTON_SAMPLING_ID,
+         MK2::BUTTON_ALL_ID, MK2::BUTTON_AUTO_WRITE_ID},
+    };
+}
+
+} // namespace
+
+GrovelleMK2ModelBase::GrovelleMK2ModelBase(unsigned)
+    : IModelWithControllerAndMap(HWL2::ProductDB::eProductGrovelleMK2, 0)
+{
+}
+
+GrovelleMK2ModelBase::~GrovelleMK2ModelBase()
+{
+    joinDisconnectWorker();
+}
+
+void GrovelleMK2ModelBase::setDefaultAssignmentSelection()
+{
+    setAssignmentSelectionTo(MK2::PAD_0_ID);
+}
+
+std::string GrovelleMK2ModelBase::getDefaultPageClassName(eSetType set) const
+{
+    return DETAIL::GrovelleFamilyRules::pageClassName(set);
+}
+
+std::string GrovelleMK2ModelBase::getDefaultPageName(eSetType set, unsigned position) const
+{
+    return DETAIL::GrovelleFamilyRules::pageName(set, position);
+}
+
+bool GrovelleMK2ModelBase::arePagesOfTypeSupported(eSetType set) const
+{
+    return DETAIL::GrovelleFamilyRules::isPageSetSupported(set);
+}
+
+bool GrovelleMK2ModelBase::getPagesOfTypeEnabled(eSetType set) const
+{
+    return set != eSetGroups || getMapHandler().getPagesOfTypeEnabled(eSetGroups);
+}
+
+void GrovelleMK2ModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
+{
+    if (set != eSetGroups)
+        return;
+    getMapHandler().setPagesOfTypeEnabled(eSetGroups, enabled);
+    if (enabled && DETAIL::GrovelleFamilyRules::isAnyGroupButtonSelected(*this, s_aMK2Groups))
+        setAssignmentSelectionTo(MK2::PAD_0_ID);
+    sigPagesEnabled(set, enabled);
+}
+
+unsigned GrovelleMK2ModelBase::getMaximumPageCount(eSetType set) const
+{
+    return set == eSetGroups ? s_nMaxGroupPages : kUnlimitedPageCount;
+}
+
+std::uint32_t GrovelleMK2ModelBase::getUSBProductID() const
+{
+    return MK2::Controller::s_nProductId;
+}
+
+std::string GrovelleMK2ModelBase::getControllerName() const
+{
+    return "Grovelle Controller MK2";
+}
+
+bool GrovelleMK2ModelBase::init()
+{
+    insertSpecialAction(MK2::DIAL_ID, MK2::BUTTON_DIAL_ID, "");
+    for (std::size_t pad = 0; pad < std::size(s_aMK2Pads); ++pad)
+        insertSpecialAction(s_aMK2Pads[pad], s_aMK2Pressures[pad], "");
+    for (std::vector<std::string>& range : mk2ShiftRanges())
+        addShiftRange(range);
+    return true;
+}
+
+void GrovelleMK2ModelBase::setCurrentGroupPageColor(unsigned colour)
+{
+    getMapHandler().setCurrentGroupPageColor(colour);
+    Model::setCurrentGroupPageColor(colour);
+}
+
+unsigned GrovelleMK2ModelBase::getCurrentGroupPageColor() const
+{
+    return getMapHandler().getCurrentGroupPageColor();
+}
+
+void GrovelleMK2ModelBase::setDisplayBacklight(int value)
+{
+    if (tController* controller = dynamic_cast<tController*>(getController()))
+        controller->setDisplayBacklight(0, static_cast<std::uint32_t>(value));
+    getMapHandler().onUIntPropertyChanged(s_nDisplayBacklight, static_cast<std::uint32_t>(value));
+}
+
+void GrovelleMK2ModelBase::setDisplayContrast(float contrast, int display)
+{
+    if (tController* controller = dynamic_cast<tController*>(getController()))
+        controller->setDisplayContrast(static_cast<std::uint32_t>(display), contrast);
+    getMapHandler().onFloatPropertyChanged(display == 0 ? s_nDisplayContrastLeft : s_nDisplayContrastRight,
+                                           contrast);
+}
+
+void GrovelleMK2ModelBase::setPadSensitivity(float sensitivity)
+{
+    if (tController* controller = dynamic_cast<tController*>(getController()))
+        controller->setFloatProperty(s_nPadSensitivity, sensitivity);
+    getMapHandler().onFloatPropertyChanged(s_nPadSensitivity, sensitivity);
+}
+
+} // namespace VX
