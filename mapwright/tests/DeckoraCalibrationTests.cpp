@@ -456,6 +456,24 @@ TEST_F(CalibrationDriverTest, MixerKnobAndFaderRuns)
     }
 }
 
+TEST_F(CalibrationDriverTest, AMixerThatLeavesBeforeTheEndIsNotReportedCalibrated)
+{
+    VX::DeckoraTrelkinM4Controller m4(0);
+    auto& model = presentUnit<VX::DeckoraTrelkinM4InstanceModel>(m4, "M4");
+    auto& client = static_cast<VX::HWL2::Deckora::TrelkinM4::Controller&>(*model.getController2());
+    // The unit goes before the last page: its end request is not sent, so the wizard cannot say it worked.
+    const tShown shown = run([&] { m4.recalibratePotis(2); }, kFinishWithoutCentre,
+                             [&](std::size_t pressed)
+                             {
+                                 if (pressed == 1)
+                                     model.setDeviceAvailable(false);
+                             });
+    ASSERT_TRUE(shown.bShown);
+    EXPECT_EQ(shown.vecMessages.at(2), kKnobFailed);
+    EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetPotiCalibration, [&] { client.calibrate(kMarker); }),
+              toAll({24}, 41) + toAll({24}, 1) + toAll({24}, 2));
+}
+
 TEST_F(CalibrationDriverTest, JogWheelRuns)
 {
     VX::DeckoraTrelkinR3Controller r3(0);
