@@ -22,7 +22,7 @@ DeckoraTrelkinM3ModelBase::DeckoraTrelkinM3ModelBase(unsigned)
 
 DeckoraTrelkinM3ModelBase::~DeckoraTrelkinM3ModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 bool DeckoraTrelkinM3ModelBase::init()

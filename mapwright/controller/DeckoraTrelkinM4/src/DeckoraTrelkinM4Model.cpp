@@ -20,7 +20,7 @@ DeckoraTrelkinM4ModelBase::DeckoraTrelkinM4ModelBase(unsigned)
 
 DeckoraTrelkinM4ModelBase::~DeckoraTrelkinM4ModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 bool DeckoraTrelkinM4ModelBase::init()
