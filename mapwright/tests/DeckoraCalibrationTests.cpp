@@ -6,6 +6,8 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinK2Controller.h"
 #include "vx/mapwright/DeckoraTrelkinK2MK2Controller.h"
+#include "vx/mapwright/DeckoraTrelkinM3Controller.h"
+#include "vx/mapwright/DeckoraTrelkinM4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinP4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinR3Controller.h"
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
@@ -168,6 +170,8 @@ TEST_F(CalibrationDriverTest, WithoutTheUnitNoWizardAppears)
     VX::DeckoraTrelkinK2MK2Controller k2mk2(1);
     VX::DeckoraTrelkinR3Controller r3(0);
     VX::DeckoraTrelkinR5Controller r5(0);
+    VX::DeckoraTrelkinM3Controller m3(0);
+    VX::DeckoraTrelkinM4Controller m4(0);
     // Connected but not present: the service may still know the unit, the editor does not offer it.
     connect(dynamic_cast<VX::DeckoraTrelkinR3InstanceModel&>(*r3.getModel()), "R3");
     const std::function<void()> drivers[] = {
@@ -175,6 +179,7 @@ TEST_F(CalibrationDriverTest, WithoutTheUnitNoWizardAppears)
         [&] { k2.recalibrate(); },           [&] { k2mk2.recalibratePotiGroup(0); },
         [&] { r3.recalibratePotis(0); },     [&] { r3.recalibrateJogwheel(0); },
         [&] { r5.recalibratePotis(1); },     [&] { r5.recalibrateJogwheel(1); },
+        [&] { m3.recalibrate(0); },          [&] { m4.recalibratePotis(2); },
     };
     for (const auto& driver : drivers)
         EXPECT_FALSE(run(driver, {}).bShown);
@@ -349,6 +354,124 @@ TEST_F(CalibrationDriverTest, DeckKnobAndFaderGroups)
         if (!c.expected.empty())
             EXPECT_EQ(sent, c.expected) << c.szName;
     }
+}
+
+TEST_F(CalibrationDriverTest, MixerKnobAndFaderRuns)
+{
+    VX::DeckoraTrelkinM3Controller m3(0);
+    VX::DeckoraTrelkinM4Controller m4(0);
+    auto& m3Client = static_cast<VX::HWL2::Deckora::TrelkinM3::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinM3InstanceModel>(m3, "M3").getController2());
+    auto& m4Client = static_cast<VX::HWL2::Deckora::TrelkinM4::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinM4InstanceModel>(m4, "M4").getController2());
+    const auto m3Marker = [&] { m3Client.calibrate(kMarker); };
+    const auto m4Marker = [&] { m4Client.calibrate(kMarker); };
+    const std::initializer_list<std::uint32_t> m3Knobs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::initializer_list<std::uint32_t> m4Knobs = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                          12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25};
+    struct tCase
+    {
+        const char* szName;
+        std::function<void()> fnDriver;
+        std::function<void()> fnMarker;
+        std::vector<std::string> vecPresses;
+        const char* szTitle;
+        std::string strFirstPage;
+        std::string strSecondPage;
+        tSent expected;
+        const char* szLast;
+    };
+    const tCase cases[] = {
+        {"M3 knobs", [&] { m3.recalibrate(0); }, m3Marker, kFinishWithCentre, "Knobs Calibration",
+         "Turn ALL knobs of your hardware controller fully to the LEFT.",
+         "Turn ALL knobs of your hardware controller fully to the RIGHT.",
+         toAll({kAll}, 41) + toAll(m3Knobs, 1) + toAll(m3Knobs, 2) + toAll(m3Knobs, 3) + toAll({kAll}, 0),
+         kKnobDone},
+        {"M3 vertical faders", [&] { m3.recalibrate(1); }, m3Marker, kFinishWithoutCentre,
+         "Vertical Faders Calibration", "Move ALL vertical faders of your hardware controller fully DOWN.",
+         "Move ALL vertical faders of your hardware controller fully UP.",
+         toAll({kAll}, 41) + toAll({11, 12}, 1) + toAll({11, 12}, 2) + toAll({kAll}, 0), kKnobDone},
+        {"M3 crossfader", [&] { m3.recalibrate(2); }, m3Marker, kFinishWithoutCentre,
+         "Crossfader Calibration", "Move the cross fader of your hardware controller fully to the LEFT.",
+         "Move the cross fader of your hardware controller fully to the RIGHT.",
+         toAll({kAll}, 41) + toAll({13}, 1) + toAll({13}, 2) + toAll({kAll}, 0), kKnobDone},
+        // Cancelled on page 2: the whole unit's calibration comes back, also for a fader run.
+        {"M3 knobs cancelled",
+         [&] { m3.recalibrate(0); },
+         m3Marker,
+         {"CANCEL"},
+         "Knobs Calibration",
+         "Turn ALL knobs of your hardware controller fully to the LEFT.",
+         "",
+         toAll({kAll}, 41) + toAll(m3Knobs, 1) + toAll({kAll}, 42),
+         nullptr},
+        {"M3 faders cancelled",
+         [&] { m3.recalibrate(1); },
+         m3Marker,
+         {"NEXT", "CANCEL"},
+         "Vertical Faders Calibration",
+         "Move ALL vertical faders of your hardware controller fully DOWN.",
+         "",
+         toAll({kAll}, 41) + toAll({11, 12}, 1) + toAll({11, 12}, 2) + toAll({kAll}, 42),
+         nullptr},
+        {"M4 knobs", [&] { m4.recalibratePotis(0); }, m4Marker, kFinishWithCentre, "Knobs Calibration",
+         "Turn ALL knobs of your hardware controller fully to the LEFT.",
+         "Turn ALL knobs of your hardware controller fully to the RIGHT.",
+         toAll(m4Knobs, 41) + toAll(m4Knobs, 1) + toAll(m4Knobs, 2) + toAll(m4Knobs, 3) + toAll({kAll}, 0),
+         kKnobDone},
+        // The restore keeps to the group: faders 22 to 24 keep their calibration.
+        {"M4 knobs cancelled",
+         [&] { m4.recalibratePotis(0); },
+         m4Marker,
+         {"CANCEL"},
+         "Knobs Calibration",
+         "Turn ALL knobs of your hardware controller fully to the LEFT.",
+         "",
+         toAll(m4Knobs, 41) + toAll(m4Knobs, 1) + toAll(m4Knobs, 42),
+         nullptr},
+        {"M4 vertical faders", [&] { m4.recalibratePotis(1); }, m4Marker, kFinishWithoutCentre,
+         "Vertical Faders Calibration", "Move ALL vertical faders of your hardware controller fully DOWN.",
+         "Move ALL vertical faders of your hardware controller fully UP.",
+         toAll({22, 23}, 41) + toAll({22, 23}, 1) + toAll({22, 23}, 2) + toAll({kAll}, 0), kKnobDone},
+        {"M4 crossfader", [&] { m4.recalibratePotis(2); }, m4Marker, kFinishWithoutCentre,
+         "Crossfader Calibration", "Move the cross fader of your hardware controller fully to the LEFT.",
+         "Move the cross fader of your hardware controller fully to the RIGHT.",
+         toAll({24}, 41) + toAll({24}, 1) + toAll({24}, 2) + toAll({kAll}, 0), kKnobDone},
+    };
+    for (const tCase& c : cases)
+    {
+        const tShown shown = run(c.fnDriver, c.vecPresses);
+        ASSERT_TRUE(shown.bShown) << c.szName;
+        EXPECT_EQ(shown.strTitle, c.szTitle) << c.szName;
+        EXPECT_EQ(shown.vecMessages.front(), c.strFirstPage) << c.szName;
+        if (!c.strSecondPage.empty())
+        {
+            EXPECT_EQ(shown.vecMessages.at(1), c.strSecondPage) << c.szName;
+            // The faders have no centre page; the knobs' third page asks for the centre.
+            EXPECT_EQ(shown.vecMessages.at(2) == kKnobDone, c.vecPresses.size() == 3) << c.szName;
+        }
+        if (c.szLast != nullptr)
+            EXPECT_EQ(shown.vecMessages.at(shown.vecMessages.size() - 2), c.szLast) << c.szName;
+        EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetPotiCalibration, c.fnMarker), c.expected) << c.szName;
+    }
+}
+
+TEST_F(CalibrationDriverTest, AMixerThatLeavesBeforeTheEndIsNotReportedCalibrated)
+{
+    VX::DeckoraTrelkinM4Controller m4(0);
+    auto& model = presentUnit<VX::DeckoraTrelkinM4InstanceModel>(m4, "M4");
+    auto& client = static_cast<VX::HWL2::Deckora::TrelkinM4::Controller&>(*model.getController2());
+    // The unit goes before the last page: its end request is not sent, so the wizard cannot say it worked.
+    const tShown shown = run([&] { m4.recalibratePotis(2); }, kFinishWithoutCentre,
+                             [&](std::size_t pressed)
+                             {
+                                 if (pressed == 1)
+                                     model.setDeviceAvailable(false);
+                             });
+    ASSERT_TRUE(shown.bShown);
+    EXPECT_EQ(shown.vecMessages.at(2), kKnobFailed);
+    EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetPotiCalibration, [&] { client.calibrate(kMarker); }),
+              toAll({24}, 41) + toAll({24}, 1) + toAll({24}, 2));
 }
 
 TEST_F(CalibrationDriverTest, JogWheelRuns)

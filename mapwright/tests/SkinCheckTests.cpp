@@ -8,6 +8,8 @@
 #include "vx/mapwright/DeckoraTrelkinK2MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinK2MK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinK2Widget.h"
+#include "vx/mapwright/DeckoraTrelkinM3Model.h"
+#include "vx/mapwright/DeckoraTrelkinM3Widget.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
@@ -158,6 +160,12 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{327, 799},
      1,
      &withOwnModel<VX::DeckoraTrelkinK2MK2Widget, VX::DeckoraTrelkinK2MK2InstanceModel>,
+     {{"selected", "true"}}},
+    {"DeckoraTrelkinM3",
+     "",
+     Point{337, 725},
+     1,
+     &withOwnModel<VX::DeckoraTrelkinM3Widget, VX::DeckoraTrelkinM3InstanceModel>,
      {{"selected", "true"}}},
     {"GrovellePipsa",
      "",

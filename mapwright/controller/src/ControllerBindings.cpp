@@ -2,6 +2,7 @@
 
 #include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraMixerBindings.h"
 #include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/GrovelleHalvarBindings.h"
 #include "vx/mapwright/GrovelleMK2Bindings.h"
@@ -34,8 +35,8 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
         {"Deckora Trelkin R9", 1, nullptr},
         {"Deckora Trelkin K2", 4, &makeDeckoraTrelkinK2Controller},
         {"Deckora Trelkin K2 MK2", 4, &makeDeckoraTrelkinK2MK2Controller},
-        {"Deckora Trelkin M3", 1, nullptr},
-        {"Deckora Trelkin M4", 1, nullptr},
+        {"Deckora Trelkin M3", 1, &makeDeckoraTrelkinM3Controller},
+        {"Deckora Trelkin M4", 1, &makeDeckoraTrelkinM4Controller},
     };
     return s_collModels;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "vx/mapwright/DeckoraTrelkinM4Model.h"
+#include "vx/mapwright/DeckoraTrelkinM4Widget.h"
+#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace VX
+{
+
+/// The editor controller of the Deckora Trelkin M4 (one unit).
+class DeckoraTrelkinM4Controller
+    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinM4MasterModel, DeckoraTrelkinM4InstanceModel,
+                                               DeckoraTrelkinM4Widget>
+{
+public:
+    using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
+    ~DeckoraTrelkinM4Controller() override;
+
+    /// The knob and fader wizard of group 0 (knobs), 1 (vertical faders) or 2 (crossfader): the back-up,
+    /// the restore and the recording reach the group's potentiometers, the end every potentiometer.
+    /// Nothing without a present unit whose client controller is the M4's.
+    void recalibratePotis(HWL2::Deckora::TrelkinM4::eCalibrationGroup group) const;
+    /// The wizard's texts of groups 0 to 2 and types 0 to 3; any other leaves `text` as it was.
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
+
+    /// "Deckora Trelkin M4".
+    std::string getName() const override;
+    /// None yet: the M4 has no device page of its own in this program.
+    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
+};
+
+} // namespace VX
