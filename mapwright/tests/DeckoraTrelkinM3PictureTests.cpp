@@ -1,7 +1,7 @@
 // The Deckora Trelkin M3 picture over a set-up M3 model, on a pane styled by a copy of the project's skin:
 // its tree, its own selection and label display, its page menu and labels, box selection, and the sheet's
 // looks of a selected and an unselected control.
-#include "PictureTreeHelpers.h"
+#include "PictureTree.h"
 #include "ProjectSkinPane.h"
 
 #include "vx/mapwright/AssignableWidget.h"
