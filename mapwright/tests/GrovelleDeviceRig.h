@@ -29,6 +29,7 @@ constexpr std::uint32_t kDisC = 0x44697343;
 constexpr std::uint32_t kDisD = 0x44697344;
 constexpr std::uint32_t kPadS = 0x50616453;
 constexpr std::uint32_t kLED0 = 0x4C454430;
+constexpr std::uint32_t kETSn = 0x4554536E;
 
 using PictureTree::selectedIn;
 
@@ -58,6 +59,11 @@ protected:
         std::atomic<std::uint32_t> backlight{0};
         std::atomic<float> contrast[2] = {0.5f, 0.5f};
         std::atomic<float> padSensitivity{0.0f};
+        /// The touch sensitivity and the firmware version, read only from units that have them.
+        std::atomic<std::uint32_t> touch{0};
+        std::atomic<bool> touchAnswers{false};
+        std::atomic<std::uint32_t> firmware{0};
+        std::atomic<bool> firmwareAnswers{false};
     };
 
     void SetUp() override
@@ -99,6 +105,17 @@ protected:
             if (message.readU32(16) != kPadS)
                 return false;
             message.writeU32(20, floatBits(m_aDevice.padSensitivity.load()));
+            break;
+        case VX::HWL2::eMsgGetFirmwareVersion:
+            if (!m_aDevice.firmwareAnswers.load())
+                return false;
+            message.writeU32(16, m_aDevice.firmware.load());
+            message.setReply(16, 4);
+            return true;
+        case VX::HWL2::eMsgGetUIntProperty:
+            if (message.readU32(16) != kETSn || !m_aDevice.touchAnswers.load())
+                return false;
+            message.writeU32(20, m_aDevice.touch.load());
             break;
         default:
             return false;

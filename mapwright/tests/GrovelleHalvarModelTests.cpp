@@ -1,7 +1,7 @@
 // The Grovelle Halvar editor's model over its real map handler: its facts and page sets, the special
 // actions and shift ranges, the foot-switch captions, the display column colours of the selection, the LED
 // edits, and the device setters (requests on a fake service, property reports posted as model events).
-#include "UnitRig.h"
+#include "GrovelleDeviceRig.h"
 
 #include "vx/gp/Registry.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -42,19 +42,12 @@ using VX::IPagesSupport;
 using VX::HWL2::MapProperty;
 using Names = std::vector<std::string>;
 
-constexpr std::uint32_t kDisB = 0x44697342;
-constexpr std::uint32_t kPadS = 0x50616453;
-constexpr std::uint32_t kETSn = 0x4554536E;
+using GrovelleDeviceRigSupport::kDisB;
+using GrovelleDeviceRigSupport::kETSn;
+using GrovelleDeviceRigSupport::kPadS;
 constexpr unsigned kUnlimited = std::numeric_limits<unsigned>::max();
 
-Names selectedIn(const VX::Model& model)
-{
-    Names names;
-    if (const auto* selection = model.getSectionSelection(0))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
-}
+using PictureTree::selectedIn;
 
 void setUp(GrovelleHalvarInstanceModel& model)
 {
@@ -255,88 +248,19 @@ TEST(GrovelleHalvarModel, FootSwitchesHaveNoLEDSettingsAndTheRingNoStyle)
     EXPECT_FALSE(model.getSelectedAssignmentHasLEDSettings(IAssignmentSupport::eActionMain).hasValue());
 }
 
-/// The model's unit on a fake service that records every request; its events go to a listener.
-class GrovelleHalvarDeviceTest : public UnitRig::RecordingServiceRig
+/// The unit on the fake service of the Grovelle rig, answering as a Halvar with firmware 21 does.
+class GrovelleHalvarDeviceTest
+    : public GrovelleDeviceRigSupport::GrovelleDeviceRig<GrovelleHalvarInstanceModel>
 {
 protected:
     void SetUp() override
     {
-        RecordingServiceRig::SetUp();
-        auto record = m_pService->m_fnClientRequest;
-        m_pService->m_fnClientRequest = [this, record](VX::HWL2::Message& message)
-        {
-            record(message);
-            return answer(message);
-        };
-        m_pModel = std::make_unique<GrovelleHalvarInstanceModel>(0);
-        setUp(*m_pModel);
-        m_pModel->attachAsynchronousEventListener(&m_aListener);
-        connect(*m_pModel, "Halvar");
-        m_pModel->getMapHandler().setController(m_pModel->getController2());
-        m_pModel->getMapHandler().onDeviceEvent(true);
-        m_aListener.take();
+        m_aDevice.backlight = 1;
+        m_aDevice.touchAnswers = true;
+        m_aDevice.firmware = 21;
+        m_aDevice.firmwareAnswers = true;
+        GrovelleDeviceRig::SetUp();
     }
-
-    void TearDown() override
-    {
-        m_pModel.reset();
-        VX::ControllerManager::releaseInstance();
-        RecordingServiceRig::TearDown();
-    }
-
-    /// The device's reads from `m_aDevice`; 'ETSn' only while `touchAnswers`.
-    bool answer(VX::HWL2::Message& message)
-    {
-        switch (message.getCode())
-        {
-        case VX::HWL2::eMsgGetDisplayBacklight:
-            message.writeU32(20, m_aDevice.backlight.load());
-            break;
-        case VX::HWL2::eMsgGetFloatProperty:
-            if (message.readU32(16) != kPadS)
-                return false;
-            message.writeU32(20, MapProperty::makeFloat(0, m_aDevice.padSensitivity.load(), 0).m_nValue);
-            break;
-        case VX::HWL2::eMsgGetFirmwareVersion:
-            if (!m_aDevice.firmwareAnswers.load())
-                return false;
-            message.writeU32(16, m_aDevice.firmware.load());
-            message.setReply(16, 4);
-            return true;
-        case VX::HWL2::eMsgGetUIntProperty:
-            if (message.readU32(16) != kETSn || !m_aDevice.touchAnswers.load())
-                return false;
-            message.writeU32(20, m_aDevice.touch.load());
-            break;
-        default:
-            return false;
-        }
-        message.setReply(20, 4);
-        return true;
-    }
-
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> reports()
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
-        for (const auto& event : m_aListener.take())
-            if (const auto* property = dynamic_cast<const VX::AsyncModelPropertyEvent*>(event.get()))
-                found.emplace_back(property->m_aProperty.m_nId, property->m_aProperty.m_nValue);
-        return found;
-    }
-
-    struct tDevice
-    {
-        std::atomic<std::uint32_t> backlight{1};
-        std::atomic<float> padSensitivity{0.0f};
-        std::atomic<std::uint32_t> touch{0};
-        std::atomic<bool> touchAnswers{true};
-        std::atomic<std::uint32_t> firmware{21};
-        std::atomic<bool> firmwareAnswers{true};
-    };
-
-    tDevice m_aDevice;
-    VX::TESTING::RecordingEventListener m_aListener;
-    std::unique_ptr<GrovelleHalvarInstanceModel> m_pModel;
 };
 
 TEST_F(GrovelleHalvarDeviceTest, SettersSendToTheDeviceAndReportToTheMapHandler)
