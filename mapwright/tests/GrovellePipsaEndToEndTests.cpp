@@ -1,7 +1,7 @@
-// The Grovelle Pipsa and Zentro editors on the real service: a unit's press selects its controller and
-// the pressed control in the editor and plays the editor's template to the host; an edit of the selected
-// control's MIDI number plays at the next press. The Zentro's units are told apart by the id in their
-// flash.
+// The Grovelle Pipsa, controller MK2 and Zentro editors on the real service: a unit's press selects its
+// controller and the pressed control in the editor and plays the editor's template to the host; an edit of
+// the selected control's MIDI number plays at the next press. The Zentro's units are told apart by the id in
+// their flash.
 #include "EditorEndToEndFixture.h"
 #include "vx/hwl2/USBDeviceDB.h"
 #include "vx/mapwright/IController.h"
@@ -58,7 +58,14 @@ std::string zentroFlash(std::uint8_t id)
     return " feature=0xD0:" + hex(flash);
 }
 
+/// Input report 1 of a Grovelle controller MK2 (24 data bytes, the switches from data byte 0).
+Bytes mk2Report(std::initializer_list<unsigned> switches)
+{
+    return switchReport(24, 0, switches);
+}
+
 constexpr unsigned kPipsaMute = 24;
+constexpr unsigned kMK2Mute = 47;
 constexpr unsigned kZentroArrange = 0;
 
 class GrovellePipsaEndToEndTest : public EditorEndToEnd::EditorEndToEndTest
@@ -163,6 +170,35 @@ TEST_F(GrovellePipsaEndToEndTest, ZentroUnitsSelectTheControllerOfTheirIdAndPlay
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return input(unit0, zentroReport({})); }, 10s));
     ASSERT_TRUE(input(unit0, zentroReport({kZentroArrange})));
     EXPECT_TRUE(selects(first, "BtnArrange")) << unitStates();
+}
+
+TEST_F(GrovellePipsaEndToEndTest, AnMK2PressSelectsMuteAndPlaysTheEditedNumber)
+{
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Grovelle Controller MK2"));
+    openMainWindow();
+    EXPECT_TRUE(m_pApp->getSelectByHardware());
+    VX::IController* mk2 = controllerNamed("Grovelle Controller MK2");
+    ASSERT_NE(mk2, nullptr);
+    VX::Model& model = *mk2->getModel();
+
+    const std::string handle = plug(0x1140, "MK2E2E");
+    ASSERT_FALSE(handle.empty());
+    ASSERT_TRUE(handleEventsUntil([&] { return model.isDeviceAvailable() && model.hasFocus(); }))
+        << unitStates() << "\n"
+        << service().errorOutput();
+    ASSERT_TRUE(connectHost("Grovelle MK2 Virtual")) << service().errorOutput();
+
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return input(handle, mk2Report({})); }, 10s))
+        << service().errorOutput();
+    ASSERT_TRUE(input(handle, mk2Report({kMK2Mute})));
+    EXPECT_TRUE(hostReceivedWhileHandling({0xB0, 0x77, 0x7F})) << service().errorOutput();
+    EXPECT_TRUE(selects(mk2, "Mute")) << "the press selects the unit's controller and its control";
+
+    ASSERT_TRUE(input(handle, mk2Report({})));
+    model.setSelectedAssignmentMidiID(20, VX::IAssignmentSupport::eActionMain);
+    ASSERT_TRUE(input(handle, mk2Report({kMK2Mute})));
+    EXPECT_TRUE(hostReceivedWhileHandling({0xB0, 0x14, 0x7F})) << service().errorOutput();
 }
 
 } // namespace GrovellePipsaEndToEndTests
