@@ -50,20 +50,7 @@ void DeckoraTrelkinP4PreferencePanel::onDevicePropertyChange(const HWL2::MapProp
 {
     if (!isReady())
         return;
-    switch (property.m_nId)
-    {
-    case DETAIL::s_nPanelLEDDim:
-        updateOffBrightness(property.m_nValue);
-        break;
-    case DETAIL::s_nPanelLEDBright:
-        updateOnBrightness(property.m_nValue);
-        break;
-    case DETAIL::s_nPanelStartupMidi:
-        updateStartupInMidiMode(property.m_nValue);
-        break;
-    default:
-        break;
-    }
+    DETAIL::DeckoraPanelRules::showRawLedOrStatusReport(*this, property.m_nId, property.m_nValue);
 }
 
 void DeckoraTrelkinP4PreferencePanel::updateOnBrightness(unsigned value)

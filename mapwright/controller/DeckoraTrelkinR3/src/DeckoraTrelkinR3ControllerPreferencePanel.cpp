@@ -66,20 +66,7 @@ void DeckoraTrelkinR3ControllerPreferencePanel::onDevicePropertyChange(const HWL
 {
     if (readyController() == nullptr)
         return;
-    switch (property.m_nId)
-    {
-    case DETAIL::s_nPanelLEDDim:
-        updateOffBrightness(property.m_nValue);
-        break;
-    case DETAIL::s_nPanelLEDBright:
-        updateOnBrightness(property.m_nValue);
-        break;
-    case DETAIL::s_nPanelStartupMidi:
-        updateStartupInMidiMode(property.m_nValue);
-        break;
-    default:
-        break;
-    }
+    DETAIL::DeckoraPanelRules::showRawLedOrStatusReport(*this, property.m_nId, property.m_nValue);
 }
 
 void DeckoraTrelkinR3ControllerPreferencePanel::updateOnBrightness(unsigned value)

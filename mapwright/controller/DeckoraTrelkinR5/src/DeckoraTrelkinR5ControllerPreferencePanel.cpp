@@ -70,23 +70,10 @@ void DeckoraTrelkinR5ControllerPreferencePanel::onDevicePropertyChange(const HWL
 {
     if (readyController() == nullptr)
         return;
-    switch (property.m_nId)
-    {
-    case DETAIL::s_nPanelFootswitch:
+    if (property.m_nId == DETAIL::s_nPanelFootswitch)
         updateFootswitchMode(property.m_nValue != 0);
-        break;
-    case DETAIL::s_nPanelLEDDim:
-        updateOffBrightness(property.m_nValue);
-        break;
-    case DETAIL::s_nPanelLEDBright:
-        updateOnBrightness(property.m_nValue);
-        break;
-    case DETAIL::s_nPanelStartupMidi:
-        updateStartupInMidiMode(property.m_nValue);
-        break;
-    default:
-        break;
-    }
+    else
+        DETAIL::DeckoraPanelRules::showRawLedOrStatusReport(*this, property.m_nId, property.m_nValue);
 }
 
 void DeckoraTrelkinR5ControllerPreferencePanel::onFootswitchChange(int mode)

@@ -50,6 +50,27 @@ public:
                                              const IController* controller);
     /// The model's integer value of the code; 0 when it does not answer.
     static std::uint32_t readValue(const Model& model, std::uint32_t code);
+
+    /// Hands a reported 'LED0', 'LED1' or 'StMM' value to the panel's `updateOffBrightness`,
+    /// `updateOnBrightness` or `updateStartupInMidiMode`; false for any other code.
+    template <class Panel>
+    static bool showRawLedOrStatusReport(Panel& panel, std::uint32_t code, std::uint32_t value)
+    {
+        switch (code)
+        {
+        case s_nPanelLEDDim:
+            panel.updateOffBrightness(value);
+            return true;
+        case s_nPanelLEDBright:
+            panel.updateOnBrightness(value);
+            return true;
+        case s_nPanelStartupMidi:
+            panel.updateStartupInMidiMode(value);
+            return true;
+        default:
+            return false;
+        }
+    }
 };
 
 } // namespace DETAIL
