@@ -796,5 +796,38 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
     EXPECT_EQ(low, std::vector<std::string>{});
 }
 
+// The made sheets are not imported by the editor's sheets (default.css is also read where they are not):
+// the sheets carry the made rules, and a layout changed since must reach them too, drawings and light masks.
+TEST(SkinCheckMadeRules, TheSkinsSheetsNameEveryPictureTheMadeSheetsName)
+{
+    std::string sheets;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets"))
+        if (entry.path().extension() == ".css")
+        {
+            std::ifstream file(entry.path());
+            sheets.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+    const std::regex url("url\\('([^']+)'\\)");
+    std::size_t checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::string(VX_MAPWRIGHT_GENERATED_SKIN_DIR) + "/stylesheets/controllers"))
+    {
+        const std::string model = entry.path().stem().string();
+        if (entry.path().extension() != ".css" ||
+            sheets.find("@import url('controllers/" + model + ".css')") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path());
+        const std::string made((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(made.begin(), made.end(), url); it != std::sregex_iterator();
+             ++it)
+        {
+            ++checked;
+            EXPECT_NE(sheets.find((*it)[0].str()), std::string::npos) << model << ": " << (*it)[1];
+        }
+    }
+    EXPECT_GT(checked, 100u) << "the made sheets name the controllers' pictures";
+}
+
 } // namespace
 } // namespace SkinCheckTests
