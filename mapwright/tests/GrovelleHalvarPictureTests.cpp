@@ -1,6 +1,7 @@
 // The Grovelle Halvar picture over the real model: its tree of 92 elements and the group buttons' page
 // twins, the page menus and relabelling per page set, switching page sets on and off, and the selection
-// marks with the label visibility.
+// marks with the label visibility; painted in the project's skin, the selected element and the twins.
+#include "ProjectSkinPane.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
 #include "vx/mapwright/GrovelleHalvarWidget.h"
@@ -8,6 +9,7 @@
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <algorithm>
 
@@ -245,6 +247,69 @@ TEST(GrovelleHalvarPicture, SelectionMarksAndLabelVisibility)
     EXPECT_TRUE(elements.at("EncoderKnob1")->isVisible());
     rig.picture->deselectAssignment();
     EXPECT_EQ(attribute(*elements.at("EncoderKnob3"), "selected"), "false");
+}
+
+/// The picture in the project's skin, painted off screen.
+class HalvarPaintedPicture : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void SetUp() override
+    {
+        ProjectSkinPane::SetUp();
+        useProjectSkin(kSize, "default.css");
+        m_pRoot->insertChild(m_aRig.picture, "Picture");
+        m_aRig.picture->setPos(VX::GP::Point{0, 0});
+        m_aRig.picture->setSize(kSize);
+        paintSettled();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+        m_pRoot->clearChildren();
+        ProjectSkinPane::TearDown();
+    }
+
+    static constexpr VX::GP::Point kSize{1000, 660};
+    tRig m_aRig;
+};
+
+TEST_F(HalvarPaintedPicture, ASelectedElementAndTheTwinsWearTheSheetsLooks)
+{
+    using VX::UIA::Testing::checkPixels;
+    constexpr std::uint32_t kAccent = 0xFF3D8FD6;
+    constexpr std::uint32_t kSelectedFill = 0xFF24466A;
+    constexpr std::uint32_t kPlainBorder = 0xFF17181B;
+    constexpr std::uint32_t kTwinFill = 0xFF2F6FA8;
+    const auto& elements = m_aRig.picture->getElementWidgets();
+    // A probe on the left border and one just inside it, half way down.
+    const auto edge = [](const TWL::Widget& widget)
+    {
+        const VX::GP::Rect drawn = paneRect(widget);
+        return VX::GP::Point{drawn.x1, (drawn.y1 + drawn.y2) / 2};
+    };
+    const VX::GP::Point mute = edge(*elements.at("ButtonMute"));
+    const VX::GP::Point solo = edge(*elements.at("ButtonSolo"));
+
+    m_aRig.picture->selectAssignment("ButtonMute");
+    EXPECT_EQ(checkPixels(paintSettled(), {{mute.x, mute.y, kAccent},
+                                           {mute.x + 1, mute.y, kSelectedFill},
+                                           {solo.x, solo.y, kPlainBorder}}),
+              "");
+    m_aRig.picture->deselectAssignment();
+    EXPECT_EQ(checkPixels(paintSettled(), {{mute.x, mute.y, kPlainBorder}}), "");
+
+    // The twins stand where the group buttons are, in the twins' colours only while pad pages are on.
+    std::vector<VX::GP::Point> twins;
+    for (const auto& weak : m_aRig.picture->getGroupNaviButtons())
+        twins.push_back(edge(*weak.lock()));
+    ASSERT_EQ(twins.size(), 8u);
+    const VX::UIA::Picture& before = paintSettled();
+    for (const VX::GP::Point& twin : twins)
+        EXPECT_NE(checkPixels(before, {{twin.x + 3, twin.y, kTwinFill}}), "") << "hidden";
+    m_aRig.picture->enablePageSet(1, true);
+    const VX::UIA::Picture& shown = paintSettled();
+    for (const VX::GP::Point& twin : twins)
+        EXPECT_EQ(checkPixels(shown, {{twin.x, twin.y, kAccent}, {twin.x + 3, twin.y, kTwinFill}}), "");
 }
 
 } // namespace
