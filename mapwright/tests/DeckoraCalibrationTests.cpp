@@ -10,7 +10,9 @@
 #include "vx/mapwright/DeckoraTrelkinM4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinP4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinR3Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR3MK2Controller.h"
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR5MK2Controller.h"
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
 #include "vx/uia/testing/HeadlessBackend.h"
 
@@ -172,14 +174,24 @@ TEST_F(CalibrationDriverTest, WithoutTheUnitNoWizardAppears)
     VX::DeckoraTrelkinR5Controller r5(0);
     VX::DeckoraTrelkinM3Controller m3(0);
     VX::DeckoraTrelkinM4Controller m4(0);
+    VX::DeckoraTrelkinR3MK2Controller r3mk2(0);
+    VX::DeckoraTrelkinR5MK2Controller r5mk2(0);
     // Connected but not present: the service may still know the unit, the editor does not offer it.
     connect(dynamic_cast<VX::DeckoraTrelkinR3InstanceModel&>(*r3.getModel()), "R3");
+    connect(dynamic_cast<VX::DeckoraTrelkinR5MK2InstanceModel&>(*r5mk2.getModel()), "R5MK2");
     const std::function<void()> drivers[] = {
-        [&] { v3.recalibratePotiGroup(0); }, [&] { p4.recalibrate(false); },
-        [&] { k2.recalibrate(); },           [&] { k2mk2.recalibratePotiGroup(0); },
-        [&] { r3.recalibratePotis(0); },     [&] { r3.recalibrateJogwheel(0); },
-        [&] { r5.recalibratePotis(1); },     [&] { r5.recalibrateJogwheel(1); },
-        [&] { m3.recalibrate(0); },          [&] { m4.recalibratePotis(2); },
+        [&] { v3.recalibratePotiGroup(0); },
+        [&] { p4.recalibrate(false); },
+        [&] { k2.recalibrate(); },
+        [&] { k2mk2.recalibratePotiGroup(0); },
+        [&] { r3.recalibratePotis(0); },
+        [&] { r3.recalibrateJogwheel(0); },
+        [&] { r5.recalibratePotis(1); },
+        [&] { r5.recalibrateJogwheel(1); },
+        [&] { m3.recalibrate(0); },
+        [&] { m4.recalibratePotis(2); },
+        [&] { r3mk2.recalibratePotiGroup(0); },
+        [&] { r5mk2.recalibratePotiGroup(2); },
     };
     for (const auto& driver : drivers)
         EXPECT_FALSE(run(driver, {}).bShown);
@@ -594,6 +606,128 @@ TEST_F(CalibrationDriverTest, AUnitReplacedDuringTheRunGetsNothingMore)
     ASSERT_EQ(sent.size(), 2u) << "back-up and minimum only";
     EXPECT_EQ(sent[0].second, 41u);
     EXPECT_EQ(sent[1].second, 1u);
+}
+
+TEST_F(CalibrationDriverTest, SecondGenerationDeckGroups)
+{
+    VX::DeckoraTrelkinR3MK2Controller r3(0);
+    VX::DeckoraTrelkinR5MK2Controller r5(0);
+    auto& r3Client = static_cast<VX::HWL2::Deckora::TrelkinR3MK2::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinR3MK2InstanceModel>(r3, "R3MK2").getController2());
+    auto& r5Client = static_cast<VX::HWL2::Deckora::TrelkinR5MK2::Controller&>(
+        *presentUnit<VX::DeckoraTrelkinR5MK2InstanceModel>(r5, "R5MK2").getController2());
+    // Both decks' markers go to their eight effect knobs.
+    const auto r3Marker = [&] { r3Client.calibratePotiGroup(0, kMarker); };
+    const auto r5Marker = [&] { r5Client.calibratePotiGroup(0, kMarker); };
+    const std::initializer_list<std::uint32_t> r3Effects = {9, 10, 11, 12, 13, 14, 15, 16};
+    const std::initializer_list<std::uint32_t> r3Mixer = {17, 20, 18, 21, 19, 22, 5, 4};
+    const std::initializer_list<std::uint32_t> r5Effects = {28, 29, 30, 31, 32, 33, 34, 35};
+    const std::initializer_list<std::uint32_t> r5Mixer = {8,  12, 16, 20, 9,  13, 17, 21,
+                                                          10, 14, 18, 22, 11, 15, 19, 23};
+    const std::initializer_list<std::uint32_t> r5Faders = {24, 25, 26, 27, 1, 2};
+    const auto inTurn =
+        [](std::initializer_list<std::uint32_t> potis, std::initializer_list<std::uint32_t> modes)
+    {
+        tSent sent;
+        for (std::uint32_t mode : modes)
+            sent = sent + toAll(potis, mode);
+        return sent;
+    };
+    const std::string centre = "Turn ALL 8 effect knobs of your hardware controller to the CENTER position.";
+    struct tCase
+    {
+        const char* szName;
+        std::function<void()> fnDriver;
+        std::function<void()> fnMarker;
+        std::vector<std::string> vecPresses;
+        const char* szTitle;
+        std::vector<std::string> vecPages; ///< the first pages shown, in order
+        tSent expected;
+    };
+    const tCase cases[] = {
+        {"R3 MK2 effect knobs, full run",
+         [&] { r3.recalibratePotiGroup(0); },
+         r3Marker,
+         kFinishWithCentre,
+         "Effect Knobs Calibration",
+         {"Turn ALL 8 effect knobs of your hardware controller fully to the LEFT.",
+          "Turn ALL 8 effect knobs of your hardware controller fully to the RIGHT.", centre, kKnobDone},
+         inTurn(r3Effects, {41, 1, 2, 3, 0})},
+        {"R3 MK2 mixer knobs, full run",
+         [&] { r3.recalibratePotiGroup(1); },
+         r3Marker,
+         kFinishWithCentre,
+         "EQ Knobs and Sample Vol Calibration",
+         {"Turn ALL 6 eq and the sample vol knob of your hardware controller fully to the LEFT."},
+         inTurn(r3Mixer, {41, 1, 2, 3, 0})},
+        {"R5 MK2 vertical faders skip the centre",
+         [&] { r5.recalibratePotiGroup(2); },
+         r5Marker,
+         kFinishWithoutCentre,
+         "Vertical Faders Calibration",
+         {"Move ALL vertical faders of your hardware controller fully DOWN.",
+          "Move ALL vertical faders of your hardware controller fully UP.", kKnobDone},
+         inTurn(r5Faders, {41, 1, 2, 0})},
+        {"R3 MK2 crossfader skips the centre",
+         [&] { r3.recalibratePotiGroup(3); },
+         r3Marker,
+         kFinishWithoutCentre,
+         "Crossfader Calibration",
+         {"Move the cross fader of your hardware controller fully to the LEFT.",
+          "Move the cross fader of your hardware controller fully to the RIGHT.", kKnobDone},
+         inTurn({0}, {41, 1, 2, 0})},
+        {"R5 MK2 mixer knobs cancelled at once",
+         [&] { r5.recalibratePotiGroup(1); },
+         r5Marker,
+         {"CANCEL"},
+         "EQs & Filters Calibration",
+         {"Turn ALL 16 eq and filter knobs of your hardware controller fully to the LEFT."},
+         inTurn(r5Mixer, {41, 1, 42})},
+        {"R5 MK2 effect knobs, back from the second page",
+         [&] { r5.recalibratePotiGroup(0); },
+         r5Marker,
+         {"NEXT", "BACK", "CANCEL"},
+         "Effect Knobs Calibration",
+         {"Turn ALL 8 effect knobs of your hardware controller fully to the LEFT.",
+          "Turn ALL 8 effect knobs of your hardware controller fully to the RIGHT.",
+          "Turn ALL 8 effect knobs of your hardware controller fully to the LEFT."},
+         inTurn(r5Effects, {41, 1, 2, 1, 42})},
+        // No such group: no texts, nothing reaches the unit, the centre page still comes.
+        {"R3 MK2 group 5",
+         [&] { r3.recalibratePotiGroup(5); },
+         r3Marker,
+         {"NEXT", "NEXT", "CANCEL"},
+         "Poti Calibration",
+         {" of your hardware controller fully .", " of your hardware controller fully .",
+          " of your hardware controller to the CENTER position."},
+         {}},
+    };
+    for (const tCase& c : cases)
+    {
+        const tShown shown = run(c.fnDriver, c.vecPresses);
+        ASSERT_TRUE(shown.bShown) << c.szName;
+        EXPECT_EQ(shown.strTitle, c.szTitle) << c.szName;
+        ASSERT_GE(shown.vecMessages.size(), c.vecPages.size()) << c.szName;
+        for (std::size_t page = 0; page < c.vecPages.size(); ++page)
+            EXPECT_EQ(shown.vecMessages[page], c.vecPages[page]) << c.szName << ", page " << page;
+        EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetPotiCalibration, c.fnMarker, 8), c.expected) << c.szName;
+    }
+}
+
+TEST_F(CalibrationDriverTest, SecondGenerationFinishUndeliveredIsNoSuccess)
+{
+    VX::DeckoraTrelkinR3MK2Controller r3(0);
+    presentUnit<VX::DeckoraTrelkinR3MK2InstanceModel>(r3, "R3MK2");
+    // The service goes away before the finish: its requests cannot be delivered.
+    const tShown shown = run([&] { r3.recalibratePotiGroup(3); }, kFinishWithoutCentre,
+                             [&](std::size_t pressed)
+                             {
+                                 if (pressed == 1)
+                                     m_pService.reset();
+                             });
+    ASSERT_TRUE(shown.bShown);
+    ASSERT_EQ(shown.vecMessages.size(), 4u);
+    EXPECT_EQ(shown.vecMessages.at(2), kKnobFailed);
 }
 
 } // namespace DeckoraCalibrationTests

@@ -1,3 +1,4 @@
+#include "CalibrationWizardView.h"
 #include "StyledPaneSupport.h"
 #include "UnitRig.h"
 
@@ -11,7 +12,9 @@
 #include "vx/mapwright/DeckoraTrelkinK2PreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinP4PreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinR3ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinR3MK2ControllerPreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinR5ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinR5MK2ControllerPreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinV3ControllerPreferencePanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -19,6 +22,8 @@
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/Slider.h"
 #include "vx/twl/Switcher.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/testing/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -507,6 +513,232 @@ TEST_F(DeckoraPanelTest, R5WithoutTheFocusIgnoresReports)
     panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 1, 0));
     EXPECT_EQ(sliderAt(*panel, kLED1), 0);
     EXPECT_EQ(controlOf<VX::TWL::ButtonMenu>(*panel, kFSMd)->getText(), "Tip");
+}
+
+/// The second-generation decks' pages: the R3 MK2's and the R5 MK2's, which differ in one row label and
+/// the footswitch rows.
+class DeckoraMK2PanelTest : public DeckoraPanelTest
+{
+protected:
+    void TearDown() override
+    {
+        m_aBackend->setModalHook(nullptr);
+        DeckoraPanelTest::TearDown();
+    }
+
+    /// The rows top to bottom, a calibration row with its label's text.
+    static std::vector<std::string> labelledRows(const VX::PreferencePanel& panel)
+    {
+        std::vector<std::string> rows;
+        for (const auto& child : panel.getChildren())
+        {
+            std::string row = child->getId().str();
+            for (const auto& part : child->getChildren())
+                if (part->getId().str() == "RecalibrateLabel")
+                    row += " " + static_cast<const VX::TWL::Label&>(*part).getText();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    /// Clicks each "Recalibrate" button in turn and answers the titles of the wizards it opened (each
+    /// cancelled at once).
+    std::vector<std::string> wizardTitlesOfClicks(const VX::PreferencePanel& panel)
+    {
+        std::vector<std::string> titles;
+        m_aBackend->setModalHook(
+            [&titles](VX::UIA::Testing::HeadlessWindowImpl& window)
+            {
+                titles.push_back(window.getTitle());
+                CalibrationWizard::WizardView(window).press("CANCEL");
+            });
+        for (const auto& widget : panel.sectionWidgets())
+            if (auto button = std::dynamic_pointer_cast<VX::TWL::Button>(widget))
+                if (widget->getId().str() == "RecalibrateButton")
+                {
+                    // Return on the focused button clicks it, as the mouse does.
+                    button->keyAction = 1;
+                    VX::UIA::KeyDownEventData key;
+                    key.key = CalibrationWizard::WizardView::s_nReturnKey;
+                    EXPECT_TRUE(button->onKey(VX::UIA::eEventKeyDown, &key));
+                }
+        m_aBackend->setModalHook(nullptr);
+        return titles;
+    }
+
+    /// The requests of a panel's unit that change it, in order, up to the marker write of 'Mark' that this
+    /// sends first: one client's requests arrive in order.
+    std::vector<tWords> writesBefore(VX::Model& model)
+    {
+        model.getController()->setUIntProperty(makeFourCC("Mark"), 0);
+        std::vector<tWords> writes;
+        VX::GP::Testing::waitUntil(
+            [&]
+            {
+                std::lock_guard<std::mutex> lock(m_mtxWords);
+                writes.clear();
+                for (const tWords& words : m_vecWords)
+                {
+                    if (words.code == VX::HWL2::eMsgSetUIntProperty && words.word16 == makeFourCC("Mark"))
+                        return true;
+                    if (words.code == VX::HWL2::eMsgSetUIntProperty ||
+                        words.code == VX::HWL2::eMsgSetStartupMode)
+                        writes.push_back(words);
+                }
+                return false;
+            });
+        std::lock_guard<std::mutex> lock(m_mtxWords);
+        m_vecWords.clear();
+        return writes;
+    }
+
+    /// One model's page through its life: rows, wizards, arrival, writes, reports, focus lost, unit gone.
+    template <class Controller, class Instance>
+    void checkPage(const std::string& serial, const std::vector<std::string>& rows,
+                   const std::vector<std::string>& titles)
+    {
+        SCOPED_TRACE(serial);
+        Controller controller(0);
+        auto* model = static_cast<Instance*>(controller.getModel());
+        answer(kLED1, 150);
+        answer(kLED0, 20);
+        answer(kStMM, 0);
+        answer(kFSMd, 1);
+        // Before the unit: everything off, nothing read.
+        auto absent = controller.getControllerPreferencePanel();
+        ASSERT_NE(absent, nullptr);
+        EXPECT_EQ(labelledRows(*absent), rows);
+        expectAllEnabled(*absent, false);
+        EXPECT_EQ(sliderAt(*absent, kLED1), 0);
+
+        holdUnit(*model, serial);
+        auto panel = controller.getControllerPreferencePanel();
+        expectAllEnabled(*panel, true);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 100) << "150 reported";
+        EXPECT_EQ(sliderAt(*panel, kLED0), 20);
+        EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), 0);
+        EXPECT_TRUE(writesBefore(*model).empty()) << "arrival writes nothing";
+        EXPECT_EQ(wizardTitlesOfClicks(*panel), titles);
+
+        // The user's changes go out at once.
+        controlOf<VX::TWL::BrightSlider>(*panel, kLED1)->setValue(37, true);
+        controlOf<VX::TWL::BrightSlider>(*panel, kLED0)->setValue(5, true);
+        controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(1, true);
+        const std::vector<tWords> writes = writesBefore(*model);
+        ASSERT_EQ(writes.size(), 3u);
+        EXPECT_EQ(writes[0].word16, kLED1);
+        EXPECT_EQ(writes[0].word20, 37u);
+        EXPECT_EQ(writes[1].word16, kLED0);
+        EXPECT_EQ(writes[1].word20, 5u);
+        EXPECT_EQ(writes[2].code, VX::HWL2::eMsgSetStartupMode);
+        EXPECT_EQ(writes[2].word20, makeFourCC("MIDI"));
+
+        // Reports show, clamped, and write nothing.
+        const std::tuple<std::uint32_t, std::uint32_t, int> reports[] = {
+            {kLED1, 150, 100}, {kLED1, 60, 60}, {kLED0, 0xFFFFFFFF, 100},
+            {kLED0, 3, 3},     {kStMM, 0, 0},   {kStMM, 5, 1}};
+        for (const auto& [code, value, shown] : reports)
+        {
+            panel->onDevicePropertyChange(MapProperty::makeInteger(code, value, 0));
+            if (code == kStMM)
+                EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), shown);
+            else
+                EXPECT_EQ(sliderAt(*panel, code), shown) << value;
+        }
+        EXPECT_TRUE(writesBefore(*model).empty()) << "reports write nothing";
+
+        // Another client takes the focus: reports change nothing.
+        giveFocus(*model, false);
+        panel->onDevicePropertyChange(MapProperty::makeInteger(kLED1, 90, 0));
+        EXPECT_EQ(sliderAt(*panel, kLED1), 60);
+        panel->onDeviceChange();
+        expectAllEnabled(*panel, false);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 60);
+        giveFocus(*model, true);
+        panel->onDeviceChange();
+        expectAllEnabled(*panel, true);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 100) << "reloaded";
+
+        // The unit leaves: every section widget goes off, the sliders keep their values.
+        panel->onDevicePropertyChange(MapProperty::makeInteger(kLED0, 44, 0));
+        model->setDeviceAvailable(false);
+        panel->onDeviceChange();
+        expectAllEnabled(*panel, false);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 100);
+        EXPECT_EQ(sliderAt(*panel, kLED0), 44);
+        std::set<std::string> kinds;
+        for (const auto& widget : panel->sectionWidgets())
+            kinds.insert(widget->getId().str());
+        for (const char* kind : {"Calibration", "RecalibrateLabel", "RecalibrateButton", "LEDs",
+                                 "OnStateBrightness", "OffStateBrightness", "Status", "MIDISwitch"})
+            EXPECT_EQ(kinds.count(kind), 1u) << kind;
+        EXPECT_TRUE(writesBefore(*model).empty());
+    }
+
+    VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
+};
+
+TEST_F(DeckoraMK2PanelTest, R3MK2Page)
+{
+    checkPage<VX::DeckoraTrelkinR3MK2Controller, VX::DeckoraTrelkinR3MK2InstanceModel>(
+        "R3MK2",
+        {"Calibration", "CalibrationRow FX", "CalibrationRow EQs & Sample Vol", "Calibration",
+         "CalibrationRow Vertical Faders", "CalibrationRow Crossfader", "LEDs", "Brightness", "Brightness",
+         "Status", "MIDISwitch"},
+        {"Effect Knobs Calibration", "EQ Knobs and Sample Vol Calibration", "Vertical Faders Calibration",
+         "Crossfader Calibration"});
+}
+
+TEST_F(DeckoraMK2PanelTest, R5MK2Page)
+{
+    checkPage<VX::DeckoraTrelkinR5MK2Controller, VX::DeckoraTrelkinR5MK2InstanceModel>(
+        "R5MK2",
+        {"Calibration", "CalibrationRow FX", "CalibrationRow EQs & Filters", "Calibration",
+         "CalibrationRow Vertical Faders", "CalibrationRow Crossfader", "LEDs", "Brightness", "Brightness",
+         "Footswitch", "Brightness", "Status", "MIDISwitch"},
+        {"Effect Knobs Calibration", "EQs & Filters Calibration", "Vertical Faders Calibration",
+         "Crossfader Calibration"});
+}
+
+TEST_F(DeckoraMK2PanelTest, R5MK2FootswitchFollowsTheUnit)
+{
+    VX::DeckoraTrelkinR5MK2Controller controller(0);
+    auto* model = static_cast<VX::DeckoraTrelkinR5MK2InstanceModel*>(controller.getModel());
+    // Any contact but 0 is the ring.
+    answer(kFSMd, 2);
+    holdUnit(*model, "R5MK2");
+    auto panel = controller.getControllerPreferencePanel();
+    auto menu = controlOf<VX::TWL::ButtonMenu>(*panel, kFSMd);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getText(), "Ring");
+    panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 0, 0));
+    EXPECT_EQ(menu->getText(), "Tip");
+    // The model's own code is not what the unit reports.
+    panel->onDevicePropertyChange(MapProperty::makeInteger(makeFourCC("FSM1"), 1, 0));
+    EXPECT_EQ(menu->getText(), "Tip");
+    panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 1, 0));
+    EXPECT_EQ(menu->getText(), "Ring");
+    answer(kFSMd, 0);
+    panel->onDeviceChange();
+    EXPECT_EQ(menu->getText(), "Tip");
+    EXPECT_TRUE(writesBefore(*model).empty()) << "refreshing writes nothing";
+
+    // The user's choice goes to the unit under its own code.
+    for (const auto& item : menu->getMenuBar()->getItems())
+        if (item.text == "Ring")
+            item.action();
+    const std::vector<tWords> writes = writesBefore(*model);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].word16, kFSMd);
+    EXPECT_EQ(writes[0].word20, 1u);
+
+    // Without the focus the menu stays.
+    panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 1, 0));
+    giveFocus(*model, false);
+    panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 0, 0));
+    EXPECT_EQ(menu->getText(), "Ring");
+    panel->onDeviceChange();
+    EXPECT_FALSE(menu->isEnabled());
 }
 
 /// The add-on panels in a pane, so that their device-name menus can open.

@@ -14,5 +14,7 @@ std::unique_ptr<IController> makeDeckoraTrelkinK2Controller(unsigned instanceId)
 std::unique_ptr<IController> makeDeckoraTrelkinK2MK2Controller(unsigned instanceId);
 std::unique_ptr<IController> makeDeckoraTrelkinR3Controller(unsigned instanceId);
 std::unique_ptr<IController> makeDeckoraTrelkinR5Controller(unsigned instanceId);
+std::unique_ptr<IController> makeDeckoraTrelkinR3MK2Controller(unsigned instanceId);
+std::unique_ptr<IController> makeDeckoraTrelkinR5MK2Controller(unsigned instanceId);
 
 } // namespace VX
