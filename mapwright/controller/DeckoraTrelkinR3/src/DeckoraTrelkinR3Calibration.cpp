@@ -1,5 +1,5 @@
 #include "vx/gp/Format.h"
-#include "vx/mapwright/DeckoraCalibration.h"
+#include "vx/mapwright/DeckoraPotiGroupCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR3Controller.h"
 
 namespace VX
@@ -8,28 +8,11 @@ namespace VX
 namespace
 {
 using tR3Client = HWL2::Deckora::TrelkinR3::Controller;
-
-// Rows: the type; columns: the groups (effect knobs, EQ knobs, vertical faders, crossfader).
-const char* const s_aR3Texts[4][4] = {
-    {"Effect Knobs Calibration", "EQ Knobs and Sample Vol Calibration", "Vertical Faders Calibration",
-     "Crossfader Calibration"},
-    {"Turn ALL 8 effect knobs", "Turn ALL 6 eq and the sample vol knob", "Move ALL vertical faders",
-     "Move the cross fader"},
-    {"to the LEFT", "to the LEFT", "DOWN", "to the LEFT"},
-    {"to the RIGHT", "to the RIGHT", "UP", "to the RIGHT"},
-};
 } // namespace
 
 void DeckoraTrelkinR3Controller::recalibratePotis(std::uint32_t group) const
 {
-    const DETAIL::CalibrationClient<tR3Client> client(*this);
-    if (!client)
-        return;
-    const DETAIL::tCalibrateRequest<tR3Client> request = [group](tR3Client& controller, std::uint32_t mode)
-    { return controller.calibratePotiGroup(group, mode); };
-    // The faders have no centre position.
-    DETAIL::runPotiCalibrationDialog(DETAIL::makePotiCalibration<tR3Client>(
-        *this, client, group, group == 2 || group == 3, request, request));
+    DETAIL::recalibrateDeckPotiGroup<tR3Client>(*this, group);
 }
 
 void DeckoraTrelkinR3Controller::recalibrateJogwheel(unsigned int jog) const
@@ -42,8 +25,8 @@ void DeckoraTrelkinR3Controller::recalibrateJogwheel(unsigned int jog) const
 void DeckoraTrelkinR3Controller::getTextForPotiCalibration(unsigned int type, unsigned int group,
                                                            std::string& text) const
 {
-    if (type < 4 && group < 4)
-        text = s_aR3Texts[type][group];
+    DETAIL::getDeckPotiCalibrationText(type, group, "EQ Knobs and Sample Vol Calibration",
+                                       "Turn ALL 6 eq and the sample vol knob", text);
 }
 
 void DeckoraTrelkinR3Controller::getTextForJogwheelCalibration(unsigned int type, unsigned int jog,

@@ -1,5 +1,5 @@
 #include "vx/gp/Format.h"
-#include "vx/mapwright/DeckoraCalibration.h"
+#include "vx/mapwright/DeckoraPotiGroupCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
 
 namespace VX
@@ -8,28 +8,11 @@ namespace VX
 namespace
 {
 using tR5Client = HWL2::Deckora::TrelkinR5::Controller;
-
-// Rows: the type; columns: the groups (effect knobs, EQ knobs, vertical faders, crossfader).
-const char* const s_aR5Texts[4][4] = {
-    {"Effect Knobs Calibration", "EQs & Filters Calibration", "Vertical Faders Calibration",
-     "Crossfader Calibration"},
-    {"Turn ALL 8 effect knobs", "Turn ALL 16 eq and filter knobs", "Move ALL vertical faders",
-     "Move the cross fader"},
-    {"to the LEFT", "to the LEFT", "DOWN", "to the LEFT"},
-    {"to the RIGHT", "to the RIGHT", "UP", "to the RIGHT"},
-};
 } // namespace
 
 void DeckoraTrelkinR5Controller::recalibratePotis(std::uint32_t group) const
 {
-    const DETAIL::CalibrationClient<tR5Client> client(*this);
-    if (!client)
-        return;
-    const DETAIL::tCalibrateRequest<tR5Client> request = [group](tR5Client& controller, std::uint32_t mode)
-    { return controller.calibratePotiGroup(group, mode); };
-    // The faders have no centre position.
-    DETAIL::runPotiCalibrationDialog(DETAIL::makePotiCalibration<tR5Client>(
-        *this, client, group, group == 2 || group == 3, request, request));
+    DETAIL::recalibrateDeckPotiGroup<tR5Client>(*this, group);
 }
 
 void DeckoraTrelkinR5Controller::recalibrateJogwheel(unsigned int jog) const
@@ -42,8 +25,8 @@ void DeckoraTrelkinR5Controller::recalibrateJogwheel(unsigned int jog) const
 void DeckoraTrelkinR5Controller::getTextForPotiCalibration(unsigned int type, unsigned int group,
                                                            std::string& text) const
 {
-    if (type < 4 && group < 4)
-        text = s_aR5Texts[type][group];
+    DETAIL::getDeckPotiCalibrationText(type, group, "EQs & Filters Calibration",
+                                       "Turn ALL 16 eq and filter knobs", text);
 }
 
 void DeckoraTrelkinR5Controller::getTextForJogwheelCalibration(unsigned int type, unsigned int jog,
