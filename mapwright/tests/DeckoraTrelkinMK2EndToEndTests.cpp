@@ -1,7 +1,9 @@
 // The second-generation decks' editors on the real service (its own process, virtual USB devices) and a
 // private JACK server, select-by-hardware on: a virtual R3 MK2's press selects the controller and the
 // control in the editor, whose map handler plays the template's MIDI to the host, and an edit of the MIDI
-// number reaches the next press; the R5 MK2's footswitch menu sets the unit's contact and shows it again.
+// number reaches the next press; a knob wizard stores the new ends in the unit's user data, a cancelled one
+// nothing; the R5 MK2's footswitch menu sets the unit's contact and shows it again.
+#include "CalibrationWizardView.h"
 #include "SelectByHardwareFixture.h"
 
 #include "vx/gp/FourCC.h"
@@ -12,11 +14,13 @@
 #include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/MenuBar.h"
+#include "vx/uia/testing/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,27 @@ std::string r3MK2Report(unsigned pressedSwitch)
     return HubvaneTest::hex(report);
 }
 
+/// Input report 2 of the R3 MK2: the encoders in data bytes 0-3, then one little-endian word per
+/// potentiometer; potentiometer 9 at `value`, the others at 0.
+std::string r3MK2Poti9Report(std::uint16_t value)
+{
+    std::vector<std::uint8_t> report(51, 0);
+    report[0] = 2;
+    report[1 + 4 + 2 * 9] = std::uint8_t(value);
+    report[1 + 4 + 2 * 9 + 1] = std::uint8_t(value >> 8);
+    return HubvaneTest::hex(report);
+}
+
+/// The little-endian word at `offset` of a hex text; -1 when it is too short.
+int wordOf(const std::string& hex, std::size_t offset)
+{
+    if (hex.size() < 2 * (offset + 2))
+        return -1;
+    return std::stoi(hex.substr(2 * offset, 2), nullptr, 16) |
+           (std::stoi(hex.substr(2 * offset + 2, 2), nullptr, 16) << 8);
+}
+
+constexpr unsigned kCueA = 17;
 constexpr unsigned kPlayA = 16;
 constexpr unsigned kNoSwitch = 99;
 
@@ -68,9 +93,38 @@ protected:
                pumpUntil([&] { return editor()->getModel()->hasFocus(); });
     }
 
+    bool m_bCueNext = false;
+
     bool input(unsigned pressedSwitch)
     {
         return channel().request("input " + m_strHandle + " " + r3MK2Report(pressedSwitch)) == "ok";
+    }
+
+    /// Moves potentiometer 9 to `value` and waits until the service took it: the unit's reports are
+    /// handled in order, so a press after it that reaches the editor comes after it. The press alternates
+    /// between "ButtonPlayA" and "ButtonCueA": a control touched again is not reported again.
+    bool movePoti9(std::uint16_t value)
+    {
+        VX::Model* model = editor()->getModel();
+        m_bCueNext = !m_bCueNext;
+        const unsigned marker = m_bCueNext ? kCueA : kPlayA;
+        const char* name = m_bCueNext ? "ButtonCueA" : "ButtonPlayA";
+        return channel().request("input " + m_strHandle + " " + r3MK2Poti9Report(value)) == "ok" &&
+               input(marker) && input(kNoSwitch) &&
+               pumpUntil([&] { return model->getSelectedAssignmentId().getValue() == name; });
+    }
+
+    /// The hex texts of the user data reports 0xD0 the unit was given, in order.
+    std::vector<std::string> userDataWrites()
+    {
+        std::istringstream words(channel().request("writes " + m_strHandle));
+        std::vector<std::string> found;
+        std::string word;
+        const std::string prefix = "feature:d0:";
+        while (words >> word)
+            if (word.rfind(prefix, 0) == 0)
+                found.push_back(word.substr(prefix.size()));
+        return found;
     }
 };
 
@@ -106,6 +160,60 @@ TEST_F(DeckoraMK2EndToEndTest, AnR3MK2PressSelectsTheControlInTheEditorAndPlaysI
     ASSERT_TRUE(input(kPlayA));
     ASSERT_TRUE(input(kNoSwitch));
     EXPECT_TRUE(hostReceived({0xB0, 0x0B, 0x7F}, 10s)) << service().errorOutput();
+    EXPECT_TRUE(stop()) << service().errorOutput();
+}
+
+TEST_F(DeckoraMK2EndToEndTest, AnR3MK2EffectKnobsRunStoresTheNewEndsAndACancelledRunStoresNothing)
+{
+    writePreferences({{"Deckora Trelkin R3 MK2 StartInMidiMode", 1u}});
+    ASSERT_TRUE(start());
+    SelectByHardwareTest::startEditor(s_collEndToEndR3MK2);
+    ASSERT_TRUE(plugUnit<VX::DeckoraTrelkinR3MK2MasterModel>(0x1320, "R3MK2Cal")) << service().errorOutput();
+    ASSERT_TRUE(input(kNoSwitch));
+    VX::UIA::Testing::ScopedHeadlessBackend backend;
+
+    // Potentiometer 9 (the first effect knob) at 500 on the first page, 3600 on the second, 2048 on the
+    // centre page.
+    ASSERT_TRUE(movePoti9(500)) << service().errorOutput();
+    ASSERT_EQ(channel().request("clear-writes " + m_strHandle), "ok");
+    std::vector<std::string> pages;
+    backend->setModalHook(
+        [&](VX::UIA::Testing::HeadlessWindowImpl& window)
+        {
+            const CalibrationWizard::WizardView view(window);
+            pages.push_back(view.message());
+            EXPECT_TRUE(movePoti9(3600));
+            view.press("NEXT");
+            EXPECT_TRUE(movePoti9(2048));
+            view.press("NEXT");
+            view.press("NEXT");
+            pages.push_back(view.message());
+            view.press("FINISH");
+        });
+    editor()->recalibratePotiGroup(0);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1], "The calibration completed successfully.");
+    std::vector<std::string> written;
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            written = userDataWrites();
+            return !written.empty() && wordOf(written.back(), 12) == 500 &&
+                   wordOf(written.back(), 16) == 3600;
+        }))
+        << ::testing::PrintToString(written) << "\n"
+        << service().errorOutput();
+
+    // Cancelled: the unit's values come back and nothing is stored.
+    ASSERT_EQ(channel().request("clear-writes " + m_strHandle), "ok");
+    backend->setModalHook([&](VX::UIA::Testing::HeadlessWindowImpl& window)
+                          { CalibrationWizard::WizardView(window).press("CANCEL"); });
+    editor()->recalibratePotiGroup(0);
+    backend->setModalHook(nullptr);
+    // A request answered after them: the client's requests are handled in order.
+    std::uint32_t level = 0;
+    EXPECT_TRUE(editor()->getModel()->getController()->getUIntProperty(VX::GP::makeFourCC("LED1"), level));
+    EXPECT_TRUE(userDataWrites().empty());
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
