@@ -36,7 +36,7 @@ public:
           m_bFootswitch(footswitch)
     {
     }
-    ~DeckoraMK2DeckModel() override { this->joinDisconnectWorker(); }
+    ~DeckoraMK2DeckModel() override { this->endDeviceTraffic(); }
 
     /// Pages (set 0) in the side sections; the mixer has none, and no section has groups.
     bool arePagesOfTypeSupported(IPagesSupport::eSetType set) const override
