@@ -151,32 +151,32 @@ TEST_F(GrovelleEndToEndTest, APressSelectsTheControlAndPlaysItsMidiAndTheBrightn
     ASSERT_TRUE(press(kNoSwitch));
     EXPECT_TRUE(hostReceived({0xB0, 0x14, 0x7F}, 10s)) << service().errorOutput();
 
-    // The preference panel's brightness at 50: the next second LED block carries 63 for the backlight.
+    // The preference panel's brightness at 50: the second LED block carries 63 for the backlight.
     m_pPanel = mk1()->getControllerPreferencePanel();
     ASSERT_NE(m_pPanel, nullptr);
     auto slider =
         std::dynamic_pointer_cast<VX::TWL::BrightSlider>(m_pPanel->propertyWidgets().at(kDisB).lock());
     ASSERT_NE(slider, nullptr);
+    // LED updates already under way may still carry the former brightness: the driver's latest second
+    // block is what counts.
     const std::size_t before = ledBlocks().size();
     slider->setValue(50, true);
-    std::vector<Bytes> blocks;
+    int latest = -1;
     EXPECT_TRUE(VX::GP::Testing::waitUntil(
         [&]
         {
-            blocks = ledBlocks();
-            for (std::size_t i = before; i < blocks.size(); ++i)
-                if (blocks[i].size() > kBacklightByte && blocks[i][0] == kSecondBlock)
-                    return true;
-            return false;
+            const std::vector<Bytes> blocks = ledBlocks();
+            for (std::size_t i = blocks.size(); i > before; --i)
+                if (blocks[i - 1].size() > kBacklightByte && blocks[i - 1][0] == kSecondBlock)
+                {
+                    latest = blocks[i - 1][kBacklightByte];
+                    break;
+                }
+            return latest == 63;
         },
         10s))
+        << "the latest backlight byte: " << latest << "\n"
         << service().errorOutput();
-    for (std::size_t i = before; i < blocks.size(); ++i)
-        if (blocks[i].size() > kBacklightByte && blocks[i][0] == kSecondBlock)
-        {
-            EXPECT_EQ(int(blocks[i][kBacklightByte]), 63);
-            break;
-        }
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
