@@ -110,9 +110,13 @@ TEST_F(R9PictureTest, TheFrameIsBuiltOnTheLeftDeck)
     EXPECT_EQ(names, (Names{"WidgetNavi", "MainPanel", "BoxDragger"}));
     EXPECT_EQ(m_pNavigation->getStyle().str(), "");
     for (const auto& child : children)
+    {
         if (child != m_pNavigation)
+        {
             EXPECT_GT(m_pNavigation->getZIndex(), child->getZIndex())
                 << "the strip above " << child->getId().str();
+        }
+    }
     EXPECT_EQ(children.back()->getStyle().str(), "BoxDragger");
 
     const auto& panel = *m_pPicture->getMainPanel();
@@ -256,7 +260,9 @@ TEST_F(R9PictureSkinTest, EachSectionShowsItsBackdropStripAndMenu)
 
         EXPECT_EQ(menu.isActive(), c.menuX >= 0);
         if (c.menuX >= 0)
+        {
             EXPECT_EQ(paneRect(menu).x1, area.x1 + c.menuX) << "the menu on the deck's side";
+        }
     }
 }
 

@@ -104,8 +104,10 @@ TEST(DeckoraTrelkinR9Model, FactsActionsDefaultsAndPagesPerSection)
                   slot1);
         EXPECT_EQ(model.haveAllSelectedAssignmentsExtraAction(), slot2 != nullptr);
         if (slot2 != nullptr)
+        {
             EXPECT_EQ(model.getCurrentSelectedAssignment(IAssignmentSupport::eActionExtra)->getControlID(),
                       slot2);
+        }
     }
     model.selectDeviceSection(0);
     model.setAssignmentSelectionTo("BtnPlayButtonLeft");
@@ -476,7 +478,9 @@ TEST_F(R9CalibrationTest, WizardRunsSendTheGroupsModes)
         // The last entry is what is left after the wizard closed.
         pages.pop_back();
         if (!c.pages.empty())
+        {
             EXPECT_EQ(pages, c.pages);
+        }
         EXPECT_EQ(sentBefore(client), c.sent);
     }
 }
