@@ -71,7 +71,7 @@ DeckoraTrelkinR9ModelBase::DeckoraTrelkinR9ModelBase(unsigned)
 
 DeckoraTrelkinR9ModelBase::~DeckoraTrelkinR9ModelBase()
 {
-    joinDisconnectWorker();
+    endDeviceTraffic();
 }
 
 void DeckoraTrelkinR9ModelBase::setDefaultAssignmentSelection()
