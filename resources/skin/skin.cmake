@@ -1,7 +1,8 @@
 # vx_add_skin_resources(<target> [NO_INSTALL]): the project's own skin (style sheets, pictures) copied into
 # the program's resource folder as share/<target>/skin/{stylesheets,pictures,fonts}, in the build tree and
 # when installed (not with NO_INSTALL), together with what the build makes from the skin's sources: the
-# controller pictures and their sheets (controllers/README.md) and the keybed's keys (make_keybed_pictures.py). The folder comes from vx_add_program_resources
+# controller pictures and their sheets (controllers/README.md), the keybed's keys (make_keybed_pictures.py) and
+# the display models' backdrops (make_display_backdrops.py). The folder comes from vx_add_program_resources
 # (VX_RESOURCE_FOLDER_<target>).
 set(VX_SKIN_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "The project's skin")
 # The skin files made at build time, in the skin's own folder layout (pictures/, stylesheets/).
@@ -20,9 +21,11 @@ if(NOT TARGET vx_skin_generated)
             ${VX_SKIN_GENERATED_DIR} --rsvg-convert ${VX_RSVG_CONVERT} --stamp
             ${VX_SKIN_GENERATED_DIR}/controllers.stamp ${_vx_skin_layouts}
     COMMAND Python3::Interpreter ${VX_SKIN_SOURCE_DIR}/make_keybed_pictures.py --out ${VX_SKIN_GENERATED_DIR}
+    COMMAND Python3::Interpreter ${VX_SKIN_SOURCE_DIR}/make_display_backdrops.py --out ${VX_SKIN_GENERATED_DIR}
     DEPENDS ${VX_SKIN_SOURCE_DIR}/controllers/make_controller_pictures.py
             ${VX_SKIN_SOURCE_DIR}/controllers/drawings.py ${_vx_skin_layouts}
             ${VX_SKIN_SOURCE_DIR}/make_keybed_pictures.py ${VX_SKIN_SOURCE_DIR}/make_skin_pictures.py
+            ${VX_SKIN_SOURCE_DIR}/make_display_backdrops.py
     COMMENT "Controller and keybed pictures of the skin")
   add_custom_target(vx_skin_generated DEPENDS ${VX_SKIN_GENERATED_DIR}/controllers.stamp)
 endif()

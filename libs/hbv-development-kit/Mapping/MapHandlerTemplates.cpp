@@ -386,7 +386,8 @@ unsigned long MapHandler::getSelectedPageIndex(unsigned set) const
     // Under the lock: a template deleted on another thread is freed while its pointer is still current.
     tAutoLock lock(*this, eLockRead);
     const ControllerMap* map = m_pCurrentMap;
-    return map != nullptr ? map->getCurrentPageIndex(set, 0) : 0;
+    // The current section's page, as the page count and the selection read it.
+    return map != nullptr ? map->getCurrentPageIndex(set, m_nCurrentDeviceSection.load()) : 0;
 }
 
 unsigned long MapHandler::getNumPagesUnlocked(unsigned set)

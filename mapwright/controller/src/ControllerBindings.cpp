@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraMixerBindings.h"
+#include "vx/mapwright/DeckoraTrelkinR9Bindings.h"
 #include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/GrovelleHalvarBindings.h"
 #include "vx/mapwright/GrovelleMK2Bindings.h"
@@ -32,7 +33,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
         {"Deckora Trelkin R5", 1, &makeDeckoraTrelkinR5Controller},
         {"Deckora Trelkin R5 MK2", 1, &makeDeckoraTrelkinR5MK2Controller},
         {"Deckora Trelkin R6", 1, nullptr},
-        {"Deckora Trelkin R9", 1, nullptr},
+        {"Deckora Trelkin R9", 1, &makeDeckoraTrelkinR9Controller},
         {"Deckora Trelkin K2", 4, &makeDeckoraTrelkinK2Controller},
         {"Deckora Trelkin K2 MK2", 4, &makeDeckoraTrelkinK2MK2Controller},
         {"Deckora Trelkin M3", 1, &makeDeckoraTrelkinM3Controller},

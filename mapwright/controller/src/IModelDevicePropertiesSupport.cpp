@@ -28,6 +28,12 @@ void IModelDevicePropertiesSupport::setModelIntegerProperty(std::uint32_t code, 
     setModelProperty(HWL2::MapProperty::makeInteger(code, value, 0));
 }
 
+void IModelDevicePropertiesSupport::rememberModelPropertyValue(std::uint32_t code, std::uint32_t value)
+{
+    std::lock_guard<std::mutex> lock(m_mtxLastValues);
+    m_mapLastValues[code] = value;
+}
+
 void IModelDevicePropertiesSupport::onModelPropertyChanged(const HWL2::MapProperty& property)
 {
     if (!queryModelPropertySupport(property.m_nId))

@@ -33,6 +33,11 @@ public:
     /// otherwise loop).
     void onModelPropertyChanged(const HWL2::MapProperty& property);
 
+protected:
+    /// Notes a value applied under a code other than the one written (a device that reports a setting
+    /// under another of its codes), so that its report is not applied again.
+    void rememberModelPropertyValue(std::uint32_t code, std::uint32_t value);
+
 private:
     /// Code to the last value applied or received; guarded by the mutex.
     std::mutex m_mtxLastValues;

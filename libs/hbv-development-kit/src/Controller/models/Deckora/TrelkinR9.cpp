@@ -162,9 +162,9 @@ Controller::~Controller()
     shutdown();
 }
 
-void Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
+bool Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
 {
-    HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
+    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinR9

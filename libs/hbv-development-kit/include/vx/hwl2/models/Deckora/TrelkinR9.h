@@ -43,8 +43,9 @@ public:
     ~Controller() override;
 
     std::uint32_t getDisplayCount() const override { return 2; }
-    /// One 'osO' per potentiometer of the group; nothing for a group the model does not have.
-    void calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
+    /// One 'osO' per potentiometer of the group; nothing for a group the model does not have. Whether every
+    /// request was delivered (false for such a group).
+    bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinR9
