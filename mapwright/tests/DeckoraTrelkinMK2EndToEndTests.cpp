@@ -7,6 +7,7 @@
 #include "SelectByHardwareFixture.h"
 
 #include "vx/gp/FourCC.h"
+#include "vx/hwl2/Controller.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR3MK2Controller.h"
@@ -114,6 +115,15 @@ protected:
                pumpUntil([&] { return model->getSelectedAssignmentId().getValue() == name; });
     }
 
+    /// A request with an answer on the port of the unit's editor model: the service has handled every
+    /// request the editor sent it before, the one-way calibration steps too.
+    bool settle()
+    {
+        std::uint32_t value = 0;
+        VX::HWL2::Controller* controller = editor()->getModel()->getController();
+        return controller != nullptr && controller->getUIntProperty(VX::GP::makeFourCC("LED1"), value);
+    }
+
     /// The hex texts of the user data reports 0xD0 the unit was given, in order.
     std::vector<std::string> userDataWrites()
     {
@@ -182,8 +192,11 @@ TEST_F(DeckoraMK2EndToEndTest, AnR3MK2EffectKnobsRunStoresTheNewEndsAndACancelle
         {
             const CalibrationWizard::WizardView view(window);
             pages.push_back(view.message());
+            // A page's step reaches the service before the knob turns, as the user's hand comes after it.
+            EXPECT_TRUE(settle()) << service().errorOutput();
             EXPECT_TRUE(movePoti9(3600));
             view.press("NEXT");
+            EXPECT_TRUE(settle()) << service().errorOutput();
             EXPECT_TRUE(movePoti9(2048));
             view.press("NEXT");
             view.press("NEXT");
