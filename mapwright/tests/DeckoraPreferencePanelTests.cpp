@@ -10,6 +10,8 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinK2MK2ControllerPreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinK2PreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinM3ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinM4ControllerPreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinP4PreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinR3ControllerPreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinR3MK2ControllerPreferencePanel.h"
@@ -22,6 +24,7 @@
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/Slider.h"
 #include "vx/twl/Switcher.h"
+#include "vx/uia/Dialog.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/testing/HeadlessBackend.h"
 
@@ -66,6 +69,8 @@ protected:
             switch (message.getCode())
             {
             case VX::HWL2::eMsgGetUIntProperty:
+                if (m_setUnanswered.count(message.readU32(16)) != 0)
+                    return false;
                 message.writeU32(20, m_mapAnswers[message.readU32(16)]);
                 break;
             case VX::HWL2::eMsgGetDisplayBacklight:
@@ -91,6 +96,12 @@ protected:
     {
         std::lock_guard<std::mutex> lock(m_mtxAnswers);
         m_mapAnswers[code] = value;
+    }
+    /// The unit's reads of the code go unanswered.
+    void leaveUnanswered(std::uint32_t code)
+    {
+        std::lock_guard<std::mutex> lock(m_mtxAnswers);
+        m_setUnanswered.insert(code);
     }
 
     /// Connects the model's controller as the unit `serial`, with the service granting it the focus or
@@ -138,6 +149,7 @@ protected:
     tQuietCallback m_aCallback;
     std::mutex m_mtxAnswers;
     std::map<std::uint32_t, std::uint32_t> m_mapAnswers;
+    std::set<std::uint32_t> m_setUnanswered;
 };
 
 template <class Control>
@@ -739,6 +751,194 @@ TEST_F(DeckoraMK2PanelTest, R5MK2FootswitchFollowsTheUnit)
     EXPECT_EQ(menu->getText(), "Ring");
     panel->onDeviceChange();
     EXPECT_FALSE(menu->isEnabled());
+}
+
+/// The texts of the panel's section labels, top to bottom, up to and with the "LEDs" header.
+std::vector<std::string> textsUpToLeds(const VX::PreferencePanel& panel)
+{
+    std::vector<std::string> texts;
+    for (const auto& widget : panel.sectionWidgets())
+        if (auto label = std::dynamic_pointer_cast<VX::TWL::Label>(widget))
+        {
+            texts.push_back(label->getText());
+            if (texts.back() == "LEDs")
+                break;
+        }
+    return texts;
+}
+
+/// Clicks the panel's `nth` calibration button (Return on it, as the mouse does) and cancels the wizard it
+/// opens; the wizard's title, empty when none opened.
+std::string calibrationTitle(VX::UIA::Testing::ScopedHeadlessBackend& backend, VX::PreferencePanel& panel,
+                             std::size_t nth)
+{
+    std::vector<VX::TWL::Button*> buttons;
+    for (const auto& widget : panel.sectionWidgets())
+        if (widget->getId().str() == "RecalibrateButton")
+            buttons.push_back(dynamic_cast<VX::TWL::Button*>(widget.get()));
+    if (nth >= buttons.size() || buttons[nth] == nullptr)
+    {
+        ADD_FAILURE() << "no calibration button " << nth;
+        return {};
+    }
+    std::string title;
+    backend->setModalHook(
+        [&](VX::UIA::Testing::HeadlessWindowImpl& window)
+        {
+            title = window.getTitle();
+            CalibrationWizard::WizardView(window).press("CANCEL");
+            // A wizard left open by a failed press would keep the test waiting.
+            if (::testing::Test::HasFailure())
+                dynamic_cast<VX::UIA::Dialog&>(window.getWindow()).postEndDialog();
+        });
+    buttons[nth]->keyAction = 1;
+    VX::UIA::KeyDownEventData key;
+    key.key = CalibrationWizard::WizardView::s_nReturnKey;
+    EXPECT_TRUE(buttons[nth]->onKey(VX::UIA::eEventKeyDown, &key));
+    backend->setModalHook(nullptr);
+    return title;
+}
+
+TEST_F(DeckoraPanelTest, MixerPanelsHaveTheirRowsAndCalibrateTheirGroups)
+{
+    VX::UIA::Testing::ScopedHeadlessBackend backend;
+    VX::DeckoraTrelkinM3Controller m3(0);
+    VX::DeckoraTrelkinM4Controller m4(0);
+    auto* m3Model = static_cast<VX::DeckoraTrelkinM3InstanceModel*>(m3.getModel());
+    auto* m4Model = static_cast<VX::DeckoraTrelkinM4InstanceModel*>(m4.getModel());
+    struct tCase
+    {
+        const char* name;
+        std::function<std::shared_ptr<VX::PreferencePanel>()> make;
+        std::function<void()> hold;
+        std::vector<std::string> rows;
+        std::vector<std::string> texts;
+    };
+    const tCase cases[] = {
+        {"M3",
+         [&] { return m3.getControllerPreferencePanel(); },
+         [&] { holdUnit(*m3Model, "M3"); },
+         {"Calibration", "CalibrationRow", "Calibration", "CalibrationRow", "Calibration", "CalibrationRow",
+          "LEDs", "Brightness", "Brightness"},
+         {"Knobs", "", "Faders", "", "Crossfader", "", "LEDs"}},
+        {"M4",
+         [&] { return m4.getControllerPreferencePanel(); },
+         [&] { holdUnit(*m4Model, "M4"); },
+         {"CalibrationHeaderKnobs", "CalibrationRow", "CalibrationHeaderFaders", "CalibrationRow",
+          "CalibrationRow", "LEDs", "Brightness", "Brightness"},
+         {"Knobs", "All", "Faders", "Vertical Faders", "Crossfader", "LEDs"}},
+    };
+    // Both mixers number their groups alike: knobs, vertical faders, crossfader.
+    const std::string titles[] = {"Knobs Calibration", "Vertical Faders Calibration",
+                                  "Crossfader Calibration"};
+    for (const tCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto panel = test.make();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NE(panel, test.make()) << "a new page at each call";
+        EXPECT_EQ(rowsOf(*panel), test.rows);
+        EXPECT_EQ(textsUpToLeds(*panel), test.texts);
+        // No unit: everything off, both sliders at their first position.
+        expectAllEnabled(*panel, false);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 0);
+        EXPECT_EQ(sliderAt(*panel, kLED0), 0);
+
+        test.hold();
+        panel->onDeviceChange();
+        expectAllEnabled(*panel, true);
+        for (std::size_t nth = 0; nth < 3; ++nth)
+            EXPECT_EQ(calibrationTitle(backend, *panel, nth), titles[nth]) << "button " << nth;
+    }
+}
+
+TEST_F(DeckoraPanelTest, MixerPanelsShowTheUnitsLedValuesAndWriteTheSlidersUnchanged)
+{
+    answer(kLED0, 90);
+    leaveUnanswered(kLED0);
+    const auto check = [&](auto& controller, auto* model, const std::string& serial)
+    {
+        SCOPED_TRACE(serial);
+        answer(kLED1, 150);
+        {
+            std::lock_guard<std::mutex> lock(m_mtxWords);
+            m_vecWords.clear();
+        }
+        holdUnit(*model, serial);
+        auto panel = controller.getControllerPreferencePanel();
+        ASSERT_NE(panel, nullptr);
+        const auto reads = [&] { return requestsOf(serial, VX::HWL2::eMsgGetUIntProperty); };
+        ASSERT_EQ(reads().size(), 2u);
+        EXPECT_EQ(reads()[0].m_nWord, kLED1);
+        EXPECT_EQ(reads()[1].m_nWord, kLED0);
+        expectAllEnabled(*panel, true);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 100);
+        EXPECT_EQ(sliderAt(*panel, kLED0), 0) << "an unanswered read shows 0";
+
+        struct tReport
+        {
+            std::uint32_t code;
+            std::uint32_t value;
+            int on;
+            int off;
+        };
+        const tReport reports[] = {
+            {kLED0, 20, 100, 20},           {kLED1, 37, 37, 20}, {kLED1, 0, 0, 20}, {kStMM, 1, 0, 20},
+            {makeFourCC("LED2"), 5, 0, 20}, {kLED0, 101, 0, 100}};
+        for (const tReport& report : reports)
+        {
+            panel->onDevicePropertyChange(MapProperty::makeInteger(report.code, report.value, 0));
+            EXPECT_EQ(sliderAt(*panel, kLED1), report.on) << VX::GP::fourCCToString(report.code);
+            EXPECT_EQ(sliderAt(*panel, kLED0), report.off) << VX::GP::fourCCToString(report.code);
+        }
+
+        // Neither the refresh, the reports nor closing wrote anything: the first writes are the sliders'.
+        panel->onPreferenceDialogClosed();
+        controlOf<VX::TWL::BrightSlider>(*panel, kLED1)->setValue(37, true);
+        controlOf<VX::TWL::BrightSlider>(*panel, kLED0)->setValue(0, true);
+        const tWords on = waitFor(VX::HWL2::eMsgSetUIntProperty, 1);
+        const tWords off = waitFor(VX::HWL2::eMsgSetUIntProperty, 2);
+        EXPECT_EQ(on.word16, kLED1);
+        EXPECT_EQ(on.word20, 37u);
+        EXPECT_EQ(off.word16, kLED0);
+        EXPECT_EQ(off.word20, 0u);
+        EXPECT_EQ(countOf(VX::HWL2::eMsgSetUIntProperty), 2u);
+        EXPECT_EQ(countOf(VX::HWL2::eMsgWriteUserData), 0u);
+
+        // Another client takes the focus, then the unit leaves: no reads, sections off, values kept, reports
+        // ignored.
+        answer(kLED1, 60);
+        const std::function<void()> unreachable[] = {[&] { giveFocus(*model, false); },
+                                                     [&]
+                                                     {
+                                                         giveFocus(*model, true);
+                                                         model->setDeviceAvailable(false);
+                                                     }};
+        for (const auto& leave : unreachable)
+        {
+            leave();
+            const std::size_t before = reads().size();
+            panel->onDeviceChange();
+            EXPECT_EQ(reads().size(), before);
+            expectAllEnabled(*panel, false);
+            panel->onDevicePropertyChange(MapProperty::makeInteger(kLED0, 5, 0));
+            EXPECT_EQ(sliderAt(*panel, kLED1), 37);
+            EXPECT_EQ(sliderAt(*panel, kLED0), 0);
+        }
+        // Back: the refresh reads the unit again.
+        model->setDeviceAvailable(true);
+        panel->onDeviceChange();
+        expectAllEnabled(*panel, true);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 60);
+    };
+    {
+        VX::DeckoraTrelkinM3Controller m3(0);
+        check(m3, static_cast<VX::DeckoraTrelkinM3InstanceModel*>(m3.getModel()), "M3");
+    }
+    {
+        VX::DeckoraTrelkinM4Controller m4(0);
+        check(m4, static_cast<VX::DeckoraTrelkinM4InstanceModel*>(m4.getModel()), "M4");
+    }
 }
 
 /// The add-on panels in a pane, so that their device-name menus can open.

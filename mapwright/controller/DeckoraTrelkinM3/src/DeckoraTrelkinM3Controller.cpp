@@ -1,7 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinM3Controller.h"
 
 #include "vx/mapwright/DeckoraMixerBindings.h"
-#include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinM3ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -15,7 +15,8 @@ std::string DeckoraTrelkinM3Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinM3Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinM3ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinM3InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinM3Controller(unsigned instanceId)

@@ -1,7 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinM4Controller.h"
 
 #include "vx/mapwright/DeckoraMixerBindings.h"
-#include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinM4ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -15,7 +15,8 @@ std::string DeckoraTrelkinM4Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinM4Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinM4ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinM4InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinM4Controller(unsigned instanceId)

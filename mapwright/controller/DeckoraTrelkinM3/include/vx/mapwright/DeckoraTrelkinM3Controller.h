@@ -29,7 +29,7 @@ public:
 
     /// "Deckora Trelkin M3".
     std::string getName() const override;
-    /// None yet: the M3 has no device page of its own in this program.
+    /// A new device page for the unit the controller edits, at each call.
     std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
 };
 
