@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraMixerBindings.h"
+#include "vx/mapwright/DeckoraTrelkinR6Bindings.h"
 #include "vx/mapwright/DeckoraTrelkinR9Bindings.h"
 #include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/GrovelleHalvarBindings.h"
@@ -32,7 +33,7 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
         {"Deckora Trelkin R3 MK2", 1, &makeDeckoraTrelkinR3MK2Controller},
         {"Deckora Trelkin R5", 1, &makeDeckoraTrelkinR5Controller},
         {"Deckora Trelkin R5 MK2", 1, &makeDeckoraTrelkinR5MK2Controller},
-        {"Deckora Trelkin R6", 1, nullptr},
+        {"Deckora Trelkin R6", 1, &makeDeckoraTrelkinR6Controller},
         {"Deckora Trelkin R9", 1, &makeDeckoraTrelkinR9Controller},
         {"Deckora Trelkin K2", 4, &makeDeckoraTrelkinK2Controller},
         {"Deckora Trelkin K2 MK2", 4, &makeDeckoraTrelkinK2MK2Controller},

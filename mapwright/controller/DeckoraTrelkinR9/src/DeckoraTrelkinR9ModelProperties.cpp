@@ -1,9 +1,6 @@
-// Built with -ffp-contract=off and without fast math: the backlight level is single precision, as the
-// unit's own settings screen computes it.
 #include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/DeckoraDisplayBacklight.h"
 #include "vx/mapwright/DeckoraTrelkinR9Model.h"
-
-#include <limits>
 
 namespace VX
 {
@@ -95,14 +92,7 @@ bool DeckoraTrelkinR9ModelBase::queryModelPropertySupport(std::uint32_t code) co
 
 void DeckoraTrelkinR9ModelBase::setDisplayBacklight(float level)
 {
-    const float scaled = level * 99.0f;
-    // Truncated, plus one, at least 1. A level that is not a number counts as none, and one beyond what the
-    // value can hold gives the largest value instead of an undefined conversion.
-    std::uint32_t value = 1;
-    if (scaled >= 4294967295.0f)
-        value = std::numeric_limits<std::uint32_t>::max();
-    else if (scaled > 0.0f)
-        value = static_cast<std::uint32_t>(scaled) + 1;
+    const std::uint32_t value = DETAIL::displayBacklightValue(level);
     if (tController* controller = getTypedController())
         controller->setDisplayBacklight(0, value);
     // The map handler's report of it is not written again.

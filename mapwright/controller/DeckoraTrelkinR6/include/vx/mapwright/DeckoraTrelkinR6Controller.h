@@ -1,0 +1,34 @@
+#pragma once
+
+#include "vx/mapwright/DeckoraTrelkinR6Model.h"
+#include "vx/mapwright/DeckoraTrelkinR6Widget.h"
+#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+
+#include <memory>
+#include <string>
+
+namespace VX
+{
+
+/// The editor controller of the Deckora Trelkin R6 (one unit).
+class DeckoraTrelkinR6Controller
+    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinR6MasterModel, DeckoraTrelkinR6InstanceModel,
+                                               DeckoraTrelkinR6Widget>
+{
+public:
+    using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
+    ~DeckoraTrelkinR6Controller() override;
+
+    /// "Deckora Trelkin R6".
+    std::string getName() const override;
+    /// No device page yet: null.
+    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
+    /// The knob and fader wizard of group 0 (effect knobs), 1 (mixer knobs), 2 (mixer faders) or 3
+    /// (crossfader); the faders have no centre step. Nothing without the unit.
+    void recalibratePotiGroup(unsigned int group) const override;
+    /// The title (type 0), instruction (1), first (2) and second end (3) of groups 0 to 3; any other type
+    /// or group leaves the text.
+    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
+};
+
+} // namespace VX
