@@ -13,6 +13,8 @@
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
+#include "vx/mapwright/DeckoraTrelkinR6Model.h"
+#include "vx/mapwright/DeckoraTrelkinR6Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
@@ -166,6 +168,13 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{337, 725},
      1,
      &withOwnModel<VX::DeckoraTrelkinM3Widget, VX::DeckoraTrelkinM3InstanceModel>,
+     {{"selected", "true"}}},
+    // The right deck (section 3) holds no element yet.
+    {"DeckoraTrelkinR6",
+     "",
+     Point{920, 860},
+     3,
+     &withOwnModel<VX::DeckoraTrelkinR6Widget, VX::DeckoraTrelkinR6InstanceModel>,
      {{"selected", "true"}}},
     {"GrovellePipsa",
      "",

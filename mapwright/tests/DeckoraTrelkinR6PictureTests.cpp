@@ -1,0 +1,319 @@
+#include "PictureTree.h"
+#include "ProjectSkinPane.h"
+
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/DeckoraTrelkinR6Model.h"
+#include "vx/mapwright/DeckoraTrelkinR6Widget.h"
+#include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
+#include "vx/twl/Bar.h"
+#include "vx/twl/ButtonMenu.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DeckoraTrelkinR6PictureTests
+{
+namespace
+{
+
+using VX::GP::Point;
+using VX::GP::Rect;
+using Names = std::vector<std::string>;
+
+const Names kLeftDeck = {
+    "KnbFX1Left",    "KnbFX2Left",   "KnbFX3Left",    "KnbFX4Left",        "BtnFX1Left",  "BtnFX2Left",
+    "BtnFX3Left",    "BtnFX4Left",   "EncBrowseLeft", "BtnBrowseLeftLeft", "EncLoopLeft", "BtnHotcueLeft",
+    "BtnFreezeLeft", "BtnRemixLeft", "BtnDriftLeft",  "BtnPad1Left",       "BtnPad2Left", "BtnPad3Left",
+    "BtnPad4Left",   "BtnPad5Left",  "BtnPad6Left",   "BtnPad7Left",       "BtnPad8Left", "TstTSLeft",
+    "BtnSyncLeft",   "BtnCueLeft",   "BtnPlayLeft"};
+
+/// One channel strip's controls, top to bottom.
+Names strip(const std::string& c)
+{
+    return {"KnbGain" + c, "BtnArrowLeft" + c, "BtnArrowRight" + c, "Mtr" + c,    "KnbHi" + c, "KnbMid" + c,
+            "KnbLow" + c,  "KnbFilter" + c,    "BtnFilter" + c,     "BtnCue" + c, "Fad" + c};
+}
+
+Names mixer()
+{
+    Names all = strip("C");
+    for (const Names& part :
+         {strip("A"), Names{"BtnS", "BtnQ", "EncTempo", "FadXFader"}, strip("B"), strip("D")})
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+/// The R6 picture on a pane styled by a copy of the project's skin, over the R6 model with its factory
+/// template; the model's current section is 2 while the picture is built.
+class R6PictureTest : public ProjectSkinSupport::ProjectSkinPane
+{
+protected:
+    void SetUp() override
+    {
+        ProjectSkinPane::SetUp();
+        ASSERT_TRUE(m_aModel.init());
+        ASSERT_TRUE(m_aModel.initControllerAndMapping());
+        m_aModel.selectDeviceSection(2);
+        useProjectSkin(Point{920, 860}, "default.css");
+        m_pPicture = std::make_shared<VX::DeckoraTrelkinR6Widget>(&m_aModel);
+        m_aBuiltPanelSize = m_pPicture->getMainPanel()->getSize();
+        m_pRoot->insertChild(m_pPicture, "Picture");
+        m_pPicture->setSize(Point{920, 860});
+        paintSettled();
+        m_pNavigation = std::dynamic_pointer_cast<VX::ThreeEqualSectionsNavigationWidget>(
+            m_pPicture->getNavigationWidget());
+        ASSERT_NE(m_pNavigation, nullptr);
+        m_pMenu =
+            std::dynamic_pointer_cast<VX::TWL::ButtonMenu>(m_pPicture->getMainPanel()->getChildren().back());
+        ASSERT_NE(m_pMenu, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
+        m_pRoot->clearChildren();
+        m_pPicture.reset();
+        ProjectSkinPane::TearDown();
+        VX::ControllerManager::releaseInstance();
+    }
+
+    /// The elements, in the main panel's order.
+    std::vector<VX::AssignableWidgetBase*> elements() const
+    {
+        std::vector<VX::AssignableWidgetBase*> found;
+        for (const auto& child : m_pPicture->getMainPanel()->getChildren())
+            if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
+                found.push_back(element);
+        return found;
+    }
+    VX::AssignableWidgetBase& element(const std::string& id) const
+    {
+        for (VX::AssignableWidgetBase* candidate : elements())
+            if (candidate->getAssignmentName() == id)
+                return *candidate;
+        ADD_FAILURE() << "no element " << id;
+        return *elements().front();
+    }
+    /// The ids of the elements that are shown and take input.
+    Names shownIds() const
+    {
+        Names ids;
+        for (VX::AssignableWidgetBase* e : elements())
+            if (e->isVisible() && e->isEnabled())
+                ids.push_back(e->getAssignmentName());
+        return ids;
+    }
+
+    /// A press and release of the left button on the strip at the fraction of its width.
+    void pressStrip(double where)
+    {
+        VX::UIA::MouseEventData data;
+        data.position = Point{int(m_pNavigation->getSize().x * where), 2};
+        m_pNavigation->onMouse(VX::TWL::Widget::eMousePressed + 1, &data);
+        m_pNavigation->onMouse(VX::TWL::Widget::eMouseReleased + 1, &data);
+    }
+
+    /// "<panel section>/<menu section>/<menu active>/<model section>/<strip section>".
+    std::string state() const
+    {
+        return PictureTree::attribute(*m_pPicture->getMainPanel(), "section") + "/" +
+               PictureTree::attribute(*m_pMenu, "section") + "/" + (m_pMenu->isActive() ? "on" : "off") +
+               "/" + std::to_string(m_aModel.getCurrentDeviceSection()) + "/" +
+               std::to_string(m_pNavigation->getSelectedSection());
+    }
+
+    VX::DeckoraTrelkinR6InstanceModel m_aModel{0};
+    std::shared_ptr<VX::DeckoraTrelkinR6Widget> m_pPicture;
+    std::shared_ptr<VX::ThreeEqualSectionsNavigationWidget> m_pNavigation;
+    std::shared_ptr<VX::TWL::ButtonMenu> m_pMenu;
+    Point m_aBuiltPanelSize;
+};
+
+TEST_F(R6PictureTest, TreeOrderAndRegistry)
+{
+    EXPECT_EQ(m_pPicture->getStyle().str(), "Group");
+    EXPECT_EQ(m_pPicture->getAlignment(), VX::TWL::eAlignTopToBottom);
+    EXPECT_EQ(m_pPicture->getAttribute("section"), nullptr) << "the main panel carries the section";
+    Names children;
+    for (const auto& child : m_pPicture->getChildren())
+    {
+        children.push_back(child->getId().str());
+        if (child != m_pNavigation)
+        {
+            EXPECT_GT(m_pNavigation->getZIndex(), child->getZIndex()) << "the strip in front";
+        }
+    }
+    EXPECT_EQ(children, (Names{"WidgetNavi", "MainPanel", "BoxDragger"}));
+
+    const VX::TWL::Bar& panel = *m_pPicture->getMainPanel();
+    EXPECT_EQ(panel.getStyle().str(), "SubPanel");
+    EXPECT_EQ(m_aBuiltPanelSize, (Point{890, 800}));
+    EXPECT_EQ(m_pMenu->getId().str(), "PageSelectionMenu");
+    EXPECT_EQ(m_pMenu->getText(), "Page");
+    EXPECT_EQ(m_pMenu->getStyle().str(), "PageSelectionStyle");
+    EXPECT_EQ(m_pPicture->getAssignablePageMenuForPageSet(0, 0), m_pMenu);
+    EXPECT_EQ(m_pPicture->getAssignablePageMenuForPageSet(0, 2), m_pMenu);
+    EXPECT_EQ(m_pPicture->getAssignablePageMenuForPageSet(0, 1), nullptr);
+
+    // The deck first, then the mixer: C, A, the master controls, B, D; every element made alike.
+    Names expected = kLeftDeck;
+    const Names mixerIds = mixer();
+    expected.insert(expected.end(), mixerIds.begin(), mixerIds.end());
+    Names ids;
+    for (VX::AssignableWidgetBase* e : elements())
+    {
+        const std::string id = e->getAssignmentName();
+        ids.push_back(id);
+        SCOPED_TRACE(id);
+        EXPECT_EQ(e->getId().str(), "AssignableButton");
+        EXPECT_EQ(e->getStyle().str(), id);
+        EXPECT_EQ(e->getAlignment(), VX::TWL::eAlignRightToLeft);
+        EXPECT_EQ(PictureTree::attribute(*e, "page"), "<Page>");
+        EXPECT_EQ(PictureTree::attribute(*e, "selected"), "false");
+    }
+    EXPECT_EQ(ids, expected);
+    ASSERT_EQ(ids.size(), 75u);
+    EXPECT_EQ(ids[26], "BtnPlayLeft");
+    EXPECT_EQ(ids[27 + 22], "BtnS");
+    EXPECT_EQ(ids[27 + 25], "FadXFader");
+    // The touch sensors, pushes and strip buttons are further actions, not elements.
+    for (const char* none : {"CapFX1Left", "PshBrowseLeft", "CapLoopLeft", "BtnTSLeft", "PshTempo"})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), none), 0) << none;
+    EXPECT_EQ(panel.getChildren().back(), m_pMenu) << "the menu after the elements";
+
+    // Filed under no page set: the mixer's under its section, and every element under section 0 too.
+    auto keysOf = [&](unsigned key, unsigned section)
+    {
+        Names found;
+        for (const auto& [name, widget] : m_pPicture->getAssignablePageElementsForPageSet(key, section))
+            found.push_back(name);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    Names sortedMixer = mixerIds;
+    std::sort(sortedMixer.begin(), sortedMixer.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keysOf(8, 1), sortedMixer);
+    EXPECT_EQ(keysOf(8, 0), expected);
+    EXPECT_EQ(keysOf(0, 0), Names{});
+    EXPECT_EQ(m_pPicture->getModel(), &m_aModel);
+}
+
+TEST_F(R6PictureTest, TheStripSwitchesSectionsAndTheModelFollows)
+{
+    EXPECT_EQ(m_pPicture->getCurrentSection(), 0u);
+    EXPECT_EQ(state(), "S1/S1/on/2/0") << "built on the left deck; the model keeps its section";
+    EXPECT_EQ(shownIds(), kLeftDeck);
+    struct tCase
+    {
+        const char* name;
+        double where; ///< on the strip
+        const char* state;
+        Names shown;
+    };
+    const tCase cases[] = {
+        {"middle third", 0.5, "S2/S1/off/1/1", mixer()},
+        {"the current third again", 0.55, "S2/S1/off/1/1", mixer()},
+        {"right third", 0.9, "S3/S3/on/2/2", {}},
+        {"left third", 0.1, "S1/S1/on/0/0", kLeftDeck},
+        {"the current third again", 0.2, "S1/S1/on/0/0", kLeftDeck},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pressStrip(c.where);
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(shownIds(), c.shown);
+    }
+}
+
+TEST_F(R6PictureTest, OnlyTheShownSectionsControlsCanBeSelected)
+{
+    m_pPicture->switchToWidgetForSection(1, true, true, false);
+    ASSERT_EQ(m_aModel.getCurrentDeviceSection(), 1u);
+    paintSettled();
+    const Names before0 = PictureTree::selectedIn(m_aModel, 0);
+
+    // A click on where a hidden deck control sits selects nothing.
+    PictureTree::click(*m_pPane, element("BtnPlayLeft"), 0);
+    EXPECT_EQ(PictureTree::selectedIn(m_aModel, 1), Names{"KnbGainC"});
+    EXPECT_EQ(PictureTree::selectedIn(m_aModel, 0), before0);
+
+    // A box over the whole picture: mixer controls only.
+    m_pPicture->selectBoxedWidgetsWindow(paneRect(*m_pPicture), false);
+    const Names boxed = PictureTree::selectedIn(m_aModel, 1);
+    EXPECT_FALSE(boxed.empty());
+    const Names mixerIds = mixer();
+    for (const std::string& id : boxed)
+        EXPECT_NE(std::find(mixerIds.begin(), mixerIds.end(), id), mixerIds.end()) << id;
+    EXPECT_EQ(PictureTree::selectedIn(m_aModel, 0), before0);
+}
+
+TEST_F(R6PictureTest, EachSectionShowsItsBackdropAndTheSelectedLook)
+{
+    constexpr std::uint32_t kAccent = 0xFF3D8FD6;
+    const VX::TWL::Widget& panel = *m_pPicture->getMainPanel();
+    struct tCase
+    {
+        unsigned section;
+        std::uint32_t ground; ///< make_display_backdrops.py
+        int menuX;            ///< on the panel; -1: the menu is inactive
+    };
+    const tCase cases[] = {{1, 0xFF2E2933, -1}, {2, 0xFF22332C, 678}, {0, 0xFF222C38, 12}};
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.section);
+        m_pPicture->switchToWidgetForSection(c.section, false, true, false);
+        m_pPicture->setInvalid();
+        const VX::UIA::Picture& painted = paintSettled();
+        EXPECT_EQ(panel.getSize(), (Point{890, 800}));
+        const Rect area = paneRect(panel);
+        // A probe where no control of any section sits: the right edge, half way down.
+        const auto probe = VX::UIA::Testing::pixelAt(painted, area.x2 - 10, area.y1 + 380);
+        ASSERT_TRUE(probe.has_value());
+        EXPECT_EQ(*probe, c.ground) << "the section's backdrop";
+
+        const Rect bar = paneRect(*m_pNavigation);
+        ASSERT_GT(bar.getWidth(), 0);
+        for (unsigned third = 0; third < 3; ++third)
+        {
+            const int x1 = bar.x1 + bar.getWidth() * int(third) / 3;
+            const Rect field{x1, bar.y1, x1 + bar.getWidth() / 3, bar.y2};
+            EXPECT_EQ(VX::UIA::Testing::countPixels(painted, field, kAccent) > 0, third == c.section)
+                << "third " << third;
+        }
+        EXPECT_EQ(m_pMenu->isActive(), c.menuX >= 0);
+        if (c.menuX >= 0)
+        {
+            EXPECT_EQ(paneRect(*m_pMenu).x1, area.x1 + c.menuX) << "the menu on the deck's side";
+        }
+    }
+
+    // The play button, in its place on the left deck, selected and not: the sheet's two grounds.
+    VX::AssignableWidgetBase& play = element("BtnPlayLeft");
+    const Rect placed = paneRect(play);
+    EXPECT_EQ(placed.x1 - paneRect(panel).x1, 500);
+    EXPECT_EQ(placed.y1 - paneRect(panel).y1, 740);
+    const std::pair<const char*, std::uint32_t> looks[] = {{"true", 0xFF24466A}, {"false", 0xFF202226}};
+    for (const auto& [selected, ground] : looks)
+    {
+        SCOPED_TRACE(selected);
+        play.setAttribute("selected", selected);
+        m_pPicture->setInvalid();
+        const VX::UIA::Picture& painted = paintSettled();
+        // Right of the drawing, below the label.
+        const auto probe = VX::UIA::Testing::pixelAt(painted, placed.x2 - 6, placed.y2 - 4);
+        ASSERT_TRUE(probe.has_value());
+        EXPECT_EQ(*probe, ground);
+    }
+}
+
+} // namespace
+} // namespace DeckoraTrelkinR6PictureTests
