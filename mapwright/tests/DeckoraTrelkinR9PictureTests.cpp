@@ -1,3 +1,4 @@
+#include "PictureTree.h"
 #include "ProjectSkinPane.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR9Model.h"
@@ -7,6 +8,7 @@
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/Pane.h"
+#include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/Picture.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +190,232 @@ TEST_F(R9PictureTest, ThePageMenuListsTheCurrentDecksPages)
     EXPECT_EQ(m_aModel.getSelectedPageIndex(0), 2u);
 }
 
+/// The elements of the main panel in child order.
+std::vector<VX::AssignableWidgetBase*> panelElements(const VX::DeckoraTrelkinR9Widget& picture)
+{
+    std::vector<VX::AssignableWidgetBase*> elements;
+    for (const auto& child : picture.getMainPanel()->getChildren())
+        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
+            elements.push_back(element);
+    return elements;
+}
+
+std::string labelOf(const VX::AssignableWidgetBase& element)
+{
+    return element.getTextEdit()->getButton()->getText();
+}
+
+/// The ids filed under (section, key).
+std::set<std::string> filed(VX::DeckoraTrelkinR9Widget& picture, unsigned section, unsigned key)
+{
+    std::set<std::string> ids;
+    for (const auto& [id, element] : picture.getAssignablePageElementsForPageSet(key, section))
+        ids.insert(id);
+    return ids;
+}
+
+/// The ids of the visible and enabled elements.
+std::set<std::string> shownIds(const VX::DeckoraTrelkinR9Widget& picture)
+{
+    std::set<std::string> ids;
+    for (VX::AssignableWidgetBase* element : panelElements(picture))
+    {
+        EXPECT_EQ(element->isVisible(), element->isEnabled()) << element->getAssignmentName();
+        if (element->isVisible())
+            ids.insert(element->getAssignmentName());
+    }
+    return ids;
+}
+
+TEST_F(R9PictureTest, TheMainPanelHoldsTheThreeSectionsInBuildOrderThenTheMenu)
+{
+    build(0);
+    const auto& children = m_pPicture->getMainPanel()->getChildren();
+    ASSERT_EQ(children.size(), 124u);
+    EXPECT_EQ(children.back(), m_pMenu);
+    const std::vector<VX::AssignableWidgetBase*> elements = panelElements(*m_pPicture);
+    ASSERT_EQ(elements.size(), 123u);
+    // Positions counted from 1, as the panel's children.
+    const std::map<std::size_t, std::string> landmarks = {
+        {1, "BtnSelectButtonLeft"},  {2, "KnbFx1KnobLeft"},        {10, "EncBrowseKnobLeft"},
+        {20, "EndKnob1Left"},        {43, "BtnPlayButtonLeft"},    {44, "KnbXfCurvef2"},
+        {54, "BtnQuantizeMixer"},    {67, "EncTempoMixer"},        {80, "XfdCrossfaderMixer"},
+        {81, "KnbFx1KnobRight"},     {89, "BtnSelectButtonRight"}, {90, "EndKnob1Right"},
+        {114, "EncBrowseKnobRight"}, {123, "BtnDriftButtonRight"}};
+    for (const auto& [position, id] : landmarks)
+        EXPECT_EQ(elements[position - 1]->getAssignmentName(), id) << "child " << position;
+
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+    {
+        const VX::AssignableWidgetBase& element = *elements[i];
+        const std::string& id = element.getAssignmentName();
+        SCOPED_TRACE(std::to_string(i + 1) + " " + id);
+        ids.insert(id);
+        EXPECT_EQ(element.getId().str(), "AssignableButton");
+        EXPECT_NE(dynamic_cast<const VX::AssignableWidget<VX::TWL::Button>*>(&element), nullptr);
+        EXPECT_EQ(element.getAlignment(), VX::TWL::eAlignRightToLeft);
+        EXPECT_EQ(element.getStyle().str(), id) << "the control id is the style class";
+        EXPECT_EQ(PictureTree::attribute(element, "page"), "<Page>");
+        EXPECT_EQ(PictureTree::attribute(element, "selected"), "false");
+        EXPECT_EQ(PictureTree::attribute(element, "section"), "<none>");
+        EXPECT_EQ(element.getChildren().at(1)->getId().str(), "Button");
+        EXPECT_EQ(dynamic_cast<const VX::TWL::Button&>(*element.getChildren().at(1)).getText(), "")
+            << "no caption";
+        // Each deck's elements are of its side; the mixer's of the mixer.
+        const char* side = i < 43 ? "Left" : i < 80 ? (i == 43 ? "Curvef2" : "Mixer") : "Right";
+        EXPECT_EQ(id.compare(id.size() - std::string(side).size(), std::string::npos, side), 0);
+    }
+    EXPECT_EQ(ids.size(), 123u) << "no control twice";
+    // The right deck is the left deck with the other side's ids, in its own order.
+    std::set<std::string> left;
+    std::set<std::string> right;
+    for (std::size_t i = 0; i < 43; ++i)
+    {
+        std::string id = elements[i]->getAssignmentName();
+        left.insert(id.replace(id.size() - 4, 4, "Right"));
+        right.insert(elements[80 + i]->getAssignmentName());
+    }
+    EXPECT_EQ(left, right);
+}
+
+TEST_F(R9PictureTest, EachSectionFilesItsElementsUnderItsKeys)
+{
+    build(0);
+    const std::vector<VX::AssignableWidgetBase*> elements = panelElements(*m_pPicture);
+    ASSERT_EQ(elements.size(), 123u);
+    const auto ids = [&elements](std::size_t first, std::size_t last)
+    {
+        std::set<std::string> out;
+        for (std::size_t i = first; i <= last; ++i)
+            out.insert(elements[i - 1]->getAssignmentName());
+        return out;
+    };
+    struct tCase
+    {
+        unsigned section;
+        unsigned key;
+        std::set<std::string> ids;
+    };
+    // Every element is also filed under key 8 of section 0, current while the picture is built.
+    const tCase cases[] = {
+        {0, 0, ids(10, 43)}, {0, 8, ids(1, 123)}, {1, 8, ids(44, 80)},
+        {1, 0, {}},          {2, 8, ids(81, 89)}, {2, 0, ids(90, 123)},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(filed(*m_pPicture, c.section, c.key), c.ids) << c.section << "/" << c.key;
+    EXPECT_EQ(filed(*m_pPicture, 0, 0).size(), 34u);
+
+    // The pushes, the touch-strip presses and the touch sensors are reached through their main controls.
+    for (const char* none : {"BtnBrowseKnobLeft", "BtnLoopKnobRight", "BtnTouchstripRight", "CapFader1Left",
+                             "CapFx2KnobRight", "BtnTempoMixer"})
+    {
+        EXPECT_EQ(ids(1, 123).count(none), 0u) << none;
+    }
+}
+
+TEST_F(R9PictureTest, OnlyTheCurrentSectionsElementsShow)
+{
+    build(0);
+    const std::vector<VX::AssignableWidgetBase*> elements = panelElements(*m_pPicture);
+    ASSERT_EQ(elements.size(), 123u);
+    const auto ids = [&elements](std::size_t first, std::size_t last)
+    {
+        std::set<std::string> out;
+        for (std::size_t i = first; i <= last; ++i)
+            out.insert(elements[i - 1]->getAssignmentName());
+        return out;
+    };
+    // Built on the left deck: the right deck stays hidden although section 0's key 8 holds it.
+    EXPECT_EQ(shownIds(*m_pPicture), ids(1, 43));
+    struct tCase
+    {
+        int x; ///< on the strip, 90 wide
+        std::set<std::string> shown;
+    };
+    const tCase cases[] = {{80, ids(81, 123)}, {45, ids(44, 80)}, {10, ids(1, 43)}, {45, ids(44, 80)}};
+    for (const tCase& c : cases)
+    {
+        pressStrip(c.x);
+        EXPECT_EQ(shownIds(*m_pPicture), c.shown) << "strip at " << c.x;
+    }
+}
+
+TEST_F(R9PictureTest, APageChangeRelabelsTheDecksPagedElementsOnly)
+{
+    build(0);
+    for (unsigned deck : {0u, 2u})
+    {
+        SCOPED_TRACE(deck);
+        if (deck == 2)
+            pressStrip(80);
+        ASSERT_EQ(m_aModel.getCurrentDeviceSection(), deck);
+        // The deck's second page: its own labels, some of them empty.
+        m_aModel.selectPage(0, 1);
+        m_aModel.setAssignmentLabel(deck == 0 ? "BtnPad1Left" : "BtnPad1Right", "");
+        for (VX::AssignableWidgetBase* element : panelElements(*m_pPicture))
+            element->setLabelText("stale");
+        m_pPicture->updatePageEntries(0);
+        const auto& paged = m_pPicture->getAssignablePageElementsForPageSet(0, deck);
+        const auto& template8 = m_pPicture->getAssignablePageElementsForPageSet(8, deck);
+        ASSERT_EQ(paged.size(), 34u);
+        ASSERT_EQ(template8.size(), deck == 0 ? 123u : 9u);
+        std::size_t labelled = 0;
+        for (const auto& [id, element] : paged)
+        {
+            const auto* assignable = dynamic_cast<VX::AssignableWidgetBase*>(element.get());
+            ASSERT_NE(assignable, nullptr);
+            EXPECT_EQ(labelOf(*assignable), m_aModel.getAssignmentLabel(id)) << id;
+            labelled += labelOf(*assignable).empty() ? 0 : 1;
+        }
+        EXPECT_GT(labelled, 10u) << "the factory template labels the deck's page";
+        EXPECT_LT(labelled, 34u) << "one emptied label shown empty";
+        std::size_t kept = 0;
+        for (VX::AssignableWidgetBase* element : panelElements(*m_pPicture))
+        {
+            if (paged.count(element->getAssignmentName()) == 0)
+            {
+                EXPECT_EQ(labelOf(*element), "stale") << element->getAssignmentName();
+                ++kept;
+            }
+        }
+        EXPECT_EQ(kept, 123u - 34u);
+    }
+}
+
+TEST_F(R9PictureTest, TheMixersLabelsComeFromTheTemplateNotFromThePageEntries)
+{
+    build(0);
+    pressStrip(45);
+    ASSERT_EQ(m_aModel.getCurrentDeviceSection(), 1u);
+    m_aModel.setAssignmentLabel("KnbXfCurvef2", "Curve");
+    m_aModel.setAssignmentLabel("BtnSnapMixer", "");
+    const std::vector<VX::AssignableWidgetBase*> elements = panelElements(*m_pPicture);
+    for (VX::AssignableWidgetBase* element : elements)
+        element->setLabelText("stale");
+    m_pPicture->updatePageEntries(0);
+    for (VX::AssignableWidgetBase* element : elements)
+        EXPECT_EQ(labelOf(*element), "stale") << element->getAssignmentName();
+
+    m_pPicture->updateAssignmentLabels();
+    std::size_t relabelled = 0;
+    for (VX::AssignableWidgetBase* element : elements)
+    {
+        const std::string& id = element->getAssignmentName();
+        const bool mixer = filed(*m_pPicture, 1, 8).count(id) != 0;
+        if (!mixer)
+        {
+            EXPECT_EQ(labelOf(*element), "stale") << id;
+            continue;
+        }
+        ++relabelled;
+        EXPECT_EQ(labelOf(*element), m_aModel.getAssignmentLabel(id)) << id;
+    }
+    EXPECT_EQ(relabelled, 37u);
+    EXPECT_EQ(labelOf(*elements[43]), "Curve");
+    EXPECT_EQ(labelOf(*elements[52]), "") << "BtnSnapMixer without a label";
+}
+
 } // namespace
 } // namespace DeckoraTrelkinR9PictureTests
 
@@ -264,6 +494,52 @@ TEST_F(R9PictureSkinTest, EachSectionShowsItsBackdropStripAndMenu)
             EXPECT_EQ(paneRect(menu).x1, area.x1 + c.menuX) << "the menu on the deck's side";
         }
     }
+}
+
+} // namespace
+} // namespace DeckoraTrelkinR9PictureTests
+
+namespace DeckoraTrelkinR9PictureTests
+{
+namespace
+{
+
+TEST_F(R9PictureSkinTest, ASelectedControlWearsTheAccentOverItsSection)
+{
+    constexpr std::uint32_t kSelectedFill = 0xFF24466A;
+    constexpr std::uint32_t kPlainFill = 0xFF202226;
+    m_pPicture->switchToWidgetForSection(1, false, true, false);
+    const auto& mixer = m_pPicture->getAssignablePageElementsForPageSet(8, 1);
+    ASSERT_EQ(mixer.size(), 37u);
+    VX::TWL::Widget& crossfader = *mixer.at("XfdCrossfaderMixer");
+    VX::TWL::Widget& curve = *mixer.at("KnbXfCurvef2");
+    struct tCase
+    {
+        const char* selected;
+        std::uint32_t shown;
+        std::uint32_t absent;
+    };
+    const tCase cases[] = {{"true", kSelectedFill, kPlainFill}, {"false", kPlainFill, kSelectedFill}};
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.selected);
+        crossfader.setAttribute("selected", c.selected);
+        m_pPicture->setInvalid();
+        const VX::UIA::Picture& painted = paintSettled();
+        const Rect area = paneRect(crossfader);
+        EXPECT_EQ(crossfader.getSize(), (Point{250, 44})) << "its picture gives its size";
+        EXPECT_GT(countPixels(painted, area, c.shown), 100u);
+        EXPECT_EQ(countPixels(painted, area, c.absent), 0u);
+        // The other controls keep the plain look.
+        EXPECT_GT(countPixels(painted, paneRect(curve), kPlainFill), 100u);
+        EXPECT_EQ(countPixels(painted, paneRect(curve), kSelectedFill), 0u);
+    }
+    // The crossfader lies on the mixer's panel, below its channels.
+    const Rect panel = paneRect(*m_pPicture->getMainPanel());
+    const Rect area = paneRect(crossfader);
+    EXPECT_GE(area.x1, panel.x1);
+    EXPECT_LE(area.x2, panel.x2);
+    EXPECT_GT(area.y1, paneRect(curve).y2);
 }
 
 } // namespace

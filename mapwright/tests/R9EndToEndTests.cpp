@@ -2,21 +2,36 @@
 // select-by-hardware on: a virtual R9 (0x1370, its displays' bulk interface and its HID controls) joins the
 // editor's R9 model; pressing a control selects it in the editor and the editor's map handler plays the
 // template's MIDI to the host; an edit of the MIDI number reaches the next press; the knob and fader wizard
-// reports success only when the service took every finish request.
+// reports success only when the service took every finish request. With the mixer picked on the picture's
+// strip, the crossfader selects its element on the picture; the device page's sliders reach the unit and
+// closing the page stores them in its flash.
 #include "CalibrationWizardView.h"
 #include "SelectByHardwareFixture.h"
 
+#include "vx/gp/FourCC.h"
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/Controller.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/USBDeviceDB.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR9Bindings.h"
 #include "vx/mapwright/DeckoraTrelkinR9Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR9Widget.h"
+#include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
+#include "vx/twl/Slider.h"
 #include "vx/uia/Dialog.h"
+#include "vx/uia/EventData.h"
 #include "vx/uia/testing/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +60,21 @@ std::string r9Report(unsigned pressedSwitch)
 constexpr unsigned kPlayLeft = 44;
 constexpr unsigned kNoSwitch = 8 * 37;
 
+/// Input report 2 of the R9 (108 data bytes): the eight endless knobs still, then its 46 potentiometers
+/// (ids 8-53) as little-endian words, all centred but the crossfader (potentiometer 20, data bytes 40-41).
+std::string r9Analog(std::uint16_t crossfader)
+{
+    std::vector<std::uint8_t> report(1 + 108, 0);
+    report[0] = 2;
+    for (std::size_t p = 0; p < 46; ++p)
+    {
+        const std::uint16_t value = p + 8 == 20 ? crossfader : 2048;
+        report[1 + 16 + 2 * p] = std::uint8_t(value);
+        report[1 + 17 + 2 * p] = std::uint8_t(value >> 8);
+    }
+    return HubvaneTest::hex(report);
+}
+
 /// The settings report of a 480 x 272 display, as "feature=" of the plug command.
 std::string displayFeature(unsigned display)
 {
@@ -58,7 +88,8 @@ protected:
     void startEditor() { SelectByHardwareTest::startEditor(s_collEndToEndR9); }
 
     /// Plugs the R9: its displays' vendor interface, then its controls; false with a failure when refused.
-    bool plugR9()
+    /// `flash`: the unit's user data reports (0xD0, 0xD1) are erased, so the service may write them.
+    bool plugR9(bool flash = false)
     {
         const std::string vendor = std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId());
         const std::string product = std::to_string(0x1370);
@@ -71,7 +102,8 @@ protected:
             return false;
         }
         answer = channel().request("plug hid vendor=" + vendor + " product=" + product +
-                                   " version=0x0100 serial=R9E2E" + displayFeature(0) + displayFeature(1));
+                                   " version=0x0100 serial=R9E2E" + displayFeature(0) + displayFeature(1) +
+                                   (flash ? erasedFlash() : std::string()));
         if (answer.rfind("ok ", 0) != 0)
         {
             ADD_FAILURE() << answer;
@@ -79,6 +111,35 @@ protected:
         }
         m_strHandle = answer.substr(3);
         return true;
+    }
+    static std::string erasedFlash()
+    {
+        const std::string erased(2 * 256, 'f');
+        return " feature=" + std::to_string(0xD0) + ":" + erased + " feature=" + std::to_string(0xD1) + ":" +
+               erased;
+    }
+    bool analog(std::uint16_t crossfader)
+    {
+        return channel().request("input " + m_strHandle + " " + r9Analog(crossfader)) == "ok";
+    }
+    /// The hex texts of the user data reports 0xD0 the unit was given, in order.
+    std::vector<std::string> userDataWrites()
+    {
+        std::istringstream words(channel().request("writes " + m_strHandle));
+        std::vector<std::string> found;
+        std::string word;
+        const std::string prefix = "feature:d0:";
+        while (words >> word)
+            if (word.rfind(prefix, 0) == 0)
+                found.push_back(word.substr(prefix.size()));
+        return found;
+    }
+    /// An answered request on the port of the editor's R9: the service has handled every request the
+    /// editor sent it before.
+    bool settle(std::uint32_t& onLevel)
+    {
+        VX::HWL2::Controller* controller = r9()->getModel()->getController();
+        return controller != nullptr && controller->getUIntProperty(VX::GP::makeFourCC("LED1"), onLevel);
     }
     bool input(unsigned pressedSwitch)
     {
@@ -118,6 +179,26 @@ protected:
 
     VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
 };
+
+/// The element ids under `widget` whose "selected" is "true".
+void collectSelected(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
+{
+    if (const auto* element = dynamic_cast<const VX::AssignableWidgetBase*>(&widget))
+        if (const std::string* selected = element->getAttribute("selected"); selected && *selected == "true")
+            ids.push_back(element->getAssignmentName());
+    for (const auto& child : widget.getChildren())
+        collectSelected(*child, ids);
+}
+
+/// The control ids of the visible selection frames under `widget`.
+void collectFramed(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
+{
+    if (widget.getId().str() == "SelectionWidget" && widget.isVisible())
+        if (const std::string* id = widget.getAttribute("AssignmentId"))
+            ids.push_back(*id);
+    for (const auto& child : widget.getChildren())
+        collectFramed(*child, ids);
+}
 
 } // namespace
 
@@ -165,6 +246,106 @@ TEST_F(R9EndToEndTest, APressSelectsTheControlPlaysItsMidiAndTheWizardNeedsTheSe
                         })
                   .at(1),
               "Recalibration failed. Please try again.");
+}
+
+} // namespace R9EndToEndTests
+
+namespace R9EndToEndTests
+{
+
+TEST_F(R9EndToEndTest, TheCrossfaderSelectsItsElementOnTheMixerAndThePageReachesTheUnit)
+{
+    writePreferences({{"Deckora Trelkin R9 StartInMidiMode", 1u}});
+    ASSERT_TRUE(start());
+    startEditor();
+    VX::Model* model = r9()->getModel();
+    ASSERT_TRUE(plugR9(true));
+    ASSERT_TRUE(pumpUntil([&] { return model->isDeviceAvailable() && model->hasFocus(); }))
+        << service().errorOutput();
+    ASSERT_TRUE(connectHost("Deckora Trelkin R9")) << service().errorOutput();
+
+    // The user picks the middle third of the picture's strip: the mixer.
+    const auto picture = std::dynamic_pointer_cast<VX::DeckoraTrelkinR9Widget>(r9()->getGUI().lock());
+    ASSERT_NE(picture, nullptr);
+    auto strip =
+        std::dynamic_pointer_cast<VX::ThreeEqualSectionsNavigationWidget>(picture->getNavigationWidget());
+    ASSERT_NE(strip, nullptr);
+    if (strip->getSize().x < 3)
+        strip->setSize(VX::GP::Point{90, 18}); // no skin here: the strip has no width of its own
+    VX::UIA::MouseEventData press;
+    press.position = VX::GP::Point{strip->getSize().x / 2, 5};
+    strip->onMouse(VX::TWL::Widget::eMousePressed + 1, &press);
+    strip->onMouse(VX::TWL::Widget::eMouseReleased + 1, &press);
+    ASSERT_EQ(picture->getCurrentSection(), 1u);
+    ASSERT_EQ(model->getCurrentDeviceSection(), 1u);
+
+    // The crossfader to full: its element on the mixer is selected and framed, and it plays.
+    std::uint32_t level = 0;
+    ASSERT_TRUE(settle(level)) << service().errorOutput();
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return analog(2048); }, 10s));
+    ASSERT_TRUE(analog(4095));
+    std::vector<std::string> selected;
+    std::vector<std::string> framed;
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            selected.clear();
+            framed.clear();
+            collectSelected(*m_pMain, selected);
+            collectFramed(*m_pMain, framed);
+            return VX::ControllerManager::getInstance()->getSelectedController() == r9() &&
+                   selected == std::vector<std::string>{"XfdCrossfaderMixer"} &&
+                   framed == std::vector<std::string>{"XfdCrossfaderMixer"};
+        }))
+        << testing::PrintToString(selected) << " " << testing::PrintToString(framed) << "\n"
+        << service().errorOutput();
+    EXPECT_EQ(model->getCurrentDeviceSection(), 1u);
+    EXPECT_TRUE(hostReceived({0xB4, 0x0A, 0x7F}, 10s)) << service().errorOutput();
+
+    // The inspector's number edit reaches the unit's template: the next full move plays it.
+    model->setSelectedAssignmentMidiID(11, VX::IAssignmentSupport::eActionMain);
+    ASSERT_TRUE(settle(level));
+    ASSERT_TRUE(analog(0));
+    ASSERT_TRUE(analog(4095));
+    EXPECT_TRUE(hostReceived({0xB4, 0x0B, 0x7F}, 10s)) << service().errorOutput();
+
+    // The device page: the on-state slider at 10 gives the unit 54, single precision; the display at 50
+    // and closing the page store the backlight 50 in the unit's flash (byte 6 of its first report).
+    const std::shared_ptr<VX::PreferencePanel> panel = r9()->getControllerPreferencePanel();
+    ASSERT_NE(panel, nullptr);
+    const auto sliderOf = [&](std::uint32_t code)
+    {
+        const auto found = panel->propertyWidgets().find(code);
+        return found == panel->propertyWidgets().end()
+                   ? nullptr
+                   : std::dynamic_pointer_cast<VX::TWL::BrightSlider>(found->second.lock());
+    };
+    const auto on = sliderOf(VX::GP::makeFourCC("LED1"));
+    const auto display = sliderOf(VX::GP::makeFourCC("DisB"));
+    ASSERT_NE(on, nullptr);
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(on->isEnabled()) << "the unit is there and the editor holds its focus";
+    on->setValue(10, true);
+    ASSERT_TRUE(settle(level));
+    EXPECT_EQ(level, 54u);
+    display->setValue(50, true);
+    ASSERT_TRUE(settle(level));
+    ASSERT_EQ(channel().request("clear-writes " + m_strHandle), "ok");
+    panel->onPreferenceDialogClosed();
+    ASSERT_TRUE(settle(level));
+    std::vector<std::string> written;
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            written = userDataWrites();
+            return !written.empty();
+        },
+        10s))
+        << service().errorOutput();
+    ASSERT_FALSE(written.empty());
+    ASSERT_GE(written.back().size(), 14u);
+    EXPECT_EQ(written.back().substr(12, 2), "32") << "the backlight 50 in byte 6";
+    EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
 } // namespace R9EndToEndTests

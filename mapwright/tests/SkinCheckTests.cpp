@@ -15,6 +15,8 @@
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR6Model.h"
 #include "vx/mapwright/DeckoraTrelkinR6Widget.h"
+#include "vx/mapwright/DeckoraTrelkinR9Model.h"
+#include "vx/mapwright/DeckoraTrelkinR9Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Model.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
@@ -175,6 +177,12 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{920, 860},
      3,
      &withOwnModel<VX::DeckoraTrelkinR6Widget, VX::DeckoraTrelkinR6InstanceModel>,
+     {{"selected", "true"}}},
+    {"DeckoraTrelkinR9",
+     "",
+     Point{920, 860},
+     3,
+     &withOwnModel<VX::DeckoraTrelkinR9Widget, VX::DeckoraTrelkinR9InstanceModel>,
      {{"selected", "true"}}},
     {"GrovellePipsa",
      "",

@@ -1,7 +1,7 @@
 #include "vx/mapwright/DeckoraTrelkinR9Controller.h"
 
 #include "vx/mapwright/DeckoraTrelkinR9Bindings.h"
-#include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinR9ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -15,7 +15,8 @@ std::string DeckoraTrelkinR9Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinR9Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinR9ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinR9InstanceModel*>(getModel()));
 }
 
 std::unique_ptr<IController> makeDeckoraTrelkinR9Controller(unsigned instanceId)

@@ -21,7 +21,7 @@ public:
 
     /// "Deckora Trelkin R9".
     std::string getName() const override;
-    /// No device page yet: null.
+    /// A new device page at each call.
     std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
     /// The knob and fader wizard of group 0 (effect knobs), 1 (EQs and filters), 2 (short faders), 3
     /// (channel faders) or 4 (crossfader); the faders have no centre step. Nothing without the unit.

@@ -1,0 +1,459 @@
+// The device pages of the DJ models with displays, on the fake service: their rows, what the controls write
+// to the unit, how the unit's values show, and when the page acts on the unit at all.
+#include "CalibrationWizardView.h"
+#include "UnitRig.h"
+
+#include "vx/gp/FourCC.h"
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/ControllerCallback.h"
+#include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/Message.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/DeckoraTrelkinR9ControllerPreferencePanel.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/Label.h"
+#include "vx/twl/Slider.h"
+#include "vx/twl/Switcher.h"
+#include "vx/uia/Dialog.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/testing/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace DeckoraDisplayPreferencePanelTests
+{
+namespace
+{
+
+using VX::GP::makeFourCC;
+using VX::HWL2::MapProperty;
+
+constexpr std::uint32_t kLED0 = makeFourCC("LED0");
+constexpr std::uint32_t kLED1 = makeFourCC("LED1");
+constexpr std::uint32_t kDisB = makeFourCC("DisB");
+constexpr std::uint32_t kStMM = makeFourCC("StMM");
+
+/// An R9 on the fake service, which records every request and answers the page's reads from `answer`.
+class R9PanelTest : public UnitRig::RecordingServiceRig
+{
+protected:
+    void SetUp() override
+    {
+        RecordingServiceRig::SetUp();
+        const auto record = m_pService->m_fnClientRequest;
+        m_pService->m_fnClientRequest = [this, record](VX::HWL2::Message& message)
+        {
+            record(message);
+            std::lock_guard<std::mutex> lock(m_mtxAnswers);
+            switch (message.getCode())
+            {
+            case VX::HWL2::eMsgGetUIntProperty:
+                message.writeU32(20, m_mapAnswers[message.readU32(16)]);
+                break;
+            case VX::HWL2::eMsgGetDisplayBacklight:
+                message.writeU32(20, m_mapAnswers[kDisB]);
+                break;
+            case VX::HWL2::eMsgGetStartupMode:
+                message.writeU32(20, m_mapAnswers[kStMM] != 0 ? makeFourCC("MIDI") : makeFourCC("APP "));
+                break;
+            default:
+                return false;
+            }
+            message.setReply(20, 4);
+            return true;
+        };
+        m_pModel = static_cast<VX::DeckoraTrelkinR9InstanceModel*>(m_aController.getModel());
+    }
+    void TearDown() override
+    {
+        VX::ControllerManager::releaseInstance();
+        RecordingServiceRig::TearDown();
+    }
+
+    void answer(std::uint32_t code, std::uint32_t value)
+    {
+        std::lock_guard<std::mutex> lock(m_mtxAnswers);
+        m_mapAnswers[code] = value;
+    }
+
+    /// Connects the model's controller to the service, which gives it the focus or not; the model reports
+    /// its device available.
+    void holdUnit(bool focus = true)
+    {
+        auto controller = std::make_unique<VX::DeckoraTrelkinR9InstanceModel::tController>();
+        ASSERT_TRUE(
+            controller->connect("R9", VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, &m_aCallback));
+        m_pModel->setController(controller.release());
+        giveFocus(*m_pModel, focus);
+        m_pModel->setDeviceAvailable(true);
+    }
+
+    std::shared_ptr<VX::DeckoraTrelkinR9ControllerPreferencePanel> makePanel()
+    {
+        auto panel = std::dynamic_pointer_cast<VX::DeckoraTrelkinR9ControllerPreferencePanel>(
+            m_aController.getControllerPreferencePanel());
+        EXPECT_NE(panel, nullptr);
+        return panel;
+    }
+
+    /// The codes of the requests so far, in order.
+    std::vector<std::uint32_t> requestCodes()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxWords);
+        std::vector<std::uint32_t> codes;
+        for (const tWords& words : m_vecWords)
+            codes.push_back(words.code);
+        return codes;
+    }
+    /// The requests of the code so far.
+    std::vector<tWords> requestsOfCode(std::uint32_t code)
+    {
+        std::lock_guard<std::mutex> lock(m_mtxWords);
+        std::vector<tWords> found;
+        for (const tWords& words : m_vecWords)
+            if (words.code == code)
+                found.push_back(words);
+        return found;
+    }
+    /// The requests after a marker write of 'LED1' = 77: a client's requests arrive in order, so every
+    /// request sent before the marker is recorded once the marker is.
+    std::vector<std::uint32_t> codesBeforeMarker()
+    {
+        m_pModel->setModelIntegerProperty(kLED1, 77);
+        EXPECT_TRUE(VX::GP::Testing::waitUntil(
+            [this]
+            {
+                for (const tWords& words : requestsOfCode(VX::HWL2::eMsgSetUIntProperty))
+                    if (words.word16 == kLED1 && words.word20 == 77)
+                        return true;
+                return false;
+            }));
+        std::vector<std::uint32_t> codes = requestCodes();
+        codes.pop_back();
+        return codes;
+    }
+    void forgetRequests()
+    {
+        std::lock_guard<std::mutex> lock(m_mtxWords);
+        m_vecWords.clear();
+    }
+
+    struct tQuietCallback : VX::HWL2::ControllerCallback
+    {
+        void onUIntPropertyChanged(std::uint32_t, std::uint32_t) override {}
+        void onFloatPropertyChanged(std::uint32_t, float) override {}
+        void onDeviceEvent(bool) override {}
+        void onFocusEvent(bool) override {}
+    };
+
+    tQuietCallback m_aCallback;
+    std::mutex m_mtxAnswers;
+    std::map<std::uint32_t, std::uint32_t> m_mapAnswers;
+    VX::DeckoraTrelkinR9Controller m_aController{0};
+    VX::DeckoraTrelkinR9InstanceModel* m_pModel = nullptr;
+};
+
+template <class Control>
+std::shared_ptr<Control> controlOf(const VX::PreferencePanel& panel, std::uint32_t code)
+{
+    const auto found = panel.propertyWidgets().find(code);
+    return found == panel.propertyWidgets().end() ? nullptr
+                                                  : std::dynamic_pointer_cast<Control>(found->second.lock());
+}
+
+int sliderAt(const VX::PreferencePanel& panel, std::uint32_t code)
+{
+    auto slider = controlOf<VX::TWL::BrightSlider>(panel, code);
+    return slider ? slider->getValue() : -1;
+}
+
+int switchAt(const VX::PreferencePanel& panel)
+{
+    auto control = controlOf<VX::TWL::Switcher>(panel, kStMM);
+    return control ? control->getValue() : -1;
+}
+
+void expectAllEnabled(const VX::PreferencePanel& panel, bool enabled)
+{
+    ASSERT_FALSE(panel.sectionWidgets().empty());
+    for (const auto& widget : panel.sectionWidgets())
+        EXPECT_EQ(widget->isEnabled(), enabled) << widget->getId().str();
+}
+
+/// "<row name>" or "<row name> <its label's text>", top to bottom.
+std::vector<std::string> rowsOf(const VX::PreferencePanel& panel)
+{
+    std::vector<std::string> rows;
+    for (const auto& child : panel.getChildren())
+    {
+        std::string row = child->getId().str();
+        if (auto* label = dynamic_cast<const VX::TWL::Label*>(child.get()))
+            row += " " + label->getText();
+        else if (!child->getChildren().empty())
+            if (auto* text = dynamic_cast<const VX::TWL::Label*>(child->getChildren().front().get()))
+                row += " " + text->getText();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+/// Clicks each calibration button in turn and cancels the wizard it opens; the wizards' titles.
+std::vector<std::string> calibrationTitles(VX::UIA::Testing::ScopedHeadlessBackend& backend,
+                                           VX::PreferencePanel& panel)
+{
+    std::vector<std::string> titles;
+    for (const auto& widget : panel.sectionWidgets())
+    {
+        auto* button = dynamic_cast<VX::TWL::Button*>(widget.get());
+        if (button == nullptr || widget->getId().str() != "RecalibrateButton")
+            continue;
+        std::string title = "<none>";
+        backend->setModalHook(
+            [&](VX::UIA::Testing::HeadlessWindowImpl& window)
+            {
+                title = window.getTitle();
+                CalibrationWizard::WizardView(window).press("CANCEL");
+                // A wizard left open by a failed press would keep the test waiting.
+                if (::testing::Test::HasFailure())
+                    dynamic_cast<VX::UIA::Dialog&>(window.getWindow()).postEndDialog();
+            });
+        button->keyAction = 1;
+        VX::UIA::KeyDownEventData key;
+        key.key = CalibrationWizard::WizardView::s_nReturnKey;
+        EXPECT_TRUE(button->onKey(VX::UIA::eEventKeyDown, &key));
+        backend->setModalHook(nullptr);
+        titles.push_back(title);
+    }
+    return titles;
+}
+
+TEST_F(R9PanelTest, RowsAndTheGroupEachButtonCalibrates)
+{
+    VX::UIA::Testing::ScopedHeadlessBackend backend;
+    auto panel = makePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(m_aController.getControllerPreferencePanel(), panel) << "a new page at each call";
+    EXPECT_EQ(panel->getIController(), &m_aController);
+    EXPECT_EQ(panel->getIModel(), m_pModel);
+    const std::vector<std::string> rows = {"Calibration Knobs",
+                                           "CalibrationRow FX",
+                                           "CalibrationRow EQs & Filters",
+                                           "Calibration Faders",
+                                           "CalibrationRow Short Faders",
+                                           "CalibrationRow Channel Faders",
+                                           "CalibrationRow Crossfader",
+                                           "Display Display",
+                                           "Brightness Brightness",
+                                           "LEDs LEDs",
+                                           "Brightness On-State Brightness",
+                                           "Brightness Off-State Brightness",
+                                           "Status Status",
+                                           "MIDISwitch"};
+    EXPECT_EQ(rowsOf(*panel), rows);
+    // No unit: every control off, at its first position, and no wizard runs.
+    expectAllEnabled(*panel, false);
+    EXPECT_EQ(sliderAt(*panel, kDisB), 0);
+    EXPECT_EQ(sliderAt(*panel, kLED1), 0);
+    EXPECT_EQ(sliderAt(*panel, kLED0), 0);
+    EXPECT_EQ(switchAt(*panel), 0);
+    EXPECT_EQ(calibrationTitles(backend, *panel), std::vector<std::string>(5, "<none>"));
+
+    holdUnit();
+    panel->onDeviceChange();
+    expectAllEnabled(*panel, true);
+    EXPECT_EQ(calibrationTitles(backend, *panel),
+              (std::vector<std::string>{"Effect Knobs Calibration", "EQs & Filters Calibration",
+                                        "Short Faders Calibration", "Channel Faders Calibration",
+                                        "Crossfader Calibration"}));
+}
+
+TEST_F(R9PanelTest, TheControlsWriteTheUnitsLevelsInSinglePrecision)
+{
+    holdUnit();
+    auto panel = makePanel();
+    ASSERT_NE(panel, nullptr);
+    forgetRequests();
+    struct tCase
+    {
+        bool offState;
+        int position;
+        std::uint32_t written;
+    };
+    // 10 and 20 land just below 55, 60 and 30: 0.01 is not exact in single precision, and the unit
+    // truncates each step as it goes.
+    const tCase cases[] = {{false, 0, 50},  {false, 1, 50},    {false, 2, 51}, {false, 50, 75},
+                           {false, 75, 87}, {false, 100, 100}, {true, 0, 25},  {true, 3, 25},
+                           {true, 4, 26},   {true, 50, 37},    {true, 99, 49}, {true, 100, 50},
+                           {false, 10, 54}, {false, 20, 59},   {true, 20, 29}};
+    std::size_t nth = 0;
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.offState ? "off " : "on ") + std::to_string(c.position));
+        controlOf<VX::TWL::BrightSlider>(*panel, c.offState ? kLED0 : kLED1)->setValue(c.position, true);
+        const tWords written = waitFor(VX::HWL2::eMsgSetUIntProperty, ++nth);
+        EXPECT_EQ(written.word16, c.offState ? kLED0 : kLED1);
+        EXPECT_EQ(written.word20, c.written);
+    }
+    // The operation itself, past the sliders' end.
+    panel->changeScaledBrightness(250, false);
+    EXPECT_EQ(waitFor(VX::HWL2::eMsgSetUIntProperty, ++nth).word20, 100u);
+
+    // The display: 1 to 100 through the model's backlight.
+    auto display = controlOf<VX::TWL::BrightSlider>(*panel, kDisB);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getRange(), 101);
+    const std::pair<int, std::uint32_t> levels[] = {{50, 50}, {100, 100}, {0, 1}, {1, 1}, {2, 2}};
+    std::size_t level = 0;
+    for (const auto& [position, written] : levels)
+    {
+        display->setValue(position, true);
+        const tWords sent = waitFor(VX::HWL2::eMsgSetDisplayBacklight, ++level);
+        EXPECT_EQ(sent.word16, 0u) << "display 0";
+        EXPECT_EQ(sent.word20, written) << position;
+    }
+
+    // The start-up mode: on asks for MIDI, off for the application's mode.
+    controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(1, true);
+    controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(0, true);
+    EXPECT_EQ(waitFor(VX::HWL2::eMsgSetStartupMode, 1).word16, makeFourCC("MIDI"));
+    EXPECT_NE(waitFor(VX::HWL2::eMsgSetStartupMode, 2).word16, makeFourCC("MIDI"));
+}
+
+TEST_F(R9PanelTest, TheUnitsValuesShowWithoutBeingWrittenBack)
+{
+    answer(kDisB, 50);
+    answer(kLED1, 75);
+    answer(kLED0, 30);
+    answer(kStMM, 1);
+    holdUnit();
+    auto panel = makePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(sliderAt(*panel, kDisB), 49);
+    EXPECT_EQ(sliderAt(*panel, kLED1), 50);
+    EXPECT_EQ(sliderAt(*panel, kLED0), 20);
+    EXPECT_EQ(switchAt(*panel), 1);
+
+    struct tReport
+    {
+        std::uint32_t code;
+        std::uint32_t value;
+        int shown;
+    };
+    const tReport reports[] = {{kLED1, 49, 0},    {kLED1, 75, 50},
+                               {kLED1, 120, 100}, {kLED1, 50, 0},
+                               {kLED0, 24, 0},    {kLED0, 30, 20},
+                               {kLED0, 60, 100},  {kDisB, 0, 0},
+                               {kDisB, 1, 0},     {kDisB, 2, 1},
+                               {kDisB, 50, 49},   {kDisB, 100, 100},
+                               {kDisB, 150, 100}, {kDisB, 0xFFFFFFFF, 100},
+                               {kStMM, 0, 0},     {kStMM, 7, 1}};
+    for (const tReport& report : reports)
+    {
+        panel->onDevicePropertyChange(MapProperty::makeInteger(report.code, report.value, 0));
+        const int shown = report.code == kStMM ? switchAt(*panel) : sliderAt(*panel, report.code);
+        EXPECT_EQ(shown, report.shown) << VX::GP::fourCCToString(report.code) << " " << report.value;
+    }
+    // A touch-sensitivity report of the unit is not the page's.
+    panel->onDevicePropertyChange(MapProperty::makeInteger(makeFourCC("NT0l"), 2, 0));
+    EXPECT_EQ(sliderAt(*panel, kDisB), 100);
+    EXPECT_EQ(sliderAt(*panel, kLED1), 0);
+    EXPECT_EQ(sliderAt(*panel, kLED0), 100);
+    EXPECT_EQ(switchAt(*panel), 1);
+
+    // Neither the first refresh, another one, nor the reports wrote anything.
+    answer(kLED1, 60);
+    panel->onDeviceChange();
+    EXPECT_EQ(sliderAt(*panel, kLED1), 20);
+    for (std::uint32_t code : codesBeforeMarker())
+    {
+        EXPECT_NE(code, VX::HWL2::eMsgSetUIntProperty);
+        EXPECT_NE(code, VX::HWL2::eMsgSetDisplayBacklight);
+        EXPECT_NE(code, VX::HWL2::eMsgSetStartupMode);
+    }
+
+    // The display slider left at 50 writes 50, and the model's report of it moves the slider to 49.
+    auto display = controlOf<VX::TWL::BrightSlider>(*panel, kDisB);
+    display->setValue(50, true);
+    const std::uint32_t written = waitFor(VX::HWL2::eMsgSetDisplayBacklight).word20;
+    EXPECT_EQ(written, 50u);
+    panel->onDevicePropertyChange(MapProperty::makeInteger(kDisB, written, 0));
+    EXPECT_EQ(display->getValue(), 49);
+}
+
+TEST_F(R9PanelTest, ThePageActsOnTheUnitOnlyWhileItIsReachable)
+{
+    answer(kDisB, 100);
+    answer(kLED1, 100);
+    answer(kLED0, 50);
+    answer(kStMM, 1);
+    holdUnit();
+    forgetRequests();
+    auto panel = makePanel();
+    ASSERT_NE(panel, nullptr);
+    auto second = makePanel();
+    ASSERT_NE(second, nullptr);
+    // Each refresh reads the display, the on and off levels and the start-up mode, in this order.
+    const std::vector<std::uint32_t> refresh = {VX::HWL2::eMsgGetDisplayBacklight,
+                                                VX::HWL2::eMsgGetUIntProperty, VX::HWL2::eMsgGetUIntProperty,
+                                                VX::HWL2::eMsgGetStartupMode};
+    std::vector<std::uint32_t> both = refresh;
+    both.insert(both.end(), refresh.begin(), refresh.end());
+    EXPECT_EQ(codesBeforeMarker(), both);
+    const std::vector<tWords> levels = requestsOfCode(VX::HWL2::eMsgGetUIntProperty);
+    ASSERT_GE(levels.size(), 2u);
+    EXPECT_EQ(levels[0].word16, kLED1);
+    EXPECT_EQ(levels[1].word16, kLED0);
+    expectAllEnabled(*panel, true);
+
+    // Another client takes the focus, then the unit leaves: no reads, controls off with their values,
+    // reports ignored, nothing stored on closing.
+    struct tCase
+    {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const tCase cases[] = {{"focus elsewhere", [this] { giveFocus(*m_pModel, false); }},
+                           {"unit gone", [this]
+                            {
+                                giveFocus(*m_pModel, true);
+                                m_pModel->setDeviceAvailable(false);
+                            }}};
+    answer(kLED1, 50);
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.leave();
+        forgetRequests();
+        panel->onDeviceChange();
+        expectAllEnabled(*panel, false);
+        EXPECT_EQ(sliderAt(*panel, kDisB), 100);
+        EXPECT_EQ(sliderAt(*panel, kLED1), 100);
+        EXPECT_EQ(sliderAt(*panel, kLED0), 100);
+        EXPECT_EQ(switchAt(*panel), 1);
+        panel->onDevicePropertyChange(MapProperty::makeInteger(kLED1, 50, 0));
+        EXPECT_EQ(sliderAt(*panel, kLED1), 100);
+        panel->onPreferenceDialogClosed();
+        EXPECT_EQ(codesBeforeMarker(), std::vector<std::uint32_t>{});
+    }
+
+    // Back: refreshed from the unit; closing stores the user data once per page.
+    m_pModel->setDeviceAvailable(true);
+    panel->onDeviceChange();
+    expectAllEnabled(*panel, true);
+    EXPECT_EQ(sliderAt(*panel, kLED1), 0);
+    forgetRequests();
+    panel->onPreferenceDialogClosed();
+    second->onPreferenceDialogClosed();
+    EXPECT_EQ(codesBeforeMarker(),
+              (std::vector<std::uint32_t>{VX::HWL2::eMsgWriteUserData, VX::HWL2::eMsgWriteUserData}));
+}
+
+} // namespace
+} // namespace DeckoraDisplayPreferencePanelTests
