@@ -276,6 +276,9 @@ TEST_F(R9PanelTest, RowsAndTheGroupEachButtonCalibrates)
 
 TEST_F(R9PanelTest, TheControlsWriteTheUnitsLevelsInSinglePrecision)
 {
+    // Both LED sliders start at 20, so that every position of the table is a change.
+    answer(kLED1, 60);
+    answer(kLED0, 30);
     holdUnit();
     auto panel = makePanel();
     ASSERT_NE(panel, nullptr);
@@ -322,8 +325,8 @@ TEST_F(R9PanelTest, TheControlsWriteTheUnitsLevelsInSinglePrecision)
     // The start-up mode: on asks for MIDI, off for the application's mode.
     controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(1, true);
     controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(0, true);
-    EXPECT_EQ(waitFor(VX::HWL2::eMsgSetStartupMode, 1).word16, makeFourCC("MIDI"));
-    EXPECT_NE(waitFor(VX::HWL2::eMsgSetStartupMode, 2).word16, makeFourCC("MIDI"));
+    EXPECT_EQ(waitFor(VX::HWL2::eMsgSetStartupMode, 1).word20, makeFourCC("MIDI"));
+    EXPECT_EQ(waitFor(VX::HWL2::eMsgSetStartupMode, 2).word20, makeFourCC("APP "));
 }
 
 TEST_F(R9PanelTest, TheUnitsValuesShowWithoutBeingWrittenBack)

@@ -352,7 +352,8 @@ TEST_F(R9PictureTest, APageChangeRelabelsTheDecksPagedElementsOnly)
         ASSERT_EQ(m_aModel.getCurrentDeviceSection(), deck);
         // The deck's second page: its own labels, some of them empty.
         m_aModel.selectPage(0, 1);
-        m_aModel.setAssignmentLabel(deck == 0 ? "BtnPad1Left" : "BtnPad1Right", "");
+        const std::string pad = deck == 0 ? "BtnPad1Left" : "BtnPad1Right";
+        m_aModel.setAssignmentLabel(pad, "Pad on page 2");
         for (VX::AssignableWidgetBase* element : panelElements(*m_pPicture))
             element->setLabelText("stale");
         m_pPicture->updatePageEntries(0);
@@ -369,7 +370,7 @@ TEST_F(R9PictureTest, APageChangeRelabelsTheDecksPagedElementsOnly)
             labelled += labelOf(*assignable).empty() ? 0 : 1;
         }
         EXPECT_GT(labelled, 10u) << "the factory template labels the deck's page";
-        EXPECT_LT(labelled, 34u) << "one emptied label shown empty";
+        EXPECT_EQ(labelOf(dynamic_cast<VX::AssignableWidgetBase&>(*paged.at(pad))), "Pad on page 2");
         std::size_t kept = 0;
         for (VX::AssignableWidgetBase* element : panelElements(*m_pPicture))
         {
@@ -388,8 +389,7 @@ TEST_F(R9PictureTest, TheMixersLabelsComeFromTheTemplateNotFromThePageEntries)
     build(0);
     pressStrip(45);
     ASSERT_EQ(m_aModel.getCurrentDeviceSection(), 1u);
-    m_aModel.setAssignmentLabel("KnbXfCurvef2", "Curve");
-    m_aModel.setAssignmentLabel("BtnSnapMixer", "");
+    m_aModel.setAssignmentLabel("BtnSnapMixer", "Snap!");
     const std::vector<VX::AssignableWidgetBase*> elements = panelElements(*m_pPicture);
     for (VX::AssignableWidgetBase* element : elements)
         element->setLabelText("stale");
@@ -412,8 +412,10 @@ TEST_F(R9PictureTest, TheMixersLabelsComeFromTheTemplateNotFromThePageEntries)
         EXPECT_EQ(labelOf(*element), m_aModel.getAssignmentLabel(id)) << id;
     }
     EXPECT_EQ(relabelled, 37u);
-    EXPECT_EQ(labelOf(*elements[43]), "Curve");
-    EXPECT_EQ(labelOf(*elements[52]), "") << "BtnSnapMixer without a label";
+    EXPECT_EQ(labelOf(*elements[52]), "Snap!");
+    // The factory template has no assignment for the curve knob: its label is empty.
+    EXPECT_EQ(elements[43]->getAssignmentName(), "KnbXfCurvef2");
+    EXPECT_EQ(labelOf(*elements[43]), "");
 }
 
 } // namespace
@@ -527,7 +529,7 @@ TEST_F(R9PictureSkinTest, ASelectedControlWearsTheAccentOverItsSection)
         m_pPicture->setInvalid();
         const VX::UIA::Picture& painted = paintSettled();
         const Rect area = paneRect(crossfader);
-        EXPECT_EQ(crossfader.getSize(), (Point{250, 44})) << "its picture gives its size";
+        EXPECT_EQ(crossfader.getSize(), (Point{252, 46})) << "its picture and margin give its size";
         EXPECT_GT(countPixels(painted, area, c.shown), 100u);
         EXPECT_EQ(countPixels(painted, area, c.absent), 0u);
         // The other controls keep the plain look.
