@@ -60,11 +60,14 @@ std::string r9Report(unsigned pressedSwitch)
 constexpr unsigned kPlayLeft = 44;
 constexpr unsigned kNoSwitch = 8 * 37;
 
+/// The largest input report of the R9, report 2 with its id.
+constexpr unsigned kAnalogReportBytes = 1 + 108;
+
 /// Input report 2 of the R9 (108 data bytes): the eight endless knobs still, then its 46 potentiometers
 /// (ids 8-53) as little-endian words, all centred but the crossfader (potentiometer 20, data bytes 40-41).
 std::string r9Analog(std::uint16_t crossfader)
 {
-    std::vector<std::uint8_t> report(1 + 108, 0);
+    std::vector<std::uint8_t> report(kAnalogReportBytes, 0);
     report[0] = 2;
     for (std::size_t p = 0; p < 46; ++p)
     {
@@ -101,9 +104,10 @@ protected:
             ADD_FAILURE() << answer;
             return false;
         }
-        answer = channel().request("plug hid vendor=" + vendor + " product=" + product +
-                                   " version=0x0100 serial=R9E2E" + displayFeature(0) + displayFeature(1) +
-                                   (flash ? erasedFlash() : std::string()));
+        answer = channel().request(
+            "plug hid vendor=" + vendor + " product=" + product +
+            " version=0x0100 serial=R9E2E max-input=" + std::to_string(kAnalogReportBytes) +
+            displayFeature(0) + displayFeature(1) + (flash ? erasedFlash() : std::string()));
         if (answer.rfind("ok ", 0) != 0)
         {
             ADD_FAILURE() << answer;
