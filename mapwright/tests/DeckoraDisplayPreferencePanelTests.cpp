@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +41,11 @@ constexpr std::uint32_t kLED0 = makeFourCC("LED0");
 constexpr std::uint32_t kLED1 = makeFourCC("LED1");
 constexpr std::uint32_t kDisB = makeFourCC("DisB");
 constexpr std::uint32_t kStMM = makeFourCC("StMM");
+/// The requests a device page may send.
+constexpr std::uint32_t kPageCodes[] = {VX::HWL2::eMsgGetDisplayBacklight, VX::HWL2::eMsgGetUIntProperty,
+                                        VX::HWL2::eMsgGetStartupMode,      VX::HWL2::eMsgSetDisplayBacklight,
+                                        VX::HWL2::eMsgSetUIntProperty,     VX::HWL2::eMsgSetStartupMode,
+                                        VX::HWL2::eMsgWriteUserData};
 
 /// An R9 on the fake service, which records every request and answers the page's reads from `answer`.
 class R9PanelTest : public UnitRig::RecordingServiceRig
@@ -122,8 +129,10 @@ protected:
                 found.push_back(words);
         return found;
     }
-    /// The requests after a marker write of 'LED1' = 77: a client's requests arrive in order, so every
-    /// request sent before the marker is recorded once the marker is.
+    /// The page's requests (the reads and writes of its values and the store) before a marker write of
+    /// 'LED1' = 77: a client's requests arrive in order, so every request sent before the marker is recorded
+    /// once the marker is. The client's own requests (a focus change asks for the displays' settings) are
+    /// left out.
     std::vector<std::uint32_t> codesBeforeMarker()
     {
         m_pModel->setModelIntegerProperty(kLED1, 77);
@@ -135,7 +144,10 @@ protected:
                         return true;
                 return false;
             }));
-        std::vector<std::uint32_t> codes = requestCodes();
+        std::vector<std::uint32_t> codes;
+        for (std::uint32_t code : requestCodes())
+            if (std::find(std::begin(kPageCodes), std::end(kPageCodes), code) != std::end(kPageCodes))
+                codes.push_back(code);
         codes.pop_back();
         return codes;
     }

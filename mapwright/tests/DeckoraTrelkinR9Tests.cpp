@@ -287,7 +287,7 @@ TEST_F(R9DeviceTest, TheBacklightLevelIsSentAndReported)
     EXPECT_EQ(writtenBeforeMarker(), tPairs{});
 }
 
-TEST(DeckoraTrelkinR9Controller, IsBoundNamedAndHasNoPanelYet)
+TEST(DeckoraTrelkinR9Controller, IsBoundNamedAndMakesANewPanelAtEachCall)
 {
     const VX::tControllerModelBinding* row = nullptr;
     for (const VX::tControllerModelBinding& model : VX::getControllerModelBindings())
@@ -302,7 +302,10 @@ TEST(DeckoraTrelkinR9Controller, IsBoundNamedAndHasNoPanelYet)
         EXPECT_EQ(controller->getDisplayName(), "Deckora Trelkin R9");
         ASSERT_NE(controller->getModel(), nullptr);
         EXPECT_EQ(controller->getModel()->getUSBProductID(), 0x1370u);
-        EXPECT_EQ(controller->getControllerPreferencePanel(), nullptr);
+        const auto panel = controller->getControllerPreferencePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NE(controller->getControllerPreferencePanel(), panel);
+        EXPECT_EQ(panel->getIController(), controller.get());
 
         // Texts of the wizard: a type or group the R9 lacks leaves the text.
         const std::tuple<unsigned, unsigned, const char*> texts[] = {
