@@ -17,10 +17,14 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR9Bindings.h"
 #include "vx/mapwright/DeckoraTrelkinR9Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR9ControllerPreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinR9Widget.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
+#include "vx/twl/Button.h"
 #include "vx/twl/Slider.h"
 #include "vx/uia/Dialog.h"
 #include "vx/uia/EventData.h"
@@ -313,29 +317,60 @@ TEST_F(R9EndToEndTest, TheCrossfaderSelectsItsElementOnTheMixerAndThePageReaches
     ASSERT_TRUE(analog(4095));
     EXPECT_TRUE(hostReceived({0xB4, 0x0B, 0x7F}, 10s)) << service().errorOutput();
 
-    // The device page: the on-state slider at 10 gives the unit 54, single precision; the display at 50
-    // and closing the page store the backlight 50 in the unit's flash (byte 6 of its first report).
-    const std::shared_ptr<VX::PreferencePanel> panel = r9()->getControllerPreferencePanel();
-    ASSERT_NE(panel, nullptr);
-    const auto sliderOf = [&](std::uint32_t code)
-    {
-        const auto found = panel->propertyWidgets().find(code);
-        return found == panel->propertyWidgets().end()
-                   ? nullptr
-                   : std::dynamic_pointer_cast<VX::TWL::BrightSlider>(found->second.lock());
-    };
-    const auto on = sliderOf(VX::GP::makeFourCC("LED1"));
-    const auto display = sliderOf(VX::GP::makeFourCC("DisB"));
-    ASSERT_NE(on, nullptr);
-    ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(on->isEnabled()) << "the unit is there and the editor holds its focus";
-    on->setValue(10, true);
-    ASSERT_TRUE(settle(level));
-    EXPECT_EQ(level, 54u);
-    display->setValue(50, true);
-    ASSERT_TRUE(settle(level));
-    ASSERT_EQ(channel().request("clear-writes " + m_strHandle), "ok");
-    panel->onPreferenceDialogClosed();
+    // The device page in the preferences dialog: the on-state slider at 10 gives the unit 54, single
+    // precision; the display at 50 shows the model's report of it, 49; closing the dialog stores the
+    // backlight 50 in the unit's flash (byte 6 of its first report).
+    auto window = std::make_unique<VX::MapwrightWindow>([this] { m_pApp->handleHWEvents(); });
+    VX::MapwrightWindow& main = *window;
+    bool opened = false;
+    main.setModalRunner(
+        [&](VX::TWL::Dialog&, const VX::UIA::Dialog::CreateData&)
+        {
+            opened = true;
+            VX::PreferenceWidget& preferences = *main.getPreferenceWidget();
+            // The user clicks the R9's tab, the first after "General".
+            auto& tab = *preferences.getTabButtons().at(1);
+            EXPECT_EQ(tab.getText(), "Deckora Trelkin R9");
+            VX::UIA::MouseEventData click;
+            tab.onMouse(VX::TWL::Widget::eMouseClick + 1, &click);
+            VX::PreferencePanel* panel = preferences.getShownPanel();
+            EXPECT_NE(dynamic_cast<VX::DeckoraTrelkinR9ControllerPreferencePanel*>(panel), nullptr);
+            if (panel == nullptr)
+                return true;
+            const auto sliderOf = [&](std::uint32_t code)
+            {
+                const auto found = panel->propertyWidgets().find(code);
+                return found == panel->propertyWidgets().end()
+                           ? nullptr
+                           : std::dynamic_pointer_cast<VX::TWL::BrightSlider>(found->second.lock());
+            };
+            const auto on = sliderOf(VX::GP::makeFourCC("LED1"));
+            const auto display = sliderOf(VX::GP::makeFourCC("DisB"));
+            if (on == nullptr || display == nullptr)
+            {
+                ADD_FAILURE() << "no LED or display slider";
+                return true;
+            }
+            EXPECT_TRUE(on->isEnabled()) << "the unit is there and the editor holds its focus";
+            on->setValue(10, true);
+            EXPECT_TRUE(settle(level));
+            EXPECT_EQ(level, 54u);
+            display->setValue(50, true);
+            EXPECT_TRUE(settle(level));
+            EXPECT_TRUE(VX::GP::Testing::waitUntil(
+                [&]
+                {
+                    m_pApp->handleHWEvents();
+                    return display->getValue() == 49;
+                },
+                10s))
+                << "the model's report of the backlight " << display->getValue();
+            EXPECT_EQ(channel().request("clear-writes " + m_strHandle), "ok");
+            return true;
+        });
+    m_pApp->attachMainWindow(std::move(window));
+    main.showPreferencesDialog();
+    ASSERT_TRUE(opened);
     ASSERT_TRUE(settle(level));
     std::vector<std::string> written;
     EXPECT_TRUE(VX::GP::Testing::waitUntil(
