@@ -10,6 +10,8 @@
 #include "vx/mapwright/DeckoraTrelkinK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinM3Model.h"
 #include "vx/mapwright/DeckoraTrelkinM3Widget.h"
+#include "vx/mapwright/DeckoraTrelkinM4Model.h"
+#include "vx/mapwright/DeckoraTrelkinM4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
@@ -171,6 +173,13 @@ const tControllerPicture s_aControllerPictures[] = {
      1,
      &withOwnModel<VX::DeckoraTrelkinM3Widget, VX::DeckoraTrelkinM3InstanceModel>,
      {{"selected", "true"}}},
+    {"DeckoraTrelkinM4",
+     "",
+     Point{470, 800},
+     1,
+     &withOwnModel<VX::DeckoraTrelkinM4Widget, VX::DeckoraTrelkinM4InstanceModel>,
+     {},
+     true},
     // The right deck (section 3) holds no element yet.
     {"DeckoraTrelkinR6",
      "",
@@ -489,7 +498,11 @@ protected:
         for (VX::AssignableWidgetBase* element : elements)
         {
             SCOPED_TRACE(element->getAssignmentName());
-            for (Widget* part : {static_cast<Widget*>(element), element->getChildren().at(1).get()})
+            std::vector<Widget*> parts{element};
+            // An element without an inner control (its label only) carries the control's drawing itself.
+            if (element->getChildren().size() > 1)
+                parts.push_back(element->getChildren()[1].get());
+            for (Widget* part : parts)
             {
                 SCOPED_TRACE(part->getId().str());
                 const VX::TWL::Property* image = part->findProperty(*part, "image");
