@@ -24,7 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -416,6 +421,31 @@ TEST_F(M4PictureTest, PageEntriesLeaveTheLabelsThePageListRenamesTheMenu)
         m_pMain->updatePageListContent(0, false);
         EXPECT_EQ(menu->getText(), *name != 0 ? name : "<unnamed>");
     }
+}
+
+TEST_F(M4PictureTest, TheSkinHasARuleForEveryClassThePictureWears)
+{
+    std::set<std::string> classes;
+    std::function<void(const TWL::Widget&)> walk = [&](const TWL::Widget& widget)
+    {
+        const std::string styleClass = widget.getStyle().str();
+        if (styleClass.rfind("M4_", 0) == 0 || styleClass == "GVXPageSelectionStyle")
+            classes.insert(styleClass);
+        for (const auto& child : widget.getChildren())
+            walk(*child);
+    };
+    walk(*m_pPicture);
+    // Bars, labels, controls, faces and editors of the tables, and the page menu's.
+    EXPECT_EQ(classes.size(), 27u);
+    std::string sheets;
+    for (const char* name : {"deckora_mixers.css", "deckora_addons.css"})
+    {
+        std::ifstream file(std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/" + name);
+        sheets.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    for (const std::string& styleClass : classes)
+        EXPECT_TRUE(std::regex_search(sheets, std::regex("\\." + styleClass + "[^A-Za-z0-9_]")))
+            << "no rule names " << styleClass;
 }
 
 TEST_F(M4PictureTest, PaintedTheStripsLieLeftToRightAndAColumnButtonShowsItsSelection)
