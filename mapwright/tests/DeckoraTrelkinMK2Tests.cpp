@@ -278,7 +278,9 @@ TEST_F(DeckoraMK2PropertiesTest, SupportedCodes)
         MapProperty property = MapProperty::makeInteger(c.code, 77, 0);
         EXPECT_EQ(r3.getModelProperty(property), c.r3);
         if (!c.r3)
+        {
             EXPECT_EQ(property.m_nValue, 77u);
+        }
     }
 }
 

@@ -512,8 +512,10 @@ TEST_F(GrovelleHalvarNoticeTest, OldFirmwareGetsTheNoticeOncePerConnection)
         m_aDevice.firmware = c.firmware;
         m_aDevice.firmwareAnswers = c.answers;
         if (c.switchedOff >= 0)
+        {
             ASSERT_TRUE(VX::GP::Registry::set("GrovelleHalvarNotifyFWUpdate", c.switchedOff,
                                               VX::GP::Registry::eSetUser));
+        }
         m_pPicture->onDeviceStatusChanged();
         EXPECT_EQ(title(), c.shown ? "Touch-Sensitive Knobs" : "<none>");
         EXPECT_EQ(m_pPicture->isFirmwareNoticeShown(), c.shown);

@@ -110,7 +110,7 @@ struct tControllerPicture
     /// the layout of `model`, and every picture of the layout is used.
     bool drawnByParts = false;
     /// Shows a device section of a picture that is not an `IGuiMultipleSectionSupport`.
-    std::function<void(VX::ControllerWidget&, unsigned)> showSection;
+    std::function<void(VX::ControllerWidget&, unsigned)> showSection = {};
 };
 
 /// A picture over an instance model of its own (unit 0), which lives as long as the picture.
