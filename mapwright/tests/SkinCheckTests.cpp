@@ -14,6 +14,8 @@
 #include "vx/mapwright/DeckoraTrelkinM4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
+#include "vx/mapwright/DeckoraTrelkinR5MK2Model.h"
+#include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR6Model.h"
 #include "vx/mapwright/DeckoraTrelkinR6Widget.h"
@@ -250,6 +252,12 @@ const tControllerPicture s_aControllerPictures[] = {
      true,
      [](VX::ControllerWidget& picture, unsigned section)
      { static_cast<VX::DeckoraTrelkinR5Widget&>(picture).choosePanelWidget(section, false, true); }},
+    {"DeckoraTrelkinR5MK2",
+     "",
+     Point{1011, 678},
+     3,
+     &withOwnModel<VX::DeckoraTrelkinR5MK2Widget, VX::DeckoraTrelkinR5MK2InstanceModel>,
+     {{"selected", "true"}}},
     // Its two "sections" are the group modes: the assignable group buttons, then the page buttons.
     {"Grovelle",
      "",

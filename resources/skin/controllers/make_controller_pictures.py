@@ -4,7 +4,8 @@
     make_controller_pictures.py --out <skin folder> [--rsvg-convert <program>] <layout.json>...
 
 For each layout (see README.md in this folder) it writes, under the skin folder:
-- pictures/controllers/<model>/body.png: the device body with the drawings of the placed elements;
+- pictures/controllers/<model>/body.png: the device body with the drawings of the placed elements; for a
+  body of several sections, body_<section>.png per section with the drawings of that section's elements;
 - pictures/controllers/<model>/<id>.png: each element's picture, its drawings in their boxes;
 - pictures/controllers/<model>/<id>_led.png: the light mask of an element with lights;
 - stylesheets/controllers/<model>.css: one rule per element, selected by the element's style class (its
@@ -68,12 +69,18 @@ def read_layout(path):
         raise LayoutError(f"{path}: \"picture\" must be the selector of the picture widget")
     body = data.get("body")
     body_w = body_h = fixed = None
+    sections = {}
     if body is not None:
         body_w = _size(body.get("width"), f"{path}: body width")
         body_h = _size(body.get("height"), f"{path}: body height")
         fixed = body.get("fixed", 0)
         if not isinstance(fixed, int) or fixed < 0 or 2 * fixed >= min(body_w, body_h):
             raise LayoutError(f"{path}: body \"fixed\" must leave a middle to stretch")
+        sections = body.get("sections", {})
+        if not isinstance(sections, dict) or not all(
+                NAME.match(str(name)) and isinstance(selector, str) and selector and
+                not any(c in selector for c in "{},") for name, selector in sections.items()):
+            raise LayoutError(f"{path}: body \"sections\" maps a section name to the selector that shows it")
     elements = []
     seen = set()
     for n, element in enumerate(data.get("elements", [])):
@@ -91,15 +98,18 @@ def read_layout(path):
             if not isinstance(place, list) or len(place) != 2:
                 raise LayoutError(f"{what}: \"place\" is [x, y] on the body")
             _box(place + [width, height], f"{what} place", body_w, body_h)
+        section = element.get("section")
+        if (section is None) != (not sections) or (section is not None and section not in sections):
+            raise LayoutError(f"{what}: \"section\" names one of the body's sections, exactly when it has them")
         selector = element.get("selector", f"{element.get('type', 'Bar')}.{eid}")
         if not isinstance(selector, str) or not selector or any(c in selector for c in "{},"):
             raise LayoutError(f"{what}: \"selector\" is one selector below the picture's")
         elements.append({"id": eid, "selector": selector, "width": width, "height": height,
-                         "place": place, "layers": _layers(element, what, width, height)})
+                         "place": place, "section": section, "layers": _layers(element, what, width, height)})
     if not elements:
         raise LayoutError(f"{path}: no elements")
     return {"model": model, "picture": picture, "width": body_w, "height": body_h, "fixed": fixed,
-            "elements": elements}
+            "sections": sections, "elements": elements}
 
 
 def svg(width, height, layers, part):
@@ -126,9 +136,12 @@ def element_rules(layout):
     folder = f"controllers/{layout['model']}"
     picture = layout["picture"]
     rules = []
-    if layout["width"] is not None:
-        rules.append(f"{picture} {{ image: url('{folder}/body.png');" +
-                     (f" fixed: {layout['fixed']};" if layout["fixed"] else "") + " }")
+    fixed = f" fixed: {layout['fixed']};" if layout["fixed"] else ""
+    if layout["sections"]:
+        for name, selector in layout["sections"].items():
+            rules.append(f"{selector} {{ image: url('{folder}/body_{name}.png');{fixed} }}")
+    elif layout["width"] is not None:
+        rules.append(f"{picture} {{ image: url('{folder}/body.png');{fixed} }}")
     for element in layout["elements"]:
         eid = element["id"]
         declarations = [f"image: url('{folder}/{eid}.png');"]
@@ -145,12 +158,15 @@ def make(layout, out, rsvg):
     pictures = out / "pictures" / "controllers" / model
     if layout["width"] is not None:
         # The body shows every placed control too: a picture hides the elements whose labels are not shown.
-        body = [("body", (0, 0, layout["width"], layout["height"]))]
-        for element in layout["elements"]:
-            if element["place"] is not None:
-                px, py = element["place"]
-                body += [(kind, (px + x, py + y, w, h)) for kind, (x, y, w, h) in element["layers"]]
-        render(rsvg, svg(layout["width"], layout["height"], body, "face"), pictures / "body.png")
+        # A body of several sections shows those of each section on its own.
+        for name in layout["sections"] or [None]:
+            body = [("body", (0, 0, layout["width"], layout["height"]))]
+            for element in layout["elements"]:
+                if element["place"] is not None and element["section"] == name:
+                    px, py = element["place"]
+                    body += [(kind, (px + x, py + y, w, h)) for kind, (x, y, w, h) in element["layers"]]
+            file = "body.png" if name is None else f"body_{name}.png"
+            render(rsvg, svg(layout["width"], layout["height"], body, "face"), pictures / file)
     for element in layout["elements"]:
         eid, w, h = element["id"], element["width"], element["height"]
         render(rsvg, svg(w, h, element["layers"], "face"), pictures / f"{eid}.png")
