@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
