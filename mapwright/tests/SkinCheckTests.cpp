@@ -171,7 +171,6 @@ const tControllerPicture s_aControllerPictures[] = {
      1,
      &withOwnModel<VX::DeckoraTrelkinM3Widget, VX::DeckoraTrelkinM3InstanceModel>,
      {{"selected", "true"}}},
-    // The right deck (section 3) holds no element yet.
     {"DeckoraTrelkinR6",
      "",
      Point{920, 860},
