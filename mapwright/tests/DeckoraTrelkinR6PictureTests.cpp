@@ -5,9 +5,12 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR6Model.h"
 #include "vx/mapwright/DeckoraTrelkinR6Widget.h"
+#include "vx/mapwright/IGuiPageSupport.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/twl/Bar.h"
+#include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
+#include "vx/twl/SelectableTextEdit.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -34,6 +37,25 @@ const Names kLeftDeck = {
     "BtnFreezeLeft", "BtnRemixLeft", "BtnDriftLeft",  "BtnPad1Left",       "BtnPad2Left", "BtnPad3Left",
     "BtnPad4Left",   "BtnPad5Left",  "BtnPad6Left",   "BtnPad7Left",       "BtnPad8Left", "TstTSLeft",
     "BtnSyncLeft",   "BtnCueLeft",   "BtnPlayLeft"};
+
+const Names kRightDeck = {"KnbFX1Right",    "KnbFX2Right",        "KnbFX3Right",   "KnbFX4Right",
+                          "BtnFX1Right",    "BtnFX2Right",        "BtnFX3Right",   "BtnFX4Right",
+                          "EncBrowseRight", "BtnBrowseLeftRight", "EncLoopRight",  "BtnHotcueRight",
+                          "BtnFreezeRight", "BtnRemixRight",      "BtnDriftRight", "BtnPad1Right",
+                          "BtnPad2Right",   "BtnPad3Right",       "BtnPad4Right",  "BtnPad5Right",
+                          "BtnPad6Right",   "BtnPad7Right",       "BtnPad8Right",  "TstTSRight",
+                          "BtnSyncRight",   "BtnCueRight",        "BtnPlayRight"};
+
+Names sorted(Names names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string labelOf(const VX::AssignableWidgetBase& element)
+{
+    return element.getTextEdit()->getButton()->getText();
+}
 
 /// One channel strip's controls, top to bottom.
 Names strip(const std::string& c)
@@ -162,10 +184,11 @@ TEST_F(R6PictureTest, TreeOrderAndRegistry)
     EXPECT_EQ(m_pPicture->getAssignablePageMenuForPageSet(0, 2), m_pMenu);
     EXPECT_EQ(m_pPicture->getAssignablePageMenuForPageSet(0, 1), nullptr);
 
-    // The deck first, then the mixer: C, A, the master controls, B, D; every element made alike.
+    // The left deck, the mixer (C, A, the master controls, B, D), the right deck; every element made alike.
     Names expected = kLeftDeck;
     const Names mixerIds = mixer();
     expected.insert(expected.end(), mixerIds.begin(), mixerIds.end());
+    expected.insert(expected.end(), kRightDeck.begin(), kRightDeck.end());
     Names ids;
     for (VX::AssignableWidgetBase* e : elements())
     {
@@ -179,16 +202,21 @@ TEST_F(R6PictureTest, TreeOrderAndRegistry)
         EXPECT_EQ(PictureTree::attribute(*e, "selected"), "false");
     }
     EXPECT_EQ(ids, expected);
-    ASSERT_EQ(ids.size(), 75u);
+    ASSERT_EQ(ids.size(), 102u);
     EXPECT_EQ(ids[26], "BtnPlayLeft");
     EXPECT_EQ(ids[27 + 22], "BtnS");
     EXPECT_EQ(ids[27 + 25], "FadXFader");
+    EXPECT_EQ(ids[75], "KnbFX1Right");
+    EXPECT_EQ(ids[101], "BtnPlayRight");
     // The touch sensors, pushes and strip buttons are further actions, not elements.
-    for (const char* none : {"CapFX1Left", "PshBrowseLeft", "CapLoopLeft", "BtnTSLeft", "PshTempo"})
+    for (const char* none : {"CapFX1Left", "PshBrowseLeft", "CapLoopLeft", "BtnTSLeft", "PshTempo",
+                             "BtnTSRight", "PshBrowseRight", "PshLoopRight", "CapFX1Right", "CapFX2Right",
+                             "CapFX3Right", "CapFX4Right", "CapBrowseRight", "CapLoopRight"})
         EXPECT_EQ(std::count(ids.begin(), ids.end(), none), 0) << none;
     EXPECT_EQ(panel.getChildren().back(), m_pMenu) << "the menu after the elements";
 
-    // Filed under no page set: the mixer's under its section, and every element under section 0 too.
+    // Filed under no page set: the mixer's and the right deck's under their sections, and every element
+    // under section 0 too.
     auto keysOf = [&](unsigned key, unsigned section)
     {
         Names found;
@@ -197,12 +225,11 @@ TEST_F(R6PictureTest, TreeOrderAndRegistry)
         std::sort(found.begin(), found.end());
         return found;
     };
-    Names sortedMixer = mixerIds;
-    std::sort(sortedMixer.begin(), sortedMixer.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(keysOf(8, 1), sortedMixer);
-    EXPECT_EQ(keysOf(8, 0), expected);
+    EXPECT_EQ(keysOf(8, 1), sorted(mixerIds));
+    EXPECT_EQ(keysOf(8, 2), sorted(kRightDeck));
+    EXPECT_EQ(keysOf(8, 0), sorted(expected));
     EXPECT_EQ(keysOf(0, 0), Names{});
+    EXPECT_EQ(keysOf(0, 2), Names{});
     EXPECT_EQ(m_pPicture->getModel(), &m_aModel);
 }
 
@@ -221,7 +248,7 @@ TEST_F(R6PictureTest, TheStripSwitchesSectionsAndTheModelFollows)
     const tCase cases[] = {
         {"middle third", 0.5, "S2/S1/off/1/1", mixer()},
         {"the current third again", 0.55, "S2/S1/off/1/1", mixer()},
-        {"right third", 0.9, "S3/S3/on/2/2", {}},
+        {"right third", 0.9, "S3/S3/on/2/2", kRightDeck},
         {"left third", 0.1, "S1/S1/on/0/0", kLeftDeck},
         {"the current third again", 0.2, "S1/S1/on/0/0", kLeftDeck},
     };
@@ -296,22 +323,86 @@ TEST_F(R6PictureTest, EachSectionShowsItsBackdropAndTheSelectedLook)
         }
     }
 
-    // The play button, in its place on the left deck, selected and not: the sheet's two grounds.
-    VX::AssignableWidgetBase& play = element("BtnPlayLeft");
-    const Rect placed = paneRect(play);
-    EXPECT_EQ(placed.x1 - paneRect(panel).x1, 500);
-    EXPECT_EQ(placed.y1 - paneRect(panel).y1, 740);
-    const std::pair<const char*, std::uint32_t> looks[] = {{"true", 0xFF24466A}, {"false", 0xFF202226}};
-    for (const auto& [selected, ground] : looks)
+    // Each deck's play button, in its place (the right deck mirrors the left one), selected and not: the
+    // sheet's two grounds.
+    struct tPlay
     {
-        SCOPED_TRACE(selected);
-        play.setAttribute("selected", selected);
+        unsigned section;
+        const char* id;
+        Point place; ///< on the panel
+    };
+    const tPlay plays[] = {{0, "BtnPlayLeft", Point{500, 740}}, {2, "BtnPlayRight", Point{174, 740}}};
+    for (const tPlay& p : plays)
+    {
+        SCOPED_TRACE(p.id);
+        m_pPicture->switchToWidgetForSection(p.section, false, true, false);
         m_pPicture->setInvalid();
-        const VX::UIA::Picture& painted = paintSettled();
-        // Right of the drawing, below the label.
-        const auto probe = VX::UIA::Testing::pixelAt(painted, placed.x2 - 6, placed.y2 - 4);
-        ASSERT_TRUE(probe.has_value());
-        EXPECT_EQ(*probe, ground);
+        paintSettled();
+        VX::AssignableWidgetBase& play = element(p.id);
+        ASSERT_TRUE(play.isVisible());
+        const Rect placed = paneRect(play);
+        EXPECT_EQ(placed.x1 - paneRect(panel).x1, p.place.x);
+        EXPECT_EQ(placed.y1 - paneRect(panel).y1, p.place.y);
+        const std::pair<const char*, std::uint32_t> looks[] = {{"true", 0xFF24466A}, {"false", 0xFF202226}};
+        for (const auto& [selected, ground] : looks)
+        {
+            SCOPED_TRACE(selected);
+            play.setAttribute("selected", selected);
+            m_pPicture->setInvalid();
+            const VX::UIA::Picture& painted = paintSettled();
+            // Right of the drawing, below the label.
+            const auto probe = VX::UIA::Testing::pixelAt(painted, placed.x2 - 6, placed.y2 - 4);
+            ASSERT_TRUE(probe.has_value());
+            EXPECT_EQ(*probe, ground);
+        }
+    }
+}
+
+TEST_F(R6PictureTest, PageEntriesOnTheRightDeckRelabelOnlyItsTemplateLevelElements)
+{
+    m_pPicture->switchToWidgetForSection(2, true, true, false);
+    ASSERT_EQ(state(), "S3/S3/on/2/2");
+    m_aModel.setAssignmentLabel("BtnPlayRight", "Deck B Play");
+    VX::IGuiPageSupport& pages = *m_pPicture;
+    struct tCase
+    {
+        const char* name;
+        unsigned pageSet;
+        bool throughPageMenuInterface;
+        bool relabels; ///< the right deck's elements
+    };
+    const tCase cases[] = {
+        {"page set 0: no R6 element is filed under it", 0, false, false},
+        {"page set 0 through the page-menu interface", 0, true, false},
+        {"template level: the right deck's 27", 8, false, true},
+        {"template level through the page-menu interface", 8, true, true},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (VX::AssignableWidgetBase* e : elements())
+            e->setLabelText("stale");
+        // The section's marks knocked off, to see the refresh set them again.
+        m_pPicture->getMainPanel()->setAttribute("section", "S1");
+        m_pNavigation->setSelectedSection(0, false);
+
+        if (c.throughPageMenuInterface)
+            pages.updatePageEntries(c.pageSet);
+        else
+            m_pPicture->updatePageEntries(c.pageSet);
+
+        EXPECT_EQ(state(), "S3/S3/on/2/2") << "the right deck stays current and is marked again";
+        EXPECT_EQ(shownIds(), kRightDeck);
+        for (VX::AssignableWidgetBase* e : elements())
+        {
+            const std::string id = e->getAssignmentName();
+            const bool right = std::find(kRightDeck.begin(), kRightDeck.end(), id) != kRightDeck.end();
+            EXPECT_EQ(labelOf(*e), c.relabels && right ? m_aModel.getAssignmentLabel(id) : "stale") << id;
+        }
+        if (c.relabels)
+        {
+            EXPECT_EQ(labelOf(element("BtnPlayRight")), "Deck B Play");
+        }
     }
 }
 

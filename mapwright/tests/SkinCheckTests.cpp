@@ -182,7 +182,6 @@ const tControllerPicture s_aControllerPictures[] = {
      &withOwnModel<VX::DeckoraTrelkinM4Widget, VX::DeckoraTrelkinM4InstanceModel>,
      {},
      true},
-    // The right deck (section 3) holds no element yet.
     {"DeckoraTrelkinR6",
      "",
      Point{920, 860},

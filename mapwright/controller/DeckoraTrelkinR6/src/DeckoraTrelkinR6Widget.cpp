@@ -15,6 +15,7 @@ constexpr GP::Point s_aR6PanelSize{890, 800};
 constexpr unsigned s_nR6NoPageSet = 8;
 constexpr unsigned s_nR6LeftDeck = 0;
 constexpr unsigned s_nR6Mixer = 1;
+constexpr unsigned s_nR6RightDeck = 2;
 
 /// The left deck, in the order the elements are made.
 const char* const s_aR6LeftDeck[] = {
@@ -27,6 +28,19 @@ const char* const s_aR6LeftDeck[] = {
     R6::BUTTON_PAD_4_LEFT_ID,       R6::BUTTON_PAD_5_LEFT_ID, R6::BUTTON_PAD_6_LEFT_ID,
     R6::BUTTON_PAD_7_LEFT_ID,       R6::BUTTON_PAD_8_LEFT_ID, R6::TOUCHSTRIP_LEFT_ID,
     R6::BUTTON_SYNC_LEFT_ID,        R6::BUTTON_CUE_LEFT_ID,   R6::BUTTON_PLAY_LEFT_ID,
+};
+
+/// The right deck: the left deck's controls, in the same order.
+const char* const s_aR6RightDeck[] = {
+    R6::POTI_FX_1_RIGHT_ID,          R6::POTI_FX_2_RIGHT_ID,    R6::POTI_FX_3_RIGHT_ID,
+    R6::POTI_FX_4_RIGHT_ID,          R6::BUTTON_FX_1_RIGHT_ID,  R6::BUTTON_FX_2_RIGHT_ID,
+    R6::BUTTON_FX_3_RIGHT_ID,        R6::BUTTON_FX_4_RIGHT_ID,  R6::ENCODER_BROWSE_RIGHT_ID,
+    R6::BUTTON_BROWSE_LEFT_RIGHT_ID, R6::ENCODER_LOOP_RIGHT_ID, R6::BUTTON_HOTCUE_RIGHT_ID,
+    R6::BUTTON_FREEZE_RIGHT_ID,      R6::BUTTON_REMIX_RIGHT_ID, R6::BUTTON_DRIFT_RIGHT_ID,
+    R6::BUTTON_PAD_1_RIGHT_ID,       R6::BUTTON_PAD_2_RIGHT_ID, R6::BUTTON_PAD_3_RIGHT_ID,
+    R6::BUTTON_PAD_4_RIGHT_ID,       R6::BUTTON_PAD_5_RIGHT_ID, R6::BUTTON_PAD_6_RIGHT_ID,
+    R6::BUTTON_PAD_7_RIGHT_ID,       R6::BUTTON_PAD_8_RIGHT_ID, R6::TOUCHSTRIP_RIGHT_ID,
+    R6::BUTTON_SYNC_RIGHT_ID,        R6::BUTTON_CUE_RIGHT_ID,   R6::BUTTON_PLAY_RIGHT_ID,
 };
 
 /// One channel strip of the mixer, top to bottom.
@@ -96,7 +110,15 @@ void DeckoraTrelkinR6Widget::createPanelForSection2()
             insertSectionElement(s_nR6Mixer, s_nR6NoPageSet, control);
 }
 
-// The right deck's elements are not in the picture yet.
-void DeckoraTrelkinR6Widget::createPanelForSection3() {}
+void DeckoraTrelkinR6Widget::createPanelForSection3()
+{
+    for (const char* control : s_aR6RightDeck)
+        insertSectionElement(s_nR6RightDeck, s_nR6NoPageSet, control);
+}
+
+void DeckoraTrelkinR6Widget::updatePageEntries(unsigned pageSet)
+{
+    IGuiMultipleSectionSupport::updatePageEntries(pageSet);
+}
 
 } // namespace VX

@@ -9,8 +9,10 @@ namespace VX
 
 /// The picture of the Deckora Trelkin R6: the display models' frame with an 890 × 800 main panel showing
 /// the left deck ("S1", 27 elements) or the mixer ("S2", 48 elements: strips C, A, the master controls,
-/// strips B, D); the right deck ("S3") holds no element yet. Built on the left deck, whatever the model's
-/// current section. Main thread only.
+/// strips B, D) or the right deck ("S3", the left deck's 27 controls on the right). Every element is filed
+/// under no page set (key 8), so a page change relabels nothing here: the main window relabels the whole
+/// section before it asks for the page entries. Built on the left deck, whatever the model's current
+/// section. Main thread only.
 class DeckoraTrelkinR6Widget final : public DeckoraDisplayPicture
 {
 public:
@@ -21,6 +23,10 @@ public:
     static const std::string& getClassStatic();
     /// "DeckoraTrelkinR6Widget": the skin tells the R6's frame from the other display models' by it.
     const std::string& getClass() const override;
+
+    /// The page set's elements of the current section relabelled (none on the R6), then the section's
+    /// attribute and the strip's mark set again.
+    void updatePageEntries(unsigned pageSet) override;
 
 private:
     void createPanelForSection1() override;
