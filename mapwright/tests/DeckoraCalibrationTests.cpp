@@ -283,7 +283,9 @@ TEST_F(CalibrationDriverTest, AddOnKnobAndFaderRuns)
         EXPECT_EQ(shown.strTitle, c.szTitle) << c.szName;
         EXPECT_EQ(shown.vecMessages.front(), c.strFirstPage) << c.szName;
         if (c.szLast != nullptr)
+        {
             EXPECT_EQ(shown.vecMessages.at(shown.vecMessages.size() - 2), c.szLast) << c.szName;
+        }
         const std::size_t markers = c.fnMarker.target<decltype(v3Marker)>() != nullptr ? 4 : 1;
         EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetPotiCalibration, c.fnMarker, markers), c.expected) << c.szName;
     }
@@ -364,7 +366,9 @@ TEST_F(CalibrationDriverTest, DeckKnobAndFaderGroups)
         // Both decks' markers go to their eight effect knobs.
         const tSent sent = sentBefore(VX::HWL2::eMsgSetPotiCalibration, c.fnMarker, 8);
         if (!c.expected.empty())
+        {
             EXPECT_EQ(sent, c.expected) << c.szName;
+        }
     }
 }
 
@@ -463,7 +467,9 @@ TEST_F(CalibrationDriverTest, MixerKnobAndFaderRuns)
             EXPECT_EQ(shown.vecMessages.at(2) == kKnobDone, c.vecPresses.size() == 3) << c.szName;
         }
         if (c.szLast != nullptr)
+        {
             EXPECT_EQ(shown.vecMessages.at(shown.vecMessages.size() - 2), c.szLast) << c.szName;
+        }
         EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetPotiCalibration, c.fnMarker), c.expected) << c.szName;
     }
 }
@@ -562,7 +568,9 @@ TEST_F(CalibrationDriverTest, JogWheelRuns)
         ASSERT_TRUE(shown.bShown) << c.szName;
         EXPECT_EQ(shown.strTitle, c.szTitle) << c.szName;
         if (c.szLast != nullptr)
+        {
             EXPECT_EQ(shown.vecMessages.at(shown.vecMessages.size() - 2), c.szLast) << c.szName;
+        }
         EXPECT_EQ(sentBefore(VX::HWL2::eMsgSetJogwheelCalibration, c.fnMarker), c.expected) << c.szName;
     }
     m_nJogState = 4;

@@ -337,8 +337,10 @@ TEST_F(R5MK2PictureTest, EveryElementIsFiledUnderItsSectionAndKeyAndUnderTheLeft
             {
                 ++keys;
                 if (key != 8)
+                {
                     for (const auto& [name, element] : map)
                         EXPECT_EQ(strips.count(name), 0u) << name << " under key " << key;
+                }
             }
     EXPECT_EQ(keys, filed);
     const auto& middle = m_pPicture->getAssignablePageElementsForPageSet(8, 1);

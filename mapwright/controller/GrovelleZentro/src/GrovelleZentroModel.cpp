@@ -56,7 +56,7 @@ void GrovelleZentroModelBase::setDefaultAssignmentSelection()
 
 std::string GrovelleZentroModelBase::getDefaultPageClassName(eSetType set) const
 {
-    switch (set)
+    switch (static_cast<unsigned>(set))
     {
     case 0:
         return "Matrix Page";
@@ -95,7 +95,7 @@ void GrovelleZentroModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
 
 unsigned GrovelleZentroModelBase::getMaximumPageCount(eSetType set) const
 {
-    switch (set)
+    switch (static_cast<unsigned>(set))
     {
     case 0:
     case 2:
