@@ -9,6 +9,7 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/Message.h"
 #include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/DeckoraTrelkinR6ControllerPreferencePanel.h"
 #include "vx/mapwright/DeckoraTrelkinR9ControllerPreferencePanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -47,8 +49,41 @@ constexpr std::uint32_t kPageCodes[] = {VX::HWL2::eMsgGetDisplayBacklight, VX::H
                                         VX::HWL2::eMsgSetUIntProperty,     VX::HWL2::eMsgSetStartupMode,
                                         VX::HWL2::eMsgWriteUserData};
 
-/// An R9 on the fake service, which records every request and answers the page's reads from `answer`.
-class R9PanelTest : public UnitRig::RecordingServiceRig
+/// What tells the models' pages apart: their fader rows and the wizard each calibration button opens.
+struct tR6Page
+{
+    using tController = VX::DeckoraTrelkinR6Controller;
+    using tInstance = VX::DeckoraTrelkinR6InstanceModel;
+    using tPanel = VX::DeckoraTrelkinR6ControllerPreferencePanel;
+    static constexpr const char* s_szName = "R6";
+    static std::vector<std::string> faderRows() { return {"Channel Faders", "Crossfader"}; }
+    /// Groups 0 to 3, top to bottom.
+    static std::vector<std::string> wizardTitles()
+    {
+        return {"Effect Knobs Calibration", "EQs & Filters Calibration", "Mixer Faders Calibration",
+                "Crossfader Calibration"};
+    }
+};
+
+struct tR9Page
+{
+    using tController = VX::DeckoraTrelkinR9Controller;
+    using tInstance = VX::DeckoraTrelkinR9InstanceModel;
+    using tPanel = VX::DeckoraTrelkinR9ControllerPreferencePanel;
+    static constexpr const char* s_szName = "R9";
+    static std::vector<std::string> faderRows() { return {"Short Faders", "Channel Faders", "Crossfader"}; }
+    /// Groups 0 to 4, top to bottom.
+    static std::vector<std::string> wizardTitles()
+    {
+        return {"Effect Knobs Calibration", "EQs & Filters Calibration", "Short Faders Calibration",
+                "Channel Faders Calibration", "Crossfader Calibration"};
+    }
+};
+
+/// A model's unit on the fake service, which records every request and answers the page's reads from
+/// `answer`.
+template <class Page>
+class DisplayPanelTest : public UnitRig::RecordingServiceRig
 {
 protected:
     void SetUp() override
@@ -76,7 +111,7 @@ protected:
             message.setReply(20, 4);
             return true;
         };
-        m_pModel = static_cast<VX::DeckoraTrelkinR9InstanceModel*>(m_aController.getModel());
+        m_pModel = static_cast<typename Page::tInstance*>(m_aController.getModel());
     }
     void TearDown() override
     {
@@ -94,18 +129,40 @@ protected:
     /// its device available.
     void holdUnit(bool focus = true)
     {
-        auto controller = std::make_unique<VX::DeckoraTrelkinR9InstanceModel::tController>();
-        ASSERT_TRUE(
-            controller->connect("R9", VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, &m_aCallback));
+        auto controller = std::make_unique<typename Page::tInstance::tController>();
+        ASSERT_TRUE(controller->connect(Page::s_szName, VX::HWL2::s_nApplicationCode,
+                                        VX::HWL2::eClientRoleMidi, &m_aCallback));
         m_pModel->setController(controller.release());
         giveFocus(*m_pModel, focus);
         m_pModel->setDeviceAvailable(true);
+        settle();
     }
 
-    std::shared_ptr<VX::DeckoraTrelkinR9ControllerPreferencePanel> makePanel()
+    /// Waits out the client's own reaction to a change of its focus or unit: the map handler's thread
+    /// notices it when it next looks and then reads or stores the display settings. Done once no request
+    /// came for a while.
+    void settle()
     {
-        auto panel = std::dynamic_pointer_cast<VX::DeckoraTrelkinR9ControllerPreferencePanel>(
-            m_aController.getControllerPreferencePanel());
+        using Clock = std::chrono::steady_clock;
+        std::size_t seen = 0;
+        Clock::time_point since = Clock::now();
+        VX::GP::Testing::waitUntil(
+            [&]
+            {
+                const std::size_t count = requestCodes().size();
+                if (count != seen)
+                {
+                    seen = count;
+                    since = Clock::now();
+                }
+                return Clock::now() - since >= std::chrono::milliseconds(150);
+            });
+    }
+
+    std::shared_ptr<typename Page::tPanel> makePanel()
+    {
+        auto panel =
+            std::dynamic_pointer_cast<typename Page::tPanel>(m_aController.getControllerPreferencePanel());
         EXPECT_NE(panel, nullptr);
         return panel;
     }
@@ -145,9 +202,22 @@ protected:
                 return false;
             }));
         std::vector<std::uint32_t> codes;
-        for (std::uint32_t code : requestCodes())
-            if (std::find(std::begin(kPageCodes), std::end(kPageCodes), code) != std::end(kPageCodes))
-                codes.push_back(code);
+        std::vector<tWords> requests;
+        {
+            std::lock_guard<std::mutex> lock(m_mtxWords);
+            requests = m_vecWords;
+        }
+        for (const tWords& words : requests)
+        {
+            // The map handler's thread reads and writes the touch levels and stores its settings with the
+            // same requests: the page's carry an LED code.
+            const bool level =
+                words.code == VX::HWL2::eMsgGetUIntProperty || words.code == VX::HWL2::eMsgSetUIntProperty;
+            if (level && words.word16 != kLED0 && words.word16 != kLED1)
+                continue;
+            if (std::find(std::begin(kPageCodes), std::end(kPageCodes), words.code) != std::end(kPageCodes))
+                codes.push_back(words.code);
+        }
         codes.pop_back();
         return codes;
     }
@@ -168,9 +238,26 @@ protected:
     tQuietCallback m_aCallback;
     std::mutex m_mtxAnswers;
     std::map<std::uint32_t, std::uint32_t> m_mapAnswers;
-    VX::DeckoraTrelkinR9Controller m_aController{0};
-    VX::DeckoraTrelkinR9InstanceModel* m_pModel = nullptr;
+    typename Page::tController m_aController{0};
+    typename Page::tInstance* m_pModel = nullptr;
 };
+
+/// The page's arithmetic is the models' shared code: its value tables run on the R9 only.
+using R9PanelTest = DisplayPanelTest<tR9Page>;
+
+template <class Page>
+using DeckoraDisplayPreferencePanelTest = DisplayPanelTest<Page>;
+
+struct tPageName
+{
+    template <class Page>
+    static std::string GetName(int)
+    {
+        return Page::s_szName;
+    }
+};
+using tPages = ::testing::Types<tR6Page, tR9Page>;
+TYPED_TEST_SUITE(DeckoraDisplayPreferencePanelTest, tPages, tPageName);
 
 template <class Control>
 std::shared_ptr<Control> controlOf(const VX::PreferencePanel& panel, std::uint32_t code)
@@ -246,28 +333,22 @@ std::vector<std::string> calibrationTitles(VX::UIA::Testing::ScopedHeadlessBacke
     return titles;
 }
 
-TEST_F(R9PanelTest, RowsAndTheGroupEachButtonCalibrates)
+TYPED_TEST(DeckoraDisplayPreferencePanelTest, RowsAndTheGroupEachButtonCalibrates)
 {
+    using Page = TypeParam;
     VX::UIA::Testing::ScopedHeadlessBackend backend;
-    auto panel = makePanel();
+    auto panel = this->makePanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_NE(m_aController.getControllerPreferencePanel(), panel) << "a new page at each call";
-    EXPECT_EQ(panel->getIController(), &m_aController);
-    EXPECT_EQ(panel->getIModel(), m_pModel);
-    const std::vector<std::string> rows = {"Calibration Knobs",
-                                           "CalibrationRow FX",
-                                           "CalibrationRow EQs & Filters",
-                                           "Calibration Faders",
-                                           "CalibrationRow Short Faders",
-                                           "CalibrationRow Channel Faders",
-                                           "CalibrationRow Crossfader",
-                                           "Display Display",
-                                           "Brightness Brightness",
-                                           "LEDs LEDs",
-                                           "Brightness On-State Brightness",
-                                           "Brightness Off-State Brightness",
-                                           "Status Status",
-                                           "MIDISwitch"};
+    EXPECT_NE(this->m_aController.getControllerPreferencePanel(), panel) << "a new page at each call";
+    EXPECT_EQ(panel->getIController(), &this->m_aController);
+    EXPECT_EQ(panel->getIModel(), this->m_pModel);
+    std::vector<std::string> rows = {"Calibration Knobs", "CalibrationRow FX", "CalibrationRow EQs & Filters",
+                                     "Calibration Faders"};
+    for (const std::string& fader : Page::faderRows())
+        rows.push_back("CalibrationRow " + fader);
+    rows.insert(rows.end(),
+                {"Display Display", "Brightness Brightness", "LEDs LEDs", "Brightness On-State Brightness",
+                 "Brightness Off-State Brightness", "Status Status", "MIDISwitch"});
     EXPECT_EQ(rowsOf(*panel), rows);
     // No unit: every control off, at its first position, and no wizard runs.
     expectAllEnabled(*panel, false);
@@ -275,15 +356,62 @@ TEST_F(R9PanelTest, RowsAndTheGroupEachButtonCalibrates)
     EXPECT_EQ(sliderAt(*panel, kLED1), 0);
     EXPECT_EQ(sliderAt(*panel, kLED0), 0);
     EXPECT_EQ(switchAt(*panel), 0);
-    EXPECT_EQ(calibrationTitles(backend, *panel), std::vector<std::string>(5, "<none>"));
+    EXPECT_EQ(calibrationTitles(backend, *panel),
+              std::vector<std::string>(Page::wizardTitles().size(), "<none>"));
 
-    holdUnit();
+    this->holdUnit();
     panel->onDeviceChange();
     expectAllEnabled(*panel, true);
-    EXPECT_EQ(calibrationTitles(backend, *panel),
-              (std::vector<std::string>{"Effect Knobs Calibration", "EQs & Filters Calibration",
-                                        "Short Faders Calibration", "Channel Faders Calibration",
-                                        "Crossfader Calibration"}));
+    EXPECT_EQ(calibrationTitles(backend, *panel), Page::wizardTitles());
+}
+
+TYPED_TEST(DeckoraDisplayPreferencePanelTest, EachControlReachesTheUnitThroughItsModel)
+{
+    this->answer(kDisB, 50);
+    this->answer(kLED1, 75);
+    this->answer(kLED0, 40);
+    this->answer(kStMM, 1);
+    this->holdUnit();
+    auto panel = this->makePanel();
+    ASSERT_NE(panel, nullptr);
+    // The model reads the backlight of display 0, the two levels and the start-up mode.
+    EXPECT_EQ(sliderAt(*panel, kDisB), 49);
+    EXPECT_EQ(sliderAt(*panel, kLED1), 50);
+    EXPECT_EQ(sliderAt(*panel, kLED0), 60);
+    EXPECT_EQ(switchAt(*panel), 1);
+    this->forgetRequests();
+
+    struct tCase
+    {
+        std::uint32_t control;
+        int value;
+        std::uint32_t request;
+        std::uint32_t word16;
+        std::uint32_t word20;
+    };
+    // The LED positions are those only single precision writes as 54 and 29; the display's level is the
+    // model's own, never below 1.
+    const tCase cases[] = {
+        {kLED1, 10, VX::HWL2::eMsgSetUIntProperty, kLED1, 54},
+        {kLED0, 20, VX::HWL2::eMsgSetUIntProperty, kLED0, 29},
+        {kDisB, 50, VX::HWL2::eMsgSetDisplayBacklight, 0, 50},
+        {kDisB, 0, VX::HWL2::eMsgSetDisplayBacklight, 0, 1},
+        {kStMM, 0, VX::HWL2::eMsgSetStartupMode, 0, makeFourCC("APP ")},
+        {kStMM, 1, VX::HWL2::eMsgSetStartupMode, 0, makeFourCC("MIDI")},
+    };
+    std::map<std::uint32_t, std::size_t> sent;
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(VX::GP::fourCCToString(c.control) + " " + std::to_string(c.value));
+        if (c.control == kStMM)
+            controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(c.value, true);
+        else
+            controlOf<VX::TWL::BrightSlider>(*panel, c.control)->setValue(c.value, true);
+        const auto written = this->waitFor(c.request, ++sent[c.request]);
+        if (c.request != VX::HWL2::eMsgSetStartupMode)
+            EXPECT_EQ(written.word16, c.word16);
+        EXPECT_EQ(written.word20, c.word20);
+    }
 }
 
 TEST_F(R9PanelTest, TheControlsWriteTheUnitsLevelsInSinglePrecision)
@@ -402,17 +530,17 @@ TEST_F(R9PanelTest, TheUnitsValuesShowWithoutBeingWrittenBack)
     EXPECT_EQ(display->getValue(), 49);
 }
 
-TEST_F(R9PanelTest, ThePageActsOnTheUnitOnlyWhileItIsReachable)
+TYPED_TEST(DeckoraDisplayPreferencePanelTest, ThePageActsOnTheUnitOnlyWhileItIsReachable)
 {
-    answer(kDisB, 100);
-    answer(kLED1, 100);
-    answer(kLED0, 50);
-    answer(kStMM, 1);
-    holdUnit();
-    forgetRequests();
-    auto panel = makePanel();
+    this->answer(kDisB, 100);
+    this->answer(kLED1, 100);
+    this->answer(kLED0, 50);
+    this->answer(kStMM, 1);
+    this->holdUnit();
+    this->forgetRequests();
+    auto panel = this->makePanel();
     ASSERT_NE(panel, nullptr);
-    auto second = makePanel();
+    auto second = this->makePanel();
     ASSERT_NE(second, nullptr);
     // Each refresh reads the display, the on and off levels and the start-up mode, in this order.
     const std::vector<std::uint32_t> refresh = {VX::HWL2::eMsgGetDisplayBacklight,
@@ -420,8 +548,8 @@ TEST_F(R9PanelTest, ThePageActsOnTheUnitOnlyWhileItIsReachable)
                                                 VX::HWL2::eMsgGetStartupMode};
     std::vector<std::uint32_t> both = refresh;
     both.insert(both.end(), refresh.begin(), refresh.end());
-    EXPECT_EQ(codesBeforeMarker(), both);
-    const std::vector<tWords> levels = requestsOfCode(VX::HWL2::eMsgGetUIntProperty);
+    EXPECT_EQ(this->codesBeforeMarker(), both);
+    const auto levels = this->requestsOfCode(VX::HWL2::eMsgGetUIntProperty);
     ASSERT_GE(levels.size(), 2u);
     EXPECT_EQ(levels[0].word16, kLED1);
     EXPECT_EQ(levels[1].word16, kLED0);
@@ -434,18 +562,19 @@ TEST_F(R9PanelTest, ThePageActsOnTheUnitOnlyWhileItIsReachable)
         const char* name;
         std::function<void()> leave;
     };
-    const tCase cases[] = {{"focus elsewhere", [this] { giveFocus(*m_pModel, false); }},
+    const tCase cases[] = {{"focus elsewhere", [this] { this->giveFocus(*this->m_pModel, false); }},
                            {"unit gone", [this]
                             {
-                                giveFocus(*m_pModel, true);
-                                m_pModel->setDeviceAvailable(false);
+                                this->giveFocus(*this->m_pModel, true);
+                                this->m_pModel->setDeviceAvailable(false);
                             }}};
-    answer(kLED1, 50);
+    this->answer(kLED1, 50);
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         c.leave();
-        forgetRequests();
+        this->settle();
+        this->forgetRequests();
         panel->onDeviceChange();
         expectAllEnabled(*panel, false);
         EXPECT_EQ(sliderAt(*panel, kDisB), 100);
@@ -455,18 +584,19 @@ TEST_F(R9PanelTest, ThePageActsOnTheUnitOnlyWhileItIsReachable)
         panel->onDevicePropertyChange(MapProperty::makeInteger(kLED1, 50, 0));
         EXPECT_EQ(sliderAt(*panel, kLED1), 100);
         panel->onPreferenceDialogClosed();
-        EXPECT_EQ(codesBeforeMarker(), std::vector<std::uint32_t>{});
+        EXPECT_EQ(this->codesBeforeMarker(), std::vector<std::uint32_t>{});
     }
 
     // Back: refreshed from the unit; closing stores the user data once per page.
-    m_pModel->setDeviceAvailable(true);
+    this->m_pModel->setDeviceAvailable(true);
+    this->settle();
     panel->onDeviceChange();
     expectAllEnabled(*panel, true);
     EXPECT_EQ(sliderAt(*panel, kLED1), 0);
-    forgetRequests();
+    this->forgetRequests();
     panel->onPreferenceDialogClosed();
     second->onPreferenceDialogClosed();
-    EXPECT_EQ(codesBeforeMarker(),
+    EXPECT_EQ(this->codesBeforeMarker(),
               (std::vector<std::uint32_t>{VX::HWL2::eMsgWriteUserData, VX::HWL2::eMsgWriteUserData}));
 }
 

@@ -274,7 +274,7 @@ TEST_F(R6DeviceTest, TheBacklightLevelIsSentAndReportedWithOrWithoutTheUnit)
     }
 }
 
-TEST(DeckoraTrelkinR6Controller, IsBoundNamedAndHasNoPanelYet)
+TEST(DeckoraTrelkinR6Controller, IsBoundNamedAndMakesANewPanelAtEachCall)
 {
     const VX::tControllerModelBinding* row = nullptr;
     for (const VX::tControllerModelBinding& model : VX::getControllerModelBindings())
@@ -289,7 +289,10 @@ TEST(DeckoraTrelkinR6Controller, IsBoundNamedAndHasNoPanelYet)
         EXPECT_EQ(controller->getDisplayName(), "Deckora Trelkin R6");
         ASSERT_NE(controller->getModel(), nullptr);
         EXPECT_EQ(controller->getModel()->getUSBProductID(), 0x1420u);
-        EXPECT_EQ(controller->getControllerPreferencePanel(), nullptr);
+        const auto panel = controller->getControllerPreferencePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NE(controller->getControllerPreferencePanel(), panel);
+        EXPECT_EQ(panel->getIController(), controller.get());
 
         // Texts of the wizard: a type or group the R6 lacks leaves the text.
         const std::tuple<unsigned, unsigned, const char*> texts[] = {

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraPotiGroupCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR6Bindings.h"
-#include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/DeckoraTrelkinR6ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -16,7 +16,8 @@ std::string DeckoraTrelkinR6Controller::getName() const
 
 std::shared_ptr<PreferencePanel> DeckoraTrelkinR6Controller::getControllerPreferencePanel() const
 {
-    return nullptr;
+    return std::make_shared<DeckoraTrelkinR6ControllerPreferencePanel>(
+        this, static_cast<DeckoraTrelkinR6InstanceModel*>(getModel()));
 }
 
 void DeckoraTrelkinR6Controller::recalibratePotiGroup(unsigned int group) const

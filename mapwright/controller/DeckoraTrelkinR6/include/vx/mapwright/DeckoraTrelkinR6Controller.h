@@ -21,7 +21,7 @@ public:
 
     /// "Deckora Trelkin R6".
     std::string getName() const override;
-    /// No device page yet: null.
+    /// A new device page at each call.
     std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
     /// The knob and fader wizard of group 0 (effect knobs), 1 (mixer knobs), 2 (mixer faders) or 3
     /// (crossfader); the faders have no centre step. Nothing without the unit.
