@@ -13,7 +13,7 @@ namespace
 namespace R3MK2 = HWL2::Deckora::TrelkinR3MK2;
 
 /// Key 8: outside every page set, so a page change leaves these labels alone.
-constexpr unsigned s_nTemplateKey = 8;
+constexpr unsigned s_nR3MK2TemplateKey = 8;
 
 struct tR3MK2TemplateControl
 {
@@ -56,10 +56,10 @@ void DeckoraTrelkinR3MK2Widget::createTemplateWidgets()
     // Section 0 is current throughout: each element is also filed under it (key 8), so in section 0
     // clearing the selection resets them all; the switch shows each one only in its own section.
     for (const auto& [section, name] : s_aR3MK2TemplateControls)
-        DETAIL::styleGeneratedControl(insertAssignableWidgetForSection(section, s_nTemplateKey, m_pMainPanel,
-                                                                       name, "", "AssignableButton",
-                                                                       TWL::eAlignTopToBottom),
-                                      name, DETAIL::s_szGeneratedTemplatePage);
+        DETAIL::styleGeneratedControl(
+            insertAssignableWidgetForSection(section, s_nR3MK2TemplateKey, m_pMainPanel, name, "",
+                                             "AssignableButton", TWL::eAlignTopToBottom),
+            name, DETAIL::s_szGeneratedTemplatePage);
 }
 
 } // namespace VX
