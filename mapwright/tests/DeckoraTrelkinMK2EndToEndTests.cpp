@@ -1,16 +1,20 @@
 // The second-generation decks' editors on the real service (its own process, virtual USB devices) and a
 // private JACK server, select-by-hardware on: a virtual R3 MK2's press selects the controller and the
-// control in the editor, whose map handler plays the template's MIDI to the host, and an edit of the MIDI
-// number reaches the next press; a knob wizard stores the new ends in the unit's user data, a cancelled one
-// nothing; the R5 MK2's footswitch menu sets the unit's contact and shows it again.
+// control in the editor and marks it on the unit's picture; the editor's map handler plays the template's
+// MIDI to the host, and an edit of the MIDI number reaches the next press; a knob wizard stores the new ends
+// in the unit's user data, a cancelled one nothing; the R5 MK2's footswitch menu sets the unit's contact and
+// shows it again.
 #include "CalibrationWizardView.h"
 #include "SelectByHardwareFixture.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR3MK2Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR3MK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Controller.h"
 #include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/ButtonMenu.h"
@@ -67,6 +71,20 @@ int wordOf(const std::string& hex, std::size_t offset)
         return -1;
     return std::stoi(hex.substr(2 * offset, 2), nullptr, 16) |
            (std::stoi(hex.substr(2 * offset + 2, 2), nullptr, 16) << 8);
+}
+
+/// The "selected" attribute of the shown R3 MK2 picture's element of `name`; "<none>" without one.
+std::string selectedOnPicture(const VX::ControllerWidget* shown, const std::string& name)
+{
+    const auto* picture = dynamic_cast<const VX::DeckoraTrelkinR3MK2Widget*>(shown);
+    if (picture == nullptr)
+        return "<no R3 MK2 picture>";
+    for (const auto& child : picture->getMainPanel()->getChildren())
+        if (const auto* element = dynamic_cast<const VX::AssignableWidgetBase*>(child.get()))
+            if (element->getAssignmentName() == name)
+                return element->getAttribute("selected") != nullptr ? *element->getAttribute("selected")
+                                                                    : "<none>";
+    return "<no element>";
 }
 
 constexpr unsigned kCueA = 17;
@@ -152,6 +170,7 @@ TEST_F(DeckoraMK2EndToEndTest, AnR3MK2PressSelectsTheControlInTheEditorAndPlaysI
     EXPECT_EQ(VX::ControllerManager::getInstance()->getSelectedController(), nullptr);
 
     // The first report is taken as the state; "ButtonPlayA" pressed and let go.
+    ASSERT_TRUE(settle()) << service().errorOutput();
     ASSERT_TRUE(input(kNoSwitch));
     ASSERT_TRUE(input(kPlayA));
     ASSERT_TRUE(input(kNoSwitch));
@@ -163,10 +182,25 @@ TEST_F(DeckoraMK2EndToEndTest, AnR3MK2PressSelectsTheControlInTheEditorAndPlaysI
                    VX::ControllerManager::getInstance()->getSelectedController() == editor();
         }))
         << service().errorOutput();
+    // The unit's picture shows the left side with the control marked.
+    std::string marked;
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            marked = selectedOnPicture(m_pMain->getShownPicture().get(), "ButtonPlayA");
+            return marked == "true";
+        }))
+        << marked;
+    if (const auto shown = m_pMain->getShownPicture())
+    {
+        EXPECT_EQ(shown->getCurrentSection(), 0u);
+        EXPECT_EQ(selectedOnPicture(shown.get(), "ButtonCueA"), "false");
+    }
     EXPECT_TRUE(hostReceived({0xB0, 0x0A, 0x7F}, 10s)) << service().errorOutput();
 
     // The inspector's MIDI number edit reaches the unit's template: the next press plays it.
     model->setSelectedAssignmentMidiID(11, VX::IAssignmentSupport::eActionMain);
+    ASSERT_TRUE(settle()) << service().errorOutput();
     ASSERT_TRUE(input(kPlayA));
     ASSERT_TRUE(input(kNoSwitch));
     EXPECT_TRUE(hostReceived({0xB0, 0x0B, 0x7F}, 10s)) << service().errorOutput();

@@ -13,6 +13,8 @@
 #include "vx/mapwright/DeckoraTrelkinM4Model.h"
 #include "vx/mapwright/DeckoraTrelkinM4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
+#include "vx/mapwright/DeckoraTrelkinR3MK2Model.h"
+#include "vx/mapwright/DeckoraTrelkinR3MK2Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
@@ -193,6 +195,12 @@ const tControllerPicture s_aControllerPictures[] = {
      Point{920, 860},
      3,
      &withOwnModel<VX::DeckoraTrelkinR9Widget, VX::DeckoraTrelkinR9InstanceModel>,
+     {{"selected", "true"}}},
+    {"DeckoraTrelkinR3MK2",
+     "",
+     Point{999, 700},
+     3,
+     &withOwnModel<VX::DeckoraTrelkinR3MK2Widget, VX::DeckoraTrelkinR3MK2InstanceModel>,
      {{"selected", "true"}}},
     {"GrovellePipsa",
      "",
