@@ -130,12 +130,17 @@ private:
             std::string output;
             if (runProgram(command, &output) != 0)
                 m_vecFailures.push_back("xdotool: " + output);
-            // A completion the name field shows may take the first Return.
+            // A completion the name field shows may take the first Return, and on a busy machine the
+            // file list may still be loading when the keys first arrive: each attempt gives them again.
             const char* key = answer.m_bCancel ? "Escape" : "Return";
             bool closed = false;
             for (int attempt = 0; attempt < 3 && !closed; ++attempt)
             {
-                runProgram({"xdotool", "windowfocus", window, "sleep", "0.8", "key", key}, &output);
+                std::vector<std::string> retry = {"xdotool", "windowfocus", window, "sleep", "0.8"};
+                if (attempt > 0)
+                    retry.insert(retry.end(), answer.m_vecKeys.begin(), answer.m_vecKeys.end());
+                retry.insert(retry.end(), {"key", key});
+                runProgram(retry, &output);
                 closed = waitUntil([&] { return findWindow(answer.m_strTitle) != window; }, 8s);
             }
             if (!closed)
