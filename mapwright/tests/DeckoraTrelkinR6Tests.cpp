@@ -119,8 +119,10 @@ TEST(DeckoraTrelkinR6Model, FactsActionsDefaultsAndPagesPerSection)
 class R6DeviceTest : public UnitRig::RecordingServiceRig
 {
 protected:
-    void start(bool connected)
+    /// The service's hook is set once, before any model talks to it: the service's threads call it.
+    void SetUp() override
     {
+        RecordingServiceRig::SetUp();
         auto record = m_pService->m_fnClientRequest;
         m_pService->m_fnClientRequest = [record](VX::HWL2::Message& message)
         {
@@ -139,6 +141,10 @@ protected:
             }
             return false;
         };
+    }
+    void start(bool connected)
+    {
+        m_pModel.reset();
         m_pModel = std::make_unique<DeckoraTrelkinR6InstanceModel>(0);
         setUp(*m_pModel);
         m_pModel->attachAsynchronousEventListener(&m_aListener);
