@@ -240,16 +240,13 @@ TEST_F(DeckoraMK2EndToEndTest, AnR3MK2EffectKnobsRunStoresTheNewEndsAndACancelle
     editor()->recalibratePotiGroup(0);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[1], "The calibration completed successfully.");
-    std::vector<std::string> written;
-    EXPECT_TRUE(VX::GP::Testing::waitUntil(
-        [&]
-        {
-            written = userDataWrites();
-            return !written.empty() && wordOf(written.back(), 12) == 500 &&
-                   wordOf(written.back(), 16) == 3600;
-        }))
-        << ::testing::PrintToString(written) << "\n"
-        << service().errorOutput();
+    // Each knob of the group ends its run with its own request, and each may store: only once the
+    // service answered a request sent after all of them is the last write the final one.
+    ASSERT_TRUE(settle()) << service().errorOutput();
+    const std::vector<std::string> written = userDataWrites();
+    ASSERT_FALSE(written.empty()) << service().errorOutput();
+    EXPECT_EQ(wordOf(written.back(), 12), 500) << ::testing::PrintToString(written);
+    EXPECT_EQ(wordOf(written.back(), 16), 3600) << ::testing::PrintToString(written);
 
     // Cancelled: the unit's values come back and nothing is stored.
     ASSERT_EQ(channel().request("clear-writes " + m_strHandle), "ok");
@@ -260,7 +257,7 @@ TEST_F(DeckoraMK2EndToEndTest, AnR3MK2EffectKnobsRunStoresTheNewEndsAndACancelle
     // A request answered after them: the client's requests are handled in order.
     std::uint32_t level = 0;
     EXPECT_TRUE(editor()->getModel()->getController()->getUIntProperty(VX::GP::makeFourCC("LED1"), level));
-    EXPECT_TRUE(userDataWrites().empty());
+    EXPECT_EQ(userDataWrites(), std::vector<std::string>{});
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
