@@ -155,8 +155,11 @@ TEST_F(MonitorTest, TheThreadSubscribesToEveryFamilyAndHearsTheConnectedDevices)
         monitor.start(); // stopped for good
         EXPECT_FALSE(monitor.isRunning());
     }
-    ASSERT_TRUE(service.waitForCodes(2));
-    EXPECT_EQ(service.getReceivedCodes().back(), std::uint32_t(VX::HWL2::eMsgDisconnect));
+    // The stop's disconnect goes one way: it may reach the service after the test reads on.
+    EXPECT_TRUE(service.waitForCodes(3));
+    EXPECT_EQ(service.getReceivedCodes(),
+              (std::vector<std::uint32_t>{VX::HWL2::eMsgConnectionEstablished,
+                                          VX::HWL2::eMsgQueryConnectedDevices, VX::HWL2::eMsgDisconnect}));
 }
 
 TEST_F(MonitorTest, TheServiceIsCheckedEveryTwoAndAHalfSecondsAndTheSelectedModelSavedAtMostEveryThree)
