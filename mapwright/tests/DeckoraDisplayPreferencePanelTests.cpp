@@ -409,7 +409,9 @@ TYPED_TEST(DeckoraDisplayPreferencePanelTest, EachControlReachesTheUnitThroughIt
             controlOf<VX::TWL::BrightSlider>(*panel, c.control)->setValue(c.value, true);
         const auto written = this->waitFor(c.request, ++sent[c.request]);
         if (c.request != VX::HWL2::eMsgSetStartupMode)
+        {
             EXPECT_EQ(written.word16, c.word16);
+        }
         EXPECT_EQ(written.word20, c.word20);
     }
 }

@@ -83,7 +83,7 @@ void ButtonTypeEdit::selectValue(eButtonBehavior behavior)
 // --- ButtonLEDControl ---
 
 ButtonLEDControl::ButtonLEDControl(Multiple<LEDControlType> type, bool hybridOffered)
-    : ChoiceValueEdit("LED On", "TypeMenu"), m_bHybridOffered(hybridOffered)
+    : ChoiceValueEdit("LED On", "TypeMenu")
 {
     const unsigned count = hybridOffered ? 3 : 2;
     for (unsigned value = 0; value < count; ++value)

@@ -29,7 +29,7 @@ bool isDriverClass(const std::string& className)
 } // namespace
 
 /// The discovery of one filter: the devices seen, whether each was reported, and the id screen.
-class USBDeviceFactory::OSImpl : private USB::IDeviceWatchSink
+class USBDeviceFactory::OSImpl final : private USB::IDeviceWatchSink
 {
 public:
     explicit OSImpl(USBDeviceFactory& owner) : m_rOwner(owner) {}

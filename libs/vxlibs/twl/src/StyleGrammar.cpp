@@ -203,7 +203,7 @@ StyleGrammar::tRules::tRules(StyleGrammar& g)
         identifier[([&g](const std::string& name) { g.m_aPendingProperty.name = name; })] >> declarationBody;
     properties = declaration[([&g] { g.onProperty(); })] >>
                  *(lit(';') >> -ws >> declaration[([&g] { g.onProperty(); })]);
-    style = selectors >> -ws > lit('{') > -ws > -properties > -lit(';') > -silentWs > lit('}');
+    style = (selectors >> -ws) > lit('{') > -ws > -properties > -lit(';') > -silentWs > lit('}');
     atDeclaration =
         ((lit("@import") > ws >
           url[([&g](const std::string& name) { g.m_pParser->processImport(g.m_nLine, name); })]) |

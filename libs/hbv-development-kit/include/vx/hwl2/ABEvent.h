@@ -65,10 +65,11 @@ private:
     unsigned char* dataArea();
 
     std::uint8_t m_aHeader[4] = {};
-    std::uint32_t m_nUnused0 = 0;
+    // Reserved words of the record's layout, kept zero.
+    [[maybe_unused]] std::uint32_t m_nUnused0 = 0;
     std::uint32_t m_nDataLength = 0;
-    std::uint32_t m_nUnused1 = 0;
-    std::uint64_t m_nZero = 0;
+    [[maybe_unused]] std::uint32_t m_nUnused1 = 0;
+    [[maybe_unused]] std::uint64_t m_nZero = 0;
 };
 
 } // namespace VX::AB

@@ -76,9 +76,6 @@ public:
     void selectValue(LEDControlType type, bool emit);
 
     boost::signals2::signal<void(LEDControlType)> valueChanged;
-
-private:
-    bool m_bHybridOffered;
 };
 
 /// How an LED shows a value ("LED Mode"): dot, bar or pan; a knob's LED strip (colour type 1) offers an

@@ -46,10 +46,10 @@ public:
     bool handleNavigationEncoder(unsigned encoderIndex, int delta) override;
 
     /// The LED steps of `updateController`, each true when an LED changed. The caller holds the write lock.
-    bool updateVisualisationLEDs(ControllerMap* map);
-    bool updateMappedLEDs(ControllerMap* map);
+    bool updateVisualisationLEDs(ControllerMap* map) override;
+    bool updateMappedLEDs(ControllerMap* map) override;
     bool updateScreenLEDs(ControllerMap* map);
-    bool updateUnmappedLEDs(ControllerMap* map);
+    bool updateUnmappedLEDs(ControllerMap* map) override;
 
     ScreenThread& getScreenThread() const { return static_cast<ScreenThread&>(getUpdateThread()); }
 
