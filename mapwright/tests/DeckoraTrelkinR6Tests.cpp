@@ -1,4 +1,5 @@
 #include "CalibrationWizardView.h"
+#include "PictureTree.h"
 #include "UnitRig.h"
 
 #include "vx/hwl2/MapProperty.h"
@@ -29,6 +30,7 @@ namespace DeckoraTrelkinR6Tests
 namespace
 {
 
+using PictureTree::selectedIn;
 using VX::DeckoraTrelkinR6InstanceModel;
 using VX::IAssignmentSupport;
 using VX::IPagesSupport;
@@ -45,15 +47,6 @@ void setUp(DeckoraTrelkinR6InstanceModel& model)
 {
     ASSERT_TRUE(model.init());
     ASSERT_TRUE(model.initControllerAndMapping());
-}
-
-std::vector<std::string> selectedIn(const VX::Model& model, unsigned section)
-{
-    std::vector<std::string> names;
-    if (const auto* selection = model.getSectionSelection(section))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
 }
 
 TEST(DeckoraTrelkinR6Model, FactsActionsDefaultsAndPagesPerSection)

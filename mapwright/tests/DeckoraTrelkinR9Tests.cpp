@@ -1,4 +1,5 @@
 #include "CalibrationWizardView.h"
+#include "PictureTree.h"
 #include "UnitRig.h"
 
 #include "vx/hwl2/MapProperty.h"
@@ -33,6 +34,7 @@ namespace DeckoraTrelkinR9Tests
 namespace
 {
 
+using PictureTree::selectedIn;
 using VX::DeckoraTrelkinR9InstanceModel;
 using VX::IAssignmentSupport;
 using VX::IPagesSupport;
@@ -55,15 +57,6 @@ void setUp(DeckoraTrelkinR9InstanceModel& model)
 {
     ASSERT_TRUE(model.init());
     ASSERT_TRUE(model.initControllerAndMapping());
-}
-
-std::vector<std::string> selectedIn(const VX::Model& model, unsigned section)
-{
-    std::vector<std::string> names;
-    if (const auto* selection = model.getSectionSelection(section))
-        for (const auto& row : selection->m_vecRows)
-            names.push_back(row.getName());
-    return names;
 }
 
 TEST(DeckoraTrelkinR9Model, FactsActionsDefaultsAndPagesPerSection)
