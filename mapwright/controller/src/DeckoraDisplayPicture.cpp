@@ -1,14 +1,11 @@
 #include "vx/mapwright/DeckoraDisplayPicture.h"
 
-#include "vx/gp/StringUtil.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/DeckoraGeneratedPicture.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/ButtonMenu.h"
-
-#include <algorithm>
-#include <cstdint>
 
 namespace VX
 {
@@ -59,9 +56,7 @@ void DeckoraDisplayPicture::createMainPanel(const GP::Point& size)
     createPanelForSection2();
     createPanelForSection3();
 
-    auto menu = std::make_shared<TWL::ButtonMenu>();
-    m_pMainPanel->insertChild(menu, "PageSelectionMenu");
-    menu->style("Page", "PageSelectionStyle");
+    std::shared_ptr<TWL::ButtonMenu> menu = DETAIL::insertGeneratedPageMenu(m_pMainPanel);
     std::weak_ptr<TWL::ButtonMenu> weakMenu = menu;
     // The menu lives in the picture's tree: it cannot call a picture that is gone.
     menu->connect<TWL::ButtonMenu::eSignalOpening>([this, weakMenu]()
@@ -75,29 +70,16 @@ void DeckoraDisplayPicture::createMainPanel(const GP::Point& size)
 
 void DeckoraDisplayPicture::finishFrame()
 {
-    // The strip goes above its siblings, the box to come included. Raised here by its z index: the picture
-    // is not yet owned by a shared pointer, so the strip cannot reach it as its parent (`toFront` would do
-    // nothing); the box's insertion renews the picture's order.
-    if (const std::shared_ptr<INavigationWidget>& navigation = getNavigationWidget())
-    {
-        std::int32_t top = 0;
-        for (const auto& child : getChildren())
-            top = std::max(top, child->getZIndex());
-        navigation->setZIndex(top + 1);
-    }
+    raiseNavigationWidget();
     insertBoxDragger();
 }
 
 void DeckoraDisplayPicture::insertSectionElement(unsigned section, unsigned key, const std::string& controlId)
 {
-    auto element = std::dynamic_pointer_cast<AssignableWidgetBase>(insertAssignableWidgetForSection(
-        section, key, m_pMainPanel, controlId, "", "AssignableButton", TWL::eAlignTopToBottom));
-    if (!element)
-        return;
-    const std::string styleClass = GP::StringUtil::toAscii(controlId);
-    element->style(TWL::eAlignRightToLeft, styleClass.c_str());
-    element->setAttribute("page", "<Page>");
-    element->setAttribute("selected", "false");
+    DETAIL::styleGeneratedControl(insertAssignableWidgetForSection(section, key, m_pMainPanel, controlId, "",
+                                                                   "AssignableButton",
+                                                                   TWL::eAlignTopToBottom),
+                                  controlId, DETAIL::s_szGeneratedTemplatePage);
 }
 
 } // namespace VX

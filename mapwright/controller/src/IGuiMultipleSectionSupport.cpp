@@ -5,6 +5,8 @@
 #include "vx/mapwright/Model.h"
 #include "vx/twl/ButtonMenu.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace VX
@@ -42,6 +44,16 @@ void IGuiMultipleSectionSupport::setNavigationWidget(const std::shared_ptr<INavi
 bool IGuiMultipleSectionSupport::useAutoSelectionFrameForAssignment(const std::string&) const
 {
     return false;
+}
+
+void IGuiMultipleSectionSupport::raiseNavigationWidget()
+{
+    if (!m_pNavigation)
+        return;
+    std::int32_t top = 0;
+    for (const auto& child : getChildren())
+        top = std::max(top, child->getZIndex());
+    m_pNavigation->setZIndex(top + 1);
 }
 
 void IGuiMultipleSectionSupport::insertBoxDragger()

@@ -53,8 +53,7 @@ DeckoraTrelkinM4Widget::DeckoraTrelkinM4Widget(Model* model)
 
 DeckoraTrelkinM4Widget::~DeckoraTrelkinM4Widget()
 {
-    while (!m_vecSelfSelecting.empty())
-        m_vecSelfSelecting.pop_back();
+    m_vecSelfSelecting.clear();
     m_pItemPanel.reset();
     m_pMainPanel.reset();
     m_pPageMenu.reset();

@@ -3,9 +3,6 @@
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/twl/Bar.h"
 
-#include <algorithm>
-#include <cstdint>
-
 namespace VX
 {
 
@@ -22,16 +19,7 @@ DeckoraTrelkinR3MK2Widget::DeckoraTrelkinR3MK2Widget(Model* model)
     insertChild(m_pMainPanel, "MainPanel");
     createMainPanel();
 
-    // The box covers the whole picture; the strip stays above it, or a press on the strip would start a
-    // box instead of switching sections. Raised by its z index: the picture is not yet owned by a shared
-    // pointer, so the strip cannot reach it as its parent; the box's insertion renews the order.
-    if (const std::shared_ptr<INavigationWidget>& navigation = getNavigationWidget())
-    {
-        std::int32_t top = 0;
-        for (const auto& child : getChildren())
-            top = std::max(top, child->getZIndex());
-        navigation->setZIndex(top + 1);
-    }
+    raiseNavigationWidget();
     insertBoxDragger();
 }
 

@@ -1,4 +1,5 @@
 #include "vx/hwl2/ControlNames.h"
+#include "vx/mapwright/DeckoraGeneratedPicture.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/ButtonMenu.h"
@@ -58,9 +59,7 @@ const tPageElement s_aPageElements[] = {
 
 void DeckoraTrelkinR5MK2Widget::createPageWidgets()
 {
-    auto menu = std::make_shared<TWL::ButtonMenu>();
-    m_pMainPanel->insertChild(menu, "PageSelectionMenu");
-    menu->style("Page", "PageSelectionStyle");
+    std::shared_ptr<TWL::ButtonMenu> menu = DETAIL::insertGeneratedPageMenu(m_pMainPanel);
     std::weak_ptr<TWL::ButtonMenu> weakMenu = menu;
     // The entries are made again at each opening, so pages added or renamed since show. The menu lives in
     // the picture's tree: it cannot call a picture that is gone.

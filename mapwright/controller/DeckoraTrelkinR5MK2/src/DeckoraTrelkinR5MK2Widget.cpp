@@ -1,12 +1,9 @@
 #include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
 
-#include "vx/gp/StringUtil.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/DeckoraGeneratedPicture.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/twl/Bar.h"
-
-#include <algorithm>
-#include <cstdint>
 
 namespace VX
 {
@@ -32,6 +29,7 @@ DeckoraTrelkinR5MK2Widget::DeckoraTrelkinR5MK2Widget(Model* model)
     createMiddlePart();
     createRightPart();
     createPageWidgets();
+    raiseNavigationWidget();
     insertBoxDragger();
 }
 
@@ -58,24 +56,14 @@ void DeckoraTrelkinR5MK2Widget::createNavigationPanel()
     setNavigationWidget(navigation);
     insertChild(navigation, "WidgetNavi");
     navigation->style(TWL::eAlignTopToBottom, nullptr);
-    // The rubber-band box to come covers the picture: the strip stays above it to take its presses. Raised
-    // by its z index, as the picture is not yet held by a shared pointer its children could reach.
-    std::int32_t top = 0;
-    for (const auto& child : getChildren())
-        top = std::max(top, child->getZIndex());
-    navigation->setZIndex(top + 1);
 }
 
 void DeckoraTrelkinR5MK2Widget::insertElement(unsigned section, unsigned key, const char* name)
 {
-    auto element = std::dynamic_pointer_cast<AssignableWidgetBase>(insertAssignableWidgetForSection(
-        section, key, m_pMainPanel, name, "", "AssignableButton", TWL::eAlignTopToBottom));
-    if (!element)
-        return;
-    const std::string styleClass = GP::StringUtil::toAscii(name);
-    element->style(TWL::eAlignRightToLeft, styleClass.c_str());
-    element->setAttribute("page", "<Page>");
-    element->setAttribute("selected", "false");
+    DETAIL::styleGeneratedControl(insertAssignableWidgetForSection(section, key, m_pMainPanel, name, "",
+                                                                   "AssignableButton",
+                                                                   TWL::eAlignTopToBottom),
+                                  name, DETAIL::s_szGeneratedTemplatePage);
 }
 
 } // namespace VX

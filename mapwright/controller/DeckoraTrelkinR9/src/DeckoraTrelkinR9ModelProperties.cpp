@@ -1,5 +1,6 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/DeckoraDisplayBacklight.h"
+#include "vx/mapwright/DeckoraDisplayModelProperties.h"
 #include "vx/mapwright/DeckoraTrelkinR9Model.h"
 
 namespace VX
@@ -8,10 +9,6 @@ namespace VX
 namespace
 {
 
-constexpr std::uint32_t s_nR9Backlight = 0x44697342;   // 'DisB'
-constexpr std::uint32_t s_nR9LEDDim = 0x4C454430;      // 'LED0'
-constexpr std::uint32_t s_nR9LEDBright = 0x4C454431;   // 'LED1'
-constexpr std::uint32_t s_nR9StartupMidi = 0x53744D4D; // 'StMM'
 /// The middle sensitivity: what a touch query the unit does not answer yields.
 constexpr std::uint32_t s_nR9TouchPreset = 1;
 
@@ -34,20 +31,11 @@ void DeckoraTrelkinR9ModelBase::setModelProperty(const HWL2::MapProperty& proper
 {
     tController* controller = getTypedController();
     const std::uint32_t value = property.m_nValue;
-    switch (property.m_nId)
+    if (DETAIL::isDisplayModelProperty(property.m_nId))
     {
-    case s_nR9Backlight:
-    case s_nR9LEDDim:
-    case s_nR9LEDBright:
         if (controller != nullptr)
-            controller->setUIntProperty(property.m_nId, value);
+            DETAIL::writeDisplayModelProperty(*controller, property);
         return;
-    case s_nR9StartupMidi:
-        if (controller != nullptr)
-            controller->setStartupInMidiMode(value != 0);
-        return;
-    default:
-        break;
     }
     const std::uint32_t* group = touchGroupOf(property.m_nId);
     if (group == nullptr)
@@ -68,17 +56,16 @@ bool DeckoraTrelkinR9ModelBase::getModelProperty(HWL2::MapProperty& property) co
     if (!queryModelPropertySupport(property.m_nId))
         return false;
     const tController* controller = getTypedController();
-    const std::uint32_t* group = touchGroupOf(property.m_nId);
-    std::uint32_t value = group != nullptr ? s_nR9TouchPreset : 0;
-    if (controller != nullptr)
+    std::uint32_t value = 0;
+    if (const std::uint32_t* group = touchGroupOf(property.m_nId))
     {
-        if (property.m_nId == s_nR9Backlight)
-            value = controller->getDisplayBacklight(0);
-        else if (property.m_nId == s_nR9StartupMidi)
-            value = controller->getStartupInMidiMode() ? 1 : 0;
-        else
-            controller->getUIntProperty(group != nullptr ? group[0] : property.m_nId, value);
+        // Both halves hold one value; the unit reports it under the left half's code.
+        value = s_nR9TouchPreset;
+        if (controller != nullptr)
+            controller->getUIntProperty(group[0], value);
     }
+    else if (controller != nullptr)
+        value = DETAIL::readDisplayModelProperty(*controller, property.m_nId);
     if (property.m_nType == HWL2::MapProperty::eTypeInteger)
         property.m_nValue = value;
     return true;
@@ -86,8 +73,7 @@ bool DeckoraTrelkinR9ModelBase::getModelProperty(HWL2::MapProperty& property) co
 
 bool DeckoraTrelkinR9ModelBase::queryModelPropertySupport(std::uint32_t code) const
 {
-    return code == s_nR9Backlight || code == s_nR9LEDDim || code == s_nR9LEDBright ||
-           code == s_nR9StartupMidi || touchGroupOf(code) != nullptr;
+    return DETAIL::isDisplayModelProperty(code) || touchGroupOf(code) != nullptr;
 }
 
 void DeckoraTrelkinR9ModelBase::setDisplayBacklight(float level)
@@ -96,8 +82,8 @@ void DeckoraTrelkinR9ModelBase::setDisplayBacklight(float level)
     if (tController* controller = getTypedController())
         controller->setDisplayBacklight(0, value);
     // The map handler's report of it is not written again.
-    rememberModelPropertyValue(s_nR9Backlight, value);
-    getMapHandler().onUIntPropertyChanged(s_nR9Backlight, value);
+    rememberModelPropertyValue(DETAIL::s_nPanelBacklight, value);
+    getMapHandler().onUIntPropertyChanged(DETAIL::s_nPanelBacklight, value);
 }
 
 } // namespace VX

@@ -51,6 +51,13 @@ public:
     virtual void switchToWidgetForSection(unsigned section, bool selectInModel, bool updateNavigation,
                                           bool force);
 
+protected:
+    /// Puts the strip above every child so far, the rubber-band box to come included: the box covers the
+    /// whole picture and would take the strip's presses. By z index, as a picture under construction is
+    /// not yet owned by a shared pointer its children could reach (moving the strip to the front would do
+    /// nothing); the box's insertion renews the order. Nothing without a strip.
+    void raiseNavigationWidget();
+
 private:
     std::shared_ptr<INavigationWidget> m_pNavigation;
     boost::signals2::scoped_connection m_aNavigationConnection;
