@@ -259,23 +259,15 @@ struct tPageName
 using tPages = ::testing::Types<tR6Page, tR9Page>;
 TYPED_TEST_SUITE(DeckoraDisplayPreferencePanelTest, tPages, tPageName);
 
-template <class Control>
-std::shared_ptr<Control> controlOf(const VX::PreferencePanel& panel, std::uint32_t code)
-{
-    const auto found = panel.propertyWidgets().find(code);
-    return found == panel.propertyWidgets().end() ? nullptr
-                                                  : std::dynamic_pointer_cast<Control>(found->second.lock());
-}
-
 int sliderAt(const VX::PreferencePanel& panel, std::uint32_t code)
 {
-    auto slider = controlOf<VX::TWL::BrightSlider>(panel, code);
+    auto slider = panel.propertyWidget<VX::TWL::BrightSlider>(code);
     return slider ? slider->getValue() : -1;
 }
 
 int switchAt(const VX::PreferencePanel& panel)
 {
-    auto control = controlOf<VX::TWL::Switcher>(panel, kStMM);
+    auto control = panel.propertyWidget<VX::TWL::Switcher>(kStMM);
     return control ? control->getValue() : -1;
 }
 
@@ -404,9 +396,9 @@ TYPED_TEST(DeckoraDisplayPreferencePanelTest, EachControlReachesTheUnitThroughIt
     {
         SCOPED_TRACE(VX::GP::fourCCToString(c.control) + " " + std::to_string(c.value));
         if (c.control == kStMM)
-            controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(c.value, true);
+            panel->template propertyWidget<VX::TWL::Switcher>(kStMM)->setValue(c.value, true);
         else
-            controlOf<VX::TWL::BrightSlider>(*panel, c.control)->setValue(c.value, true);
+            panel->template propertyWidget<VX::TWL::BrightSlider>(c.control)->setValue(c.value, true);
         const auto written = this->waitFor(c.request, ++sent[c.request]);
         if (c.request != VX::HWL2::eMsgSetStartupMode)
         {
@@ -441,7 +433,7 @@ TEST_F(R9PanelTest, TheControlsWriteTheUnitsLevelsInSinglePrecision)
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.offState ? "off " : "on ") + std::to_string(c.position));
-        controlOf<VX::TWL::BrightSlider>(*panel, c.offState ? kLED0 : kLED1)->setValue(c.position, true);
+        panel->propertyWidget<VX::TWL::BrightSlider>(c.offState ? kLED0 : kLED1)->setValue(c.position, true);
         const tWords written = waitFor(VX::HWL2::eMsgSetUIntProperty, ++nth);
         EXPECT_EQ(written.word16, c.offState ? kLED0 : kLED1);
         EXPECT_EQ(written.word20, c.written);
@@ -451,7 +443,7 @@ TEST_F(R9PanelTest, TheControlsWriteTheUnitsLevelsInSinglePrecision)
     EXPECT_EQ(waitFor(VX::HWL2::eMsgSetUIntProperty, ++nth).word20, 100u);
 
     // The display: 1 to 100 through the model's backlight.
-    auto display = controlOf<VX::TWL::BrightSlider>(*panel, kDisB);
+    auto display = panel->propertyWidget<VX::TWL::BrightSlider>(kDisB);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->getRange(), 101);
     const std::pair<int, std::uint32_t> levels[] = {{50, 50}, {100, 100}, {0, 1}, {1, 1}, {2, 2}};
@@ -465,8 +457,8 @@ TEST_F(R9PanelTest, TheControlsWriteTheUnitsLevelsInSinglePrecision)
     }
 
     // The start-up mode: on asks for MIDI, off for the application's mode.
-    controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(1, true);
-    controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(0, true);
+    panel->propertyWidget<VX::TWL::Switcher>(kStMM)->setValue(1, true);
+    panel->propertyWidget<VX::TWL::Switcher>(kStMM)->setValue(0, true);
     EXPECT_EQ(waitFor(VX::HWL2::eMsgSetStartupMode, 1).word20, makeFourCC("MIDI"));
     EXPECT_EQ(waitFor(VX::HWL2::eMsgSetStartupMode, 2).word20, makeFourCC("APP "));
 }
@@ -524,7 +516,7 @@ TEST_F(R9PanelTest, TheUnitsValuesShowWithoutBeingWrittenBack)
     }
 
     // The display slider left at 50 writes 50, and the model's report of it moves the slider to 49.
-    auto display = controlOf<VX::TWL::BrightSlider>(*panel, kDisB);
+    auto display = panel->propertyWidget<VX::TWL::BrightSlider>(kDisB);
     display->setValue(50, true);
     const std::uint32_t written = waitFor(VX::HWL2::eMsgSetDisplayBacklight).word20;
     EXPECT_EQ(written, 50u);

@@ -139,15 +139,6 @@ protected:
     {
         return channel().request("input " + m_strHandle + " " + m4SwitchReport(down)) == "ok";
     }
-    /// The page's slider of the property.
-    static std::shared_ptr<VX::TWL::BrightSlider> sliderOf(const VX::PreferencePanel& panel,
-                                                           std::uint32_t code)
-    {
-        const auto found = panel.propertyWidgets().find(code);
-        if (found == panel.propertyWidgets().end())
-            return nullptr;
-        return std::dynamic_pointer_cast<VX::TWL::BrightSlider>(found->second.lock());
-    }
     /// The unit's 'LED1' as the service answers it: a request on the port the page's writes went through,
     /// so the writes before it have arrived.
     bool onLevel(std::uint32_t& value) const
@@ -257,7 +248,7 @@ TEST_F(MixerEndToEndTest, TheM4sOnStateSliderSendsTheUnitItsLitByte)
     EXPECT_EQ(level, 100u) << "the flash's on byte 127";
     const auto panel = controller()->getControllerPreferencePanel();
     ASSERT_NE(panel, nullptr);
-    const auto slider = sliderOf(*panel, kLED1);
+    const auto slider = panel->propertyWidget<VX::TWL::BrightSlider>(kLED1);
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->getValue(), 100);
     slider->setValue(40, true);
@@ -277,7 +268,7 @@ TEST_F(MixerEndToEndTest, TheM3sOnStateSliderIsWhatTheServiceAndANewPageShow)
         return;
     const auto panel = controller()->getControllerPreferencePanel();
     ASSERT_NE(panel, nullptr);
-    const auto slider = sliderOf(*panel, kLED1);
+    const auto slider = panel->propertyWidget<VX::TWL::BrightSlider>(kLED1);
     ASSERT_NE(slider, nullptr);
     slider->setValue(37, true);
     std::uint32_t level = 0;
@@ -287,7 +278,7 @@ TEST_F(MixerEndToEndTest, TheM3sOnStateSliderIsWhatTheServiceAndANewPageShow)
     const auto fresh = controller()->getControllerPreferencePanel();
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(fresh, panel) << "a new page per call";
-    const auto shown = sliderOf(*fresh, kLED1);
+    const auto shown = fresh->propertyWidget<VX::TWL::BrightSlider>(kLED1);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->getValue(), 37);
     EXPECT_TRUE(stop()) << service().errorOutput();

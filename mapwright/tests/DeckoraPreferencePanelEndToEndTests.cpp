@@ -271,9 +271,7 @@ TEST_F(DeckoraPreferencePanelEndToEndTest, TheP4sOnStateSliderSetsWhatTheUnitAns
     ASSERT_NE(panel, nullptr);
     for (const auto& widget : panel->sectionWidgets())
         EXPECT_TRUE(widget->isEnabled()) << widget->getId().str();
-    const auto found = panel->propertyWidgets().find(kLED1);
-    ASSERT_NE(found, panel->propertyWidgets().end());
-    auto slider = std::dynamic_pointer_cast<VX::TWL::BrightSlider>(found->second.lock());
+    auto slider = panel->propertyWidget<VX::TWL::BrightSlider>(kLED1);
     ASSERT_NE(slider, nullptr);
     slider->setValue(slider->getValue() == 60 ? 59 : 60, true);
     slider->setValue(60, true);

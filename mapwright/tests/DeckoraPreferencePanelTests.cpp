@@ -152,17 +152,9 @@ protected:
     std::set<std::uint32_t> m_setUnanswered;
 };
 
-template <class Control>
-std::shared_ptr<Control> controlOf(const VX::PreferencePanel& panel, std::uint32_t code)
-{
-    const auto found = panel.propertyWidgets().find(code);
-    return found == panel.propertyWidgets().end() ? nullptr
-                                                  : std::dynamic_pointer_cast<Control>(found->second.lock());
-}
-
 int sliderAt(const VX::PreferencePanel& panel, std::uint32_t code)
 {
-    auto slider = controlOf<VX::TWL::BrightSlider>(panel, code);
+    auto slider = panel.propertyWidget<VX::TWL::BrightSlider>(code);
     return slider ? slider->getValue() : -1;
 }
 
@@ -192,8 +184,8 @@ TEST_F(DeckoraPanelTest, V3SlidersWriteTheUnitsOwnRangesInSinglePrecisionSteps)
     auto panel = controller.getControllerPreferencePanel();
     ASSERT_NE(panel, nullptr);
     expectAllEnabled(*panel, true);
-    auto on = controlOf<VX::TWL::BrightSlider>(*panel, kLED1);
-    auto off = controlOf<VX::TWL::BrightSlider>(*panel, kLED0);
+    auto on = panel->propertyWidget<VX::TWL::BrightSlider>(kLED1);
+    auto off = panel->propertyWidget<VX::TWL::BrightSlider>(kLED0);
     ASSERT_NE(on, nullptr);
     ASSERT_NE(off, nullptr);
     ASSERT_EQ(on->getValue(), 20);
@@ -235,7 +227,7 @@ TEST_F(DeckoraPanelTest, V3ShowsTheUnitsValuesOnItsSlidersWithoutWritingBack)
     EXPECT_EQ(sliderAt(*panel, kDisB), 49);
     EXPECT_EQ(sliderAt(*panel, kLED1), 100);
     EXPECT_EQ(sliderAt(*panel, kLED0), 48);
-    EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), 1);
+    EXPECT_EQ(panel->propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), 1);
 
     struct tReport
     {
@@ -253,7 +245,7 @@ TEST_F(DeckoraPanelTest, V3ShowsTheUnitsValuesOnItsSlidersWithoutWritingBack)
             << VX::GP::fourCCToString(report.code) << " " << report.value;
     }
     panel->onDevicePropertyChange(MapProperty::makeInteger(kStMM, 0, 0));
-    EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), 0);
+    EXPECT_EQ(panel->propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), 0);
 
     // A marker write: requests of one client arrive in order, so no reload wrote before it.
     panel->changeScaledBrightness(0, false);
@@ -305,26 +297,26 @@ TEST_F(DeckoraPanelTest, P4K2AndK2MK2ShowAndWriteRawValues)
         expectAllEnabled(*panel, true);
         EXPECT_EQ(sliderAt(*panel, kLED1), 73);
         EXPECT_EQ(sliderAt(*panel, kLED0), 0);
-        EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), 1);
+        EXPECT_EQ(panel->template propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), 1);
         const std::tuple<std::uint32_t, std::uint32_t, int> reports[] = {
             {kLED1, 100, 100}, {kLED1, 0, 0}, {kLED0, 37, 37}, {kLED0, 250, 100}, {kStMM, 0, 0}};
         for (const auto& [code, value, position] : reports)
         {
             panel->onDevicePropertyChange(MapProperty::makeInteger(code, value, 0));
             if (code == kStMM)
-                EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), position);
+                EXPECT_EQ(panel->template propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), position);
             else
                 EXPECT_EQ(sliderAt(*panel, code), position) << value;
         }
         for (int position : {100, 37, 1})
         {
             ++writes;
-            controlOf<VX::TWL::BrightSlider>(*panel, kLED1)->setValue(position, true);
+            panel->template propertyWidget<VX::TWL::BrightSlider>(kLED1)->setValue(position, true);
             EXPECT_EQ(nthWriteOf(kLED1, writes), static_cast<std::uint32_t>(position));
-            controlOf<VX::TWL::BrightSlider>(*panel, kLED0)->setValue(position - 1, true);
+            panel->template propertyWidget<VX::TWL::BrightSlider>(kLED0)->setValue(position - 1, true);
             EXPECT_EQ(nthWriteOf(kLED0, writes), static_cast<std::uint32_t>(position - 1));
         }
-        controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(1, true);
+        panel->template propertyWidget<VX::TWL::Switcher>(kStMM)->setValue(1, true);
         EXPECT_TRUE(waitForRequests(serial, VX::HWL2::eMsgSetStartupMode, 1));
     };
     {
@@ -445,9 +437,9 @@ TEST_F(DeckoraPanelTest, R3WritesThroughItsModelAndShowsReportsWithoutWritingBac
     expectAllEnabled(*panel, true);
     EXPECT_EQ(sliderAt(*panel, kLED1), 20);
     EXPECT_EQ(sliderAt(*panel, kLED0), 10);
-    EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), 0);
+    EXPECT_EQ(panel->propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), 0);
 
-    controlOf<VX::TWL::BrightSlider>(*panel, kLED1)->setValue(37, true);
+    panel->propertyWidget<VX::TWL::BrightSlider>(kLED1)->setValue(37, true);
     const tWords written = waitFor(VX::HWL2::eMsgSetUIntProperty);
     EXPECT_EQ(written.word16, kLED1);
     EXPECT_EQ(written.word20, 37u);
@@ -455,7 +447,7 @@ TEST_F(DeckoraPanelTest, R3WritesThroughItsModelAndShowsReportsWithoutWritingBac
     EXPECT_EQ(sliderAt(*panel, kLED1), 80);
     panel->onPreferenceDialogClosed();
     // A marker: nothing was written between the slider's write and it.
-    controlOf<VX::TWL::BrightSlider>(*panel, kLED0)->setValue(11, true);
+    panel->propertyWidget<VX::TWL::BrightSlider>(kLED0)->setValue(11, true);
     EXPECT_EQ(waitFor(VX::HWL2::eMsgSetUIntProperty, 2).word16, kLED0);
     EXPECT_EQ(countOf(VX::HWL2::eMsgSetUIntProperty), 2u);
     EXPECT_EQ(countOf(VX::HWL2::eMsgWriteUserData), 0u);
@@ -472,7 +464,7 @@ TEST_F(DeckoraPanelTest, R5FootswitchStartupAndLeaving)
         controller.getControllerPreferencePanel());
     ASSERT_NE(panel, nullptr);
     expectAllEnabled(*panel, true);
-    auto footswitch = controlOf<VX::TWL::ButtonMenu>(*panel, kFSMd);
+    auto footswitch = panel->propertyWidget<VX::TWL::ButtonMenu>(kFSMd);
     ASSERT_NE(footswitch, nullptr);
     EXPECT_EQ(footswitch->getText(), "Ring");
     panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 0, 0));
@@ -493,7 +485,7 @@ TEST_F(DeckoraPanelTest, R5FootswitchStartupAndLeaving)
     EXPECT_EQ(tip.word20, 0u);
 
     panel->onDevicePropertyChange(MapProperty::makeInteger(kStMM, 1, 0));
-    EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), 1);
+    EXPECT_EQ(panel->propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), 1);
     panel->onDevicePropertyChange(MapProperty::makeInteger(kLED0, 120, 0));
     EXPECT_EQ(sliderAt(*panel, kLED0), 100);
     EXPECT_EQ(countOf(VX::HWL2::eMsgSetUIntProperty), 2u) << "reports write nothing";
@@ -524,7 +516,7 @@ TEST_F(DeckoraPanelTest, R5WithoutTheFocusIgnoresReports)
     panel->onDevicePropertyChange(MapProperty::makeInteger(kLED1, 60, 0));
     panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 1, 0));
     EXPECT_EQ(sliderAt(*panel, kLED1), 0);
-    EXPECT_EQ(controlOf<VX::TWL::ButtonMenu>(*panel, kFSMd)->getText(), "Tip");
+    EXPECT_EQ(panel->propertyWidget<VX::TWL::ButtonMenu>(kFSMd)->getText(), "Tip");
 }
 
 /// The second-generation decks' pages: the R3 MK2's and the R5 MK2's, which differ in one row label and
@@ -628,14 +620,14 @@ protected:
         expectAllEnabled(*panel, true);
         EXPECT_EQ(sliderAt(*panel, kLED1), 100) << "150 reported";
         EXPECT_EQ(sliderAt(*panel, kLED0), 20);
-        EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), 0);
+        EXPECT_EQ(panel->template propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), 0);
         EXPECT_TRUE(writesBefore(*model).empty()) << "arrival writes nothing";
         EXPECT_EQ(wizardTitlesOfClicks(*panel), titles);
 
         // The user's changes go out at once.
-        controlOf<VX::TWL::BrightSlider>(*panel, kLED1)->setValue(37, true);
-        controlOf<VX::TWL::BrightSlider>(*panel, kLED0)->setValue(5, true);
-        controlOf<VX::TWL::Switcher>(*panel, kStMM)->setValue(1, true);
+        panel->template propertyWidget<VX::TWL::BrightSlider>(kLED1)->setValue(37, true);
+        panel->template propertyWidget<VX::TWL::BrightSlider>(kLED0)->setValue(5, true);
+        panel->template propertyWidget<VX::TWL::Switcher>(kStMM)->setValue(1, true);
         const std::vector<tWords> writes = writesBefore(*model);
         ASSERT_EQ(writes.size(), 3u);
         EXPECT_EQ(writes[0].word16, kLED1);
@@ -653,7 +645,7 @@ protected:
         {
             panel->onDevicePropertyChange(MapProperty::makeInteger(code, value, 0));
             if (code == kStMM)
-                EXPECT_EQ(controlOf<VX::TWL::Switcher>(*panel, kStMM)->getValue(), shown);
+                EXPECT_EQ(panel->template propertyWidget<VX::TWL::Switcher>(kStMM)->getValue(), shown);
             else
                 EXPECT_EQ(sliderAt(*panel, code), shown) << value;
         }
@@ -720,7 +712,7 @@ TEST_F(DeckoraMK2PanelTest, R5MK2FootswitchFollowsTheUnit)
     answer(kFSMd, 2);
     holdUnit(*model, "R5MK2");
     auto panel = controller.getControllerPreferencePanel();
-    auto menu = controlOf<VX::TWL::ButtonMenu>(*panel, kFSMd);
+    auto menu = panel->propertyWidget<VX::TWL::ButtonMenu>(kFSMd);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getText(), "Ring");
     panel->onDevicePropertyChange(MapProperty::makeInteger(kFSMd, 0, 0));
@@ -894,8 +886,8 @@ TEST_F(DeckoraPanelTest, MixerPanelsShowTheUnitsLedValuesAndWriteTheSlidersUncha
 
         // Neither the refresh, the reports nor closing wrote anything: the first writes are the sliders'.
         panel->onPreferenceDialogClosed();
-        controlOf<VX::TWL::BrightSlider>(*panel, kLED1)->setValue(37, true);
-        controlOf<VX::TWL::BrightSlider>(*panel, kLED0)->setValue(0, true);
+        panel->template propertyWidget<VX::TWL::BrightSlider>(kLED1)->setValue(37, true);
+        panel->template propertyWidget<VX::TWL::BrightSlider>(kLED0)->setValue(0, true);
         const tWords on = waitFor(VX::HWL2::eMsgSetUIntProperty, 1);
         const tWords off = waitFor(VX::HWL2::eMsgSetUIntProperty, 2);
         EXPECT_EQ(on.word16, kLED1);
@@ -958,7 +950,7 @@ protected:
         paint();
         paint();
         std::vector<std::string> entries;
-        auto menu = controlOf<VX::TWL::ButtonMenu>(*panel, VX::GP::makeFourCC("InID"));
+        auto menu = panel->propertyWidget<VX::TWL::ButtonMenu>(VX::GP::makeFourCC("InID"));
         if (menu == nullptr)
             return entries;
         menu->openPopup(nullptr);
@@ -981,8 +973,9 @@ TEST_F(DeckoraPanelMenuTest, TheDeviceNameMenuOffersEachUnitOfTheModel)
                                         "Deckora Trelkin K2 MK2 - 3", "Deckora Trelkin K2 MK2 - 4"}));
     // The R3 is alone: no such menu.
     VX::DeckoraTrelkinR3Controller r3(0);
-    EXPECT_EQ(controlOf<VX::TWL::ButtonMenu>(*r3.getControllerPreferencePanel(), VX::GP::makeFourCC("InID")),
-              nullptr);
+    EXPECT_EQ(
+        r3.getControllerPreferencePanel()->propertyWidget<VX::TWL::ButtonMenu>(VX::GP::makeFourCC("InID")),
+        nullptr);
 }
 
 } // namespace

@@ -270,12 +270,7 @@ TEST_F(DeckoraMK2EndToEndTest, TheR5MK2FootswitchMenuSetsTheUnitsContact)
     VX::Model* model = editor()->getModel();
 
     const auto menuOf = [](const VX::PreferencePanel& panel)
-    {
-        const auto found = panel.propertyWidgets().find(VX::GP::makeFourCC("FSMd"));
-        return found == panel.propertyWidgets().end()
-                   ? nullptr
-                   : std::dynamic_pointer_cast<VX::TWL::ButtonMenu>(found->second.lock());
-    };
+    { return panel.propertyWidget<VX::TWL::ButtonMenu>(VX::GP::makeFourCC("FSMd")); };
     auto panel = editor()->getControllerPreferencePanel();
     auto menu = menuOf(*panel);
     ASSERT_NE(menu, nullptr);

@@ -193,9 +193,7 @@ TEST_F(GrovelleHalvarEndToEndTest, OnItsPreferencesPageACapTouchLightsTheKnobsRo
             tab.onMouse(VX::TWL::Widget::eMouseClick + 1, &click);
             VX::PreferencePanel* panel = preferences.getShownPanel();
             ASSERT_NE(panel, nullptr);
-            const auto found = panel->propertyWidgets().find(kETSn);
-            ASSERT_NE(found, panel->propertyWidgets().end());
-            const auto knobs = std::dynamic_pointer_cast<VX::SliderWithLabel>(found->second.lock());
+            const auto knobs = panel->propertyWidget<VX::SliderWithLabel>(kETSn);
             ASSERT_NE(knobs, nullptr);
             ASSERT_TRUE(knobs->isEnabled()) << "the unit is present and in focus";
             const auto active = [&]

@@ -272,10 +272,7 @@ TEST_F(PipsaSettings, TheMK2WritesSensitivityAsAPropertyAndKeepsThePadPageColour
 
 std::shared_ptr<VX::TWL::BrightSlider> sliderOf(VX::PreferencePanel& panel, std::uint32_t code)
 {
-    auto found = panel.propertyWidgets().find(code);
-    return found == panel.propertyWidgets().end()
-               ? nullptr
-               : std::dynamic_pointer_cast<VX::TWL::BrightSlider>(found->second.lock());
+    return panel.propertyWidget<VX::TWL::BrightSlider>(code);
 }
 
 TEST(GrovellePipsaPanels, WithoutADeviceEverySectionWidgetIsOff)

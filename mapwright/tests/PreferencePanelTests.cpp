@@ -68,10 +68,7 @@ protected:
     template <class T>
     std::shared_ptr<T> controlOf(std::uint32_t property) const
     {
-        const auto entry = m_pPanel->propertyWidgets().find(property);
-        return entry == m_pPanel->propertyWidgets().end()
-                   ? nullptr
-                   : std::dynamic_pointer_cast<T>(entry->second.lock());
+        return m_pPanel->propertyWidget<T>(property);
     }
     tLog m_vecEvents;
     std::shared_ptr<RigPanel> m_pPanel;

@@ -337,15 +337,8 @@ TEST_F(R9EndToEndTest, TheCrossfaderSelectsItsElementOnTheMixerAndThePageReaches
             EXPECT_NE(dynamic_cast<VX::DeckoraTrelkinR9ControllerPreferencePanel*>(panel), nullptr);
             if (panel == nullptr)
                 return true;
-            const auto sliderOf = [&](std::uint32_t code)
-            {
-                const auto found = panel->propertyWidgets().find(code);
-                return found == panel->propertyWidgets().end()
-                           ? nullptr
-                           : std::dynamic_pointer_cast<VX::TWL::BrightSlider>(found->second.lock());
-            };
-            const auto on = sliderOf(VX::GP::makeFourCC("LED1"));
-            const auto display = sliderOf(VX::GP::makeFourCC("DisB"));
+            const auto on = panel->propertyWidget<VX::TWL::BrightSlider>(VX::GP::makeFourCC("LED1"));
+            const auto display = panel->propertyWidget<VX::TWL::BrightSlider>(VX::GP::makeFourCC("DisB"));
             if (on == nullptr || display == nullptr)
             {
                 ADD_FAILURE() << "no LED or display slider";

@@ -104,11 +104,8 @@ int DeckoraDisplayPanelRules::ledPosition(std::uint32_t level, bool offState)
 
 void DeckoraDisplayPanelRules::showDisplayBrightness(PreferencePanel& panel, std::uint32_t level)
 {
-    const auto found = panel.propertyWidgets().find(s_nPanelBacklight);
-    if (found == panel.propertyWidgets().end())
-        return;
     // Only the brightness slider shows it.
-    if (auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+    if (auto slider = panel.propertyWidget<TWL::BrightSlider>(s_nPanelBacklight))
         slider->setValue(displayPosition(level, slider->getRange()), false);
 }
 

@@ -30,10 +30,7 @@ bool isMK2UnitReady(const Model& model)
 /// Any contact but 0 is the ring, as the unit treats it.
 void showMK2Footswitch(PreferencePanel& panel, std::uint32_t value)
 {
-    const auto found = panel.propertyWidgets().find(s_nPanelFootswitch);
-    if (found == panel.propertyWidgets().end())
-        return;
-    if (auto menu = std::dynamic_pointer_cast<TWL::ButtonMenu>(found->second.lock()))
+    if (auto menu = panel.propertyWidget<TWL::ButtonMenu>(s_nPanelFootswitch))
         menu->setText(value != 0 ? "Ring" : "Tip");
 }
 

@@ -15,20 +15,6 @@
 namespace VX::DETAIL
 {
 
-namespace
-{
-
-template <class Control>
-std::shared_ptr<Control> controlOf(const PreferencePanel& panel, std::uint32_t code)
-{
-    const auto found = panel.propertyWidgets().find(code);
-    if (found == panel.propertyWidgets().end())
-        return nullptr;
-    return std::dynamic_pointer_cast<Control>(found->second.lock());
-}
-
-} // namespace
-
 bool DeckoraPanelRules::isReady(const Model* model, const HWL2::Controller* controller)
 {
     return model != nullptr && controller != nullptr && model->isDeviceAvailable() && controller->hasFocus();
@@ -42,24 +28,24 @@ void DeckoraPanelRules::enableSections(PreferencePanel& panel, bool enabled)
 
 void DeckoraPanelRules::showSliderValue(PreferencePanel& panel, std::uint32_t code, int value)
 {
-    if (auto slider = controlOf<TWL::BrightSlider>(panel, code))
+    if (auto slider = panel.propertyWidget<TWL::BrightSlider>(code))
         slider->setValue(value, false);
 }
 
 void DeckoraPanelRules::showSwitchValue(PreferencePanel& panel, std::uint32_t code, int value)
 {
-    if (auto control = controlOf<TWL::Switcher>(panel, code))
+    if (auto control = panel.propertyWidget<TWL::Switcher>(code))
         control->setValue(value, false);
 }
 
 bool DeckoraPanelRules::hasSlider(const PreferencePanel& panel, std::uint32_t code)
 {
-    return controlOf<TWL::BrightSlider>(panel, code) != nullptr;
+    return panel.propertyWidget<TWL::BrightSlider>(code) != nullptr;
 }
 
 bool DeckoraPanelRules::hasSwitch(const PreferencePanel& panel, std::uint32_t code)
 {
-    return controlOf<TWL::Switcher>(panel, code) != nullptr;
+    return panel.propertyWidget<TWL::Switcher>(code) != nullptr;
 }
 
 void DeckoraPanelRules::buildRawLedAndStatusSections(PreferencePanel& panel, Model* model,

@@ -86,10 +86,7 @@ void DeckoraTrelkinR5ControllerPreferencePanel::onFootswitchChange(int mode)
 
 void DeckoraTrelkinR5ControllerPreferencePanel::updateFootswitchMode(bool ring)
 {
-    const auto found = propertyWidgets().find(DETAIL::s_nPanelFootswitch);
-    if (found == propertyWidgets().end())
-        return;
-    if (auto menu = std::dynamic_pointer_cast<TWL::ButtonMenu>(found->second.lock()))
+    if (auto menu = propertyWidget<TWL::ButtonMenu>(DETAIL::s_nPanelFootswitch))
         menu->setText(ring ? "Ring" : "Tip");
 }
 

@@ -124,10 +124,7 @@ void DeckoraTrelkinV3ControllerPreferencePanel::changeScaledBrightness(unsigned 
 
 void DeckoraTrelkinV3ControllerPreferencePanel::updateDisplayBrightness(unsigned level)
 {
-    const auto found = propertyWidgets().find(DETAIL::s_nPanelBacklight);
-    if (found == propertyWidgets().end())
-        return;
-    auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock());
+    auto slider = propertyWidget<TWL::BrightSlider>(DETAIL::s_nPanelBacklight);
     if (slider == nullptr)
         return;
     const float fraction = level > 1u ? static_cast<float>(level - 1u) / 99.0f : 0.0f;

@@ -33,10 +33,7 @@ int floatPosition(float value)
 
 void setSliderPosition(PreferencePanel& panel, std::uint32_t property, int position)
 {
-    const auto found = panel.propertyWidgets().find(property);
-    if (found == panel.propertyWidgets().end())
-        return;
-    if (const auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+    if (const auto slider = panel.propertyWidget<TWL::BrightSlider>(property))
         slider->setValue(position, false);
 }
 

@@ -99,10 +99,7 @@ void GrovelleHalvarControllerPreferencePanel::onPreferenceDialogClosed()
 
 void GrovelleHalvarControllerPreferencePanel::onAnyCapacitiveTouchChange(bool touched)
 {
-    const auto found = propertyWidgets().find(HalvarModel::s_nTouchSensitivity);
-    if (found == propertyWidgets().end())
-        return;
-    if (const auto slider = std::dynamic_pointer_cast<SliderWithLabel>(found->second.lock()))
+    if (const auto slider = propertyWidget<SliderWithLabel>(HalvarModel::s_nTouchSensitivity))
         slider->setLabelActive(touched);
 }
 
@@ -113,10 +110,7 @@ void GrovelleHalvarControllerPreferencePanel::updatePadSensitivity(float sensiti
 
 void GrovelleHalvarControllerPreferencePanel::updateTouchSensitivity(unsigned level)
 {
-    const auto found = propertyWidgets().find(HalvarModel::s_nTouchSensitivity);
-    if (found == propertyWidgets().end())
-        return;
-    if (const auto slider = std::dynamic_pointer_cast<SliderWithLabel>(found->second.lock()))
+    if (const auto slider = propertyWidget<SliderWithLabel>(HalvarModel::s_nTouchSensitivity))
         slider->setCurrentValue(level);
 }
 
@@ -129,10 +123,7 @@ void GrovelleHalvarControllerPreferencePanel::updateDisplayBacklight(unsigned va
 
 void GrovelleHalvarControllerPreferencePanel::setSliderPosition(std::uint32_t property, int position)
 {
-    const auto found = propertyWidgets().find(property);
-    if (found == propertyWidgets().end())
-        return;
-    if (const auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+    if (const auto slider = propertyWidget<TWL::BrightSlider>(property))
         slider->setValue(position, false);
 }
 

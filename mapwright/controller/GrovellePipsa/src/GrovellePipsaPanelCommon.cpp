@@ -35,19 +35,13 @@ void PipsaPanelRules::enableSections(PreferencePanel& panel, bool enabled)
 
 void PipsaPanelRules::showPosition(PreferencePanel& panel, std::uint32_t code, int position)
 {
-    auto found = panel.propertyWidgets().find(code);
-    if (found == panel.propertyWidgets().end())
-        return;
-    if (auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+    if (auto slider = panel.propertyWidget<TWL::BrightSlider>(code))
         slider->setValue(position, false);
 }
 
 void PipsaPanelRules::showFraction(PreferencePanel& panel, std::uint32_t code, float value)
 {
-    auto found = panel.propertyWidgets().find(code);
-    if (found == panel.propertyWidgets().end())
-        return;
-    if (auto slider = std::dynamic_pointer_cast<TWL::BrightSlider>(found->second.lock()))
+    if (auto slider = panel.propertyWidget<TWL::BrightSlider>(code))
     {
         // Single precision, truncated after adding a half: 0.005 reaches position 1.
         const float positions = static_cast<float>(slider->getRange());

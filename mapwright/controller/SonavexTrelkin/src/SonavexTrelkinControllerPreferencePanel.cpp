@@ -220,10 +220,7 @@ void SonavexTrelkinControllerPreferencePanel::onPreferenceDialogClosed()
 
 void SonavexTrelkinControllerPreferencePanel::updateLED(std::uint32_t code, std::uint32_t value)
 {
-    const auto found = propertyWidgets().find(code);
-    if (found == propertyWidgets().end())
-        return;
-    if (const auto slider = std::dynamic_pointer_cast<TWL::Slider>(found->second.lock()))
+    if (const auto slider = propertyWidget<TWL::Slider>(code))
         slider->setValue(int(value), false);
 }
 
@@ -235,10 +232,7 @@ void SonavexTrelkinControllerPreferencePanel::updateDisplayBacklight(std::uint32
 
 void SonavexTrelkinControllerPreferencePanel::showSwitch(std::uint32_t code, std::uint32_t value)
 {
-    const auto found = propertyWidgets().find(code);
-    if (found == propertyWidgets().end())
-        return;
-    if (const auto control = std::dynamic_pointer_cast<TWL::Switcher>(found->second.lock()))
+    if (const auto control = propertyWidget<TWL::Switcher>(code))
         control->setValue(value != 0 ? 1 : 0, false);
 }
 
@@ -264,10 +258,7 @@ void SonavexTrelkinControllerPreferencePanel::updateSustainSwapOption(std::uint3
 
 void SonavexTrelkinControllerPreferencePanel::updateSustainModeDropdown(std::uint32_t value)
 {
-    const auto found = propertyWidgets().find(s_nSustainContinuous);
-    if (found == propertyWidgets().end())
-        return;
-    if (const auto menu = std::dynamic_pointer_cast<TWL::ButtonMenu>(found->second.lock()))
+    if (const auto menu = propertyWidget<TWL::ButtonMenu>(s_nSustainContinuous))
         menu->setText(value != 0 ? s_szContinuous : s_szSwitch);
 }
 

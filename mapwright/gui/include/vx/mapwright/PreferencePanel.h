@@ -57,6 +57,15 @@ public:
     /// The control of each device-property code.
     tPropertyWidgets& propertyWidgets() { return m_mapPropertyWidgets; }
     const tPropertyWidgets& propertyWidgets() const { return m_mapPropertyWidgets; }
+    /// The control of the code when it is a `Control`; null when there is none, it is gone or of
+    /// another kind.
+    template <class Control>
+    std::shared_ptr<Control> propertyWidget(std::uint32_t code) const
+    {
+        const auto found = m_mapPropertyWidgets.find(code);
+        return found == m_mapPropertyWidgets.end() ? nullptr
+                                                   : std::dynamic_pointer_cast<Control>(found->second.lock());
+    }
 
 private:
     tSectionWidgets m_collSectionWidgets;
