@@ -146,10 +146,7 @@ std::optional<std::uint32_t> serviceVersion()
 
 bool hasWindowNamed(const std::string& title)
 {
-    std::string output;
-    VX::UIA::Testing::runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
-                                 &output);
-    return !output.empty();
+    return !VX::UIA::Testing::findVisibleWindow("^" + title + "$").empty();
 }
 
 /// A private set of the user's folders and ports, as a fresh user has them.

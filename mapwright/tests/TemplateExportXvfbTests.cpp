@@ -83,14 +83,16 @@ struct tShownPanel
 /// The visible window titled exactly `title`; empty when none shows.
 std::string findWindow(const std::string& title)
 {
-    std::string output;
-    runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &output);
-    return output.substr(0, output.find('\n'));
+    return VX::UIA::Testing::findVisibleWindow("^" + title + "$");
 }
 
 /// A user at the desktop: answers the file dialogs one after the other from a thread of its own, with
 /// the X server's keyboard (the dialogs run modally on the test's main thread). A dialog that does not show
 /// or does not close in time is a failure; a dialog left open is cancelled so that the test ends.
+///
+/// A dialog counts as closed when the editor's panel call has returned (`closedPanels` counts those
+/// returns): a search of the X server's windows can come back empty for a moment while the dialog is
+/// still open, and the user would then stop answering.
 class DialogUser
 {
 public:
@@ -102,8 +104,9 @@ public:
         bool m_bCancel = false;
     };
 
-    explicit DialogUser(std::vector<tAnswer> answers)
-        : m_vecAnswers(std::move(answers)), m_aThread([this] { run(); })
+    DialogUser(const std::atomic<int>& closedPanels, std::vector<tAnswer> answers)
+        : m_rClosedPanels(closedPanels), m_nClosedBefore(closedPanels.load()),
+          m_vecAnswers(std::move(answers)), m_aThread([this] { run(); })
     {
     }
     ~DialogUser() { m_aThread.join(); }
@@ -116,10 +119,20 @@ public:
 private:
     void run()
     {
+        int closedWanted = m_nClosedBefore;
+        std::string previous;
         for (const tAnswer& answer : m_vecAnswers)
         {
+            ++closedWanted;
+            // The X server may still list the dialog just answered for a moment after it closed.
             std::string window;
-            if (!waitUntil([&] { return !(window = findWindow(answer.m_strTitle)).empty(); }, 60s))
+            if (!waitUntil(
+                    [&]
+                    {
+                        window = findWindow(answer.m_strTitle);
+                        return !window.empty() && window != previous;
+                    },
+                    60s))
             {
                 m_vecFailures.push_back("\"" + answer.m_strTitle + "\" did not show");
                 return;
@@ -141,8 +154,9 @@ private:
                     retry.insert(retry.end(), answer.m_vecKeys.begin(), answer.m_vecKeys.end());
                 retry.insert(retry.end(), {"key", key});
                 runProgram(retry, &output);
-                closed = waitUntil([&] { return findWindow(answer.m_strTitle) != window; }, 8s);
+                closed = waitUntil([&] { return m_rClosedPanels.load() >= closedWanted; }, 8s);
             }
+            previous = window;
             if (!closed)
             {
                 m_vecFailures.push_back("\"" + answer.m_strTitle + "\" stayed open");
@@ -152,6 +166,8 @@ private:
         }
     }
 
+    const std::atomic<int>& m_rClosedPanels;
+    const int m_nClosedBefore;
     std::vector<tAnswer> m_vecAnswers;
     std::vector<std::string> m_vecFailures;
     std::thread m_aThread;
@@ -203,9 +219,10 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
     {
         VX::MapwrightApp app;
         std::vector<tShownPanel> shown;
+        std::atomic<int> closedPanels{0};
         app.setFilePanel(
-            [&shown](int action, const std::string& caption, VX::Model& model,
-                     const VX::GP::FileName& initial, VX::GP::FileName& file)
+            [&shown, &closedPanels](int action, const std::string& caption, VX::Model& model,
+                                    const VX::GP::FileName& initial, VX::GP::FileName& file)
             {
                 shown.push_back(tShownPanel{
                     caption, posixFolderOf(initial),
@@ -226,6 +243,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
                 const bool confirmed =
                     VX::MapwrightApp::runDesktopFilePanel(action, caption, model, initial, file);
                 g_source_remove(safety);
+                ++closedPanels;
                 return confirmed;
             });
         VX::TWL::TEST::RegionPool pool;
@@ -244,7 +262,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         main->getTemplateList()->editingSelection = {0, 1};
 
         {
-            DialogUser user({{"Save template", {}, false}, {"Save template", {}, false}});
+            DialogUser user(closedPanels, {{"Save template", {}, false}, {"Save template", {}, false}});
             main->exportSelection(main->getTemplateList());
             for (const std::string& failure : user.getFailures())
                 ADD_FAILURE() << failure;
@@ -271,7 +289,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         EXPECT_TRUE(VX::GP::Registry::get(key.c_str(), "", stored, VX::GP::Registry::eGetUser));
         EXPECT_EQ(VX::GP::FileName(stored).getPosixPath(), documents);
         {
-            DialogUser user({{"Open template", {"key", "Home"}, false}});
+            DialogUser user(closedPanels, {{"Open template", {"key", "Home"}, false}});
             app.openTemplate(true);
             for (const std::string& failure : user.getFailures())
                 ADD_FAILURE() << failure;
@@ -285,7 +303,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         EXPECT_EQ(templateXmlWithoutName(model, 2, "A_B_C"), templateXmlWithoutName(model, 0, "A/B:C"));
 
         {
-            DialogUser user({{"Save template", {}, true}});
+            DialogUser user(closedPanels, {{"Save template", {}, true}});
             app.saveTemplateAtIndex(2);
             for (const std::string& failure : user.getFailures())
                 ADD_FAILURE() << failure;

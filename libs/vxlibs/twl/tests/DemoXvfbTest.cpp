@@ -26,6 +26,7 @@ namespace
 
 using namespace VX::TWL::Demo;
 using VX::GP::Point;
+using VX::UIA::Testing::findVisibleWindow;
 using VX::UIA::Testing::pumpUntil;
 using VX::UIA::Testing::runProgram;
 
@@ -612,15 +613,10 @@ TEST(TwlDemo, CreateDAVWritesTheResourcesWhereTheSaveDialogProposes)
     // "Create DAV": the save panel comes up with the proposal (the first panel of a sanitized build takes a
     // while); once it is on the screen, Return in its name field confirms it.
     clickOnScreen(designButton(s_nCreateDAVButton));
-    std::string found;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            return runProgram({"xdotool", "search", "--onlyvisible", "--name", s_strDAVDialogTitle},
-                              &found) == 0;
-        },
-        s_nStartTime))
+    std::string panel;
+    ASSERT_TRUE(
+        pumpUntil([&] { return !(panel = findVisibleWindow(s_strDAVDialogTitle)).empty(); }, s_nStartTime))
         << "no save panel";
-    const std::string panel = found.substr(0, found.find('\n'));
     xdotool({"windowfocus", panel, "sleep", "0.5", "key", "Return"});
 
     const fs::path list = base / "resources" / "DAV.rc";

@@ -2,9 +2,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -112,6 +114,18 @@ bool isCI()
 int runProgram(const std::vector<std::string>& arguments, std::string* output)
 {
     return spawnAndWait(arguments, {}, output);
+}
+
+std::string findVisibleWindow(const std::string& titlePattern)
+{
+    std::string output;
+    runProgram({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, &output);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() &&
+            std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return line;
+    return {};
 }
 
 eXvfbRun runUnderXvfb(std::string& whyNot)

@@ -31,6 +31,11 @@ bool isCI();
 /// not run.
 int runProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
 
+/// The first visible window whose title matches `titlePattern` (a regular expression, as `xdotool search
+/// --name` takes it), as its decimal id; empty when none shows. A window that closes during the search
+/// makes xdotool print an X error among the ids, so only lines that are ids count.
+std::string findVisibleWindow(const std::string& titlePattern);
+
 /// Turns the default main context until `condition` holds or `timeout` passes.
 bool pumpUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
