@@ -80,19 +80,11 @@ protected:
     /// The elements, in the page panel's order.
     std::vector<VX::AssignableWidgetBase*> elements() const
     {
-        std::vector<VX::AssignableWidgetBase*> found;
-        for (const auto& child : pagePanel().getChildren())
-            if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-                found.push_back(element);
-        return found;
+        return PictureTree::childElements(pagePanel());
     }
     VX::AssignableWidgetBase& element(const std::string& id) const
     {
-        for (VX::AssignableWidgetBase* candidate : elements())
-            if (candidate->getAssignmentName() == id)
-                return *candidate;
-        ADD_FAILURE() << "no element " << id;
-        return *elements().front();
+        return PictureTree::elementNamed(elements(), id);
     }
     /// Each element's "selected" attribute, by id.
     std::map<std::string, std::string> selectedStates() const

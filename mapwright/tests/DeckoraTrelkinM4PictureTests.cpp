@@ -110,11 +110,7 @@ protected:
     }
     VX::AssignableWidgetBase& element(const std::string& id) const
     {
-        for (VX::AssignableWidgetBase* candidate : elements())
-            if (candidate->getAssignmentName() == id)
-                return *candidate;
-        ADD_FAILURE() << "no element " << id;
-        return *elements().front();
+        return PictureTree::elementNamed(elements(), id);
     }
     /// The controls whose elements are selected, in tree order.
     Names selectedElements() const

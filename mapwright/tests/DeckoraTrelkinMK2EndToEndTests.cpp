@@ -5,6 +5,7 @@
 // in the unit's user data, a cancelled one nothing; the R5 MK2's footswitch menu sets the unit's contact and
 // shows it again.
 #include "CalibrationWizardView.h"
+#include "PictureTree.h"
 #include "SelectByHardwareFixture.h"
 
 #include "vx/gp/FourCC.h"
@@ -79,11 +80,9 @@ std::string selectedOnPicture(const VX::ControllerWidget* shown, const std::stri
     const auto* picture = dynamic_cast<const VX::DeckoraTrelkinR3MK2Widget*>(shown);
     if (picture == nullptr)
         return "<no R3 MK2 picture>";
-    for (const auto& child : picture->getMainPanel()->getChildren())
-        if (const auto* element = dynamic_cast<const VX::AssignableWidgetBase*>(child.get()))
-            if (element->getAssignmentName() == name)
-                return element->getAttribute("selected") != nullptr ? *element->getAttribute("selected")
-                                                                    : "<none>";
+    for (const VX::AssignableWidgetBase* element : PictureTree::childElements(*picture->getMainPanel()))
+        if (element->getAssignmentName() == name)
+            return PictureTree::attribute(*element, "selected");
     return "<no element>";
 }
 

@@ -103,9 +103,8 @@ protected:
         m_pMenu = std::dynamic_pointer_cast<VX::TWL::ButtonMenu>(
             PictureTree::findNamed(*m_pPicture->getMainPanel(), "PageSelectionMenu"));
         ASSERT_NE(m_pMenu, nullptr);
-        for (const auto& child : m_pPicture->getMainPanel()->getChildren())
-            if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-                m_mapElements[element->getAssignmentName()] = element;
+        for (VX::AssignableWidgetBase* element : PictureTree::childElements(*m_pPicture->getMainPanel()))
+            m_mapElements[element->getAssignmentName()] = element;
     }
     void TearDown() override
     {
@@ -130,10 +129,9 @@ protected:
     Names shown(bool enabled = false)
     {
         Names names;
-        for (const auto& child : m_pPicture->getMainPanel()->getChildren())
-            if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-                if (enabled ? element->isEnabled() : element->isVisible())
-                    names.push_back(element->getAssignmentName());
+        for (VX::AssignableWidgetBase* element : PictureTree::childElements(*m_pPicture->getMainPanel()))
+            if (enabled ? element->isEnabled() : element->isVisible())
+                names.push_back(element->getAssignmentName());
         return names;
     }
 

@@ -109,19 +109,11 @@ protected:
     /// The elements, in the main panel's order.
     std::vector<VX::AssignableWidgetBase*> elements() const
     {
-        std::vector<VX::AssignableWidgetBase*> found;
-        for (const auto& child : m_pPicture->getMainPanel()->getChildren())
-            if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-                found.push_back(element);
-        return found;
+        return PictureTree::childElements(*m_pPicture->getMainPanel());
     }
     VX::AssignableWidgetBase& element(const std::string& id) const
     {
-        for (VX::AssignableWidgetBase* candidate : elements())
-            if (candidate->getAssignmentName() == id)
-                return *candidate;
-        ADD_FAILURE() << "no element " << id;
-        return *elements().front();
+        return PictureTree::elementNamed(elements(), id);
     }
     /// The ids of the elements that are shown and take input.
     Names shownIds() const

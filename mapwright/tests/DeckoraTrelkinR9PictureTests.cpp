@@ -193,11 +193,7 @@ TEST_F(R9PictureTest, ThePageMenuListsTheCurrentDecksPages)
 /// The elements of the main panel in child order.
 std::vector<VX::AssignableWidgetBase*> panelElements(const VX::DeckoraTrelkinR9Widget& picture)
 {
-    std::vector<VX::AssignableWidgetBase*> elements;
-    for (const auto& child : picture.getMainPanel()->getChildren())
-        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
-            elements.push_back(element);
-    return elements;
+    return PictureTree::childElements(*picture.getMainPanel());
 }
 
 std::string labelOf(const VX::AssignableWidgetBase& element)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,30 @@ inline void collectElements(const VX::TWL::Widget& widget, std::vector<VX::Assig
             out.push_back(element);
         collectElements(*child, out);
     }
+}
+
+/// The assignable elements among the widget's own children, in their order.
+inline std::vector<VX::AssignableWidgetBase*> childElements(const VX::TWL::Widget& widget)
+{
+    std::vector<VX::AssignableWidgetBase*> elements;
+    for (const auto& child : widget.getChildren())
+        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
+            elements.push_back(element);
+    return elements;
+}
+
+/// The element of `elements` with the assignment name `id`. A missing one fails the test, and the first
+/// element stands in for it so that the test can go on to its other checks.
+inline VX::AssignableWidgetBase& elementNamed(const std::vector<VX::AssignableWidgetBase*>& elements,
+                                              const std::string& id)
+{
+    for (VX::AssignableWidgetBase* candidate : elements)
+        if (candidate->getAssignmentName() == id)
+            return *candidate;
+    ADD_FAILURE() << "no element " << id;
+    if (elements.empty())
+        throw std::logic_error("the picture has no elements");
+    return *elements.front();
 }
 
 /// The controls selected in a device section of the model, in order.
