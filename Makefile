@@ -33,19 +33,22 @@ test: configure-test
 release-check: configure-release
 	@bash scripts/timed-build $(RELEASE_DIR) $(JOBS)
 
-# The hardware library's, the service's and the editor's tests under ThreadSanitizer, built with Clang
-# (GCC 12's ThreadSanitizer misreports std::timed_mutex). Any report fails the run. Unity builds as in
-# `make test`: the suppressions name only uninstrumented libraries, none of our functions, so how a unit
-# inlines them does not matter. The unity options are given so that a build folder configured without them
-# is switched back.
+# The hardware library's, the service's and the editor's tests (unit and end-to-end) under ThreadSanitizer,
+# built with Clang (GCC 12's ThreadSanitizer misreports std::timed_mutex), run through CTest in their shards
+# side by side. Any report fails the run. Unity builds as in `make test`: the suppressions name only
+# uninstrumented libraries, none of our functions, so how a unit inlines them does not matter. The unity
+# options are given so that a build folder configured without them is switched back.
 # Tests that fork start port threads in the child, which ThreadSanitizer allows only with die_after_fork=0.
+TSAN_TESTS = vx_hwl2_tests hubvane_tests hubvane_e2e_tests mapwright_tests mapwright_e2e_tests
+empty :=
+TSAN_TEST_NAMES = ^($(subst $(empty) $(empty),|,$(TSAN_TESTS)))(\.[0-9]+of[0-9]+)?$$
 test-tsan: setup
 	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF -DVX_UNITY_LIBS=ON -DVX_UNITY_TESTS=ON
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target vx_hwl2_tests hubvane_tests mapwright_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/libs/hbv-development-kit/tests/vx_hwl2_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/hubvane/tests/hubvane_tests
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" $(TSAN_DIR)/mapwright/tests/mapwright_tests
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" \
+	  ctest --test-dir $(TSAN_DIR) -j $(JOBS) --output-on-failure --timeout 900 \
+	  -R '$(TSAN_TEST_NAMES)'
 
 run: all
 	@bash scripts/run $(RELEASE_DIR)

@@ -11,6 +11,7 @@
 #include "vx/hwl2/brannik/PictureFont.h"
 #include "vx/hwl2/maps/BrannikMap.h"
 #include "vx/hwl2/testing/FakeController.h"
+#include "vx/hwl2/testing/ScopedDataHome.h"
 #include "vx/hwl2/testing/SynchronousUpdates.h"
 #include "vx/hwl2/testing/TestResources.h"
 #include "vx/uia/Picture.h"
@@ -19,6 +20,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,7 @@ protected:
     void SetUp() override
     {
         PreferencesFixture::SetUp();
-        saveAndSet("XDG_DATA_HOME", m_aTemp.file("data"));
+        m_optDataHome.emplace(m_aTemp.file("data"));
         // The screens' fonts: resources of this test, loaded by the first drawer.
         m_aResources.addPictureFont(DisplayDrawer::s_nFontResource, 8);
         m_aResources.addPictureFont(DisplayDrawer::s_nBigFontResource, 12);
@@ -81,6 +83,7 @@ protected:
     void TearDown() override
     {
         m_pHandler.reset();
+        m_optDataHome.reset();
         PreferencesFixture::TearDown();
     }
 
@@ -113,6 +116,7 @@ protected:
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
     VX::HWL2::TESTING::TestResources m_aResources;
     FakeController m_aController{32};
+    std::optional<VX::HWL2::TESTING::ScopedDataHome> m_optDataHome;
     std::unique_ptr<TestBrannikHandler> m_pHandler;
     Picture m_aShown;
 };

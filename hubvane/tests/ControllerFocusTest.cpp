@@ -1,8 +1,8 @@
 // Device modes, focus and lifecycle of the service controller base, driven through its real client manager.
 #include "ControllerFixture.h"
-#include "PortClient.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hbv1/testing/PortClient.h"
 #include "vx/hwl2/MessagePort.h"
 
 #include "vx/hwl2/MsgControlEvents.h"

@@ -1,8 +1,8 @@
 #include "vx/hbv1/IPCServer.h"
-#include "PortClient.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
+#include "vx/hbv1/testing/PortClient.h"
 #include "vx/hwl2/server/Connection.h"
 #include "vx/hwl2/testing/FakeService.h"
 

@@ -1,10 +1,10 @@
 #include "vx/hwl2/server/PadControlImplementation.h"
 
-#include "PortClient.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
+#include "vx/hbv1/testing/PortClient.h"
 #include "vx/hwl2/PadPropertyIds.h"
 #include "vx/hwl2/server/ClientManager.h"
 #include "vx/hwl2/server/IPadControlOwner.h"

@@ -1,4 +1,4 @@
-#include "CalibrationWizardView.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
 
 #include "vx/mapwright/JogwheelCalibrationDialog.h"
 #include "vx/mapwright/PotiCalibrationDialog.h"

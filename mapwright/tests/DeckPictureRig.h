@@ -3,8 +3,8 @@
 // The first-generation deck pictures (R3, R5) as the editor shows them: a controller of a binding row made by
 // a controller manager of the test's own, its picture on a main widget in the project's skin; and the
 // helpers that read a picture's tree, registries and the model's selection.
-#include "PictureTree.h"
-#include "ProjectSkinPane.h"
+#include "vx/mapwright/testing/PictureTree.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/mapwright/AssignableWidget.h"

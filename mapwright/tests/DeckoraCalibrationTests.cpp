@@ -1,5 +1,5 @@
-#include "CalibrationWizardView.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
 
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"

@@ -1,7 +1,7 @@
 // The device pages of the DJ models with displays, on the fake service: their rows, what the controls write
 // to the unit, how the unit's values show, and when the page acts on the unit at all.
-#include "CalibrationWizardView.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/gp/testing/WaitUntil.h"

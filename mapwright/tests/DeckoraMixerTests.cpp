@@ -1,7 +1,7 @@
 // The Deckora Trelkin M3 and M4 editors: the models' facts, default selections and special actions, the
 // M3's device properties and the M4's LED setters on a fake service, and the controllers' binding rows.
-#include "PictureTree.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/MessageTypes.h"

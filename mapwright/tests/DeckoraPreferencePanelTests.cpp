@@ -1,6 +1,6 @@
-#include "CalibrationWizardView.h"
 #include "StyledPaneSupport.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/gp/testing/WaitUntil.h"

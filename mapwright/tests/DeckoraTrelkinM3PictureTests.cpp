@@ -1,8 +1,8 @@
 // The Deckora Trelkin M3 picture over a set-up M3 model, on a pane styled by a copy of the project's skin:
 // its tree, its own selection and label display, its page menu and labels, box selection, and the sheet's
 // looks of a selected and an unselected control.
-#include "PictureTree.h"
-#include "ProjectSkinPane.h"
+#include "vx/mapwright/testing/PictureTree.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/DeckoraTrelkinM3Model.h"

@@ -2,8 +2,8 @@
 // test's own, the picture on a main widget in the project's skin. Its tree of strips, rows and elements,
 // the style classes of every kind of element, which elements show their selection themselves and which the
 // main window frames, the page menu, and the painted strips and selected look.
-#include "PictureTree.h"
-#include "ProjectSkinPane.h"
+#include "vx/mapwright/testing/PictureTree.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/mapwright/AssignableWidget.h"

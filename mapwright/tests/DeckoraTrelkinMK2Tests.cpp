@@ -1,8 +1,8 @@
 // The Deckora Trelkin R3 MK2 and R5 MK2 editors: their bindings, names and model facts, default selections
 // and special actions on the real templates, page support per section, the device properties as they reach
 // a fake service, and the calibration texts.
-#include "PictureTree.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/MapProperty.h"

@@ -2,8 +2,8 @@
 // the sections the navigation strip picks, labels, selection and box selection per section, the page
 // menu of both decks; on a pane styled by a copy of the project's skin, each section's device picture and
 // the looks of a selected and an unselected control.
-#include "PictureTree.h"
-#include "ProjectSkinPane.h"
+#include "vx/mapwright/testing/PictureTree.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"

@@ -1,12 +1,12 @@
 // The Deckora Trelkin R5 MK2 picture on the real R5 MK2 model with its map handler: what it builds, how
 // the strip switches its three sections, how its elements are filed, its page menu, and, with the
 // project's skin, each section's device picture and the selected look.
-#include "PictureTree.h"
-#include "ProjectSkinPane.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
+#include "vx/mapwright/testing/PictureTree.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/MenuBar.h"

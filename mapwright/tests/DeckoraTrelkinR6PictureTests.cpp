@@ -1,5 +1,5 @@
-#include "PictureTree.h"
-#include "ProjectSkinPane.h"
+#include "vx/mapwright/testing/PictureTree.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"

@@ -1,6 +1,6 @@
-#include "CalibrationWizardView.h"
-#include "PictureTree.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/Message.h"

@@ -1,6 +1,6 @@
-#include "ProjectSkinPane.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>

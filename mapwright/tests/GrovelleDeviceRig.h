@@ -1,8 +1,8 @@
 // The Grovelle controller MK1 and MK2 editors' unit on a fake service, shared by their model tests.
 #pragma once
 
-#include "PictureTree.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The Grovelle Halvar picture over the real model: its tree of 92 elements and the group buttons' page
 // twins, the page menus and relabelling per page set, switching page sets on and off, and the selection
 // marks with the label visibility; painted in the project's skin, the selected element and the twins.
-#include "ProjectSkinPane.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
 #include "vx/mapwright/GrovelleHalvarWidget.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/SelectableTextEdit.h"

@@ -3,7 +3,7 @@
 // group mode and a selected element.
 #include "GrovelleDeviceRig.h"
 #include "GrovellePictureRig.h"
-#include "PictureTree.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/GrovelleMK2Model.h"

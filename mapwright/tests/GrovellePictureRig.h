@@ -2,7 +2,7 @@
 // and MK2 picture tests.
 #pragma once
 
-#include "ProjectSkinPane.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include <gtest/gtest.h>
 

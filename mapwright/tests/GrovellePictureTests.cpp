@@ -2,7 +2,7 @@
 // registries, the group page buttons and both page menus, the arrow and page buttons clicked, and how the
 // skin paints the group area in both group modes and a selected element.
 #include "GrovellePictureRig.h"
-#include "PictureTree.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/hwl2/AssignmentMapColl.h"
 #include "vx/hwl2/ControllerMap.h"

@@ -1,12 +1,12 @@
 // The Grovelle Pipsa and Pipsa MK2 pictures over the real models: the tree and its wiring, the pad
 // page marks on the pads, GROUP leaving the picture while pad pages are on, the arrows, the transport
 // buttons of the two units.
-#include "ProjectSkinPane.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/GrovellePipsaMK2Model.h"
 #include "vx/mapwright/GrovellePipsaMK2Widget.h"
 #include "vx/mapwright/GrovellePipsaModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/SelectableTextEdit.h"

@@ -1,8 +1,8 @@
 // The Grovelle Zentro editor: the model's answers over the real map handler, its device properties as
 // the unit receives them on a fake service, the four controllers and their panel, and the picture's
 // elements, page sets, selection and labels.
-#include "ProjectSkinPane.h"
 #include "UnitRig.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/AssignableWidget.h"

@@ -1,6 +1,5 @@
 // The editor's main widget with the test device's picture, painted in the project's skin as the main window
 // paints its back buffer: the knob, the lit button and a label show the pictures and colours the sheets give.
-#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerBindings.h"
@@ -8,6 +7,7 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/uia/Picture.h"

@@ -1,5 +1,4 @@
 #include "MenuChoice.h"
-#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
@@ -14,6 +13,7 @@
 #include "vx/mapwright/PageList.h"
 #include "vx/mapwright/SimplePagePanel.h"
 #include "vx/mapwright/TemplateList.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestDeviceBinding.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"

@@ -1,14 +1,15 @@
 #include "MidiAssignmentPanelFixture.h"
-#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/ColorDB.h"
+#include "vx/hwl2/testing/ScopedDataHome.h"
 #include "vx/mapwright/ChoiceValueEdits.h"
 #include "vx/mapwright/ColorValueEdit.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/NumberValueEdits.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
@@ -115,7 +116,7 @@ protected:
     }
 
     VX::GP::Testing::TempFolder m_aFolder;
-    VX::GP::Testing::ScopedEnv m_aDataHome{"XDG_DATA_HOME", m_aFolder.path().c_str()};
+    VX::HWL2::TESTING::ScopedDataHome m_aDataHome{m_aFolder.path()};
     VX::SonavexTrelkinModelBase* m_pKeyboard = nullptr;
 };
 

@@ -1,7 +1,6 @@
 // The skin check: every style sheet of the skin reads without an error and every picture and font it
 // names loads; every element of every controller picture is drawn by a rule of its own style class; the
 // lights are dyed by style rules; text keeps a contrast of 4.5:1 on its background.
-#include "ProjectSkinPane.h"
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
@@ -39,6 +38,7 @@
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 #include "vx/mapwright/SonavexTrelkinWidget.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/mapwright/testing/TestTransportPicture.h"

@@ -10,6 +10,7 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
+#include "vx/hwl2/testing/ScopedDataHome.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/SonavexTrelkinController.h"
@@ -76,7 +77,7 @@ protected:
     void SetUp() override
     {
         ServiceRig::SetUp();
-        m_optDataHome.emplace("XDG_DATA_HOME", m_aFolder.path().c_str());
+        m_optDataHome.emplace(m_aFolder.path());
         m_pService->m_fnClientRequest = [this](HWL2::Message& message) { return answer(message); };
     }
     void TearDown() override
@@ -183,7 +184,7 @@ private:
     }
 
     VX::GP::Testing::TempFolder m_aFolder;
-    std::optional<VX::GP::Testing::ScopedEnv> m_optDataHome;
+    std::optional<VX::HWL2::TESTING::ScopedDataHome> m_optDataHome;
     std::mutex m_mtx;
     std::uint32_t m_nFirmware = 72;
     std::uint32_t m_nRevision = 3;

@@ -10,6 +10,7 @@
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/testing/ScopedDataHome.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ protected:
     void SetUp() override
     {
         ServiceRig::SetUp();
-        m_optDataHome.emplace("XDG_DATA_HOME", m_aFolder.path().c_str());
+        m_optDataHome.emplace(m_aFolder.path());
         m_pService->m_fnClientRequest = [this](HWL2::Message& message)
         { return m_aKeyboard.answer(message); };
         m_pModel = std::make_unique<Model>(0);
@@ -221,7 +222,7 @@ protected:
     }
 
     VX::GP::Testing::TempFolder m_aFolder;
-    std::optional<VX::GP::Testing::ScopedEnv> m_optDataHome;
+    std::optional<VX::HWL2::TESTING::ScopedDataHome> m_optDataHome;
     tKeyboard m_aKeyboard;
     std::unique_ptr<Model> m_pModel;
     std::vector<int> m_vecScopes;

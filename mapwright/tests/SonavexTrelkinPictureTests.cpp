@@ -1,4 +1,4 @@
-#include "ProjectSkinPane.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/gp/Registry.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -7,6 +7,7 @@
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/FakeService.h"
+#include "vx/hwl2/testing/ScopedDataHome.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SonavexTrelkinKeybedWidget.h"
@@ -226,7 +227,7 @@ protected:
     VX::GP::Testing::TempFolder m_aPrefs;
     VX::GP::Testing::ScopedEnv m_aConfig{"XDG_CONFIG_HOME", m_aPrefs.file("config").c_str()};
     /// The model's configuration files stay in the test's folder too.
-    VX::GP::Testing::ScopedEnv m_aData{"XDG_DATA_HOME", m_aPrefs.file("data").c_str()};
+    VX::HWL2::TESTING::ScopedDataHome m_aData{m_aPrefs.file("data")};
     std::optional<VX::GP::Testing::ScopedEnv> m_optPortPrefix;
     std::unique_ptr<HWL2::TESTING::FakeService> m_pService;
     std::atomic<int> m_nFirmware{72};

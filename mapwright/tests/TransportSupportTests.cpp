@@ -1,4 +1,3 @@
-#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/testing/FakeService.h"
@@ -7,6 +6,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestDeviceBinding.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestTransportPicture.h"

@@ -2,8 +2,8 @@
 // select-by-hardware on: a press on a virtual R5 MK2 selects the controller, shows its picture with the
 // pressed control marked, and the editor's map handler plays the template's MIDI to the host; an edit of
 // the MIDI number reaches the next press.
-#include "PictureTree.h"
 #include "SelectByHardwareFixture.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"

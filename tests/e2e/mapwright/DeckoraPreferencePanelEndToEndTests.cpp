@@ -2,7 +2,6 @@
 // answers afterwards, and the calibration wizards its buttons open end as the service says: the stored
 // calibration written to the unit on success, nothing written on a failed step or a cancel, the failure
 // text when the finish request cannot reach the service.
-#include "CalibrationWizardView.h"
 #include "EditorEndToEndFixture.h"
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"
@@ -11,6 +10,7 @@
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Slider.h"
 #include "vx/uia/Dialog.h"

@@ -1,12 +1,12 @@
 // The real service executable, started with port names and preferences of its own, talked to over the
 // real ports.
-#include "PortClient.h"
-#include "ServiceProcess.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/PortClient.h"
+#include "vx/hbv1/testing/ServiceProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The service on virtual USB devices in its own process, driven through its control channel: the way the
 // end-to-end tests of device models run the real service code.
-#include "VirtualServiceFixture.h"
+#include "vx/hbv1/testing/VirtualServiceFixture.h"
 
 namespace VirtualServiceTests
 {

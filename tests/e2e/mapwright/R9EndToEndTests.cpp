@@ -5,8 +5,8 @@
 // reports success only when the service took every finish request. With the mixer picked on the picture's
 // strip, the crossfader selects its element on the picture; the device page's sliders reach the unit and
 // closing the page stores them in its flash.
-#include "CalibrationWizardView.h"
 #include "SelectByHardwareFixture.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/gp/testing/WaitUntil.h"

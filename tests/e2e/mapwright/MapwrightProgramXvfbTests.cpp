@@ -1,4 +1,3 @@
-#include "ProjectSkinPane.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -7,6 +6,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestDeviceBinding.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"

@@ -3,8 +3,8 @@
 // editor's R6 model; with the shown picture on a deck, pressing a control of that deck selects it there and
 // the editor's map handler plays the template's MIDI to the host; an edited MIDI channel reaches the next
 // press; the backlight the model sets is the service's.
-#include "PictureTree.h"
 #include "SelectByHardwareFixture.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/DisplayGenericHID.h"

@@ -3,12 +3,12 @@
 // The service on virtual USB devices in its own process (`hubvane_virtual`), driven through its control
 // channel and talked to over the real message ports: the way the end-to-end tests of device models run the
 // real service code.
-#include "PortClient.h"
-#include "ServiceProcess.h"
 #include "vx/gp/FourCC.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/PortClient.h"
+#include "vx/hbv1/testing/ServiceProcess.h"
 #include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 

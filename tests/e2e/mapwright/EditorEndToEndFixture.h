@@ -4,8 +4,7 @@
 // a private JACK server, the editor's controllers made and set up as the editor's start-up makes them, a
 // headless application as their models' listener (drained by the test) and, where a test needs it, the
 // main widget in the project's skin, painted off screen.
-#include "JackServiceFixture.h"
-#include "ProjectSkinPane.h"
+#include "vx/hbv1/testing/JackServiceFixture.h"
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
@@ -14,6 +13,7 @@
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include <gtest/gtest.h>
 

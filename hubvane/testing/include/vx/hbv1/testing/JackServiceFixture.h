@@ -3,9 +3,9 @@
 // The virtual service with its MIDI ports on a private JACK server, a JACK client "Host" to play the
 // computer's side, and the M3's input reports: what the end-to-end tests of the service's models and of
 // the editor on the service share.
-#include "VirtualServiceFixture.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/VirtualServiceFixture.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
 

@@ -4,8 +4,8 @@
 // plays the template's MIDI to the host; an edit of the channel or the number reaches the next move. The
 // M4's picture shows a pressed focus button's selection itself and frames the crossfader; the device pages'
 // brightness sliders reach the unit.
-#include "PictureTree.h"
 #include "SelectByHardwareFixture.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"

@@ -4,9 +4,9 @@
 // MIDI to the host, and an edit of the MIDI number reaches the next press; a knob wizard stores the new ends
 // in the unit's user data, a cancelled one nothing; the R5 MK2's footswitch menu sets the unit's contact and
 // shows it again.
-#include "CalibrationWizardView.h"
-#include "PictureTree.h"
 #include "SelectByHardwareFixture.h"
+#include "vx/mapwright/testing/CalibrationWizardView.h"
+#include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"
