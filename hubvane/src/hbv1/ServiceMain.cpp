@@ -1,4 +1,5 @@
 #include "Trace.h"
+#include "hbv1/ServiceReport.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/hbv1/DeviceManager.h"
 #include "vx/hbv1/Hubvane1AppModule.h"
@@ -7,9 +8,11 @@
 #include "vx/hbv1/SignalBridge.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 
 namespace VX::HBV1
 {
@@ -17,18 +20,29 @@ namespace VX::HBV1
 namespace
 {
 
+/// What the signal callback works on, all on the main loop's thread.
+struct tSignalContext
+{
+    MainRunLoop* pLoop;
+    DETAIL::ServiceReport* pReport;
+    /// The signal that stopped the loop; 0 while none did.
+    int nStopSignal = 0;
+};
+
 void SignalRunLoopCallback(const siginfo_t* info, void* context)
 {
-    auto* loop = static_cast<MainRunLoop*>(context);
+    auto* signals = static_cast<tSignalContext*>(context);
     switch (info->si_signo)
     {
     case SIGINT:
     case SIGTERM:
-        loop->stop();
+        signals->nStopSignal = info->si_signo;
+        signals->pLoop->stop();
         std::fputs("\n", stderr);
         break;
     case SIGUSR1:
         DETAIL::trace("HWL.Server.Signal", "Got SIGINFO request.");
+        signals->pReport->printStatus();
         break;
     default:
         DETAIL::trace("HWL.Server.Signal", "Unexpected signal!");
@@ -51,7 +65,9 @@ void raisePriority()
 int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
 {
     MainRunLoop loop;
-    if (installSignalToSocket(&signalMask, loop, &SignalRunLoopCallback, &loop) != 0)
+    DETAIL::ServiceReport report(module);
+    tSignalContext signals{&loop, &report};
+    if (installSignalToSocket(&signalMask, loop, &SignalRunLoopCallback, &signals) != 0)
     {
         // Without the bridge the service could not be stopped in order: it does not start.
         DETAIL::trace("+HWL.Server.Startup", "Couldn't setup signal handler, terminating.");
@@ -62,19 +78,37 @@ int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
     module.setOSInstance(GP::ResourceBundle::getMain());
 
     int exitCode = 0;
+    std::string endReason;
     try
     {
         module.init();
-        if (module.startService())
+        // Before the devices load: the units plugged in already get their lines after this one.
+        report.printStart();
+        if (!module.startService())
+            endReason = "error: another Hubvane of this user runs";
+        else
         {
             const auto& devices = module.getDeviceManager();
             PowerMonitor power(
-                loop, [devices] { devices->suspend(); }, [devices] { devices->resume(); });
+                loop,
+                [devices, &report]
+                {
+                    devices->suspend();
+                    report.printSleep(true);
+                },
+                [devices, &report]
+                {
+                    devices->resume();
+                    report.printSleep(false);
+                });
             const bool bPower = power.start();
             if (!bPower)
                 DETAIL::trace("HWL.Server.Startup",
                               "No system bus for power notifications: running without sleep handling");
             loop.run();
+            endReason = signals.nStopSignal != 0
+                            ? std::string("signal SIG") + sigabbrev_np(signals.nStopSignal)
+                            : std::string("the main loop ended");
             DETAIL::trace("HWL.Server.Shutdown", "Shutting down regulary.");
             if (bPower)
                 power.stop();
@@ -85,13 +119,16 @@ int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
     {
         DETAIL::trace("+HWL.Server.Startup", "Fatal error, shutting down.");
         DETAIL::trace("HWL.Server.Startup", e.what());
+        endReason = std::string("error: ") + e.what();
         exitCode = 1;
     }
     catch (...)
     {
         DETAIL::trace("+HWL.Server.Startup", "Fatal error, shutting down.");
+        endReason = "error: an unknown exception";
         exitCode = 1;
     }
+    report.printEnd(endReason);
     module.deInit(true);
     removeSignalToSocket();
     return exitCode;

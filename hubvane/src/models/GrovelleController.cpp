@@ -454,6 +454,14 @@ void GrovelleController::processMidiDataEx(eMidiPortType portType, std::uint8_t,
     deliverMidiModeInput(portType, 0, data, length, t, true);
 }
 
+bool GrovelleController::getOpenMidiPortNames(IMIDIPorts::tNames& names) const
+{
+    if (!m_pMidiPort->isStarted())
+        return false;
+    names = m_pMidiPort->getNames();
+    return true;
+}
+
 void GrovelleController::sendMidiEventsToDevice(eMidiPortType portType, const USBMidiBuffer& buffer)
 {
     m_pMidiPort->sendEvents(portType, buffer);

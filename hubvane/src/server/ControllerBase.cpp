@@ -90,6 +90,17 @@ bool ControllerBase::getFocusClientType(std::uint32_t& type) const
     return true;
 }
 
+std::string ControllerBase::getFocusClientName() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxFocus);
+    return m_nFocusKey.load() != 0 ? m_aFocusProperties.m_strName : std::string();
+}
+
+bool ControllerBase::getOpenMidiPortNames(IMIDIPorts::tNames& /*names*/) const
+{
+    return false;
+}
+
 bool ControllerBase::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {
     switch (id)

@@ -222,6 +222,14 @@ void HIDController::sendMidiEventsToDevice(eMidiPortType portType, const USBMidi
         m_pMidiPort->sendEvents(portType, buffer);
 }
 
+bool HIDController::getOpenMidiPortNames(IMIDIPorts::tNames& names) const
+{
+    if (!m_pMidiPort || !m_pMidiPort->isStarted())
+        return false;
+    names = m_pMidiPort->getNames();
+    return true;
+}
+
 void HIDController::setVirtualMidiPort(std::unique_ptr<MIDIDevice> port)
 {
     m_pMidiPort = std::move(port);

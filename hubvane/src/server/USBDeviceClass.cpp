@@ -1,6 +1,7 @@
 // A supported model's units: their controllers, connected and disconnected as the units come and go.
 #include "vx/hwl2/server/USBDeviceClass.h"
 
+#include "DeviceLines.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/UtfConversion.h"
@@ -101,6 +102,27 @@ void USBDeviceClass::announce(std::uint32_t code, const std::string& serial) con
     clients->notifySubscribers(message);
 }
 
+void USBDeviceClass::announceUnit(std::uint32_t code, const ControllerBase& controller) const
+{
+    announce(code, controller.getSerialNumberText());
+    if (code == eMsgDeviceArrived)
+        DETAIL::printArrival(m_strName, controller);
+    else
+        DETAIL::printRemoval(controller);
+}
+
+std::vector<std::shared_ptr<ControllerBase>> USBDeviceClass::getConnectedControllers() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    std::vector<std::shared_ptr<ControllerBase>> connected;
+    for (const auto& controller : m_collControllers)
+    {
+        if (controller->isConnected())
+            connected.push_back(controller);
+    }
+    return connected;
+}
+
 void USBDeviceClass::onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
 {
     USBDeviceInfo info;
@@ -150,10 +172,10 @@ void USBDeviceClass::onDeviceAddedEx(const USBDeviceOSHandle& handle, const USBD
         {
             // The same unit again without its removal: it is served anew.
             controller->disconnect();
-            announce(eMsgDeviceRemoved, controller->getSerialNumberText());
+            announceUnit(eMsgDeviceRemoved, *controller);
         }
         if (controller->connect(handle))
-            announce(eMsgDeviceArrived, controller->getSerialNumberText());
+            announceUnit(eMsgDeviceArrived, *controller);
         return;
     }
     if (m_collControllers.empty())
@@ -162,10 +184,10 @@ void USBDeviceClass::onDeviceAddedEx(const USBDeviceOSHandle& handle, const USBD
     if (controller->isConnected())
     {
         controller->disconnect();
-        announce(eMsgDeviceRemoved, controller->getSerialNumberText());
+        announceUnit(eMsgDeviceRemoved, *controller);
     }
     if (controller->connect(handle))
-        announce(eMsgDeviceArrived, controller->getSerialNumberText());
+        announceUnit(eMsgDeviceArrived, *controller);
 }
 
 void USBDeviceClass::onDeviceRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter&)
@@ -176,7 +198,7 @@ void USBDeviceClass::onDeviceRemoved(const USBDeviceOSHandle& handle, const USBD
         if (controller->isConnected() && controller->getUSBDeviceOSHandle() == handle)
         {
             controller->disconnect();
-            announce(eMsgDeviceRemoved, controller->getSerialNumberText());
+            announceUnit(eMsgDeviceRemoved, *controller);
             return;
         }
     }

@@ -2,6 +2,7 @@
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
 
+#include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/FreshProcess.h"
 #include "vx/gp/testing/ScopedEnv.h"
 
@@ -105,7 +106,9 @@ TEST_F(MIDIDeviceJackTest, PortsAppearWhileStartedAndCarryMIDIBothWays)
     const auto destinations = client.findPorts(":Vx Test Pad Output");
     ASSERT_EQ(sources.size(), 1u);
     ASSERT_EQ(destinations.size(), 1u);
-    EXPECT_EQ(sources[0].rfind("Vx Test Pad Midi", 0), 0u) << sources[0];
+    // One client holds both ports, as a USB MIDI device shows.
+    EXPECT_EQ(sources[0], "Vx Test Pad Midi:Vx Test Pad Input");
+    EXPECT_EQ(destinations[0], "Vx Test Pad Midi:Vx Test Pad Output");
     ASSERT_TRUE(client.connect(sources[0], client.getInputName()));
     ASSERT_TRUE(client.connect(client.getOutputName(), destinations[0]));
 
@@ -166,6 +169,8 @@ TEST(MIDIDeviceNoSystemTest, WithoutAMIDISystemTheDeviceStaysStoppedDropsSendsAn
     VX_EXPECT_IN_FRESH_PROCESS({
         ScopedEnv serverName("JACK_DEFAULT_SERVER", "vxtest-nobody-serves-this");
         const bool hasSequencer = ::access("/dev/snd/seq", F_OK) == 0;
+        // The reasons are trace: the start and arrival lines of the service tell the person running it.
+        VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeAllGroups);
         testing::internal::CaptureStderr();
         for (const char* requested : {"jack", static_cast<const char*>(nullptr)})
         {
@@ -182,7 +187,10 @@ TEST(MIDIDeviceNoSystemTest, WithoutAMIDISystemTheDeviceStaysStoppedDropsSendsAn
             }
         }
         const std::string trace = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(countOf(trace, "HWL.Server.MIDI: Couldn't open the MIDI source on JACK"), 1u) << trace;
+        EXPECT_EQ(
+            countOf(trace, "HWL.Server.MIDI: Couldn't open the MIDI client \"Vx Lonely Pad Midi\" on JACK"),
+            1u)
+            << trace;
         EXPECT_EQ(countOf(trace, "HWL.Server.MIDI: No ALSA sequencer"), hasSequencer ? 0u : 1u) << trace;
     });
 }

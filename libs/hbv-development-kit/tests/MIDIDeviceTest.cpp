@@ -1,4 +1,5 @@
 #include "vx/hwl2/server/MIDIDevice.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/testing/LoopbackMIDI.h"
 
 #include "MIDITestSupport.h"
@@ -132,6 +133,31 @@ TEST_F(MIDIDeviceTest, FailedOpeningLeavesTheDeviceStoppedAndHidden)
 
     m_theMIDI.setRefuseSources(false);
     EXPECT_TRUE(device.start());
+}
+
+TEST_F(MIDIDeviceTest, PortsRefusedAtStartOpenWhenTheSystemTakesThemAndNotAfterStop)
+{
+    MIDIDevice device("Dev", true, m_theMIDI.factory());
+    m_theMIDI.setRefuseSources(true);
+    EXPECT_FALSE(device.start());
+    EXPECT_TRUE(m_theMIDI.getVisiblePorts().empty());
+    // The MIDI system takes ports now (a server started): the started device opens them by itself.
+    m_theMIDI.setRefuseSources(false);
+    EXPECT_TRUE(
+        VX::GP::Testing::waitUntil([&] { return device.isStarted(); }, 4 * MIDIDevice::s_tWatchPeriod));
+    EXPECT_TRUE(m_theMIDI.isVisible("Dev Input"));
+    EXPECT_TRUE(m_theMIDI.isVisible("Dev Output"));
+
+    // A stopped device stays closed whatever the system allows.
+    device.stop();
+    MIDIDevice other("Other", true, m_theMIDI.factory());
+    m_theMIDI.setRefuseDestinations(true);
+    EXPECT_FALSE(other.start());
+    other.stop();
+    m_theMIDI.setRefuseDestinations(false);
+    EXPECT_FALSE(VX::GP::Testing::waitUntil([&] { return other.isStarted() || device.isStarted(); },
+                                            2 * MIDIDevice::s_tWatchPeriod));
+    EXPECT_TRUE(m_theMIDI.getVisiblePorts().empty());
 }
 
 TEST_F(MIDIDeviceTest, PacketsReachTheCallbackSortedByTimeStampEqualOnesInArrivalOrder)

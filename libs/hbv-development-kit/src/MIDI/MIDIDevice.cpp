@@ -1,6 +1,7 @@
 #include "vx/hwl2/server/MIDIDevice.h"
 
 #include "MIDI/linux/MIDIDeviceOSImpl.h"
+#include "vx/gp/DebugTrace.h"
 
 #include <algorithm>
 
@@ -9,6 +10,9 @@ namespace VX::HWL2::SERVER
 
 namespace
 {
+
+/// The lines a person running the service always sees.
+constexpr const char* s_szServiceLineGroup = "+Hubvane";
 
 std::mutex s_theFactoryLock;
 tMIDIPortsFactory s_fnDefaultFactory;
@@ -31,13 +35,15 @@ MIDIDevice::MIDIDevice(const std::string& name, bool splitNames)
 }
 
 MIDIDevice::MIDIDevice(const std::string& name, bool splitNames, const tMIDIPortsFactory& factory)
+    : m_theNames(makeNames(name, splitNames))
 {
-    m_pImpl = factory(makeNames(name, splitNames),
-                      [this](const std::vector<MIDIPacket>& packets) { receivePackets(packets); });
+    m_pImpl =
+        factory(m_theNames, [this](const std::vector<MIDIPacket>& packets) { receivePackets(packets); });
 }
 
 MIDIDevice::~MIDIDevice()
 {
+    stopWatch();
     std::lock_guard<std::recursive_mutex> lock(m_theLock);
     m_bStarted = false;
     // The ports go first: their thread may be inside the input callback until they are gone.
@@ -60,7 +66,7 @@ void MIDIDevice::setDefaultPortsFactory(tMIDIPortsFactory factory)
     s_fnDefaultFactory = std::move(factory);
 }
 
-bool MIDIDevice::start(USBDevice* /*device*/)
+bool MIDIDevice::openPorts()
 {
     std::lock_guard<std::recursive_mutex> lock(m_theLock);
     if (m_bStarted)
@@ -72,12 +78,64 @@ bool MIDIDevice::start(USBDevice* /*device*/)
     return opened;
 }
 
+bool MIDIDevice::start(USBDevice* /*device*/)
+{
+    const bool opened = openPorts();
+    std::lock_guard<std::mutex> lock(m_theWatchLock);
+    if (!m_aWatch.joinable())
+    {
+        m_bWatchEnds = false;
+        m_aWatch = std::thread([this] { watch(); });
+    }
+    return opened;
+}
+
 void MIDIDevice::stop()
 {
+    stopWatch();
     std::lock_guard<std::recursive_mutex> lock(m_theLock);
     m_bStarted = false;
     if (m_pImpl)
         m_pImpl->close();
+}
+
+void MIDIDevice::stopWatch()
+{
+    std::thread ended;
+    {
+        std::lock_guard<std::mutex> lock(m_theWatchLock);
+        m_bWatchEnds = true;
+        ended = std::move(m_aWatch);
+    }
+    m_theWatchWake.notify_all();
+    if (ended.joinable())
+        ended.join();
+}
+
+void MIDIDevice::watch()
+{
+    std::unique_lock<std::mutex> wait(m_theWatchLock);
+    while (!m_theWatchWake.wait_for(wait, s_tWatchPeriod, [this] { return m_bWatchEnds; }))
+    {
+        wait.unlock();
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_theLock);
+            if (m_bStarted && m_pImpl && m_pImpl->isLost())
+            {
+                m_bStarted = false;
+                m_pImpl->close();
+                GP::DebugTrace::printLine(s_szServiceLineGroup,
+                                          "The MIDI server ended: \"" + m_theNames.client +
+                                              "\" has no MIDI ports until it runs again.");
+            }
+            if (!m_bStarted && openPorts())
+                GP::DebugTrace::printLine(s_szServiceLineGroup,
+                                          "MIDI client \"" + m_theNames.client + "\" with the ports \"" +
+                                              m_theNames.source + "\" and \"" + m_theNames.destination +
+                                              "\" is open now.");
+        }
+        wait.lock();
+    }
 }
 
 void MIDIDevice::sendEvents(eMidiPortType portType, const USBMidiBuffer& buffer)

@@ -4,6 +4,7 @@
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/USBDeviceInfo.h"
 #include "vx/hwl2/server/ClientProperties.h"
+#include "vx/hwl2/server/MIDIPorts.h"
 
 #include <atomic>
 #include <cstdint>
@@ -88,6 +89,10 @@ public:
     /// The client type of the focus client; false when there is none. Read without the lock, as the event
     /// path reads the focus.
     bool getFocusClientType(std::uint32_t& type) const;
+    /// The name the focus client gave when it connected; empty when no client holds the focus.
+    std::string getFocusClientName() const;
+    /// The names of the device's MIDI client and ports while they are open; false when none are open.
+    virtual bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const;
     std::uint64_t getTransportClientKey() const { return m_nTransportKey.load(); }
     std::uint32_t getLEDOnLevel() const { return m_nLEDOnLevel.load(); }
     std::uint32_t getLEDOffLevel() const { return m_nLEDOffLevel.load(); }

@@ -119,6 +119,8 @@ public:
     bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t flags,
                      const GP::Rect* rect) override;
 
+    bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const override;
+
 protected:
     /// Waits the displays' 2 s, starts the virtual port, sets the displays up, then the FX2 base.
     void postConnect() override;

@@ -65,6 +65,7 @@ public:
     void processERPs(const std::uint8_t* data, const Timestamp& t);
 
     MIDIDevice* getVirtualMidiPort() const { return m_pMidiPort.get(); }
+    bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const override;
     /// The device; display drivers send their reports to it directly.
     HIDDevice& getHIDDevice() const { return *m_pHIDDevice; }
 

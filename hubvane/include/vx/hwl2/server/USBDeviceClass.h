@@ -62,11 +62,16 @@ public:
     /// The product id of arrival and removal messages: the filter's, with the R3's HID id as the R3's.
     std::uint32_t getAnnouncedProductId() const;
     std::size_t getControllerCount() const;
+    /// The controllers that serve a unit now, copied under the lock.
+    std::vector<std::shared_ptr<ControllerBase>> getConnectedControllers() const;
 
 private:
     /// Creates and initialises a controller and registers its built-in clients; null when none is made.
     std::shared_ptr<ControllerBase> makeController();
     void announce(std::uint32_t code, const std::string& serial) const;
+    /// Announces a unit's arrival or removal to the subscribers and prints its line for the person
+    /// running the service.
+    void announceUnit(std::uint32_t code, const ControllerBase& controller) const;
     /// The controller for a unit with this serial number, under the lock: its own, a new one, or a
     /// disconnected one reused once the list holds the maximum; null when the maximum is connected.
     std::shared_ptr<ControllerBase> chooseMultiUnitController(const std::string& serial);

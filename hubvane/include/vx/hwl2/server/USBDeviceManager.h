@@ -80,11 +80,10 @@ public:
 
     /// The class serving `productId` (0x1100 is the R3's class); null when none.
     std::shared_ptr<SupportedDeviceClass> findClass(std::uint32_t productId) const;
-
-private:
     /// The classes in ascending product id, taken under the map's lock.
     std::vector<std::shared_ptr<SupportedDeviceClass>> getClasses() const;
 
+private:
     std::unique_ptr<USBDeviceFactory> m_pHIDFactory;
     std::atomic<ClientManager*> m_pClientManager{nullptr};
     mutable std::mutex m_mtxClasses;

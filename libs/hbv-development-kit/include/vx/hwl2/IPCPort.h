@@ -32,6 +32,10 @@ public:
     /// reply there, because the reply might have to come through the very loop that is waiting.
     static bool isReceiveThread();
 
+    /// Where this process's ports live, for people: the port folder ("/run/user/1000/vxhw"), or the
+    /// pattern of the abstract socket names ("abstract sockets vxhw.1000.*") where there is no folder.
+    static std::string describeLocation();
+
     /// Test hook: replaces the user id reported for a peer before it is compared with our own. `bSender`
     /// tells which end checks (true: a send port checking the receive port it connected to).
     using tPeerUidHook = unsigned (*)(bool bSender, unsigned uid);

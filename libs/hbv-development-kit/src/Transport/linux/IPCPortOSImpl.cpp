@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -83,6 +84,19 @@ void endThread(std::thread& thread)
 bool IPCPort::isReceiveThread()
 {
     return s_bInIPCReceiveThread;
+}
+
+std::string IPCPort::describeLocation()
+{
+    DETAIL::tPortAddress address;
+    // Any valid name shows the place; the main port's is the one a person looks for.
+    if (!DETAIL::makePortAddress("VXHWMainHandler", address))
+        return "(no port location)";
+    if (!address.strFolder.empty())
+        return address.strFolder;
+    const std::string abstract(address.address.sun_path + 1,
+                               address.nLength - offsetof(sockaddr_un, sun_path) - 1);
+    return "abstract sockets " + abstract.substr(0, abstract.size() - std::strlen("VXHWMainHandler")) + "*";
 }
 
 void IPCPort::setPeerUidHookForTesting(tPeerUidHook hook)

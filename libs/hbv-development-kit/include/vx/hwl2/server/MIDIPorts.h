@@ -19,7 +19,7 @@ struct MIDIPacket
     std::vector<std::uint8_t> bytes;
 };
 
-/// One device's presence in the MIDI system: a client with a virtual source (other software reads what
+/// One device's presence in the MIDI system: one client with a virtual source (other software reads what
 /// the device sends) and a virtual destination (other software writes to the device). The ports are
 /// visible to other software exactly while they are open.
 ///
@@ -49,6 +49,9 @@ public:
     virtual void close() = 0;
     /// Emits bytes on the open source.
     virtual void send(const std::uint8_t* data, std::size_t length) = 0;
+    /// Whether the MIDI system took the open ports away (its server ended); the owner closes them and
+    /// opens them again when the system is back.
+    virtual bool isLost() const { return false; }
 };
 
 /// Makes the ports of one device with the given names and receive function.
