@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -228,6 +230,63 @@ TEST_F(IPCServerTest, ForwardsToTheServiceThatTookTheModelOver)
     EXPECT_EQ(request.getResult(), kTrue);
     EXPECT_EQ(request.getInPortName(), "VXHWFake1Request");
     EXPECT_TRUE(m_pServer->getClientList().empty());
+}
+
+TEST_F(IPCServerTest, AForwardThatWaitsForItsAnswerHoldsNoOtherClient)
+{
+    // The forward port takes the request and answers only when the test lets it.
+    std::mutex mtx;
+    std::condition_variable cv;
+    bool bArrived = false, bRelease = false;
+    std::atomic<bool> bForwardAnswered{false};
+    MessageReceivePort other("OtherMain");
+    ASSERT_TRUE(other.create());
+    other.receiveEvents(
+        [&](std::uint64_t, Message& message)
+        {
+            std::unique_lock<std::mutex> lock(mtx);
+            bArrived = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return bRelease; });
+            message.writeU32(24, kTrue);
+            message.setReply(24, 4);
+            return true;
+        });
+    std::uint32_t forwardResult = 0;
+    std::thread forwarding(
+        [&]
+        {
+            ConnectRequest request(eMsgDeviceConnect, 0x1350, u"App", eClientRolePrimary);
+            if (send(kMain, request))
+                forwardResult = request.getResult();
+            bForwardAnswered.store(true);
+        });
+    auto release = [&]
+    {
+        {
+            std::lock_guard<std::mutex> lock(mtx);
+            bRelease = true;
+        }
+        cv.notify_all();
+        forwarding.join();
+    };
+    {
+        std::unique_lock<std::mutex> lock(mtx);
+        if (!cv.wait_for(lock, 5s, [&] { return bArrived; }))
+        {
+            lock.unlock();
+            release();
+            FAIL() << "the forward never reached its port";
+        }
+    }
+    // Another client's request is answered while the forward still waits for its port.
+    const std::uint32_t version = askWord(kMain, eMsgGetServiceVersion, 16);
+    const bool bAnsweredFirst = !bForwardAnswered.load();
+    release();
+    EXPECT_EQ(version, 0x00020100u);
+    EXPECT_TRUE(bAnsweredFirst) << "the version came only after the forward was answered";
+    // The forward port's answer still reaches its client.
+    EXPECT_EQ(forwardResult, kTrue);
 }
 
 TEST_F(IPCServerTest, PortNamesCarryDeviceSerialAndClientId)

@@ -299,6 +299,33 @@ TEST_F(ModuleStartupTest, InitReadsTracePreferencesAndVendorIdAndStartsTheServic
     EXPECT_EQ(module.getIPCServer(), nullptr);
 }
 
+/// Tells every peer that the sender side checks for a stranger.
+unsigned strangerListens(bool bSender, unsigned uid)
+{
+    return bSender ? uid + 1 : uid;
+}
+
+TEST_F(ModuleStartupTest, AMainPortNameAnotherUserHoldsEndsTheServiceWithExitCodeOne)
+{
+    // Without a runtime folder the main port's name is shared by every user; another user's process took
+    // it first.
+    VX::GP::Testing::ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    VX::HWL2::MessageReceivePort squatter("VXHWMainHandler");
+    ASSERT_TRUE(squatter.create());
+    squatter.receiveEvents([](std::uint64_t, VX::HWL2::Message&) { return true; });
+    VX::HWL2::IPCPort::setPeerUidHookForTesting(&strangerListens);
+    VX::HBV1::Hubvane1AppModule module;
+    ::testing::internal::CaptureStderr();
+    const int exitCode = VX::HBV1::serviceMain(module, VX::HBV1::s_nServiceSignalMask);
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    VX::HWL2::IPCPort::setPeerUidHookForTesting(nullptr);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(output.find("Couldn't create connection port: a process of another user holds its name."),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Is the service already running?"), std::string::npos) << output;
+}
+
 } // namespace
 
 } // namespace ServiceStartupTests

@@ -11,6 +11,8 @@
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/USBDeviceDB.h"
 
+#include <stdexcept>
+
 namespace VX::HBV1
 {
 
@@ -104,9 +106,17 @@ bool Hubvane1AppModule::startService()
     m_pDeviceManager->loadDevices();
     if (!m_pMainPort->create())
     {
+        m_pDeviceManager->unloadDevices();
+        // Without a runtime folder port names are shared between users: a name another user took is
+        // no second instance of ours, and this one cannot serve at all.
+        if (m_pMainPort->isNameHeldByAnotherUser())
+        {
+            DETAIL::trace("+HWL.Server.Startup",
+                          "Couldn't create connection port: a process of another user holds its name.");
+            throw std::runtime_error("main port name held by another user");
+        }
         DETAIL::trace("+HWL.Server.Startup",
                       "Couldn't create connection port. Is the service already running?");
-        m_pDeviceManager->unloadDevices();
         return false;
     }
     std::weak_ptr<IPCServer> server = m_pIPCServer;

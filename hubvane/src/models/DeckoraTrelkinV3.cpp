@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <mutex>
+
 namespace VX::HWL2::SERVER
 {
 
@@ -109,6 +111,7 @@ bool DeckoraTrelkinV3::updateLEDs(bool force)
 {
     if (!isConnected())
         return false;
+    std::lock_guard<std::mutex> lock(m_mtxLEDReports);
     const bool changed = m_bLEDsChanged.exchange(false);
     if (!changed && !force)
         return true;

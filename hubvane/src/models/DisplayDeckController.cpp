@@ -92,6 +92,7 @@ bool DisplayDeckController<TBase>::updateLEDs(bool force)
 {
     if (!this->isConnected())
         return false;
+    std::lock_guard<std::mutex> lock(this->m_mtxLEDReports);
     const bool changed = this->m_bLEDsChanged.exchange(false);
     if (!changed && !force)
         return true;

@@ -108,6 +108,7 @@ void HIDController::forgetCounters()
     std::fill(m_vecJogwheelValues.begin(), m_vecJogwheelValues.end(), -999);
     for (const auto& erp : m_vecERPs)
         erp->forgetValue();
+    std::lock_guard<std::mutex> lock(m_mtxLEDReports);
     std::fill(m_vecLEDReportCache.begin(), m_vecLEDReportCache.end(), std::uint8_t(0xFF));
 }
 

@@ -44,6 +44,21 @@ constexpr eResult s_nResultCommunication = makeFourCC("ecom");
 /// Where a forward's answer lands in the request record, and how much of it there is.
 constexpr std::uint32_t s_nForwardReplyOffset = 24;
 constexpr std::uint32_t s_nForwardReplySize = 1032;
+/// Forwards waiting at once; more are answered with the communication error straight away, so that a
+/// forward port that never answers cannot pile up requests.
+constexpr std::uint32_t s_nMaxPendingForwards = 8;
+
+/// Sends the record to the forward port; the communication error word when that fails. The client must
+/// not read its own request bytes as the other service's answer.
+void forwardAndAnswer(Message& message, const std::string& portName)
+{
+    // Whatever the other service answers goes back unchanged; the client then talks to it directly.
+    message.setReply(s_nForwardReplyOffset, s_nForwardReplySize);
+    if (MessageSendPort::sendMessageToConnectionPort(message, portName.c_str()))
+        return;
+    trace(s_szClientGroup, GP::format("Forward port %s did not answer", portName));
+    answerWord(message, s_nForwardReplyOffset, s_nResultCommunication);
+}
 
 std::string withoutSpaces(std::string text)
 {
@@ -82,7 +97,8 @@ std::atomic<long long> s_nConfirmationTimeoutMs{5000};
 }
 
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
-    : m_pDeviceManager(std::move(deviceManager)), m_pWorker(std::make_unique<DETAIL::ServerWorker>())
+    : m_pDeviceManager(std::move(deviceManager)), m_pWorker(std::make_unique<DETAIL::ServerWorker>()),
+      m_pForwarder(std::make_unique<DETAIL::ServerWorker>())
 {
 }
 
@@ -111,6 +127,8 @@ void IPCServer::shutdown()
             connection->reset();
     }
     entries.clear();
+    // A forward still waiting ends within the reply time-out; its deferred reply then finds its port gone.
+    m_pForwarder->shutdown();
     m_pWorker->shutdown();
 }
 
@@ -241,12 +259,7 @@ bool IPCServer::handleRequest(std::uint64_t /*messageId*/, Message& message, std
     {
         trace(s_szClientGroup,
               GP::format("Forwarded %s request for device 0x%08X", requestName(code), productId));
-        if (!forwardRequest(message, forwardPort))
-        {
-            // The client must not read its own request bytes as the other service's answer.
-            trace(s_szClientGroup, GP::format("Forward port %s did not answer", forwardPort));
-            answerWord(message, s_nForwardReplyOffset, s_nResultCommunication);
-        }
+        forwardRequest(message, forwardPort);
         return true;
     }
     trace(s_szClientGroup, GP::format("Invalid %s request for device 0x%08X", requestName(code), productId));
@@ -269,11 +282,36 @@ bool IPCServer::acceptsProtocol(MsgDeviceConnectBase& request, std::uint32_t ver
     return false;
 }
 
-bool IPCServer::forwardRequest(Message& message, const std::string& portName)
+void IPCServer::forwardRequest(Message& message, const std::string& portName)
 {
-    // Whatever the other service answers goes back unchanged; the client then talks to it directly.
-    message.setReply(s_nForwardReplyOffset, s_nForwardReplySize);
-    return MessageSendPort::sendMessageToConnectionPort(message, portName.c_str());
+    if (m_nPendingForwards.load() >= s_nMaxPendingForwards)
+    {
+        trace(s_szClientGroup, GP::format("Too many forwards waiting: refused the one to %s", portName));
+        answerWord(message, s_nForwardReplyOffset, s_nResultCommunication);
+        return;
+    }
+    std::shared_ptr<IPCDeferredReply> reply = IPCReceivePort::deferReply();
+    if (!reply)
+    {
+        forwardAndAnswer(message, portName);
+        return;
+    }
+    // The record is copied whole, with room for the reply, since the port's buffer takes the next request.
+    auto record = std::make_shared<std::vector<std::uint8_t>>(
+        std::max<std::size_t>(message.getPayloadEnd(), s_nForwardReplyOffset + s_nForwardReplySize), 0);
+    std::copy(message.data(), message.data() + message.getPayloadEnd(), record->begin());
+    ++m_nPendingForwards;
+    m_pForwarder->post(
+        [this, record, reply, portName]
+        {
+            Message forwarded(record->data(), record->size());
+            forwardAndAnswer(forwarded, portName);
+            const std::uint32_t offset = forwarded.getReplyOffset();
+            const std::uint32_t size = forwarded.getReplySize();
+            if (size != 0 && offset <= record->size() && size <= record->size() - offset)
+                reply->send(record->data() + offset, size);
+            --m_nPendingForwards;
+        });
 }
 
 void IPCServer::connectControllerClient(std::shared_ptr<ControllerBase> controller,

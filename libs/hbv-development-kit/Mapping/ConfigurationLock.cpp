@@ -126,7 +126,7 @@ const char* describeForeign(ConfigFileOSImpl::eLockKind kind)
 }
 
 /// Removes the lock when it is stale, and a foreign item in its place when it is an empty folder or a
-/// link to nothing; the state found (absent after a removal).
+/// symbolic link; the state found (absent after a removal).
 ConfigurationLock::eState removeStale(const std::string& lockPath, tUnfilledWatch* watch = nullptr)
 {
     const tLookResult found = look(lockPath, watch);
@@ -184,6 +184,23 @@ bool waitForLock(const std::string& lockPath, unsigned budgetMs)
     }
 }
 
+/// The process id of a temporary named `name` that begins with `prefix` ("<pid>.<n>.<random>.tmp"
+/// follows); false when the name is not of that form.
+bool temporaryPid(const std::string& name, const std::string& prefix, std::uint64_t& pid)
+{
+    const std::size_t end = name.find('.', prefix.size());
+    if (end == std::string::npos || end == prefix.size() || end - prefix.size() > 10)
+        return false;
+    pid = 0;
+    for (std::size_t i = prefix.size(); i < end; ++i)
+    {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+        pid = pid * 10 + std::uint64_t(name[i] - '0');
+    }
+    return true;
+}
+
 } // namespace
 
 ConfigurationLock::tWaitLimit::tWaitLimit(unsigned budgetMs) : m_nPrevious(t_nWaitBudgetMs)
@@ -228,6 +245,49 @@ bool ConfigurationLock::removeIfStale(const GP::FileName& config)
     return (state == eStateStale || state == eStateForeign) && removeStale(lockPath) == eStateAbsent;
 }
 
+unsigned ConfigurationLock::removeDeadTemporaries(const GP::FileName& config)
+{
+    const std::string path = config.getPosixPath();
+    const std::size_t slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos)
+        return 0;
+    const std::string folder = path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    const std::uint64_t self = ConfigFileOSImpl::currentProcessId();
+    unsigned removed = 0;
+    // The lock's temporaries first: their names also begin like the configuration's.
+    for (const std::string& prefix : {"." + name + ".lock.", "." + name + "."})
+    {
+        for (const std::string& entry : ConfigFileOSImpl::listNames(folder, prefix, ".tmp"))
+        {
+            std::uint64_t pid = 0;
+            if (!temporaryPid(entry, prefix, pid))
+                continue;
+            const std::string temporary = folder + "/" + entry;
+            const ConfigFileOSImpl::tLockFile found = ConfigFileOSImpl::examineLock(temporary, 0);
+            const bool old = found.m_nAgeMs >= static_cast<std::int64_t>(s_nUnfilledGraceMs);
+            if (pid == self && !old)
+                continue; // this process may be writing it right now
+            if (ConfigFileOSImpl::processExists(pid) && !old)
+                continue;
+            bool gone = false;
+            if (found.m_eKind == ConfigFileOSImpl::eLockRegular ||
+                found.m_eKind == ConfigFileOSImpl::eLockUnreadable)
+                gone = ConfigFileOSImpl::removeIfSameFile(temporary, found.m_nDevice, found.m_nInode);
+            else if (found.m_eKind == ConfigFileOSImpl::eLockDanglingLink ||
+                     found.m_eKind == ConfigFileOSImpl::eLockLink)
+                gone = ConfigFileOSImpl::removeForeign(temporary, found);
+            if (gone)
+            {
+                ++removed;
+                GP::DebugTrace::printLine("+HWL.Config", "removed the temporary " + temporary +
+                                                             " of process " + std::to_string(pid));
+            }
+        }
+    }
+    return removed;
+}
+
 bool ConfigurationLock::waitWhileLocked(const GP::FileName& config, unsigned budgetMs)
 {
     const std::string lockPath = lockPathOf(config);
@@ -260,6 +320,7 @@ bool ConfigurationLock::acquire(const GP::FileName& config, unsigned budgetMs)
         {
         case ConfigFileOSImpl::eCreated:
             m_strLockPath = lockPath;
+            removeDeadTemporaries(config);
             return true;
         case ConfigFileOSImpl::eFailed:
             GP::DebugTrace::printLine("+HWL.Config", "cannot create the lock " + lockPath);

@@ -223,15 +223,88 @@ INSTANTIATE_TEST_SUITE_P(
                             writeWholeFile(p + "/entry", "x");
                         },
                         false},
+        // A link to a lock-like file once blocked every save: every link is replaced, never followed.
         ForeignLockCase{"link_to_a_file",
                         [](const std::string& p)
                         {
                             writeWholeFile(p + ".target", pidBytes(static_cast<std::uint64_t>(::getpid())));
                             ::symlink((p + ".target").c_str(), p.c_str());
                         },
-                        false},
+                        true},
+        ForeignLockCase{"link_to_a_folder",
+                        [](const std::string& p)
+                        {
+                            ::mkdir((p + ".target").c_str(), 0755);
+                            ::symlink((p + ".target").c_str(), p.c_str());
+                        },
+                        true},
         ForeignLockCase{"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, false}),
     [](const testing::TestParamInfo<ForeignLockCase>& info) { return std::string(info.param.m_pName); });
+
+TEST_F(ConfigurationLockTest, ALinkInTheLocksPlaceGoesAndWhatItPointsToStays)
+{
+    const std::string target = m_aTemp.file("victim");
+    writeWholeFile(target, "keep me");
+    ASSERT_EQ(::symlink(target.c_str(), lockPath().c_str()), 0);
+    ConfigurationLock lock;
+    ASSERT_TRUE(lock.acquire(config(), 0));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(lockPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the lock is a file of its own";
+    EXPECT_EQ(readWholeFile(target), "keep me");
+}
+
+struct TemporaryCase
+{
+    const char* m_pName;
+    /// The file's name, given the ids of a process that ended and of one that runs.
+    std::string (*m_fnName)(std::uint64_t dead, std::uint64_t living);
+    int m_nAgeSeconds;
+    bool m_bRemoved;
+};
+
+TEST_F(ConfigurationLockTest, TheNextWriterRemovesTheTemporariesOfDeadWriters)
+{
+    // Writers killed while they wrote left these beside the file; the next one to take the lock clears
+    // what belongs to a process that is gone, or has lain there longer than a writer takes.
+    const TemporaryCase cases[] = {
+        {"configuration of a dead writer",
+         [](std::uint64_t d, std::uint64_t) { return ".Type.mws." + std::to_string(d) + ".3.0123abcd.tmp"; },
+         0, true},
+        {"lock of a dead writer",
+         [](std::uint64_t d, std::uint64_t) { return ".Type.mws.lock." + std::to_string(d) + ".1.99ff.tmp"; },
+         0, true},
+        {"configuration of a living writer",
+         [](std::uint64_t, std::uint64_t l) { return ".Type.mws." + std::to_string(l) + ".1.abcd.tmp"; }, 0,
+         false},
+        {"lock of a living writer",
+         [](std::uint64_t, std::uint64_t l) { return ".Type.mws.lock." + std::to_string(l) + ".2.abcd.tmp"; },
+         0, false},
+        {"old one of a living id",
+         [](std::uint64_t, std::uint64_t l) { return ".Type.mws." + std::to_string(l) + ".7.abcd.tmp"; }, 3,
+         true},
+        {"another file's",
+         [](std::uint64_t d, std::uint64_t) { return ".Other.mws." + std::to_string(d) + ".1.abcd.tmp"; }, 0,
+         false},
+        {"not a temporary's name",
+         [](std::uint64_t, std::uint64_t) { return std::string(".Type.mws.x.1.tmp"); }, 0, false},
+    };
+    const std::uint64_t dead = static_cast<std::uint64_t>(deadProcessId());
+    const std::uint64_t living = static_cast<std::uint64_t>(::getppid());
+    for (const TemporaryCase& c : cases)
+    {
+        const std::string path = m_aTemp.file(c.m_fnName(dead, living));
+        writeWholeFile(path, "partial");
+        if (c.m_nAgeSeconds > 0)
+            ageFile(path, c.m_nAgeSeconds);
+    }
+    ConfigurationLock lock;
+    ASSERT_TRUE(lock.acquire(config(), 0));
+    for (const TemporaryCase& c : cases)
+        EXPECT_EQ(exists(m_aTemp.file(c.m_fnName(dead, living))), !c.m_bRemoved) << c.m_pName;
+}
 
 TEST_F(ConfigurationLockTest, NoLockFileMeansNoWait)
 {

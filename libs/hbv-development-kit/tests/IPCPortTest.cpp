@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,6 +364,126 @@ INSTANTIATE_TEST_SUITE_P(Users, IPCPortUidTest,
                                            tUidCase{"SquatterOnTheName", true, false},
                                            tUidCase{"StrangerSends", false, true}),
                          [](const auto& info) { return std::string(info.param.szName); });
+
+/// Without a runtime folder every user's ports share the abstract names.
+class IPCPortAbstractTest : public IPCPortTest
+{
+protected:
+    static inline bool s_bSenderSeesStranger = false;
+    static inline bool s_bReceiverSeesStranger = false;
+    static unsigned hook(bool bSender, unsigned uid)
+    {
+        return (bSender ? s_bSenderSeesStranger : s_bReceiverSeesStranger) ? uid + 1 : uid;
+    }
+    void SetUp() override
+    {
+        s_bSenderSeesStranger = s_bReceiverSeesStranger = false;
+        IPCPort::setPeerUidHookForTesting(&hook);
+    }
+    VX::GP::Testing::ScopedEnv m_aNoRuntime{"XDG_RUNTIME_DIR", nullptr};
+};
+
+TEST_F(IPCPortAbstractTest, ANameAnotherUserHoldsIsToldFromOneOfOurOwn)
+{
+    RawReceivePort holder("squatted", 1024);
+    ASSERT_TRUE(holder.create());
+    holder.serve(echoPlusOne);
+    RawReceivePort ours("squatted", 1024);
+    EXPECT_FALSE(ours.create());
+    EXPECT_FALSE(ours.isNameHeldByAnotherUser()) << "our own second instance";
+
+    s_bSenderSeesStranger = true;
+    ::testing::internal::CaptureStderr();
+    RawReceivePort blocked("squatted", 1024);
+    EXPECT_FALSE(blocked.create());
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(blocked.isNameHeldByAnotherUser());
+    EXPECT_NE(output.find("A process of another user (" + std::to_string(::geteuid() + 1) +
+                          ") holds the port name " + m_strPrefix + "." + std::to_string(::geteuid()) +
+                          ".squatted"),
+              std::string::npos)
+        << output;
+}
+
+TEST_F(IPCPortAbstractTest, RefusedSendersOfAnotherUserAreTracedOncePerInterval)
+{
+    RawReceivePort receiver("guarded", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(echoPlusOne);
+    s_bReceiverSeesStranger = true;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 40; ++i)
+    {
+        std::uint8_t data[4] = {1}, reply[4] = {};
+        EXPECT_FALSE(IPCSendPort::sendDataToPort("guarded", data, sizeof(data), reply, sizeof(reply)));
+    }
+    // One of our own afterwards: its answer shows every refusal before it was handled.
+    s_bReceiverSeesStranger = false;
+    std::uint8_t data[4] = {1}, reply[4] = {};
+    EXPECT_TRUE(IPCSendPort::sendDataToPort("guarded", data, sizeof(data), reply, sizeof(reply)));
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (std::size_t at = output.find("Refused a sender"); at != std::string::npos;
+         at = output.find("Refused a sender", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << output;
+    EXPECT_EQ(receiver.m_nCalls.load(), 1);
+}
+
+TEST_F(IPCPortTest, ADeferredReplyLetsThePortServeOthersMeanwhile)
+{
+    std::unique_ptr<IPCDeferredReply> held;
+    std::mutex mtx;
+    std::condition_variable cv;
+    RawReceivePort receiver("deferring", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(
+        [&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            if (request[0] == 1)
+            {
+                std::lock_guard<std::mutex> lock(mtx);
+                held = IPCReceivePort::deferReply();
+                cv.notify_all();
+                // Whatever the handler answers now is not the answer.
+                reply = {99};
+                bReply = true;
+                return;
+            }
+            echoPlusOne(request, reply, bReply);
+        });
+    std::atomic<bool> bFirstAnswered{false};
+    std::uint8_t firstReply[4] = {};
+    bool bFirstOk = false;
+    std::thread first(
+        [&]
+        {
+            std::uint8_t data[4] = {1};
+            bFirstOk =
+                IPCSendPort::sendDataToPort("deferring", data, sizeof(data), firstReply, sizeof(firstReply));
+            bFirstAnswered = true;
+        });
+    {
+        std::unique_lock<std::mutex> lock(mtx);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return held != nullptr; }));
+    }
+    // The first sender still waits; a second is answered at once.
+    std::uint8_t data[4] = {5}, reply[4] = {};
+    EXPECT_TRUE(IPCSendPort::sendDataToPort("deferring", data, sizeof(data), reply, sizeof(reply)));
+    EXPECT_EQ(reply[0], 6);
+    EXPECT_FALSE(bFirstAnswered.load());
+    // Answered from this thread.
+    const std::uint8_t answer[2] = {42, 43};
+    {
+        std::lock_guard<std::mutex> lock(mtx);
+        held->send(answer, sizeof(answer));
+    }
+    first.join();
+    EXPECT_TRUE(bFirstOk);
+    EXPECT_EQ(firstReply[0], 42);
+    EXPECT_EQ(firstReply[1], 43);
+    EXPECT_EQ(IPCReceivePort::deferReply(), nullptr) << "outside a receive callback";
+}
 
 TEST_F(IPCPortTest, NamesAreSeparatedByThePrefix)
 {

@@ -47,17 +47,65 @@ GenericHID::~GenericHID()
     disconnectBulkInterface();
 }
 
-unsigned int GenericHID::getWidth() const
+unsigned int GenericHID::featureWidth() const
 {
     return unsigned(m_aFeature.getPayload()[0] | (m_aFeature.getPayload()[1] << 8));
 }
 
-unsigned int GenericHID::getHeight() const
+unsigned int GenericHID::featureHeight() const
 {
     return unsigned(m_aFeature.getPayload()[2] | (m_aFeature.getPayload()[3] << 8));
 }
 
+unsigned int GenericHID::getWidth() const
+{
+    tLock lock(m_mtx);
+    return featureWidth();
+}
+
+unsigned int GenericHID::getHeight() const
+{
+    tLock lock(m_mtx);
+    return featureHeight();
+}
+
+unsigned int GenericHID::getDataFormat() const
+{
+    tLock lock(m_mtx);
+    return featureFormat();
+}
+
+unsigned int GenericHID::getBacklight() const
+{
+    tLock lock(m_mtx);
+    return m_aFeature.getPayload()[eFeatureBacklight];
+}
+
+unsigned int GenericHID::getContrast() const
+{
+    tLock lock(m_mtx);
+    return m_aFeature.getPayload()[eFeatureContrast];
+}
+
+bool GenericHID::isInverted() const
+{
+    tLock lock(m_mtx);
+    return m_aFeature.getPayload()[eFeatureInverted] != 0;
+}
+
+std::uint32_t GenericHID::getMaxPixelBytes() const
+{
+    tLock lock(m_mtx);
+    return m_nMaxPixelBytes;
+}
+
 void GenericHID::initialize()
+{
+    tLock lock(m_mtx);
+    initializeLocked();
+}
+
+void GenericHID::initializeLocked()
 {
     if (m_pDevice != nullptr)
     {
@@ -82,7 +130,7 @@ void GenericHID::initialize()
     if (m_pBulkDevice)
     {
         // One update of the whole display: window request, at most 4 bytes per pixel, end request.
-        const std::size_t pixels = std::size_t(getWidth()) * getHeight();
+        const std::size_t pixels = std::size_t(featureWidth()) * featureHeight();
         m_pBulkBuffer.reset();
         m_nBulkBufferSize = 0;
         if (pixels <= s_nMaxBulkPixels)
@@ -99,9 +147,12 @@ void GenericHID::initializeWithBulkInterface(GenericHID* partner)
 {
     if (partner != nullptr)
     {
-        if (partner->isBulkInterfaceAvailable())
+        // The partner's lock is let go before this display's is taken: the two are never held together.
+        std::shared_ptr<XMOSDevice> shared = partner->getBulkDevice();
+        if (shared && shared->isConnected())
         {
-            m_pBulkDevice = partner->m_pBulkDevice;
+            tLock lock(m_mtx);
+            m_pBulkDevice = std::move(shared);
             m_bOwnsBulkDevice = false;
         }
     }
@@ -121,7 +172,7 @@ void GenericHID::initializeWithBulkInterface(GenericHID* partner)
                 { connectToBulkDevice(serial, handle, found); },
                 {});
             factory.initWithDeviceFilter(*filter, false);
-            if (!m_pBulkDevice)
+            if (!getBulkDevice())
             {
                 // The vendor interface may come up a little after the HID interface.
                 std::this_thread::sleep_for(std::chrono::milliseconds(s_nBulkSearchRetryMs));
@@ -136,14 +187,18 @@ void GenericHID::initializeWithBulkInterface(GenericHID* partner)
 void GenericHID::connectToBulkDevice(const std::string& serial, const USBDeviceOSHandle& handle,
                                      const USBDeviceFilter& /*filter*/)
 {
-    if (m_pBulkDevice)
-        return;
+    {
+        tLock lock(m_mtx);
+        if (m_pBulkDevice)
+            return;
+    }
     USBDeviceInfo info;
     if (!XMOSDevice::getDeviceInfoForOSHandle(handle, info, true) || info.strSerialNumber != serial)
         return;
     auto device = std::make_shared<XMOSDevice>();
     if (device->connect(handle) && device->openVendorInterface(s_nBulkSubclass, XMOSDevice::fPipeBulkOut))
     {
+        tLock lock(m_mtx);
         m_pBulkDevice = std::move(device);
         m_bOwnsBulkDevice = true;
         return;
@@ -153,6 +208,7 @@ void GenericHID::connectToBulkDevice(const std::string& serial, const USBDeviceO
 
 void GenericHID::disconnectBulkInterface()
 {
+    tLock lock(m_mtx);
     if (m_pBulkDevice && m_bOwnsBulkDevice)
         m_pBulkDevice->disconnect();
     m_pBulkDevice.reset();
@@ -163,11 +219,19 @@ void GenericHID::disconnectBulkInterface()
 
 bool GenericHID::isBulkInterfaceAvailable() const
 {
+    tLock lock(m_mtx);
     return m_pBulkDevice && m_pBulkDevice->isConnected();
+}
+
+std::shared_ptr<XMOSDevice> GenericHID::getBulkDevice() const
+{
+    tLock lock(m_mtx);
+    return m_pBulkDevice;
 }
 
 bool GenericHID::bulkRequest(const Bulk::Request* request, unsigned long size)
 {
+    tLock lock(m_mtx);
     if (!m_pBulkDevice || request == nullptr)
         return false;
     return m_pBulkDevice->writeToPipe(XMOSDevice::fPipeBulkOut, request, size);
@@ -179,27 +243,41 @@ void GenericHID::sendFeature()
         m_pDevice->sendFeatureReport(m_aFeature);
 }
 
+void GenericHID::storeBacklightLocked(unsigned int value)
+{
+    m_aFeature.getPayload()[eFeatureBacklight] = std::uint8_t(value < s_nMaxLevel ? value : s_nMaxLevel);
+}
+
+void GenericHID::storeBacklight(unsigned int value)
+{
+    tLock lock(m_mtx);
+    storeBacklightLocked(value);
+}
+
 void GenericHID::setBacklight(unsigned int value)
 {
-    storeBacklight(value);
+    tLock lock(m_mtx);
+    storeBacklightLocked(value);
     sendFeature();
 }
 
 void GenericHID::setContrast(unsigned int value)
 {
+    tLock lock(m_mtx);
     m_aFeature.getPayload()[eFeatureContrast] = std::uint8_t(value);
     sendFeature();
 }
 
 void GenericHID::setInverted(bool inverted)
 {
+    tLock lock(m_mtx);
     m_aFeature.getPayload()[eFeatureInverted] = inverted ? 0x80 : 0x00;
     sendFeature();
 }
 
 bool GenericHID::clipToDisplay(GP::Rect& rect) const
 {
-    const GP::Rect display{0, 0, std::int32_t(getWidth()), std::int32_t(getHeight())};
+    const GP::Rect display{0, 0, std::int32_t(featureWidth()), std::int32_t(featureHeight())};
     if (display.isEmpty() || rect.isEmpty() || !rect.intersects(display))
         return false;
     rect = GP::Rect::intersection(rect, display);
@@ -230,6 +308,7 @@ void GenericHID::sendReport(unsigned int x, unsigned int y, unsigned int width, 
 
 void GenericHID::draw(const UIA::Picture& picture, const GP::Rect& rect, const UIA::Picture* previous)
 {
+    tLock lock(m_mtx);
     if (m_pBulkDevice)
         drawBulk(picture, rect, previous);
     else
@@ -243,7 +322,7 @@ void GenericHID::drawBulk(const UIA::Picture& picture, const GP::Rect& rect, con
     GP::Rect area = rect;
     if (!clipToDisplay(area))
         return;
-    const unsigned format = getDataFormat();
+    const unsigned format = featureFormat();
     if (!((format >= 16 && format <= 33) || format == eDataFormatCompressedXRGB ||
           format == eDataFormatCompressedRGB565))
         return;
@@ -272,7 +351,7 @@ void GenericHID::drawHID(const UIA::Picture& picture, const GP::Rect& rect)
 {
     if (m_pDevice == nullptr || !m_pOutputReport || m_nMaxPixelBytes == 0)
         return;
-    const unsigned format = getDataFormat();
+    const unsigned format = featureFormat();
     if (format == 0)
         return drawHIDMonoCol(picture, rect);
     if (format == 1)
@@ -388,6 +467,7 @@ void GenericHID::drawHIDMonoRow(const UIA::Picture& picture, GP::Rect rect)
 void GenericHID::sendReportData(unsigned int x, unsigned int y, unsigned int width, unsigned int height,
                                 const unsigned char* data, unsigned int size)
 {
+    tLock lock(m_mtx);
     if (m_pDevice == nullptr || !m_pOutputReport || data == nullptr || height == 0)
         return;
     // Whole rows only: a row must fit one report, and the data must hold every row it claims.

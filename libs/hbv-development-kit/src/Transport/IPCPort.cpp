@@ -114,6 +114,20 @@ void IPCReceivePort::close()
         setDataArea(nullptr, 0);
 }
 
+IPCDeferredReply::~IPCDeferredReply()
+{
+    if (!m_bSent && m_fnPost)
+        m_fnPost(false, nullptr, 0);
+}
+
+void IPCDeferredReply::send(const std::uint8_t* data, std::size_t length)
+{
+    if (m_bSent || !m_fnPost)
+        return;
+    m_bSent = true;
+    m_fnPost(true, data, length);
+}
+
 bool IPCReceivePort::callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)
 {
     return m_fnCallback ? m_fnCallback(length, reply, replyLength) : false;

@@ -183,6 +183,8 @@ bool ConfigFileOSImpl::removeForeign(const std::string& path, const tLockFile& f
         // rmdir refuses a folder that gained entries meanwhile.
         return S_ISDIR(now.st_mode) && ::rmdir(path.c_str()) == 0;
     case eLockDanglingLink:
+    case eLockLink:
+        // The link itself goes; whatever it points to is never touched.
         return S_ISLNK(now.st_mode) && ::unlink(path.c_str()) == 0;
     default:
         return false;

@@ -53,7 +53,8 @@ public:
     /// Unlinks `path` only while it is still the file (device, inode) and no other caller of this
     /// function works on that file; true when it was removed.
     static bool removeIfSameFile(const std::string& path, std::uint64_t device, std::uint64_t inode);
-    /// Removes an empty folder or a dangling link (still the item device, inode); true when removed.
+    /// Removes an empty folder or a symbolic link of any kind, never following it (still the item device,
+    /// inode); true when removed.
     static bool removeForeign(const std::string& path, const tLockFile& found);
     static bool removeFile(const std::string& path);
 

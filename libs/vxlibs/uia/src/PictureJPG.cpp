@@ -1,5 +1,7 @@
 #include "vx/uia/Picture.h"
 
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/Format.h"
 #include "vx/gp/IStorage.h"
 #include "vx/gp/Stream.h"
 
@@ -45,6 +47,48 @@ void noteWarning(j_common_ptr info, int level)
 {
     if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER)
         reinterpret_cast<JpegError*>(info->err)->truncated = true;
+}
+
+/// How often, on average, the scans of a progressive file may pass over each block of the picture. The
+/// usual progressions pass over a block some 3 to 10 times; a file whose scans each cover every block
+/// again and again (a few bytes a scan) would otherwise decode for a minute.
+constexpr std::int64_t s_nMaxPassesPerBlock = 32;
+
+/// Counts the blocks the scans of a progressive file cover, from the decoder's progress calls (made at
+/// least once per scan before its data is read); past the budget the decode stops with a trace.
+struct ScanBudget
+{
+    jpeg_progress_mgr manager;
+    JpegError* error;
+    int nLastScan = 0;
+    std::int64_t nBlocksDone = 0;
+    std::int64_t nBudget = 0;
+};
+
+std::int64_t blocksOf(const jpeg_component_info& component)
+{
+    return std::int64_t(component.width_in_blocks) * component.height_in_blocks;
+}
+
+void countScan(j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* budget = reinterpret_cast<ScanBudget*>(info->progress);
+    if (info->input_scan_number == budget->nLastScan || info->comps_in_scan <= 0)
+        return;
+    budget->nLastScan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (info->cur_comp_info[i] != nullptr)
+            budget->nBlocksDone += blocksOf(*info->cur_comp_info[i]);
+    if (budget->nBlocksDone <= budget->nBudget)
+        return;
+    GP::DebugTrace::printLine(
+        "+UIA.Picture",
+        GP::format("JPEG picture of %ux%u refused: its progressive scans pass over its blocks more than %d "
+                   "times (%d scans so far)",
+                   unsigned(info->image_width), unsigned(info->image_height), int(s_nMaxPassesPerBlock),
+                   info->input_scan_number));
+    std::longjmp(budget->error->jump, 1);
 }
 
 /// Pulls the compressed data from the stream through a small buffer. A stream that delivers nothing
@@ -203,7 +247,7 @@ void convertWithoutProfile(J_COLOR_SPACE space, bool adobeInverted, const JSAMPL
 
 /// The decode proper; everything changed after setjmp lives in the caller's frame or the picture.
 bool decodeJpeg(Picture& picture, jpeg_decompress_struct& info, JpegError& error, StreamSource& source,
-                ColourTransform& colour, std::vector<JSAMPLE>& row)
+                ColourTransform& colour, std::vector<JSAMPLE>& row, ScanBudget& budget)
 {
     if (setjmp(error.jump))
         return false;
@@ -271,6 +315,17 @@ bool decodeJpeg(Picture& picture, jpeg_decompress_struct& info, JpegError& error
 
     info.do_fancy_upsampling = FALSE;
     info.do_block_smoothing = FALSE;
+    if (info.progressive_mode)
+    {
+        // A progressive file reads all its scans in `jpeg_start_decompress`: the budget is set first.
+        std::int64_t blocks = 0;
+        for (int i = 0; i < info.num_components; ++i)
+            blocks += blocksOf(info.comp_info[i]);
+        budget.nBudget = s_nMaxPassesPerBlock * blocks;
+        budget.error = &error;
+        budget.manager.progress_monitor = countScan;
+        info.progress = &budget.manager;
+    }
     if (!jpeg_start_decompress(&info))
         return false;
     const int width = int(info.output_width);
@@ -314,7 +369,8 @@ bool Picture::readJPG(GP::Stream& stream, eOrientation, bool detectAlpha)
     source.manager.term_source = termSource;
     ColourTransform colour;
     std::vector<JSAMPLE> row;
-    const bool ok = decodeJpeg(*this, info, error, source, colour, row);
+    ScanBudget budget{};
+    const bool ok = decodeJpeg(*this, info, error, source, colour, row, budget);
     jpeg_destroy_decompress(&info);
     if (ok && detectAlpha)
         m_bAlphaChannel = false;

@@ -27,6 +27,8 @@ Bytes encodeJpeg(int width, int height, const Bytes& samples, const JpegOptions&
     if (options.storeRgb)
         jpeg_set_colorspace(&info, JCS_RGB);
     jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     for (const Bytes& marker : options.app2)
         jpeg_write_marker(&info, JPEG_APP0 + 2, marker.data(), unsigned(marker.size()));

@@ -20,6 +20,7 @@ struct JpegOptions
     bool storeRgb = false;   ///< keep RGB (no YCbCr conversion)
     std::vector<Bytes> app2; ///< APP2 markers to write after the header
     int quality = 95;
+    bool progressive = false; ///< the library's usual progression of scans
 };
 
 /// A JPEG of interleaved 8-bit samples.

@@ -231,11 +231,18 @@ Bytes garbageProfile()
     return bytes;
 }
 
+JpegOptions progressive()
+{
+    JpegOptions options;
+    options.progressive = true;
+    return options;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, JpegDecode,
     ::testing::Values(
         JpegCase{"ycbcr", JpegOptions{}, true}, JpegCase{"grey", grey(), true},
-        JpegCase{"rgb without profile", withChunks({}), true},
+        JpegCase{"progressive", progressive(), true}, JpegCase{"rgb without profile", withChunks({}), true},
         JpegCase{"rgb with srgb profile in three chunks", withChunks(iccChunks(srgbProfile(), 3)), true},
         JpegCase{"chunks disagree on count", withChunks(iccChunks(garbageProfile(), 2, {2, 3})), true},
         JpegCase{"a chunk is missing", withChunks({iccChunks(garbageProfile(), 2)[0]}), true},
@@ -287,6 +294,116 @@ TEST(Jpeg, DecompressionBombsAreRefusedBeforeAnyPixelIsAllocated)
         EXPECT_EQ(picture.getWidth(), 0) << size.width;
         EXPECT_EQ(picture.getHeight(), 0) << size.width;
     }
+}
+
+/// Writes entropy-coded bits, stuffing a zero byte after each 0xFF and padding the last byte with ones.
+class BitWriter
+{
+public:
+    explicit BitWriter(Bytes& out) : m_rOut(out) {}
+    void put(std::uint32_t bits, int count)
+    {
+        for (int i = count - 1; i >= 0; --i)
+        {
+            m_nByte = std::uint8_t(m_nByte << 1 | ((bits >> i) & 1));
+            if (++m_nBits == 8)
+                flushByte();
+        }
+    }
+    void finish()
+    {
+        while (m_nBits != 0)
+            put(1, 1);
+    }
+
+private:
+    void flushByte()
+    {
+        m_rOut.push_back(m_nByte);
+        if (m_nByte == 0xFF)
+            m_rOut.push_back(0);
+        m_nByte = 0;
+        m_nBits = 0;
+    }
+    Bytes& m_rOut;
+    std::uint8_t m_nByte = 0;
+    int m_nBits = 0;
+};
+
+void putMarker(Bytes& out, std::uint8_t marker, const Bytes& body)
+{
+    out.insert(out.end(),
+               {0xFF, marker, std::uint8_t((body.size() + 2) >> 8), std::uint8_t(body.size() + 2)});
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+/// A grey progressive JPEG of `size` x `size` whose DC scan is followed by `acScans` scans that each cover
+/// every block again (a few bytes each: one end-of-band run per 32767 blocks). The library decodes such
+/// repeats with a warning, and each one costs a pass over every block.
+Bytes scanBomb(unsigned size, int acScans)
+{
+    Bytes out{0xFF, 0xD8};
+    Bytes table{0x00};
+    table.insert(table.end(), 64, 1);
+    putMarker(out, 0xDB, table);
+    putMarker(out, 0xC2,
+              {8, std::uint8_t(size >> 8), std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(size), 1,
+               1, 0x11, 0});
+    // DC table 0: one code "0" for difference category 0; AC table 0: one code "0" for EOB14.
+    Bytes dc{0x00, 1};
+    dc.insert(dc.end(), 15, 0);
+    dc.push_back(0x00);
+    putMarker(out, 0xC4, dc);
+    Bytes ac{0x10, 1};
+    ac.insert(ac.end(), 15, 0);
+    ac.push_back(0xE0);
+    putMarker(out, 0xC4, ac);
+    const std::uint32_t blocks = ((size + 7) / 8) * ((size + 7) / 8);
+    putMarker(out, 0xDA, {1, 1, 0x00, 0, 0, 0x00});
+    {
+        BitWriter bits(out);
+        for (std::uint32_t b = 0; b < blocks; ++b)
+            bits.put(0, 1);
+        bits.finish();
+    }
+    for (int scan = 0; scan < acScans; ++scan)
+    {
+        putMarker(out, 0xDA, {1, 1, 0x00, 1, 63, 0x00});
+        BitWriter bits(out);
+        // EOB14 ends 16384 + r blocks (r the 14 bits after the code); a run may reach past the scan's end.
+        for (std::uint32_t left = blocks; left > 0;)
+        {
+            const std::uint32_t run = std::min<std::uint32_t>(std::max<std::uint32_t>(left, 16384), 32767);
+            bits.put(0, 1);
+            bits.put(run - 16384, 14);
+            left -= std::min(left, run);
+        }
+        bits.finish();
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+TEST(Jpeg, AProgressiveFileWhoseScansPassOverEveryBlockAgainAndAgainIsRefused)
+{
+    // 5792 x 5792 passes both size checks; 2000 scans over all 524,176 blocks decoded for about a minute.
+    const Bytes bomb = scanBomb(5792, 2000);
+    ReadStream in(bomb);
+    Picture picture;
+    testing::internal::CaptureStderr();
+    const bool read = picture.readJPG(in.stream(), PictureProperties::eVertical, true);
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(picture.getWidth(), 0);
+    // The DC scan and 32 further passes are allowed; the 33rd scan is one too many.
+    EXPECT_NE(output.find("JPEG picture of 5792x5792 refused: its progressive scans pass over its blocks "
+                          "more than 32 times (33 scans so far)"),
+              std::string::npos)
+        << output;
+    // The same file with a usual number of scans still decodes.
+    ReadStream few(scanBomb(64, 3));
+    EXPECT_TRUE(picture.readJPG(few.stream(), PictureProperties::eVertical, true));
+    EXPECT_EQ(picture.getWidth(), 64);
 }
 
 TEST(Jpeg, ReadingStopsWhereTheCompressedDataEnds)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ protected:
 
     /// The levels last written per LED; 0xFF makes the next update write the LED.
     std::vector<std::uint8_t> m_vecLEDReportCache;
+    /// Held by an LED update from reading the levels until its reports went out (the update thread and a
+    /// mode toggle on the input thread both update): guards the cache, and a later state is never sent
+    /// before an earlier one.
+    std::mutex m_mtxLEDReports;
 
 private:
     void forgetCounters();

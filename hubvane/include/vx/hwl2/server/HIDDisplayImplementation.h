@@ -26,9 +26,9 @@ class HIDController;
 /// display settings. The backlight is one value for all displays; display 0's feature report carries it
 /// to the device, the other displays keep it in their reports until they send them.
 ///
-/// Draw messages arrive on the client port's thread, the service's drawing on the update thread and the
-/// built-in clients' threads, settings from client requests; the device serialises the reports, and no
-/// lock of its own is taken here.
+/// Draw messages arrive on the client port's thread, the service's drawing on the update thread, the input
+/// thread (the sleep picture of a mode toggle) and the built-in clients' threads, settings from client
+/// requests: each display's driver holds its own lock over its buffers and the reports sent from them.
 class HIDDisplayImplementation : public Interfaces::LCDDisplay
 {
 public:

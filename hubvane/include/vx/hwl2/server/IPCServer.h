@@ -128,8 +128,11 @@ protected:
     /// The main port's '##': one line per client of the product's single-unit controller, or of all
     /// clients for product id 0.
     void traceClients(std::uint32_t productId);
-    /// Sends forwards a main-port request to the port named `portName`; false when it could not be sent.
-    bool forwardRequest(Message& message, const std::string& portName);
+    /// Forwards a main-port request to the port named `portName` and answers with its reply, or with the
+    /// communication error when it could not be sent or no reply came within the port's reply time-out.
+    /// On a receive thread the reply is deferred and the forward runs on the server's forwarding thread,
+    /// so that the main port answers other clients meanwhile; elsewhere it runs on the calling thread.
+    void forwardRequest(Message& message, const std::string& portName);
     /// Sets the refusal word for a protocol version or role the service does not take; true when accepted.
     /// MIDI clients of a controller need version 2 or later.
     static bool acceptsProtocol(MsgDeviceConnectBase& request, std::uint32_t version, bool bMidiNeedsV2);
@@ -149,6 +152,10 @@ private:
     std::deque<std::shared_ptr<ClientEntry>> m_collClients;
     mutable std::recursive_mutex m_mtxClients;
     std::unique_ptr<DETAIL::ServerWorker> m_pWorker;
+    /// Runs the forwards, one at a time, each within the port's reply time-out.
+    std::unique_ptr<DETAIL::ServerWorker> m_pForwarder;
+    /// Forwards handed to the forwarding thread and not yet answered.
+    std::atomic<std::uint32_t> m_nPendingForwards{0};
 
     static std::atomic<std::uint32_t> s_uClientID;
     /// Numbers the placeholder serials of CONNECTID requests without one; main-port thread only.

@@ -14,7 +14,13 @@ namespace VX::HWL2
 /// A lock whose process is gone is stale, and so is one that holds 0 or whose size is not 8 bytes once it
 /// has stayed so for `s_nUnfilledGraceMs` (a writer may create its lock first and fill it after):
 /// whoever finds a stale lock removes it. Something other than a regular file in the lock's place is no
-/// lock: an empty folder or a link to nothing is removed, anything else is reported and makes saves fail.
+/// lock: an empty folder or a symbolic link (to anything or nothing; never followed) is removed, anything
+/// else is reported and makes saves fail.
+///
+/// A writer killed while it wrote leaves its temporaries beside the file (".<name>.<pid>.<n>.<random>.tmp"
+/// of the configuration, ".<name>.lock.<pid>.<n>.<random>.tmp" of the lock). The next writer removes
+/// those of a process that no longer runs, and those older than `s_nUnfilledGraceMs` whatever their
+/// process (its id may have been taken by another process since), once it holds the lock.
 class ConfigurationLock
 {
 public:
@@ -61,9 +67,11 @@ public:
 
     /// Looks at the lock file of `config` (not at `config` itself); `pid` receives the id it holds.
     static eState examine(const GP::FileName& config, std::uint64_t* pid = nullptr);
-    /// Removes the lock file of `config` when it is stale, or an empty folder or a link to nothing in
-    /// its place; true when it removed it. A lock that a new writer created meanwhile is never removed.
+    /// Removes the lock file of `config` when it is stale, or an empty folder or a symbolic link in its
+    /// place; true when it removed it. A lock that a new writer created meanwhile is never removed.
     static bool removeIfStale(const GP::FileName& config);
+    /// Removes the temporaries beside `config` left by writers that died (see above); the number removed.
+    static unsigned removeDeadTemporaries(const GP::FileName& config);
     /// Waits while a living process holds the lock of `config`, polling every `s_nPollIntervalMs` and
     /// removing a stale lock whenever one is found. True when the lock is gone, or when something that
     /// is no lock file stays in its place (reported); false when `budgetMs` ran out (the lock is left in
@@ -79,7 +87,7 @@ public:
     /// Creates the lock file of `config` holding this process's id. While another living process (or
     /// another writer of this one) holds it, waits for it as `waitWhileLocked` does. False when the
     /// budget ran out, the lock file cannot be created, or something that is no lock file and cannot be
-    /// removed is in its place (reported).
+    /// removed is in its place (reported). Holding the lock, removes the temporaries of dead writers.
     bool acquire(const GP::FileName& config, unsigned budgetMs);
     bool isHeld() const { return !m_strLockPath.empty(); }
     /// Deletes the lock file: up to `s_nDeleteAttempts` tries, `s_nDeleteRetryMs` apart. False when it

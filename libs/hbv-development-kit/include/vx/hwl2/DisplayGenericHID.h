@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace VX::UIA
@@ -34,6 +35,11 @@ struct Request;
 /// rectangle. Colour displays may instead take their pixels as compressed bulk updates over pipe 2 of the
 /// device's vendor interface, found by the HID device's serial number and shared by the device's further
 /// displays. Without a HID device every operation only changes the stored state.
+///
+/// The service draws a display from more than one thread (the update thread's screens, the sleep
+/// picture on the input thread, a client's draw messages on its port's thread, settings from requests):
+/// one lock of the display guards its settings report, its output report and bulk buffer, and is held
+/// until the reports or the bulk transfer made from them went out, so that no frame is torn.
 class GenericHID
 {
 public:
@@ -63,6 +69,7 @@ public:
     GenericHID(const GenericHID&) = delete;
     GenericHID& operator=(const GenericHID&) = delete;
 
+    /// Before the display is shared between threads.
     void connectToDevice(HIDDevice* device) { m_pDevice = device; }
     /// Reads the feature report, fixes the most pixel bytes per report and makes the output report, or with
     /// a bulk interface the bulk buffer.
@@ -86,19 +93,16 @@ public:
     void setContrast(unsigned int value);
     void setInverted(bool inverted);
     /// Stores a backlight level in the feature report without sending it.
-    void storeBacklight(unsigned int value)
-    {
-        m_aFeature.getPayload()[eFeatureBacklight] = std::uint8_t(value < s_nMaxLevel ? value : s_nMaxLevel);
-    }
+    void storeBacklight(unsigned int value);
 
     unsigned char getIndex() const { return m_nIndex; }
     unsigned int getWidth() const;
     unsigned int getHeight() const;
-    unsigned int getDataFormat() const { return m_aFeature.getPayload()[eFeatureFormat]; }
-    unsigned int getBacklight() const { return m_aFeature.getPayload()[eFeatureBacklight]; }
-    unsigned int getContrast() const { return m_aFeature.getPayload()[eFeatureContrast]; }
-    bool isInverted() const { return m_aFeature.getPayload()[eFeatureInverted] != 0; }
-    std::uint32_t getMaxPixelBytes() const { return m_nMaxPixelBytes; }
+    unsigned int getDataFormat() const;
+    unsigned int getBacklight() const;
+    unsigned int getContrast() const;
+    bool isInverted() const;
+    std::uint32_t getMaxPixelBytes() const;
 
     /// Draws the rectangle of `picture` (display coordinates) in the display's format: over the bulk
     /// interface when there is one (only units that differ from `previous` are sent), else in HID reports.
@@ -109,6 +113,16 @@ public:
                         const unsigned char* data, unsigned int size);
 
 private:
+    using tLock = std::lock_guard<std::mutex>;
+
+    // Below, the caller holds the display's lock.
+    unsigned int featureWidth() const;
+    unsigned int featureHeight() const;
+    unsigned int featureFormat() const { return m_aFeature.getPayload()[eFeatureFormat]; }
+    void storeBacklightLocked(unsigned int value);
+    /// The bulk interface shared with a further display.
+    std::shared_ptr<XMOSDevice> getBulkDevice() const;
+    void initializeLocked();
     void sendFeature();
     bool clipToDisplay(GP::Rect& rect) const;
     void drawBulk(const UIA::Picture& picture, const GP::Rect& rect, const UIA::Picture* previous);
@@ -121,6 +135,7 @@ private:
     void sendReport(unsigned int x, unsigned int y, unsigned int width, unsigned int height);
 
     unsigned char m_nIndex;
+    mutable std::mutex m_mtx;
     HIDDevice* m_pDevice = nullptr;
     HIDReport::tPtr m_pOutputReport;
     /// The vendor interface; a further display of the device shares display 0's.

@@ -101,6 +101,29 @@ private:
     std::atomic<bool> m_bInvalidated{false};
 };
 
+/// The answer to one received request that its handler gives later, from any thread. The sender keeps
+/// waiting (within its own reply time-out) while the port goes on serving its other senders. Destroyed
+/// unsent, it answers the request as refused, so that no sender waits for nothing.
+class IPCDeferredReply
+{
+public:
+    /// Delivers the reply (`delivered` false: refused) to the port's loop.
+    using tPost = std::function<void(bool delivered, const std::uint8_t* data, std::size_t length)>;
+
+    explicit IPCDeferredReply(tPost post) : m_fnPost(std::move(post)) {}
+    ~IPCDeferredReply();
+    IPCDeferredReply(const IPCDeferredReply&) = delete;
+    IPCDeferredReply& operator=(const IPCDeferredReply&) = delete;
+
+    /// The reply's bytes are copied; only the first call counts. Nothing arrives when the sender or the
+    /// port has gone meanwhile.
+    void send(const std::uint8_t* data, std::size_t length);
+
+private:
+    tPost m_fnPost;
+    bool m_bSent = false;
+};
+
 /// The receiving end of a port. It owns no buffer itself: a derived port points the data area at its
 /// buffer before `create`. Records of the capacity or more are never delivered.
 class IPCReceivePort : public IPCPort
@@ -117,12 +140,19 @@ public:
     /// Binds the name; fails when it is in use (by this or another process of the same user).
     virtual bool create();
     bool isCreated() const;
+    /// After a failed `create`: a process of another user holds the name (only an abstract name, used
+    /// where there is no runtime folder, is shared between users).
+    bool isNameHeldByAnotherUser() const;
     void startReceiveLoop();
     void stopReceiveLoop();
     bool isReceiving() const;
     void close();
 
     void setCallback(tCallback callback) { m_fnCallback = std::move(callback); }
+
+    /// Inside a receive callback, on the port's thread: the request being handled is answered later,
+    /// through the returned object, and whatever the callback answers is dropped. Null anywhere else.
+    static std::unique_ptr<IPCDeferredReply> deferReply();
 
     std::uint8_t* getDataArea() const { return m_pData; }
     std::size_t getCapacity() const { return m_nCapacity; }

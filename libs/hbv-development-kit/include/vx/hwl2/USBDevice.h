@@ -3,6 +3,7 @@
 #include "vx/hwl2/USBDeviceFilter.h"
 #include "vx/hwl2/USBDeviceInfo.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -27,7 +28,8 @@ public:
     void disconnect();
     bool getDriverVersion(std::string& version) const;
 
-    bool isConnected() const { return m_bConnected; }
+    /// Read without the lock: the input and update threads ask while a removal disconnects.
+    bool isConnected() const { return m_bConnected.load(); }
     USBDeviceOSHandle getOSHandle() const { return m_nHandle; }
     const USBDeviceInfo& getDeviceInfo() const { return m_aInfo; }
     eUSBDeviceType getDeviceKind() const { return m_nKind; }
@@ -40,7 +42,7 @@ protected:
 
 private:
     std::unique_ptr<OSImpl> m_pImpl;
-    bool m_bConnected = false;
+    std::atomic<bool> m_bConnected{false};
     eUSBDeviceType m_nKind;
     USBDeviceOSHandle m_nHandle = 0;
     USBDeviceInfo m_aInfo;

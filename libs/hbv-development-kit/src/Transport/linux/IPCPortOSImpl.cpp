@@ -25,6 +25,14 @@ namespace
 {
 thread_local bool s_bInIPCReceiveThread = false;
 
+/// The frame a receive callback on this thread handles, and whether its reply was deferred.
+struct tCurrentFrame
+{
+    const DETAIL::IFrameSink::tOrigin* pOrigin = nullptr;
+    bool bDeferred = false;
+};
+thread_local tCurrentFrame* s_pCurrentFrame = nullptr;
+
 constexpr int s_nReceiveThreadPriority = 43;
 constexpr auto s_tStartTimeout = std::chrono::milliseconds(5000);
 
@@ -80,6 +88,28 @@ void endThread(std::thread& thread)
         thread.join();
 }
 } // namespace
+
+std::unique_ptr<IPCDeferredReply> IPCReceivePort::deferReply()
+{
+    tCurrentFrame* frame = s_pCurrentFrame;
+    if (frame == nullptr || frame->pOrigin == nullptr || frame->bDeferred)
+        return nullptr;
+    frame->bDeferred = true;
+    std::weak_ptr<DETAIL::ReplyMailbox> mailbox = frame->pOrigin->pMailbox;
+    const std::uint64_t connection = frame->pOrigin->nConnection;
+    return std::make_unique<IPCDeferredReply>(
+        [mailbox, connection](bool delivered, const std::uint8_t* data, std::size_t length)
+        {
+            if (auto held = mailbox.lock())
+                held->post(connection, delivered ? DETAIL::s_nReplyDelivered : DETAIL::s_nReplyRefused, data,
+                           length);
+        });
+}
+
+bool IPCReceivePort::isNameHeldByAnotherUser() const
+{
+    return m_pImpl->isNameHeldByAnotherUser();
+}
 
 bool IPCPort::isReceiveThread()
 {
@@ -325,7 +355,11 @@ bool IPCPort::OSImpl::create(IPCReceivePort* owner)
     m_pOwner.store(owner);
     DETAIL::tPortAddress address;
     DETAIL::tBoundSocket bound;
-    if (!DETAIL::makePortAddress(m_strName, address) || !DETAIL::bindPortSocket(address, bound))
+    bool otherUser = false;
+    const bool bOk =
+        DETAIL::makePortAddress(m_strName, address) && DETAIL::bindPortSocket(address, bound, &otherUser);
+    m_bNameOfOtherUser.store(otherUser);
+    if (!bOk)
     {
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
@@ -474,7 +508,8 @@ std::size_t IPCPort::OSImpl::getFrameCapacity() const
     return owner != nullptr && owner->getDataArea() != nullptr ? owner->getCapacity() : 0;
 }
 
-DETAIL::IFrameSink::tReply IPCPort::OSImpl::onFrame(const std::uint8_t* data, std::size_t length)
+DETAIL::IFrameSink::tReply IPCPort::OSImpl::onFrame(const std::uint8_t* data, std::size_t length,
+                                                    const tOrigin& origin)
 {
     tReply result;
     auto* owner = static_cast<IPCReceivePort*>(m_pOwner.load());
@@ -484,7 +519,15 @@ DETAIL::IFrameSink::tReply IPCPort::OSImpl::onFrame(const std::uint8_t* data, st
     std::memcpy(area, data, length);
     const std::uint8_t* reply = nullptr;
     std::size_t replyLength = 0;
+    tCurrentFrame frame{&origin, false};
+    s_pCurrentFrame = &frame;
     owner->callback(length, reply, replyLength);
+    s_pCurrentFrame = nullptr;
+    if (frame.bDeferred)
+    {
+        result.bDeferred = true;
+        return result;
+    }
     result.nStatus = DETAIL::s_nReplyDelivered;
     // The port went during its own handler: its reply went with it.
     if (m_pOwner.load() == owner && reply != nullptr)

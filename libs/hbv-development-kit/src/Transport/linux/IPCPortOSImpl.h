@@ -38,6 +38,7 @@ public:
     void startReceiveLoop();
     void stopReceiveLoop();
     bool isReceiving() const { return m_nRunning.load() == 1; }
+    bool isNameHeldByAnotherUser() const { return m_bNameOfOtherUser.load(); }
 
     /// Closes the port (a receive port only while its loop does not run; a loop that is still winding
     /// down after a stop from inside closes the listener itself when it ends).
@@ -69,7 +70,7 @@ private:
 
     // DETAIL::IFrameSink
     std::size_t getFrameCapacity() const override;
-    tReply onFrame(const std::uint8_t* data, std::size_t length) override;
+    tReply onFrame(const std::uint8_t* data, std::size_t length, const tOrigin& origin) override;
 
     const std::string m_strName;
     std::atomic<IPCPort*> m_pOwner{nullptr};
@@ -90,6 +91,8 @@ private:
     std::thread m_thread;
     std::atomic<std::uint32_t> m_nRunning{0};
     std::atomic<bool> m_bStop{false};
+    /// The last `create` failed because a process of another user holds the name.
+    std::atomic<bool> m_bNameOfOtherUser{false};
 };
 
 } // namespace VX::HWL2

@@ -104,6 +104,17 @@ bool isSocketAlive(const tPortAddress& address)
     return errno != ECONNREFUSED;
 }
 
+/// Whether the listener of a name in use runs as another user; `uid` receives its user id.
+bool isHeldByOtherUser(const tPortAddress& address, unsigned& uid)
+{
+    // Non-blocking: a listener with a full backlog tells nothing and holds nobody up.
+    UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!probe.valid() ||
+        ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address.address), address.nLength) != 0)
+        return false;
+    return !isPeerOurUser(probe.get(), true, &uid);
+}
+
 bool bindAndListen(int fd, const tPortAddress& address)
 {
     return ::bind(fd, reinterpret_cast<const sockaddr*>(&address.address), address.nLength) == 0 &&
@@ -167,7 +178,7 @@ bool makePortAddress(const std::string& name, tPortAddress& out)
     return true;
 }
 
-bool bindPortSocket(const tPortAddress& address, tBoundSocket& out)
+bool bindPortSocket(const tPortAddress& address, tBoundSocket& out, bool* otherUser)
 {
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.valid())
@@ -175,7 +186,19 @@ bool bindPortSocket(const tPortAddress& address, tBoundSocket& out)
     if (address.strPath.empty())
     {
         if (!bindAndListen(fd.get(), address))
+        {
+            unsigned uid = 0;
+            if (errno == EADDRINUSE && isHeldByOtherUser(address, uid))
+            {
+                if (otherUser != nullptr)
+                    *otherUser = true;
+                traceLine("+IPC.Port",
+                          "A process of another user (" + std::to_string(uid) + ") holds the port name " +
+                              std::string(address.address.sun_path + 1,
+                                          address.nLength - offsetof(sockaddr_un, sun_path) - 1));
+            }
             return false;
+        }
         out.fd = std::move(fd);
         return true;
     }
@@ -228,7 +251,7 @@ void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound)
         ::unlink(address.strPath.c_str());
 }
 
-bool isPeerOurUser(int fd, bool bSender)
+bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid)
 {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
@@ -237,6 +260,8 @@ bool isPeerOurUser(int fd, bool bSender)
     unsigned uid = credentials.uid;
     if (IPCPort::tPeerUidHook hook = s_pPeerUidHook.load())
         uid = hook(bSender, uid);
+    if (peerUid != nullptr)
+        *peerUid = uid;
     return uid == ::geteuid();
 }
 

@@ -64,16 +64,18 @@ struct tBoundSocket
 
 /// Binds and listens. In a runtime folder (made with mode 0700 when missing, refused when it is not the
 /// user's own private folder) a socket file left by a process that has ended is replaced; a living
-/// one keeps its name and the bind fails.
-bool bindPortSocket(const tPortAddress& address, tBoundSocket& out);
+/// one keeps its name and the bind fails. An abstract name is shared by every user of the system: when a
+/// process of another user holds it, `otherUser` is set and that is traced.
+bool bindPortSocket(const tPortAddress& address, tBoundSocket& out, bool* otherUser = nullptr);
 /// Removes the socket file, unless it no longer is the one `bound` created.
 void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound);
 
 /// Installs the test hook of `IPCPort::setPeerUidHookForTesting`.
 void setPeerUidHook(IPCPort::tPeerUidHook hook);
 
-/// Whether the peer of a connected socket runs as our own user (through SO_PEERCRED).
-bool isPeerOurUser(int fd, bool bSender);
+/// Whether the peer of a connected socket runs as our own user (through SO_PEERCRED); `uid` receives the
+/// peer's user id.
+bool isPeerOurUser(int fd, bool bSender, unsigned* uid = nullptr);
 
 /// Results of the whole-buffer reads and writes below.
 enum class eIOResult

@@ -23,6 +23,10 @@ constexpr int s_nAcceptsPerEvent = 32;
 constexpr auto s_tAcceptPause = std::chrono::milliseconds(100);
 /// A frame buffer larger than this is given back after its frame.
 constexpr std::size_t s_nKeptBufferSize = 4096;
+/// Refusals of one user are traced at most once in this time.
+constexpr auto s_tRefusalTraceInterval = std::chrono::seconds(60);
+/// Users remembered for that; beyond it the memory starts afresh.
+constexpr std::size_t s_nMaxRefusedUsers = 256;
 
 bool isOutOfDescriptors(int error)
 {
@@ -31,11 +35,15 @@ bool isOutOfDescriptors(int error)
 } // namespace
 
 ReceiveLoop::ReceiveLoop(std::string name, int listenFd, int wakeFd, IFrameSink& sink)
-    : m_strName(std::move(name)), m_hListen(listenFd), m_hWake(wakeFd), m_aSink(sink)
+    : m_strName(std::move(name)), m_hListen(listenFd), m_hWake(wakeFd), m_aSink(sink),
+      m_pMailbox(std::make_shared<ReplyMailbox>(wakeFd))
 {
 }
 
-ReceiveLoop::~ReceiveLoop() = default;
+ReceiveLoop::~ReceiveLoop()
+{
+    m_pMailbox->close();
+}
 
 bool ReceiveLoop::setUp()
 {
@@ -78,6 +86,7 @@ void ReceiveLoop::run(const std::atomic<bool>& stop)
             {
                 std::uint64_t value = 0;
                 [[maybe_unused]] ssize_t got = ::read(m_hWake, &value, sizeof(value));
+                deliverPosted();
             }
             else if (fd == m_hListen)
                 acceptConnections();
@@ -92,8 +101,45 @@ void ReceiveLoop::run(const std::atomic<bool>& stop)
         closeOverdue();
         resumeAcceptingWhenDue();
     }
+    // Handlers still holding a deferred reply find the mailbox closed.
+    m_pMailbox->close();
     m_mapConnections.clear();
+    m_mapAwaiting.clear();
     m_setDeadlines.clear();
+}
+
+bool ReceiveLoop::watch(int fd, std::uint32_t events)
+{
+    epoll_event event{};
+    event.events = events;
+    event.data.fd = fd;
+    return ::epoll_ctl(m_fdEpoll.get(), EPOLL_CTL_MOD, fd, &event) == 0;
+}
+
+void ReceiveLoop::deliverPosted()
+{
+    for (ReplyMailbox::tPosted& posted : m_pMailbox->take())
+    {
+        const auto awaiting = m_mapAwaiting.find(posted.nConnection);
+        if (awaiting == m_mapAwaiting.end())
+            continue; // the sender went meanwhile
+        const int fd = awaiting->second;
+        m_mapAwaiting.erase(awaiting);
+        const auto found = m_mapConnections.find(fd);
+        if (found == m_mapConnections.end())
+            continue;
+        tConnection& connection = *found->second;
+        connection.bAwaitingReply = false;
+        const tReplyHeader answer{posted.nStatus, std::uint32_t(posted.vecBytes.size())};
+        connection.out.resize(sizeof(answer) + answer.nLength);
+        std::memcpy(connection.out.data(), &answer, sizeof(answer));
+        if (answer.nLength != 0)
+            std::memcpy(connection.out.data() + sizeof(answer), posted.vecBytes.data(), answer.nLength);
+        connection.nOutSent = 0;
+        // Reading resumes once the reply is out; `flush` restores the events when it waited for room.
+        if (!watch(fd, EPOLLIN | EPOLLRDHUP) || !flush(connection))
+            closeConnection(fd);
+    }
 }
 
 int ReceiveLoop::nextTimeout() const
@@ -119,9 +165,10 @@ void ReceiveLoop::acceptConnections()
             return; // EAGAIN: the backlog is empty; other errors concern that one connection
         }
         m_bOutOfDescriptorsTraced = false;
-        if (!isPeerOurUser(accepted.get(), false))
+        unsigned uid = 0;
+        if (!isPeerOurUser(accepted.get(), false, &uid))
         {
-            traceLine("+IPC.Port", "Refused a sender of another user on port " + m_strName);
+            traceRefusal(uid);
             continue;
         }
         if (m_mapConnections.size() >= cap)
@@ -144,8 +191,31 @@ void ReceiveLoop::acceptConnections()
         auto connection = std::make_unique<tConnection>();
         const int fd = accepted.get();
         connection->fd = std::move(accepted);
+        connection->nId = m_nNextId++;
         m_mapConnections.emplace(fd, std::move(connection));
     }
+}
+
+void ReceiveLoop::traceRefusal(unsigned uid)
+{
+    const tClock::time_point now = tClock::now();
+    auto found = m_mapRefusals.find(uid);
+    if (found != m_mapRefusals.end() && now - found->second.tTraced < s_tRefusalTraceInterval)
+    {
+        ++found->second.nSince;
+        return;
+    }
+    if (found == m_mapRefusals.end())
+    {
+        if (m_mapRefusals.size() >= s_nMaxRefusedUsers)
+            m_mapRefusals.clear();
+        found = m_mapRefusals.emplace(uid, tRefusals{}).first;
+    }
+    std::string line = "Refused a sender of another user (" + std::to_string(uid) + ") on port " + m_strName;
+    if (found->second.nSince > 0)
+        line += "; " + std::to_string(found->second.nSince) + " more refused since the last time";
+    traceLine("+IPC.Port", line);
+    found->second = tRefusals{now, 0};
 }
 
 void ReceiveLoop::pauseAccepting()
@@ -196,6 +266,8 @@ void ReceiveLoop::closeConnection(int fd)
     if (found == m_mapConnections.end())
         return;
     clearDeadline(*found->second);
+    if (found->second->bAwaitingReply)
+        m_mapAwaiting.erase(found->second->nId);
     // Closing the descriptor also takes it out of the epoll set.
     m_mapConnections.erase(found);
 }
@@ -213,6 +285,9 @@ void ReceiveLoop::closeOverdue()
 
 bool ReceiveLoop::serve(tConnection& connection, std::uint32_t events)
 {
+    // Waiting for a deferred reply, the connection is watched only for its end.
+    if (connection.bAwaitingReply)
+        return (events & (EPOLLERR | EPOLLHUP | EPOLLRDHUP)) == 0;
     if (!connection.out.empty())
     {
         // A reply still going out: nothing more is read from this sender until it has its answer.
@@ -282,12 +357,19 @@ bool ReceiveLoop::finishFrame(tConnection& connection)
     const tRequestHeader header = connection.header;
     IFrameSink::tReply reply;
     if (connection.bStore)
-        reply = m_aSink.onFrame(connection.body.data(), header.nLength);
+        reply = m_aSink.onFrame(connection.body.data(), header.nLength, {m_pMailbox, connection.nId});
     connection.nHeaderGot = 0;
     connection.nBodyGot = 0;
     if (connection.body.capacity() > s_nKeptBufferSize)
         std::vector<std::uint8_t>().swap(connection.body);
     clearDeadline(connection);
+    if (reply.bDeferred && header.nReplyWanted != 0)
+    {
+        // No time-out here: whoever took the reply answers within its own limit.
+        connection.bAwaitingReply = true;
+        m_mapAwaiting.emplace(connection.nId, connection.fd.get());
+        return watch(connection.fd.get(), EPOLLRDHUP);
+    }
     if (header.nReplyWanted == 0)
         return true;
     const tReplyHeader answer{reply.nStatus, std::uint32_t(reply.pData != nullptr ? reply.nLength : 0)};

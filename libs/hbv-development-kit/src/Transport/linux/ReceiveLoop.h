@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Transport/linux/PortSocket.h"
+#include "Transport/linux/ReplyMailbox.h"
 
 #include <atomic>
 #include <cstddef>
@@ -24,13 +25,21 @@ public:
         std::uint32_t nStatus = s_nReplyRefused;
         const std::uint8_t* pData = nullptr;
         std::size_t nLength = 0;
+        /// The reply comes later, through the mailbox, for the connection named in the frame's origin.
+        bool bDeferred = false;
+    };
+    /// Where a frame came from: what a handler needs to answer it later.
+    struct tOrigin
+    {
+        std::shared_ptr<ReplyMailbox> pMailbox;
+        std::uint64_t nConnection = 0;
     };
 
     virtual ~IFrameSink() = default;
     /// Frames of this length or more are skipped without being stored and answered as refused.
     virtual std::size_t getFrameCapacity() const = 0;
     /// One complete frame; the reply's bytes need stay valid only until the call returns.
-    virtual tReply onFrame(const std::uint8_t* data, std::size_t length) = 0;
+    virtual tReply onFrame(const std::uint8_t* data, std::size_t length, const tOrigin& origin) = 0;
 };
 
 /// The event loop of one receive port, run on the port's thread: an epoll set over the listening
@@ -39,7 +48,8 @@ public:
 /// the sink once complete. A begun frame (or an unread reply) must be finished within the frame time-out,
 /// else the connection is closed. The number of connections is capped, and the work per event does not
 /// grow with the number of idle connections. When descriptors run out, accepting pauses for a moment
-/// instead of spinning, and that is traced once.
+/// instead of spinning, and that is traced once. A frame whose reply the sink defers leaves its sender
+/// waiting, unread, while the loop serves the others; the reply arrives through the loop's mailbox.
 class ReceiveLoop
 {
 public:
@@ -68,9 +78,13 @@ private:
         std::size_t nOutSent = 0;
         tClock::time_point tDeadline{};
         bool bTimed = false;
+        /// Numbers the connection for replies posted later.
+        std::uint64_t nId = 0;
+        bool bAwaitingReply = false;
     };
 
     void acceptConnections();
+    void traceRefusal(unsigned uid);
     void pauseAccepting();
     void resumeAcceptingWhenDue();
     /// False when the connection is to be closed.
@@ -83,6 +97,9 @@ private:
     void closeConnection(int fd);
     void closeOverdue();
     int nextTimeout() const;
+    /// Writes the replies other threads posted.
+    void deliverPosted();
+    bool watch(int fd, std::uint32_t events);
 
     const std::string m_strName;
     const int m_hListen;
@@ -90,12 +107,24 @@ private:
     IFrameSink& m_aSink;
     UniqueFd m_fdEpoll;
     std::unordered_map<int, std::unique_ptr<tConnection>> m_mapConnections;
+    /// The connections waiting for a deferred reply, by their number.
+    std::unordered_map<std::uint64_t, int> m_mapAwaiting;
+    std::uint64_t m_nNextId = 1;
+    std::shared_ptr<ReplyMailbox> m_pMailbox;
     /// Only connections inside a frame or with a reply to write have a deadline.
     std::set<std::pair<tClock::time_point, int>> m_setDeadlines;
     bool m_bAcceptPaused = false;
     tClock::time_point m_tResumeAccept{};
     bool m_bOutOfDescriptorsTraced = false;
     bool m_bCapTraced = false;
+    /// Refused senders of other users, by user id: when one was last traced, and how many were refused
+    /// since, so that a flood of connects makes one line per user and interval.
+    struct tRefusals
+    {
+        tClock::time_point tTraced{};
+        unsigned nSince = 0;
+    };
+    std::unordered_map<unsigned, tRefusals> m_mapRefusals;
 };
 
 } // namespace VX::HWL2::DETAIL
