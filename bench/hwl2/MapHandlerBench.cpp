@@ -1,195 +1,247 @@
-// Cost of one control event through a map handler with screens (the test device's screen handler on its
-// mapping screen: the event's MIDI, the screen data refresh and the update request), single events and
-// batches, timed in alternation with the same events through the test map handler without screens and
-// with a bare table look-up and byte write per event. The goal is at most 1 µs per event.
-//
-// The screen worker is not started: it draws on its own thread at its own pace, while an event's cost is
-// what the receiving thread spends before it can take the next event, its CPU time ("wall ns/op" adds
-// the time it waited for a processor on a busy machine).
+// Cost of one knob event through a production map handler with its screen thread running, as in the
+// service: a Grovelle Halvar and a Deckora Trelkin R9 handler, present and focused, every page set of the
+// template holding 1, 8 or 64 pages, one event per millisecond as a hand turning a knob sends them. An
+// event's cost is what the receiving thread spends on it (its CPU time; "wall ns/op" and "p99 wall ns"
+// add the time it waited for a processor on a busy machine), the screen thread drawing meanwhile on its
+// own. Timed in alternation with the same event through the test map handler without screens. The goals:
+// at most 2 µs per event at 1 page, at most 3 µs at 64 pages.
 #include "PairedBench.h"
 
-#include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/ControlId.h"
+#include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MsgControlEvents.h"
+#include "vx/hwl2/maps/Deckora/TrelkinScreenModels.h"
+#include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
 #include "vx/hwl2/testing/FakeController.h"
-#include "vx/hwl2/testing/TestDeviceMap.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
-#include "vx/hwl2/testing/TestScreenMapHandler.h"
+#include "vx/hwl2/testing/TestResources.h"
 
-#include <array>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace VX::HWL2;
-using VX::BENCH::runPaired;
+using VX::BENCH::ThreadCpuClock;
+using VX::BENCH::tClock;
 
 namespace
 {
 
-constexpr double s_fGoalNs = 1000.0;
-constexpr int s_nBatch = 256;
+constexpr double s_fGoalNsOnePage = 2000.0;
+constexpr double s_fGoalNsManyPages = 3000.0;
+constexpr int s_nEventsPerRepetition = 400;
+constexpr auto s_tEventInterval = std::chrono::milliseconds(1);
 
-/// The fake controller without its send log: a benchmark sends millions of events.
+/// A pixel display that counts the frames it is sent instead of keeping them.
+class CountingLCD : public TESTING::FakeLCDDisplay
+{
+public:
+    using FakeLCDDisplay::FakeLCDDisplay;
+    bool drawDisplay(std::uint32_t, const VX::UIA::Picture&, std::uint32_t, const VX::GP::Rect*) override
+    {
+        ++m_nDraws;
+        return true;
+    }
+    bool drawDisplayEx(std::uint32_t, const VX::UIA::Picture&, const VX::GP::Rect*,
+                       const VX::UIA::Picture*) override
+    {
+        ++m_nDraws;
+        return true;
+    }
+    std::atomic<std::size_t> m_nDraws{0};
+};
+
+/// The fake controller without its logs of sends and frames: a benchmark sends thousands of events.
 class CountingController : public TESTING::FakeController
 {
 public:
+    explicit CountingController(std::uint32_t leds) : FakeController(leds) {}
     void sendMIDIEvents(const std::vector<MIDI::Event>& events, eMidiPortType, std::uint32_t) override
     {
         m_nEvents += events.size();
     }
+    Interfaces::LCDDisplay* getLCDDisplayInterface() override { return &m_aLCD; }
+
     std::size_t m_nEvents = 0;
+    CountingLCD m_aLCD{2, Display::eDataFormat(0)};
 };
 
-/// Eight pages, working on one in the middle, as after some navigation.
-void addPages(TESTING::TestDeviceMap& map)
+/// A production handler whose device is present and focused, every page set of its template holding
+/// `pages` pages and the middle one current, as after some navigation.
+template <class TBase>
+class PresentHandler : public TBase
 {
-    auto& pages = map.getPageSet();
-    while (pages.getPageCount() < 8)
-        pages.add("Page " + std::to_string(pages.getPageCount() + 1), false, 0);
-    pages.setCurrentPage(pages.getPageAtIndex(4));
-}
-
-/// A screen handler on its mapping screen and a handler without screens, both present and focused.
-struct Handlers
-{
-    Handlers()
+public:
+    template <class... TArgs>
+    explicit PresentHandler(unsigned pages, TArgs&&... args) : TBase(std::forward<TArgs>(args)...)
     {
-        screen.setActive(true, true);
-        addPages(screen.getTemplate(0));
-        screen.changeScreen(MapHandlerUpdateThread::eMapping, true);
-        plain.setActive(true, true);
-        addPages(plain.getTemplate(0));
+        this->m_bDevicePresent = true;
+        this->m_bHasFocus = true;
+        typename TBase::tAutoLock lock(*this, TBase::eLockWrite);
+        ControllerMap& map = *this->getCurMapUnlocked();
+        for (unsigned set = 0; set < map.getNumPageSets(); ++set)
+            for (unsigned section = 0; section < std::max(1u, map.getNumDeviceSections()); ++section)
+            {
+                AssignmentMapCollBase* pageSet = map.getPagesWritable(set, section);
+                if (pageSet == nullptr || pageSet->getPageCount() == 0)
+                    continue;
+                while (pageSet->getPageCount() < pages)
+                    pageSet->add("Page " + std::to_string(pageSet->getPageCount() + 1), false, 0);
+                map.selectPage(set, section, pages / 2);
+            }
     }
-    /// The screen handler records its update requests: they are dropped now and then.
-    void forgetUpdates() { screen.m_vecUpdates.clear(); }
-
-    CountingController screenController;
-    CountingController plainController;
-    TESTING::TestScreenMapHandler screen{&screenController, VX_HWL2_BENCH_FONT_FILE};
-    TESTING::TestMapHandler plain{&plainController};
 };
 
-// Knob 0 is the screen's navigation knob on the mapping screen; the mapped knobs are 1 to 3.
+/// Back and forth: an absolute knob stands at 0 and 0.3 in turn, an endless one moves 0.3 up and down.
 float knobValue(std::uint32_t step)
 {
-    return float((step * 37u) % 128u) / 127.0f;
+    return step % 2 == 0 ? 0.3f : -0.3f;
 }
 
-void BM_SingleKnobEvent(benchmark::State& state)
+/// One knob turned through a handler, one event per call; the first knob whose turn sends MIDI.
+template <class THandler>
+class Knob
 {
-    Handlers handlers;
-    ControlEventsRecord<MsgPotisChanged> screenKnob{Timestamp()};
-    ControlEventsRecord<MsgPotisChanged> plainKnob{Timestamp()};
-    screenKnob.addEntry({1, 0.0f});
-    plainKnob.addEntry({1, 0.0f});
-    std::uint32_t screenStep = 0;
-    std::uint32_t plainStep = 0;
-    runPaired<VX::BENCH::ThreadCpuClock>(
-        state, s_nBatch, 0.0, s_fGoalNs,
-        [&]
+public:
+    Knob(THandler& handler, const std::size_t& sent) : m_rHandler(handler), m_rSent(sent)
+    {
+        m_aRecord.addEntry({0, 0.0f});
+        // The first batch after the connection reports where the knobs stand: it goes by first.
+        m_rHandler.onPotiEvents(m_aRecord);
+        for (unsigned knob = 0; knob < 32 && m_nKnob < 0; ++knob)
         {
-            ++screenStep;
-            screenKnob.setEntry(0, {1 + screenStep % 3, knobValue(screenStep)});
-            handlers.screen.onPotiEvents(screenKnob);
-            if (screenStep % 1024 == 0)
-                handlers.forgetUpdates();
-            return true;
-        },
-        [&]
-        {
-            ++plainStep;
-            plainKnob.setEntry(0, {1 + plainStep % 3, knobValue(plainStep)});
-            handlers.plain.onPotiEvents(plainKnob);
-            return true;
-        });
-    state.SetLabel("base: handler without screens");
-}
-BENCHMARK(BM_SingleKnobEvent)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
+            const std::size_t before = m_rSent;
+            for (int i = 0; i < 2; ++i)
+                turn(knob);
+            if (m_rSent != before)
+                m_nKnob = int(knob);
+        }
+    }
+    bool found() const { return m_nKnob >= 0; }
+    /// True when the turn sent MIDI.
+    bool turn() { return turn(unsigned(m_nKnob)); }
 
-void BM_SingleButtonEvent(benchmark::State& state)
+private:
+    bool turn(unsigned knob)
+    {
+        const std::size_t before = m_rSent;
+        m_aRecord.setEntry(0, {knob, knobValue(++m_nStep)});
+        m_rHandler.onPotiEvents(m_aRecord);
+        return m_rSent != before;
+    }
+
+    THandler& m_rHandler;
+    const std::size_t& m_rSent;
+    ControlEventsRecord<MsgPotisChanged> m_aRecord{Timestamp()};
+    int m_nKnob = -1;
+    std::uint32_t m_nStep = 0;
+};
+
+/// The resources the screens draw with: the fonts and pictures of the Halvar and the R9.
+struct ScreenResources
 {
-    Handlers handlers;
-    ControlEventsRecord<MsgSwitchesChanged> screenButton{Timestamp()};
-    ControlEventsRecord<MsgSwitchesChanged> plainButton{Timestamp()};
-    screenButton.addEntry({TESTING::TestDevicePage::kFirstPageButton, 0});
-    plainButton.addEntry({TESTING::TestDevicePage::kFirstPageButton, 0});
-    std::uint32_t screenStep = 0;
-    std::uint32_t plainStep = 0;
-    // Each button pressed, then released.
-    auto entry = [](std::uint32_t step) {
-        return SwitchEvent{TESTING::TestDevicePage::kFirstPageButton + (step / 2) % 4,
-                           step % 2 == 0 ? 1u : 0u};
-    };
-    runPaired<VX::BENCH::ThreadCpuClock>(
-        state, s_nBatch, 0.0, s_fGoalNs,
-        [&]
-        {
-            screenButton.setEntry(0, entry(screenStep++));
-            handlers.screen.onSwitchEvents(screenButton);
-            if (screenStep % 1024 == 0)
-                handlers.forgetUpdates();
-            return true;
-        },
-        [&]
-        {
-            plainButton.setEntry(0, entry(plainStep++));
-            handlers.plain.onSwitchEvents(plainButton);
-            return true;
-        });
-    state.SetLabel("base: handler without screens");
-}
-BENCHMARK(BM_SingleButtonEvent)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
+    ScreenResources()
+    {
+        aResources.addFont(18);
+        aResources.addFont(19);
+        aResources.addPNG(13001, 12, 12, 6);
+        aResources.addPNG(13002, 5, 25, 2);
+        aResources.addPNG(13003, 480, 172, 1);
+        aResources.addPNG(13013, 480, 272);
+    }
+    TESTING::TestResources aResources;
+};
 
-constexpr int s_nEventsPerBatch = 16;
-
-/// Four buttons pressed and released, and three knobs moved, in two batches of eight events; one
-/// operation is one event. The baseline is a table look-up and a byte write per event.
-void BM_EventBatches(benchmark::State& state)
+template <class THandler>
+void runProductionHandler(benchmark::State& state, std::uint32_t leds)
 {
-    Handlers handlers;
-    ControlEventsRecord<MsgSwitchesChanged> switches{Timestamp()};
-    for (unsigned i = 0; i < 8; ++i)
-        switches.addEntry({TESTING::TestDevicePage::kFirstPageButton + i % 4, i < 4 ? 1u : 0u});
-    ControlEventsRecord<MsgPotisChanged> knobs{Timestamp()};
-    for (unsigned i = 0; i < 8; ++i)
-        knobs.addEntry({1 + i % 3, 0.0f});
+    const auto pages = unsigned(state.range(0));
+    ScreenResources resources;
+    CountingController controller(leds);
+    controller.setLevelMeterCount(2);
+    PresentHandler<THandler> handler(pages, &controller, 0u);
+    // The device arrives: the screen thread starts and draws on its own from now on.
+    handler.onConnectionStateChanged(true, true);
+    Knob<PresentHandler<THandler>> knob(handler, controller.m_nEvents);
 
-    std::array<std::uint8_t, 256> table{};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = std::uint8_t(i * 7 + 1);
-    std::array<std::uint32_t, s_nEventsPerBatch> indices{};
-    for (std::size_t i = 0; i < indices.size(); ++i)
-        indices[i] = std::uint32_t(10 + i % 4 + (i >= 8 ? 100 : 0));
-    std::array<std::uint8_t, s_nEventsPerBatch> out{};
-    std::uint8_t salt = 0;
+    CountingController plainController(0);
+    TESTING::TestMapHandler plain(&plainController);
+    plain.setActive(true, true);
+    Knob<TESTING::TestMapHandler> plainKnob(plain, plainController.m_nEvents);
+    if (!knob.found() || !plainKnob.found())
+    {
+        state.SkipWithError("no knob of the template sends MIDI");
+        return;
+    }
 
-    std::uint32_t step = 0;
-    runPaired<VX::BENCH::ThreadCpuClock>(
-        state, s_nBatch / 4, 0.0, s_fGoalNs * s_nEventsPerBatch,
-        [&]
+    std::vector<double> wall;
+    double cpuNs = 0.0;
+    double baseNs = 0.0;
+    const auto ns = [](auto d) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
+    auto next = tClock::now();
+    for (auto _ : state)
+    {
+        next += s_tEventInterval;
+        std::this_thread::sleep_until(next);
+        const auto wallStart = tClock::now();
+        const auto cpuStart = ThreadCpuClock::now();
+        const bool sent = knob.turn();
+        const auto cpuEnd = ThreadCpuClock::now();
+        wall.push_back(ns(tClock::now() - wallStart));
+        cpuNs += ns(cpuEnd - cpuStart);
+        const auto baseStart = ThreadCpuClock::now();
+        const bool plainSent = plainKnob.turn();
+        baseNs += ns(ThreadCpuClock::now() - baseStart);
+        if (!sent || !plainSent)
         {
-            for (unsigned i = 0; i < 8; ++i)
-                knobs.setEntry(i, {1 + i % 3, knobValue(step + 13 * i)});
-            ++step;
-            handlers.screen.onSwitchEvents(switches);
-            handlers.screen.onPotiEvents(knobs);
-            if (step % 256 == 0)
-                handlers.forgetUpdates();
-            return true;
-        },
-        [&]
-        {
-            benchmark::DoNotOptimize(indices.data());
-            for (std::size_t i = 0; i < indices.size(); ++i)
-                out[i] = std::uint8_t(table[indices[i]] ^ salt);
-            ++salt;
-            benchmark::DoNotOptimize(out.data());
-            benchmark::ClobberMemory();
-            return true;
-        });
-    // The counters of one operation are those of a batch of 16 events: per event as well.
-    state.counters["ns/event"] = state.counters["ns/op"].value / s_nEventsPerBatch;
-    state.SetLabel("op: 16 events; base: table look-up and byte write");
+            state.SkipWithError("a knob event sent no MIDI");
+            return;
+        }
+    }
+    handler.onConnectionStateChanged(false, false);
+
+    VX::BENCH::PairedTimes times;
+    times.m_nOperations = std::int64_t(wall.size());
+    times.m_fMeasuredNs = cpuNs / double(wall.size());
+    times.m_fBaselineNs = baseNs / double(wall.size());
+    VX::BENCH::setPairedCounters(state, times, 0.0, pages > 1 ? s_fGoalNsManyPages : s_fGoalNsOnePage);
+    double wallSum = 0.0;
+    for (double w : wall)
+        wallSum += w;
+    state.counters["wall ns/op"] = wallSum / double(wall.size());
+    std::sort(wall.begin(), wall.end());
+    state.counters["p99 wall ns"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
+    state.counters["frames"] = double(controller.m_aLCD.m_nDraws.load());
+    state.SetLabel("screen thread running; base: test handler without screens");
 }
-BENCHMARK(BM_EventBatches)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
+
+void BM_HalvarKnobEvent(benchmark::State& state)
+{
+    runProductionHandler<GrovelleHalvar::MapHandler>(state, 213);
+}
+BENCHMARK(BM_HalvarKnobEvent)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(s_nEventsPerRepetition)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
+
+void BM_TrelkinR9KnobEvent(benchmark::State& state)
+{
+    runProductionHandler<Deckora::TrelkinR9::MapHandler>(state, 320);
+}
+BENCHMARK(BM_TrelkinR9KnobEvent)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(s_nEventsPerRepetition)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
 
 } // namespace

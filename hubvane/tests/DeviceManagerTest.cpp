@@ -213,6 +213,41 @@ TEST_F(DeviceManagerTest, ASecondUnitOfASingleUnitModelReplacesTheFirst)
     EXPECT_EQ(controller->getSerialNumberText(), "B");
 }
 
+TEST_F(DeviceManagerTest, ASingleUnitModelMakesItsControllerOnlyWhenAUnitArrivesOrAClientAsks)
+{
+    load();
+    // No model class has a controller before anything arrives or asks.
+    for (const std::uint32_t productId : {0x1140u, 0x1100u, 0x1500u, 0x1350u})
+    {
+        auto deviceClass = m_pDevices->findClass(productId);
+        ASSERT_TRUE(deviceClass) << std::hex << productId;
+        EXPECT_EQ(deviceClass->getControllerCount(), 0u) << deviceClass->getName();
+    }
+
+    plug(0x1140, "A");
+    auto single = m_pDevices->findClass(0x1140);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->getControllerCount(), 1u);
+    MsgDeviceConnectBase connect(eMsgDeviceConnect, 0x1140, 0, u"App", eClientRolePrimary);
+    auto controller = m_pDevices->findControllerFor(connect);
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->isConnected());
+    EXPECT_EQ(findById(0x1140, u"Don't care"), controller);
+
+    // A client asking for a model with no unit gets its controller, which the unit then connects.
+    auto r3 = m_pDevices->findClass(0x1100);
+    ASSERT_TRUE(r3);
+    MsgDeviceConnectBase connectR3(eMsgDeviceConnect, 0x1100, 0, u"App", eClientRolePrimary);
+    auto waiting = m_pDevices->findControllerFor(connectR3);
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->isConnected());
+    EXPECT_EQ(m_pDevices->findControllerFor(connectR3), waiting);
+    EXPECT_EQ(r3->getControllerCount(), 1u);
+    plug(0x1101, "R3");
+    EXPECT_TRUE(waiting->isConnected());
+    EXPECT_EQ(r3->getControllerCount(), 1u);
+}
+
 TEST_F(DeviceManagerTest, KeyboardsOfEverySizeAreAnnouncedAsTheirClass)
 {
     load();

@@ -65,17 +65,19 @@ std::shared_ptr<ControllerBase> USBDeviceClass::makeController()
     return controller;
 }
 
+std::shared_ptr<ControllerBase> USBDeviceClass::singleUnitController()
+{
+    if (m_collControllers.empty())
+    {
+        if (std::shared_ptr<ControllerBase> controller = makeController())
+            m_collControllers.push_back(std::move(controller));
+    }
+    return m_collControllers.empty() ? nullptr : m_collControllers.front();
+}
+
 bool USBDeviceClass::init(USBDeviceManager* manager)
 {
     m_pManager.store(manager);
-    if (m_nMaxInstances == 1)
-    {
-        if (std::shared_ptr<ControllerBase> controller = makeController())
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
-            m_collControllers.push_back(std::move(controller));
-        }
-    }
     if (m_aFilter.getType() == eUSBDeviceTypeHID)
         return true;
     m_pFactory->setCallbacks([this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
@@ -178,9 +180,9 @@ void USBDeviceClass::onDeviceAddedEx(const USBDeviceOSHandle& handle, const USBD
             announceUnit(eMsgDeviceArrived, *controller);
         return;
     }
-    if (m_collControllers.empty())
+    const std::shared_ptr<ControllerBase> controller = singleUnitController();
+    if (!controller)
         return;
-    const std::shared_ptr<ControllerBase>& controller = m_collControllers.front();
     if (controller->isConnected())
     {
         controller->disconnect();
@@ -213,7 +215,11 @@ std::shared_ptr<ControllerBase> USBDeviceClass::find(const MsgDeviceConnectBase&
     {
         const std::string serial = GP::utf_to_utf<char>(request.getName());
         if (serial == "Don't care")
+        {
+            if (m_nMaxInstances == 1)
+                return singleUnitController();
             return m_collControllers.empty() ? nullptr : m_collControllers.front();
+        }
         for (const auto& controller : m_collControllers)
         {
             if (controller->getSerialNumberText() == serial)
@@ -222,7 +228,7 @@ std::shared_ptr<ControllerBase> USBDeviceClass::find(const MsgDeviceConnectBase&
         return nullptr;
     }
     case eMsgDeviceConnect:
-        return m_nMaxInstances == 1 && !m_collControllers.empty() ? m_collControllers.front() : nullptr;
+        return m_nMaxInstances == 1 ? singleUnitController() : nullptr;
     default:
         return nullptr;
     }

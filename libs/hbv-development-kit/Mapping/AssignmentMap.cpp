@@ -15,7 +15,12 @@ using IA = IAssignment;
 
 IMapAssignmentStorage::IMapAssignmentStorage() : m_pStore(std::make_unique<DETAIL::AssignmentStore>()) {}
 
-IMapAssignmentStorage::~IMapAssignmentStorage() = default;
+IMapAssignmentStorage::~IMapAssignmentStorage()
+{
+    // The page's listeners go: no template's index may keep them.
+    if (m_pStore && getAssignmentCount() > 0)
+        DETAIL::noteMidiListenersChanged();
+}
 
 bool IMapAssignmentStorage::findAssignmentInCurrentDeviceSection(unsigned controlId, unsigned section) const
 {
@@ -68,7 +73,10 @@ void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage* other)
 bool IMapAssignmentStorage::insertAssignment(Assignment* a)
 {
     std::shared_ptr<Assignment> owned(a);
-    return m_pStore->insert(std::move(owned)).second;
+    const bool inserted = m_pStore->insert(std::move(owned)).second;
+    if (inserted)
+        DETAIL::noteMidiListenersChanged();
+    return inserted;
 }
 
 bool IMapAssignmentStorage::addAssignment(Assignment* a, unsigned controlId, unsigned section, bool enabled)

@@ -1,5 +1,7 @@
 #include "vx/hwl2/ControllerMap.h"
 
+#include "MidiListenerIndex.h"
+
 #include <algorithm>
 
 namespace VX::HWL2
@@ -12,6 +14,14 @@ ControllerMap::ControllerMap(const char* typeName) : AssignmentMap("controls", 0
 }
 
 ControllerMap::~ControllerMap() = default;
+
+bool ControllerMap::offerMIDIEventsToPages(const EventList& events, bool echo,
+                                           std::initializer_list<AssignmentMapCollBase*> pageSets)
+{
+    if (!m_pMidiListeners)
+        m_pMidiListeners = std::make_unique<DETAIL::MidiListenerIndex>();
+    return m_pMidiListeners->offer(*this, pageSets, events, echo);
+}
 
 // --- assignment lookup ---
 

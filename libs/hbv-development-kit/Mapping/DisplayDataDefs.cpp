@@ -7,6 +7,7 @@
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileStream.h"
 #include "vx/gp/FileTypeManager.h"
+#include "vx/gp/MemoryStream.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
 #include "vx/uia/AppModule.h"
@@ -15,7 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace VX::HWL2::Display
 {
@@ -29,6 +33,31 @@ namespace
 {
 
 constexpr const char* s_strTraceGroup = "HWL.Display";
+
+/// A PNG resource as the service last decoded it: its file, to tell whether the resource still holds the
+/// same picture, and its pixels. Pictures are decoded once per process, under the resource lock.
+struct tDecodedPNG
+{
+    std::vector<std::uint8_t> file;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+std::map<std::pair<const UIA::AppModule*, unsigned int>, tDecodedPNG> s_mapDecodedPNGs;
+
+/// The rest of a stream, from its position to its end.
+std::vector<std::uint8_t> readRest(GP::Stream& stream)
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[16384];
+    for (;;)
+    {
+        const std::size_t read = stream.readRaw(chunk, sizeof(chunk));
+        bytes.insert(bytes.end(), chunk, chunk + read);
+        if (read < sizeof(chunk))
+            return bytes;
+    }
+}
 
 void traceFailure(const std::string& text)
 {
@@ -311,7 +340,30 @@ bool DataDefs::loadPNG(UIA::Picture& picture, unsigned int resourceId)
     std::unique_ptr<GP::Stream> stream(module->getResource(resourceId, "PNG ", GP::Endian::eLittleEndian));
     if (!stream)
         return false;
-    return picture.readPNG(*stream, UIA::PictureProperties::eOrientation(0), false);
+    // Reading the file is cheap next to decoding it: an unchanged file takes the pixels decoded before.
+    std::vector<std::uint8_t> file = readRest(*stream);
+    tDecodedPNG& decoded = s_mapDecodedPNGs[{module, resourceId}];
+    if (decoded.file.empty() || decoded.file != file)
+    {
+        GP::MemoryStream memory;
+        if (file.empty() || !memory.init(GP::IStorage::eAccessRead, file.data(), file.size()) ||
+            !picture.readPNG(memory, UIA::PictureProperties::eOrientation(0), false))
+        {
+            s_mapDecodedPNGs.erase({module, resourceId});
+            return false;
+        }
+        const std::uint32_t* pixels = picture.getPixels();
+        decoded.file = std::move(file);
+        decoded.width = picture.getWidth();
+        decoded.height = picture.getHeight();
+        decoded.pixels.assign(pixels, pixels + std::size_t(decoded.width) * std::size_t(decoded.height));
+        return true;
+    }
+    if (!picture.sizeForReading(decoded.width, decoded.height))
+        return false;
+    std::copy(decoded.pixels.begin(), decoded.pixels.end(), picture.getPixels());
+    picture.setAlphaChannel(false);
+    return true;
 }
 
 } // namespace VX::HWL2::Display

@@ -69,10 +69,7 @@ Assignment* findAssignmentByID(const ControllerMap& map, unsigned controlId,
 bool offerMIDIEvents(ControllerMap& map, const std::vector<MIDI::Event>& events, bool echo,
                      std::initializer_list<AssignmentMapCollBase*> pageSets)
 {
-    bool changed = map.AssignmentMap::onMIDIEvents(events, echo);
-    for (AssignmentMapCollBase* pages : pageSets)
-        changed = pages->onMIDIEvents(events, echo) || changed;
-    return changed;
+    return map.offerMIDIEventsToPages(events, echo, pageSets);
 }
 
 void collectFocusLost(const ControllerMap& map, std::vector<MIDI::Event>& out,

@@ -56,6 +56,7 @@ void ControllerUpdateThread::onControllerAvailable(bool available)
         while (m_aWakeEvent.wait(0))
         {
         }
+        m_bWakePending.store(false);
         m_hThread = std::thread([this] { runLoop(); });
     }
     else if (m_bSynchronous.load())
@@ -132,6 +133,7 @@ void ControllerUpdateThread::runSynchronously(bool starting)
 void ControllerUpdateThread::stopWorker()
 {
     m_bQuit.store(true);
+    m_bWakePending.store(true);
     m_aWakeEvent.signal();
     if (m_hThread.joinable())
     {
@@ -170,7 +172,8 @@ void ControllerUpdateThread::performPendingUpdates()
             runSynchronously(false);
             return;
         }
-        m_aWakeEvent.signal();
+        if (!m_bWakePending.exchange(true))
+            m_aWakeEvent.signal();
     }
 }
 
@@ -236,6 +239,8 @@ void ControllerUpdateThread::runLoop()
         std::lock_guard<std::mutex> pass(m_mtxWorkerPass);
         onThreadStarted();
     }
+    const auto frame = std::chrono::milliseconds(s_nFrameMS);
+    auto lastPass = std::chrono::steady_clock::now() - frame;
     do
     {
         m_aWakeEvent.wait();
@@ -243,6 +248,19 @@ void ControllerUpdateThread::runLoop()
         {
             break;
         }
+        // Marks set during the wait for the frame join this pass; callers send no wake-up meanwhile.
+        const auto due = lastPass + frame;
+        if (std::chrono::steady_clock::now() < due)
+        {
+            std::this_thread::sleep_until(due);
+        }
+        if (m_bQuit.load())
+        {
+            break;
+        }
+        // Cleared before the marks are taken: a mark set after this sends a wake-up of its own.
+        m_bWakePending.store(false);
+        lastPass = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> pass(m_mtxWorkerPass);
         runPass(false);
     } while (!m_bQuit.load());

@@ -10,9 +10,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace VX::UIA::DETAIL
 {
+
+namespace
+{
+
+using tFontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using tResourceKey = std::pair<const AppModule*, std::uint32_t>;
+
+/// Font resources already read, by module and id. The entries do not keep the bytes: they go with the last
+/// face made of them, and a later font reads the file again.
+std::mutex s_mtxSharedFonts;
+std::map<tResourceKey, std::weak_ptr<const std::vector<std::uint8_t>>> s_mapSharedFonts;
+
+} // namespace
 
 int FTCharBitmap::advancePixels() const
 {
@@ -106,7 +121,7 @@ void FreeType::deInit()
     m_bInitialised = false;
 }
 
-std::unique_ptr<FTFontData> FreeType::readFontData(GP::Stream& stream)
+tFontBytes FreeType::readFontData(GP::Stream& stream)
 {
     GP::IStorage* storage = stream.getStorage();
     if (!storage)
@@ -117,11 +132,37 @@ std::unique_ptr<FTFontData> FreeType::readFontData(GP::Stream& stream)
     storage->seek64(start, GP::IStorage::eSeekStart);
     if (start < 0 || end <= start || !storage->isGood())
         return nullptr;
-    auto data = std::make_unique<FTFontData>();
-    data->bytes.resize(std::size_t(end - start));
-    if (stream.readRaw(data->bytes.data(), data->bytes.size()) != data->bytes.size())
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(end - start));
+    if (stream.readRaw(bytes->data(), bytes->size()) != bytes->size())
         return nullptr;
-    return data;
+    return bytes;
+}
+
+tFontBytes FreeType::sharedResourceFontData(std::uint32_t resourceId)
+{
+    AppModule* module = AppModule::getCurrentModule();
+    if (!module)
+        return nullptr;
+    const tResourceKey key(module, resourceId);
+    // Held while reading, so two threads asking for the same file at once read it once.
+    std::lock_guard<std::mutex> lock(s_mtxSharedFonts);
+    auto found = s_mapSharedFonts.find(key);
+    if (found != s_mapSharedFonts.end())
+    {
+        if (tFontBytes bytes = found->second.lock())
+            return bytes;
+    }
+    std::unique_ptr<GP::Stream> stream(module->getResource(resourceId, "TTFd", GP::Endian::eLittleEndian));
+    if (!stream)
+        return nullptr;
+    tFontBytes bytes = readFontData(*stream);
+    if (!bytes)
+        return nullptr;
+    // Entries of files no longer held are dropped here, so the table stays as small as the fonts in use.
+    for (auto entry = s_mapSharedFonts.begin(); entry != s_mapSharedFonts.end();)
+        entry = entry->second.expired() ? s_mapSharedFonts.erase(entry) : std::next(entry);
+    s_mapSharedFonts[key] = bytes;
+    return bytes;
 }
 
 FTRenderCache* FreeType::allocateFont(std::uint32_t resourceId, int size)
@@ -131,16 +172,11 @@ FTRenderCache* FreeType::allocateFont(std::uint32_t resourceId, int size)
     auto found = m_mapResourceFonts.find(resourceId);
     if (found == m_mapResourceFonts.end())
     {
-        AppModule* module = AppModule::getCurrentModule();
-        if (!module)
+        tFontBytes bytes = sharedResourceFontData(resourceId);
+        if (!bytes)
             return nullptr;
-        std::unique_ptr<GP::Stream> stream(
-            module->getResource(resourceId, "TTFd", GP::Endian::eLittleEndian));
-        if (!stream)
-            return nullptr;
-        std::unique_ptr<FTFontData> data = readFontData(*stream);
-        if (!data)
-            return nullptr;
+        auto data = std::make_unique<FTFontData>();
+        data->bytes = std::move(bytes);
         found = m_mapResourceFonts.emplace(resourceId, std::move(data)).first;
     }
     return generateFontFace(found->second.get(), size);
@@ -153,9 +189,11 @@ FTRenderCache* FreeType::allocateFont(GP::Stream& stream, const std::string& nam
     auto found = m_mapNamedFonts.find(name);
     if (found == m_mapNamedFonts.end())
     {
-        std::unique_ptr<FTFontData> data = readFontData(stream);
-        if (!data)
+        tFontBytes bytes = readFontData(stream);
+        if (!bytes)
             return nullptr;
+        auto data = std::make_unique<FTFontData>();
+        data->bytes = std::move(bytes);
         found = m_mapNamedFonts.emplace(name, std::move(data)).first;
     }
     return generateFontFace(found->second.get(), size);
@@ -163,7 +201,7 @@ FTRenderCache* FreeType::allocateFont(GP::Stream& stream, const std::string& nam
 
 FTRenderCache* FreeType::generateFontFace(FTFontData* data, int size)
 {
-    if (!data || size <= 0)
+    if (!data || !data->bytes || size <= 0)
         return nullptr;
     std::unique_ptr<FTRenderCache>& slot = data->caches[size];
     if (slot)
@@ -172,7 +210,7 @@ FTRenderCache* FreeType::generateFontFace(FTFontData* data, int size)
         return slot.get();
     }
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(m_pLibrary, data->bytes.data(), FT_Long(data->bytes.size()), 0, &face) != 0)
+    if (FT_New_Memory_Face(m_pLibrary, data->bytes->data(), FT_Long(data->bytes->size()), 0, &face) != 0)
         return nullptr;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0 || face->units_per_EM == 0)

@@ -95,6 +95,25 @@ TEST_F(FontTest, FontsOfOneResourceAndSizeShareTheFace)
     EXPECT_EQ(first.getRenderCache()->refCount, 1);
 }
 
+TEST_F(FontTest, FreeTypeInstancesOfSeveralThreadsShareOneCopyOfAFontFile)
+{
+    DETAIL::FreeType other;
+    ASSERT_TRUE(other.init());
+    Font mine, theirs;
+    ASSERT_TRUE(mine.create(sans(12)));
+    Font::CreateData data = sans(20);
+    data.freeType = &other;
+    ASSERT_TRUE(theirs.create(data));
+    // Faces of their own, over the same bytes.
+    ASSERT_NE(mine.getRenderCache(), theirs.getRenderCache());
+    EXPECT_EQ(mine.getRenderCache()->fontData->bytes, theirs.getRenderCache()->fontData->bytes);
+    EXPECT_GT(theirs.getStringWidth("Wide", -1), mine.getStringWidth("Wide", -1));
+    theirs.destroy();
+    other.deInit();
+    // The bytes stay while this instance holds them, and text still measures.
+    EXPECT_GT(mine.getStringWidth("Wide", -1), 0);
+}
+
 TEST_F(FontTest, CreateRefusesSecondCreateAndMissingResources)
 {
     ASSERT_TRUE(m_aFont.create(sans(10)));

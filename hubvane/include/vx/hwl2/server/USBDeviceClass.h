@@ -38,13 +38,15 @@ public:
     /// A new controller of the model, not initialised yet; null when the model cannot be served.
     virtual std::shared_ptr<ControllerBase> createInstance() = 0;
 
-    /// Starts the class: a single-unit class makes its controller now; a class of a non-HID filter starts
-    /// its own discovery (units already attached arrive during the call).
+    /// Starts the class: a class of a non-HID filter starts its own discovery (units already attached arrive
+    /// during the call). No controller is made here: a single-unit class makes its one controller when its
+    /// unit first arrives or a client first asks for it, so models never plugged in cost nothing at start.
     bool init(USBDeviceManager* manager);
     void onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
     void onDeviceAddedEx(const USBDeviceOSHandle& handle, const USBDeviceInfo& info);
     void onDeviceRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
-    /// The controller a CONNECT (single-unit classes) or CONNECTID (serial number or "Don't care") names.
+    /// The controller a CONNECT (single-unit classes) or CONNECTID (serial number or "Don't care") names; a
+    /// single-unit class makes its controller on the first such request.
     std::shared_ptr<ControllerBase> find(const MsgDeviceConnectBase& request);
     /// Sends 'DN+' on `connection` for every connected unit.
     void onQueryConnected(Connection* connection);
@@ -72,6 +74,8 @@ private:
     /// Announces a unit's arrival or removal to the subscribers and prints its line for the person
     /// running the service.
     void announceUnit(std::uint32_t code, const ControllerBase& controller) const;
+    /// A single-unit class's one controller, made on first use, under the lock; null when none is made.
+    std::shared_ptr<ControllerBase> singleUnitController();
     /// The controller for a unit with this serial number, under the lock: its own, a new one, or a
     /// disconnected one reused once the list holds the maximum; null when the maximum is connected.
     std::shared_ptr<ControllerBase> chooseMultiUnitController(const std::string& serial);

@@ -55,10 +55,8 @@ std::uint8_t buttonLEDLevel(const Assignment& assignment)
 bool onSingleSetMIDIEvents(ControllerMap& map, AssignmentMapCollBase& pages,
                            const AssignmentMap::EventList& events, bool echo)
 {
-    // Both steps always run: pages not on show keep the host's state for when they are selected.
-    const bool globalChanged = map.AssignmentMap::onMIDIEvents(events, echo);
-    const bool pageChanged = pages.onMIDIEvents(events, echo);
-    return globalChanged || pageChanged;
+    // Pages not on show keep the host's state for when they are selected.
+    return map.offerMIDIEventsToPages(events, echo, {&pages});
 }
 
 void onSingleSetFocusLost(const ControllerMap& map, const AssignmentMapCollBase& pages,

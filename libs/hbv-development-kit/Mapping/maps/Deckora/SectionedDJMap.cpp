@@ -53,11 +53,13 @@ Assignment* SectionedDJMap::getAssignmentByID(unsigned controlId) const
 bool SectionedDJMap::onMIDIEvents(const EventList& events, bool echo)
 {
     // Every part takes the events, whatever an earlier one answered.
-    bool changed = AssignmentMap::onMIDIEvents(events, echo);
-    for (const unsigned section : {kLeftSection, kRightSection})
-        if (AssignmentMapCollBase* pages = m_apSections[section])
-            changed = pages->onMIDIEvents(events, echo) || changed;
-    return changed;
+    AssignmentMapCollBase* left = m_apSections[kLeftSection];
+    AssignmentMapCollBase* right = m_apSections[kRightSection];
+    if (left != nullptr && right != nullptr)
+        return offerMIDIEventsToPages(events, echo, {left, right});
+    if (left != nullptr || right != nullptr)
+        return offerMIDIEventsToPages(events, echo, {left != nullptr ? left : right});
+    return offerMIDIEventsToPages(events, echo, {});
 }
 
 void SectionedDJMap::onFocusLost(EventList& out) const

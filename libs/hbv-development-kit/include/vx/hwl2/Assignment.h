@@ -3,6 +3,7 @@
 #include "vx/hwl2/AssignmentColorDef.h"
 #include "vx/hwl2/AssignmentEnums.h"
 #include "vx/hwl2/MidiEvent.h"
+#include "vx/hwl2/MidiListenedField.h"
 
 #include <array>
 #include <cstddef>
@@ -319,15 +320,15 @@ private:
     float m_fValue = 0.0f;
     int m_nMidiValue = 0;
     int m_nExternalValue = 0;
-    eMidiRemoteType m_eMidiType = IMidiAssignment::eControlChange;
+    DETAIL::MidiListenedField<eMidiRemoteType> m_eMidiType = IMidiAssignment::eControlChange;
     eMidiControllerMode m_eControllerMode = IMidiAssignment::eAbsolute;
     int m_nMin = 0;
     int m_nDefault = 0;
     int m_nMax = 127;
     int m_nInc = 1;
     int m_nDec = 0;
-    std::uint8_t m_nChannel = 0;
-    std::uint8_t m_nMidiID = 1;
+    DETAIL::MidiListenedField<std::uint8_t> m_nChannel = std::uint8_t(0);
+    DETAIL::MidiListenedField<std::uint8_t> m_nMidiID = std::uint8_t(1);
     bool m_bEnabled = false;
     bool m_bWrap = false;
 };

@@ -6,6 +6,7 @@
 #include "vx/hwl2/MCUDisplay.h"
 #include "vx/hwl2/MapProperty.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,11 @@ class FileName;
 
 namespace VX::HWL2
 {
+
+namespace DETAIL
+{
+class MidiListenerIndex;
+}
 
 /// A template: one complete mapping of a controller. It is its own global page (element "controls"),
 /// owns the model's page sets (through the derived map class), holds the template properties, the
@@ -125,6 +131,13 @@ public:
     const std::string& getMapName() const { return m_strMapName; }
     void setMapName(const std::string& name) { m_strMapName = name; }
 
+    /// Offers MIDI to the global assignments and to every page of `pageSets` (pages not on show keep the
+    /// host's state for when they are selected) through the template's index of listeners: only the
+    /// assignments that listen to a message's status, channel and number get it. True when a global
+    /// assignment or one of a set's current page changed. Under the template's lock, like the template.
+    bool offerMIDIEventsToPages(const EventList& events, bool echo,
+                                std::initializer_list<AssignmentMapCollBase*> pageSets);
+
     /// The page element is the global page; the hidden AssignmentMap overloads stay reachable.
     using AssignmentMap::read;
     using AssignmentMap::write;
@@ -134,6 +147,7 @@ private:
     VX::GP::StringASCII m_strTypeName;
     std::string m_strMapName;
     MCUDisplay m_aMCUDisplay;
+    std::unique_ptr<DETAIL::MidiListenerIndex> m_pMidiListeners;
 };
 
 } // namespace VX::HWL2

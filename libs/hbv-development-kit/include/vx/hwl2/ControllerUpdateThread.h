@@ -24,13 +24,18 @@ class ControllerBase;
 /// `updateLEDs(true)` and its own `drawDisplays(mask)`.
 ///
 /// The marks are atomic and set from any thread; only the worker clears them, each with one exchange,
-/// so no mark is lost. Marks set while a pass runs wait for the next wake-up. A derived class must stop
+/// so no mark is lost. Marks set while a pass runs wait for the next wake-up. A wake-up already on its
+/// way is not sent again, and the worker starts at most one pass per frame (`s_nFrameMS`): a burst of
+/// control events costs the callers no system call after the first and the device one redraw per frame. A derived class must stop
 /// the thread (`onControllerAvailable(false)`) in its own destructor, since the worker calls its hooks.
 class ControllerUpdateThread
 {
 public:
     explicit ControllerUpdateThread(ControllerBase* controller);
     virtual ~ControllerUpdateThread();
+
+    /// The shortest time between the starts of two worker passes.
+    static constexpr std::uint32_t s_nFrameMS = 16;
 
     ControllerUpdateThread(const ControllerUpdateThread&) = delete;
     ControllerUpdateThread& operator=(const ControllerUpdateThread&) = delete;
@@ -90,6 +95,8 @@ private:
     std::thread m_hThread;
     GP::HEvent m_aWakeEvent;
     std::atomic<bool> m_bQuit{false};
+    /// Set by the wake-up sent, cleared by the worker before it takes the marks.
+    std::atomic<bool> m_bWakePending{false};
     std::atomic<std::uint32_t> m_nLEDsInvalid{0};
     std::atomic<std::uint32_t> m_nInvalidDisplays{0};
     std::atomic<std::uint32_t> m_nRequestedDelay{0};

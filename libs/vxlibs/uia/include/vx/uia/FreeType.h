@@ -56,13 +56,14 @@ struct FTRenderCache
     std::map<char32_t, std::unique_ptr<FTCharBitmap>> glyphs;
 };
 
-/// One loaded font file; FreeType reads its faces from `bytes`.
+/// One loaded font file; FreeType reads its faces from `bytes`. A module's font resource is read once for
+/// the whole process: every instance making faces of it holds the same read-only bytes.
 struct FTFontData
 {
-    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     std::map<int, std::unique_ptr<FTRenderCache>> caches;
 
-    std::size_t length() const { return bytes.size(); }
+    std::size_t length() const { return bytes ? bytes->size() : 0; }
 };
 
 /// A FreeType library instance with its font files, faces per pixel size and glyph caches. One instance
@@ -91,7 +92,10 @@ public:
     std::size_t getNamedFontCount() const { return m_mapNamedFonts.size(); }
 
 private:
-    static std::unique_ptr<FTFontData> readFontData(GP::Stream& stream);
+    static std::shared_ptr<const std::vector<std::uint8_t>> readFontData(GP::Stream& stream);
+    /// The bytes of the current module's font resource, read by the first instance that asks while any
+    /// instance still holds them; null when the resource cannot be read.
+    static std::shared_ptr<const std::vector<std::uint8_t>> sharedResourceFontData(std::uint32_t resourceId);
 
     bool m_bInitialised = false;
     FT_LibraryRec_* m_pLibrary = nullptr;

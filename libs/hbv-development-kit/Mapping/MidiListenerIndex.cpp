@@ -1,0 +1,172 @@
+#include "MidiListenerIndex.h"
+
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/AssignmentMap.h"
+#include "vx/hwl2/AssignmentMapColl.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace VX::HWL2::DETAIL
+{
+
+namespace
+{
+
+using IM = IMidiAssignment;
+
+/// Every change is made under its template's lock; the count only has to be seen by the next message.
+std::atomic<std::uint64_t> s_nMidiListenerGeneration{1};
+
+/// "Any first data byte": above every number an assignment can compare with (at most 255 + 32).
+constexpr std::uint32_t s_nAnyData = 511;
+
+constexpr std::uint32_t keyOf(std::uint32_t status, std::uint32_t data1)
+{
+    return status * 512u + data1;
+}
+
+} // namespace
+
+std::uint64_t getMidiListenerGeneration()
+{
+    return s_nMidiListenerGeneration.load(std::memory_order_acquire);
+}
+
+void noteMidiListenersChanged()
+{
+    s_nMidiListenerGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool MidiListenerIndex::isCurrent(const AssignmentMap& global,
+                                  std::initializer_list<AssignmentMapCollBase*> pageSets) const
+{
+    if (!m_bBuilt || m_nGeneration != getMidiListenerGeneration() || m_pGlobal != &global ||
+        m_vecSets.size() != pageSets.size())
+        return false;
+    return std::equal(pageSets.begin(), pageSets.end(), m_vecSets.begin());
+}
+
+void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* set, const AssignmentMap* page)
+{
+    const auto position = std::uint32_t(m_vecListeners.size());
+    m_vecListeners.push_back(tListener{&a, set, page});
+    const auto listen = [this, position](std::uint32_t status, std::uint32_t data1)
+    { m_mapByKey[keyOf(status, data1)].push_back(position); };
+
+    // What Assignment::onMIDIEvents accepts, kind by kind; a kind not sorted here hears everything.
+    const IM::eMidiRemoteType type = a.getMidiType();
+    const std::uint32_t id = a.getMidiID();
+    const std::uint32_t channel = a.getChannel();
+    switch (type)
+    {
+    case IM::eMackieButton:
+        listen(0x80, id);
+        listen(0x90, id);
+        return;
+    case IM::eMackieVPot:
+        listen(0xB0, id + 16);
+        listen(0xB0, id + 32);
+        return;
+    case IM::eMackieChannel:
+        listen(0xE0 + id, s_nAnyData);
+        return;
+    case IM::eMackieMaster:
+        listen(0xE8, s_nAnyData);
+        return;
+    case IM::eMackieWheel:
+        return;
+    case IM::eNote:
+    case IM::ePolyPressure:
+    case IM::eControlChange:
+        if (channel < 16)
+        {
+            listen(std::uint32_t(type) | channel, id);
+            if (type == IM::eNote)
+                listen(0x80 | channel, id);
+        }
+        return;
+    case IM::eProgramChange:
+    case IM::eChannelPressure:
+    case IM::ePitchBend:
+        if (channel < 16)
+            listen(std::uint32_t(type) | channel, s_nAnyData);
+        return;
+    case IM::eStart:
+    case IM::eContinue:
+    case IM::eStop:
+        m_vecSystem.push_back(position);
+        return;
+    default:
+        if (std::uint32_t(type) >= 0xF0 && std::uint32_t(type) <= 0xFF)
+            listen(type, s_nAnyData);
+        else
+            m_vecAll.push_back(position);
+        return;
+    }
+}
+
+void MidiListenerIndex::rebuild(AssignmentMap& global, std::initializer_list<AssignmentMapCollBase*> pageSets)
+{
+    // The count is taken first: a change made while building is seen at the next message.
+    m_nGeneration = getMidiListenerGeneration();
+    m_vecListeners.clear();
+    m_mapByKey.clear();
+    m_vecSystem.clear();
+    m_vecAll.clear();
+    m_pGlobal = &global;
+    m_vecSets.assign(pageSets.begin(), pageSets.end());
+    global.forEachAssignment([this](Assignment& a) { addListener(a, nullptr, nullptr); });
+    for (const AssignmentMapCollBase* set : pageSets)
+    {
+        for (const auto& page : set->getPages())
+        {
+            const AssignmentMap* p = page.get();
+            page->forEachAssignment([this, set, p](Assignment& a) { addListener(a, set, p); });
+        }
+    }
+    m_bBuilt = true;
+}
+
+void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>& out) const
+{
+    const std::uint32_t status = e.status;
+    if (status < 0x80)
+        return;
+    for (const std::uint32_t data1 : {std::uint32_t(e.data1), s_nAnyData})
+    {
+        const auto found = m_mapByKey.find(keyOf(status, data1));
+        if (found != m_mapByKey.end())
+            out.insert(out.end(), found->second.begin(), found->second.end());
+    }
+    if (status >= 0xF0)
+        out.insert(out.end(), m_vecSystem.begin(), m_vecSystem.end());
+}
+
+bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<AssignmentMapCollBase*> pageSets,
+                              const EventList& events, bool echo)
+{
+    if (!isCurrent(global, pageSets))
+        rebuild(global, pageSets);
+    std::vector<std::uint32_t>& candidates = m_vecScratch;
+    candidates.assign(m_vecAll.begin(), m_vecAll.end());
+    for (const MIDI::Event& e : events)
+        collect(e, candidates);
+    // The pages' own order, each assignment once however many of the events it may take.
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    bool changed = false;
+    for (const std::uint32_t position : candidates)
+    {
+        const tListener& listener = m_vecListeners[position];
+        Assignment& a = *listener.pAssignment;
+        if (!a.isEnabled() || !a.onMIDIEvents(events, echo))
+            continue;
+        if (listener.pSet == nullptr || listener.pSet->getCurrentPage() == listener.pPage)
+            changed = true;
+    }
+    return changed;
+}
+
+} // namespace VX::HWL2::DETAIL

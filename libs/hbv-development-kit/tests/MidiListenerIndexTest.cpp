@@ -1,0 +1,171 @@
+// A template's index of MIDI listeners: host MIDI and the handler's echo through the index change exactly
+// what offering them to every assignment of every page changes, also after assignments were retargeted and
+// pages added or deleted once the index was built.
+#include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/maps/Grovelle/HalvarMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace MidiListenerIndexTests
+{
+namespace
+{
+
+using namespace VX::HWL2;
+using IM = IMidiAssignment;
+using EventList = std::vector<MIDI::Event>;
+using tState = std::tuple<int, int, float>;
+
+/// Every assignment of the template, the global page first, then every page of every set.
+std::vector<Assignment*> allAssignments(ControllerMap& map)
+{
+    std::vector<Assignment*> all;
+    map.AssignmentMap::forEachAssignment([&all](Assignment& a) { all.push_back(&a); });
+    for (unsigned set = 0; set < map.getNumPageSets(); ++set)
+        for (const auto& page : map.getPagesWritable(set, 0)->getPages())
+            page->forEachAssignment([&all](Assignment& a) { all.push_back(&a); });
+    return all;
+}
+
+std::vector<tState> states(ControllerMap& map)
+{
+    std::vector<tState> result;
+    for (const Assignment* a : allAssignments(map))
+        result.emplace_back(a->getMidiValue(), a->getExternalMidiValue(), a->getValue());
+    return result;
+}
+
+/// The same events offered to every assignment of every page, as without an index.
+bool offerToEveryAssignment(ControllerMap& map, const EventList& events, bool echo)
+{
+    bool changed = map.AssignmentMap::onMIDIEvents(events, echo);
+    for (unsigned set = 0; set < map.getNumPageSets(); ++set)
+        changed = map.getPagesWritable(set, 0)->onMIDIEvents(events, echo) || changed;
+    return changed;
+}
+
+struct tRetarget
+{
+    std::size_t nAssignment; ///< position in allAssignments
+    IM::eMidiRemoteType eType;
+    unsigned char nChannel;
+    unsigned char nNumber;
+};
+
+/// Two Halvar templates made alike: one answers through its index, the other offers every assignment.
+class MidiListenerIndexTest : public testing::Test
+{
+protected:
+    MidiListenerIndexTest()
+    {
+        for (GrovelleHalvar::Map* map : {&m_aIndexed, &m_aPlain})
+            for (unsigned set = 0; set < map->getNumPageSets(); ++set)
+            {
+                while (map->getPages(set, 0)->getPageCount() < 4)
+                    map->getPagesWritable(set, 0)->add("Extra", false, 0);
+                map->selectPage(set, 0, 1);
+            }
+    }
+
+    void retarget(const std::vector<tRetarget>& changes)
+    {
+        for (GrovelleHalvar::Map* map : {&m_aIndexed, &m_aPlain})
+        {
+            const std::vector<Assignment*> all = allAssignments(*map);
+            for (const tRetarget& change : changes)
+            {
+                ASSERT_LT(change.nAssignment, all.size());
+                Assignment& a = *all[change.nAssignment];
+                a.setEnabled(true);
+                a.setMidiType(change.eType);
+                a.setChannel(change.nChannel);
+                a.setMidiID(change.nNumber);
+            }
+        }
+    }
+
+    /// Offers every message of the table, as host MIDI and as echo, to both templates.
+    void expectSameAnswers(const std::string& when)
+    {
+        const std::vector<EventList> messages = {
+            {{0xB0, 1, 100, 0}},
+            {{0xB3, 20, 90, 0}},
+            {{0x90, 60, 127, 0}},
+            {{0x80, 60, 0, 0}},
+            {{0x95, 61, 64, 0}, {0xB3, 21, 7, 0}},
+            {{0xC2, 9, 0, 0}},
+            {{0xE5, 0x10, 0x40, 0}},
+            {{0xE3, 0x7F, 0x7F, 0}},
+            {{0xE8, 0, 0x20, 0}},
+            {{0xB0, 18, 0x31, 0}},
+            {{0xB0, 34, 0x12, 0}},
+            {{0x90, 3, 127, 0}},
+            {{0xFA, 0, 0, 0}},
+            {{0xFC, 0, 0, 0}},
+            {{0xF2, 5, 6, 0}},
+            {{0x7F, 1, 1, 0}},
+        };
+        for (const bool echo : {false, true})
+            for (std::size_t i = 0; i < messages.size(); ++i)
+            {
+                const bool indexed = m_aIndexed.onMIDIEvents(messages[i], echo);
+                const bool plain = offerToEveryAssignment(m_aPlain, messages[i], echo);
+                EXPECT_EQ(indexed, plain) << when << ": message " << i << (echo ? " (echo)" : "");
+                EXPECT_EQ(states(m_aIndexed), states(m_aPlain))
+                    << when << ": message " << i << (echo ? " (echo)" : "");
+            }
+    }
+
+    GrovelleHalvar::Map m_aIndexed;
+    GrovelleHalvar::Map m_aPlain;
+};
+
+TEST_F(MidiListenerIndexTest, ChangesWhatOfferingEveryAssignmentChanges)
+{
+    const std::size_t count = allAssignments(m_aIndexed).size();
+    ASSERT_GT(count, 200u);
+    // Kinds of every sort, on the global page, on current pages and on pages not on show.
+    retarget({{1, IM::eControlChange, 0, 1},
+              {count / 3, IM::eControlChange, 3, 20},
+              {count / 3 + 1, IM::eNote, 0, 60},
+              {count / 2, IM::eNote, 5, 61},
+              {count / 2 + 2, IM::eProgramChange, 2, 0},
+              {count - 1, IM::ePitchBend, 5, 0},
+              {count - 2, IM::eMackieChannel, 0, 3},
+              {count - 3, IM::eMackieMaster, 0, 0},
+              {count - 4, IM::eMackieVPot, 0, 2},
+              {count - 5, IM::eMackieButton, 0, 3},
+              {count - 6, IM::eStart, 0, 0},
+              {count - 7, IM::eStop, 0, 0},
+              {count - 8, IM::eSongPosition, 0, 0}});
+    expectSameAnswers("first");
+
+    // Retargeted once the index is built: the old message no longer reaches them, the new one does.
+    retarget({{count / 3, IM::eControlChange, 3, 21},
+              {count / 2, IM::ePolyPressure, 5, 61},
+              {count - 1, IM::ePitchBend, 3, 0},
+              {1, IM::eChannelPressure, 2, 0}});
+    expectSameAnswers("retargeted");
+}
+
+TEST_F(MidiListenerIndexTest, PagesAddedOrDeletedAfterTheIndexWasBuiltAreFollowed)
+{
+    expectSameAnswers("before");
+    for (GrovelleHalvar::Map* map : {&m_aIndexed, &m_aPlain})
+    {
+        map->getPagesWritable(GrovelleHalvar::Map::eGroupPages, 0)->add("Added", true, 0);
+        map->selectPage(0, 0, 0);
+        map->deletePage(0, 0);
+    }
+    const std::size_t count = allAssignments(m_aIndexed).size();
+    retarget({{count - 1, IM::eControlChange, 3, 20}, {count - 2, IM::eNote, 5, 61}});
+    expectSameAnswers("after");
+}
+
+} // namespace
+} // namespace MidiListenerIndexTests
