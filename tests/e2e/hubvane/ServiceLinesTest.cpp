@@ -24,8 +24,7 @@ TEST_F(ServiceLinesTest, StartArrivalStatusLeaveAndEndAreToldWithoutTrace)
                                   : "abstract sockets vxvirt" + std::to_string(::getpid()) + ".";
     EXPECT_NE(m_strStartLine.find(" running (pid "), std::string::npos) << m_strStartLine;
     EXPECT_NE(m_strStartLine.find("message ports in " + ports), std::string::npos) << m_strStartLine;
-    EXPECT_NE(m_strStartLine.find("MIDI ports on JACK (no server running yet)"), std::string::npos)
-        << m_strStartLine;
+    EXPECT_NE(m_strStartLine.find("MIDI ports on JACK;"), std::string::npos) << m_strStartLine;
     EXPECT_NE(
         m_strStartLine.find("stop with Ctrl-C or kill -TERM " + pid + ", status with kill -USR1 " + pid),
         std::string::npos)

@@ -49,17 +49,6 @@ JackMIDIPorts::~JackMIDIPorts()
     close();
 }
 
-bool JackMIDIPorts::isServerRunning()
-{
-    routeJackMessages();
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open("Hubvane", JackNoStartServer, &status);
-    if (client == nullptr)
-        return false;
-    jack_client_close(client);
-    return true;
-}
-
 bool JackMIDIPorts::openClient(std::string& error)
 {
     if (m_pClient != nullptr)

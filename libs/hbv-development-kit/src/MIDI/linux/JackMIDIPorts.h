@@ -34,9 +34,6 @@ public:
     void send(const std::uint8_t* data, std::size_t length) override;
     bool isLost() const override { return m_bLost.load(); }
 
-    /// Whether a JACK server answers now.
-    static bool isServerRunning();
-
 private:
     static int process(jack_nframes_t frames, void* self);
     static void onShutdown(void* self);

@@ -33,7 +33,9 @@ std::string MIDIDevice::describeSystem()
 {
     if (!OSImpl::isJackRequested() && DETAIL::AlsaMIDIPorts::isSequencerAvailable())
         return "the ALSA sequencer";
-    return DETAIL::JackMIDIPorts::isServerRunning() ? "JACK" : "JACK (no server running yet)";
+    // Whether a JACK server runs now is not asked: a client of it costs the start-up time, and each unit's
+    // line tells whether its ports are open.
+    return "JACK";
 }
 
 MIDIDevice::OSImpl::OSImpl(const tNames& names, tReceiveFunction receive)

@@ -59,8 +59,8 @@ public:
     /// own (`MIDIDevice::OSImpl`). For tests that run whole controllers without a MIDI system.
     static void setDefaultPortsFactory(tMIDIPortsFactory factory);
 
-    /// The MIDI system that devices made without a factory use now, for people: "the ALSA sequencer",
-    /// "JACK", or "JACK (no server running yet)".
+    /// The MIDI system that devices made without a factory use now, for people: "the ALSA sequencer" or
+    /// "JACK".
     static std::string describeSystem();
 
     const IMIDIPorts::tNames& getNames() const { return m_theNames; }
