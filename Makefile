@@ -37,8 +37,8 @@ release-check: configure-release
 # service's and the editor's tests (unit and end-to-end) under ThreadSanitizer (the toolkit's demo under
 # Xvfb is not run: GLib, uninstrumented, hands memory between its threads unseen),
 # built with Clang (GCC 12's ThreadSanitizer misreports std::timed_mutex), run through CTest in their shards
-# side by side. Any report fails the run. Unity builds as in `make test`: the suppressions name only
-# uninstrumented libraries, none of our functions, so how a unit inlines them does not matter. The unity
+# side by side. Any report fails the run. Unity builds as in `make test`: the suppressions name only frames
+# of other libraries, none of our functions, so how a unit inlines them does not matter. The unity
 # options are given so that a build folder configured without them is switched back.
 # Tests that fork start port threads in the child, which ThreadSanitizer allows only with die_after_fork=0.
 TSAN_TESTS = vx_gp_tests vx_uret_tests vx_twl_tests vx_hwl2_tests hubvane_tests hubvane_e2e_tests \
