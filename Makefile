@@ -33,15 +33,16 @@ test: configure-test
 release-check: configure-release
 	@bash scripts/timed-build $(RELEASE_DIR) $(JOBS)
 
-# The foundation's, the usage tracking's, the toolkit's, the hardware library's, the service's and the
-# editor's tests (unit and end-to-end) under ThreadSanitizer,
+# The foundation's, the usage tracking's and the toolkit's unit tests, and the hardware library's, the
+# service's and the editor's tests (unit and end-to-end) under ThreadSanitizer (the toolkit's demo under
+# Xvfb is not run: GLib, uninstrumented, hands memory between its threads unseen),
 # built with Clang (GCC 12's ThreadSanitizer misreports std::timed_mutex), run through CTest in their shards
-# side by side. Any report fails the run. Unity builds as in `make test`: the suppressions name only
-# uninstrumented libraries, none of our functions, so how a unit inlines them does not matter. The unity
+# side by side. Any report fails the run. Unity builds as in `make test`: the suppressions name only frames
+# of other libraries, none of our functions, so how a unit inlines them does not matter. The unity
 # options are given so that a build folder configured without them is switched back.
 # Tests that fork start port threads in the child, which ThreadSanitizer allows only with die_after_fork=0.
-TSAN_TESTS = vx_gp_tests vx_uret_tests vx_twl_tests vx_twl_e2e_tests vx_hwl2_tests hubvane_tests \
-             hubvane_e2e_tests mapwright_tests mapwright_e2e_tests
+TSAN_TESTS = vx_gp_tests vx_uret_tests vx_twl_tests vx_hwl2_tests hubvane_tests hubvane_e2e_tests \
+             mapwright_tests mapwright_e2e_tests
 empty :=
 TSAN_TEST_NAMES = ^($(subst $(empty) $(empty),|,$(TSAN_TESTS)))(\.[0-9]+of[0-9]+)?$$
 test-tsan: setup

@@ -24,48 +24,33 @@ using VX::HWL2::MapHandler;
 using VX::HWL2::TESTING::TestResources;
 
 /// Per model: its sleep pictures, version, switch report layout, the pair that toggles, and the real map
-/// handler the service gives it.
-struct tR6
+/// handler the service gives it. The R6 and R9: a picture of the left display and one of both halves.
+template <class TModel, class THandler, std::uint32_t kLeft, std::uint32_t kHalves, std::uint16_t kVersion,
+          std::size_t kReportSize, std::uint32_t kHeld, std::uint32_t kPressed>
+struct tTwoDisplays
 {
-    using tModel = VX::HWL2::SERVER::DeckoraTrelkinR6;
+    using tModel = TModel;
     static void addPictures(TestResources& resources)
     {
-        resources.addPNG(13021, 480, 272);
-        resources.addPNG(13022, 480, 136, 2);
+        resources.addPNG(kLeft, 480, 272);
+        resources.addPNG(kHalves, 480, 136, 2);
     }
-    static constexpr std::uint16_t s_nVersion = 7;
-    static constexpr std::size_t s_nReportSize = 29;
+    static constexpr std::uint16_t s_nVersion = kVersion;
+    static constexpr std::size_t s_nReportSize = kReportSize;
     static constexpr std::size_t s_nFirstSwitchByte = 3;
-    static constexpr std::uint32_t s_nHeld = 89;
-    static constexpr std::uint32_t s_nPressed = 44;
+    static constexpr std::uint32_t s_nHeld = kHeld;
+    static constexpr std::uint32_t s_nPressed = kPressed;
     static std::shared_ptr<tModel> make()
     {
-        return std::make_shared<tModel>(
-            [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::Deckora::TrelkinR6::MapHandler>(controller, 0); });
+        return std::make_shared<tModel>([](ControllerBase* controller) -> std::unique_ptr<MapHandler>
+                                        { return std::make_unique<THandler>(controller, 0); });
     }
 };
 
-struct tR9
-{
-    using tModel = VX::HWL2::SERVER::DeckoraTrelkinR9;
-    static void addPictures(TestResources& resources)
-    {
-        resources.addPNG(13014, 480, 272);
-        resources.addPNG(13015, 480, 136, 2);
-    }
-    static constexpr std::uint16_t s_nVersion = 49;
-    static constexpr std::size_t s_nReportSize = 40;
-    static constexpr std::size_t s_nFirstSwitchByte = 3;
-    static constexpr std::uint32_t s_nHeld = 87;
-    static constexpr std::uint32_t s_nPressed = 47;
-    static std::shared_ptr<tModel> make()
-    {
-        return std::make_shared<tModel>(
-            [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::Deckora::TrelkinR9::MapHandler>(controller, 0); });
-    }
-};
+using tR6 = tTwoDisplays<VX::HWL2::SERVER::DeckoraTrelkinR6, VX::HWL2::Deckora::TrelkinR6::MapHandler, 13021,
+                         13022, 7, 29, 89, 44>;
+using tR9 = tTwoDisplays<VX::HWL2::SERVER::DeckoraTrelkinR9, VX::HWL2::Deckora::TrelkinR9::MapHandler, 13014,
+                         13015, 49, 40, 87, 47>;
 
 struct tV3
 {

@@ -369,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(Users, IPCPortUidTest,
 class IPCPortAbstractTest : public IPCPortTest
 {
 protected:
-    static inline bool s_bSenderSeesStranger = false;
-    static inline bool s_bReceiverSeesStranger = false;
+    static inline std::atomic<bool> s_bSenderSeesStranger{false};
+    static inline std::atomic<bool> s_bReceiverSeesStranger{false};
     static unsigned hook(bool bSender, unsigned uid)
     {
         return (bSender ? s_bSenderSeesStranger : s_bReceiverSeesStranger) ? uid + 1 : uid;
