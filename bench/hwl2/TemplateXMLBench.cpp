@@ -1,8 +1,9 @@
 // Saving and loading a configuration file of 35 templates of 8 pages each (the size of a full one) through
 // a map handler's own path: save under the lock file into a temporary file renamed over the file, load
 // into new templates that replace the handler's. Timed in alternation with pugixml saving and parsing the
-// same document with the same file handling (lock file, temporary file, rename, read), so the ratio of
-// the two is the cost of the template model on top of the XML library. The goal is at most 3.
+// same document with the same file handling (lock file, temporary file, rename, read) on a file of its
+// own, so the ratio of the two is the cost of the template model on top of the XML library. The goal is
+// at most 3.
 #include "PairedBench.h"
 
 #include "vx/gp/FileName.h"
@@ -21,6 +22,8 @@
 #include <pugixml.hpp>
 
 #include <malloc.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -70,6 +73,12 @@ public:
         }
         m_aKnob.addEntry({1, 0.0f});
         m_bReady = m_aHandler.getConfigurationFileName(TESTING::TestDeviceMap::kTypeName, m_fnFile, false);
+        // The baseline never writes over the handler's file: the handler would take its next save for a
+        // change by another program and merge it.
+        const std::string baseline = m_aTemp.path() + "/baseline";
+        std::filesystem::create_directories(baseline);
+        m_fnBaselineFile = VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(baseline + "/Configuration.xml"));
+        m_bReady = m_bReady && !m_fnBaselineFile.empty();
     }
     ~ConfigurationBench()
     {
@@ -101,19 +110,20 @@ public:
         {
             const unsigned budget = ConfigurationLock::getWaitBudgetMs();
             ConfigurationLock lock;
-            if (!lock.acquire(m_fnFile, budget))
+            if (!lock.acquire(m_fnBaselineFile, budget))
                 return false;
             std::string error;
             ConfigurationFile::tStamp stamp;
             if (!ConfigurationFile::writeAtomically(
-                    m_fnFile, XMLUtil::saveToString(document, "  ", pugi::format_default), error, &stamp))
+                    m_fnBaselineFile, XMLUtil::saveToString(document, "  ", pugi::format_default), error,
+                    &stamp))
                 return false;
             lock.release();
         }
-        ConfigurationLock::waitWhileLocked(m_fnFile, ConfigurationLock::getWaitBudgetMs());
+        ConfigurationLock::waitWhileLocked(m_fnBaselineFile, ConfigurationLock::getWaitBudgetMs());
         std::string bytes;
         ConfigurationFile::tStamp stamp;
-        if (!ConfigurationFile::read(m_fnFile, bytes, stamp))
+        if (!ConfigurationFile::read(m_fnBaselineFile, bytes, stamp))
             return false;
         if (!loaded.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto))
             return false;
@@ -158,6 +168,7 @@ private:
     TESTING::TestScreenMapHandler m_aHandler{&m_aController, VX_HWL2_BENCH_FONT_FILE};
     ControlEventsRecord<MsgPotisChanged> m_aKnob{Timestamp()};
     VX::GP::FileName m_fnFile;
+    VX::GP::FileName m_fnBaselineFile;
     pugi::xml_document m_aDocuments[2];
     int m_nDocument = 0;
     std::uint32_t m_nStep = 0;
