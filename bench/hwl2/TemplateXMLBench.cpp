@@ -10,9 +10,9 @@
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/ConfigurationLock.h"
-#include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/XMLUtil.h"
@@ -108,8 +108,7 @@ public:
             std::string error;
             ConfigurationFile::tStamp stamp;
             if (!ConfigurationFile::writeAtomically(
-                    m_fnFile, XMLUtil::saveToString(document, "  ", pugi::format_default), error,
-                    &stamp))
+                    m_fnFile, XMLUtil::saveToString(document, "  ", pugi::format_default), error, &stamp))
                 return false;
             lock.release();
         }
@@ -266,10 +265,14 @@ public:
         m_pHandler->onPotiEvents(m_aKnob);
         m_pHandler->saveDefaultConfiguration();
         std::string name;
-        return m_pHandler->loadDefaultConfiguration() && m_pHandler->getTemplateName(s_nTemplates - 1, name) &&
+        return m_pHandler->loadDefaultConfiguration() &&
+               m_pHandler->getTemplateName(s_nTemplates - 1, name) &&
                !m_pHandler->getTemplateName(s_nTemplates, name);
     }
-    bool startBaseline() { return m_aBaseline.start(VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath())); }
+    bool startBaseline()
+    {
+        return m_aBaseline.start(VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath()));
+    }
     bool pugixmlSaveAndLoad() { return m_aBaseline.saveAndLoad(); }
     std::size_t fileSize() const { return VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath()).size(); }
 

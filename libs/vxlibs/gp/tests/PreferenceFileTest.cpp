@@ -9,8 +9,8 @@
 #include <dirent.h>
 #include <limits>
 #include <memory>
-#include <string>
 #include <ostream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
