@@ -205,9 +205,11 @@ private:
     bool m_bReady = false;
 };
 
-void BM_ConfigurationSaveAndLoad(benchmark::State& state)
+/// A handler's configuration file saved and loaded, timed against pugixml with the same file handling.
+template <class tBench>
+void runSaveAndLoad(benchmark::State& state, const char* label)
 {
-    ConfigurationBench bench;
+    tBench bench;
     if (!bench.isReady() || !bench.saveAndLoad() || !bench.startBaseline())
     {
         state.SkipWithError("the configuration file could not be saved and loaded");
@@ -217,7 +219,12 @@ void BM_ConfigurationSaveAndLoad(benchmark::State& state)
         state, 1, s_fGoalRatio, 0.0, [&] { return bench.saveAndLoad(); },
         [&] { return bench.pugixmlSaveAndLoad(); });
     state.counters["bytes"] = double(bench.fileSize());
-    state.SetLabel("35 templates; base: pugixml save and parse, same file handling");
+    state.SetLabel(label);
+}
+
+void BM_ConfigurationSaveAndLoad(benchmark::State& state)
+{
+    runSaveAndLoad<ConfigurationBench>(state, "35 templates; base: pugixml save and parse, same file handling");
 }
 BENCHMARK(BM_ConfigurationSaveAndLoad)
     ->Unit(benchmark::kMillisecond)
@@ -301,17 +308,8 @@ private:
 
 void BM_HalvarConfigurationSaveAndLoad(benchmark::State& state)
 {
-    HalvarConfigurationBench bench;
-    if (!bench.isReady() || !bench.saveAndLoad() || !bench.startBaseline())
-    {
-        state.SkipWithError("the configuration file could not be saved and loaded");
-        return;
-    }
-    runPaired(
-        state, 1, s_fGoalRatio, 0.0, [&] { return bench.saveAndLoad(); },
-        [&] { return bench.pugixmlSaveAndLoad(); });
-    state.counters["bytes"] = double(bench.fileSize());
-    state.SetLabel("35 Halvar templates; base: pugixml save and parse, same file handling");
+    runSaveAndLoad<HalvarConfigurationBench>(
+        state, "35 Halvar templates; base: pugixml save and parse, same file handling");
 }
 BENCHMARK(BM_HalvarConfigurationSaveAndLoad)
     ->Unit(benchmark::kMillisecond)
