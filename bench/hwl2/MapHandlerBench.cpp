@@ -26,8 +26,8 @@
 #include <vector>
 
 using namespace VX::HWL2;
-using VX::BENCH::ThreadCpuClock;
 using VX::BENCH::tClock;
+using VX::BENCH::ThreadCpuClock;
 
 namespace
 {
@@ -182,7 +182,8 @@ void runProductionHandler(benchmark::State& state, std::uint32_t leds)
     std::vector<double> wall;
     double cpuNs = 0.0;
     double baseNs = 0.0;
-    const auto ns = [](auto d) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
+    const auto ns = [](auto d)
+    { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
     auto next = tClock::now();
     for (auto _ : state)
     {

@@ -1,26 +1,34 @@
 // Saving and loading a configuration file of 35 templates of 8 pages each (the size of a full one) through
 // a map handler's own path: save under the lock file into a temporary file renamed over the file, load
 // into new templates that replace the handler's. Timed in alternation with pugixml saving and parsing the
-// same document with the same file handling (lock file, temporary file, rename, read), so the ratio of
-// the two is the cost of the template model on top of the XML library. The goal is at most 3.
+// same document with the same file handling (lock file, temporary file, rename, read) on a file of its
+// own, so the ratio of the two is the cost of the template model on top of the XML library. The goal is
+// at most 3.
 #include "PairedBench.h"
 
 #include "vx/gp/FileName.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/ConfigurationLock.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/XMLUtil.h"
+#include "vx/hwl2/maps/Grovelle/HalvarMap.h"
+#include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
 #include "vx/hwl2/testing/FakeController.h"
 #include "vx/hwl2/testing/TestDeviceMap.h"
+#include "vx/hwl2/testing/TestResources.h"
 #include "vx/hwl2/testing/TestScreenMapHandler.h"
 
 #include <pugixml.hpp>
 
 #include <malloc.h>
+
+#include <filesystem>
+#include <memory>
 
 #include <string>
 
@@ -44,57 +52,51 @@ const int s_nMallocTuned = []
     return 0;
 }();
 
-/// A handler of the test device with 35 templates of 8 pages, with labels and notes changed, saving into
-/// a fresh folder that HOME and the XDG folders point at.
-class ConfigurationBench
+/// A fresh folder that HOME and the XDG folders point at, for the configuration files of one benchmark.
+struct ConfigurationFolder
 {
-public:
-    ConfigurationBench()
+    ConfigurationFolder()
     {
         VX::GP::FileTypeManager::init();
         ConfigurationFile::forgetConfigurationDir();
-        m_aHandler.setActive(true, true);
-        for (int t = 1; t < s_nTemplates; ++t)
-            m_aHandler.addTemplate("Template " + std::to_string(t + 1), false);
-        for (unsigned t = 0; t < s_nTemplates; ++t)
-        {
-            TESTING::TestDeviceMap& map = m_aHandler.getTemplate(t);
-            for (int p = 1; p < s_nPages; ++p)
-                map.getPageSet().add("Page " + std::to_string(p + 1), false, unsigned(p % 3));
-            for (int p = 0; p < s_nPages; ++p)
-            {
-                AssignmentMap* page = map.getPageSet().getPageAtIndex(unsigned(p));
-                page->getAssignmentByName("Knob1")->setLabel("Cutoff " + std::to_string(p));
-                page->getAssignmentByName("Pad1")->setMidiID(static_cast<unsigned char>(36 + p));
-            }
-        }
-        m_aKnob.addEntry({1, 0.0f});
-        m_bReady = m_aHandler.getConfigurationFileName(TESTING::TestDeviceMap::kTypeName, m_fnFile, false);
     }
-    ~ConfigurationBench()
+    ~ConfigurationFolder()
     {
         ConfigurationFile::forgetConfigurationDir();
         VX::GP::FileTypeManager::deInit();
     }
+    ConfigurationFolder(const ConfigurationFolder&) = delete;
+    ConfigurationFolder& operator=(const ConfigurationFolder&) = delete;
 
-    bool isReady() const { return m_bReady; }
+    VX::GP::Testing::TempFolder m_aTemp;
+    VX::GP::Testing::ScopedEnv m_aHome{"HOME", (m_aTemp.path() + "/home").c_str()};
+    VX::GP::Testing::ScopedEnv m_aDataHome{"XDG_DATA_HOME", (m_aTemp.path() + "/data").c_str()};
+    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_aTemp.path() + "/config").c_str()};
+};
 
-    /// A knob moves (so the templates count as changed), then the handler saves and loads its file.
-    bool saveAndLoad()
+/// pugixml alone with the configuration file's handling, on a file of its own: the handler would take a
+/// save over its file by anyone else for a change by another program and merge it.
+class PugixmlFileBaseline
+{
+public:
+    explicit PugixmlFileBaseline(const std::string& folder)
     {
-        ++m_nStep;
-        m_aKnob.setEntry(0, {1, float(m_nStep % 128) / 127.0f});
-        m_aHandler.onPotiEvents(m_aKnob);
-        m_aHandler.m_vecUpdates.clear();
-        m_aHandler.saveDefaultConfiguration();
-        std::string name;
-        return m_aHandler.loadDefaultConfiguration() && m_aHandler.getTemplateName(s_nTemplates - 1, name) &&
-               !m_aHandler.getTemplateName(s_nTemplates, name);
+        const std::string own = folder + "/baseline";
+        std::filesystem::create_directories(own);
+        m_fnFile = VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(own + "/Configuration.xml"));
+    }
+    bool isReady() const { return !m_fnFile.empty(); }
+
+    /// Starts from the document the handler wrote.
+    bool start(const std::string& bytes)
+    {
+        return m_aDocuments[m_nDocument].load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags,
+                                                     pugi::encoding_auto);
     }
 
     /// The same file handling around pugixml alone: the document saved under the lock file into a
     /// temporary file renamed over the file, then the file read and parsed into a new document.
-    bool pugixmlSaveAndLoad()
+    bool saveAndLoad()
     {
         pugi::xml_document& document = m_aDocuments[m_nDocument];
         pugi::xml_document& loaded = m_aDocuments[1 - m_nDocument];
@@ -121,13 +123,56 @@ public:
         return true;
     }
 
-    /// The baseline starts from the document the handler wrote.
-    bool startBaseline()
+private:
+    VX::GP::FileName m_fnFile;
+    pugi::xml_document m_aDocuments[2];
+    int m_nDocument = 0;
+};
+
+/// A handler of the test device with 35 templates of 8 pages, with labels and notes changed, saving into
+/// a fresh folder that HOME and the XDG folders point at.
+class ConfigurationBench
+{
+public:
+    ConfigurationBench()
     {
-        const std::string bytes = fileBytes();
-        return m_aDocuments[m_nDocument].load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags,
-                                                     pugi::encoding_auto);
+        m_aHandler.setActive(true, true);
+        for (int t = 1; t < s_nTemplates; ++t)
+            m_aHandler.addTemplate("Template " + std::to_string(t + 1), false);
+        for (unsigned t = 0; t < s_nTemplates; ++t)
+        {
+            TESTING::TestDeviceMap& map = m_aHandler.getTemplate(t);
+            for (int p = 1; p < s_nPages; ++p)
+                map.getPageSet().add("Page " + std::to_string(p + 1), false, unsigned(p % 3));
+            for (int p = 0; p < s_nPages; ++p)
+            {
+                AssignmentMap* page = map.getPageSet().getPageAtIndex(unsigned(p));
+                page->getAssignmentByName("Knob1")->setLabel("Cutoff " + std::to_string(p));
+                page->getAssignmentByName("Pad1")->setMidiID(static_cast<unsigned char>(36 + p));
+            }
+        }
+        m_aKnob.addEntry({1, 0.0f});
+        m_bReady = m_aHandler.getConfigurationFileName(TESTING::TestDeviceMap::kTypeName, m_fnFile, false) &&
+                   m_aBaseline.isReady();
     }
+    bool isReady() const { return m_bReady; }
+
+    /// A knob moves (so the templates count as changed), then the handler saves and loads its file.
+    bool saveAndLoad()
+    {
+        ++m_nStep;
+        m_aKnob.setEntry(0, {1, float(m_nStep % 128) / 127.0f});
+        m_aHandler.onPotiEvents(m_aKnob);
+        m_aHandler.m_vecUpdates.clear();
+        m_aHandler.saveDefaultConfiguration();
+        std::string name;
+        return m_aHandler.loadDefaultConfiguration() && m_aHandler.getTemplateName(s_nTemplates - 1, name) &&
+               !m_aHandler.getTemplateName(s_nTemplates, name);
+    }
+
+    /// The baseline starts from the document the handler wrote.
+    bool startBaseline() { return m_aBaseline.start(fileBytes()); }
+    bool pugixmlSaveAndLoad() { return m_aBaseline.saveAndLoad(); }
 
     /// The document part alone, without files: the text parsed and read into new templates, then the
     /// templates written into a new document and that saved as text.
@@ -150,23 +195,21 @@ public:
     std::string fileBytes() const { return VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath()); }
 
 private:
-    VX::GP::Testing::TempFolder m_aTemp;
-    VX::GP::Testing::ScopedEnv m_aHome{"HOME", (m_aTemp.path() + "/home").c_str()};
-    VX::GP::Testing::ScopedEnv m_aDataHome{"XDG_DATA_HOME", (m_aTemp.path() + "/data").c_str()};
-    VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_aTemp.path() + "/config").c_str()};
+    ConfigurationFolder m_aFolder;
     TESTING::FakeController m_aController{16};
     TESTING::TestScreenMapHandler m_aHandler{&m_aController, VX_HWL2_BENCH_FONT_FILE};
     ControlEventsRecord<MsgPotisChanged> m_aKnob{Timestamp()};
     VX::GP::FileName m_fnFile;
-    pugi::xml_document m_aDocuments[2];
-    int m_nDocument = 0;
+    PugixmlFileBaseline m_aBaseline{m_aFolder.m_aTemp.path()};
     std::uint32_t m_nStep = 0;
     bool m_bReady = false;
 };
 
-void BM_ConfigurationSaveAndLoad(benchmark::State& state)
+/// A handler's configuration file saved and loaded, timed against pugixml with the same file handling.
+template <class tBench>
+void runSaveAndLoad(benchmark::State& state, const char* label)
 {
-    ConfigurationBench bench;
+    tBench bench;
     if (!bench.isReady() || !bench.saveAndLoad() || !bench.startBaseline())
     {
         state.SkipWithError("the configuration file could not be saved and loaded");
@@ -176,9 +219,99 @@ void BM_ConfigurationSaveAndLoad(benchmark::State& state)
         state, 1, s_fGoalRatio, 0.0, [&] { return bench.saveAndLoad(); },
         [&] { return bench.pugixmlSaveAndLoad(); });
     state.counters["bytes"] = double(bench.fileSize());
-    state.SetLabel("35 templates; base: pugixml save and parse, same file handling");
+    state.SetLabel(label);
+}
+
+void BM_ConfigurationSaveAndLoad(benchmark::State& state)
+{
+    runSaveAndLoad<ConfigurationBench>(state, "35 templates; base: pugixml save and parse, same file handling");
 }
 BENCHMARK(BM_ConfigurationSaveAndLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
+
+/// A Grovelle Halvar handler (device present, screens not started) with 35 templates, each with a label
+/// and a note changed on every page, saving into a folder of its own.
+class HalvarConfigurationBench
+{
+public:
+    HalvarConfigurationBench()
+    {
+        m_aResources.addFont(18);
+        m_aResources.addFont(19);
+        m_pHandler = std::make_unique<Handler>(&m_aController);
+        for (int t = 1; t < s_nTemplates; ++t)
+            m_pHandler->addTemplate("Template " + std::to_string(t + 1), false);
+        for (unsigned t = 0; t < s_nTemplates; ++t)
+        {
+            ControllerMap& map = m_pHandler->templateAt(t);
+            for (unsigned set = 0; set < map.getNumPageSets(); ++set)
+            {
+                const AssignmentMapCollBase* pages = map.getPages(set, 0);
+                for (unsigned long p = 0; pages != nullptr && p < pages->getPageCount(); ++p)
+                    pages->getPageAtIndex(p)->forEachAssignment(
+                        [p](Assignment& a)
+                        {
+                            a.setLabel("Part " + std::to_string(p + 1));
+                            a.setMidiID(static_cast<unsigned char>((a.getMidiID() + p) % 128));
+                        });
+            }
+        }
+        m_aKnob.addEntry({0, 0.0f});
+        m_bReady = m_pHandler->getConfigurationFileName(GrovelleHalvar::kTypeName, m_fnFile, false) &&
+                   m_aBaseline.isReady();
+    }
+    bool isReady() const { return m_bReady; }
+
+    /// A knob moves (so the templates count as changed), then the handler saves and loads its file.
+    bool saveAndLoad()
+    {
+        ++m_nStep;
+        m_aKnob.setEntry(0, {0, m_nStep % 2 == 0 ? 0.3f : -0.3f});
+        m_pHandler->onPotiEvents(m_aKnob);
+        m_pHandler->saveDefaultConfiguration();
+        std::string name;
+        return m_pHandler->loadDefaultConfiguration() &&
+               m_pHandler->getTemplateName(s_nTemplates - 1, name) &&
+               !m_pHandler->getTemplateName(s_nTemplates, name);
+    }
+    bool startBaseline()
+    {
+        return m_aBaseline.start(VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath()));
+    }
+    bool pugixmlSaveAndLoad() { return m_aBaseline.saveAndLoad(); }
+    std::size_t fileSize() const { return VX::GP::Testing::readWholeFile(m_fnFile.getPosixPath()).size(); }
+
+private:
+    class Handler : public GrovelleHalvar::MapHandler
+    {
+    public:
+        explicit Handler(ControllerBase* controller) : MapHandler(controller, 0)
+        {
+            m_bDevicePresent = true;
+            m_bHasFocus = true;
+        }
+        ControllerMap& templateAt(unsigned t) { return *m_vecMaps[t]; }
+    };
+
+    ConfigurationFolder m_aFolder;
+    TESTING::TestResources m_aResources;
+    TESTING::FakeController m_aController{213};
+    std::unique_ptr<Handler> m_pHandler;
+    ControlEventsRecord<MsgPotisChanged> m_aKnob{Timestamp()};
+    VX::GP::FileName m_fnFile;
+    PugixmlFileBaseline m_aBaseline{m_aFolder.m_aTemp.path()};
+    std::uint32_t m_nStep = 0;
+    bool m_bReady = false;
+};
+
+void BM_HalvarConfigurationSaveAndLoad(benchmark::State& state)
+{
+    runSaveAndLoad<HalvarConfigurationBench>(
+        state, "35 Halvar templates; base: pugixml save and parse, same file handling");
+}
+BENCHMARK(BM_HalvarConfigurationSaveAndLoad)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(VX::BENCH::s_nRepetitions)
     ->DisplayAggregatesOnly(true);

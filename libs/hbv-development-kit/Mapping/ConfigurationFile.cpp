@@ -9,6 +9,7 @@
 #include "vx/gp/SafeFile.h"
 
 #include <algorithm>
+#include <string>
 
 namespace VX::HWL2
 {
@@ -102,6 +103,14 @@ bool ConfigurationFile::writeAtomically(const GP::FileName& file, const std::str
     if (path.empty())
     {
         error = "the file has no path";
+        return false;
+    }
+    // What could not be read back is not written: the file that can be read stays.
+    if (bytes.size() > s_nMaxFileSize)
+    {
+        error = "the configuration would be " + std::to_string((bytes.size() + (1u << 20) - 1) >> 20) +
+                " MB, more than the " + std::to_string(s_nMaxFileSize >> 20) +
+                " MB a configuration file may have; it was not saved and the previous file was kept";
         return false;
     }
     GP::FileName folder(file, GP::FileName::eModeDirectory);

@@ -47,7 +47,8 @@ bool MidiListenerIndex::isCurrent(const AssignmentMap& global,
     return std::equal(pageSets.begin(), pageSets.end(), m_vecSets.begin());
 }
 
-void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* set, const AssignmentMap* page)
+void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* set,
+                                    const AssignmentMap* page)
 {
     const auto position = std::uint32_t(m_vecListeners.size());
     m_vecListeners.push_back(tListener{&a, set, page});

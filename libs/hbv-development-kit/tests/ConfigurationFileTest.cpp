@@ -200,6 +200,24 @@ TEST_F(ConfigurationFileTest, EveryCopyAsideHasItsOwnNameAndOnlyTheNewestAreKept
         EXPECT_EQ(readWholeFile(copies[i]), "<broken " + std::to_string(i + 3));
 }
 
+TEST_F(ConfigurationFileTest, AFileTooLargeToBeReadBackIsNotWrittenAndTheOldOneStays)
+{
+    std::string error;
+    ASSERT_TRUE(ConfigurationFile::writeAtomically(file(), "old", error));
+    const std::string largest(ConfigurationFile::s_nMaxFileSize, 'x');
+    EXPECT_FALSE(ConfigurationFile::writeAtomically(file(), largest + "x", error));
+    EXPECT_NE(error.find("65 MB"), std::string::npos) << error;
+    EXPECT_NE(error.find("previous file was kept"), std::string::npos) << error;
+    EXPECT_EQ(readWholeFile(path()), "old");
+    EXPECT_EQ(folderEntries(m_aTemp.path()), std::set<std::string>{"Type.mws"});
+    // The largest file that can be read back is written and read.
+    ASSERT_TRUE(ConfigurationFile::writeAtomically(file(), largest, error)) << error;
+    std::string bytes;
+    ConfigurationFile::tStamp stamp;
+    EXPECT_TRUE(ConfigurationFile::read(file(), bytes, stamp));
+    EXPECT_EQ(bytes.size(), ConfigurationFile::s_nMaxFileSize);
+}
+
 TEST_F(ConfigurationFileTest, SpecialAndHugeFilesAreRefusedAtOnce)
 {
     // A link to /dev/zero once grew the process by gigabytes, and a FIFO held the reader for ever.

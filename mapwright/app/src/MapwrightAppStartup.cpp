@@ -2,6 +2,7 @@
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileName.h"
+#include "vx/gp/Registry.h"
 #include "vx/gp/VersionNumber.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/FileTypes.h"
@@ -12,6 +13,8 @@
 #include "vx/mapwright/ServiceCheck.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
 #include "vx/uia/CommandLineInfo.h"
+
+#include <optional>
 
 namespace VX
 {
@@ -81,17 +84,23 @@ void MapwrightApp::deInit(bool initResult)
 {
     setEventIntake(false);
     m_collPendingProperties.clear();
-    if (m_bStarted)
     {
-        savePreferences();
-        m_aTracker.quitTracking();
+        // The settings saved from here on (the editor's, the tracker's, every controller's as it goes)
+        // are written once per preferences file.
+        std::optional<GP::Registry::tBatch> batch;
+        if (m_bStarted)
+        {
+            batch.emplace();
+            savePreferences();
+            m_aTracker.quitTracking();
+        }
+        if (m_pMainWindow)
+        {
+            m_pMainWindow->setRoot(nullptr, "");
+            m_pMainWindow.reset();
+        }
+        ControllerManager::releaseInstance();
     }
-    if (m_pMainWindow)
-    {
-        m_pMainWindow->setRoot(nullptr, "");
-        m_pMainWindow.reset();
-    }
-    ControllerManager::releaseInstance();
     if (m_bStarted)
         FileTypes::unregisterTypes();
     m_bStarted = false;

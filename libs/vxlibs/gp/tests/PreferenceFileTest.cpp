@@ -8,7 +8,9 @@
 #include <cmath>
 #include <dirent.h>
 #include <limits>
+#include <memory>
 #include <ostream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,6 +221,56 @@ TEST_F(PreferenceFileOnDisk, ReplacingLeavesNoTemporaryFileAndKeepsPermissions)
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"d.xml"});
+}
+
+TEST_F(PreferenceFileOnDisk, ABatchWritesEachChangedFileOnceWhenTheLastBatchEnds)
+{
+    const std::string path = m_aTemp.file("batched.xml");
+    const std::string other = m_aTemp.file("other.xml");
+    std::shared_ptr<PreferenceDomain> domain = PreferenceDomain::get(path, true);
+    ASSERT_TRUE(domain->setValue("kept", PreferenceValue::makeInteger(7)));
+    ASSERT_TRUE(domain->setValue("removed", PreferenceValue::makeInteger(8)));
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    PreferenceDomain::beginBatch();
+    PreferenceDomain::beginBatch();
+    for (int i = 0; i < 81; ++i)
+        ASSERT_TRUE(domain->setValue("key" + std::to_string(i), PreferenceValue::makeInteger(i)));
+    ASSERT_TRUE(domain->removeValue("removed"));
+    ASSERT_TRUE(PreferenceDomain::get(other, true)->setValue("k", PreferenceValue::makeInteger(1)));
+    // Read back at once, but no file written yet, also after the inner batch ended.
+    PreferenceValue value;
+    ASSERT_TRUE(domain->getValue("key80", value));
+    EXPECT_EQ(value, PreferenceValue::makeInteger(80));
+    EXPECT_FALSE(domain->getValue("removed", value));
+    EXPECT_TRUE(PreferenceDomain::endBatch());
+    struct stat during;
+    ASSERT_EQ(::stat(path.c_str(), &during), 0);
+    EXPECT_EQ(during.st_ino, before.st_ino);
+    EXPECT_EQ(::access(other.c_str(), F_OK), -1);
+
+    // Another program's change made meanwhile is kept: the file is read afresh before the batch's write.
+    tPreferenceMap current;
+    ASSERT_EQ(readPreferenceFile(path, current), ePreferenceRead::eRead);
+    current["foreign"] = PreferenceValue::makeInteger(3);
+    ASSERT_TRUE(writePreferenceFile(path, current, 0600));
+    EXPECT_TRUE(PreferenceDomain::endBatch());
+
+    tPreferenceMap written;
+    ASSERT_EQ(readPreferenceFile(path, written), ePreferenceRead::eRead);
+    EXPECT_EQ(written.size(), 83u); // kept, foreign and the 81 keys
+    EXPECT_EQ(written["key0"], PreferenceValue::makeInteger(0));
+    EXPECT_EQ(written["kept"], PreferenceValue::makeInteger(7));
+    EXPECT_EQ(written["foreign"], PreferenceValue::makeInteger(3));
+    EXPECT_EQ(written.count("removed"), 0u);
+    tPreferenceMap otherValues;
+    ASSERT_EQ(readPreferenceFile(other, otherValues), ePreferenceRead::eRead);
+    EXPECT_EQ(otherValues["k"], PreferenceValue::makeInteger(1));
+    // Outside a batch a change is written at once again.
+    ASSERT_TRUE(domain->setValue("after", PreferenceValue::makeInteger(1)));
+    ASSERT_EQ(readPreferenceFile(path, written), ePreferenceRead::eRead);
+    EXPECT_EQ(written.count("after"), 1u);
 }
 
 TEST_F(PreferenceFileOnDisk, WriteIntoMissingFolderFailsWithoutTrace)

@@ -47,7 +47,8 @@ public:
 
     /// Replaces the file by one holding `bytes` (`GP::SafeFile::replace`: temporary file in the same
     /// folder, synced, renamed over the old one); the folder is made when it is missing. A symbolic link
-    /// stays and its target is replaced. False, with `error` set and the old file untouched, on failure.
+    /// stays and its target is replaced. False, with `error` set and the old file untouched, on failure,
+    /// and for `bytes` larger than `s_nMaxFileSize`: what would not be read back is never written.
     /// With `syncFolderLater` the folder is not synced: the caller calls `syncFolder` once it has
     /// released the lock file.
     static bool writeAtomically(const GP::FileName& file, const std::string& bytes, std::string& error,

@@ -26,8 +26,9 @@ class ControllerBase;
 /// The marks are atomic and set from any thread; only the worker clears them, each with one exchange,
 /// so no mark is lost. Marks set while a pass runs wait for the next wake-up. A wake-up already on its
 /// way is not sent again, and the worker starts at most one pass per frame (`s_nFrameMS`): a burst of
-/// control events costs the callers no system call after the first and the device one redraw per frame. A derived class must stop
-/// the thread (`onControllerAvailable(false)`) in its own destructor, since the worker calls its hooks.
+/// control events costs the callers no system call after the first and the device one redraw per frame. A
+/// derived class must stop the thread (`onControllerAvailable(false)`) in its own destructor, since the
+/// worker calls its hooks.
 class ControllerUpdateThread
 {
 public:

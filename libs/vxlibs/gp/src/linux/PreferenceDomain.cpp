@@ -51,6 +51,12 @@ private:
     bool m_bLocked = false;
 };
 
+/// The batches of the process: how many are open and the domains holding changes. Taken before a
+/// domain's own lock.
+std::mutex s_mtxBatch;
+int s_nBatchDepth = 0;
+std::vector<std::shared_ptr<PreferenceDomain>> s_vecBatched;
+
 } // namespace
 
 std::shared_ptr<PreferenceDomain> PreferenceDomain::get(const std::string& path, bool bPrivate)
@@ -117,7 +123,66 @@ std::vector<std::string> PreferenceDomain::getKeys()
     return keys;
 }
 
+void PreferenceDomain::beginBatch()
+{
+    std::lock_guard<std::mutex> lock(s_mtxBatch);
+    ++s_nBatchDepth;
+}
+
+bool PreferenceDomain::endBatch()
+{
+    std::vector<std::shared_ptr<PreferenceDomain>> batched;
+    {
+        std::lock_guard<std::mutex> lock(s_mtxBatch);
+        if (s_nBatchDepth == 0 || --s_nBatchDepth > 0)
+            return true;
+        batched.swap(s_vecBatched);
+    }
+    bool written = true;
+    for (const std::shared_ptr<PreferenceDomain>& domain : batched)
+    {
+        std::vector<tChange> pending;
+        {
+            std::lock_guard<std::mutex> lock(domain->m_mtxValues);
+            pending.swap(domain->m_vecPending);
+        }
+        const bool ok = domain->write(
+            [&pending](tPreferenceMap& values)
+            {
+                bool changed = false;
+                for (const tChange& change : pending)
+                    changed = change(values) || changed;
+                return changed;
+            });
+        if (!ok)
+            DebugTrace::printLine(s_szAlwaysTraceGroup, "preferences not written: " + domain->m_fnPath);
+        written = ok && written;
+    }
+    return written;
+}
+
 bool PreferenceDomain::update(const std::function<bool(tPreferenceMap&)>& change)
+{
+    {
+        std::lock_guard<std::mutex> batchLock(s_mtxBatch);
+        // A domain not shared (made on its own) is not kept by a batch: it writes at once.
+        std::shared_ptr<PreferenceDomain> self = weak_from_this().lock();
+        if (s_nBatchDepth > 0 && self)
+        {
+            std::lock_guard<std::mutex> lock(m_mtxValues);
+            loadOnce();
+            if (!change(m_mapValues))
+                return true;
+            if (m_vecPending.empty())
+                s_vecBatched.push_back(std::move(self));
+            m_vecPending.push_back(change);
+            return true;
+        }
+    }
+    return write(change);
+}
+
+bool PreferenceDomain::write(const tChange& change)
 {
     std::lock_guard<std::mutex> lock(m_mtxValues);
     const std::string folder = getFolder();
@@ -172,8 +237,9 @@ bool PreferenceDomain::update(const std::function<bool(tPreferenceMap&)>& change
 
 bool PreferenceDomain::setValue(const std::string& key, const PreferenceValue& value)
 {
+    // The change may be kept by a batch: it holds its own copies.
     return update(
-        [&](tPreferenceMap& values)
+        [key, value](tPreferenceMap& values)
         {
             auto found = values.find(key);
             if (found != values.end() && found->second == value)
@@ -191,7 +257,7 @@ bool PreferenceDomain::removeValue(const std::string& key)
 bool PreferenceDomain::removeValues(const std::vector<std::string>& keys)
 {
     return update(
-        [&](tPreferenceMap& values)
+        [keys](tPreferenceMap& values)
         {
             bool changed = false;
             for (const std::string& key : keys)

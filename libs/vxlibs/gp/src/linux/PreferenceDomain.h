@@ -17,7 +17,10 @@ namespace VX::GP::DETAIL
 /// is written through at once: under an exclusive lock on the folder (so that changes of several
 /// processes do not overwrite each other) the file is read afresh, the change applied and the whole file
 /// replaced by rename. A change that cannot be written changes nothing and reports false.
-class PreferenceDomain
+///
+/// While a batch of the process is open, changes of every shared domain are applied to the held values
+/// and kept; each domain writes them in one rewrite of its file when the last batch ends.
+class PreferenceDomain : public std::enable_shared_from_this<PreferenceDomain>
 {
 public:
     /// The process-wide object of the file at `path`. A file created later is private to the user when
@@ -46,7 +49,19 @@ public:
     /// but cannot be read (the values held stay).
     bool synchronize();
 
+    /// Opens a batch of the process (batches nest).
+    static void beginBatch();
+    /// Ends a batch; at the end of the last one every domain changed meanwhile writes its file once (each
+    /// change applied to the file read afresh, in order). False when a file could not be written: its
+    /// changes are lost, as a change outside a batch that cannot be written.
+    static bool endBatch();
+
 private:
+    using tChange = std::function<bool(tPreferenceMap&)>;
+
+    /// Writes a change at once: the file read afresh under the folder lock, the change applied, the file
+    /// replaced when the change reports a change.
+    bool write(const tChange& change);
     /// Reads the file into the held values unless that happened already. `m_mtxValues` is held.
     void loadOnce();
     /// Applies `change` to the file's current values and writes them when `change` reports a change.
@@ -58,6 +73,8 @@ private:
     std::mutex m_mtxValues;
     tPreferenceMap m_mapValues;
     bool m_bLoaded = false;
+    /// Changes held by a batch, in order.
+    std::vector<tChange> m_vecPending;
 };
 
 } // namespace VX::GP::DETAIL

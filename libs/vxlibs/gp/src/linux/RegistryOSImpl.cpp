@@ -237,3 +237,18 @@ bool RegistryOSImpl::needElevation() const
 }
 
 } // namespace VX::GP::DETAIL
+
+namespace VX::GP
+{
+
+Registry::tBatch::tBatch()
+{
+    DETAIL::PreferenceDomain::beginBatch();
+}
+
+Registry::tBatch::~tBatch()
+{
+    DETAIL::PreferenceDomain::endBatch();
+}
+
+} // namespace VX::GP

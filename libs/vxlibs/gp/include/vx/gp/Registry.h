@@ -81,6 +81,18 @@ public:
     /// Reads both domains again.
     static bool flush();
 
+    /// Holds the preference changes of the whole process (these and every other preferences file) for its
+    /// lifetime and writes each changed file once when the last batch ends, instead of one rewrite of a
+    /// file per change: for the many settings a program saves as it ends. Reads see the changes at once.
+    class tBatch
+    {
+    public:
+        tBatch();
+        ~tBatch();
+        tBatch(const tBatch&) = delete;
+        tBatch& operator=(const tBatch&) = delete;
+    };
+
 private:
     static DETAIL::IRegistryImpl& impl();
 
