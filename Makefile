@@ -48,7 +48,7 @@ TSAN_TEST_NAMES = ^($(subst $(empty) $(empty),|,$(TSAN_TESTS)))(\.[0-9]+of[0-9]+
 test-tsan: setup
 	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	  -DVX_TSAN=ON -DVX_BUILD_BENCHMARKS=OFF -DVX_UNITY_LIBS=ON -DVX_UNITY_TESTS=ON
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	@bash scripts/timed-build $(TSAN_DIR) $(JOBS) $(TSAN_TESTS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/cmake/tsan.supp" \
 	  ctest --test-dir $(TSAN_DIR) -j $(JOBS) --output-on-failure --timeout 900 \
 	  -R '$(TSAN_TEST_NAMES)'
