@@ -100,8 +100,7 @@ TEST_F(MultiInstanceDialogTest, EachModeShowsItsTextsInAClosableWindowOfItsSize)
          "The device name has been changed. Please unplug and reconnect the device."},
         {1, 180, "Device Conflict",
          "Warning: Two or more devices with the same name are currently connected.\n\nTo proceed, please "
-         "disconnect the additional device(s) and open the preferences from the file menu and assign a "
-         "unique "
+         "disconnect the additional device(s), open File > Preferences... (Ctrl+,) and assign a unique "
          "device name to the conflicting device(s)."},
         {2, 180, "Device Conflict",
          "Warning: Two or more devices of the same type\nare currently connected.\n\nTo proceed, please "

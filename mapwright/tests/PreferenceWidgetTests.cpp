@@ -281,8 +281,9 @@ TEST_F(PreferenceWidgetTest, TheDialogHasATabPerControllerActiveWhileItsDeviceIs
             EXPECT_EQ(captions, (std::vector<std::string>{"General:true", "Big Pad:false", "Bare:false",
                                                           "Quad - 1:false", "Quad - 2:false",
                                                           "Quad - 3:false", "Quad - 4:false"}));
-            EXPECT_EQ(tabs(preferences), (tLog{"General*", "Quad - 1"}));
-            EXPECT_EQ(shown(preferences), "General");
+            // It opens on the shown controller's tab, its device being there.
+            EXPECT_EQ(tabs(preferences), (tLog{"General", "Quad - 1*"}));
+            EXPECT_EQ(shown(preferences), "Quad - 1");
             EXPECT_EQ(childNames(*preferences.getChildren()[2]), std::vector<std::string>{"OK"});
 
             m_pWindow->showPreferencesDialog(); // while it is open: nothing

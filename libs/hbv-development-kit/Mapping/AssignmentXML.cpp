@@ -6,9 +6,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -297,11 +299,47 @@ bool needsText(eTag tag)
     return tag > eTag::eDisplay;
 }
 
-// A note, controller or channel number of a file: the low 8 bits, then limited to `limit` (the writer
-// never produces more; an edited file must not store what no message can carry).
-std::uint8_t lowByteLimited(const pugi::xml_text& text, unsigned limit)
+/// The longest quoted piece of a refused text in a message.
+constexpr std::size_t s_nAssignmentQuoteMax = 24;
+/// The largest value, increment or step of any MIDI kind, either sign (14 bits).
+constexpr long s_nAssignmentValueLimit = 16383;
+
+/// The element's whole text as a decimal integer from `lowest` to `highest` (blanks around it allowed);
+/// false for anything else: no digits, other characters, a sign where none may stand, a larger value.
+bool parseAssignmentInteger(const char* text, long lowest, long highest, long& value)
 {
-    return static_cast<std::uint8_t>(std::min(text.as_uint() & 0xFFu, limit));
+    std::string_view digits(text);
+    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
+        digits.remove_prefix(1);
+    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.back())))
+        digits.remove_suffix(1);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+    {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    // Nine digits hold every value a template has, and cannot overflow a long.
+    if (digits.empty() || digits.size() > 9)
+        return false;
+    long n = 0;
+    for (const char c : digits)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    value = negative ? -n : n;
+    return value >= lowest && value <= highest;
+}
+
+/// Why a number element was refused: its text (shortened) and the values it may hold.
+std::string describeRefusedAssignmentNumber(const char* text, const std::string& allowed)
+{
+    std::string shown(text);
+    if (shown.size() > s_nAssignmentQuoteMax)
+        shown = shown.substr(0, s_nAssignmentQuoteMax) + "...";
+    return "\"" + shown + "\" is not " + allowed;
 }
 
 } // namespace
@@ -513,6 +551,30 @@ bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adopt
     bool haveDeltaTicks = false;
     int deltaTicks = 0;
 
+    // A number of the file that no message can carry (a note or controller number above 127, a channel
+    // outside 1-16, text where a number belongs) refuses the element by name: it must never reach the
+    // wire wrapped, or as 0.
+    bool refused = false;
+    auto numberIn = [&refused](const pugi::xml_node& child, long lowest, long highest,
+                               const std::string& allowed, long& value)
+    {
+        if (parseAssignmentInteger(child.text().get(), lowest, highest, value))
+            return true;
+        if (!refused)
+            DETAIL::reportMapReadError(child,
+                                       describeRefusedAssignmentNumber(child.text().get(), allowed).c_str());
+        refused = true;
+        return false;
+    };
+    // Values, steps and positions: integers as the writer writes them.
+    auto integer = [&numberIn](const pugi::xml_node& child, int& target)
+    {
+        long value = 0;
+        if (numberIn(child, -s_nAssignmentValueLimit, s_nAssignmentValueLimit,
+                     "a whole number from -16383 to 16383", value))
+            target = int(value);
+    };
+
     auto readDisplay = [this](const pugi::xml_node& child)
     {
         const pugi::xml_attribute typeAttr = child.attribute("type");
@@ -672,7 +734,8 @@ bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adopt
             m_eMidiType = tag == eTag::eNote     ? IM::eNote
                           : tag == eTag::ePolyAt ? IM::ePolyPressure
                                                  : IM::eControlChange;
-            m_nMidiID = lowByteLimited(text, 127);
+            if (long number = 0; numberIn(child, 0, 127, "a MIDI number from 0 to 127", number))
+                m_nMidiID = static_cast<std::uint8_t>(number);
             if (m_eMidiType == IM::eControlChange)
             {
                 const char* mode = child.attribute("mode").value();
@@ -687,28 +750,31 @@ bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adopt
             m_eMidiType = tag == eTag::eMcuButton ? IM::eMackieButton
                           : tag == eTag::eMcuVPot ? IM::eMackieVPot
                                                   : IM::eMackieChannel;
-            setMidiID(static_cast<unsigned char>(std::min(text.as_uint(), 127u)));
+            if (long number = 0; numberIn(child, 0, 127, "a MIDI number from 0 to 127", number))
+                setMidiID(static_cast<unsigned char>(number));
             break;
         case eTag::eChannel:
-            setChannel(lowByteLimited(text, 15));
+            // The file counts channels from 0.
+            if (long channel = 0; numberIn(child, 0, 15, "a channel from 0 to 15 (channels 1-16)", channel))
+                setChannel(static_cast<std::uint8_t>(channel));
             break;
         case eTag::eMin:
-            m_nMin = text.as_int();
+            integer(child, m_nMin);
             break;
         case eTag::eMax:
-            m_nMax = text.as_int();
+            integer(child, m_nMax);
             break;
         case eTag::eInc:
-            m_nInc = text.as_int();
+            integer(child, m_nInc);
             break;
         case eTag::eDec:
-            m_nDec = text.as_int();
+            integer(child, m_nDec);
             break;
         case eTag::eWrap:
             m_bWrap = XMLUtil::isName(text.get(), s_strOn);
             break;
         case eTag::eDefault:
-            m_nDefault = text.as_int();
+            integer(child, m_nDefault);
             setMidiValue(m_nDefault, true);
             break;
         case eTag::eLast:
@@ -796,6 +862,9 @@ bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adopt
         m_nMax = 16383;
         m_fValue = 0.0f;
     }
+
+    if (refused)
+        return false;
 
     if (last != -1)
         setMidiValue(last, true);

@@ -68,10 +68,26 @@ bool loadTemplateDocument(const VX::GP::FileName& file, pugi::xml_document& doc,
         why = VX::GP::SafeFile::describe(read);
         return false;
     }
+    // A NUL never stands in a text file of ours: say so rather than what the XML reader trips over.
+    if (bytes.find('\0') != std::string::npos)
+    {
+        why = "not a template file: it holds binary data, not XML text";
+        return false;
+    }
     const pugi::xml_parse_result parsed =
         doc.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto);
     if (!parsed)
     {
+        // The reader stopped in an element at the last byte, or in an attribute value that never closes:
+        // the file was cut short.
+        const std::size_t at = parsed.offset < 0 ? 0 : std::size_t(parsed.offset);
+        if ((at + 1 >= bytes.size() && parsed.status != pugi::status_no_document_element) ||
+            (parsed.status == pugi::status_bad_attribute &&
+             bytes.find_first_of("'\"", at + 1) == std::string::npos))
+        {
+            why = "the file is cut short: it ends inside the template";
+            return false;
+        }
         why = std::string("not well-formed XML: ") + parsed.description() + " at byte " +
               std::to_string(parsed.offset);
         return false;

@@ -271,10 +271,10 @@ bool MapHandler::getTemplateName(unsigned long index, std::string& name) const
     return true;
 }
 
-bool MapHandler::loadIntoCurrentMap(const GP::FileName& file)
+bool MapHandler::loadIntoCurrentMap(const GP::FileName& file, std::string* error)
 {
     tAutoLock lock(*this, eLockWrite);
-    const bool read = m_pCurrentMap != nullptr && m_pCurrentMap->read(file);
+    const bool read = m_pCurrentMap != nullptr && m_pCurrentMap->read(file, error);
     updateController(tUpdateData(eUpdateTemplate));
     return read;
 }

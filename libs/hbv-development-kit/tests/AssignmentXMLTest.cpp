@@ -304,9 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return a.getMidiType() == IM::ePitchBend && a.getMax() == 16383 &&
                             a.getDefault() == 8192;
                  }},
-        ReadCase{"mcu_button_bounded", IA::eButton, "<button id='X'><mcu-button>250</mcu-button></button>",
+        ReadCase{"mcu_button_in_range", IA::eButton, "<button id='X'><mcu-button> 100 </mcu-button></button>",
                  [](const Assignment& a)
-                 { return a.getMidiType() == IM::eMackieButton && a.getMidiID() == 103; }},
+                 { return a.getMidiType() == IM::eMackieButton && a.getMidiID() == 100; }},
         ReadCase{"touchstrip_settings_limited", IA::eTouchStrip,
                  "<touchstrip id='X'><TouchstripMode>9</TouchstripMode><TouchstripSteps>1</TouchstripSteps>"
                  "<TouchstripGravity>300</TouchstripGravity></touchstrip>",
@@ -320,10 +320,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "color-off='1'/></display></led>",
                  [](const Assignment& a)
                  { return a.getLEDOnColorIndex() == 2 && a.getLEDOffColorIndex() == 1; }},
-        // Values the writer never produces are range-checked.
-        ReadCase{"note_number_limited", IA::eButton,
-                 "<button id='X'><note>200</note><channel>40</channel></button>",
-                 [](const Assignment& a) { return a.getMidiID() == 127 && a.getChannel() == 15; }},
+        // The edges of the ranges a file may hold.
+        ReadCase{"numbers_at_their_limits", IA::eKnob,
+                 "<knob id='X'><controller>127</controller><channel>15</channel><min>-16383</min>"
+                 "<max>+16383</max></knob>",
+                 [](const Assignment& a)
+                 { return a.getMidiID() == 127 && a.getChannel() == 15 && a.getMin() == -16383; }},
         ReadCase{"colour_enumerations_limited", IA::eLED,
                  "<led id='X'><display type='0'><unit color-type='7' color-mode='9' color-on-index='99' "
                  "color-off-index='4000000000'/></display></led>",
@@ -377,14 +379,26 @@ TEST_P(AssignmentRefuseTest, RefusedAndLeftWithDefaults)
     EXPECT_TRUE(a.isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, AssignmentRefuseTest,
-                         ::testing::Values(RefuseCase{"other_id", IA::eButton, "<button id='Y'/>", false},
-                                           RefuseCase{"other_type", IA::eButton, "<knob id='X'/>", false},
-                                           RefuseCase{"unknown_element", IA::eButton, "<unknown id='X'/>",
-                                                      true},
-                                           RefuseCase{"pressure_into_trigger", IA::ePadTrigger,
-                                                      "<pad subtype='pressure' id='X'/>", false}),
-                         [](const auto& info) { return std::string(info.param.strName); });
+INSTANTIATE_TEST_SUITE_P(
+    Elements, AssignmentRefuseTest,
+    ::testing::Values(
+        RefuseCase{"other_id", IA::eButton, "<button id='Y'/>", false},
+        RefuseCase{"other_type", IA::eButton, "<knob id='X'/>", false},
+        RefuseCase{"unknown_element", IA::eButton, "<unknown id='X'/>", true},
+        RefuseCase{"pressure_into_trigger", IA::ePadTrigger, "<pad subtype='pressure' id='X'/>", false},
+        // A number no message can carry is refused, never wrapped
+        // (300 would be 44) or read as 0.
+        RefuseCase{"note_above_127", IA::eButton, "<button id='X'><note>300</note></button>", false},
+        RefuseCase{"controller_as_text", IA::eKnob, "<knob id='X'><controller>abc</controller></knob>",
+                   false},
+        RefuseCase{"controller_negative", IA::eKnob, "<knob id='X'><controller>-1</controller></knob>",
+                   false},
+        RefuseCase{"mcu_button_above_127", IA::eButton,
+                   "<button id='X'><mcu-button>250</mcu-button></button>", false},
+        RefuseCase{"channel_above_16", IA::eButton, "<button id='X'><channel>16</channel></button>", false},
+        RefuseCase{"minimum_with_letters", IA::eKnob, "<knob id='X'><min>12abc</min></knob>", false},
+        RefuseCase{"maximum_too_large", IA::eKnob, "<knob id='X'><max>99999999999</max></knob>", false}),
+    [](const auto& info) { return std::string(info.param.strName); });
 
 TEST(AssignmentXMLTest, UnknownTypeWritesAnElementTheReaderRefuses)
 {

@@ -143,7 +143,7 @@ TEST_F(TemplateFileTest, TemplateWithoutNameIsWrittenWithoutNameAndKeepsItsNameO
 struct RefusedCase
 {
     const char* strName;
-    const char* strText;
+    std::string strText;
     const char* strErrorPart;
 };
 
@@ -184,7 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "version"},
         RefusedCase{"other_root",
                     "<controller-map version='1'><midi-map type='TestDevice'/></controller-map>", "root"},
-        RefusedCase{"not_xml", "<vx-controller-midi-map version='1'><midi-map", "well-formed"},
+        RefusedCase{"cut_short_in_a_tag", "<vx-controller-midi-map version='1'><midi-map", "cut short"},
+        RefusedCase{"cut_short_between_elements",
+                    "<vx-controller-midi-map version='1'><midi-map type='TestDevice'><controls>"
+                    "<button id='ButtonShift'><name>S</name></button>",
+                    "cut short"},
+        RefusedCase{"malformed", "<vx-controller-midi-map version='1'><midi-map></controls></midi-map>",
+                    "well-formed"},
+        RefusedCase{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary"},
+        RefusedCase{"not_xml_text", "just some words", "well-formed"},
+        RefusedCase{"controller_above_127",
+                    "<vx-controller-midi-map version='1'><midi-map type='TestDevice'><controls>"
+                    "<pedal version='1' id='Pedal'><controller>300</controller></pedal></controls></midi-map>"
+                    "</vx-controller-midi-map>",
+                    "<controller> at byte"},
+        RefusedCase{"channel_as_text",
+                    "<vx-controller-midi-map version='1'><midi-map type='TestDevice'><controls>"
+                    "<pedal version='1' id='Pedal'><channel>abc</channel></pedal></controls></midi-map>"
+                    "</vx-controller-midi-map>",
+                    "\"abc\" is not a channel"},
         RefusedCase{"empty_root", "<vx-controller-midi-map version='1'/>", "empty"},
         RefusedCase{"comment_first",
                     "<vx-controller-midi-map version='1'><!-- x --><midi-map type='TestDevice'/>"

@@ -1,5 +1,7 @@
 #include "vx/mapwright/MapwrightApp.h"
 
+#include "linux/InstanceHandOffOSImpl.h"
+
 #include "vx/gp/Registry.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapHandler.h"
@@ -9,9 +11,11 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IMultiInstanceDialog.h"
+#include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/PreferenceWidget.h"
+#include "vx/mapwright/ServiceWatch.h"
 
 #include <algorithm>
 
@@ -34,6 +38,8 @@ std::atomic<MapwrightApp*> MapwrightApp::s_pInstance{nullptr};
 
 MapwrightApp::MapwrightApp()
 {
+    // The menus name the program by it ("Quit Mapwright").
+    setApplicationTitle("Mapwright");
     recordStartTime();
     s_pInstance.store(this);
 }
@@ -122,6 +128,7 @@ void MapwrightApp::handleHWEvents()
             handleEvent(*owned);
     }
     m_aTracker.savePendingEventsIfChanged();
+    updateShellState();
 }
 
 void MapwrightApp::handleEvent(IAsyncModelEvent& event)
@@ -132,7 +139,10 @@ void MapwrightApp::handleEvent(IAsyncModelEvent& event)
     {
     case eAsyncDeviceChanged:
     {
+        const bool wasAvailable = model.isDeviceAvailable();
         model.setDeviceAvailable(value() != 0);
+        if (wasAvailable != model.isDeviceAvailable())
+            onDeviceArrivalOrDeparture(model, model.isDeviceAvailable());
         notifyPreferencesOfDeviceChange();
         ControllerManager* manager = ControllerManager::getExistingInstance();
         IController* selected = manager ? manager->getSelectedController() : nullptr;
@@ -188,6 +198,9 @@ void MapwrightApp::notifyPreferencesOfDeviceChange()
 
 void MapwrightApp::attachMainWindow(std::unique_ptr<MapwrightWindow> window)
 {
+    // The UI layer's main window is this one only while it lives.
+    if (UIA::Application::getMainWindow() == m_pMainWindow.get())
+        setMainWindow(nullptr);
     m_pMainWindow = std::move(window);
 }
 

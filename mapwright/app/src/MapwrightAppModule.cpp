@@ -35,6 +35,9 @@ int MapwrightAppModule::runProgram(int argc, char** argv, const std::vector<tCon
                                    const std::string& styleSheet)
 {
     MapwrightAppModule module(models, styleSheet);
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] != nullptr && argv[i][0] != '-')
+            module.m_strCommandLinePath = argv[i];
     g_unix_signal_add(SIGTERM, &quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, &quitOnSignal, nullptr);
     return UIA::runApplicationMain(argc, argv);
@@ -65,6 +68,7 @@ bool MapwrightAppModule::init()
     XML::Lib::init(XML::Lib::s_nVersion, XML::Lib::s_nFlavour);
     auto application = std::make_unique<MapwrightApp>();
     application->setControllerModels(m_pControllerModels);
+    application->setCommandLinePath(m_strCommandLinePath);
     if (!m_strStyleSheet.empty())
         application->setStyleSheetName(m_strStyleSheet);
     return attachApplication(std::move(application));

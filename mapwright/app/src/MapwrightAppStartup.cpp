@@ -1,5 +1,7 @@
 #include "vx/mapwright/MapwrightApp.h"
 
+#include "linux/InstanceHandOffOSImpl.h"
+
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/Registry.h"
@@ -8,11 +10,14 @@
 #include "vx/mapwright/FileTypes.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
-#include "vx/mapwright/ServiceCheck.h"
+#include "vx/mapwright/ServiceWatch.h"
+#include "vx/twl/ProgressDialog.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
 #include "vx/uia/CommandLineInfo.h"
+#include "vx/uia/TimerJob.h"
 
 #include <optional>
 
@@ -34,13 +39,62 @@ void trace(const std::string& text)
     GP::DebugTrace::printLine("+Mapwright.Startup", GP::CharSequence<char>(text.c_str()));
 }
 
+/// Starts the controllers one start-up thread at a time while the splash screen shows which: one part
+/// per tick, the next controller once the one before has finished; ends the splash screen after the
+/// last.
+class ControllerStartupJob : public UIA::TimerJob
+{
+public:
+    ControllerStartupJob(TWL::ProgressDialog& splash, ControllerManager& manager,
+                         IAsynchronousEventListener* listener)
+        : UIA::TimerJob(&splash), m_rSplash(splash), m_rManager(manager), m_pListener(listener)
+    {
+    }
+
+    bool doPartOfJob() override
+    {
+        if (m_rManager.isInitControllerRunning())
+            return true;
+        if (m_nNext >= m_rManager.getNumControllers())
+        {
+            m_rManager.joinInitController();
+            return false;
+        }
+        const IController* controller = m_rManager.getControllerAtIndex(int(m_nNext));
+        const std::string text = "Starting " + controller->getDisplayName() + "...";
+        m_rSplash.setText(text);
+        trace(text);
+        m_rManager.joinInitController();
+        if (m_rManager.startInitControllerAtIndex(m_nNext, m_pListener))
+            ++m_nNext;
+        return true;
+    }
+    void updateProgress() override
+    {
+        const unsigned count = m_rManager.getNumControllers();
+        m_rSplash.setValue(count == 0 ? s_nProgressRange : s_nProgressRange * m_nNext / count);
+    }
+
+private:
+    static constexpr unsigned s_nProgressRange = 1000;
+
+    TWL::ProgressDialog& m_rSplash;
+    ControllerManager& m_rManager;
+    IAsynchronousEventListener* m_pListener;
+    unsigned m_nNext = 0;
+};
+
 } // namespace
 
 bool MapwrightApp::init()
 {
     if (UIA::ApplicationInstanceSingleton::hasConflictingInstance(s_strInstanceName))
     {
-        trace("Mapwright is running already");
+        // The running editor opens the file and comes to the front; this start goes.
+        const bool handed = DETAIL::InstanceHandOffOSImpl::handOver(
+            DETAIL::InstanceHandOffOSImpl::absolutePath(m_strCommandLinePath));
+        trace(handed ? "Mapwright is running already: handed the command line to it"
+                     : "Mapwright is running already");
         return false;
     }
     UIA::Application::init();
@@ -48,7 +102,8 @@ bool MapwrightApp::init()
     readPreferences();
     FileTypes::registerTypes();
     // The service's version word, which the controller manager reads once, needs the service.
-    ServiceCheck::startServiceWhenMissing();
+    m_pServiceWatch = std::make_shared<ServiceWatch>();
+    m_pServiceWatch->check();
 
     ControllerManager* manager = ControllerManager::getInstance();
     if (m_pControllerModels != nullptr)
@@ -67,22 +122,61 @@ bool MapwrightApp::init()
     data.rect = GP::Rect{0, 0, s_nWindowWidth, s_nWindowHeight};
     data.setTitle(s_strWindowTitle);
     m_pMainWindow->create(data);
-    m_pMainWindow->UIA::WindowBase::show(true);
+    setMainWindow(m_pMainWindow.get());
+    installMenus();
 
-    // No splash screen here: the controllers start in turn on the main thread.
-    manager->initControllers(this);
-    manager->startDeviceMonitor([] { ServiceCheck::startServiceWhenMissing(); });
+    initControllers();
+    m_pMainWindow->UIA::WindowBase::show(true);
+    const std::shared_ptr<ServiceWatch> watch = m_pServiceWatch;
+    manager->startDeviceMonitor([watch] { watch->check(); });
     if (manager->getNumControllers() > 0)
         manager->selectEnabledController(m_strSelectedController);
+    // A later start hands its command line over to this one.
+    m_pHandOff = std::make_unique<DETAIL::InstanceHandOffOSImpl>();
+    if (!m_pHandOff->listen([this](const std::string& file) { openHandedOverFile(file); }))
+        trace("Mapwright cannot take files from later starts");
     openCommandLineFile();
+    updateShellState();
     m_aTracker.startTracking(*this, GP::VersionNumber{s_nVersionMajor, s_nVersionMinor, 0, 0, false});
     m_bStarted = true;
     return true;
 }
 
+void MapwrightApp::installMenus()
+{
+    m_pMenus = std::make_unique<MapwrightMenus>(*this);
+    setMenu(m_pMenus->build());
+}
+
+void MapwrightApp::initControllers()
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    if (!m_bShowSplashScreen || manager->getNumControllers() == 0)
+    {
+        manager->initControllers(this);
+        return;
+    }
+    initControllersBehindSplashScreen();
+}
+
+void MapwrightApp::initControllersBehindSplashScreen()
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    TWL::ProgressDialog splash(nullptr, s_nSplashContent);
+    splash.loadDefaultStyleSheet(m_strStyleSheet);
+    splash.setTitle("Mapwright");
+    splash.setText("Starting the controllers...");
+    ControllerStartupJob job(splash, *manager, this);
+    // Runs the splash screen modally until the job's end finishes it.
+    job.run();
+    manager->joinInitController();
+}
+
 void MapwrightApp::deInit(bool initResult)
 {
     setEventIntake(false);
+    m_pHandOff.reset();
+    m_pMenus.reset();
     m_collPendingProperties.clear();
     {
         // The settings saved from here on (the editor's, the tracker's, every controller's as it goes)
@@ -94,6 +188,7 @@ void MapwrightApp::deInit(bool initResult)
             savePreferences();
             m_aTracker.quitTracking();
         }
+        setMainWindow(nullptr);
         if (m_pMainWindow)
         {
             m_pMainWindow->setRoot(nullptr, "");
@@ -117,7 +212,20 @@ void MapwrightApp::openCommandLineFile()
     ControllerManager* manager = ControllerManager::getExistingInstance();
     IController* selected = manager ? manager->getSelectedController() : nullptr;
     if (Model* model = selected ? selected->getModel() : nullptr)
-        model->loadTemplate(file, true, false);
+        loadTemplateFile(*model, file, true);
+}
+
+void MapwrightApp::openHandedOverFile(const std::string& path)
+{
+    if (m_pMainWindow && m_pMainWindow->hasImpl())
+        m_pMainWindow->activate();
+    if (path.empty())
+        return;
+    trace("Opening " + path + ", handed over by another start");
+    ControllerManager* manager = ControllerManager::getExistingInstance();
+    IController* selected = manager ? manager->getSelectedController() : nullptr;
+    if (Model* model = selected ? selected->getModel() : nullptr)
+        loadTemplateFile(*model, GP::FileName(GP::FileName::POSIX2HFSPath(path)), true);
 }
 
 } // namespace VX

@@ -5,6 +5,7 @@
 #include "vx/gp/Registry.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
 #include "vx/uia/EventData.h"
@@ -134,8 +135,8 @@ void MapwrightApp::openTemplate(bool asNew)
     GP::FileName file;
     if (!runFilePanel(UIA::FileDialog::eActionOpen, "Open template", *model, folder, file))
         return;
-    model->loadTemplate(file, asNew, false);
-    setLastTemplateDir(*model, file);
+    if (loadTemplateFile(*model, file, asNew))
+        setLastTemplateDir(*model, file);
 }
 
 void MapwrightApp::saveTemplateAtIndex(unsigned long index)
@@ -170,8 +171,21 @@ bool MapwrightApp::onEvent(unsigned id, UIA::EventData* data)
     {
         const GP::FileName* file = static_cast<UIA::FileEventData*>(data)->file;
         if (Model* model = selectedModel(); model != nullptr && file != nullptr && !file->empty())
-            model->loadTemplate(*file, true, false);
+            loadTemplateFile(*model, *file, true);
         return true;
+    }
+    if (m_pMenus && data != nullptr)
+    {
+        if (id == UIA::eEventCommand &&
+            m_pMenus->onCommand(static_cast<UIA::CommandEventData*>(data)->command))
+            return true;
+        if (id == UIA::eEventCommandUpdate)
+            return m_pMenus->onCommandUpdate(*static_cast<UIA::CommandUpdateEventData*>(data));
+        if (id == UIA::eEventMenuOpening)
+        {
+            m_pMenus->onMenuOpening(*static_cast<UIA::CommandUpdateEventData*>(data));
+            return true;
+        }
     }
     return UIA::Application::onEvent(id, data);
 }

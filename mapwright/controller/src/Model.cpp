@@ -170,7 +170,7 @@ void Model::setTemplateName(unsigned long index, const std::string& name)
     sigTemplateChanged(false);
 }
 
-bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory)
+bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory, std::string* error)
 {
     HWL2::MapHandler* map = getMap();
     const unsigned long previous = map->getCurrentTemplateIndex();
@@ -178,7 +178,7 @@ bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory)
     if (asNew)
         map->addTemplate(std::string(), true);
     const bool added = asNew && map->getNumTemplates() == count + 1;
-    if (!map->loadIntoCurrentMap(file))
+    if (!map->loadIntoCurrentMap(file, error))
     {
         // A file that cannot be read adds no template: the empty one goes again, the template that was
         // current is current again (it takes its own live values back), and nothing is signalled.

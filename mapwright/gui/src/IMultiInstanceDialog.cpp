@@ -29,8 +29,8 @@ const char* IMultiInstanceDialog::getMessageText(std::int32_t mode)
         return "The device name has been changed. Please unplug and reconnect the device.";
     case eModeNameConflict:
         return "Warning: Two or more devices with the same name are currently connected.\n\n"
-               "To proceed, please disconnect the additional device(s) and open the preferences from the "
-               "file menu and assign a unique device name to the conflicting device(s).";
+               "To proceed, please disconnect the additional device(s), open File > Preferences... "
+               "(Ctrl+,) and assign a unique device name to the conflicting device(s).";
     default:
         return "Warning: Two or more devices of the same type\nare currently connected.\n\n"
                "To proceed, please disconnect all the devices you do not want to use and reconnect the one "

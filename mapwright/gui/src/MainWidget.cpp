@@ -1,5 +1,6 @@
 #include "vx/mapwright/MainWidget.h"
 
+#include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
@@ -7,6 +8,7 @@
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/StatusLine.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
@@ -115,6 +117,10 @@ void MainWidget::buildInspector()
     m_pInspectorPanel = std::make_shared<TWL::Bar>();
     insertChild(m_pInspectorPanel, "InspectorPanel").style(TWL::eAlignTopToBottom, "InspectorPanel");
 
+    // Every controller can be chosen here, connected or not.
+    m_pControllerChooser = ControllerChooser::create();
+    m_pInspectorPanel->insertChild(m_pControllerChooser, "ControllerChooserBar");
+
     m_pInspectorTabs = std::make_shared<TWL::Bar>();
     m_pInspectorPanel->insertChild(m_pInspectorTabs, "InspectorTabs")
         .style(TWL::eAlignLeftToRight, "InspectorTabs");
@@ -140,6 +146,10 @@ void MainWidget::buildInspector()
     m_pInspectorPanel->insertChild(m_pAboutPanel, "AboutPanel").style(TWL::eAlignLeftToRight, "AboutPanel");
     auto about = std::make_shared<TWL::Label>();
     m_pAboutPanel->insertChild(about, "AboutLabel").style("Mapwright", "AboutLabel");
+
+    // What the editor is doing: the application fills it.
+    m_pStatusLine = std::make_shared<StatusLine>();
+    m_pInspectorPanel->insertChild(m_pStatusLine, "StatusLine");
 
     selectInspectorTab(eTabTemplates, m_pInspectorTabs);
 }

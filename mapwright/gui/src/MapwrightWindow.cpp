@@ -59,6 +59,8 @@ void MapwrightWindow::showPreferencesDialog()
         m_pPreferences->setCanInput(true);
         m_pPreferences->setCanFocus(true);
         dialog.setRoot(m_pPreferences, s_strPreferenceRoot);
+        // It opens on the shown controller's device panel.
+        m_pPreferences->selectShownControllerTab();
         UIA::Dialog::CreateData data;
         data.flags = UIA::WindowBase::eFlagCentreOnParent;
         data.style = UIA::WindowBase::eStyleCloseButton;

@@ -299,6 +299,21 @@ void PreferenceWidget::selectTab(int index)
     }
 }
 
+void PreferenceWidget::selectShownControllerTab()
+{
+    ControllerManager* manager = preferenceControllers();
+    const IController* shown = manager != nullptr ? manager->getSelectedController() : nullptr;
+    for (unsigned i = 0;
+         shown != nullptr && i < preferenceControllerCount() && i + 1 < m_collTabButtons.size(); ++i)
+        if (preferenceControllerAt(i) == shown)
+        {
+            // A controller without its device has no active tab: "General" stays.
+            if (isEffectivelyActive(*m_collTabButtons[i + 1]))
+                selectTab(int(i + 1));
+            return;
+        }
+}
+
 void PreferenceWidget::selectItem(const std::string&, unsigned int index)
 {
     m_pControllerStack->setOrigin(GP::Point{0, 0});

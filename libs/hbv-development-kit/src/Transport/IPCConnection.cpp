@@ -7,6 +7,7 @@
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -21,6 +22,9 @@ namespace
 constexpr std::uint32_t s_nErrorCommunication = makeFourCC("ecom");
 constexpr std::uint32_t s_nErrorNotRunning = makeFourCC("snfd");
 constexpr auto s_tServiceStartPause = std::chrono::seconds(2);
+/// Whether "the service does not run" was said since the last connection made: clients retry every few
+/// seconds, and the same line each time would bury every other.
+std::atomic<bool> s_bNotRunningSaid{false};
 
 struct tErrorText
 {
@@ -106,7 +110,8 @@ bool IPCConnection::establish(MsgDeviceConnectBase& request, tMessageHandler mes
         if (!MessageSendPort::sendMessageToConnectionPort(request, m_strConnectionPort.c_str()))
         {
             m_nLastError.store(s_nErrorNotRunning);
-            DETAIL::traceLine("+IPC.Connection", "Unable to send message to connection port");
+            if (!s_bNotRunningSaid.exchange(true))
+                DETAIL::traceLine("+IPC.Connection", "Unable to send message to connection port");
             reset();
             return false;
         }
@@ -160,6 +165,7 @@ bool IPCConnection::establish(MsgDeviceConnectBase& request, tMessageHandler mes
             m_fnDropped = std::move(droppedCallback);
         }
         m_bConnected.store(true);
+        s_bNotRunningSaid.store(false);
         return true;
     }
     catch (const std::exception& e)

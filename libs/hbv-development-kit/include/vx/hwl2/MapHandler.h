@@ -147,7 +147,9 @@ public:
     void moveTemplate(unsigned long from, unsigned long to);
     void setTemplateName(unsigned long index, const std::string& name);
     bool getTemplateName(unsigned long index, std::string& name) const;
-    bool loadIntoCurrentMap(const VX::GP::FileName& file);
+    /// Reads the template file into the current template; false, with the reason in `error` when given,
+    /// when it is refused (the template then stays as it was).
+    bool loadIntoCurrentMap(const VX::GP::FileName& file, std::string* error = nullptr);
     /// Writes the template as a template file named after the file; false when it cannot be written.
     bool saveMapAtIndexAs(unsigned long index, const VX::GP::FileName& file) const;
     virtual bool readTemplate(const pugi::xml_node& node, unsigned index);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,6 +34,22 @@ std::string servicePath()
     folder.erase(folder.find_last_of('/') + 1);
     return folder + "hubvane";
 }
+/// A failure to start is said once: the editor retries every few seconds, and the same line each time
+/// would bury every other. A different failure, or one after a start (empty text), is said again.
+void traceLaunchFailure(const std::string& text)
+{
+    static std::mutex s_mtxLast;
+    static std::string s_strLast;
+    {
+        std::lock_guard<std::mutex> lock(s_mtxLast);
+        if (text == s_strLast)
+            return;
+        s_strLast = text;
+    }
+    if (!text.empty())
+        traceLine("+IPC.Connection", text);
+}
+
 } // namespace
 
 bool launchService()
@@ -40,7 +57,7 @@ bool launchService()
     const std::string path = servicePath();
     if (path.empty())
     {
-        traceLine("+IPC.Connection", "Unable to find the service program");
+        traceLaunchFailure("Unable to find the service program");
         return false;
     }
     posix_spawnattr_t attributes;
@@ -62,9 +79,10 @@ bool launchService()
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
     {
-        traceLine("+IPC.Connection", "Unable to start the service " + path + ": " + std::strerror(error));
+        traceLaunchFailure("Unable to start the service " + path + ": " + std::strerror(error));
         return false;
     }
+    traceLaunchFailure({});
     // The service runs on its own; its exit status is collected so it leaves no zombie behind.
     std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     return true;

@@ -21,8 +21,15 @@ namespace GP
 class FileName;
 }
 
+namespace DETAIL
+{
+class InstanceHandOffOSImpl;
+}
+
+class MapwrightMenus;
 class MapwrightWindow;
 class Model;
+class ServiceWatch;
 
 /// The editor's application object: one per program run, reachable through `getInstance` while it
 /// lives. It is the listener of every model's hardware events: models post them from any thread, the
@@ -60,7 +67,8 @@ public:
     /// usage tracking ended, the main window and the controller manager released.
     void deInit(bool initResult) override;
     /// A file the desktop asks to open (event 10003) is loaded as a new template of the selected
-    /// controller's model; the rest as the UI layer's application does.
+    /// controller's model; the menus' commands and their states go to the menus; the rest as the UI
+    /// layer's application does.
     bool onEvent(unsigned id, UIA::EventData* data) override;
 
     /// Records now as the start time.
@@ -130,6 +138,34 @@ public:
     /// The name with every character that file names cannot hold ('/', ':' and control codes)
     /// replaced by "_".
     static std::string makeValidFileName(const std::string& name);
+    /// Loads a template file into the model (`asNew`: as a new template). A file that is not a readable
+    /// template of the model changes nothing and brings an alert that names the file and the reason.
+    bool loadTemplateFile(Model& model, const GP::FileName& file, bool asNew);
+    /// A file another start of the editor handed over: the window comes to the front and the file is
+    /// loaded as a new template of the shown controller.
+    void openHandedOverFile(const std::string& path);
+
+    // --- the shell: alerts, status, controller choice ---
+
+    /// Shows a message over the main window (title, lines, "Close"); traced as well.
+    void showAlert(const std::string& title, const std::vector<std::string>& lines);
+    /// What shows an alert; tests replace it. By default the main widget's message overlay.
+    using tAlert = std::function<void(const std::string& title, const std::vector<std::string>& lines)>;
+    void setAlert(tAlert alert) { m_fnAlert = std::move(alert); }
+    /// The user chose the controller (chooser, View menu): it is shown, and a device that arrives later
+    /// is announced without taking its place.
+    void chooseController(unsigned index);
+    /// The status lines and the chooser follow the service, the shown controller and its device, the
+    /// active template and the last device change (each tick).
+    void updateShellState();
+    /// The service's state, checked by the device monitor; null without `init`.
+    ServiceWatch* getServiceWatch() const { return m_pServiceWatch.get(); }
+    /// The menus; null without `init`.
+    MapwrightMenus* getMenus() const { return m_pMenus.get(); }
+    /// Builds the menu bar and installs it as the program's (`init` does; headless use may).
+    void installMenus();
+    /// The last device arrival or departure for the status line; empty when none came.
+    const std::string& getAnnouncement() const { return m_strAnnouncement; }
 
     /// The models whose controllers `init` makes, instead of the program's table (a test program's);
     /// not owned, must outlive the start-up.
@@ -137,6 +173,11 @@ public:
     {
         m_pControllerModels = models;
     }
+    /// The file named on the program's command line (a POSIX path), which a second start hands to the
+    /// running editor; the running editor's own file comes as the desktop's open request.
+    void setCommandLinePath(const std::string& path) { m_strCommandLinePath = path; }
+    /// The splash screen's content: title, text and proportional progress, no cancel button.
+    static constexpr unsigned s_nSplashContent = 0x7;
     /// The skin's style sheet of the main window ("default.css" unless a test program names its own).
     void setStyleSheetName(const std::string& name) { m_strStyleSheet = name; }
 
@@ -177,6 +218,14 @@ private:
     /// The service check of the device monitor's thread.
     static void checkServiceRunning();
 
+    /// A device arrived or went: announced, and shown when the shown controller is not connected and the
+    /// user did not choose it.
+    void onDeviceArrivalOrDeparture(Model& model, bool arrived);
+    /// The start-up of the controllers: behind the splash screen, one start-up thread per controller at
+    /// a time, or in turn on the main thread.
+    void initControllers();
+    void initControllersBehindSplashScreen();
+
     std::atomic<std::uint64_t> m_nStartTicks{0};
     std::atomic<bool> m_bShowAllLabels{false};
     bool m_bSelectByHardware = true;
@@ -193,6 +242,14 @@ private:
     std::unique_ptr<MapwrightWindow> m_pMainWindow;
     tFilePanel m_fnFilePanel;
     tConflictDialog m_fnConflictDialog;
+    tAlert m_fnAlert;
+    std::unique_ptr<MapwrightMenus> m_pMenus;
+    /// Shared with the device monitor's thread, which checks the service.
+    std::shared_ptr<ServiceWatch> m_pServiceWatch;
+    std::string m_strAnnouncement;
+    bool m_bControllerChosen = false;
+    std::string m_strCommandLinePath;
+    std::unique_ptr<DETAIL::InstanceHandOffOSImpl> m_pHandOff;
     bool m_bStarted = false;
     const std::vector<tControllerModelBinding>* m_pControllerModels = nullptr;
     std::string m_strStyleSheet = "default.css";

@@ -42,6 +42,8 @@ public:
 private:
     const std::vector<tControllerModelBinding>* m_pControllerModels;
     std::string m_strStyleSheet;
+    /// The last argument that is not a switch: the file to open.
+    std::string m_strCommandLinePath;
     bool m_bLibrariesUp = false;
 };
 

@@ -107,8 +107,9 @@ public:
     void setTemplateName(unsigned long index, const std::string& name);
     /// With `asNew` a new empty template becomes current first; the file is loaded into the current
     /// template. Returns whether it was loaded; a refused file changes and emits nothing (with `asNew` the
-    /// new template goes again and the one that was current stays current).
-    bool loadTemplate(const GP::FileName& file, bool asNew, bool factory);
+    /// new template goes again and the one that was current stays current), and `error`, when given,
+    /// receives why.
+    bool loadTemplate(const GP::FileName& file, bool asNew, bool factory, std::string* error = nullptr);
     /// Writes the template as a template file; counts a factory-content edit when it was written.
     bool saveTemplateAtIndexAs(unsigned long index, const GP::FileName& file);
     bool loadTemplateFromXml(const pugi::xml_node& node, unsigned index);

@@ -32,10 +32,12 @@ struct MouseWheelEventData;
 namespace VX
 {
 
+class ControllerChooser;
 class ControllerWidget;
 class IController;
 class IModalOverlay;
 class MidiAssignmentPanel;
+class StatusLine;
 
 /// The content of the editor's main window: the pages area ("PagesPanelLeft"), the controller area
 /// ("ControllerPanel": the stack of controller pictures "Controller", with "ControllerScrollBar" and the
@@ -250,6 +252,10 @@ public:
     /// The inspector's assignment panel in tab 2.
     const std::shared_ptr<MidiAssignmentPanel>& getAssignmentPanel() const { return m_pAssignmentPanel; }
     const std::shared_ptr<TWL::Switcher>& getShowLabelsSwitch() const { return m_pShowLabelsSwitch; }
+    /// The controller chooser atop the inspector column ("ControllerChooserBar").
+    const std::shared_ptr<ControllerChooser>& getControllerChooser() const { return m_pControllerChooser; }
+    /// The status lines at the inspector column's foot ("StatusLine").
+    const std::shared_ptr<StatusLine>& getStatusLine() const { return m_pStatusLine; }
     /// The selection frames made so far, shown or not.
     const std::vector<std::shared_ptr<TWL::Bar>>& getSelectionFrames() const { return m_vecSelectionFrames; }
 
@@ -356,6 +362,8 @@ private:
     std::shared_ptr<TWL::Bar> m_pShowLabelsBar;
     std::shared_ptr<TWL::Switcher> m_pShowLabelsSwitch;
     std::shared_ptr<TWL::Bar> m_pAboutPanel;
+    std::shared_ptr<ControllerChooser> m_pControllerChooser;
+    std::shared_ptr<StatusLine> m_pStatusLine;
     std::shared_ptr<tTemplateList> m_pTemplateList;
     std::shared_ptr<TWL::Bar> m_pTemplatesBar;
     std::shared_ptr<TWL::ButtonMenu> m_pTemplateEditMenu;

@@ -55,6 +55,8 @@ public:
     void fillDeviceMenu(bool insertPanels);
     /// Tab `index`: 0 "General", k the controller at k - 1.
     void selectTab(int index);
+    /// The tab of the controller the main window shows, when its device is there (its tab active).
+    void selectShownControllerTab();
     /// Shows controller page `index` from its top and refreshes its panel; `name` is not used.
     void selectItem(const std::string& name, unsigned int index);
     /// Shows the page of the first controller of that display name (exact): selected in the manager by

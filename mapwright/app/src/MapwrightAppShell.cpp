@@ -1,0 +1,125 @@
+#include "vx/mapwright/MapwrightApp.h"
+
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/FileName.h"
+#include "vx/mapwright/ControllerChooser.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/MapwrightWindow.h"
+#include "vx/mapwright/Model.h"
+#include "vx/mapwright/ServiceWatch.h"
+#include "vx/mapwright/StatusLine.h"
+
+namespace VX
+{
+
+// The editor shell's visible state: alerts over the main window, the status lines, the controller
+// chooser and the controller a user chose.
+
+namespace
+{
+
+MainWidget* shellMainWidget(MapwrightWindow* window)
+{
+    return window != nullptr ? dynamic_cast<MainWidget*>(window->getRoot().get()) : nullptr;
+}
+
+bool isShellControllerConnected(const IController& controller)
+{
+    const Model* model = controller.getModel();
+    return model != nullptr && model->isDeviceAvailable();
+}
+
+} // namespace
+
+void MapwrightApp::showAlert(const std::string& title, const std::vector<std::string>& lines)
+{
+    std::string text = title;
+    for (const std::string& line : lines)
+        text += " " + line;
+    GP::DebugTrace::printLine("+Mapwright", GP::CharSequence<char>(text.c_str()));
+    if (m_fnAlert)
+    {
+        m_fnAlert(title, lines);
+        return;
+    }
+    MainWidget* main = shellMainWidget(m_pMainWindow.get());
+    if (main == nullptr)
+        return;
+    auto overlay = std::make_shared<IModalOverlay>();
+    overlay->setTitleText(title);
+    overlay->setBodyText(lines);
+    overlay->addCloseButton();
+    main->showErrorMessage(overlay);
+}
+
+bool MapwrightApp::loadTemplateFile(Model& model, const GP::FileName& file, bool asNew)
+{
+    std::string error;
+    if (model.loadTemplate(file, asNew, false, &error))
+        return true;
+    showAlert(
+        "The template cannot be opened",
+        {file.getPosixPath(), error.empty() ? "It is not a template file." : error, "Nothing was changed."});
+    return false;
+}
+
+void MapwrightApp::chooseController(unsigned index)
+{
+    ControllerManager* manager = ControllerManager::getExistingInstance();
+    if (manager == nullptr || index >= manager->getNumControllers())
+        return;
+    m_bControllerChosen = true;
+    manager->selectController(index);
+}
+
+void MapwrightApp::onDeviceArrivalOrDeparture(Model& model, bool arrived)
+{
+    const int index = findControllerIndex(model);
+    ControllerManager* manager = ControllerManager::getExistingInstance();
+    if (index < 0 || manager == nullptr)
+        return;
+    const IController* controller = manager->getControllerAtIndex(index);
+    m_strAnnouncement = controller->getDisplayName() + (arrived ? " was connected." : " was disconnected.");
+    GP::DebugTrace::printLine("+Mapwright.Devices", GP::CharSequence<char>(m_strAnnouncement.c_str()));
+    // An arriving device is shown when nothing connected is shown and the user chose nothing himself.
+    const IController* shown = manager->getSelectedController();
+    if (arrived && !m_bControllerChosen && (shown == nullptr || !isShellControllerConnected(*shown)))
+        manager->selectController(unsigned(index));
+}
+
+void MapwrightApp::updateShellState()
+{
+    MainWidget* main = shellMainWidget(m_pMainWindow.get());
+    if (main == nullptr)
+        return;
+    if (main->getControllerChooser())
+        main->getControllerChooser()->refresh();
+    if (!main->getStatusLine())
+        return;
+    std::vector<StatusLine::tLine> lines;
+    const ServiceWatch::eState service =
+        m_pServiceWatch ? m_pServiceWatch->getState() : ServiceWatch::eUnknown;
+    if (m_pServiceWatch)
+        lines.push_back({ServiceWatch::describe(service), service != ServiceWatch::eAnswering});
+    const ControllerManager* manager = ControllerManager::getExistingInstance();
+    const IController* shown = manager != nullptr ? manager->getSelectedController() : nullptr;
+    if (shown == nullptr)
+        lines.push_back({"No controller is shown.", false});
+    else
+    {
+        lines.push_back({"Shown: " + shown->getDisplayName() +
+                             (isShellControllerConnected(*shown) ? ", connected." : ", not connected."),
+                         false});
+        if (const Model* model = shown->getModel(); model != nullptr && model->getNumTemplates() > 0)
+            lines.push_back(
+                {"Template: " + model->getTemplateNameForGUI(model->getCurrentTemplateIndex()), false});
+    }
+    if (!m_strAnnouncement.empty())
+        lines.push_back({m_strAnnouncement, false});
+    main->getStatusLine()->setLines(lines);
+}
+
+} // namespace VX
