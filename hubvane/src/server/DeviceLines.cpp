@@ -3,8 +3,7 @@
 
 #include "Trace.h"
 #include "vx/hwl2/server/ControllerBase.h"
-
-#include <cstring>
+#include "vx/hwl2/server/MIDIDevice.h"
 
 namespace VX::HWL2::SERVER::DETAIL
 {
@@ -39,10 +38,7 @@ std::string describeMidiPorts(const ControllerBase& controller)
     IMIDIPorts::tNames names;
     if (!controller.getOpenMidiPortNames(names))
         return "no MIDI ports open (they appear once a MIDI server runs)";
-    if (names.source == names.destination)
-        return "MIDI client \"" + names.client + "\" with the ports \"" + names.source + "\"";
-    return "MIDI client \"" + names.client + "\" with the ports \"" + names.source + "\" and \"" +
-           names.destination + "\"";
+    return MIDIDevice::describePorts(names);
 }
 
 const char* getMidiModeKeys(const std::string& className)

@@ -60,6 +60,12 @@ IMIDIPorts::tNames MIDIDevice::makeNames(const std::string& name, bool splitName
     return names;
 }
 
+std::string MIDIDevice::describePorts(const IMIDIPorts::tNames& names)
+{
+    const std::string client = "MIDI client \"" + names.client + "\" with the ports \"" + names.source + "\"";
+    return names.source == names.destination ? client : client + " and \"" + names.destination + "\"";
+}
+
 void MIDIDevice::setDefaultPortsFactory(tMIDIPortsFactory factory)
 {
     std::lock_guard<std::mutex> lock(s_theFactoryLock);
@@ -129,10 +135,7 @@ void MIDIDevice::watch()
                                               "\" has no MIDI ports until it runs again.");
             }
             if (!m_bStarted && openPorts())
-                GP::DebugTrace::printLine(s_szServiceLineGroup,
-                                          "MIDI client \"" + m_theNames.client + "\" with the ports \"" +
-                                              m_theNames.source + "\" and \"" + m_theNames.destination +
-                                              "\" is open now.");
+                GP::DebugTrace::printLine(s_szServiceLineGroup, describePorts(m_theNames) + " is open now.");
         }
         wait.lock();
     }

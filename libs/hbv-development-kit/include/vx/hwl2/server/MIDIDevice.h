@@ -54,6 +54,8 @@ public:
 
     /// The client, source and destination names for a base name.
     static IMIDIPorts::tNames makeNames(const std::string& name, bool splitNames);
+    /// For people: `MIDI client "X Midi" with the ports "X Input" and "X Output"` (one name once).
+    static std::string describePorts(const IMIDIPorts::tNames& names);
 
     /// Replaces the factory that devices made without one use; an empty function restores the system's
     /// own (`MIDIDevice::OSImpl`). For tests that run whole controllers without a MIDI system.
