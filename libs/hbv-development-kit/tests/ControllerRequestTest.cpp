@@ -1,3 +1,5 @@
+#include "vx/gp/testing/KernelEvents.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/ABEvent.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/ControllerCallback.h"
@@ -351,13 +353,21 @@ TEST_F(ControllerRequestTest, DetachingTheReceiverWaitsForItsReportUnderWay)
     EXPECT_EQ(&holding, m_aController.getCallback());
 
     std::atomic<bool> detached{false};
+    std::atomic<pid_t> detacher{0};
     std::thread owner(
         [&]
         {
+            detacher.store(VX::GP::Testing::currentThreadId());
             m_aController.detachCallback(&holding);
             detached.store(true);
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The detach has taken the receiver away and sleeps: one that did not wait would have returned.
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            return m_aController.getCallback() == nullptr && detacher.load() != 0 &&
+                   VX::GP::Testing::isThreadAsleep(detacher.load());
+        }));
     EXPECT_FALSE(detached.load()) << "returned while the report still ran";
     holding.release();
     owner.join();

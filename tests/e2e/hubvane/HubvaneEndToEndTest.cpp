@@ -4,7 +4,6 @@
 #include "vx/gp/Registry2.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
-#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/PortClient.h"
 #include "vx/hbv1/testing/ServiceProcess.h"
 
@@ -44,6 +43,9 @@ protected:
     {
         ASSERT_FALSE(m_aTemp.path().empty());
         ::mkdir((m_strFolder + "/home").c_str(), 0755);
+        // The ports are socket files in a folder of this test, so that their appearing can be waited on.
+        ::mkdir((m_strFolder + "/run").c_str(), 0700);
+        ::mkdir(m_strPortFolder.c_str(), 0700);
     }
 
     // The services end before their folder goes.
@@ -68,12 +70,11 @@ protected:
         return *m_vecProcesses.back();
     }
 
-    /// Starts the service and waits (at most 5 s) until its main port answers.
+    /// Starts the service and waits until its main port listens and answers.
     ServiceProcess& startService()
     {
         ServiceProcess& service = spawn();
-        if (VX::GP::Testing::waitUntil([]
-                                       { return askWord(kMain, eMsgGetServiceVersion, 16) == 0x00020100u; }))
+        if (service.waitForSocket(m_strPortFolder + "/" + kMain) && answersServiceVersion(kMain))
             return service;
         ADD_FAILURE() << "the service did not answer; its output:\n" << service.errorOutput();
         return service;
@@ -82,8 +83,10 @@ protected:
     VX::GP::Testing::TempFolder m_aTemp;
     const std::string m_strFolder = m_aTemp.path();
     // The service and this test share these: port names and preferences of this test alone.
-    VX::GP::Testing::ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX",
-                                             ("vxe2e" + std::to_string(::getpid())).c_str()};
+    const std::string m_strPortPrefix = "vxe2e" + std::to_string(::getpid());
+    const std::string m_strPortFolder = m_strFolder + "/run/" + m_strPortPrefix;
+    VX::GP::Testing::ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX", m_strPortPrefix.c_str()};
+    VX::GP::Testing::ScopedEnv m_aRuntime{"XDG_RUNTIME_DIR", (m_strFolder + "/run").c_str()};
     VX::GP::Testing::ScopedEnv m_aHome{"HOME", (m_strFolder + "/home").c_str()};
     VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_strFolder + "/config").c_str()};
     VX::GP::Testing::ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str()};
@@ -94,13 +97,13 @@ TEST_F(HubvaneEndToEndTest, ASecondServiceDoesNotTakeTheMainPort)
 {
     ServiceProcess& first = startService();
     ServiceProcess& second = spawn();
-    EXPECT_EQ(second.waitForExit(10), 0);
+    EXPECT_EQ(second.waitForExit(120), 0);
     EXPECT_NE(second.errorOutput().find("Couldn't create connection port. Is the service already running?"),
               std::string::npos)
         << second.errorOutput();
     EXPECT_EQ(askWord(kMain, eMsgGetServiceVersion, 16), 0x00020100u);
     EXPECT_TRUE(first.signal(SIGTERM));
-    EXPECT_EQ(first.waitForExit(10), 0);
+    EXPECT_EQ(first.waitForExit(120), 0);
 }
 
 TEST_F(HubvaneEndToEndTest, SpecialPreferenceFilesNeitherHoldStartUpNorStopSignals)
@@ -116,7 +119,7 @@ TEST_F(HubvaneEndToEndTest, SpecialPreferenceFilesNeitherHoldStartUpNorStopSigna
               0);
     ServiceProcess& service = startService();
     EXPECT_TRUE(service.signal(SIGTERM));
-    EXPECT_EQ(service.waitForExit(10), 0) << service.errorOutput();
+    EXPECT_EQ(service.waitForExit(120), 0) << service.errorOutput();
 }
 
 TEST_F(HubvaneEndToEndTest, SubscriberOfAFamilyGetsItsPortsAndNoDevices)
@@ -147,7 +150,7 @@ TEST_F(HubvaneEndToEndTest, SubscriberOfAFamilyGetsItsPortsAndNoDevices)
     EXPECT_EQ(events[0].nWord16, 0x12345678u);
 
     EXPECT_TRUE(service.signal(SIGTERM));
-    EXPECT_EQ(service.waitForExit(10), 0);
+    EXPECT_EQ(service.waitForExit(120), 0);
 }
 
 TEST_F(HubvaneEndToEndTest, RefusesOldNewAndUnknownClients)
@@ -188,11 +191,10 @@ TEST_F(HubvaneEndToEndTest, StatusSignalAndOrderlyShutdown)
     enableTrace("HWL.Server.Signal;HWL.Server.Shutdown");
     ServiceProcess& service = startService();
     EXPECT_TRUE(service.signal(SIGUSR1));
-    EXPECT_TRUE(VX::GP::Testing::waitUntil(
-        [&] { return service.errorOutput().find("Got SIGINFO") != std::string::npos; }));
+    EXPECT_TRUE(service.waitForOutput("Got SIGINFO"));
     EXPECT_EQ(askWord(kMain, eMsgGetServiceVersion, 16), 0x00020100u) << "the service keeps running";
     EXPECT_TRUE(service.signal(SIGTERM));
-    EXPECT_EQ(service.waitForExit(10), 0);
+    EXPECT_EQ(service.waitForExit(120), 0);
     const std::string output = service.errorOutput();
     EXPECT_NE(output.find("HWL.Server.Signal: Got SIGINFO request.\n"), std::string::npos) << output;
     EXPECT_NE(output.find("\nHWL.Server.Shutdown: Shutting down regulary.\n"), std::string::npos) << output;

@@ -1,5 +1,6 @@
 // Model servers in the service's own process on virtual devices: announcement, the virtual MIDI ports on a
 // private JACK server, and the device class that only its device file enables.
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/JackServiceFixture.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/testing/DisplayDecoding.h"

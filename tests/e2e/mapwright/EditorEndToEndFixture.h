@@ -4,6 +4,7 @@
 // a private JACK server, the editor's controllers made and set up as the editor's start-up makes them, a
 // headless application as their models' listener (drained by the test) and, where a test needs it, the
 // main widget in the project's skin, painted off screen.
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/JackServiceFixture.h"
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/mapwright/ControllerBindings.h"

@@ -1,6 +1,7 @@
 // The editor's M3 model on the real service (its own process, virtual USB devices) and a private JACK
 // server: the unit joins instance 0 with the focus, a fader move reaches the editor and, through the
 // editor's map handler, the host as MIDI; unplugging releases the instance.
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/JackServiceFixture.h"
 #include "vx/hwl2/ConfigurationFile.h"
 

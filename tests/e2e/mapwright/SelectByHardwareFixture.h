@@ -3,6 +3,7 @@
 // The editor on the real service with select-by-hardware on: the service on a private JACK server,
 // preferences in the fixture's folder, and the editor as the program sets it up with one controller
 // alone: a headless application that drains the models' events and a main widget that shows its picture.
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/JackServiceFixture.h"
 
 #include "vx/gp/Registry.h"

@@ -6,7 +6,6 @@
 #include <jack/midiport.h>
 
 #include <cstdlib>
-#include <thread>
 
 namespace VX::HWL2::TESTING
 {
@@ -21,6 +20,15 @@ JackMIDIClient::JackMIDIClient(const std::string& name)
     m_pOutput = jack_port_register(m_pClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (m_pInput == nullptr || m_pOutput == nullptr ||
         jack_set_process_callback(m_pClient, &JackMIDIClient::process, this) != 0 ||
+        jack_set_port_registration_callback(
+            m_pClient,
+            [](jack_port_id_t, int, void* self) { static_cast<JackMIDIClient*>(self)->noteChange(); },
+            this) != 0 ||
+        jack_set_port_connect_callback(
+            m_pClient,
+            [](jack_port_id_t, jack_port_id_t, int, void* self)
+            { static_cast<JackMIDIClient*>(self)->noteChange(); },
+            this) != 0 ||
         jack_activate(m_pClient) != 0)
     {
         jack_client_close(m_pClient);
@@ -62,6 +70,39 @@ std::string JackMIDIClient::getOutputName() const
     return m_pOutput ? jack_port_name(m_pOutput) : std::string();
 }
 
+void JackMIDIClient::noteChange()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_theLock);
+        ++m_nChanges;
+    }
+    m_theChange.notify_all();
+}
+
+template <class tCondition>
+bool JackMIDIClient::waitForChange(tCondition&& condition, std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(m_theLock);
+    for (;;)
+    {
+        // The condition asks the server, so it is checked without the lock that the process cycle takes.
+        const std::uint64_t seen = m_nChanges;
+        lock.unlock();
+        if (condition())
+            return true;
+        lock.lock();
+        if (!m_theChange.wait_until(lock, deadline, [&] { return m_nChanges != seen; }))
+            return false;
+    }
+}
+
+bool JackMIDIClient::waitForPorts(const std::string& suffix, std::size_t count,
+                                  std::chrono::milliseconds timeout)
+{
+    return m_pClient != nullptr && waitForChange([&] { return findPorts(suffix).size() == count; },
+                                                 std::chrono::steady_clock::now() + timeout);
+}
+
 bool JackMIDIClient::connect(const std::string& source, const std::string& destination,
                              std::chrono::milliseconds timeout)
 {
@@ -71,21 +112,28 @@ bool JackMIDIClient::connect(const std::string& source, const std::string& desti
     jack_port_t* own = source == getOutputName() ? m_pOutput : m_pInput;
     const std::string& other = own == m_pOutput ? destination : source;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!jack_port_connected_to(own, other.c_str()))
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    if (!waitForChange([&] { return jack_port_connected_to(own, other.c_str()) != 0; }, deadline))
+        return false;
     // Two more cycles, so that the graph with the connection is the one that runs.
     const jack_nframes_t start = jack_last_frame_time(m_pClient);
-    while (jack_last_frame_time(m_pClient) - start < 2 * jack_get_buffer_size(m_pClient))
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return waitForChange(
+        [&] { return jack_last_frame_time(m_pClient) - start >= 2 * jack_get_buffer_size(m_pClient); },
+        deadline);
+}
+
+bool JackMIDIClient::waitForEvent(const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_theLock);
+    return m_theArrival.wait_for(lock, timeout,
+                                 [&]
+                                 {
+                                     for (const auto& event : m_vecEvents)
+                                     {
+                                         if (event == bytes)
+                                             return true;
+                                     }
+                                     return false;
+                                 });
 }
 
 void JackMIDIClient::send(const std::vector<std::uint8_t>& bytes)
@@ -133,6 +181,8 @@ int JackMIDIClient::process(std::uint32_t frames, void* arg)
         }
         self->m_theArrival.notify_all();
     }
+
+    self->noteChange();
 
     void* output = jack_port_get_buffer(self->m_pOutput, frames);
     jack_midi_clear_buffer(output);

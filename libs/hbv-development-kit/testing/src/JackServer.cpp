@@ -1,5 +1,8 @@
 #include "vx/hwl2/testing/JackServer.h"
 
+#include "vx/gp/UniqueFd.h"
+#include "vx/gp/testing/KernelEvents.h"
+
 #include <jack/jack.h>
 
 #include <atomic>
@@ -11,11 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,9 @@ namespace
 {
 
 std::atomic<bool> s_bProbing{false};
+
+/// Where jackd makes its request socket ("jack_<server>_<uid>_0") and shared memory.
+constexpr const char* s_szServerFolder = "/dev/shm";
 
 /// JACK's own messages go to standard error as before, except the refusals of the readiness probe.
 void printJackError(const char* text)
@@ -45,17 +51,7 @@ std::string makeUniqueName()
 
 bool waitForExit(pid_t pid, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;)
-    {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD))
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return VX::GP::Testing::waitForChild(pid, timeout) != -1;
 }
 
 } // namespace
@@ -137,36 +133,42 @@ bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
         return false;
     }
 
-    // Ready when a client gets in; given up when jackd ends or the time is over.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;)
+    // Ready when a client gets in, tried each time jackd's folder changes once its request socket is
+    // there; given up when jackd ends or the time is over.
+    const std::string socket =
+        std::string(s_szServerFolder) + "/jack_" + m_strName + "_" + std::to_string(::getuid()) + "_0";
+    const VX::GP::UniqueFd ended = VX::GP::Testing::openProcessFd(m_nPid);
+    const bool served = VX::GP::Testing::waitForFolderEvent(
+        s_szServerFolder,
+        [&]
+        {
+            struct stat status
+            {
+            };
+            if (::stat(socket.c_str(), &status) != 0)
+                return false;
+            s_bProbing = true;
+            jack_status_t result{};
+            jack_client_t* probe = jack_client_open(
+                "vxprobe", jack_options_t(JackNoStartServer | JackServerName), &result, m_strName.c_str());
+            s_bProbing = false;
+            if (probe != nullptr)
+                jack_client_close(probe);
+            return probe != nullptr;
+        },
+        ended.get(), timeout);
+    if (served)
+        return true;
+    int exitStatus = 0;
+    if (::waitpid(m_nPid, &exitStatus, WNOHANG) == m_nPid)
     {
-        s_bProbing = true;
-        jack_status_t status{};
-        jack_client_t* probe = jack_client_open("vxprobe", jack_options_t(JackNoStartServer | JackServerName),
-                                                &status, m_strName.c_str());
-        s_bProbing = false;
-        if (probe != nullptr)
-        {
-            jack_client_close(probe);
-            return true;
-        }
-        int exitStatus = 0;
-        if (::waitpid(m_nPid, &exitStatus, WNOHANG) == m_nPid)
-        {
-            m_nPid = -1;
-            whyNot = "jackd ended before it served (status " + std::to_string(exitStatus) + "): " + readLog();
-            stop();
-            return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-        {
-            whyNot = "jackd did not answer in time: " + readLog();
-            stop();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_nPid = -1;
+        whyNot = "jackd ended before it served (status " + std::to_string(exitStatus) + "): " + readLog();
     }
+    else
+        whyNot = "jackd did not answer in time: " + readLog();
+    stop();
+    return false;
 }
 
 void JackServer::stop()

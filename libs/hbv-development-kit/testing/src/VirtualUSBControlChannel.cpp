@@ -173,17 +173,26 @@ public:
     {
     }
 
+    /// The socket is bound under a passing name and renamed to `path` once it listens, so that a client
+    /// that sees the name appear can connect at once.
     bool listen(const std::string& path)
     {
+        const std::string binding = path + ".new";
         ::unlink(path.c_str());
+        ::unlink(binding.c_str());
         boost::system::error_code error;
         m_aAcceptor.open(tProtocol(), error);
         if (!error)
-            m_aAcceptor.bind(tProtocol::endpoint(path), error);
+            m_aAcceptor.bind(tProtocol::endpoint(binding), error);
         if (!error)
             m_aAcceptor.listen(8, error);
+        if (!error && ::rename(binding.c_str(), path.c_str()) != 0)
+            error = boost::system::error_code(errno, boost::system::system_category());
         if (error)
+        {
+            ::unlink(binding.c_str());
             return false;
+        }
         m_strPath = path;
         accept();
         return true;

@@ -2,6 +2,7 @@
 #include "vx/gp/AutoLock.h"
 
 #include "TestThreads.h"
+#include "vx/gp/testing/KernelEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -57,20 +58,20 @@ TEST(CriticalSectionTest, EnteredThreeTimesMustBeLeftThreeTimes)
     cs.enter();
     cs.enter();
     cs.enter();
-    std::atomic<bool> otherStarted{false};
+    std::atomic<pid_t> otherThread{0};
     std::atomic<bool> otherInside{false};
     std::thread other(
         [&]
         {
-            otherStarted = true;
+            otherThread = VX::GP::Testing::currentThreadId();
             cs.enter();
             otherInside = true;
             cs.leave();
         });
-    EXPECT_TRUE(waitUntil([&] { return otherStarted.load(); }));
     cs.leave();
     cs.leave();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The other thread sleeps in `enter`: had the section been free, it would have gone through.
+    EXPECT_TRUE(waitUntil([&] { return otherThread != 0 && VX::GP::Testing::isThreadAsleep(otherThread); }));
     EXPECT_FALSE(otherInside.load());
     EXPECT_TRUE(cs.isHeldByCurrentThread());
     cs.leave();

@@ -2,6 +2,7 @@
 #include "vx/gp/AutoLock.h"
 
 #include "TestThreads.h"
+#include "vx/gp/testing/KernelEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -153,14 +154,21 @@ TEST_F(ReadWriteLockTest, AWriterExcludesReadersAndWriters)
             ReadWriteAutoLock read(m_lock, ReadWriteAutoLock::eRead);
             ++m_nInside;
         });
+    std::atomic<pid_t> writerThread{0};
     spawn(
-        [this]
+        [this, &writerThread]
         {
+            writerThread = VX::GP::Testing::currentThreadId();
             ReadWriteAutoLock write(m_lock, ReadWriteAutoLock::eWrite);
             ++m_nInside;
         });
-    ASSERT_TRUE(waitUntil([this] { return waitingReaders(m_lock) == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Both wait: the reader as the lock counts it, the writer asleep in the kernel.
+    ASSERT_TRUE(waitUntil(
+        [&]
+        {
+            return waitingReaders(m_lock) == 1 && writerThread != 0 &&
+                   VX::GP::Testing::isThreadAsleep(writerThread);
+        }));
     EXPECT_EQ(m_nInside.load(), 0);
     writer->unlock();
     writer.reset();

@@ -4,7 +4,6 @@
 // computer's side, and the M3's input reports: what the end-to-end tests of the service's models and of
 // the editor on the service share.
 #include "vx/gp/testing/ScopedEnv.h"
-#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/VirtualServiceFixture.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
@@ -74,8 +73,7 @@ protected:
     bool connectHost(const std::string& port)
     {
         m_pHost = std::make_unique<VX::HWL2::TESTING::JackMIDIClient>("Host");
-        if (!m_pHost->isOpen() ||
-            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(port + " Input").size() == 1; }))
+        if (!m_pHost->isOpen() || !m_pHost->waitForPorts(port + " Input", 1))
             return false;
         return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
                m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
@@ -84,8 +82,7 @@ protected:
     bool connectHostToBarePort(const std::string& name)
     {
         m_pHost = std::make_unique<VX::HWL2::TESTING::JackMIDIClient>("Host");
-        if (!m_pHost->isOpen() ||
-            !VX::GP::Testing::waitUntil([&] { return m_pHost->findPorts(":" + name).size() == 2; }))
+        if (!m_pHost->isOpen() || !m_pHost->waitForPorts(":" + name, 2))
             return false;
         bool in = false;
         bool out = false;
@@ -99,17 +96,7 @@ protected:
     /// Whether the host received `event`, waiting at most `limit`.
     bool hostReceived(const std::vector<std::uint8_t>& event, std::chrono::milliseconds limit)
     {
-        return VX::GP::Testing::waitUntil(
-            [&]
-            {
-                for (const auto& received : m_pHost->getEvents())
-                {
-                    if (received == event)
-                        return true;
-                }
-                return false;
-            },
-            limit);
+        return m_pHost->waitForEvent(event, limit);
     }
     /// The user's preferences of the service, written before it starts: each key an integer.
     void writePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)

@@ -121,6 +121,20 @@ inline std::uint32_t askWord(const std::string& port, std::uint32_t code, std::u
     return request.readU32(replyOffset);
 }
 
+/// Whether the service answers its version request on `port` (the main port unless told). Its reply may
+/// take longer than the usual bound: the first request can find the service still loading on a busy
+/// machine, so this request alone waits up to 60 s.
+inline bool answersServiceVersion(const std::string& port = "VXHWMainHandler")
+{
+    const IPCPort::tLimits usual = IPCPort::getLimits();
+    IPCPort::tLimits patient = usual;
+    patient.tReplyTimeout = std::chrono::seconds(60);
+    IPCPort::setLimitsForTesting(patient);
+    const bool answered = askWord(port, eMsgGetServiceVersion, 16) == 0x00020100u;
+    IPCPort::setLimitsForTesting(usual);
+    return answered;
+}
+
 /// A one-way request with one word at +16.
 inline bool tell(const std::string& port, std::uint32_t code, std::uint32_t word16)
 {

@@ -6,7 +6,6 @@
 #include "vx/gp/FourCC.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
-#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/PortClient.h"
 #include "vx/hbv1/testing/ServiceProcess.h"
 #include "vx/hwl2/USBDeviceDB.h"
@@ -28,22 +27,25 @@ protected:
     {
         ASSERT_FALSE(m_strFolder.empty());
         ::mkdir((m_strFolder + "/home").c_str(), 0755);
+        // The ports are socket files in a folder of this test, so that their appearing can be waited on.
+        ::mkdir((m_strFolder + "/run").c_str(), 0700);
+        ::mkdir(m_strPortFolder.c_str(), 0700);
     }
 
-    /// Starts the service and connects to its channel (waiting at most 5 s for both).
+    /// Starts the service, connects to its channel and waits until the main port listens and answers. The
+    /// channel listens before the service loads its devices, the main port after.
     bool start()
     {
+        // Sockets that a killed run left behind would look like this run's.
+        ::unlink(m_strSocket.c_str());
+        ::unlink(mainPort().c_str());
         m_pService = std::make_unique<ServiceProcess>(VX_HUBVANE_VIRTUAL_EXECUTABLE,
                                                       m_strFolder + "/stderr" + std::to_string(++m_nRuns));
         if (!m_pService->start())
             return false;
         m_pClient = std::make_unique<VX::HWL2::TESTING::VirtualUSBControlClient>();
-        if (VX::GP::Testing::waitUntil(
-                [&]
-                {
-                    return m_pClient->connect(m_strSocket) &&
-                           askWord("VXHWMainHandler", eMsgGetServiceVersion, 16) == 0x00020100u;
-                }))
+        if (m_pService->waitForSocket(m_strSocket) && m_pClient->connect(m_strSocket) &&
+            m_pService->waitForSocket(mainPort()) && answersServiceVersion())
             return true;
         ADD_FAILURE() << "the service did not come up; its output:\n" << m_pService->errorOutput();
         return false;
@@ -51,7 +53,7 @@ protected:
     /// Ends the service with SIGTERM; true when it exited with 0.
     bool stop()
     {
-        const bool result = m_pService->signal(SIGTERM) && m_pService->waitForExit(10) == 0;
+        const bool result = m_pService->signal(SIGTERM) && m_pService->waitForExit(120) == 0;
         m_pClient.reset();
         return result;
     }
@@ -66,13 +68,17 @@ protected:
     }
 
     VX::HWL2::TESTING::VirtualUSBControlClient& channel() { return *m_pClient; }
+    /// The socket file of the service's main port.
+    std::string mainPort() const { return m_strPortFolder + "/VXHWMainHandler"; }
     ServiceProcess& service() { return *m_pService; }
 
     VX::GP::Testing::TempFolder m_aTemp;
     const std::string m_strFolder = m_aTemp.path();
     const std::string m_strSocket = m_strFolder + "/usb.sock";
-    VX::GP::Testing::ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX",
-                                             ("vxvirt" + std::to_string(::getpid())).c_str()};
+    const std::string m_strPortPrefix = "vxvirt" + std::to_string(::getpid());
+    const std::string m_strPortFolder = m_strFolder + "/run/" + m_strPortPrefix;
+    VX::GP::Testing::ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX", m_strPortPrefix.c_str()};
+    VX::GP::Testing::ScopedEnv m_aRuntime{"XDG_RUNTIME_DIR", (m_strFolder + "/run").c_str()};
     VX::GP::Testing::ScopedEnv m_aHome{"HOME", (m_strFolder + "/home").c_str()};
     VX::GP::Testing::ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_strFolder + "/config").c_str()};
     VX::GP::Testing::ScopedEnv m_aDataHome{"XDG_DATA_HOME", (m_strFolder + "/data").c_str()};

@@ -30,6 +30,10 @@ public:
     std::vector<std::string> findPorts(const std::string& suffix) const;
     std::string getInputName() const;
     std::string getOutputName() const;
+    /// Waits until exactly `count` ports end with `suffix` (checked whenever a port comes or goes); false
+    /// when that does not happen within `timeout`.
+    bool waitForPorts(const std::string& suffix, std::size_t count,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
     /// Connects two ports and waits until the connection carries data (JACK applies it to the graph a
     /// cycle or so later); false when it is refused or not in place within `timeout`.
     bool connect(const std::string& source, const std::string& destination,
@@ -41,12 +45,19 @@ public:
     /// Waits until at least `count` events arrived at "in" or the time is over; returns what arrived.
     std::vector<std::vector<std::uint8_t>> waitForEvents(std::size_t count,
                                                          std::chrono::milliseconds timeout);
+    /// Waits until an event equal to `bytes` arrived at "in"; false when none did within `timeout`.
+    bool waitForEvent(const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds timeout);
     std::vector<std::vector<std::uint8_t>> getEvents() const;
     /// When each event arrived (`VX::HWL2::Timestamp` ticks, taken in the process callback), in order.
     std::vector<std::int64_t> getArrivalTicks() const;
 
 private:
     static int process(std::uint32_t frames, void* self);
+    /// Counts a change of the graph or a process cycle and wakes those waiting for one.
+    void noteChange();
+    /// Checks `condition` after each change (port, connection, cycle) until it holds or `deadline`.
+    template <class tCondition>
+    bool waitForChange(tCondition&& condition, std::chrono::steady_clock::time_point deadline);
 
     _jack_client* m_pClient = nullptr;
     _jack_port* m_pInput = nullptr;
@@ -55,6 +66,9 @@ private:
     std::condition_variable m_theArrival;
     std::vector<std::vector<std::uint8_t>> m_vecEvents;
     std::vector<std::int64_t> m_vecArrivalTicks;
+    /// Changes seen (ports registered or connected, process cycles), under m_theLock.
+    std::uint64_t m_nChanges = 0;
+    std::condition_variable m_theChange;
     std::mutex m_theQueueLock;
     std::vector<std::vector<std::uint8_t>> m_vecQueue;
 };

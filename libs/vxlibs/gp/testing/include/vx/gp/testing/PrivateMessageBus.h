@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vx/gp/testing/WaitUntil.h"
+#include "vx/gp/UniqueFd.h"
+#include "vx/gp/testing/KernelEvents.h"
 
 #include <csignal>
 #include <string>
@@ -46,10 +47,8 @@ public:
             m_nDaemon = -1;
             return false;
         }
-        struct stat info
-        {
-        };
-        return waitUntil([&] { return ::stat(socket.c_str(), &info) == 0; });
+        const UniqueFd ended = openProcessFd(m_nDaemon);
+        return waitForSocketFile(socket, ended.get(), std::chrono::seconds(60));
     }
 
     void stop()
