@@ -39,6 +39,21 @@ void trace(const std::string& text)
     GP::DebugTrace::printLine("+Mapwright.Startup", GP::CharSequence<char>(text.c_str()));
 }
 
+/// The splash screen: the toolkit's progress dialog under a window title of its own, so the desktop (and a
+/// user's window list) tells it from the main window.
+class SplashScreen : public TWL::ProgressDialog
+{
+public:
+    using TWL::ProgressDialog::ProgressDialog;
+
+protected:
+    void onPreCreate(UIA::Dialog::CreateData& data) override
+    {
+        TWL::ProgressDialog::onPreCreate(data);
+        data.setTitle("Starting Mapwright");
+    }
+};
+
 /// Starts the controllers one start-up thread at a time while the splash screen shows which: one part
 /// per tick, the next controller once the one before has finished; ends the splash screen after the
 /// last.
@@ -162,7 +177,7 @@ void MapwrightApp::initControllers()
 void MapwrightApp::initControllersBehindSplashScreen()
 {
     ControllerManager* manager = ControllerManager::getInstance();
-    TWL::ProgressDialog splash(nullptr, s_nSplashContent);
+    SplashScreen splash(nullptr, s_nSplashContent);
     splash.loadDefaultStyleSheet(m_strStyleSheet);
     splash.setTitle("Mapwright");
     splash.setText("Starting the controllers...");

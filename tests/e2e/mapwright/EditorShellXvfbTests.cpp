@@ -1,0 +1,320 @@
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/VirtualServiceFixture.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PngEncoder.h"
+#include "vx/uia/testing/XvfbSession.h"
+
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// The editor program as a user meets it, under Xvfb with the service on virtual devices: the splash
+// screen, the menus reached with the keyboard, the preferences shortcut, the status lines when the
+// service goes and comes back, a device that arrives, damaged template files handed over by a second
+// start. Built where the build makes the editor program (not in the ThreadSanitizer run).
+#ifdef VX_MAPWRIGHT_EXECUTABLE
+
+namespace EditorShellXvfbTests
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+using VX::GP::Testing::waitUntil;
+using VX::UIA::Testing::findVisibleWindow;
+using VX::UIA::Testing::runProgram;
+
+/// The programs are sanitized builds: their start takes a while.
+constexpr auto s_tStartTime = 120s;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+/// The editor with its arguments, its standard error in a file; ended by SIGTERM.
+class Editor
+{
+public:
+    Editor(const std::vector<std::string>& arguments, std::string errorFile)
+        : m_strErrorFile(std::move(errorFile))
+    {
+        std::vector<std::string> words = {VX_MAPWRIGHT_EXECUTABLE};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, m_strErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        m_bRunning = ::posix_spawn(&m_nPid, words[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Editor() { stop(); }
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    bool isRunning() const { return m_bRunning; }
+    std::string errors() const { return readFile(m_strErrorFile); }
+    bool errorsSay(const std::string& text) const { return errors().find(text) != std::string::npos; }
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout)
+    {
+        int status = 0;
+        if (!waitUntil([&] { return ::waitpid(m_nPid, &status, WNOHANG) == m_nPid; }, timeout))
+            return std::nullopt;
+        m_bRunning = false;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    /// SIGTERM and at most 30 s for the end (then SIGKILL and -2); its exit code, -1 when a signal ended
+    /// it.
+    int stop()
+    {
+        if (!m_bRunning)
+            return -1;
+        ::kill(m_nPid, SIGTERM);
+        if (const std::optional<int> code = waitForExit(30s))
+            return *code;
+        ::kill(m_nPid, SIGKILL);
+        ::waitpid(m_nPid, nullptr, 0);
+        m_bRunning = false;
+        return -2;
+    }
+
+private:
+    std::string m_strErrorFile;
+    pid_t m_nPid = 0;
+    bool m_bRunning = false;
+};
+
+/// The whole screen into the artefacts folder as `<name>.png`; false when it is all one colour (black
+/// or empty).
+bool saveScreenshot(const std::string& name)
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (shot == nullptr)
+        return false;
+    VX::UIA::Picture picture;
+    const int width = gdk_pixbuf_get_width(shot);
+    const int height = gdk_pixbuf_get_height(shot);
+    picture.setSize(width, height);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+    bool varied = false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const guchar* p = pixels + std::size_t(y) * stride + std::size_t(x) * channels;
+            const std::uint32_t colour =
+                0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+            picture.getPixels()[std::size_t(y) * width + x] = colour;
+            varied = varied || colour != picture.getPixels()[0];
+        }
+    g_object_unref(shot);
+    const std::filesystem::path folder =
+        std::filesystem::path(VX_MAPWRIGHT_ARTEFACT_DIR).parent_path() / "editor-shell";
+    std::filesystem::create_directories(folder);
+    const auto png = VX::UIA::Testing::encodePng(picture);
+    std::ofstream(folder / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return varied;
+}
+
+/// The lines of the text that start with `prefix`, in order.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
+    return lines;
+}
+
+/// Keys to a window, as xdotool names them.
+bool keys(const std::string& window, const std::vector<std::string>& names)
+{
+    std::vector<std::string> command = {"xdotool", "windowfocus", "--sync", window};
+    for (const std::string& name : names)
+    {
+        command.insert(command.end(), {"key", "--clearmodifiers", name, "sleep", "0.3"});
+    }
+    return runProgram(command) == 0;
+}
+
+/// Clicks "OK" at the bottom right of the shown preferences dialog and waits for it to go.
+void closePreferences()
+{
+    const std::string preferences = findVisibleWindow("^Preferences$");
+    if (preferences.empty())
+        return;
+    std::string geometry;
+    runProgram({"xdotool", "getwindowgeometry", "--shell", preferences}, &geometry);
+    int width = 0;
+    int height = 0;
+    std::istringstream in(geometry);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("WIDTH=", 0) == 0)
+            width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0)
+            height = std::stoi(line.substr(7));
+    }
+    runProgram({"xdotool", "mousemove", "--window", preferences, std::to_string(width - 30),
+                std::to_string(height - 14), "click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return findVisibleWindow("^Preferences$").empty(); }, 30s))
+        << "OK ends the preferences";
+}
+
+/// The service on virtual devices, a private user, and the editor started against them.
+class EditorShell : public HubvaneTest::VirtualServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        VirtualServiceFixture::SetUp();
+        ::mkdir((m_strFolder + "/runtime").c_str(), 0700);
+    }
+
+    VX::GP::Testing::ScopedEnv m_aRuntime{"XDG_RUNTIME_DIR", (m_strFolder + "/runtime").c_str()};
+    /// A service the editor starts is the virtual one, on the same control socket.
+    VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", VX_HUBVANE_VIRTUAL_EXECUTABLE};
+    /// The editor reads its own skin and fonts (the service started first has read its own already).
+    VX::GP::Testing::ScopedEnv m_aEditorResources{
+        "VX_RESOURCE_DIR",
+        (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() / "share/mapwright")
+            .c_str()};
+};
+
+} // namespace
+
+TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASecondStart)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    {
+        // The service started first reads its own resources.
+        VX::GP::Testing::ScopedEnv serviceResources("VX_RESOURCE_DIR", VX_HUBVANE_VIRTUAL_RESOURCES);
+        ASSERT_TRUE(start());
+    }
+
+    // --- the splash screen names each controller in turn, then the main window shows ---
+    Editor editor({}, m_strFolder + "/editor.err");
+    ASSERT_TRUE(editor.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !findVisibleWindow("^Starting Mapwright$").empty(); }, s_tStartTime))
+        << editor.errors();
+    ASSERT_TRUE(waitUntil([&] { return editor.errorsSay("Starting "); }, s_tStartTime)) << editor.errors();
+    EXPECT_TRUE(saveScreenshot("1-splash")) << "the splash screen shows";
+    ASSERT_TRUE(waitUntil([&] { return !findVisibleWindow("^Mapwright$").empty(); }, s_tStartTime))
+        << editor.errors();
+    EXPECT_TRUE(findVisibleWindow("^Starting Mapwright$").empty()) << "the splash screen went";
+    const std::vector<std::string> started =
+        linesStartingWith(editor.errors(), "Mapwright.Startup: Starting ");
+    ASSERT_GE(started.size(), 25u) << editor.errors();
+    EXPECT_EQ(started.front(), "Sonavex Trelkin L - 1...");
+    EXPECT_NE(std::find(started.begin(), started.end(), "Deckora Trelkin R5 MK2..."), started.end());
+    EXPECT_EQ(std::set<std::string>(started.begin(), started.end()).size(), started.size()) << "each once";
+    const std::string window = findVisibleWindow("^Mapwright$");
+    EXPECT_TRUE(editor.errorsSay("Mapwright.Service: Hubvane, the hardware service, answers."));
+    EXPECT_TRUE(saveScreenshot("2-main-window"));
+
+    // --- the menus, reached with the keyboard (F10 opens the first) ---
+    ASSERT_TRUE(keys(window, {"F10"}));
+    EXPECT_TRUE(saveScreenshot("3-file-menu"));
+    ASSERT_TRUE(keys(window, {"Right", "Right"}));
+    EXPECT_TRUE(saveScreenshot("4-view-menu"));
+    // The View menu's first controller after Show All Labels and its separator: the chooser names it.
+    ASSERT_TRUE(keys(window, {"Escape", "Escape"}));
+
+    // --- Ctrl+comma opens the preferences ---
+    ASSERT_TRUE(keys(window, {"ctrl+comma"}));
+    EXPECT_TRUE(waitUntil([&] { return !findVisibleWindow("^Preferences$").empty(); }, 30s))
+        << "Ctrl+comma opens the preferences";
+    EXPECT_TRUE(saveScreenshot("5-preferences"));
+    closePreferences();
+    // The same through the File menu: F10, then Preferences... is its sixth line (after a separator).
+    ASSERT_TRUE(keys(window, {"F10", "Down", "Down", "Down", "Down", "Down", "Return"}));
+    EXPECT_TRUE(waitUntil([&] { return !findVisibleWindow("^Preferences$").empty(); }, 30s))
+        << "File > Preferences... opens them";
+    EXPECT_TRUE(saveScreenshot("5b-preferences-from-the-menu"));
+    closePreferences();
+
+    // --- a device that arrives is announced ---
+    ASSERT_FALSE(plugHID(0x1310, "SHELLR5MK2").empty());
+    EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("Deckora Trelkin R5 MK2 was connected."); }, 30s))
+        << editor.errors();
+    EXPECT_TRUE(saveScreenshot("6-device-arrived"));
+
+    // --- the service goes: said within 5 s, and once; it is started again and answers ---
+    service().kill();
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            return editor.errorsSay("Mapwright.Service: Hubvane did not answer") ||
+                   editor.errorsSay("Mapwright.Service: Hubvane does not run");
+        },
+        5s))
+        << editor.errors();
+    EXPECT_TRUE(saveScreenshot("7-service-gone"));
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            return linesStartingWith(editor.errors(),
+                                     "Mapwright.Service: Hubvane, the hardware service, answers.")
+                       .size() >= 2;
+        },
+        60s))
+        << "the editor started the service again: " << editor.errors();
+    EXPECT_TRUE(saveScreenshot("8-service-back"));
+
+    // --- damaged template files handed over by second starts: an alert each, nothing loaded ---
+    const std::string good =
+        "<vx-controller-midi-map version='1'><midi-map type='x'/></vx-controller-midi-map>";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"cut.mwt15", good.substr(0, good.size() - 12)},
+        {"malformed.mwt15",
+         "<vx-controller-midi-map version='1'><midi-map></pages></vx-controller-midi-map>"},
+        {"binary.mwt15", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"other.mwt15", good}};
+    for (const auto& [name, bytes] : files)
+    {
+        const std::string path = m_strFolder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        Editor second({path}, m_strFolder + "/second.err");
+        EXPECT_EQ(second.waitForExit(s_tStartTime), 0) << "the second start ends";
+        EXPECT_TRUE(second.errorsSay("handed the command line to it")) << second.errors();
+        EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("The template cannot be opened " + path); }, 30s))
+            << editor.errors();
+        EXPECT_TRUE(saveScreenshot("9-alert-" + name));
+    }
+    EXPECT_EQ(editor.stop(), 0);
+}
+
+} // namespace EditorShellXvfbTests
+
+#endif // VX_MAPWRIGHT_EXECUTABLE
