@@ -536,13 +536,17 @@ TEST_F(SectionPictureTest, SectionSupportShowsTheSelectionItself)
     EXPECT_EQ(attribute(knob2, "selected"), "false");
     m_pPicture->selectAssignment("Unknown");
 
+    // The switch shows or hides labels only: every enabled control stays drawn.
     button1.setEnabled(false);
     m_pPicture->setLabelVisibility(false);
     EXPECT_TRUE(knob1.isVisible());
-    EXPECT_FALSE(knob2.isVisible()) << "deselected";
+    EXPECT_TRUE(knob1.isLabelShown()) << "selected";
+    EXPECT_TRUE(knob2.isVisible()) << "drawn although deselected";
+    EXPECT_FALSE(knob2.isLabelShown()) << "deselected";
     EXPECT_FALSE(button1.isVisible()) << "disabled";
     m_pPicture->setLabelVisibility(true);
     EXPECT_TRUE(knob2.isVisible());
+    EXPECT_TRUE(knob2.isLabelShown());
     EXPECT_FALSE(button1.isVisible()) << "disabled stays hidden";
 }
 

@@ -263,9 +263,15 @@ TEST(DeckoraAddOnPictures, K2MK2GeneratedPicture)
     EXPECT_EQ(*controls[23]->getAttribute("selected"), "true");
     picture->setLabelVisibility(false);
     std::size_t visible = 0;
+    std::size_t labelled = 0;
     for (const auto& control : controls)
+    {
         visible += control->isVisible() ? 1u : 0u;
-    EXPECT_EQ(visible, 1u);
+        const auto* element = dynamic_cast<const VX::AssignableWidgetBase*>(control.get());
+        labelled += element != nullptr && element->isLabelShown() ? 1u : 0u;
+    }
+    EXPECT_EQ(visible, controls.size()) << "every control is drawn";
+    EXPECT_EQ(labelled, 1u) << "only the selected one is labelled";
     picture->deselectAssignment();
     EXPECT_EQ(countAttribute(controls, "selected", "false"), 48u);
     EXPECT_EQ(picture->getPageMenu(5), picture->getPageMenu(0));

@@ -102,6 +102,15 @@ protected:
                 ids.push_back(e->getAssignmentName());
         return ids;
     }
+    /// The drawn elements whose label shows.
+    Names labelledIds() const
+    {
+        Names ids;
+        for (VX::AssignableWidgetBase* e : elements())
+            if (e->isVisible() && e->isLabelShown())
+                ids.push_back(e->getAssignmentName());
+        return ids;
+    }
     static std::map<std::string, std::string>
     allStates(const std::string& value, const char* except = nullptr, const std::string& exceptValue = "")
     {
@@ -194,13 +203,13 @@ TEST_F(M3PictureTest, ThePictureShowsTheSelectionItself)
     EXPECT_EQ(selectedStates(), allStates("false"));
 }
 
-TEST_F(M3PictureTest, HiddenLabelsLeaveOnlyTheSelectedElements)
+TEST_F(M3PictureTest, HiddenLabelsLeaveOnlyTheSelectedElementsLabelledAndEveryElementDrawn)
 {
     struct tCase
     {
         const char* selected; ///< null: nothing selected
         bool show;
-        Names visible;
+        Names labelled;
     };
     const tCase cases[] = {
         {nullptr, false, {}},
@@ -216,7 +225,8 @@ TEST_F(M3PictureTest, HiddenLabelsLeaveOnlyTheSelectedElements)
         if (c.selected != nullptr)
             m_pPicture->selectAssignment(c.selected);
         m_pPicture->setLabelVisibility(c.show);
-        EXPECT_EQ(visibleIds(), c.visible);
+        EXPECT_EQ(labelledIds(), c.labelled);
+        EXPECT_EQ(visibleIds(), kM3Ids) << "every control is drawn";
         EXPECT_EQ(elements().size(), 20u) << "elements are never removed";
     }
 }

@@ -104,6 +104,15 @@ protected:
                 ids.push_back(e->getAssignmentName());
         return ids;
     }
+    /// The drawn elements whose label shows.
+    Names labelledIds() const
+    {
+        Names ids;
+        for (VX::AssignableWidgetBase* e : elements())
+            if (e->isVisible() && e->isLabelShown())
+                ids.push_back(e->getAssignmentName());
+        return ids;
+    }
     Names enabledIds() const
     {
         Names ids;
@@ -422,7 +431,8 @@ TEST_F(R3MK2PictureTest, HiddenLabelsLeaveTheSelectedControlOfTheSection)
         if (c.selected != nullptr)
             m_pPicture->selectAssignment(c.selected);
         m_pPicture->setLabelVisibility(c.show);
-        EXPECT_EQ(sorted(visibleIds()), sorted(c.visible));
+        EXPECT_EQ(sorted(labelledIds()), sorted(c.visible));
+        EXPECT_EQ(sorted(visibleIds()), sorted(enabledIds())) << "every control of the section is drawn";
         m_pPicture->setLabelVisibility(true);
     }
 }
@@ -527,7 +537,11 @@ TEST_F(R3MK2PictureSkinTest, EachSectionShowsItsOwnDevicePicture)
     {
         SCOPED_TRACE(section);
         m_pPicture->switchToWidgetForSection(section, false, true, false);
-        m_pPicture->setLabelVisibility(false);
+        // The device picture alone: the elements, drawn over its controls, out of the way.
+        std::vector<VX::AssignableWidgetBase*> elements;
+        PictureTree::collectElements(*m_pPicture, elements);
+        for (VX::AssignableWidgetBase* element : elements)
+            element->setVisible(false);
         const VX::UIA::Picture& painted = paintSettled();
         EXPECT_EQ(m_pPicture->getMainPanel()->getSize(), (Point{999, 666}));
         for (unsigned probe = 0; probe < 3; ++probe)

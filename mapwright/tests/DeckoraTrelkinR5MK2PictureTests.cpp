@@ -362,7 +362,9 @@ TEST_F(R5MK2PictureTest, SelectionAndLabelsFollowTheCurrentSection)
     m_pPicture->selectAssignment("ButtonPlayAc");
     EXPECT_EQ(attribute(*m_mapElements.at("ButtonPlayAc"), "selected"), "true");
     m_pPicture->setLabelVisibility(false);
-    EXPECT_EQ(shown(), Names{"ButtonPlayAc"}) << "the selected element stays";
+    EXPECT_EQ(shown(), s_vecSection0) << "every control stays drawn";
+    EXPECT_TRUE(m_mapElements.at("ButtonPlayAc")->isLabelShown()) << "the selected element keeps its label";
+    EXPECT_FALSE(m_mapElements.at("ButtonCueAc")->isLabelShown());
     m_pPicture->setLabelVisibility(true);
     EXPECT_EQ(shown(), s_vecSection0);
 

@@ -234,7 +234,10 @@ TEST(GrovelleHalvarPicture, SelectionMarksAndLabelVisibility)
     EXPECT_EQ(elements.size(), 92u) << "an id without an element adds none";
     rig.picture->setLabelVisibility(false);
     for (const auto& [id, element] : elements)
-        EXPECT_EQ(element->isVisible(), id == "EncoderKnob3") << id;
+    {
+        EXPECT_TRUE(element->isVisible()) << id;
+        EXPECT_EQ(element->isLabelShown(), id == "EncoderKnob3") << id;
+    }
     EXPECT_EQ(attribute(*elements.at("EncoderKnob3"), "selected"), "true");
     EXPECT_FALSE(rig.picture->useAutoSelectionFrameForAssignment("Nothing"));
     EXPECT_TRUE(rig.picture->wantsSelectionHandling("Nothing"));

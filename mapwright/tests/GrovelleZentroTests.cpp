@@ -295,14 +295,16 @@ TEST(GrovelleZentroPicture, APageSetHidesItsSelectorsAndTheirSelectionGoes)
     EXPECT_FALSE(rig.model->isAssignmentSelected("BtnScene2")) << "a hidden button is not edited";
     EXPECT_TRUE(rig.model->isAssignmentSelected("BtnA1"));
 
-    // With labels off a selected element shows; a hidden selector stays hidden although selected.
+    // With labels off only a selected element is labelled, every enabled one drawn; a hidden selector stays
+    // hidden although selected.
     rig.picture->selectAssignment("BtnScene2");
     rig.picture->selectAssignment("BtnA1");
     rig.picture->selectAssignment("CapTstA");
     rig.picture->setLabelVisibility(false);
     EXPECT_FALSE(scene2->isVisible());
-    EXPECT_TRUE(rig.picture->getElementWidgets().at("BtnA1")->isVisible());
-    EXPECT_FALSE(rig.picture->getElementWidgets().at("BtnA2")->isVisible());
+    EXPECT_TRUE(rig.picture->getElementWidgets().at("BtnA1")->isLabelShown());
+    EXPECT_TRUE(rig.picture->getElementWidgets().at("BtnA2")->isVisible());
+    EXPECT_FALSE(rig.picture->getElementWidgets().at("BtnA2")->isLabelShown());
     EXPECT_EQ(rig.picture->getElementWidgets().size(), 126u) << "an id without element adds none";
 
     rig.model->setAssignmentSelectionTo("BtnA1");
@@ -313,7 +315,7 @@ TEST(GrovelleZentroPicture, APageSetHidesItsSelectorsAndTheirSelectionGoes)
     EXPECT_TRUE(rig.model->isAssignmentSelected("BtnA1")) << "the selection stays";
 
     rig.picture->setLabelVisibility(true);
-    EXPECT_TRUE(rig.picture->getElementWidgets().at("BtnA2")->isVisible());
+    EXPECT_TRUE(rig.picture->getElementWidgets().at("BtnA2")->isLabelShown());
     rig.picture->deselectAssignment();
     EXPECT_EQ(rig.attribute("BtnA1", "selected"), "false");
 

@@ -753,12 +753,14 @@ TEST_F(MainWidgetTest, TheControllerScrollBarShowsWhileThePictureIsTaller)
 {
     setUpControllers(1);
     scripted().setMinSize(Point{0, 900});
-    m_pMain->checkShowScrollbar(600);
+    const int area = m_pMain->getControllerStack()->getSize().y;
+    ASSERT_LT(area, 900);
+    m_pMain->checkShowScrollbar(area);
     const auto scrollbar =
         std::dynamic_pointer_cast<TWL::Scrollbar>(findChild(*m_pMain, "ControllerScrollBar"));
     ASSERT_NE(scrollbar, nullptr);
     EXPECT_TRUE(scrollbar->isActive());
-    EXPECT_EQ(scrollbar->getScope(), 600);
+    EXPECT_EQ(scrollbar->getScope(), area) << "the bar scrolls the area the picture shows in";
     scrollbar->setValue(100, true);
     EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, -100})) << "the picture moves up";
 
@@ -767,7 +769,7 @@ TEST_F(MainWidgetTest, TheControllerScrollBarShowsWhileThePictureIsTaller)
     EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, 0}));
 }
 
-TEST_F(MainWindowLayoutTest, TheWindowTakesThePicturesHeightAndTheWidthAskedForAsFarAsTheDisplayAllows)
+TEST_F(MainWindowLayoutTest, TheWindowTakesThePicturesSizeBesideTheInspectorAsFarAsTheDisplayAllows)
 {
     struct tCase
     {
@@ -777,15 +779,16 @@ TEST_F(MainWindowLayoutTest, TheWindowTakesThePicturesHeightAndTheWidthAskedForA
         bool scrollbar;
     };
     // The visible area is 800 high; the main widget's margins add 12 to the picture, so that one of 789
-    // does not fit.
+    // does not fit. The picture asks for no width of its own: the window keeps its width (1400) where the
+    // display is as wide, and narrows to a narrower display.
     const tCase cases[] = {
-        {1000, 500, Point{1266, 512}, false},
+        {1000, 500, Point{1000, 512}, false},
         {2000, 500, Point{1400, 512}, false},
         {2000, 900, Point{1400, 800}, true},
-        {1000, 788, Point{1266, 800}, false},
-        {1000, 789, Point{1266, 800}, true},
+        {1000, 788, Point{1000, 800}, false},
+        {1000, 789, Point{1000, 800}, true},
         // A picture without a height of its own takes the room it has: the window stays as it was.
-        {2000, 0, Point{1266, 800}, false},
+        {2000, 0, Point{1000, 800}, false},
     };
     for (const tCase& c : cases)
     {
@@ -801,7 +804,21 @@ TEST_F(MainWindowLayoutTest, TheWindowTakesThePicturesHeightAndTheWidthAskedForA
     scripted().setMinSize(Point{0, 300});
     m_pMain->setAlign();
     settle();
-    EXPECT_EQ(m_aPane.contentSize(), (Point{1266, 800}));
+    EXPECT_EQ(m_aPane.contentSize(), (Point{1000, 800}));
+
+    // A picture wider than the window shows: the window grows to show it beside the inspector, as far as
+    // the display's work area allows.
+    useDisplay(2000, 800);
+    m_aPane.setSize(Point{1400, 700});
+    scripted().setMaxSize(Point{0, 300});
+    scripted().setMinSize(Point{1500, 300});
+    m_pMain->setResizePending(true);
+    m_pMain->setAlign();
+    settle();
+    m_aPane.followWindow();
+    settle();
+    const int beside = m_pMain->getSize().x - m_pMain->getControllerStack()->getSize().x;
+    EXPECT_EQ(m_aPane.contentSize(), (Point{std::min(1500 + beside, 2000), 312}));
 }
 
 TEST_F(MainWindowLayoutTest, TheScrollBarLiesAlongThePicturesRightEdgeAndScrollsItsHeight)
@@ -815,8 +832,8 @@ TEST_F(MainWindowLayoutTest, TheScrollBarLiesAlongThePicturesRightEdgeAndScrolls
     EXPECT_TRUE(bar->isNoAlign()) << "over the picture, not beside it";
     EXPECT_EQ(bar->getPos(),
               (Point{stack.getPos().x + stack.getSize().x - bar->getSize().x, stack.getPos().y}));
-    EXPECT_EQ(bar->getSize().y, 800 - stack.getPos().y);
-    EXPECT_EQ(bar->getScope(), 800 - stack.getPos().y);
+    EXPECT_EQ(bar->getSize().y, stack.getSize().y) << "as long as the picture area";
+    EXPECT_EQ(bar->getScope(), stack.getSize().y);
     const auto& zOrder = bar->getParent()->recreateChildrenByZIndexCollection();
     EXPECT_EQ(zOrder.back(), bar) << "in front of the picture";
     bar->setValue(200, true);

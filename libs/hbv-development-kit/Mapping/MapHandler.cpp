@@ -312,6 +312,18 @@ bool MapHandler::findAssignmentInCurrentDeviceSection(unsigned controlId) const
            m_pCurrentMap->findAssignmentInCurrentDeviceSection(controlId, getCurrentDeviceSection());
 }
 
+int MapHandler::findDeviceSectionOfControl(unsigned controlId) const
+{
+    const unsigned sections = getNumDeviceSections();
+    tAutoLock lock(*this, eLockRead);
+    if (m_pCurrentMap == nullptr)
+        return -1;
+    for (unsigned section = 0; section < sections; ++section)
+        if (m_pCurrentMap->findAssignmentInCurrentDeviceSection(controlId, section))
+            return int(section);
+    return -1;
+}
+
 bool MapHandler::findAssignmentByName(const std::string& name) const
 {
     tAutoLock lock(*this, eLockRead);

@@ -221,6 +221,11 @@ void MapwrightApp::onControllerTouched(Model& model, std::uint32_t controlId)
     if (index < 0)
         return;
     ControllerManager::getExistingInstance()->selectController(unsigned(index));
+    // A control of a section the picture does not show brings its section up first, so that the
+    // selection lands where the user can see it.
+    const int section = model.getMap()->findDeviceSectionOfControl(controlId);
+    if (section >= 0 && unsigned(section) != model.getCurrentDeviceSection())
+        model.selectDeviceSection(unsigned(section));
     const std::string name = model.getMap()->getAssignmentNameByID(controlId);
     if (!name.empty())
         model.setAssignmentSelectionTo(name);

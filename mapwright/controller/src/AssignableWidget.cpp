@@ -97,7 +97,25 @@ IAssignmentSupport::eSelectMode AssignableWidgetBase::selectModeForModifiers(std
 void AssignableWidgetBase::setLabelText(const std::string& text)
 {
     m_strLabelText = text;
-    m_pLabel->setText(text);
+    m_pLabel->setText(m_bLabelShown ? text : std::string());
+}
+
+void AssignableWidgetBase::setLabelShown(bool shown)
+{
+    if (shown == m_bLabelShown)
+        return;
+    m_bLabelShown = shown;
+    m_pLabel->setText(shown ? m_strLabelText : std::string());
+}
+
+void applyLabelVisibility(TWL::Widget& element, bool showAll)
+{
+    const std::string* selected = element.getAttribute("selected");
+    if (selected == nullptr)
+        return;
+    element.setVisible(element.isEnabled());
+    if (auto* assignable = dynamic_cast<AssignableWidgetBase*>(&element))
+        assignable->setLabelShown(showAll || *selected != "false");
 }
 
 GP::Rect AssignableWidgetBase::getSelectableRect() const
@@ -123,7 +141,7 @@ void AssignableWidgetBase::onMouse(unsigned id, UIA::MouseEventData* data)
 void AssignableWidgetBase::onLabelEditEnded()
 {
     const std::string text = m_pLabel->getButton()->getText();
-    if (text == m_strLabelText)
+    if (text == m_strLabelText || (!m_bLabelShown && text.empty()))
         return;
     m_strLabelText = text;
     m_aSignals.emit<eSignalRename>(m_strName, text);

@@ -75,6 +75,19 @@ GP::Rect ControllerWidget::getGuiElementRectForAssignment(const std::string& nam
     return GP::Rect{};
 }
 
+std::shared_ptr<AssignableWidgetBase>
+ControllerWidget::findElementForAssignment(const std::string& name) const
+{
+    if (const auto* keys = getSectionElements(getCurrentSection()))
+        for (const auto& [key, elements] : *keys)
+        {
+            const auto it = elements.find(name);
+            if (it != elements.end() && it->second)
+                return it->second;
+        }
+    return nullptr;
+}
+
 void ControllerWidget::updateAssignmentLabels()
 {
     if (m_pModel == nullptr)
@@ -99,6 +112,8 @@ void ControllerWidget::setupPageMenuEntries(unsigned pageSet, const std::weak_pt
         bar.addItem(names[i].empty() ? "<unnamed>" : names[i],
                     [model, pageSet, i] { model->selectPage(pageSet, i); });
 }
+
+void ControllerWidget::showDeviceSection(unsigned) {}
 
 void ControllerWidget::insertBoxDragger()
 {

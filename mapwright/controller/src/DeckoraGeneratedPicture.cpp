@@ -55,12 +55,7 @@ void deselectGeneratedElements(const tGeneratedElements& elements)
 void setGeneratedLabelVisibility(const tGeneratedElements& elements, bool show)
 {
     for (const auto& [id, element] : elements)
-    {
-        const std::string* selected = element->getAttribute("selected");
-        if (selected == nullptr)
-            continue;
-        element->setVisible(element->isEnabled() && (show || *selected != "false"));
-    }
+        applyLabelVisibility(*element, show);
 }
 
 void relabelGeneratedElements(const tGeneratedPageElements& elements, const Model& model)

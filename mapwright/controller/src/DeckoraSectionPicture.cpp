@@ -109,6 +109,11 @@ void DeckoraSectionPicture::deselectAssignment()
         widget->setSelected(false);
 }
 
+void DeckoraSectionPicture::showDeviceSection(unsigned section)
+{
+    choosePanelWidget(section, false, true);
+}
+
 void DeckoraSectionPicture::choosePanelWidget(unsigned section, bool selectInModel, bool syncNavigation)
 {
     if (section != m_nCurrentSection)

@@ -62,6 +62,11 @@ void IGuiMultipleSectionSupport::insertBoxDragger()
     updateCurrentSectionWidget(true, true);
 }
 
+void IGuiMultipleSectionSupport::showDeviceSection(unsigned section)
+{
+    switchToWidgetForSection(section, false, true, false);
+}
+
 std::shared_ptr<TWL::ButtonMenu> IGuiMultipleSectionSupport::getPageMenu(unsigned pageSet)
 {
     return getAssignablePageMenuForPageSet(pageSet, getCurrentSection());

@@ -58,12 +58,7 @@ void IGuiSectionSupport::setLabelVisibility(bool show)
     if (const auto* keys = getSectionElements(getCurrentSection()))
         for (const auto& [key, elements] : *keys)
             for (const auto& [name, element] : elements)
-            {
-                const std::string* selected = element->getAttribute(s_strSelectedAttribute);
-                if (selected == nullptr)
-                    continue;
-                element->setVisible(element->isEnabled() && (show || *selected != "false"));
-            }
+                applyLabelVisibility(*element, show);
 }
 
 void IGuiSectionSupport::filePageMenu(const std::shared_ptr<TWL::ButtonMenu>& menu, unsigned pageSet,

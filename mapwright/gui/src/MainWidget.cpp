@@ -95,6 +95,13 @@ void MainWidget::buildControllerArea()
     m_pControllerScrollbar->setNoAlign(true);
     m_pControllerScrollbar->setActive(false);
     m_pControllerScrollbar->connect<1>([this](int value) { onControllerScrollbarChange(value); });
+    // Placed along the picture's bottom edge while the picture is wider than the window shows.
+    m_pControllerHScrollbar = std::make_shared<TWL::Scrollbar>();
+    m_pControllerPanel->insertChild(m_pControllerHScrollbar, "ControllerHScrollBar")
+        .style(true, 0, 0, "ControllerHScrollBar");
+    m_pControllerHScrollbar->setNoAlign(true);
+    m_pControllerHScrollbar->setActive(false);
+    m_pControllerHScrollbar->connect<1>([this](int value) { onControllerScrollbarChange(value); });
     m_pControllerPanel->setFlex(m_pControllerStack);
 
     // The labels switch lies in the picture's top right corner, placed by `checkResizeWindow`, as wide as
@@ -215,6 +222,7 @@ void MainWidget::onControllerSelected(IController* controller)
         m_pControllerStack->setTop(-1);
     m_bResizePending = true;
     m_pControllerScrollbar->setValue(0, false);
+    m_pControllerHScrollbar->setValue(0, false);
     onControllerScrollbarChange(0);
     checkUpdateScrollbar();
     followModel(controller != nullptr ? controller->getModel() : nullptr);
@@ -235,8 +243,11 @@ void MainWidget::followModel(Model* model)
         return;
     m_vecModelConnections.emplace_back(model->sigSelectionChanged.connect([this] { updateSelection(0); }));
     m_vecModelConnections.emplace_back(model->sigDeviceSectionChanged.connect(
-        [this](unsigned)
+        [this](unsigned section)
         {
+            // The picture follows the model, whoever switched it (the picture's strip, the hardware).
+            if (const std::shared_ptr<ControllerWidget> picture = getShownPicture())
+                picture->showDeviceSection(section);
             updatePagesPanels(false);
             checkTemplateAndPageSupport();
             updateSelection(0);
@@ -248,7 +259,9 @@ void MainWidget::followModel(Model* model)
         model->sigTemplateListChanged.connect([this] { numTemplatesChanged(); }));
     m_vecModelConnections.emplace_back(
         model->sigPageChanged.connect([this](unsigned set) { updatePageListContent(set, false); }));
-    // A value change refreshes the inspector's label, a change of which edits apply rebuilds them.
+    // A value change refreshes the inspector's label, a change of which edits apply rebuilds them. Either
+    // may change what a control's label reads ("CC 119" after its number), so the picture's labels are
+    // renewed before the next paint.
     m_vecModelConnections.emplace_back(model->sigSelectionUpdate.connect(
         [this](SelectionChangeNotifier::eUpdateScope scope)
         {
@@ -256,6 +269,7 @@ void MainWidget::followModel(Model* model)
                 m_pAssignmentPanel->showLabel();
             else
                 m_pAssignmentPanel->updateValues();
+            updateAssignmentLabels();
         }));
 }
 
@@ -424,9 +438,11 @@ void MainWidget::setAssignmentPanel(const std::shared_ptr<TWL::Widget>& panel)
 
 // --- scrolling ---
 
-void MainWidget::onControllerScrollbarChange(int value)
+void MainWidget::onControllerScrollbarChange(int)
 {
-    m_pControllerStack->setOrigin(GP::Point{0, -value});
+    const int x = m_pControllerHScrollbar->isActive() ? m_pControllerHScrollbar->getValue() : 0;
+    const int y = m_pControllerScrollbar->isActive() ? m_pControllerScrollbar->getValue() : 0;
+    m_pControllerStack->setOrigin(GP::Point{-x, -y});
 }
 
 void MainWidget::onWheel(UIA::MouseWheelEventData* data)

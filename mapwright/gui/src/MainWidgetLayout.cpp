@@ -14,15 +14,14 @@ namespace VX
 {
 
 // The layout rules of the main window that run whenever the main widget has laid its children out: the
-// window takes the size of the shown picture as far as the display allows, the picture's scroll bar lies
-// along its right edge, the labels switch sits in the picture's top right corner and the about panel's
-// content is centred.
+// window takes the size of the shown picture beside the inspector as far as the display's work area
+// allows, the picture's scroll bars lie along the picture area's right and bottom edges while the picture
+// does not fit, the labels switch sits in the picture's top right corner and the about panel's content is
+// centred.
 
 namespace
 {
 
-/// The window is never held narrower than this by a small display.
-constexpr int s_nMinMaxWindowWidth = 1266;
 /// The labels switch's distance from the controller panel's right edge and from the picture's top.
 constexpr int s_nLabelsSwitchInset = 24;
 
@@ -30,6 +29,12 @@ constexpr int s_nLabelsSwitchInset = 24;
 int neededPictureHeight(const TWL::Widget& picture)
 {
     return picture.getMinSize().y;
+}
+
+/// The width a picture needs: its laid-out width, never less than its minimum.
+int neededPictureWidth(const TWL::Widget& picture)
+{
+    return std::max(picture.getMinSize().x, picture.getSize().x);
 }
 
 /// The height a picture's style gives it, its minimum and maximum alike; 0 for a picture that is laid out to
@@ -76,32 +81,61 @@ void MainWidget::checkShowScrollbar(int height)
     if (show)
         m_pControllerScrollbar->setRange(needed, height);
     else
-    {
         m_pControllerScrollbar->setValue(0, false);
-        onControllerScrollbarChange(0);
-    }
     m_pControllerScrollbar->setActive(show);
+    checkShowHorizontalScrollbar();
+    onControllerScrollbarChange(0);
     checkUpdateScrollbar();
+}
+
+void MainWidget::checkShowHorizontalScrollbar()
+{
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    const int width = m_pControllerStack->getSize().x;
+    const int needed = picture ? neededPictureWidth(*picture) : 0;
+    const bool show = picture && width > 0 && needed > width;
+    if (show)
+        m_pControllerHScrollbar->setRange(needed, width);
+    else
+        m_pControllerHScrollbar->setValue(0, false);
+    m_pControllerHScrollbar->setActive(show);
 }
 
 void MainWidget::checkUpdateScrollbar()
 {
-    UIA::WindowBase* window = getNativeWindow();
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
-    if (!m_pControllerScrollbar || !m_pControllerScrollbar->isActive() ||
-        !m_pControllerScrollbar->isVisible() || window == nullptr || !picture)
+    if (!picture)
         return;
-    // The bar lies over the picture's right edge, from the picture's top to the lowest the window can
-    // reach on its display.
+    // The bars lie over the picture area's right and bottom edges, each as long as the area shows less the
+    // other bar's breadth, so that every part of the picture can be brought into view.
     const GP::Point& stackPos = m_pControllerStack->getPos();
-    const int height = usableHeight(*window) - stackPos.y;
-    m_pControllerScrollbar->setSize(GP::Point{m_pControllerScrollbar->getSize().x, height});
-    m_pControllerScrollbar->setPos(GP::Point{
-        stackPos.x + m_pControllerStack->getSize().x - m_pControllerScrollbar->getSize().x, stackPos.y});
-    m_pControllerScrollbar->setRange(neededPictureHeight(*picture), height);
+    const GP::Point& area = m_pControllerStack->getSize();
+    const bool vertical = m_pControllerScrollbar->isActive() && m_pControllerScrollbar->isVisible();
+    const bool horizontal = m_pControllerHScrollbar->isActive() && m_pControllerHScrollbar->isVisible();
+    const int breadthV = vertical ? m_pControllerScrollbar->getSize().x : 0;
+    const int breadthH = horizontal ? m_pControllerHScrollbar->getSize().y : 0;
+    if (vertical)
+    {
+        const int height = std::max(area.y - breadthH, 1);
+        m_pControllerScrollbar->setSize(GP::Point{breadthV, height});
+        m_pControllerScrollbar->setPos(GP::Point{stackPos.x + area.x - breadthV, stackPos.y});
+        m_pControllerScrollbar->setRange(neededPictureHeight(*picture) + breadthH, height);
+    }
+    if (horizontal)
+    {
+        const int width = std::max(area.x - breadthV, 1);
+        m_pControllerHScrollbar->setSize(GP::Point{width, breadthH});
+        m_pControllerHScrollbar->setPos(GP::Point{stackPos.x, stackPos.y + area.y - breadthH});
+        m_pControllerHScrollbar->setRange(neededPictureWidth(*picture) + breadthV, width);
+    }
     // Raising a bar that is in front already would ask for another layout pass, and so on.
-    if (m_pControllerPanel->recreateChildrenByZIndexCollection().back() != m_pControllerScrollbar)
-        m_pControllerScrollbar->toFront();
+    for (const std::shared_ptr<TWL::Scrollbar>& bar : {m_pControllerScrollbar, m_pControllerHScrollbar})
+        if (bar->isActive() && bar->isVisible())
+        {
+            const auto order = m_pControllerPanel->recreateChildrenByZIndexCollection();
+            if (std::find(order.end() - 2, order.end(), bar) == order.end())
+                bar->toFront();
+        }
 }
 
 void MainWidget::checkResizeWindow()
@@ -110,12 +144,7 @@ void MainWidget::checkResizeWindow()
         return;
     UIA::WindowBase* window = getNativeWindow();
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
-    const std::shared_ptr<TWL::Widget> parent = getParent();
-    // The width asked for: the main widget is the pane's root in the editor's window. None before the
-    // first layout against the window.
-    const TWL::Pane* pane = getPane();
-    const int wantedWidth = parent ? parent->getSize().x : pane != nullptr ? pane->getSize().x : 0;
-    if (window != nullptr && m_bResizePending && picture && wantedWidth > 0)
+    if (window != nullptr && m_bResizePending && picture && getSize().x > 0)
     {
         m_bResizePending = false;
         picture->reloadStyleSheetValues();
@@ -123,7 +152,7 @@ void MainWidget::checkResizeWindow()
         // for it.
         const int ownHeight = ownPictureHeight(*picture);
         if (ownHeight > 0)
-            resizeWindowToPicture(*window, *picture, ownHeight, wantedWidth);
+            resizeWindowToPicture(*window, *picture, ownHeight);
     }
     // Also when nothing was resized: the panel may have changed its width.
     if (m_pShowLabelsBar)
@@ -132,23 +161,25 @@ void MainWidget::checkResizeWindow()
                       m_pControllerStack->getPos().y + s_nLabelsSwitchInset});
 }
 
-void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget& picture, int ownHeight,
-                                       int wantedWidth)
+void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget& picture, int ownHeight)
 {
     // The picture at its own height, the stack and the controller panel around it.
     picture.setSize(GP::Point{picture.getSize().x, ownHeight});
-    m_pControllerStack->setSizeToTop();
     const TWL::Margin& stackOuter = m_pControllerStack->getOuterMargin();
     const TWL::Margin& panelMargin = m_pControllerPanel->getMargin();
-    m_pControllerPanel->setSize(GP::Point{m_pControllerPanel->getSize().x,
-                                          panelMargin.top + stackOuter.top + m_pControllerStack->getSize().y +
-                                              stackOuter.bottom + panelMargin.bottom});
+    const int panelHeight =
+        panelMargin.top + stackOuter.top + ownHeight + stackOuter.bottom + panelMargin.bottom;
 
-    const int wantedHeight = m_pControllerPanel->getSize().y + getMargin().top + getMargin().bottom;
-    const int maxWidth = std::max(visibleArea().getWidth(), s_nMinMaxWindowWidth);
+    // Everything beside the picture (the inspector column, margins and spacing) keeps its width.
+    const int besidePicture = getSize().x - m_pControllerStack->getSize().x;
+    const int wantedWidth = besidePicture + neededPictureWidth(picture);
+    const int wantedHeight = panelHeight + getMargin().top + getMargin().bottom;
+    const GP::Rect visible = visibleArea();
+    const int maxWidth = visible.isEmpty() ? wantedWidth : visible.getWidth();
     const int height = std::min(usableHeight(window), wantedHeight);
     window.setSize(GP::Point{std::min(wantedWidth, maxWidth), height}, true);
-    checkShowScrollbar(height);
+    checkShowScrollbar(height - getMargin().top - getMargin().bottom - panelMargin.top - panelMargin.bottom -
+                       stackOuter.top - stackOuter.bottom);
 }
 
 void MainWidget::checkUpdateAboutScreen()

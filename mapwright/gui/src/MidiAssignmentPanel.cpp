@@ -3,6 +3,7 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/ChoiceValueEdits.h"
 #include "vx/mapwright/ColorValueEdit.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
@@ -505,7 +506,10 @@ void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
         return;
     }
     m_valueEditWidget->setActive(true);
-    m_controlNameLabel->setText(getGUILabelForSelectedAssignmentId(model->getSelectedAssignmentId()));
+    // The heading names the control as a person reads it, not by its id in the templates.
+    const Multiple<std::string> id = model->getSelectedAssignmentId();
+    m_controlNameLabel->setText(id.hasSeveralValues() ? getGUILabelForSelectedAssignmentId(id)
+                                                      : getControlDisplayName(id.getValue()));
     m_nameEdit->setEnabled(true);
     showLabel();
 }

@@ -14,6 +14,7 @@
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/testing/LayoutAudit.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,33 @@ public:
     /// One alignment and paint of the pane.
     void refresh() { paint(); }
     VX::MainWidget& main() { return *m_pMain; }
+    /// What the last paint drew.
+    const VX::UIA::Picture& picture() { return m_aCanvas.getPicture(); }
+    /// A left click at a point of the pane, as the user gives it, then a paint.
+    void click(VX::GP::Point p)
+    {
+        press(p, true);
+        press(p, false);
+        paint();
+    }
+    /// The widget's rectangle in the pane.
+    static VX::GP::Rect rectOf(const VX::TWL::Widget& widget) { return paneRect(widget); }
+    /// The window's content at another size, as the window system resizes it; then a settled paint.
+    void resize(VX::GP::Point size)
+    {
+        m_aCanvas.onSize(size);
+        m_pPane->setSize(size);
+        paintSettled();
+    }
+    /// The layout audit of the main widget as last laid out and painted.
+    std::vector<VX::TESTING::tLayoutFault> audit()
+    {
+        const VX::TESTING::LayoutAudit audit(*manager().getStyleSheetManager());
+        std::vector<VX::TESTING::tLayoutFault> faults = audit.auditTree(*m_pMain);
+        for (VX::TESTING::tLayoutFault& fault : VX::TESTING::LayoutAudit::auditPaint(picture()))
+            faults.push_back(std::move(fault));
+        return faults;
+    }
 
 private:
     std::shared_ptr<VX::MainWidget> m_pMain;

@@ -198,6 +198,18 @@ void collectSelected(const VX::TWL::Widget& widget, std::vector<std::string>& id
         collectSelected(*child, ids);
 }
 
+/// The element ids under `widget` whose "selected" is "true", among the shown widgets only.
+void collectShownSelected(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
+{
+    if (!widget.isVisible() || !widget.isActive())
+        return;
+    if (const auto* element = dynamic_cast<const VX::AssignableWidgetBase*>(&widget))
+        if (const std::string* selected = element->getAttribute("selected"); selected && *selected == "true")
+            ids.push_back(element->getAssignmentName());
+    for (const auto& child : widget.getChildren())
+        collectShownSelected(*child, ids);
+}
+
 /// The control ids of the visible selection frames under `widget`.
 void collectFramed(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
 {
@@ -256,6 +268,59 @@ TEST_F(R9EndToEndTest, APressSelectsTheControlPlaysItsMidiAndTheWizardNeedsTheSe
               "Recalibration failed. Please try again.");
 }
 
+TEST_F(R9EndToEndTest, ATouchOnAControlOfAHiddenSectionShowsThatSection)
+{
+    writePreferences({{"Deckora Trelkin R9 StartInMidiMode", 1u}});
+    ASSERT_TRUE(start());
+    startEditor();
+    VX::Model* model = r9()->getModel();
+    ASSERT_TRUE(plugR9());
+    ASSERT_TRUE(pumpUntil([&] { return model->isDeviceAvailable() && model->hasFocus(); }))
+        << service().errorOutput();
+    const auto picture = std::dynamic_pointer_cast<VX::DeckoraTrelkinR9Widget>(r9()->getGUI().lock());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->getCurrentSection(), 0u) << "the left deck is shown first";
+
+    // The crossfader lies on the mixer, which is not shown: the picture turns to the mixer, where its
+    // element is selected, framed and drawn.
+    std::uint32_t level = 0;
+    ASSERT_TRUE(settle(level)) << service().errorOutput();
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return analog(2048); }, 10s));
+    ASSERT_TRUE(analog(4095));
+    std::vector<std::string> selected;
+    std::vector<std::string> framed;
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            selected.clear();
+            framed.clear();
+            collectShownSelected(*m_pMain, selected);
+            collectFramed(*m_pMain, framed);
+            return picture->getCurrentSection() == 1u &&
+                   selected == std::vector<std::string>{"XfdCrossfaderMixer"} &&
+                   framed == std::vector<std::string>{"XfdCrossfaderMixer"};
+        }))
+        << picture->getCurrentSection() << " " << testing::PrintToString(selected) << " "
+        << testing::PrintToString(framed) << "\n"
+        << service().errorOutput();
+    EXPECT_EQ(model->getCurrentDeviceSection(), 1u);
+
+    // A press on the left deck's play button turns it back.
+    ASSERT_TRUE(input(kNoSwitch));
+    ASSERT_TRUE(input(kPlayLeft));
+    ASSERT_TRUE(input(kNoSwitch));
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            selected.clear();
+            collectShownSelected(*m_pMain, selected);
+            return picture->getCurrentSection() == 0u && model->getCurrentDeviceSection() == 0u &&
+                   selected == std::vector<std::string>{"BtnPlayButtonLeft"};
+        }))
+        << picture->getCurrentSection() << " " << testing::PrintToString(selected) << "\n"
+        << service().errorOutput();
+}
+
 } // namespace R9EndToEndTests
 
 namespace R9EndToEndTests
@@ -299,7 +364,7 @@ TEST_F(R9EndToEndTest, TheCrossfaderSelectsItsElementOnTheMixerAndThePageReaches
         {
             selected.clear();
             framed.clear();
-            collectSelected(*m_pMain, selected);
+            collectShownSelected(*m_pMain, selected);
             collectFramed(*m_pMain, framed);
             return VX::ControllerManager::getInstance()->getSelectedController() == r9() &&
                    selected == std::vector<std::string>{"XfdCrossfaderMixer"} &&

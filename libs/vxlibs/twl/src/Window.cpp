@@ -98,8 +98,9 @@ void Window<W>::resize()
     Pane::setSize(UIA::WindowBase::getSize(true));
     m_pCanvas->onSize(Pane::getSize());
     update(m_aDirtyRegion);
-    if (!m_aDirtyRegion.isEmpty())
-        UIA::WindowBase::invalidateRegion(m_aDirtyRegion);
+    // The whole window shows the new canvas: a grown window uncovers areas the window system never had
+    // drawn, which the layout's dirty region (what moved) does not name.
+    UIA::WindowBase::invalidate();
     // An empty region paints the whole root.
     m_aDirtyRegion.makeEmpty();
     paintStep();

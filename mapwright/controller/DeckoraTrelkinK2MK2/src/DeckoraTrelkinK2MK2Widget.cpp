@@ -109,11 +109,7 @@ void DeckoraTrelkinK2MK2Widget::deselectAssignment()
 void DeckoraTrelkinK2MK2Widget::setLabelVisibility(bool show)
 {
     for (auto& [name, widget] : m_mapWidgets)
-    {
-        const std::string* selected = widget->getAttribute("selected");
-        if (selected != nullptr)
-            widget->setVisible(widget->isEnabled() && (show || *selected != "false"));
-    }
+        applyLabelVisibility(*widget, show);
 }
 
 bool DeckoraTrelkinK2MK2Widget::supportsLabelVisibility(const std::string&) const

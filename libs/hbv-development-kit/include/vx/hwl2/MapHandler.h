@@ -108,6 +108,8 @@ public:
     virtual bool getAssignmentByID(unsigned controlId, Assignment& copy) const;
     virtual std::string getAssignmentNameByID(unsigned controlId) const;
     virtual bool findAssignmentInCurrentDeviceSection(unsigned controlId) const;
+    /// The device section that holds the control in the current template; -1 when no section does.
+    int findDeviceSectionOfControl(unsigned controlId) const;
     virtual bool findAssignmentByName(const std::string& name) const;
     virtual bool getAssignmentDisplayName(std::string& name) const;
     /// The assignment of the same control name takes the source's settings (and, with `withValue`, its

@@ -59,6 +59,10 @@ public:
     virtual void setCaption(const std::string&) {}
 
     void setLabelText(const std::string& text) override;
+    /// Shows or hides the label's text only: the element, its inner control and the label's box stay
+    /// drawn and selectable either way.
+    void setLabelShown(bool shown);
+    bool isLabelShown() const { return m_bLabelShown; }
     std::shared_ptr<TWL::SelectableTextEdit> getTextEdit() const override { return m_pLabel; }
     /// The label's rectangle in window coordinates: the area box selection tests.
     GP::Rect getSelectableRect() const;
@@ -71,8 +75,14 @@ private:
     tSignals m_aSignals;
     std::string m_strName;
     std::string m_strLabelText;
+    bool m_bLabelShown = true;
     std::shared_ptr<TWL::SelectableTextEdit> m_pLabel;
 };
+
+/// The show-all-labels rule for one picture element that carries a "selected" attribute: an effectively
+/// enabled element is drawn, a disabled one (a page set hides it) is not; its label's text shows when
+/// `showAll` is set or the element is selected. Elements without the attribute are left alone.
+void applyLabelVisibility(TWL::Widget& element, bool showAll);
 
 /// An assignable element with an inner control of type T as second child, created disabled: a
 /// `TWL::Button` or `TWL::Label` named "Button", a `TWL::Dragger` named "Dragger". Each kind shows the

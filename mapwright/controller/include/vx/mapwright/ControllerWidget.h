@@ -50,6 +50,8 @@ public:
     void deselectAssignment() override;
     void setLabelVisibility(bool show) override;
     GP::Rect getGuiElementRectForAssignment(const std::string& name) const override;
+    /// The element of the control in the current section's registry; null when it has none.
+    std::shared_ptr<AssignableWidgetBase> findElementForAssignment(const std::string& name) const;
 
     /// Every element filed under the current section (all keys) shows the model's label for its name.
     void updateAssignmentLabels();
@@ -66,6 +68,8 @@ public:
 
     /// The rubber-band box over the whole picture, as its last child.
     virtual void insertBoxDragger();
+    /// Shows the device section the model has switched to; pictures without sections do nothing.
+    virtual void showDeviceSection(unsigned section);
     /// The rubber-band box "BoxDragger" (style class "BoxDragger") as the last child of the layer.
     virtual void insertBoxDraggerOnLayer(const std::shared_ptr<TWL::Widget>& layer);
     /// Box selection with a rectangle in window coordinates: while tracking, the controls the box would

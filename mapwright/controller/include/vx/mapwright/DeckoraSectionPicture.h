@@ -55,6 +55,7 @@ public:
     void selectBoxedWidgetsLocal(const std::weak_ptr<TWL::BoxDragger>& dragger, const GP::Rect& rect,
                                  bool tracking) override;
     Model* getModel() const override { return m_pModel; }
+    void showDeviceSection(unsigned section) override;
 
     /// Shows the section; with `selectInModel` a change of section also selects it in the model. With
     /// `syncNavigation` the navigation strip marks the section (redrawn) and the model follows the shown

@@ -29,6 +29,7 @@ public:
     bool useAutoSelectionFrameForAssignment(const std::string& name) const override;
     /// The rubber-band box, then `updateCurrentSectionWidget(true, true)`.
     void insertBoxDragger() override;
+    void showDeviceSection(unsigned section) override;
 
     /// The menu of the set in the current section; null when none.
     std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned pageSet) override;

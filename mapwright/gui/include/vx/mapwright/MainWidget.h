@@ -117,13 +117,13 @@ public:
     /// Shows "ControllerScrollBar" while the shown picture is taller than `height`, hides it (and scrolls
     /// back) otherwise.
     void checkShowScrollbar(int height);
-    /// Once the picture changed (the resize-pending flag): the window's content takes the picture's
-    /// height and the main widget's width as far as the display allows (never narrower than 1266 pixels
-    /// for it), and the scroll bar follows. Always: the labels switch goes to the picture's top right
+    /// Once the picture changed (the resize-pending flag): the window's content takes the size that shows
+    /// the whole picture beside the inspector, as far as the display's work area allows, and the scroll
+    /// bars follow. Always: the labels switch goes to the picture's top right
     /// corner. Only with a native window for the size.
     void checkResizeWindow();
-    /// The shown scroll bar lies over the picture's right edge, reaching from the picture's top as low as
-    /// the window can on its display, and scrolls the picture's height. Only with a native window.
+    /// The shown scroll bars lie over the picture area's right and bottom edges, as long as the area shows,
+    /// and scroll the picture's height and width.
     void checkUpdateScrollbar();
     /// Over the picture with its scroll bar shown: that bar scrolls; over the shown pages area with its
     /// scroll bar shown: the pages scroll bar moves by the wheel's steps.
@@ -316,9 +316,8 @@ private:
     /// The window of the pane once the window system made it; null before and without one.
     UIA::WindowBase* getNativeWindow() const;
     /// The window's content takes the picture's height with the main widget's margins, and the width
-    /// asked for, as far as the display allows; the scroll bar follows.
-    void resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget& picture, int ownHeight,
-                               int wantedWidth);
+    /// of the picture beside the inspector, as far as the display allows; the scroll bars follow.
+    void resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget& picture, int ownHeight);
     void buildInspector();
     /// The model's signals that the main widget follows, for the selected model only.
     void followModel(Model* model);
@@ -339,8 +338,11 @@ private:
     /// A hidden frame of the pool, made when all are in use.
     std::shared_ptr<TWL::Bar> takeSelectionFrame(std::size_t index);
     void onShowLabelsSwitched(int value);
-    /// The picture moves up by the controller scroll bar's value.
+    /// The picture moves up by the vertical and left by the horizontal controller scroll bar's value.
     void onControllerScrollbarChange(int value);
+    /// The horizontal bar ("ControllerHScrollBar") shows while the picture is wider than the room it is
+    /// given.
+    void checkShowHorizontalScrollbar();
 
     std::vector<tControllerPicture> m_vecPictures;
     std::weak_ptr<ControllerWidget> m_pShownPicture;
@@ -355,6 +357,7 @@ private:
     std::shared_ptr<TWL::Bar> m_pControllerPanel;
     std::shared_ptr<TWL::Stack> m_pControllerStack;
     std::shared_ptr<TWL::Scrollbar> m_pControllerScrollbar;
+    std::shared_ptr<TWL::Scrollbar> m_pControllerHScrollbar;
     std::shared_ptr<TWL::Bar> m_pInspectorPanel;
     std::shared_ptr<TWL::Bar> m_pInspectorTabs;
     std::shared_ptr<TWL::Stack> m_pInspectorTabStack;

@@ -62,6 +62,11 @@ public:
     }
 
     void setCropFunction(tCropFunction crop) { m_fnCrop = std::move(crop); }
+    /// Whether the text is cut to its box on purpose: a crop function or a crop mode of the cropper.
+    bool cropsText() const
+    {
+        return m_fnCrop != nullptr || m_aCropper.getCropper().getCropMode() != GP::StringCropper::eCropNone;
+    }
     void setFrameIndexHook(tFrameIndexHook hook) { m_fnFrameIndexHook = std::move(hook); }
     void setPaletteColourIndex(std::uint64_t index) { m_nPaletteColourIndex = index; }
     std::uint64_t getPaletteColourIndex() const { return m_nPaletteColourIndex; }

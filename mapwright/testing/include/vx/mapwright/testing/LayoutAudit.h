@@ -1,0 +1,69 @@
+// A check of a laid-out widget tree as a person sees it: every text fits the box it is drawn in, measured
+// with the font and size its style gives it; every widget lies inside its parent and beside its laid-out
+// siblings; and no pixel of the painted window is left unpainted.
+#pragma once
+
+#include "vx/gp/Rect.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace VX
+{
+namespace TWL
+{
+class StyleSheetManager;
+class Widget;
+} // namespace TWL
+namespace UIA
+{
+class Picture;
+} // namespace UIA
+} // namespace VX
+
+namespace VX::TESTING
+{
+
+/// One fault: what is wrong, the widget's path of names from the audited root, its text (when the fault is
+/// about text) and the size it needs against the size it was given.
+struct tLayoutFault
+{
+    std::string kind;
+    std::string path;
+    std::string text;
+    GP::Point needed;
+    GP::Point given;
+};
+
+std::string describe(const tLayoutFault& fault);
+/// Every fault on a line of its own, after a line with the count.
+std::string describe(const std::vector<tLayoutFault>& faults);
+
+class LayoutAudit
+{
+public:
+    explicit LayoutAudit(const TWL::StyleSheetManager& sheets) : m_rSheets(sheets) {}
+
+    /// The faults of the shown widgets under `root` (itself included):
+    /// - "text": a text wider or taller than its widget's box less its margins and text displacement,
+    ///   unless the widget crops its text on purpose (a crop mode or crop function of its drawer);
+    /// - "outside": a laid-out widget reaching beyond its parent's box, where the parent does not scroll it
+    ///   (a parent moved by its origin shows a part of a larger child on purpose);
+    /// - "overlap": two laid-out siblings sharing pixels (widgets placed by hand lie over others on
+    ///   purpose and are not compared).
+    std::vector<tLayoutFault> auditTree(const TWL::Widget& root) const;
+    /// "unpainted": the pixels of the painted picture that nothing drew (fully transparent), as one fault
+    /// with their bounds; none when every pixel is painted.
+    static std::vector<tLayoutFault> auditPaint(const UIA::Picture& picture);
+
+private:
+    void auditWidget(const TWL::Widget& widget, const std::string& path,
+                     std::vector<tLayoutFault>& faults) const;
+    void auditText(const TWL::Widget& widget, const std::string& path,
+                   std::vector<tLayoutFault>& faults) const;
+
+    const TWL::StyleSheetManager& m_rSheets;
+};
+
+} // namespace VX::TESTING

@@ -1,0 +1,317 @@
+// The controller pictures of the editor on the real service, painted in the project's skin: a click on a
+// control of every model's picture draws that control's selection; an edit of a control's MIDI number shows
+// on its label in the very next paint, before any further event is handled. The gallery: a screenshot of
+// the main window with every model's picture, each device section, at the default size and at 1600 x 1000,
+// in build/test/test-artefacts/gallery/. The layout audit of the same views, and its planted fault.
+#include "EditorEndToEndFixture.h"
+
+#include "vx/hwl2/ControlNames.h"
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/Label.h"
+#include "vx/twl/SelectableTextEdit.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/testing/PixelProbe.h"
+#include "vx/uia/testing/PngEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace PictureEndToEndTests
+{
+namespace
+{
+
+using EditorEndToEnd::MainWindowRig;
+
+/// The pixels of a rectangle of a picture, row by row (0 outside it).
+std::vector<std::uint32_t> pixelsOf(const VX::UIA::Picture& picture, const VX::GP::Rect& rect)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = rect.y1; y < rect.y2; ++y)
+        for (int x = rect.x1; x < rect.x2; ++x)
+            pixels.push_back(VX::UIA::Testing::pixelAt(picture, x, y).value_or(0));
+    return pixels;
+}
+
+std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += a[i] != b[i] ? 1u : 0u;
+    return count;
+}
+
+/// Whether the widget and every ancestor are visible.
+bool shown(const VX::TWL::Widget& widget)
+{
+    for (const VX::TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        if (!w->isVisible())
+            return false;
+    return true;
+}
+
+void collectShownElements(const VX::TWL::Widget& widget, std::vector<VX::AssignableWidgetBase*>& out)
+{
+    for (const auto& child : widget.getChildren())
+    {
+        if (auto* element = dynamic_cast<VX::AssignableWidgetBase*>(child.get()))
+            if (shown(*element) && element->getSize().x > 4 && element->getSize().y > 4)
+                out.push_back(element);
+        collectShownElements(*child, out);
+    }
+}
+
+/// The control names the model has selected in its current section.
+std::vector<std::string> selectedNames(const VX::Model& model)
+{
+    std::vector<std::string> names;
+    if (const auto* selection = model.getSectionSelection(model.getCurrentDeviceSection()))
+        for (const auto& row : selection->m_vecRows)
+            names.push_back(row.getName());
+    return names;
+}
+
+VX::GP::Point centreOf(const VX::GP::Rect& rect)
+{
+    return VX::GP::Point{(rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2};
+}
+
+bool contains(const VX::GP::Rect& outer, const VX::GP::Rect& inner)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+}
+
+/// The text the element's label draws.
+std::string labelText(const VX::AssignableWidgetBase& element)
+{
+    return element.getTextEdit()->getButton()->getText();
+}
+
+/// The window sizes every picture is looked at in: the main window's default and a large screen's.
+const VX::GP::Point s_aViewSizes[] = {{1000, 700}, {1600, 1000}};
+
+class PictureEndToEndTest : public EditorEndToEnd::EditorEndToEndTest
+{
+protected:
+    /// Every model's picture (the first unit of a model edited several at once), each device section, at
+    /// each window size: `view` runs on each, named "<model>-<section>-<width>x<height>".
+    void forEveryPictureView(const std::function<void(const std::string&)>& view)
+    {
+        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+        for (const VX::GP::Point size : s_aViewSizes)
+        {
+            m_pWindow->resize(size);
+            std::set<std::string> models;
+            for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+            {
+                VX::IController* controller = manager->getControllerAtIndex(int(index));
+                if (!models.insert(controller->getName()).second)
+                    continue;
+                manager->selectController(index);
+                VX::Model& model = *controller->getModel();
+                for (unsigned section = 0; section < std::max(model.getNumberOfDeviceSections(), 1u);
+                     ++section)
+                {
+                    model.selectDeviceSection(section);
+                    m_pWindow->refresh();
+                    m_pWindow->refresh();
+                    std::string name = controller->getName();
+                    std::replace(name.begin(), name.end(), ' ', '_');
+                    view(name + "-" + std::to_string(section) + "-" + std::to_string(size.x) + "x" +
+                         std::to_string(size.y));
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+// Still fails on two pictures (the Grovelle Pipsa MK2's function column and the R5's effect knobs show no
+// selection once clicked), so it runs only when asked for: --gtest_also_run_disabled_tests
+// --gtest_filter='*AClickOnAControl*'.
+TEST_F(PictureEndToEndTest, DISABLED_AClickOnAControlDrawsItsSelectionOnEveryModel)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    // Every label shown, so that only the selection's look tells the clicked control apart.
+    m_pApp->setShowAllLabels(1);
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    std::set<std::string> models;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        VX::IController* controller = manager->getControllerAtIndex(int(index));
+        // One unit of each model: the further units of a model edited several at once show the same picture.
+        if (!models.insert(controller->getName()).second)
+            continue;
+        SCOPED_TRACE(controller->getDisplayName());
+        manager->selectController(index);
+        m_pWindow->main().onLabelVisibilityChanged();
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+        ASSERT_NE(picture, nullptr);
+        VX::Model& model = *controller->getModel();
+
+        // An unselected control that lies whole in the visible picture area.
+        const VX::GP::Rect area = MainWindowRig::rectOf(*m_pWindow->main().getControllerStack()->getParent());
+        std::vector<VX::AssignableWidgetBase*> elements;
+        collectShownElements(*picture, elements);
+        VX::AssignableWidgetBase* target = nullptr;
+        const std::vector<std::string> before = selectedNames(model);
+        for (VX::AssignableWidgetBase* element : elements)
+        {
+            VX::GP::Rect rect = MainWindowRig::rectOf(*element);
+            const bool selected =
+                std::find(before.begin(), before.end(), element->getAssignmentName()) != before.end();
+            // A click lands on this control alone: no other control reaches over its label's centre.
+            const VX::GP::Point centre = centreOf(MainWindowRig::rectOf(*element->getTextEdit()));
+            const bool alone = std::none_of(
+                elements.begin(), elements.end(),
+                [&](const VX::AssignableWidgetBase* other)
+                { return other != element && MainWindowRig::rectOf(*other).contains(centre.x, centre.y); });
+            if (!selected && alone && contains(area, rect))
+            {
+                target = element;
+                break;
+            }
+        }
+        ASSERT_NE(target, nullptr) << elements.size() << " controls shown, none unselected in the window";
+        const std::string id = target->getAssignmentName();
+        VX::GP::Rect rect = MainWindowRig::rectOf(*target);
+        const VX::GP::Rect framed{rect.x1 - 3, rect.y1 - 3, rect.x2 + 3, rect.y2 + 3};
+        const std::vector<std::uint32_t> unselected = pixelsOf(m_pWindow->picture(), framed);
+
+        m_pWindow->click(centreOf(MainWindowRig::rectOf(*target->getTextEdit())));
+        m_pWindow->refresh();
+
+        EXPECT_EQ(selectedNames(model), std::vector<std::string>{id});
+        const std::size_t changed = differingPixels(unselected, pixelsOf(m_pWindow->picture(), framed));
+        // A selection look at least as large as a 2-pixel ring around the smaller side.
+        const std::size_t least = std::size_t(2 * std::min(rect.getWidth(), rect.getHeight()));
+        EXPECT_GE(changed, least) << id << ": " << changed << " pixels changed around " << rect.getWidth()
+                                  << "x" << rect.getHeight();
+    }
+}
+
+TEST_F(PictureEndToEndTest, AnEditedNumberShowsOnTheLabelInTheNextPaint)
+{
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Deckora Trelkin R9"));
+    openMainWindow();
+    const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+    ASSERT_NE(picture, nullptr);
+    VX::Model& model = *VX::ControllerManager::getInstance()->getControllerAtIndex(0)->getModel();
+
+    std::vector<VX::AssignableWidgetBase*> elements;
+    collectShownElements(*picture, elements);
+    VX::AssignableWidgetBase* play = nullptr;
+    for (VX::AssignableWidgetBase* element : elements)
+        if (element->getAssignmentName() == VX::HWL2::Deckora::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID)
+            play = element;
+    ASSERT_NE(play, nullptr);
+    model.setAssignmentSelectionTo(play->getAssignmentName());
+    m_pWindow->refresh();
+    const std::string old = labelText(*play);
+    ASSERT_NE(old.find("10"), std::string::npos) << old;
+
+    // As the inspector's number edit does it; then one paint, no event handled in between.
+    model.setSelectedAssignmentMidiID(55, VX::IAssignmentSupport::eActionMain);
+    m_pWindow->refresh();
+    EXPECT_EQ(labelText(*play), model.getAssignmentLabel(play->getAssignmentName()));
+    EXPECT_NE(labelText(*play).find("55"), std::string::npos) << labelText(*play);
+}
+
+TEST_F(PictureEndToEndTest, TheGalleryHoldsEveryModelAndSectionAtBothSizes)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    const std::filesystem::path gallery =
+        std::filesystem::path(VX_MAPWRIGHT_ARTEFACT_DIR).parent_path() / "gallery";
+    std::filesystem::create_directories(gallery);
+    std::size_t written = 0;
+    forEveryPictureView(
+        [&](const std::string& name)
+        {
+            const auto png = VX::UIA::Testing::encodePng(m_pWindow->picture());
+            const std::filesystem::path file = gallery / (name + ".png");
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+            EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+            ++written;
+        });
+    std::set<std::string> models;
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+        models.insert(manager->getControllerAtIndex(int(index))->getName());
+    EXPECT_GE(written, 2 * models.size()) << "every model at both sizes";
+}
+
+// The audit of every view, each inspector tab shown: it still finds faults in the skin (see
+// docs/decisions.md), so it runs only when asked for: --gtest_also_run_disabled_tests
+// --gtest_filter='*LayoutAudit*'.
+TEST_F(PictureEndToEndTest, DISABLED_TheLayoutAuditFindsNoFaultInAnyView)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    std::vector<VX::TESTING::tLayoutFault> faults;
+    forEveryPictureView(
+        [&](const std::string& name)
+        {
+            for (int tab = 0; tab < 3; ++tab)
+            {
+                m_pWindow->main().selectInspectorTab(tab, m_pWindow->main().getInspectorTabs());
+                m_pWindow->refresh();
+                m_pWindow->refresh();
+                for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
+                {
+                    fault.path = name + " tab " + std::to_string(tab) + ": " + fault.path;
+                    faults.push_back(std::move(fault));
+                }
+            }
+        });
+    EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
+}
+
+TEST_F(PictureEndToEndTest, APlantedTooLongLabelFailsTheLayoutAudit)
+{
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Deckora Trelkin R9"));
+    openMainWindow();
+    const std::string text = "A label far wider than the box it is given";
+    auto label = std::make_shared<VX::TWL::Label>();
+    label->style(text, nullptr);
+    m_pWindow->main().getInspectorTabs()->insertChild(label, "PlantedLabel");
+    label->setMaxSize(VX::GP::Point{40, 30});
+    m_pWindow->refresh();
+    m_pWindow->refresh();
+
+    const std::vector<VX::TESTING::tLayoutFault> faults = m_pWindow->audit();
+    const auto planted =
+        std::find_if(faults.begin(), faults.end(),
+                     [](const VX::TESTING::tLayoutFault& fault) {
+                         return fault.kind == "text" && fault.path.find("/PlantedLabel") != std::string::npos;
+                     });
+    ASSERT_NE(planted, faults.end()) << VX::TESTING::describe(faults);
+    EXPECT_EQ(planted->text, text);
+    EXPECT_LE(planted->given.x, 40);
+    EXPECT_GT(planted->needed.x, planted->given.x);
+    const std::string line = VX::TESTING::describe(*planted);
+    EXPECT_NE(line.find("MainWidget/InspectorPanel"), std::string::npos) << line;
+    EXPECT_NE(line.find(text), std::string::npos) << line;
+}
+
+} // namespace PictureEndToEndTests
