@@ -224,7 +224,8 @@ void runSaveAndLoad(benchmark::State& state, const char* label)
 
 void BM_ConfigurationSaveAndLoad(benchmark::State& state)
 {
-    runSaveAndLoad<ConfigurationBench>(state, "35 templates; base: pugixml save and parse, same file handling");
+    runSaveAndLoad<ConfigurationBench>(state,
+                                       "35 templates; base: pugixml save and parse, same file handling");
 }
 BENCHMARK(BM_ConfigurationSaveAndLoad)
     ->Unit(benchmark::kMillisecond)

@@ -112,7 +112,13 @@ protected:
             << service().errorOutput();
         ASSERT_TRUE(pumpUntil([&] { return model()->hasFocus(); })) << service().errorOutput();
         ASSERT_TRUE(connectHost(binding.front().m_szName)) << service().errorOutput();
-        EXPECT_EQ(VX::ControllerManager::getInstance()->getSelectedController(), nullptr);
+        // The editor showed nothing, so it shows the arriving device.
+        EXPECT_TRUE(pumpUntil(
+            [&]
+            {
+                const VX::IController* shown = VX::ControllerManager::getInstance()->getSelectedController();
+                return shown != nullptr && shown->getModel() == model();
+            }));
     }
     VX::IController* controller() const
     {

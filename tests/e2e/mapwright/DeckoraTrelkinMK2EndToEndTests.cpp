@@ -166,7 +166,13 @@ TEST_F(DeckoraMK2EndToEndTest, AnR3MK2PressSelectsTheControlInTheEditorAndPlaysI
     ASSERT_TRUE(plugUnit<VX::DeckoraTrelkinR3MK2MasterModel>(0x1320, "R3MK2E2E")) << service().errorOutput();
     VX::Model* model = editor()->getModel();
     ASSERT_TRUE(connectHost("Deckora Trelkin R3 MK2")) << service().errorOutput();
-    EXPECT_EQ(VX::ControllerManager::getInstance()->getSelectedController(), nullptr);
+    // The editor showed nothing, so it shows the arriving device.
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const VX::IController* shown = VX::ControllerManager::getInstance()->getSelectedController();
+            return shown != nullptr && shown->getModel() == model;
+        }));
 
     // The first report is taken as the state; "ButtonPlayA" pressed and let go.
     ASSERT_TRUE(settle()) << service().errorOutput();

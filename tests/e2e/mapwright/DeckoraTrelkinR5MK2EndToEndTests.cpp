@@ -99,7 +99,13 @@ TEST_F(R5MK2EndToEndTest, APressSelectsTheControlOnThePictureAndPlaysItsMidi)
     ASSERT_TRUE(plugUnit()) << service().errorOutput();
     VX::Model* model = editor()->getModel();
     ASSERT_TRUE(connectHost("Deckora Trelkin R5 MK2")) << service().errorOutput();
-    EXPECT_EQ(VX::ControllerManager::getInstance()->getSelectedController(), nullptr);
+    // The editor showed nothing, so it shows the arriving device.
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const VX::IController* shown = VX::ControllerManager::getInstance()->getSelectedController();
+            return shown != nullptr && shown->getModel() == model;
+        }));
     ASSERT_TRUE(settle()) << service().errorOutput();
 
     // The first report is taken as the state; "ButtonPlayAc" pressed and let go.

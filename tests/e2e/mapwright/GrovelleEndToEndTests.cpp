@@ -125,7 +125,13 @@ TEST_F(GrovelleEndToEndTest, APressSelectsTheControlAndPlaysItsMidiAndTheBrightn
         << service().errorOutput();
     ASSERT_TRUE(pumpUntil([&] { return model->hasFocus(); })) << service().errorOutput();
     ASSERT_TRUE(connectHost("Grovelle Controller Virtual")) << service().errorOutput();
-    EXPECT_EQ(VX::ControllerManager::getInstance()->getSelectedController(), nullptr);
+    // The editor showed nothing, so it shows the arriving device.
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const VX::IController* shown = VX::ControllerManager::getInstance()->getSelectedController();
+            return shown != nullptr && shown->getModel() == model;
+        }));
 
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return press(kNoSwitch); }, 10s)) << service().errorOutput();
     ASSERT_TRUE(press(kMute));

@@ -86,7 +86,13 @@ TEST_F(R3EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidi)
         << service().errorOutput();
     ASSERT_TRUE(pumpUntil([&] { return model->hasFocus(); })) << service().errorOutput();
     ASSERT_TRUE(connectHost("Deckora Trelkin R3")) << service().errorOutput();
-    EXPECT_EQ(VX::ControllerManager::getInstance()->getSelectedController(), nullptr);
+    // The editor showed nothing, so it shows the arriving device.
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            const VX::IController* shown = VX::ControllerManager::getInstance()->getSelectedController();
+            return shown != nullptr && shown->getModel() == model;
+        }));
 
     // The wheels' first report sets their positions; "Play_A" pressed and let go.
     ASSERT_TRUE(input(kNoSwitch, 0));
