@@ -78,8 +78,12 @@ protected:
         m_pModel = std::make_unique<InstanceModel>(0);
         setUpModel(*m_pModel);
         m_pModel->attachAsynchronousEventListener(&m_aListener);
-        connect(*m_pModel, "UNIT");
-        m_pModel->getMapHandler().setController(m_pModel->getController2());
+        // The map handler knows its controller before the connection's thread can call it.
+        auto controller = std::make_unique<typename InstanceModel::tController>();
+        m_pModel->getMapHandler().setController(controller.get());
+        ASSERT_TRUE(
+            controller->connect("UNIT", VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
+        m_pModel->setController(controller.release());
         m_pModel->getMapHandler().onDeviceEvent(true);
         m_aListener.take();
     }
