@@ -11,6 +11,7 @@
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/testing/TestModel.h"
+#include "vx/mapwright/testing/TestModelController.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/uia/EventData.h"
 
@@ -45,40 +46,7 @@ public:
     int m_nStatusCalls = 0;
 };
 
-/// An editor controller over a test model; its picture counts status calls.
-class AppController : public VX::IController
-{
-public:
-    AppController(const std::string& name, unsigned units, unsigned id)
-        : m_pModel(std::make_unique<TestModel>(name)), m_nUnits(units)
-    {
-        m_pModel->setUnits(units);
-        m_pModel->setModelInstanceID(id);
-    }
-
-    Model* getModel() const override { return m_pModel.get(); }
-    std::string getName() const override { return m_pModel->getControllerName(); }
-    std::string getDisplayName() const override
-    {
-        return VX::makeControllerDisplayName(getName(), m_nUnits, m_pModel->getModelInstanceID());
-    }
-    std::shared_ptr<VX::ControllerWidget> createGUI() override
-    {
-        auto picture = std::make_shared<StatusPicture>(*m_pModel);
-        m_pPicture = picture;
-        return picture;
-    }
-    std::weak_ptr<VX::ControllerWidget> getGUI() const override { return m_pPicture; }
-    std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
-
-    TestModel& model() const { return *m_pModel; }
-    std::shared_ptr<StatusPicture> picture() const { return m_pPicture.lock(); }
-
-private:
-    std::unique_ptr<TestModel> m_pModel;
-    std::weak_ptr<StatusPicture> m_pPicture;
-    unsigned m_nUnits;
-};
+using AppController = VX::TESTING::TestModelController<StatusPicture>;
 
 std::unique_ptr<VX::IController> makeQuad(unsigned id)
 {

@@ -16,6 +16,7 @@
 #include "vx/mapwright/StatusLine.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/mapwright/testing/TestModel.h"
+#include "vx/mapwright/testing/TestModelController.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -73,36 +74,7 @@ public:
     bool supportsLabelVisibility(const std::string&) const override { return true; }
 };
 
-/// An editor controller over a test model with a picture that shows labels.
-class ShellController : public VX::IController
-{
-public:
-    ShellController(const std::string& name, unsigned units, unsigned id)
-        : m_pModel(std::make_unique<TestModel>(name)), m_nUnits(units)
-    {
-        m_pModel->setUnits(units);
-        m_pModel->setModelInstanceID(id);
-    }
-    Model* getModel() const override { return m_pModel.get(); }
-    std::string getName() const override { return m_pModel->getControllerName(); }
-    std::string getDisplayName() const override
-    {
-        return VX::makeControllerDisplayName(getName(), m_nUnits, m_pModel->getModelInstanceID());
-    }
-    std::shared_ptr<VX::ControllerWidget> createGUI() override
-    {
-        auto picture = std::make_shared<LabelPicture>(*m_pModel);
-        m_pPicture = picture;
-        return picture;
-    }
-    std::weak_ptr<VX::ControllerWidget> getGUI() const override { return m_pPicture; }
-    std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
-
-private:
-    std::unique_ptr<TestModel> m_pModel;
-    std::weak_ptr<VX::ControllerWidget> m_pPicture;
-    unsigned m_nUnits;
-};
+using ShellController = VX::TESTING::TestModelController<LabelPicture>;
 
 std::unique_ptr<VX::IController> makeSingle(unsigned id)
 {
