@@ -2,8 +2,9 @@
 // receives to the service: byte 0 picks the model, byte 1 the client (an application, a MIDI client or a
 // subscriber of the product), then records follow as [length low][length high][bytes], each behind the
 // 12-byte header the port puts in front. The client connects with a real CONNECT or SUBSCRIBE through the
-// main port's handler; its records go through the record check, the server's client requests and the
-// model's request handlers. Whatever is answered lies inside the record.
+// main port's handler, and stays for the inputs that follow until one of them disconnects it; its records go
+// through the record check, the server's client requests and the model's request handlers. Whatever is
+// answered lies inside the record.
 #include "FuzzModels.h"
 
 #include "vx/hbv1/IPCServer.h"
@@ -15,10 +16,13 @@
 #include "vx/hwl2/server/DeviceManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,37 +75,37 @@ public:
     PortServer(const PortServer&) = delete;
     PortServer& operator=(const PortServer&) = delete;
 
-    const ModelUnderFuzz& getModel() const { return m_rModel; }
     VX::HBV1::IPCServer& getServer() { return *m_pServer; }
+
+    /// The client of this kind that the inputs use, connected again when the last one left (a connection
+    /// is costly: its request port has room for the largest request, megabytes for the display models).
+    std::shared_ptr<tEntry> clientOf(std::uint8_t kind);
+    void forgetClient(std::uint8_t kind) { m_aClients[kind].reset(); }
 
 private:
     ModelUnderFuzz& m_rModel;
     std::shared_ptr<VX::HBV1::IPCServer> m_pServer;
+    std::array<std::shared_ptr<tEntry>, 3> m_aClients;
 };
 
-std::unique_ptr<PortServer>& heldServer()
+/// The servers made so far, one per model.
+std::map<const ModelUnderFuzz*, std::unique_ptr<PortServer>>& servers()
 {
-    static std::unique_ptr<PortServer> s_pServer;
-    return s_pServer;
+    static std::map<const ModelUnderFuzz*, std::unique_ptr<PortServer>> s_mapServers;
+    return s_mapServers;
 }
 
-PortServer& serverFor(std::size_t index)
+PortServer& serverFor(ModelUnderFuzz& model)
 {
-    std::unique_ptr<PortServer>& s_pServer = heldServer();
-    static std::size_t s_nIndex = 0;
-    const std::size_t wanted = index % VX::HBV1::FUZZ::getFuzzModels().size();
-    if (s_pServer && s_nIndex != wanted)
-        s_pServer.reset();
-    ModelUnderFuzz& model = ModelUnderFuzz::get(wanted);
-    if (!s_pServer)
+    std::unique_ptr<PortServer>& server = servers()[&model];
+    if (!server)
     {
-        // Registered after the model was made, so that at exit the server goes before the model does.
-        static const bool s_bAtExit = std::atexit([] { heldServer().reset(); }) == 0;
+        // Registered after the first model was made, so that at exit the servers go before the models.
+        static const bool s_bAtExit = std::atexit([] { servers().clear(); }) == 0;
         static_cast<void>(s_bAtExit);
-        s_pServer = std::make_unique<PortServer>(model);
-        s_nIndex = wanted;
+        server = std::make_unique<PortServer>(model);
     }
-    return *s_pServer;
+    return *server;
 }
 
 /// Connects a client through the main port's handler; the server's entry of it, or null when refused.
@@ -112,10 +116,28 @@ std::shared_ptr<tEntry> connectClient(VX::HBV1::IPCServer& server, std::uint32_t
         subscriber ? VX::HWL2::eMsgDeviceSubscribe : VX::HWL2::eMsgDeviceConnect, productId,
         VX::HWL2::makeFourCC("Fuzz"), u"Fuzz client",
         kind == 1 ? VX::HWL2::eClientRoleMidi : VX::HWL2::eClientRolePrimary);
-    const std::size_t before = server.getClientList().size();
+    const auto before = server.getClientList();
     server.handleRequest(0, request, "IPC");
-    const auto clients = server.getClientList();
-    return clients.size() > before ? clients.back() : nullptr;
+    // The new entry (the server's worker may meanwhile have removed one that left earlier).
+    for (const auto& client : server.getClientList())
+        if (std::find(before.begin(), before.end(), client) == before.end())
+            return client;
+    return nullptr;
+}
+
+std::shared_ptr<tEntry> PortServer::clientOf(std::uint8_t kind)
+{
+    std::shared_ptr<tEntry>& client = m_aClients[kind];
+    if (client)
+    {
+        // One the server removed meanwhile (its notification port went) is connected again.
+        const auto clients = m_pServer->getClientList();
+        if (std::find(clients.begin(), clients.end(), client) == clients.end())
+            client.reset();
+    }
+    if (!client)
+        client = connectClient(*m_pServer, m_rModel.getModel().nProductId, kind);
+    return client;
 }
 
 bool isDisconnect(std::uint32_t code)
@@ -129,13 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    PortServer& port = serverFor(data[0]);
-    ModelUnderFuzz& model = const_cast<ModelUnderFuzz&>(port.getModel());
+    ModelUnderFuzz& model = ModelUnderFuzz::get(data[0]);
+    const ModelUnderFuzz::tUse use(model);
+    PortServer& port = serverFor(model);
     const std::uint8_t kind = data[1] % 3;
-    std::shared_ptr<tEntry> entry = connectClient(port.getServer(), model.getModel().nProductId, kind);
+    std::shared_ptr<tEntry> entry = port.clientOf(kind);
     if (!entry)
+    {
+        std::fprintf(stderr, "the service refused the fuzz client's connection\n");
         __builtin_trap();
-    // The port takes no record larger than its controller allows.
+    }
+    // The port takes no record larger than its controller allows (a display frame's worth for some).
     const std::size_t limit = kind == 2 ? VX::HWL2::Message::s_nMinReceiveCapacity
                                         : std::max<std::size_t>(model.getController()->getMaxRequestSize(),
                                                                 VX::HWL2::Message::s_nMinReceiveCapacity);
@@ -149,7 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += 2 + length;
         if (length + 12 > limit)
             continue;
-        std::vector<std::uint8_t> record(limit, 0);
+        // Room for every in-place reply; the record's accessors keep reads and writes inside it.
+        std::vector<std::uint8_t> record(
+            std::max<std::size_t>(VX::HWL2::Message::s_nMinReceiveCapacity, length + 12), 0);
         std::memcpy(record.data() + 12, bytes, length);
         VX::HWL2::Message message(record.data(), record.size());
         message.setPayloadSize(std::uint32_t(length));
@@ -164,8 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         connected = !(message.hasType() && isDisconnect(message.getCode()));
         model.getRig().runUntilIdle();
     }
-    if (connected)
-        port.getServer().removeClient(entry.get());
+    if (!connected)
+        port.forgetClient(kind);
     model.getRig().runUntilIdle();
     model.forget();
     return 0;

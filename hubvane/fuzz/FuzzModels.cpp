@@ -4,8 +4,10 @@
 #include "vx/gp/Registry2.h"
 #include "vx/hbv1/ModelControllers.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hwl2/FX2Driver.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/USBBackend.h"
 #include "vx/hwl2/server/ControllerBase.h"
 
 #include <cstdlib>
@@ -43,10 +45,19 @@ void prepareProcess()
     static_cast<void>(s_bPrepared);
 }
 
-std::unique_ptr<ModelUnderFuzz>& current()
+/// The models made so far, in the order they were made.
+std::vector<std::unique_ptr<ModelUnderFuzz>>& made()
 {
-    static std::unique_ptr<ModelUnderFuzz> s_pCurrent;
-    return s_pCurrent;
+    static std::vector<std::unique_ptr<ModelUnderFuzz>> s_collMade;
+    return s_collMade;
+}
+
+/// The last made goes first: each rig put back the device layer that was in use before it.
+void releaseAll()
+{
+    auto& models = made();
+    while (!models.empty())
+        models.pop_back();
 }
 
 } // namespace
@@ -87,14 +98,35 @@ ModelUnderFuzz& ModelUnderFuzz::get(std::size_t index)
 {
     prepareProcess();
     const tFuzzModel& model = getFuzzModels()[index % getFuzzModels().size()];
-    std::unique_ptr<ModelUnderFuzz>& held = current();
-    if (!held || &held->m_rModel != &model)
+    auto& models = made();
+    for (const auto& held : models)
+        if (&held->m_rModel == &model)
+            return *held;
+    models.emplace_back(new ModelUnderFuzz(model));
+    // Registered after the first model was made (and with it what its threads use), so that at exit the
+    // models and their threads go before any of that.
+    static const bool s_bAtExit = std::atexit(releaseAll) == 0;
+    static_cast<void>(s_bAtExit);
+    return *models.back();
+}
+
+ModelUnderFuzz::tUse::tUse(ModelUnderFuzz& model) : m_aLoop(model.getRig().getLoop())
+{
+    if (model.m_pHIDRig != nullptr)
     {
-        // The one before goes first: one rig owns the device layer at a time.
-        held.reset();
-        held.reset(new ModelUnderFuzz(model));
+        auto previous = HWL2::USB::setBackend(model.m_pHIDRig->getBus().shared_from_this());
+        m_fnRestore = [previous] { HWL2::USB::setBackend(previous); };
     }
-    return *held;
+    else
+    {
+        auto previous = HWL2::FX2::setDriverPort(model.m_pFX2Rig->getDriver().shared_from_this());
+        m_fnRestore = [previous] { HWL2::FX2::setDriverPort(previous); };
+    }
+}
+
+ModelUnderFuzz::tUse::~tUse()
+{
+    m_fnRestore();
 }
 
 ModelUnderFuzz::ModelUnderFuzz(const tFuzzModel& model) : m_rModel(model)

@@ -2,12 +2,16 @@
 
 // Every model the service runs, each as the service makes it (its real map handler) on the device layer's
 // rig of its kind, connected, with an application that took the device. The fuzz targets of the device's
-// reports and of the client ports drive them. One model lives at a time: choosing another replaces it.
+// reports and of the client ports drive them. A model is made when first chosen and lives until the process
+// ends (making one takes up to seconds); while an input drives it, its rig's loop, virtual bus and simulated
+// driver are the thread's and the process's.
 #include "vx/hbv1/testing/ModelRig.h"
+#include "vx/hwl2/RunLoop.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,9 +46,24 @@ const std::vector<tFuzzModel>& getFuzzModels();
 class ModelUnderFuzz
 {
 public:
-    /// The model of this index (modulo the count), built and connected when it is not the current one.
+    /// The model of this index (modulo the count), made and connected when first chosen.
     static ModelUnderFuzz& get(std::size_t index);
     ~ModelUnderFuzz();
+
+    /// Makes the model's loop, bus and driver the ones in use for the scope's life.
+    class tUse
+    {
+    public:
+        explicit tUse(ModelUnderFuzz& model);
+        ~tUse();
+        tUse(const tUse&) = delete;
+        tUse& operator=(const tUse&) = delete;
+
+    private:
+        HWL2::RunLoop::tCurrentScope m_aLoop;
+        std::function<void()> m_fnRestore;
+    };
+
     ModelUnderFuzz(const ModelUnderFuzz&) = delete;
     ModelUnderFuzz& operator=(const ModelUnderFuzz&) = delete;
 

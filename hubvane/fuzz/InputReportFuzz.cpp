@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every model connects to its virtual device; one that did not would decode nothing.
     if (!model.isConnected())
         __builtin_trap();
+    const ModelUnderFuzz::tUse use(model);
     std::size_t at = 1;
     while (at + 2 <= size)
     {
