@@ -4,7 +4,8 @@
 // screen thread drawing meanwhile on its own. An event's cost ("ns/op") is the median of its wall times
 // on the steady clock: the median leaves out the events that waited for a processor on a busy machine or
 // for a screen pass holding the screen's data, which "mean wall ns/op" and "p99 wall ns" count. (The
-// thread's CPU clock is a system call on virtual machines, about 2 µs a reading, as much as the goal.)
+// thread's CPU clock is a system call on virtual machines, about 2 µs a reading, as much as the goal, and
+// each reading slows what follows it: timed that way the test handler's event took 4.4 µs, not 1.0.)
 // Timed in alternation with the same event through the test map handler without screens. The goals: at
 // most 2 µs per event at 1 page, at most 3 µs at 64 pages.
 #include "PairedBench.h"
