@@ -5,7 +5,8 @@
 // The goal is the first paint within 1 s of exec, or within 2 times the bare window when that one is
 // slower than 0.5 s on the machine. No service is running: the editor may start one in the background,
 // but must not wait for it on the way to the first paint; whatever it started is ended after each run.
-// The editor runs with default preferences (the splash screen on).
+// The editor runs with default preferences (the splash screen on), both programs on a session bus of the
+// benchmark's own, as on a desktop.
 #include "PairedBench.h"
 
 #include "vx/gp/testing/TempFolder.h"
@@ -131,8 +132,9 @@ private:
     int m_nOutput = -1;
 };
 
-/// The X server: a child of the benchmark that is no orphan.
+/// The X server and the session bus: children of the benchmark that are no orphans.
 pid_t s_nServerPid = -1;
+pid_t s_nBusPid = -1;
 
 /// Ends and collects every process left behind that was reparented to this one (a service the editor
 /// started): the benchmark is their subreaper.
@@ -146,7 +148,7 @@ void endOrphans()
     while (dirent* entry = ::readdir(proc))
     {
         const pid_t pid = pid_t(std::atoi(entry->d_name));
-        if (pid <= 0 || pid == s_nServerPid)
+        if (pid <= 0 || pid == s_nServerPid || pid == s_nBusPid)
             continue;
         std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
         for (std::string line; std::getline(status, line);)
@@ -190,11 +192,21 @@ public:
         s_nServerPid = m_aServer.pid();
         if (m_bServer)
             ::setenv("DISPLAY", (":" + m_strDisplay).c_str(), 1);
+        // A desktop session has a session bus, which GTK's application object joins at start; without one
+        // GLib tries to launch a bus through every folder of PATH first, a cost no user sees.
+        std::string address;
+        if (m_aBus.spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, 1) &&
+            m_aBus.waitForLine("", address) && !address.empty())
+        {
+            s_nBusPid = m_aBus.pid();
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        }
     }
     ~Session()
     {
         endOrphans();
         s_nServerPid = -1;
+        s_nBusPid = -1;
     }
 
     bool hasServer() const { return m_bServer; }
@@ -202,6 +214,7 @@ public:
 private:
     VX::GP::Testing::TempFolder m_aTemp;
     Child m_aServer;
+    Child m_aBus;
     std::string m_strDisplay;
     bool m_bServer = false;
 };
