@@ -289,8 +289,11 @@ void MapwrightApp::openHandedOverFile(const std::string& path)
     trace("Opening " + path + ", handed over by another start");
     ControllerManager* manager = ControllerManager::getExistingInstance();
     IController* selected = manager ? manager->getSelectedController() : nullptr;
-    if (Model* model = selected ? selected->getModel() : nullptr)
-        loadTemplateFile(*model, GP::FileName(GP::FileName::POSIX2HFSPath(path)), true);
+    Model* model = selected ? selected->getModel() : nullptr;
+    if (model != nullptr && loadTemplateFile(*model, GP::FileName(GP::FileName::POSIX2HFSPath(path)), true))
+        trace("Opened " + path + " as template \"" +
+              model->getTemplateNameForGUI(model->getCurrentTemplateIndex()) + "\" of " +
+              selected->getDisplayName());
 }
 
 } // namespace VX
