@@ -51,8 +51,9 @@ void noteWarning(j_common_ptr info, int level)
 
 /// How often, on average, the scans of a progressive file may pass over each block of the picture. The
 /// usual progressions pass over a block some 3 to 10 times; a file whose scans each cover every block
-/// again and again (a few bytes a scan) would otherwise decode for a minute.
-constexpr std::int64_t s_nMaxPassesPerBlock = 32;
+/// again and again (a few bytes a scan) would otherwise decode for a minute. Each pass over the largest
+/// picture the size checks let through costs some 15 ms of work, so the refusal comes after 0.2 s.
+constexpr std::int64_t s_nMaxPassesPerBlock = 12;
 
 /// Counts the blocks the scans of a progressive file cover, from the decoder's progress calls (made at
 /// least once per scan before its data is read); past the budget the decode stops with a trace.

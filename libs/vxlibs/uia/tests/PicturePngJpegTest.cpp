@@ -395,15 +395,20 @@ TEST(Jpeg, AProgressiveFileWhoseScansPassOverEveryBlockAgainAndAgainIsRefused)
     const std::string output = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(read);
     EXPECT_EQ(picture.getWidth(), 0);
-    // The DC scan and 32 further passes are allowed; the 33rd scan is one too many.
+    // The DC scan and 12 further passes are allowed; the 13th scan is one too many.
     EXPECT_NE(output.find("JPEG picture of 5792x5792 refused: its progressive scans pass over its blocks "
-                          "more than 32 times (33 scans so far)"),
+                          "more than 12 times (13 scans so far)"),
               std::string::npos)
         << output;
-    // The same file with a usual number of scans still decodes.
-    ReadStream few(scanBomb(64, 3));
-    EXPECT_TRUE(picture.readJPG(few.stream(), PictureProperties::eVertical, true));
-    EXPECT_EQ(picture.getWidth(), 64);
+    // The same file with a usual number of scans, or with as many as are allowed, still decodes.
+    for (int acScans : {3, 11})
+    {
+        ReadStream few(scanBomb(64, acScans));
+        EXPECT_TRUE(picture.readJPG(few.stream(), PictureProperties::eVertical, true)) << acScans;
+        EXPECT_EQ(picture.getWidth(), 64) << acScans;
+    }
+    ReadStream oneTooMany(scanBomb(64, 12));
+    EXPECT_FALSE(picture.readJPG(oneTooMany.stream(), PictureProperties::eVertical, true));
 }
 
 TEST(Jpeg, ReadingStopsWhereTheCompressedDataEnds)
