@@ -312,8 +312,11 @@ void BM_HalvarConfigurationSaveAndLoad(benchmark::State& state)
     runSaveAndLoad<HalvarConfigurationBench>(
         state, "35 Halvar templates; base: pugixml save and parse, same file handling");
 }
+// A save and load takes a few hundred milliseconds: left to its minimum time a repetition would time
+// one or two, and the median ratio would follow the machine's load more than the code.
 BENCHMARK(BM_HalvarConfigurationSaveAndLoad)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
     ->Repetitions(VX::BENCH::s_nRepetitions)
     ->DisplayAggregatesOnly(true);
 

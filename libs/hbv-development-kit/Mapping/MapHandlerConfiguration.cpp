@@ -294,10 +294,10 @@ bool MapHandler::loadConfigurationBytes(const std::string& bytes, bool& partial)
         // Nothing of this file can be kept in it; the copy aside keeps it.
         tAutoLock lock(*this, eLockWrite);
         m_vecKeptTemplates.clear();
-        m_vecBaseTemplates.clear();
+        m_strBaseDocument.clear();
         return false;
     }
-    m_vecBaseTemplates = templateDigests(doc.document_element());
+    m_strBaseDocument = bytes;
     return readCollection(doc.document_element(), false, partial);
 }
 
@@ -328,7 +328,7 @@ bool MapHandler::loadDefaultConfiguration()
             m_vecKeptTemplates.clear();
         }
         setConfigFileStampUnlocked(ConfigurationFile::tStamp());
-        setMergeBaseUnlocked({}, ConfigurationFile::tStamp());
+        setMergeBaseUnlocked(std::string(), ConfigurationFile::tStamp());
         return false;
     }
     bool partial = false;
@@ -419,16 +419,16 @@ void MapHandler::saveDefaultConfiguration() const
     }
     std::string error;
     ConfigurationFile::tStamp stamp;
-    std::vector<std::size_t> digests;
+    std::string document = writeConfigurationDocument();
     // The folder is synced after the lock is released, so that the other program waits less.
-    if (!ConfigurationFile::writeAtomically(name, writeConfigurationDocument(&digests), error, &stamp, true))
+    if (!ConfigurationFile::writeAtomically(name, document, error, &stamp, true))
     {
         traceHandlerConfig("cannot save the configuration " + name.getPosixPath() + ": " + error);
         restoreModificationState(pending);
         return;
     }
     setConfigFileStampUnlocked(stamp);
-    setMergeBaseUnlocked(std::move(digests), stamp);
+    setMergeBaseUnlocked(std::move(document), stamp);
     lock.release();
     ConfigurationFile::syncFolder(name);
 }
@@ -456,7 +456,7 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
 
     std::vector<std::size_t> ours;
     writeConfigurationDocument(&ours);
-    const std::vector<std::size_t>& base = m_vecBaseTemplates;
+    const std::vector<std::size_t> base = baseTemplateDigests();
     std::vector<pugi::xml_node> theirs;
     for (pugi::xml_node element = doc.document_element().child("midi-map"); element;
          element = element.next_sibling("midi-map"))
@@ -507,11 +507,21 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
     return true;
 }
 
-void MapHandler::setMergeBaseUnlocked(std::vector<std::size_t> digests,
-                                      const ConfigurationFile::tStamp& stamp) const
+void MapHandler::setMergeBaseUnlocked(std::string document, const ConfigurationFile::tStamp& stamp) const
 {
-    m_vecBaseTemplates = std::move(digests);
+    m_strBaseDocument = std::move(document);
     m_aBaseStamp = stamp;
+}
+
+std::vector<std::size_t> MapHandler::baseTemplateDigests() const
+{
+    pugi::xml_document doc;
+    if (m_strBaseDocument.empty() ||
+        !doc.load_buffer(m_strBaseDocument.data(), m_strBaseDocument.size(), ControllerMap::kParseFlags,
+                         pugi::encoding_auto) ||
+        !checkDocument(doc))
+        return {};
+    return templateDigests(doc.document_element());
 }
 
 // --- file stamp (guarded by m_mtxConfigIO) ---

@@ -283,8 +283,10 @@ private:
     /// templates another program saved meanwhile are taken over, so that the save drops none of them.
     /// False when the file is there but cannot be read (the save is then refused).
     bool mergeChangedFile(const VX::GP::FileName& name) const;
-    /// Notes the templates of the version just read or written, as the base of the next merge.
-    void setMergeBaseUnlocked(std::vector<std::size_t> digests, const ConfigurationFile::tStamp& stamp) const;
+    /// Notes the version just read or written (its text), as the base of the next merge.
+    void setMergeBaseUnlocked(std::string document, const ConfigurationFile::tStamp& stamp) const;
+    /// The digests of the base version's template elements, in the order written; empty without a base.
+    std::vector<std::size_t> baseTemplateDigests() const;
     void restoreModificationState(std::uint32_t state) const;
     void setConfigFileStampUnlocked(const ConfigurationFile::tStamp& stamp) const;
     void forgetConfigFileStamp() const;
@@ -293,9 +295,10 @@ private:
     mutable std::timed_mutex m_mtxConfigIO;
     /// The configuration file version last read or written (or none).
     mutable ConfigurationFile::tStamp m_aConfigFileStamp;
-    /// The templates of the file version last read or written, each as the digest of its element in the
-    /// order written, and that version's stamp: what a save compares a changed file with.
-    mutable std::vector<std::size_t> m_vecBaseTemplates;
+    /// The text of the file version last read or written, and that version's stamp: what a save compares
+    /// a changed file with. Its templates' digests are taken only when a merge needs them, as taking them
+    /// at every save and load cost about a tenth of each.
+    mutable std::string m_strBaseDocument;
     mutable ConfigurationFile::tStamp m_aBaseStamp;
     /// The "midi-map" elements of the file that could not be read, as their original text: written back
     /// after the other templates, so that no save drops them. Guarded by the handler's lock.
