@@ -21,6 +21,7 @@
 #include "vx/uia/TimerJob.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace VX
@@ -163,8 +164,11 @@ bool MapwrightApp::init()
     // version word (at once answered or refused); it asks again once the service answers.
     m_pServiceWatch = std::make_shared<ServiceWatch>();
     const std::shared_ptr<ServiceWatch> watch = m_pServiceWatch;
-    const auto checkService = [watch, manager]
+    // The start-up's check and the device monitor's may meet: one at a time.
+    const auto checking = std::make_shared<std::mutex>();
+    const auto checkService = [watch, manager, checking]
     {
+        const std::lock_guard<std::mutex> lock(*checking);
         if (watch->check() == ServiceWatch::eAnswering)
             manager->refreshServiceVersion();
     };
