@@ -351,6 +351,8 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
         {"binary.mwt16", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
         {"other.mwt16", "<vx-controller-midi-map version='1'><midi-map type='x'/></vx-controller-midi-map>",
          "a template for \"x\""},
+        {"cc300.mwt16", withNumber("300"), "<controller>"},
+        {"text.mwt16", withNumber("abc"), "\"abc\" is not a MIDI number"},
         {"whole.mwt16", withNumber("20"), ""}};
     for (const tFile& file : files)
     {

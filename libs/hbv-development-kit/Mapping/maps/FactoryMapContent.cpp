@@ -9,9 +9,10 @@
 namespace VX::HWL2::Maps
 {
 
-void readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool withLiveState,
+bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool withLiveState,
                         std::initializer_list<AssignmentMapCollBase*> pageSets)
 {
+    bool read = true;
     for (AssignmentMapCollBase* pages : pageSets)
         pages->clear();
     map.resetTemplateProperties();
@@ -21,16 +22,18 @@ void readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool wit
             continue;
         if (XMLUtil::isName(child.name(), map.getElementName().c_str()))
         {
-            map.AssignmentMap::read(child, withLiveState);
+            read = map.AssignmentMap::read(child, withLiveState) && read;
             continue;
         }
         for (AssignmentMapCollBase* pages : pageSets)
             if (XMLUtil::isName(child.name(), pages->getElementName().c_str()))
             {
+                // A malformed page set keeps the pages read before it (older files end sets early).
                 pages->read(child, withLiveState);
                 break;
             }
     }
+    return read;
 }
 
 void writeFactoryContent(const ControllerMap& map, pugi::xml_node& node, bool withLiveState,

@@ -176,9 +176,9 @@ DeckDJMap::~DeckDJMap() = default;
 
 bool DeckDJMap::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    Maps::readFactoryContent(*this, node, withLiveState, {&m_rLeftPages, &m_rRightPages});
+    const bool read = Maps::readFactoryContent(*this, node, withLiveState, {&m_rLeftPages, &m_rRightPages});
     onDeckPagesRead();
-    return true;
+    return read;
 }
 
 void DeckDJMap::writeContent(pugi::xml_node& node, bool withLiveState) const

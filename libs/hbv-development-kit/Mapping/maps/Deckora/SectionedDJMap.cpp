@@ -84,8 +84,8 @@ void SectionedDJMap::setPagesOfTypeEnabled(unsigned, bool) {}
 
 bool SectionedDJMap::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    Maps::readFactoryContent(*this, node, withLiveState, {m_apSections[0], m_apSections[1], m_apSections[2]});
-    return true;
+    return Maps::readFactoryContent(*this, node, withLiveState,
+                                    {m_apSections[0], m_apSections[1], m_apSections[2]});
 }
 
 void SectionedDJMap::writeContent(pugi::xml_node& node, bool withLiveState) const

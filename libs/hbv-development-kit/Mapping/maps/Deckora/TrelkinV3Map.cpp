@@ -168,8 +168,7 @@ void Map::setPagesOfTypeEnabled(unsigned, bool) {}
 
 bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages});
-    return true;
+    return Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages});
 }
 
 void Map::writeContent(pugi::xml_node& node, bool withLiveState) const

@@ -226,11 +226,11 @@ template <class TSound, class TPad>
 bool GroupPagesMap<TSound, TPad>::readContent(const pugi::xml_node& node, bool withLiveState)
 {
     m_bHandleGroupControls = false;
-    Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages, &m_aGroups});
+    const bool read = Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages, &m_aGroups});
     for (const pugi::xml_node child : node.children())
         if (child.type() == pugi::node_element && XMLUtil::isName(child.name(), kHandleGroupControls))
             m_bHandleGroupControls = true;
-    return true;
+    return read;
 }
 
 template <class TSound, class TPad>

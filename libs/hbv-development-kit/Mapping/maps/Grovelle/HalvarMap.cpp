@@ -247,7 +247,8 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     m_bJogwheelPagesOn = true;
     // Children named "colorColumn..." (column colours of older files at this level) fall under the
     // elements that are skipped.
-    Maps::readFactoryContent(*this, node, withLiveState, {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
+    const bool read = Maps::readFactoryContent(*this, node, withLiveState,
+                                               {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
     for (const pugi::xml_node child : node.children())
     {
         if (child.type() != pugi::node_element)
@@ -259,7 +260,7 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
         else if (XMLUtil::isName(child.name(), kHalvarDisableJogwheelPages))
             m_bJogwheelPagesOn = false;
     }
-    return true;
+    return read;
 }
 
 void Map::writeContent(pugi::xml_node& node, bool withLiveState) const

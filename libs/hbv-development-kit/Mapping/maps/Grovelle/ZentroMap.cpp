@@ -361,8 +361,8 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
 {
     std::fill(std::begin(m_arrPagesOn), std::end(m_arrPagesOn), true);
     m_bLiveScriptMode = false;
-    Maps::readFactoryContent(*this, node, withLiveState,
-                             {&m_aMatrixPages, &m_aIOLevelPages, &m_aTouchstripPages});
+    const bool read = Maps::readFactoryContent(*this, node, withLiveState,
+                                               {&m_aMatrixPages, &m_aIOLevelPages, &m_aTouchstripPages});
     for (const pugi::xml_node child : node.children())
     {
         if (child.type() != pugi::node_element)
@@ -373,7 +373,7 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
         if (XMLUtil::isName(child.name(), kZentroLiveScriptMode))
             m_bLiveScriptMode = true;
     }
-    return true;
+    return read;
 }
 
 void Map::writeContent(pugi::xml_node& node, bool withLiveState) const

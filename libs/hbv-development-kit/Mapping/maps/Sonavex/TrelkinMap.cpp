@@ -183,14 +183,14 @@ bool Map::getAssignmentDisplayName(std::string& name) const
 
 bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    Maps::readFactoryContent(*this, node, withLiveState, {&m_aKnobsPages});
+    bool read = Maps::readFactoryContent(*this, node, withLiveState, {&m_aKnobsPages});
     if (const pugi::xml_node zones = node.child(KeyZoneMap::s_strXmlTag))
-        m_aKeyZones.read(zones, withLiveState);
+        read = m_aKeyZones.read(zones, withLiveState) && read;
     // The keyboard has no MIDI of its own for these buttons.
     for (const unsigned index : {kArpSwitch, kKeysSwitch})
         if (Assignment* a = AssignmentMap::getAssignmentByID(switchId(index)))
             a->setEnabled(false);
-    return true;
+    return read;
 }
 
 void Map::writeContent(pugi::xml_node& node, bool withLiveState) const

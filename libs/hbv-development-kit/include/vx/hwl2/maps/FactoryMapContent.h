@@ -25,9 +25,10 @@ namespace VX::HWL2::Maps
 
 /// Reads the "midi-map" content of a factory template: clears `pageSets` and resets the properties, then
 /// reads each child in document order as a property, as "controls" (the global assignments) or as the
-/// first of `pageSets` with its element name; other elements, and failures of the nested reads, are
-/// skipped, so the read never fails.
-void readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool withLiveState,
+/// first of `pageSets` with its element name; other elements, and page sets that end malformed, are
+/// skipped. "controls" refused (a number no message can carry) does not stop the others, but the read
+/// answers false: the template must not load with the element left out in silence.
+bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool withLiveState,
                         std::initializer_list<AssignmentMapCollBase*> pageSets);
 
 /// Writes the properties, "controls", then `pageSets` in the order given.

@@ -86,9 +86,9 @@ public:
 
     bool readContent(const pugi::xml_node& node, bool withLiveState) override
     {
-        Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages});
+        const bool read = Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages});
         onPagesRead();
-        return true;
+        return read;
     }
     void writeContent(pugi::xml_node& node, bool withLiveState) const override
     {
