@@ -1,10 +1,13 @@
 // Cost of one knob event through a production map handler with its screen thread running, as in the
 // service: a Grovelle Halvar and a Deckora Trelkin R9 handler, present and focused, every page set of the
-// template holding 1, 8 or 64 pages, one event per millisecond as a hand turning a knob sends them. An
-// event's cost is what the receiving thread spends on it (its CPU time; "wall ns/op" and "p99 wall ns"
-// add the time it waited for a processor on a busy machine), the screen thread drawing meanwhile on its
-// own. Timed in alternation with the same event through the test map handler without screens. The goals:
-// at most 2 µs per event at 1 page, at most 3 µs at 64 pages.
+// template holding 1, 8 or 64 pages, one event per millisecond as a hand turning a knob sends them, the
+// screen thread drawing meanwhile on its own. An event's cost ("ns/op") is the median of its wall times
+// on the steady clock: the median leaves out the events that waited for a processor on a busy machine or
+// for a screen pass holding the screen's data, which "mean wall ns/op" and "p99 wall ns" count. (The
+// thread's CPU clock is a system call on virtual machines, about 2 µs a reading, as much as the goal, and
+// each reading slows what follows it: timed that way the test handler's event took 4.4 µs, not 1.0.)
+// Timed in alternation with the same event through the test map handler without screens. The goals: at
+// most 2 µs per event at 1 page, at most 3 µs at 64 pages.
 #include "PairedBench.h"
 
 #include "vx/hwl2/ControlId.h"
@@ -27,7 +30,6 @@
 
 using namespace VX::HWL2;
 using VX::BENCH::tClock;
-using VX::BENCH::ThreadCpuClock;
 
 namespace
 {
@@ -180,8 +182,7 @@ void runProductionHandler(benchmark::State& state, std::uint32_t leds)
     }
 
     std::vector<double> wall;
-    double cpuNs = 0.0;
-    double baseNs = 0.0;
+    std::vector<double> base;
     const auto ns = [](auto d)
     { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
     auto next = tClock::now();
@@ -189,15 +190,13 @@ void runProductionHandler(benchmark::State& state, std::uint32_t leds)
     {
         next += s_tEventInterval;
         std::this_thread::sleep_until(next);
-        const auto wallStart = tClock::now();
-        const auto cpuStart = ThreadCpuClock::now();
+        const auto start = tClock::now();
         const bool sent = knob.turn();
-        const auto cpuEnd = ThreadCpuClock::now();
-        wall.push_back(ns(tClock::now() - wallStart));
-        cpuNs += ns(cpuEnd - cpuStart);
-        const auto baseStart = ThreadCpuClock::now();
+        const auto end = tClock::now();
         const bool plainSent = plainKnob.turn();
-        baseNs += ns(ThreadCpuClock::now() - baseStart);
+        const auto baseEnd = tClock::now();
+        wall.push_back(ns(end - start));
+        base.push_back(ns(baseEnd - end));
         if (!sent || !plainSent)
         {
             state.SkipWithError("a knob event sent no MIDI");
@@ -206,16 +205,17 @@ void runProductionHandler(benchmark::State& state, std::uint32_t leds)
     }
     handler.onConnectionStateChanged(false, false);
 
-    VX::BENCH::PairedTimes times;
-    times.m_nOperations = std::int64_t(wall.size());
-    times.m_fMeasuredNs = cpuNs / double(wall.size());
-    times.m_fBaselineNs = baseNs / double(wall.size());
-    VX::BENCH::setPairedCounters(state, times, 0.0, pages > 1 ? s_fGoalNsManyPages : s_fGoalNsOnePage);
     double wallSum = 0.0;
     for (double w : wall)
         wallSum += w;
-    state.counters["wall ns/op"] = wallSum / double(wall.size());
     std::sort(wall.begin(), wall.end());
+    std::sort(base.begin(), base.end());
+    VX::BENCH::PairedTimes times;
+    times.m_nOperations = std::int64_t(wall.size());
+    times.m_fMeasuredNs = wall[wall.size() / 2];
+    times.m_fBaselineNs = base[base.size() / 2];
+    VX::BENCH::setPairedCounters(state, times, 0.0, pages > 1 ? s_fGoalNsManyPages : s_fGoalNsOnePage);
+    state.counters["mean wall ns/op"] = wallSum / double(wall.size());
     state.counters["p99 wall ns"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
     state.counters["frames"] = double(controller.m_aLCD.m_nDraws.load());
     state.SetLabel("screen thread running; base: test handler without screens");

@@ -1,6 +1,7 @@
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/gp/testing/KernelEvents.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/gp/testing/TempFolder.h"
@@ -146,20 +147,27 @@ TEST(SignalBridgeTest, AStopSignalInterruptsAWaitingSystemCall)
     ASSERT_EQ(::pipe(fds), 0);
     std::atomic<bool> bInterrupted{false};
     std::atomic<bool> bEnded{false};
+    std::atomic<pid_t> readerId{0};
     std::thread reader(
         [&]
         {
+            readerId.store(VX::GP::Testing::currentThreadId());
             char byte = 0;
             const ssize_t n = ::read(fds[0], &byte, 1);
             bInterrupted.store(n < 0 && errno == EINTR);
             bEnded.store(true);
         });
-    // The signal may come before the read waits; it is sent again until the read has returned, and a
-    // byte ends the read after a generous while when the signal never interrupts it.
-    for (int i = 0; i < 500 && !bEnded.load(); ++i)
+    // The signal comes while the thread waits; a thread asleep elsewhere just before its read (a lock of
+    // the runtime) gets it again. A byte ends the read when the signal never interrupts it.
+    for (int attempt = 0; attempt < 10 && !bEnded.load(); ++attempt)
     {
+        VX::GP::Testing::waitUntil(
+            [&] {
+                return bEnded.load() ||
+                       (readerId.load() != 0 && VX::GP::Testing::isThreadAsleep(readerId.load()));
+            });
         ::pthread_kill(reader.native_handle(), SIGTERM);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        VX::GP::Testing::waitUntil([&] { return bEnded.load(); }, std::chrono::seconds(1));
     }
     if (!bEnded.load())
     {

@@ -481,7 +481,26 @@ TEST(ServiceWatchTest, StatesFollowTheServiceAndEachChangeIsCountedOnce)
     EXPECT_EQ(watch.check(), VX::ServiceWatch::eCannotStart);
     EXPECT_EQ(watch.check(), VX::ServiceWatch::eCannotStart);
     EXPECT_EQ(starts, 3) << "tried again on each check";
-    EXPECT_EQ(watch.getChangeCount(), 4u);
+    EXPECT_EQ(watch.getChangeCount(), 5u) << "gone (starting it), then cannot start; said once";
+    EXPECT_EQ(watch.getLossCount(), 1u);
+    // Killed and back within the start's own wait: the loss is said and the status line keeps it.
+    std::vector<int> seen;
+    VX::ServiceWatch quick(VX::ServiceWatch::tProbe{[&] { return answers; }, [&] { return runs; },
+                                                    [&]
+                                                    {
+                                                        seen.push_back(quick.getState());
+                                                        answers = true;
+                                                    }});
+    answers = true;
+    ASSERT_EQ(quick.check(), VX::ServiceWatch::eAnswering);
+    EXPECT_EQ(quick.describeForStatus(), VX::ServiceWatch::describe(VX::ServiceWatch::eAnswering));
+    answers = false;
+    EXPECT_EQ(quick.check(), VX::ServiceWatch::eAnswering);
+    EXPECT_EQ(seen, std::vector<int>{VX::ServiceWatch::eStarting}) << "said gone before the start";
+    EXPECT_EQ(quick.getChangeCount(), 3u);
+    EXPECT_NE(quick.describeForStatus().find("stopped answering once and was started again"),
+              std::string::npos)
+        << quick.describeForStatus();
     EXPECT_NE(VX::ServiceWatch::describe(VX::ServiceWatch::eCannotStart).find("retrying"), std::string::npos);
     EXPECT_NE(VX::ServiceWatch::describe(VX::ServiceWatch::eStarting).find("starting it"), std::string::npos);
 }

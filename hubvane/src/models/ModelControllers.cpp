@@ -53,139 +53,114 @@ namespace VX::HBV1
 namespace
 {
 
-/// The map handler of a groove box, made for its unit 0.
-template <class THandler>
-HWL2::SERVER::GrovelleHIDController::tMapHandlerMaker grooveBoxMap()
+using tControllerPtr = std::shared_ptr<HWL2::SERVER::ControllerBase>;
+using tMapHandlerPtr = std::unique_ptr<HWL2::MapHandler>;
+
+/// A controller whose mapping client runs the template of unit 0.
+template <class TController, class THandler>
+tControllerPtr withUnitZeroMap()
 {
-    return [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-    { return std::make_unique<THandler>(controller, 0); };
+    return std::make_shared<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+                                         { return std::make_unique<THandler>(controller, 0); });
 }
 
-/// The instance-mode client of a groove box with the screen thread `THandler`.
-template <class THandler>
-HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker grooveBoxInstances()
+/// A controller whose unit number, told by the device, chooses the map handler's template and channels.
+template <class TController, class THandler>
+tControllerPtr withUnitMap()
 {
-    return [](HWL2::SERVER::ControllerBase* controller) -> std::unique_ptr<HWL2::SERVER::InternalClient>
-    {
-        return std::make_unique<HWL2::SERVER::InstanceModeClient>(controller,
-                                                                  std::make_unique<THandler>(controller));
-    };
+    return std::make_shared<TController>(
+        [](HWL2::ControllerBase* controller, std::uint8_t id) -> tMapHandlerPtr
+        { return std::make_unique<THandler>(controller, id); });
 }
+
+/// A controller whose map handler knows no unit.
+template <class TController, class THandler>
+tControllerPtr withMap()
+{
+    return std::make_shared<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+                                         { return std::make_unique<THandler>(controller); });
+}
+
+/// A controller that brings its own mapping client and map handler, or has none.
+template <class TController>
+tControllerPtr ownClients()
+{
+    return std::make_shared<TController>();
+}
+
+/// The Pedalwyn 3 plays the Riffanta map as a pedal board.
+tControllerPtr pedalwyn3()
+{
+    return std::make_shared<HWL2::SERVER::Pedalwyn3>(
+        [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+        { return std::make_unique<HWL2::Riffanta::MapHandler>(true, controller); });
+}
+
+/// A HID groove box: the template of unit 0 and the instance list run by the screen thread `TInstances`.
+template <class TController, class THandler, class TInstances>
+tControllerPtr grooveBox()
+{
+    return std::make_shared<TController>(
+        [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+        { return std::make_unique<THandler>(controller, 0); },
+        [](HWL2::SERVER::ControllerBase* controller) -> std::unique_ptr<HWL2::SERVER::InternalClient>
+        {
+            return std::make_unique<HWL2::SERVER::InstanceModeClient>(
+                controller, std::make_unique<TInstances>(controller));
+        });
+}
+
+/// One model class the service drives: its name and how its controller is made.
+struct tModelControllerRow
+{
+    const char* szClassName;
+    tControllerPtr (*fnMake)();
+};
+
+namespace SV = HWL2::SERVER;
+namespace DK = HWL2::Deckora;
+
+constexpr tModelControllerRow s_arrModelControllers[] = {
+    {"Deckora Trelkin M3", &withUnitZeroMap<SV::DeckoraTrelkinM3, DK::TrelkinM3::MapHandler>},
+    {"Deckora Trelkin P4", &withUnitMap<SV::DeckoraTrelkinP4, DK::TrelkinP4::MapHandler>},
+    {"Deckora Trelkin K2 MK2", &withUnitMap<SV::DeckoraTrelkinK2MK2, DK::TrelkinK2MK2::MapHandler>},
+    {"Deckora Trelkin K2", &withUnitMap<SV::DeckoraTrelkinK2, DK::TrelkinK2::MapHandler>},
+    {"Grovelle Zentro", &withUnitMap<SV::GrovelleZentro, HWL2::GrovelleZentro::MapHandler>},
+    {"Deckora Trelkin V3", &withUnitMap<SV::DeckoraTrelkinV3, DK::TrelkinV3::MapHandler>},
+    {"Deckora Trelkin R3 MK2", &withUnitZeroMap<SV::DeckoraTrelkinR3MK2, DK::TrelkinR3MK2::MapHandler>},
+    {"Deckora Trelkin R3", &withUnitZeroMap<SV::DeckoraTrelkinR3, DK::TrelkinR3::MapHandler>},
+    {"Deckora Trelkin R5 MK2", &withUnitZeroMap<SV::DeckoraTrelkinR5MK2, DK::TrelkinR5MK2::MapHandler>},
+    {"Deckora Trelkin R5", &withUnitZeroMap<SV::DeckoraTrelkinR5, DK::TrelkinR5::MapHandler>},
+    {"Deckora Trelkin R6", &withUnitZeroMap<SV::DeckoraTrelkinR6, DK::TrelkinR6::MapHandler>},
+    {"Deckora Trelkin R9", &withUnitZeroMap<SV::DeckoraTrelkinR9, DK::TrelkinR9::MapHandler>},
+    {"Deckora Trelkin M4", &withUnitZeroMap<SV::DeckoraTrelkinM4, DK::TrelkinM4::MapHandler>},
+    {"Sonavex Trelkin", &ownClients<SV::SonavexTrelkin>},
+    {"Brannik Controller 1", &withMap<SV::Brannik1Trelkin, HWL2::BRANNIK::Brannik1MapHandler>},
+    {"Brannik Controller 2", &withMap<SV::Brannik2Trelkin, HWL2::BRANNIK::Brannik2MapHandler>},
+    {"Pedalwyn 2", &ownClients<SV::Pedalwyn2>},
+    {"Pedalwyn 3", &pedalwyn3},
+    {"Audio Trelkin 1", &withMap<SV::AudioTrelkin1, HWL2::AT1::MapHandler>},
+    {"Grovelle Controller", &withUnitZeroMap<SV::GrovelleController, HWL2::Grovelle::MapHandler>},
+    {"Grovelle Controller MK2",
+     &grooveBox<SV::GrovelleControllerMK2, HWL2::GrovelleMK2::MapHandler, SV::GVCMK2InstanceModeHandler>},
+    {"Grovelle Pipsa",
+     &grooveBox<SV::GrovellePipsa, HWL2::GrovellePipsa::MapHandler, SV::GVPMK1InstanceModeHandler>},
+    {"Grovelle Pipsa MK2",
+     &grooveBox<SV::GrovellePipsaMK2, HWL2::GrovellePipsaMK2::MapHandler, SV::GVPMK2InstanceModeHandler>},
+    {"Grovelle Halvar", &grooveBox<SV::GrovelleHalvar, HWL2::GrovelleHalvar::MapHandler,
+                                   SV::GrovelleHalvar::InstanceModeHandler>},
+    {"Display Eval Board", &ownClients<SV::DisplayEvalBoard>},
+};
 
 } // namespace
 
 std::shared_ptr<HWL2::SERVER::ControllerBase> makeModelController(const std::string& className)
 {
-    if (className == "Deckora Trelkin M3")
+    for (const tModelControllerRow& row : s_arrModelControllers)
     {
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinM3>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinM3::MapHandler>(controller, 0); });
+        if (className == row.szClassName)
+            return row.fnMake();
     }
-    if (className == "Deckora Trelkin P4")
-    {
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinP4>(
-            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinP4::MapHandler>(controller, id); });
-    }
-    if (className == "Deckora Trelkin K2 MK2")
-    {
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinK2MK2>(
-            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinK2MK2::MapHandler>(controller, id); });
-    }
-    if (className == "Deckora Trelkin K2")
-    {
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinK2>(
-            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinK2::MapHandler>(controller, id); });
-    }
-    if (className == "Grovelle Zentro")
-    {
-        return std::make_shared<HWL2::SERVER::GrovelleZentro>(
-            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::GrovelleZentro::MapHandler>(controller, id); });
-    }
-    // The V3's unit number chooses its configuration file and channels.
-    if (className == "Deckora Trelkin V3")
-    {
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinV3>(
-            [](HWL2::ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinV3::MapHandler>(controller, id); });
-    }
-    // The decks run their own templates (unit 0).
-    if (className == "Deckora Trelkin R3 MK2")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3MK2>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinR3MK2::MapHandler>(controller, 0); });
-    if (className == "Deckora Trelkin R3")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR3>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinR3::MapHandler>(controller, 0); });
-    if (className == "Deckora Trelkin R5 MK2")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5MK2>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinR5MK2::MapHandler>(controller, 0); });
-    if (className == "Deckora Trelkin R5")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR5>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinR5::MapHandler>(controller, 0); });
-    if (className == "Deckora Trelkin R6")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR6>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinR6::MapHandler>(controller, 0); });
-    if (className == "Deckora Trelkin R9")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinR9>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinR9::MapHandler>(controller, 0); });
-    if (className == "Deckora Trelkin M4")
-        return std::make_shared<HWL2::SERVER::DeckoraTrelkinM4>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Deckora::TrelkinM4::MapHandler>(controller, 0); });
-    // The keyboards bring their own mapping client and map handler.
-    if (className == "Sonavex Trelkin")
-        return std::make_shared<HWL2::SERVER::SonavexTrelkin>();
-    if (className == "Brannik Controller 1")
-        return std::make_shared<HWL2::SERVER::Brannik1Trelkin>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::BRANNIK::Brannik1MapHandler>(controller); });
-    if (className == "Brannik Controller 2")
-        return std::make_shared<HWL2::SERVER::Brannik2Trelkin>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::BRANNIK::Brannik2MapHandler>(controller); });
-    if (className == "Pedalwyn 2")
-        return std::make_shared<HWL2::SERVER::Pedalwyn2>();
-    if (className == "Pedalwyn 3")
-        return std::make_shared<HWL2::SERVER::Pedalwyn3>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Riffanta::MapHandler>(true, controller); });
-    if (className == "Audio Trelkin 1")
-        return std::make_shared<HWL2::SERVER::AudioTrelkin1>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::AT1::MapHandler>(controller); });
-    if (className == "Grovelle Controller")
-        return std::make_shared<HWL2::SERVER::GrovelleController>(
-            [](HWL2::ControllerBase* controller) -> std::unique_ptr<HWL2::MapHandler>
-            { return std::make_unique<HWL2::Grovelle::MapHandler>(controller, 0); });
-    // The HID groove boxes: their templates (unit 0) and their instance lists.
-    if (className == "Grovelle Controller MK2")
-        return std::make_shared<HWL2::SERVER::GrovelleControllerMK2>(
-            grooveBoxMap<HWL2::GrovelleMK2::MapHandler>(),
-            grooveBoxInstances<HWL2::SERVER::GVCMK2InstanceModeHandler>());
-    if (className == "Grovelle Pipsa")
-        return std::make_shared<HWL2::SERVER::GrovellePipsa>(
-            grooveBoxMap<HWL2::GrovellePipsa::MapHandler>(),
-            grooveBoxInstances<HWL2::SERVER::GVPMK1InstanceModeHandler>());
-    if (className == "Grovelle Pipsa MK2")
-        return std::make_shared<HWL2::SERVER::GrovellePipsaMK2>(
-            grooveBoxMap<HWL2::GrovellePipsaMK2::MapHandler>(),
-            grooveBoxInstances<HWL2::SERVER::GVPMK2InstanceModeHandler>());
-    if (className == "Grovelle Halvar")
-        return std::make_shared<HWL2::SERVER::GrovelleHalvar>(
-            grooveBoxMap<HWL2::GrovelleHalvar::MapHandler>(),
-            grooveBoxInstances<HWL2::SERVER::GrovelleHalvar::InstanceModeHandler>());
-    if (className == "Display Eval Board")
-        return std::make_shared<HWL2::SERVER::DisplayEvalBoard>();
     return nullptr;
 }
 

@@ -20,7 +20,14 @@ bool ControllerMap::offerMIDIEventsToPages(const EventList& events, bool echo,
 {
     if (!m_pMidiListeners)
         m_pMidiListeners = std::make_unique<DETAIL::MidiListenerIndex>();
+    ++m_nMidiOffers;
     return m_pMidiListeners->offer(*this, pageSets, events, echo);
+}
+
+const std::vector<const Assignment*>& ControllerMap::getLastOfferChanges() const
+{
+    static const std::vector<const Assignment*> s_vecNone;
+    return m_pMidiListeners ? m_pMidiListeners->getLastChanged() : s_vecNone;
 }
 
 // --- assignment lookup ---

@@ -128,7 +128,9 @@ bool ControllerMap::readMap(const pugi::xml_node& node, bool withLiveState)
             node, ("the template is for \"" + typeName + "\", not \"" + getTypeName() + "\"").c_str());
         return false;
     }
-    if (const pugi::xml_attribute name = node.attribute("name"))
+    // An empty name is no name: it is not written, so reading it must not clear the template's own either
+    // (a NUL byte in the attribute ends its value there).
+    if (const pugi::xml_attribute name = node.attribute("name"); name && *name.value() != '\0')
         m_strMapName = name.value();
     readTemplatePropertyAttributes(node);
     return readContent(node, withLiveState);

@@ -65,6 +65,14 @@ void MapHandler::finishBatchUnlocked(const EventList& out, bool changed)
         updateController(tUpdateData(eUpdateValues));
         m_bUpdateFromControlEvents = false;
     }
+    m_bEventControlsKnown = false;
+}
+
+const std::vector<unsigned>* MapHandler::getControlsChangedByEvents(const tUpdateData& data) const
+{
+    return m_bUpdateFromControlEvents && m_bEventControlsKnown && data.m_eCause == eUpdateValues
+               ? &m_vecEventControls
+               : nullptr;
 }
 
 std::uint32_t MapHandler::getOutputPortUnlocked() const
@@ -78,7 +86,19 @@ void MapHandler::sendOutputUnlocked(const EventList& events)
 {
     m_pController->sendMIDIEvents(events, eMidiPortType(getOutputPortUnlocked()), 0);
     // The echo lets other assignments of the same message follow the control.
+    const std::uint64_t offers = m_pCurrentMap->getMIDIOfferCount();
     m_pCurrentMap->onMIDIEvents(events, true);
+    if (m_bEventControlsKnown)
+    {
+        // What the echo changed is known only when it went through the template's index of listeners.
+        m_bEventControlsKnown = m_pCurrentMap->getMIDIOfferCount() == offers + 1;
+        if (m_bEventControlsKnown)
+            for (const Assignment* a : m_pCurrentMap->getLastOfferChanges())
+            {
+                m_vecEventControls.push_back(a->getControlIndex());
+                m_bEventControlsKnown = m_bEventControlsKnown && a->getChildren().empty();
+            }
+    }
     if (m_fnMidiActivity)
     {
         const std::uint8_t status = events.back().status;
@@ -183,6 +203,8 @@ void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
         return;
     EventList out;
     bool changed = false;
+    m_vecEventControls.clear();
+    m_bEventControlsKnown = true;
     const std::uint32_t count = record.getEntryCount();
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -195,6 +217,8 @@ void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
         {
             apply(*a, e, out);
             changed = true;
+            m_vecEventControls.push_back(id);
+            m_bEventControlsKnown = m_bEventControlsKnown && a->getChildren().empty();
         }
         onControlProcessed(id, a->isEnabled(), true);
     }

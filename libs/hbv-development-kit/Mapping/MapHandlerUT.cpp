@@ -186,8 +186,10 @@ void MapHandlerUT::updateController(const tUpdateData& data)
     // Control events refresh the mapping screen's data once, for what they can have moved; its header
     // (template and page) stays as it is.
     bool mappingFresh = false;
+    bool mappingChanged = true;
     if (m_bUpdateFromControlEvents && data.m_eCause == eUpdateValues)
-        mappingFresh = thread.onControlEvents(m_pCurrentMap, m_nLastProcessedControl.load());
+        mappingFresh = thread.onControlEvents(m_pCurrentMap, m_nLastProcessedControl.load(),
+                                              getControlsChangedByEvents(data), mappingChanged);
     else
         thread.onControllerEvent(m_pCurrentMap, int(m_nLastProcessedControl.load()));
     const eScreen screen = m_eScreen.load();
@@ -216,9 +218,12 @@ void MapHandlerUT::updateController(const tUpdateData& data)
     case eUpdateValues:
         if (screen == Thread::eMapping || screen == Thread::ePads)
         {
-            if (!(mappingFresh && screen == Thread::eMapping))
+            const bool fresh = mappingFresh && screen == Thread::eMapping;
+            if (!fresh)
                 attachDataUnlocked(screen);
-            thread.showPage(screen, false, false);
+            // The mapping screen stays as it is when nothing it shows changed.
+            if (!fresh || mappingChanged)
+                thread.showPage(screen, false, false);
         }
         break;
     case eUpdateRedraw:

@@ -378,6 +378,13 @@ void MapHandlerUpdateThread::mineMappingControlEvent(ControllerMap* map, unsigne
     mineMappingDisplayContent(map);
 }
 
+bool MapHandlerUpdateThread::mineMappingControlChanges(ControllerMap* map,
+                                                       const std::vector<unsigned>& controls)
+{
+    mineMappingControlEvent(map, controls.empty() ? 0u : controls.back());
+    return true;
+}
+
 void MapHandlerUpdateThread::mineTouchDisplayContent(ControllerMap* map, Assignment* assignment,
                                                      int controlId)
 {
@@ -436,15 +443,21 @@ void MapHandlerUpdateThread::onControllerEvent(ControllerMap* map, int controlId
     }
 }
 
-bool MapHandlerUpdateThread::onControlEvents(ControllerMap* map, unsigned controlId)
+bool MapHandlerUpdateThread::onControlEvents(ControllerMap* map, unsigned controlId,
+                                             const std::vector<unsigned>* controls, bool& shownChanged)
 {
+    shownChanged = true;
     if (m_eScreen.load() != eMapping)
     {
         onControllerEvent(map, int(controlId));
         return false;
     }
-    mineMappingControlEvent(map, controlId);
-    invalidateDisplays(0);
+    if (controls != nullptr)
+        shownChanged = mineMappingControlChanges(map, *controls);
+    else
+        mineMappingControlEvent(map, controlId);
+    if (shownChanged)
+        invalidateDisplays(0);
     return true;
 }
 

@@ -95,6 +95,17 @@ void ButtonState::mineValuesFrom(const Assignment* assignment)
     m_fLevel = unitLevel(a);
 }
 
+bool sameValues(const ButtonState& a, const ButtonState& b)
+{
+    return a.m_nFlags == b.m_nFlags && a.m_nValue == b.m_nValue && a.m_fLevel == b.m_fLevel;
+}
+
+bool sameValues(const KnobState& a, const KnobState& b)
+{
+    return a.m_nFlags == b.m_nFlags && a.m_nValue == b.m_nValue && a.m_nCentre == b.m_nCentre &&
+           a.m_fLevel == b.m_fLevel;
+}
+
 void KnobState::mineFrom(const Assignment* assignment)
 {
     mineLabelFrom(m_strLabel, assignment);

@@ -158,6 +158,7 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
     bool changed = false;
+    m_vecChanged.clear();
     for (const std::uint32_t position : candidates)
     {
         const tListener& listener = m_vecListeners[position];
@@ -165,7 +166,10 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
         if (!a.isEnabled() || !a.onMIDIEvents(events, echo))
             continue;
         if (listener.pSet == nullptr || listener.pSet->getCurrentPage() == listener.pPage)
+        {
             changed = true;
+            m_vecChanged.push_back(&a);
+        }
     }
     return changed;
 }

@@ -32,6 +32,8 @@ public:
     /// assignment of the global page or of a set's current page changed.
     bool offer(AssignmentMap& global, std::initializer_list<AssignmentMapCollBase*> pageSets,
                const EventList& events, bool echo);
+    /// The assignments of the global page or of a set's current page that the last `offer` changed.
+    const std::vector<const Assignment*>& getLastChanged() const { return m_vecChanged; }
 
 private:
     struct tListener
@@ -56,6 +58,7 @@ private:
     std::uint64_t m_nGeneration = 0;
     bool m_bBuilt = false;
     std::vector<std::uint32_t> m_vecScratch;
+    std::vector<const Assignment*> m_vecChanged;
 };
 
 } // namespace VX::HWL2::DETAIL

@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.h"
 
+#include "vx/gp/testing/KernelEvents.h"
 #include "vx/hwl2/ConfigurationFile.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -263,18 +263,19 @@ TEST_F(ConfigurationFileTest, KilledWriterLeavesTheOldOrTheNewFile)
     std::uniform_int_distribution<int> delayUs(0, 20000);
     for (int round = 0; round < 25; ++round)
     {
+        const std::chrono::microseconds lifetime(delayUs(random));
         const pid_t child = ::fork();
         if (child == 0)
         {
+            VX::GP::Testing::endThisProcessAfter(lifetime);
             std::string childError;
             for (unsigned i = 0;; ++i)
                 ConfigurationFile::writeAtomically(file(), (i & 1) ? contentA : contentB, childError);
         }
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
         const std::string now = readWholeFile(path());
         ASSERT_TRUE(now == contentA || now == contentB)
             << "round " << round << ": " << now.size() << " bytes";

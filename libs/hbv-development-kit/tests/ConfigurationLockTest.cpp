@@ -1,5 +1,7 @@
 #include "ConfigTestSupport.h"
 
+#include "vx/gp/testing/KernelEvents.h"
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/ConfigurationLock.h"
 
 #include <gtest/gtest.h>
@@ -349,10 +351,12 @@ TEST_F(ConfigurationLockTest, AcquireWaitsUntilTheHolderReleases)
 {
     ConfigurationLock first;
     ASSERT_TRUE(first.acquire(config(), 0));
+    // Released once the second is waiting between its looks at the lock.
+    const pid_t waiter = VX::GP::Testing::currentThreadId();
     std::thread holder(
         [&]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            VX::GP::Testing::waitUntil([&] { return VX::GP::Testing::isThreadAsleep(waiter); });
             first.release();
         });
     ConfigurationLock second;
@@ -375,10 +379,12 @@ TEST_F(ConfigurationLockTest, LockOfAProcessThatDiesWhileWaitedForIsRemovedWhenF
     ASSERT_GT(child, 0);
     writeWholeFile(lockPath(), pidBytes(static_cast<std::uint64_t>(child)));
     ASSERT_EQ(ConfigurationLock::examine(config()), ConfigurationLock::eStateHeld);
+    const pid_t waiter = VX::GP::Testing::currentThreadId();
     std::thread killer(
-        [child]
+        [child, waiter]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // Asleep between its looks: the wait has found the holder alive at least once.
+            VX::GP::Testing::waitUntil([&] { return VX::GP::Testing::isThreadAsleep(waiter); });
             ::kill(child, SIGKILL);
             int status = 0;
             ::waitpid(child, &status, 0);

@@ -10,6 +10,8 @@
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/LEDInfo.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/MappingDisplayState.h"
+#include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/maps/Deckora/DisplayStatics.h"
 #include "vx/hwl2/maps/Deckora/TrelkinScreenModels.h"
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
@@ -231,6 +233,33 @@ protected:
             m_aController.setLEDLayout(info);
         }
         return led;
+    }
+    /// A knob or fader event sets only what it changed: after each of its values, the LEDs and the
+    /// mapping screen's knob and fader cells stand as a full refresh leaves them.
+    void expectEventsLeaveWhatARefreshLeaves(unsigned poti)
+    {
+        for (const float value : {1.0f, 0.0f, 0.6f})
+        {
+            ControlEventsRecord<MsgPotisChanged> record{Timestamp()};
+            record.addEntry(ValueEvent{poti, value});
+            handler().onPotiEvents(record);
+            std::vector<std::uint8_t> leds;
+            for (unsigned l = 0; l < 320; ++l)
+                leds.push_back(ledLevel(l));
+            std::vector<Mapping::KnobState> cells(std::begin(thread().m_aKnobs), std::end(thread().m_aKnobs));
+            cells.insert(cells.end(), std::begin(thread().m_arrScreenFaders),
+                         std::end(thread().m_arrScreenFaders));
+
+            handler().refresh();
+            for (unsigned l = 0; l < 320; ++l)
+                EXPECT_EQ(ledLevel(l), leds[l]) << "poti " << poti << " at " << value << ", LED " << l;
+            for (std::size_t c = 0; c < 8; ++c)
+            {
+                EXPECT_TRUE(Mapping::sameValues(thread().m_aKnobs[c], cells[c])) << poti << " knob " << c;
+                EXPECT_TRUE(Mapping::sameValues(thread().m_arrScreenFaders[c], cells[8 + c]))
+                    << poti << " fader " << c;
+            }
+        }
     }
     /// Colour of the background picture the test resources made.
     static std::uint32_t background() { return VX::HWL2::TESTING::TestResources::frameColour(0); }
@@ -476,6 +505,13 @@ TEST_F(TrelkinR9Test, HostColourUsesTheLowBitsUpToColour18)
     // The mixer switches without assignment are dark.
     for (unsigned l = 298; l <= 307; ++l)
         EXPECT_EQ(ledLevel(l), kDark) << l;
+}
+
+// Knob 1 and fader 1 (poti 9) show on the screen only.
+TEST_F(TrelkinR9Test, KnobAndFaderEventsLeaveLEDsAndScreenCellsAsAFullRefreshDoes)
+{
+    for (const unsigned poti : {0u, 1u, 9u})
+        expectEventsLeaveWhatARefreshLeaves(poti);
 }
 
 TEST_F(TrelkinR9Test, SettingsScreenArrowsAreDarkAndTouchesNeverSendMidi)

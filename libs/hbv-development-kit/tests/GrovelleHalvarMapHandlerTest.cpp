@@ -4,6 +4,7 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/LEDInfo.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/models/GrovelleHalvar.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,50 @@ TEST_F(GrovelleHalvarMapHandlerTest, MasterEncoderShowsItsValueOnTheMeters)
             EXPECT_EQ(meter.m_bPeak, c.peak) << c.enabled;
         }
     }
+}
+
+// A knob's event refreshes only what it can change; what listens to its message elsewhere in the template
+// (here an ordinary button on the same controller number) still follows it on its LED.
+TEST_F(GrovelleHalvarMapHandlerTest, AKnobTurnLightsAButtonOnItsMessageAndShowsItsValueOnScreen)
+{
+    LEDInfo button;
+    ASSERT_TRUE(GrovelleHalvar::getLEDForControl(eControlTypeSwitch, 40, button));
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        GrovelleHalvar::Map& map = handler().currentMap();
+        const Assignment* knob = map.getAssignmentByID(makeControlId(ControlIdType::Poti, 0));
+        Assignment* listener = map.getAssignmentByID(makeControlId(ControlIdType::Switch, 40));
+        ASSERT_NE(knob, nullptr);
+        ASSERT_NE(listener, nullptr);
+        listener->setMidiType(knob->getMidiType());
+        listener->setChannel(knob->getChannel());
+        listener->setMidiID(knob->getMidiID());
+    }
+    handler().refresh();
+    ASSERT_EQ(led(button.index), kAvailable);
+
+    // Up until the knob sends at least 64 (the button's half way), then back to 0.
+    int sent = 0;
+    for (int step = 0; step < 8 && sent < 64; ++step)
+    {
+        m_aController.clearLog();
+        turn(0, 0.3f);
+        ASSERT_FALSE(sentEvents().empty());
+        sent = sentEvents().back().data2;
+    }
+    ASSERT_GE(sent, 64);
+    EXPECT_EQ(led(button.index), kLit);
+    EXPECT_EQ(thread().m_aKnobs[0].m_nValue, sent);
+    for (int step = 0; step < 8 && sent > 0; ++step)
+    {
+        m_aController.clearLog();
+        turn(0, -0.3f);
+        ASSERT_FALSE(sentEvents().empty());
+        sent = sentEvents().back().data2;
+    }
+    ASSERT_EQ(sent, 0);
+    EXPECT_EQ(led(button.index), kAvailable);
+    EXPECT_EQ(thread().m_aKnobs[0].m_nValue, 0);
 }
 
 TEST_F(GrovelleHalvarMapHandlerTest, ColumnColoursOutsideTheEightColumnsAreIgnored)

@@ -93,6 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         // An item cut off by the end ends the walk with what was read.
         tDescriptorCase{"cut off", {0x75, 0x08, 0x95, 0x02, 0x81, 0x02, 0x96, 0x00}, false, 2},
         tDescriptorCase{"output only", {0x75, 0x08, 0x95, 0x02, 0x91, 0x02}, false, 0},
+        // Sizes and counts of 32 bits claim gigabytes: the buffer is what one hidraw read can bring.
+        tDescriptorCase{"huge",
+                        {0x85, 0x01, 0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x02},
+                        true,
+                        16384},
+        tDescriptorCase{"just under the cap", {0x75, 0x08, 0x96, 0xFF, 0x3F, 0x81, 0x02}, false, 16383},
         tDescriptorCase{"empty", {}, false, 0}),
     [](const ::testing::TestParamInfo<tDescriptorCase>& info)
     {

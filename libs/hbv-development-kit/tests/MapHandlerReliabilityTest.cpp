@@ -4,6 +4,7 @@
 #include "ConfigTestSupport.h"
 #include "EditTestHandler.h"
 
+#include "vx/gp/testing/KernelEvents.h"
 #include "vx/hwl2/ConfigurationLock.h"
 
 #include <gtest/gtest.h>
@@ -231,10 +232,12 @@ TEST_F(ConfigurationReliabilityTest, KilledSaverLeavesTheOldOrTheNewCollection)
     {
         int acks[2];
         ASSERT_EQ(::pipe(acks), 0);
+        const std::chrono::microseconds lifetime(delayUs(random));
         const pid_t child = spawn(
             [&]
             {
                 ::close(acks[0]);
+                VX::GP::Testing::endThisProcessAfter(lifetime);
                 EditTestHandler handler;
                 handler.loadDefaultConfiguration();
                 for (unsigned i = onDisk + 1;; ++i)
@@ -250,10 +253,8 @@ TEST_F(ConfigurationReliabilityTest, KilledSaverLeavesTheOldOrTheNewCollection)
             });
         ASSERT_GT(child, 0);
         ::close(acks[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
         const int result = exitCodeOf(child);
-        ASSERT_EQ(result, 100 + SIGKILL) << "round " << round;
+        ASSERT_EQ(result, 100 + SIGALRM) << "round " << round;
         unsigned lastAck = onDisk, ack = 0;
         while (::read(acks[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack))
             lastAck = ack;

@@ -137,6 +137,13 @@ TEST_F(TemplateFileTest, TemplateWithoutNameIsWrittenWithoutNameAndKeepsItsNameO
     reader.setMapName("Mine");
     ASSERT_TRUE(reader.read(fileName(p)));
     EXPECT_EQ(reader.getMapName(), "Mine");
+
+    // An empty name is no name either: it would not be written.
+    const VX::GP::FileName empty = writeText(
+        "empty.tmpl",
+        "<vx-controller-midi-map version='1'><midi-map type='TestDevice' name=''/></vx-controller-midi-map>");
+    ASSERT_TRUE(reader.read(empty));
+    EXPECT_EQ(reader.getMapName(), "Mine");
 }
 
 // Documents that are refused; the template must stay exactly as it was.

@@ -68,6 +68,12 @@ ControllerManager::ControllerManager()
 {
 }
 
+void ControllerManager::refreshServiceVersion()
+{
+    if (m_nServiceVersion.load() == 0)
+        m_nServiceVersion.store(askServiceVersion());
+}
+
 ControllerManager::~ControllerManager()
 {
     shutdown();
@@ -168,7 +174,8 @@ void ControllerManager::initControllerAtIndex(unsigned index, IAsynchronousEvent
     model->loadFactoryMap();
 }
 
-bool ControllerManager::startInitControllerAtIndex(unsigned index, IAsynchronousEventListener* listener)
+bool ControllerManager::startInitControllerAtIndex(unsigned index, IAsynchronousEventListener* listener,
+                                                   std::function<void()> finished)
 {
     std::lock_guard<std::mutex> lock(m_mtxStartup);
     if (m_bShutDown || index >= m_collControllers.size() || (m_pStartupRunning && m_pStartupRunning->load()))
@@ -178,10 +185,12 @@ bool ControllerManager::startInitControllerAtIndex(unsigned index, IAsynchronous
     auto running = std::make_shared<std::atomic<bool>>(true);
     m_pStartupRunning = running;
     m_aStartupThread = std::thread(
-        [this, index, listener, running]
+        [this, index, listener, running, finished = std::move(finished)]
         {
             initControllerAtIndex(index, listener);
             running->store(false);
+            if (finished)
+                finished();
         });
     return true;
 }

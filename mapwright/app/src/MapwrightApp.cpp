@@ -46,6 +46,8 @@ MapwrightApp::MapwrightApp()
 
 MapwrightApp::~MapwrightApp()
 {
+    if (m_aServiceStartCheck.joinable())
+        m_aServiceStartCheck.join();
     setEventIntake(false);
     m_pMainWindow.reset();
     MapwrightApp* self = this;

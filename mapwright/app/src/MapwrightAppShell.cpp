@@ -103,7 +103,7 @@ void MapwrightApp::updateShellState()
     const ServiceWatch::eState service =
         m_pServiceWatch ? m_pServiceWatch->getState() : ServiceWatch::eUnknown;
     if (m_pServiceWatch)
-        lines.push_back({ServiceWatch::describe(service), service != ServiceWatch::eAnswering});
+        lines.push_back({m_pServiceWatch->describeForStatus(), service != ServiceWatch::eAnswering});
     const ControllerManager* manager = ControllerManager::getExistingInstance();
     const IController* shown = manager != nullptr ? manager->getSelectedController() : nullptr;
     if (shown == nullptr)

@@ -16,9 +16,11 @@
 #include "vx/mapwright/ServiceWatch.h"
 #include "vx/twl/ProgressDialog.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
+#include "vx/uia/AsyncEventTarget.h"
 #include "vx/uia/CommandLineInfo.h"
 #include "vx/uia/TimerJob.h"
 
+#include <functional>
 #include <optional>
 
 namespace VX
@@ -54,15 +56,36 @@ protected:
     }
 };
 
-/// Starts the controllers one start-up thread at a time while the splash screen shows which: one part
-/// per tick, the next controller once the one before has finished; ends the splash screen after the
-/// last.
+/// The start-up job's wake-up: a start-up thread that ended posts to it, and the main thread then starts
+/// the next controller at once instead of at the next 40 ms tick.
+class StartupWakeUp : public UIA::AsyncEventTarget<UIA::EventTarget>
+{
+public:
+    static constexpr unsigned s_nControllerStarted = 20001;
+
+    explicit StartupWakeUp(std::function<void()> step) : m_fnStep(std::move(step)) {}
+
+    bool onEvent(unsigned id, UIA::EventData* data) override
+    {
+        if (id == s_nControllerStarted)
+            m_fnStep();
+        return UIA::EventTarget::onEvent(id, data);
+    }
+
+private:
+    std::function<void()> m_fnStep;
+};
+
+/// Starts the controllers one start-up thread at a time while the splash screen shows which: the next
+/// controller as soon as the one before has finished (its thread wakes the job), or on the next tick;
+/// ends the splash screen after the last.
 class ControllerStartupJob : public UIA::TimerJob
 {
 public:
     ControllerStartupJob(TWL::ProgressDialog& splash, ControllerManager& manager,
                          IAsynchronousEventListener* listener)
-        : UIA::TimerJob(&splash), m_rSplash(splash), m_rManager(manager), m_pListener(listener)
+        : UIA::TimerJob(&splash), m_rSplash(splash), m_rManager(manager), m_pListener(listener),
+          m_aWakeUp([this] { advance(); })
     {
     }
 
@@ -80,7 +103,11 @@ public:
         m_rSplash.setText(text);
         trace(text);
         m_rManager.joinInitController();
-        if (m_rManager.startInitControllerAtIndex(m_nNext, m_pListener))
+        const unsigned handle = m_aWakeUp.getHandle();
+        if (m_rManager.startInitControllerAtIndex(
+                m_nNext, m_pListener,
+                [handle]
+                { UIA::AsyncEventTargetImpl::postEvent(handle, StartupWakeUp::s_nControllerStarted); }))
             ++m_nNext;
         return true;
     }
@@ -93,10 +120,24 @@ public:
 private:
     static constexpr unsigned s_nProgressRange = 1000;
 
+    /// One part of the job now, as a tick does it.
+    void advance()
+    {
+        if (m_bBusy || !isRunning())
+            return;
+        m_bBusy = true;
+        if (doPartOfJob())
+            updateProgress();
+        else
+            stopTimerAndEnd();
+        m_bBusy = false;
+    }
+
     TWL::ProgressDialog& m_rSplash;
     ControllerManager& m_rManager;
     IAsynchronousEventListener* m_pListener;
     unsigned m_nNext = 0;
+    StartupWakeUp m_aWakeUp;
 };
 
 } // namespace
@@ -116,11 +157,19 @@ bool MapwrightApp::init()
     recordStartTime();
     readPreferences();
     FileTypes::registerTypes();
-    // The service's version word, which the controller manager reads once, needs the service.
-    m_pServiceWatch = std::make_shared<ServiceWatch>();
-    m_pServiceWatch->check();
-
     ControllerManager* manager = ControllerManager::getInstance();
+    // The service is looked for, and started when it does not run, beside the window's set-up: starting
+    // it takes seconds and nothing on the way to the first paint needs it. The manager asked for its
+    // version word (at once answered or refused); it asks again once the service answers.
+    m_pServiceWatch = std::make_shared<ServiceWatch>();
+    const std::shared_ptr<ServiceWatch> watch = m_pServiceWatch;
+    const auto checkService = [watch, manager]
+    {
+        if (watch->check() == ServiceWatch::eAnswering)
+            manager->refreshServiceVersion();
+    };
+    m_aServiceStartCheck = std::thread(checkService);
+
     if (m_pControllerModels != nullptr)
         manager->addSupportedControllers(*m_pControllerModels);
     else
@@ -142,8 +191,7 @@ bool MapwrightApp::init()
 
     initControllers();
     m_pMainWindow->UIA::WindowBase::show(true);
-    const std::shared_ptr<ServiceWatch> watch = m_pServiceWatch;
-    manager->startDeviceMonitor([watch] { watch->check(); });
+    manager->startDeviceMonitor(checkService);
     if (manager->getNumControllers() > 0)
         manager->selectEnabledController(m_strSelectedController);
     // A later start hands its command line over to this one.
@@ -189,6 +237,8 @@ void MapwrightApp::initControllersBehindSplashScreen()
 
 void MapwrightApp::deInit(bool initResult)
 {
+    if (m_aServiceStartCheck.joinable())
+        m_aServiceStartCheck.join();
     setEventIntake(false);
     m_pHandOff.reset();
     m_pMenus.reset();
@@ -239,8 +289,11 @@ void MapwrightApp::openHandedOverFile(const std::string& path)
     trace("Opening " + path + ", handed over by another start");
     ControllerManager* manager = ControllerManager::getExistingInstance();
     IController* selected = manager ? manager->getSelectedController() : nullptr;
-    if (Model* model = selected ? selected->getModel() : nullptr)
-        loadTemplateFile(*model, GP::FileName(GP::FileName::POSIX2HFSPath(path)), true);
+    Model* model = selected ? selected->getModel() : nullptr;
+    if (model != nullptr && loadTemplateFile(*model, GP::FileName(GP::FileName::POSIX2HFSPath(path)), true))
+        trace("Opened " + path + " as template \"" +
+              model->getTemplateNameForGUI(model->getCurrentTemplateIndex()) + "\" of " +
+              selected->getDisplayName());
 }
 
 } // namespace VX

@@ -25,7 +25,10 @@ ServiceWatch::eState ServiceWatch::check()
             state = eNotAnswering;
         else
         {
-            // The start waits a moment for the service to come up.
+            // A service that answered and went is said to have gone before the start, which waits a
+            // moment for it to come up: back by the end of that moment, it went all the same.
+            if (getState() == eAnswering)
+                setState(eStarting);
             m_aProbe.m_fnStart();
             state = m_aProbe.m_fnAnswers()       ? eAnswering
                     : m_aProbe.m_fnProcessRuns() ? eStarting
@@ -38,10 +41,23 @@ ServiceWatch::eState ServiceWatch::check()
 
 void ServiceWatch::setState(eState state)
 {
-    if (m_nState.exchange(state) == state)
+    const int previous = m_nState.exchange(state);
+    if (previous == state)
         return;
+    if (previous == eAnswering)
+        ++m_nLosses;
     ++m_nChanges;
     GP::DebugTrace::printLine("+Mapwright.Service", GP::CharSequence<char>(describe(state).c_str()));
+}
+
+std::string ServiceWatch::describeForStatus() const
+{
+    const eState state = getState();
+    const unsigned losses = getLossCount();
+    if (state != eAnswering || losses == 0)
+        return describe(state);
+    return describe(state) + " It stopped answering " +
+           (losses == 1 ? "once" : std::to_string(losses) + " times") + " and was started again.";
 }
 
 std::string ServiceWatch::describe(eState state)

@@ -1,5 +1,6 @@
 #include "vx/mapwright/MainWidget.h"
 
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
@@ -278,6 +279,44 @@ void MainWidget::followModel(Model* model)
 
 // --- selection on the picture ---
 
+namespace
+{
+
+/// Where the widget's children show, in window coordinates: its box less its margin.
+GP::Rect childrenRect(const TWL::Widget& widget)
+{
+    const GP::Point p =
+        widget.getTranslatedLocalToWindow(GP::Point{-widget.getOrigin().x, -widget.getOrigin().y});
+    const TWL::Margin& margin = widget.getMargin();
+    return GP::Rect{p.x + margin.left, p.y + margin.top, p.x + widget.getSize().x - margin.right,
+                    p.y + widget.getSize().y - margin.bottom};
+}
+
+bool encloses(const GP::Rect& outer, const GP::Rect& inner)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+}
+
+/// Where the frame of `id` goes: behind the control's nearest ancestor on the picture's layer for it that
+/// holds the whole frame. Behind every panel of the layer, an opaque row or panel between the layer and
+/// the control would hide the frame; closer to the control than that, its parent would cut the ring off.
+std::shared_ptr<TWL::Widget> selectionFrameLayer(ControllerWidget& picture, const std::string& id, int growth)
+{
+    const std::shared_ptr<TWL::Widget> layer = picture.getSelectionWidgetLayerForId(id);
+    const std::shared_ptr<AssignableWidgetBase> element = picture.findElementForAssignment(id);
+    if (!layer || !element || !element->isChildOf(*layer))
+        return layer;
+    const GP::Rect rect = picture.getGuiElementRectForAssignment(id);
+    const GP::Rect frame{rect.x1 - growth, rect.y1 - growth, rect.x2 + growth, rect.y2 + growth};
+    for (std::shared_ptr<TWL::Widget> parent = element->getParent(); parent && parent != layer;
+         parent = parent->getParent())
+        if (encloses(childrenRect(*parent), frame))
+            return parent;
+    return layer;
+}
+
+} // namespace
+
 std::shared_ptr<TWL::Bar> MainWidget::takeSelectionFrame(std::size_t index)
 {
     while (m_vecSelectionFrames.size() <= index)
@@ -309,7 +348,8 @@ void MainWidget::setAssignmentSelection(const std::vector<std::string>& ids)
                 picture->selectAssignment(id);
                 continue;
             }
-            const std::shared_ptr<TWL::Widget> layer = picture->getSelectionWidgetLayerForId(id);
+            const std::shared_ptr<TWL::Widget> layer =
+                selectionFrameLayer(*picture, id, s_nSelectionFrameGrowth);
             if (layer)
             {
                 const std::shared_ptr<TWL::Bar> frame = takeSelectionFrame(framesUsed++);

@@ -1,5 +1,7 @@
 #include "vx/mapwright/MapwrightWindow.h"
 
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/Format.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/uia/EventData.h"
@@ -32,7 +34,17 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
                       static_cast<UIA::TimerEventData*>(data)->timer == getTickTimer();
     if (m_fnPump && (tick || isInputEvent(id)))
         m_fnPump();
-    return TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
+    const bool handled = TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
+    if (id == UIA::eEventWndPaint && !m_bPainted)
+    {
+        // The moment the editor is on screen, for whoever measures its start.
+        m_bPainted = true;
+        const GP::Point size = UIA::WindowBase::getSize(true);
+        GP::DebugTrace::printLine(
+            "+Mapwright.Startup",
+            GP::CharSequence<char>(GP::format("Main window painted (%1% x %2%)", size.x, size.y).c_str()));
+    }
+    return handled;
 }
 
 void MapwrightWindow::resetMouseCapture()

@@ -770,6 +770,15 @@ TEST_F(ModelDeviceFileTest, TheEvaluationBoardIsServedOnlyWithItsDeviceFile)
     EXPECT_TRUE(stop()) << service().errorOutput();
 }
 
+/// The events a client received, in hexadecimal, for a failure's message.
+std::string describe(const std::vector<Bytes>& events)
+{
+    std::string text;
+    for (const Bytes& event : events)
+        text += " " + hex(event);
+    return text.empty() ? " nothing" : text;
+}
+
 /// Input report 1 of a Zentro with these switches down.
 std::string zentroReport(std::initializer_list<unsigned> switches)
 {
@@ -833,7 +842,9 @@ TEST_F(ModelEndToEndTest, TwoZentrosGetThePortsOfTheirIDsAndUnitTwoPlaysOnItsCha
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return feed({}); }, 10s)) << service().errorOutput();
     for (const auto& step : {std::initializer_list<unsigned>{1}, {}, {0}, {}})
         ASSERT_TRUE(feed(step));
-    ASSERT_TRUE(hostReceived({0xB2, 0x10, 0x00}, 10s)) << service().errorOutput();
+    ASSERT_TRUE(hostReceived({0xB2, 0x10, 0x00}, 10s))
+        << "received:" << describe(m_pHost->getEvents()) << "\n"
+        << service().errorOutput();
     EXPECT_EQ(m_pHost->getEvents(), (std::vector<Bytes>{{0xB2, 0x10, 0x7F}, {0xB2, 0x10, 0x00}}));
     EXPECT_TRUE(stop()) << service().errorOutput();
 }

@@ -191,17 +191,54 @@ void closePreferences()
         << "OK ends the preferences";
 }
 
+/// The processes of the service program with this port prefix in their environment: the one the editor
+/// starts when the test's own went runs in a session of its own and outlives the editor.
+std::vector<pid_t> servicesWithPrefix(const std::string& prefix)
+{
+    std::vector<pid_t> found;
+    const std::string setting = "VXHW_PORT_PREFIX=" + prefix + '\0';
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (readFile(entry.path() / "comm").rfind("hubvane", 0) == 0 &&
+            readFile(entry.path() / "environ").find(setting) != std::string::npos)
+            found.push_back(pid_t(std::stol(name)));
+    }
+    return found;
+}
+
+pid_t parentOf(pid_t pid)
+{
+    // "pid (comm) state ppid ...": the command name may hold spaces, the last ')' ends it.
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    std::istringstream rest(close == std::string::npos ? std::string() : stat.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
 /// The service on virtual devices, a private user, and the editor started against them.
 class EditorShell : public HubvaneTest::VirtualServiceFixture
 {
 protected:
-    void SetUp() override
+    void TearDown() override
     {
-        VirtualServiceFixture::SetUp();
-        ::mkdir((m_strFolder + "/runtime").c_str(), 0700);
+        // The service the editor started is not the fixture's child: ended here, so that it holds no
+        // output of the test open.
+        for (const pid_t pid : servicesWithPrefix(m_strPortPrefix))
+            if (parentOf(pid) != ::getpid())
+            {
+                ::kill(pid, SIGTERM);
+                EXPECT_TRUE(waitUntil([&] { return ::kill(pid, 0) != 0; }, 60s))
+                    << "service " << pid << " ends";
+            }
+        VirtualServiceFixture::TearDown();
     }
 
-    VX::GP::Testing::ScopedEnv m_aRuntime{"XDG_RUNTIME_DIR", (m_strFolder + "/runtime").c_str()};
     /// A service the editor starts is the virtual one, on the same control socket.
     VX::GP::Testing::ScopedEnv m_aServicePath{"VX_HUBVANE_PATH", VX_HUBVANE_VIRTUAL_EXECUTABLE};
     /// The editor reads its own skin and fonts (the service started first has read its own already).
@@ -292,26 +329,59 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
         << "the editor started the service again: " << editor.errors();
     EXPECT_TRUE(saveScreenshot("8-service-back"));
 
-    // --- damaged template files handed over by second starts: an alert each, nothing loaded ---
+    // --- template files handed over by second starts: an alert naming file and reason for each damaged
+    // or out-of-range one, nothing loaded; a whole one opens ---
     const std::string good =
-        "<vx-controller-midi-map version='1'><midi-map type='x'/></vx-controller-midi-map>";
-    const std::vector<std::pair<std::string, std::string>> files = {
-        {"cut.mwt15", good.substr(0, good.size() - 12)},
-        {"malformed.mwt15",
-         "<vx-controller-midi-map version='1'><midi-map></pages></vx-controller-midi-map>"},
-        {"binary.mwt15", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
-        {"other.mwt15", good}};
-    for (const auto& [name, bytes] : files)
+        "<vx-controller-midi-map version='1'><midi-map type='DeckoraTrelkinR5MK2' name='Handed'><controls>"
+        "<button version='1' id='ButtonCueA'><controller>NUMBER</controller></button></controls></midi-map>"
+        "</vx-controller-midi-map>";
+    const auto withNumber = [&](const std::string& number)
+    { return good.substr(0, good.find("NUMBER")) + number + good.substr(good.find("NUMBER") + 6); };
+    struct tFile
     {
-        const std::string path = m_strFolder + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::string m_strName;
+        std::string m_strBytes;
+        /// Empty: the file opens.
+        std::string m_strReason;
+    };
+    const std::vector<tFile> files = {
+        {"cut.mwt16", withNumber("20").substr(0, withNumber("20").size() / 2), "cut short"},
+        {"malformed.mwt16", "<vx-controller-midi-map version='1'><midi-map></pages></vx-controller-midi-map>",
+         "not well-formed XML"},
+        {"binary.mwt16", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
+        {"other.mwt16", "<vx-controller-midi-map version='1'><midi-map type='x'/></vx-controller-midi-map>",
+         "a template for \"x\""},
+        {"whole.mwt16", withNumber("20"), ""}};
+    for (const tFile& file : files)
+    {
+        SCOPED_TRACE(file.m_strName);
+        const std::string path = m_strFolder + "/" + file.m_strName;
+        std::ofstream(path, std::ios::binary) << file.m_strBytes;
         Editor second({path}, m_strFolder + "/second.err");
         EXPECT_EQ(second.waitForExit(s_tStartTime), 0) << "the second start ends";
         EXPECT_TRUE(second.errorsSay("handed the command line to it")) << second.errors();
-        EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("The template cannot be opened " + path); }, 30s))
-            << editor.errors();
-        EXPECT_TRUE(saveScreenshot("9-alert-" + name));
+        const std::string said = file.m_strReason.empty()
+                                     ? "Mapwright.Startup: Opened " + path + " as template"
+                                     : "The template cannot be opened " + path;
+        EXPECT_TRUE(waitUntil([&] { return editor.errorsSay(said); }, 30s)) << editor.errors();
+        if (!file.m_strReason.empty())
+        {
+            const std::vector<std::string> alerts =
+                linesStartingWith(editor.errors(), "Mapwright: The template cannot be opened " + path);
+            ASSERT_EQ(alerts.size(), 1u) << editor.errors();
+            EXPECT_NE(alerts[0].find(file.m_strReason), std::string::npos) << alerts[0];
+            EXPECT_NE(alerts[0].find("Nothing was changed."), std::string::npos) << alerts[0];
+        }
+        EXPECT_TRUE(saveScreenshot("9-" + file.m_strName));
     }
+    EXPECT_TRUE(editor.errorsSay("as template \"Handed\" of Deckora Trelkin R5 MK2")) << editor.errors();
+
+    // --- Help > About names both versions (the service's as it answered at the start) ---
+    ASSERT_TRUE(keys(window, {"F10", "Right", "Right", "Right", "Down", "Return"}));
+    EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright: About Mapwright Mapwright 2.1"); }, 30s))
+        << editor.errors();
+    EXPECT_FALSE(editor.errorsSay("did not answer when Mapwright started")) << editor.errors();
+    EXPECT_TRUE(saveScreenshot("10-about"));
     EXPECT_EQ(editor.stop(), 0);
 }
 

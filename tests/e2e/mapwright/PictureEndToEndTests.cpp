@@ -137,10 +137,7 @@ protected:
 
 } // namespace
 
-// Still fails on two pictures (the Grovelle Pipsa MK2's function column and the R5's effect knobs show no
-// selection once clicked), so it runs only when asked for: --gtest_also_run_disabled_tests
-// --gtest_filter='*AClickOnAControl*'.
-TEST_F(PictureEndToEndTest, DISABLED_AClickOnAControlDrawsItsSelectionOnEveryModel)
+TEST_F(PictureEndToEndTest, AClickOnAControlDrawsItsSelectionOnEveryModel)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
@@ -282,6 +279,30 @@ TEST_F(PictureEndToEndTest, DISABLED_TheLayoutAuditFindsNoFaultInAnyView)
                     faults.push_back(std::move(fault));
                 }
             }
+        });
+    EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
+}
+
+// The pictures alone: every model, section and window size, the faults inside the picture widget (the
+// area's scroll bars, the label switch and the inspector are the view's, audited above). It still finds
+// faults (see docs/decisions.md), so it runs only when asked for: --gtest_also_run_disabled_tests
+// --gtest_filter='*AnyPicture*'.
+TEST_F(PictureEndToEndTest, DISABLED_TheLayoutAuditFindsNoFaultInAnyPicture)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    const std::string inPicture = "MainWidget/ControllerPanel/Controller/";
+    std::vector<VX::TESTING::tLayoutFault> faults;
+    forEveryPictureView(
+        [&](const std::string& name)
+        {
+            for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
+                if (fault.path.rfind(inPicture, 0) == 0)
+                {
+                    fault.path = name + ": " + fault.path;
+                    faults.push_back(std::move(fault));
+                }
         });
     EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
 }

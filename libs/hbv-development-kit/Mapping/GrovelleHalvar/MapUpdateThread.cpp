@@ -697,6 +697,41 @@ void MapUpdateThread::mineMappingDisplayContent(ControllerMap* map)
     mineList(m_aPadPageList, map, Map::eGroupPages);
 }
 
+bool MapUpdateThread::mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls)
+{
+    const tDataLock lock(getDisplayDataMutex());
+    bool changed = false;
+    for (const unsigned id : controls)
+    {
+        const unsigned index = getControlIdIndex(id);
+        const Assignment* a = map != nullptr ? map->getAssignmentByID(id) : nullptr;
+        if (getControlIdType(id) == std::uint32_t(ControlIdType::Poti) && index < 8)
+        {
+            Mapping::KnobState knob = m_aKnobs[index];
+            knob.mineValuesFrom(a);
+            changed = changed || !sameValues(knob, m_aKnobs[index]);
+            m_aKnobs[index] = knob;
+            continue;
+        }
+        const unsigned* button = getControlIdType(id) == std::uint32_t(ControlIdType::Switch)
+                                     ? std::find(std::begin(s_arrBtns), std::end(s_arrBtns), index)
+                                     : std::end(s_arrBtns);
+        if (button == std::end(s_arrBtns))
+        {
+            mineMappingDisplayContent(map);
+            return true;
+        }
+        const auto cell = std::size_t(button - std::begin(s_arrBtns));
+        Mapping::ButtonState state = m_aButtons[cell];
+        state.mineValuesFrom(a);
+        const bool on = a != nullptr && a->isEnabled() && a->isButtonLEDOn();
+        changed = changed || !sameValues(state, m_aButtons[cell]) || on != m_aButtonOn[cell];
+        m_aButtons[cell] = state;
+        m_aButtonOn[cell] = on;
+    }
+    return changed;
+}
+
 void MapUpdateThread::minePadsDisplayContent(ControllerMap* map)
 {
     const tDataLock lock(getDisplayDataMutex());

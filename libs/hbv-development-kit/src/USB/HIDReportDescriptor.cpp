@@ -1,5 +1,6 @@
 #include "USB/HIDReportDescriptor.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -98,7 +99,8 @@ tHIDReportLayout parseHIDReportDescriptor(const std::uint8_t* bytes, std::size_t
     }
     if (largest != 0 && layout.bNumbered)
         ++largest;
-    layout.nMaxInputReportSize = largest > 0x7FFFFFFFull ? 0x7FFFFFFFu : std::uint32_t(largest);
+    // The descriptor is outside data: the input buffer is never larger than what a read can fill.
+    layout.nMaxInputReportSize = std::uint32_t(std::min<std::uint64_t>(largest, s_nMaxHIDInputReportSize));
     return layout;
 }
 

@@ -56,7 +56,7 @@ bool waitForExit(pid_t pid, std::chrono::milliseconds timeout)
 
 } // namespace
 
-JackServer::JackServer() : m_strName(makeUniqueName())
+JackServer::JackServer(unsigned periodFrames) : m_strName(makeUniqueName()), m_nPeriodFrames(periodFrames)
 {
     jack_set_error_function(&printJackError);
 }
@@ -112,8 +112,17 @@ bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
 
     // Synchronous mode: a client that is late under load delays the cycle instead of missing its events,
     // which JACK's default (asynchronous) mode drops.
-    std::vector<std::string> args = {"jackd", "--no-realtime", "-S", "-n", m_strName, "-d", "dummy",
-                                     "-r",    "48000",         "-p", "256"};
+    std::vector<std::string> args = {"jackd",
+                                     "--no-realtime",
+                                     "-S",
+                                     "-n",
+                                     m_strName,
+                                     "-d",
+                                     "dummy",
+                                     "-r",
+                                     "48000",
+                                     "-p",
+                                     std::to_string(m_nPeriodFrames)};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -380,7 +380,9 @@ bool SimulatedFX2Driver::completeStream(USBDeviceOSHandle handle, FX2::eAsyncCmd
             target += 8;
             room -= 8;
         }
-        std::memcpy(target, data.data(), std::min<std::size_t>(room, data.size()));
+        // An empty block completes the stream with nothing in it (memcpy takes no null source).
+        if (!data.empty())
+            std::memcpy(target, data.data(), std::min<std::size_t>(room, data.size()));
         const std::uint64_t args[] = {data.size()};
         it->second.pWake->post(command, args, 1);
         return true;

@@ -1,8 +1,8 @@
 #include "vx/gp/CriticalSection.h"
 #include "vx/gp/AutoLock.h"
 
-#include "TestThreads.h"
 #include "vx/gp/testing/KernelEvents.h"
+#include "vx/gp/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace
 
 using VX::GP::AutoLock;
 using VX::GP::CriticalSection;
-using VX::GP::Test::waitUntil;
+using VX::GP::Testing::waitUntil;
 
 TEST(CriticalSectionTest, EightThreadsEnteringRecursivelyKeepACounterExact)
 {

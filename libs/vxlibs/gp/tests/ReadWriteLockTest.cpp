@@ -1,8 +1,8 @@
 #include "vx/gp/ReadWriteLock.h"
 #include "vx/gp/AutoLock.h"
 
-#include "TestThreads.h"
 #include "vx/gp/testing/KernelEvents.h"
+#include "vx/gp/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace
 
 using VX::GP::AutoLock;
 using VX::GP::ReadWriteLock;
-using VX::GP::Test::waitUntil;
+using VX::GP::Testing::waitUntil;
 using ReadWriteAutoLock = AutoLock<ReadWriteLock>;
 
 std::uint32_t activeReaders(const ReadWriteLock& lock)

@@ -1,6 +1,7 @@
 #include "vx/twl/DrawingCache.h"
 
 #include "vx/gp/Format.h"
+#include "vx/twl/DeferredPicture.h"
 #include "vx/twl/ManagerContainer.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/Property.h"
@@ -188,13 +189,13 @@ eTextAlignment DrawingCache::getVerticalAlignment() const
 const UIA::Picture* DrawingCache::getPicture() const
 {
     static const UIA::Picture* const s_pNone = nullptr;
-    return lookup(m_listPictures, s_pNone);
+    return DeferredPicture::resolve(lookup(m_listPictures, s_pNone));
 }
 
 const UIA::Picture* DrawingCache::getDyeMask() const
 {
     static const UIA::Picture* const s_pNone = nullptr;
-    return lookup(m_listDyeMasks, s_pNone);
+    return DeferredPicture::resolve(lookup(m_listDyeMasks, s_pNone));
 }
 
 std::int32_t DrawingCache::getAnimationIndex() const

@@ -5,6 +5,7 @@
 #include "vx/gp/FileStream.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/ResourceBundle.h"
+#include "vx/twl/DeferredPicture.h"
 #include "vx/twl/Lib.h"
 #include "vx/twl/StyleSheet.h"
 #include "vx/twl/StyleSheetManager.h"
@@ -239,57 +240,33 @@ const UIA::Font* ManagerContainer::getFont(const UIA::Font::CreateData& data)
 const UIA::Picture* ManagerContainer::getImage(const std::string& name,
                                                const UIA::PictureProperties& properties)
 {
+    return DeferredPicture::resolve(getDeferredImage(name, properties));
+}
+
+const UIA::Picture* ManagerContainer::getDeferredImage(const std::string& name,
+                                                       const UIA::PictureProperties& properties)
+{
     tPictureKey key{name, properties};
     const auto found = m_mapPictures.find(key);
     if (found != m_mapPictures.end())
         return found->second.get();
-    std::shared_ptr<UIA::Picture>& entry = m_mapPictures[key];
-    return loadImage(entry, name, properties);
-}
-
-const UIA::Picture* ManagerContainer::loadImage(std::shared_ptr<UIA::Picture>& entry, const std::string& name,
-                                                const UIA::PictureProperties& properties)
-{
-    ManagerContainer* manager = get();
-    std::shared_ptr<GP::Stream> stream =
-        manager != nullptr ? manager->getResourceStream(name, eResourcePicture) : nullptr;
-    if (!stream)
-        return entry.get();
-    stream->setByteOrder(GP::Endian::eLittleEndian);
-    if (entry)
-    {
-        // Holders keep plain pointers to the picture: it is read into again, but only once a trial read
-        // showed the file is readable, so an unreadable file leaves the old pixels.
-        UIA::Picture trial;
-        if (!trial.readDetect(*stream, UIA::PictureProperties::eOrientation(0), true))
-            return entry.get();
-        stream->getStorage()->seek64(0, GP::IStorage::eSeekStart);
-        entry->readDetect(*stream, UIA::PictureProperties::eOrientation(0), true);
-    }
-    else
-    {
-        auto picture = std::make_shared<UIA::Picture>();
-        if (!picture->readDetect(*stream, UIA::PictureProperties::eOrientation(0), true))
-            return nullptr;
-        entry = std::move(picture);
-    }
-    UIA::Picture& picture = *entry;
-    picture.setAnimationOrientation(properties.getAnimationOrientation());
-    picture.setNumAnimations(properties.getNumAnimations());
-    picture.setFixedTop(properties.getFixedTop());
-    picture.setFixedBottom(properties.getFixedBottom());
-    picture.setFixedLeft(properties.getFixedLeft());
-    picture.setFixedRight(properties.getFixedRight());
-    picture.setVertResizable((properties.getResizeFlags() & 1u) != 0);
-    picture.setHorzResizable((properties.getResizeFlags() & 2u) != 0);
-    picture.initEmptyAreaFlags();
+    std::shared_ptr<DeferredPicture>& entry = m_mapPictures[key];
+    // Only whether the file opens is asked now (a missing one is logged once and cached as null); the
+    // pixels are read at the first use.
+    if (getResourceStream(name, eResourcePicture))
+        entry = std::make_shared<DeferredPicture>(name, properties);
     return entry.get();
 }
 
 void ManagerContainer::reloadImages()
 {
     for (auto& [key, entry] : m_mapPictures)
-        loadImage(entry, key.name, key.properties);
+    {
+        if (entry)
+            entry->reload();
+        else if (getResourceStream(key.name, eResourcePicture))
+            entry = std::make_shared<DeferredPicture>(key.name, key.properties);
+    }
 }
 
 void ManagerContainer::getResourceDAV(std::ostream& list, std::ostream& script) const

@@ -220,7 +220,7 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
         {
             return name.empty() || m_pResourceManager == nullptr
                        ? nullptr
-                       : m_pResourceManager->getImage(name, properties);
+                       : m_pResourceManager->getDeferredImage(name, properties);
         };
         if (c.imageGiven)
             derive("picture", picture(c.imageName, c.image), Property::eUnitPicture);

@@ -1,3 +1,4 @@
+#include "vx/twl/DeferredPicture.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/ManagerContainer.h"
 #include "vx/twl/Pane.h"
@@ -15,6 +16,14 @@ namespace VX::TWL
 namespace
 {
 
+/// What the word no reads as: one zero per type.
+template <class T>
+const T& styleZeroOf()
+{
+    static const T s_zero{};
+    return s_zero;
+}
+
 template <class T>
 const T* styleValueOf(const Property& property)
 {
@@ -27,12 +36,15 @@ const bool* styleValueOf<bool>(const Property& property)
     return property.getBoolValue();
 }
 
-/// What the word no reads as: one zero per type.
-template <class T>
-const T& styleZeroOf()
+/// A sheet's picture is decoded when a widget first asks for it; one whose file does not decode reads as
+/// no picture.
+template <>
+const UIA::Picture* const* styleValueOf<const UIA::Picture*>(const Property& property)
 {
-    static const T s_zero{};
-    return s_zero;
+    const UIA::Picture* const* value = std::get_if<const UIA::Picture*>(&property.getValue());
+    if (value != nullptr && DeferredPicture::resolve(*value) == nullptr)
+        return &styleZeroOf<const UIA::Picture*>();
+    return value;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "SkinTestSupport.h"
+#include "vx/twl/DeferredPicture.h"
 #include "vx/twl/StyleSheet.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/uia/Picture.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace SkinResourcesTests
 {
@@ -63,6 +66,55 @@ TEST_F(SkinResources, PicturesAreSharedByKey)
     writePicture("p.tga", "not a picture");
     manager().reloadImages();
     EXPECT_EQ(first->getWidth(), 6);
+}
+
+TEST_F(SkinResources, SheetPicturesAreDecodedAtTheirFirstUse)
+{
+    using VX::TWL::DeferredPicture;
+    writePicture("p.tga", tgaFile(4, 4, 0xFF102030));
+    writePicture("bad.tga", "not a picture");
+    writeSheet("main.css", "A { image: url('p.tga'); }\nB { image: url('bad.tga'); }\n");
+    auto& sheets = *manager().getStyleSheetManager();
+    sheets.loadDefault("main.css");
+    std::vector<const VX::UIA::Picture*> held;
+    for (const auto& rule : StyleTestSupport::rulesOf(sheets.getDefault(), "picture"))
+        held.push_back(std::get<const VX::UIA::Picture*>(rule.second.getValue()));
+    ASSERT_EQ(held.size(), 2u);
+    for (const VX::UIA::Picture* picture : held)
+    {
+        const auto* deferred = dynamic_cast<const DeferredPicture*>(picture);
+        ASSERT_NE(deferred, nullptr) << "a sheet holds pictures that decode later";
+        EXPECT_FALSE(deferred->isSettled()) << deferred->getName() << " was not read with the sheet";
+        EXPECT_EQ(picture->getWidth(), 0);
+    }
+    const auto named = [&held](const std::string& name) -> const VX::UIA::Picture*
+    {
+        for (const VX::UIA::Picture* picture : held)
+            if (static_cast<const DeferredPicture*>(picture)->getName() == name)
+                return picture;
+        return nullptr;
+    };
+    const VX::UIA::Picture* good = named("p.tga");
+    const VX::UIA::Picture* bad = named("bad.tga");
+    ASSERT_TRUE(good != nullptr && bad != nullptr);
+
+    // The first use reads the file as it is then, once, whichever thread comes first.
+    writePicture("p.tga", tgaFile(6, 6, 0xFF102030));
+    std::vector<const VX::UIA::Picture*> seen(8, nullptr);
+    {
+        std::vector<std::thread> users;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            users.emplace_back([&seen, good, i] { seen[i] = DeferredPicture::resolve(good); });
+        for (std::thread& user : users)
+            user.join();
+    }
+    for (const VX::UIA::Picture* picture : seen)
+        EXPECT_EQ(picture, good);
+    EXPECT_EQ(good->getWidth(), 6);
+    EXPECT_EQ(manager().getImage("p.tga", PictureProperties()), good) << "the cache holds the same object";
+    EXPECT_EQ(DeferredPicture::resolve(bad), nullptr) << "a file that does not decode is no picture";
+    EXPECT_EQ(DeferredPicture::resolve(nullptr), nullptr);
+    EXPECT_TRUE(m_aSink.m_vecTexts.empty());
 }
 
 TEST_F(SkinResources, ResourceListNamesEachSheetOnce)

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 namespace VX::DETAIL
@@ -59,11 +61,47 @@ std::string readCommandName(int procFd, const char* pid)
     return name;
 }
 
+/// The environment a process started with is read up to this size; a longer one counts as its start.
+constexpr std::size_t s_nEnvironmentLimit = 256 * 1024;
+/// The setting that places the service's ports; the default when absent.
+constexpr const char* s_strPortPrefixSetting = "VXHW_PORT_PREFIX";
+constexpr const char* s_strDefaultPortPrefix = "vxhw";
+
+std::string portPrefixOf(const char* value)
+{
+    return value != nullptr && *value != '\0' ? std::string(value) : std::string(s_strDefaultPortPrefix);
+}
+
+/// The port prefix in the environment the process started with; empty when it cannot be read.
+std::string readPortPrefix(int procFd, const char* pid)
+{
+    const std::string path = std::string(pid) + "/environ";
+    tFdCloser file{::openat(procFd, path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.m_nFd < 0)
+        return {};
+    std::string environment;
+    char buffer[4096];
+    ssize_t length = 0;
+    while (environment.size() < s_nEnvironmentLimit &&
+           (length = ::read(file.m_nFd, buffer, sizeof buffer)) > 0)
+        environment.append(buffer, std::size_t(length));
+    const std::string setting = std::string(s_strPortPrefixSetting) + "=";
+    for (std::size_t at = 0; at < environment.size();)
+    {
+        const std::size_t end = std::min(environment.find('\0', at), environment.size());
+        if (environment.compare(at, setting.size(), setting) == 0)
+            return portPrefixOf(environment.substr(at + setting.size(), end - at - setting.size()).c_str());
+        at = end + 1;
+    }
+    return s_strDefaultPortPrefix;
+}
+
 } // namespace
 
 bool ServiceProcessOSImpl::isProcessOfUserRunning(const std::string& name)
 {
     const std::string wanted = name.substr(0, s_nCommandNameLength);
+    const std::string prefix = portPrefixOf(std::getenv(s_strPortPrefixSetting));
     std::unique_ptr<DIR, tDirCloser> proc(::opendir("/proc"));
     if (!proc)
         return false;
@@ -78,7 +116,9 @@ bool ServiceProcessOSImpl::isProcessOfUserRunning(const std::string& name)
         };
         if (::fstatat(procFd, entry->d_name, &info, 0) != 0 || info.st_uid != user)
             continue;
-        if (readCommandName(procFd, entry->d_name) == wanted)
+        // A service of another port prefix (another test's, another session's) serves other ports.
+        if (readCommandName(procFd, entry->d_name) == wanted &&
+            readPortPrefix(procFd, entry->d_name) == prefix)
             return true;
     }
     return false;

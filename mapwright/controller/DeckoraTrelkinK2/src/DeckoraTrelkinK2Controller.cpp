@@ -2,27 +2,16 @@
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinK2PreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
-DeckoraTrelkinK2Controller::DeckoraTrelkinK2Controller(unsigned instanceId)
-    : IControllerWithMCSModelsAndWidget(instanceId)
-{
-}
+template class DeckoraUnitController<DeckoraTrelkinK2Controller, DeckoraTrelkinK2Model,
+                                     DeckoraTrelkinK2InstanceModel, DeckoraTrelkinK2Widget,
+                                     DeckoraTrelkinK2PreferencePanel>;
 
 DeckoraTrelkinK2Controller::~DeckoraTrelkinK2Controller() = default;
-
-std::string DeckoraTrelkinK2Controller::getName() const
-{
-    return "Deckora Trelkin K2";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinK2Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinK2PreferencePanel>(
-        this, static_cast<DeckoraTrelkinK2InstanceModel*>(getModel()));
-}
 
 std::unique_ptr<IController> makeDeckoraTrelkinK2Controller(unsigned instanceId)
 {

@@ -2,22 +2,16 @@
 
 #include "vx/mapwright/DeckoraMixerBindings.h"
 #include "vx/mapwright/DeckoraTrelkinM3ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
+template class DeckoraUnitController<DeckoraTrelkinM3Controller, DeckoraTrelkinM3MasterModel,
+                                     DeckoraTrelkinM3InstanceModel, DeckoraTrelkinM3Widget,
+                                     DeckoraTrelkinM3ControllerPreferencePanel>;
+
 DeckoraTrelkinM3Controller::~DeckoraTrelkinM3Controller() = default;
-
-std::string DeckoraTrelkinM3Controller::getName() const
-{
-    return "Deckora Trelkin M3";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinM3Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinM3ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinM3InstanceModel*>(getModel()));
-}
 
 std::unique_ptr<IController> makeDeckoraTrelkinM3Controller(unsigned instanceId)
 {

@@ -2,22 +2,16 @@
 
 #include "vx/mapwright/DeckoraMixerBindings.h"
 #include "vx/mapwright/DeckoraTrelkinM4ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
+template class DeckoraUnitController<DeckoraTrelkinM4Controller, DeckoraTrelkinM4MasterModel,
+                                     DeckoraTrelkinM4InstanceModel, DeckoraTrelkinM4Widget,
+                                     DeckoraTrelkinM4ControllerPreferencePanel>;
+
 DeckoraTrelkinM4Controller::~DeckoraTrelkinM4Controller() = default;
-
-std::string DeckoraTrelkinM4Controller::getName() const
-{
-    return "Deckora Trelkin M4";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinM4Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinM4ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinM4InstanceModel*>(getModel()));
-}
 
 std::unique_ptr<IController> makeDeckoraTrelkinM4Controller(unsigned instanceId)
 {

@@ -2,27 +2,16 @@
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinP4PreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
-DeckoraTrelkinP4Controller::DeckoraTrelkinP4Controller(unsigned instanceId)
-    : IControllerWithMCSModelsAndWidget(instanceId)
-{
-}
+template class DeckoraUnitController<DeckoraTrelkinP4Controller, DeckoraTrelkinP4Model,
+                                     DeckoraTrelkinP4InstanceModel, DeckoraTrelkinP4Widget,
+                                     DeckoraTrelkinP4PreferencePanel>;
 
 DeckoraTrelkinP4Controller::~DeckoraTrelkinP4Controller() = default;
-
-std::string DeckoraTrelkinP4Controller::getName() const
-{
-    return "Deckora Trelkin P4";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinP4Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinP4PreferencePanel>(
-        this, static_cast<DeckoraTrelkinP4InstanceModel*>(getModel()));
-}
 
 std::unique_ptr<IController> makeDeckoraTrelkinP4Controller(unsigned instanceId)
 {

@@ -2,22 +2,16 @@
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR3ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
+template class DeckoraUnitController<DeckoraTrelkinR3Controller, DeckoraTrelkinR3MasterModel,
+                                     DeckoraTrelkinR3InstanceModel, DeckoraTrelkinR3Widget,
+                                     DeckoraTrelkinR3ControllerPreferencePanel>;
+
 DeckoraTrelkinR3Controller::~DeckoraTrelkinR3Controller() = default;
-
-std::string DeckoraTrelkinR3Controller::getName() const
-{
-    return "Deckora Trelkin R3";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinR3Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinR3ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinR3InstanceModel*>(getModel()));
-}
 
 std::unique_ptr<IController> makeDeckoraTrelkinR3Controller(unsigned instanceId)
 {

@@ -3,22 +3,16 @@
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraPotiGroupCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR3MK2ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
+template class DeckoraUnitController<DeckoraTrelkinR3MK2Controller, DeckoraTrelkinR3MK2MasterModel,
+                                     DeckoraTrelkinR3MK2InstanceModel, DeckoraTrelkinR3MK2Widget,
+                                     DeckoraTrelkinR3MK2ControllerPreferencePanel>;
+
 DeckoraTrelkinR3MK2Controller::~DeckoraTrelkinR3MK2Controller() = default;
-
-std::string DeckoraTrelkinR3MK2Controller::getName() const
-{
-    return "Deckora Trelkin R3 MK2";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinR3MK2Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinR3MK2ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinR3MK2InstanceModel*>(getModel()));
-}
 
 void DeckoraTrelkinR3MK2Controller::recalibratePotiGroup(unsigned int group) const
 {

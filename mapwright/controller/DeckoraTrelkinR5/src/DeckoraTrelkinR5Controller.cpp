@@ -2,22 +2,16 @@
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR5ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
+template class DeckoraUnitController<DeckoraTrelkinR5Controller, DeckoraTrelkinR5MasterModel,
+                                     DeckoraTrelkinR5InstanceModel, DeckoraTrelkinR5Widget,
+                                     DeckoraTrelkinR5ControllerPreferencePanel>;
+
 DeckoraTrelkinR5Controller::~DeckoraTrelkinR5Controller() = default;
-
-std::string DeckoraTrelkinR5Controller::getName() const
-{
-    return "Deckora Trelkin R5";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinR5Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinR5ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinR5InstanceModel*>(getModel()));
-}
 
 std::unique_ptr<IController> makeDeckoraTrelkinR5Controller(unsigned instanceId)
 {

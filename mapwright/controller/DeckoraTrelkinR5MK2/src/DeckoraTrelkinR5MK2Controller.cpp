@@ -3,22 +3,16 @@
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraPotiGroupCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
+template class DeckoraUnitController<DeckoraTrelkinR5MK2Controller, DeckoraTrelkinR5MK2MasterModel,
+                                     DeckoraTrelkinR5MK2InstanceModel, DeckoraTrelkinR5MK2Widget,
+                                     DeckoraTrelkinR5MK2ControllerPreferencePanel>;
+
 DeckoraTrelkinR5MK2Controller::~DeckoraTrelkinR5MK2Controller() = default;
-
-std::string DeckoraTrelkinR5MK2Controller::getName() const
-{
-    return "Deckora Trelkin R5 MK2";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinR5MK2Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinR5MK2ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinR5MK2InstanceModel*>(getModel()));
-}
 
 void DeckoraTrelkinR5MK2Controller::recalibratePotiGroup(unsigned int group) const
 {

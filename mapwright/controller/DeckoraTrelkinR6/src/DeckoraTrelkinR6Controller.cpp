@@ -3,22 +3,16 @@
 #include "vx/mapwright/DeckoraPotiGroupCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR6Bindings.h"
 #include "vx/mapwright/DeckoraTrelkinR6ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
+template class DeckoraUnitController<DeckoraTrelkinR6Controller, DeckoraTrelkinR6MasterModel,
+                                     DeckoraTrelkinR6InstanceModel, DeckoraTrelkinR6Widget,
+                                     DeckoraTrelkinR6ControllerPreferencePanel>;
+
 DeckoraTrelkinR6Controller::~DeckoraTrelkinR6Controller() = default;
-
-std::string DeckoraTrelkinR6Controller::getName() const
-{
-    return "Deckora Trelkin R6";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinR6Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinR6ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinR6InstanceModel*>(getModel()));
-}
 
 void DeckoraTrelkinR6Controller::recalibratePotiGroup(unsigned int group) const
 {

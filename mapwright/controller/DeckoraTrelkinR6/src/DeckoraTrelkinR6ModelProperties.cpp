@@ -6,12 +6,14 @@
 namespace VX
 {
 
+template <>
 void DeckoraTrelkinR6ModelBase::setModelProperty(const HWL2::MapProperty& property)
 {
     if (tController* controller = getTypedController())
         DETAIL::writeDisplayModelProperty(*controller, property);
 }
 
+template <>
 bool DeckoraTrelkinR6ModelBase::getModelProperty(HWL2::MapProperty& property) const
 {
     if (!queryModelPropertySupport(property.m_nId))
@@ -24,11 +26,13 @@ bool DeckoraTrelkinR6ModelBase::getModelProperty(HWL2::MapProperty& property) co
     return true;
 }
 
+template <>
 bool DeckoraTrelkinR6ModelBase::queryModelPropertySupport(std::uint32_t code) const
 {
     return DETAIL::isDisplayModelProperty(code);
 }
 
+template <>
 void DeckoraTrelkinR6ModelBase::setDisplayBacklight(float level)
 {
     const std::uint32_t value = DETAIL::displayBacklightValue(level);

@@ -12,16 +12,8 @@ namespace
 
 namespace R9 = HWL2::Deckora::TrelkinR9;
 
-/// A main control and the further controls edited as its action slots 1 and 2 ("" for none).
-struct tR9Action
-{
-    const char* szMain;
-    const char* szSlot1;
-    const char* szSlot2;
-};
-
 /// In the order they are registered: left deck, the mixer's tempo encoder, right deck.
-const tR9Action s_aR9Actions[] = {
+constexpr tDeckoraSpecialAction s_aR9Actions[] = {
     {R9::KNB_FX1_KNOB_LEFT_ID, R9::CAP_FX1_KNOB_LEFT_ID, ""},
     {R9::KNB_FX2_KNOB_LEFT_ID, R9::CAP_FX2_KNOB_LEFT_ID, ""},
     {R9::KNB_FX3_KNOB_LEFT_ID, R9::CAP_FX3_KNOB_LEFT_ID, ""},
@@ -55,51 +47,14 @@ const tR9Action s_aR9Actions[] = {
     {R9::TST_TOUCHSTRIP_RIGHT_ID, R9::BTN_TOUCHSTRIP_RIGHT_ID, ""},
 };
 
-/// The element selected first in each device section.
-const char* const s_aR9Defaults[] = {R9::BTN_SELECT_BUTTON_LEFT_ID, R9::KNB_GAIN_C_MIXER_ID,
-                                     R9::BTN_SELECT_BUTTON_RIGHT_ID};
-
-/// The mixer: its controls have no pages.
-constexpr unsigned s_nR9MixerSection = 1;
-
 } // namespace
 
-DeckoraTrelkinR9ModelBase::DeckoraTrelkinR9ModelBase(unsigned)
-    : IModelWithControllerAndMap(HWL2::ProductDB::eProductDeckoraTrelkinR9, 0)
-{
-}
-
-DeckoraTrelkinR9ModelBase::~DeckoraTrelkinR9ModelBase()
-{
-    endDeviceTraffic();
-}
-
-void DeckoraTrelkinR9ModelBase::setDefaultAssignmentSelection()
-{
-    for (unsigned section = 0; section < std::size(s_aR9Defaults); ++section)
-        setAssignmentSelectionForDeviceSectionTo(section, s_aR9Defaults[section]);
-}
-
-bool DeckoraTrelkinR9ModelBase::arePagesOfTypeSupported(eSetType set) const
-{
-    return set == eSetPages && getMap()->getCurrentDeviceSection() != s_nR9MixerSection;
-}
-
-std::uint32_t DeckoraTrelkinR9ModelBase::getUSBProductID() const
-{
-    return tController::s_nProductId;
-}
-
-std::string DeckoraTrelkinR9ModelBase::getControllerName() const
-{
-    return "Deckora Trelkin R9";
-}
-
-bool DeckoraTrelkinR9ModelBase::init()
-{
-    for (const tR9Action& action : s_aR9Actions)
-        insertSpecialAction(action.szMain, action.szSlot1, action.szSlot2);
-    return true;
-}
+const tDeckoraScreenDeckRow DeckoraTrelkinR9Device::s_aRow{
+    "Deckora Trelkin R9",
+    HWL2::ProductDB::eProductDeckoraTrelkinR9,
+    s_aR9Actions,
+    std::size(s_aR9Actions),
+    {R9::BTN_SELECT_BUTTON_LEFT_ID, R9::KNB_GAIN_C_MIXER_ID, R9::BTN_SELECT_BUTTON_RIGHT_ID},
+};
 
 } // namespace VX

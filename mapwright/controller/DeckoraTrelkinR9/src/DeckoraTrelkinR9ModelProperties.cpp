@@ -27,6 +27,7 @@ const std::uint32_t* touchGroupOf(std::uint32_t code)
 
 } // namespace
 
+template <>
 void DeckoraTrelkinR9ModelBase::setModelProperty(const HWL2::MapProperty& property)
 {
     tController* controller = getTypedController();
@@ -51,6 +52,7 @@ void DeckoraTrelkinR9ModelBase::setModelProperty(const HWL2::MapProperty& proper
     getMapHandler().onUIntPropertyChanged(group[0], value);
 }
 
+template <>
 bool DeckoraTrelkinR9ModelBase::getModelProperty(HWL2::MapProperty& property) const
 {
     if (!queryModelPropertySupport(property.m_nId))
@@ -71,11 +73,13 @@ bool DeckoraTrelkinR9ModelBase::getModelProperty(HWL2::MapProperty& property) co
     return true;
 }
 
+template <>
 bool DeckoraTrelkinR9ModelBase::queryModelPropertySupport(std::uint32_t code) const
 {
     return DETAIL::isDisplayModelProperty(code) || touchGroupOf(code) != nullptr;
 }
 
+template <>
 void DeckoraTrelkinR9ModelBase::setDisplayBacklight(float level)
 {
     const std::uint32_t value = DETAIL::displayBacklightValue(level);

@@ -2,27 +2,16 @@
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraTrelkinV3ControllerPreferencePanel.h"
+#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
-DeckoraTrelkinV3Controller::DeckoraTrelkinV3Controller(unsigned instanceId)
-    : IControllerWithMCSModelsAndWidget(instanceId)
-{
-}
+template class DeckoraUnitController<DeckoraTrelkinV3Controller, DeckoraTrelkinV3MasterModel,
+                                     DeckoraTrelkinV3InstanceModel, DeckoraTrelkinV3Widget,
+                                     DeckoraTrelkinV3ControllerPreferencePanel>;
 
 DeckoraTrelkinV3Controller::~DeckoraTrelkinV3Controller() = default;
-
-std::string DeckoraTrelkinV3Controller::getName() const
-{
-    return "Deckora Trelkin V3";
-}
-
-std::shared_ptr<PreferencePanel> DeckoraTrelkinV3Controller::getControllerPreferencePanel() const
-{
-    return std::make_shared<DeckoraTrelkinV3ControllerPreferencePanel>(
-        this, static_cast<DeckoraTrelkinV3InstanceModel*>(getModel()));
-}
 
 std::unique_ptr<IController> makeDeckoraTrelkinV3Controller(unsigned instanceId)
 {

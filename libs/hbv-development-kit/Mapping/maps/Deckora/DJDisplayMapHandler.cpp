@@ -15,6 +15,7 @@
 #include "vx/hwl2/maps/Deckora/DJColorButtons.h"
 #include "vx/hwl2/maps/Deckora/DJMap.h"
 
+#include <algorithm>
 #include <string>
 
 namespace VX::HWL2::Deckora::DETAIL
@@ -273,6 +274,12 @@ void DisplayMapHandler::updateController(const tUpdateData& data)
         return;
     if (m_aModel.bFullUpdateGate && (isDisconnecting() || !isDevicePresent()))
         return;
+    if (const std::vector<unsigned>* controls = getControlsChangedByEvents(data);
+        controls != nullptr && updateLEDsOfKnobs(*map, *controls))
+    {
+        MapHandlerUT::updateController(data);
+        return;
+    }
     bool changed = updateVisualisationLEDs(map);
     changed = updateMappedLEDs(map) || changed;
     changed = updateScreenLEDs(map) || changed;
@@ -280,6 +287,26 @@ void DisplayMapHandler::updateController(const tUpdateData& data)
     if (changed)
         getUpdateThread().invalidateLEDs();
     MapHandlerUT::updateController(data);
+}
+
+bool DisplayMapHandler::updateLEDsOfKnobs(ControllerMap& map, const std::vector<unsigned>& controls)
+{
+    const auto isKnob = [](unsigned id)
+    {
+        const std::uint32_t type = getControlIdType(id);
+        return type == std::uint32_t(ControlIdType::Poti) || type == std::uint32_t(ControlIdType::Encoder);
+    };
+    if (!std::all_of(controls.begin(), controls.end(), isKnob))
+        return false;
+    bool changed = false;
+    for (const unsigned id : controls)
+        for (unsigned k = 0; k < m_aModel.nMeterChains; ++k)
+            if (id == potiId(m_aModel.aMeterChains[k][0]))
+                changed =
+                    animateLedChain(&map, m_pController, id, m_aModel.aMeterChains[k][1], false) || changed;
+    if (changed)
+        getUpdateThread().invalidateLEDs();
+    return true;
 }
 
 unsigned DisplayMapHandler::getSectionPageIndex(const ControllerMap& map, unsigned section) const

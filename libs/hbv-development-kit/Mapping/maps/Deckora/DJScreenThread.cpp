@@ -71,6 +71,19 @@ void mineCell(TCell& cell, const Assignment* assignment)
         cell.m_fLevel = 0.0f;
 }
 
+/// `mineCell` without the label, which control events leave as it is; true when a value changed.
+template <class TCell>
+bool mineCellValues(TCell& cell, const Assignment* assignment)
+{
+    TCell next = cell;
+    next.mineValuesFrom(assignment);
+    if (assignment != nullptr && !assignment->isEnabled())
+        next.m_fLevel = 0.0f;
+    const bool changed = !Mapping::sameValues(next, cell);
+    cell = next;
+    return changed;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -553,6 +566,33 @@ void ScreenThread::mineMappingDisplayContent(ControllerMap* map)
         mineCell(m_arrScreenFaders[i], find(potiId(model.nFirstFaderPoti + i)));
     }
     m_bUndoSelected = map != nullptr && map->getTemplateIntegerProperty(kMapPropResetUndoSelection, 0) != 0;
+}
+
+bool ScreenThread::mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls)
+{
+    const tDisplayModel& model = getModel();
+    tDataLock lock(getDisplayDataMutex());
+    bool changed = false;
+    for (const unsigned id : controls)
+    {
+        const Assignment* a = map != nullptr ? map->getAssignmentByID(id) : nullptr;
+        const unsigned index = getControlIdIndex(id);
+        const std::uint32_t type = getControlIdType(id);
+        if (type == std::uint32_t(ControlIdType::Poti) && index < model.nKnobs)
+            changed = mineCellValues(m_aKnobs[index], a) || changed;
+        else if (type == std::uint32_t(ControlIdType::Poti) && index >= model.nFirstFaderPoti &&
+                 index < model.nFirstFaderPoti + model.nKnobs)
+            changed = mineCellValues(m_arrScreenFaders[index - model.nFirstFaderPoti], a) || changed;
+        else if (type == std::uint32_t(ControlIdType::Encoder) && index < model.nEncoders &&
+                 index < model.nCells)
+            changed = mineCellValues(m_arrScreenEncoders[index], a) || changed;
+        else
+        {
+            mineMappingDisplayContent(map);
+            return true;
+        }
+    }
+    return changed;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -331,6 +331,26 @@ void MapHandler::setGroupButtonLEDs(Interfaces::LEDs& leds, ControllerMap& map, 
     }
 }
 
+bool MapHandler::updateLEDsOfKnobs(ControllerMap& map, const std::vector<unsigned>& controls)
+{
+    const auto isPoti = [](unsigned id)
+    { return getControlIdType(id) == std::uint32_t(ControlIdType::Poti); };
+    if (!std::all_of(controls.begin(), controls.end(), isPoti))
+        return false;
+    // Of the knobs, only the master encoder and the jog wheel's ring show on LEDs.
+    bool changed = false;
+    for (const unsigned id : controls)
+    {
+        if (id == makeControlId(ControlIdType::Poti, kMasterEncoder))
+            changed = setLEDsForMasterEncoder(&map) || changed;
+        else if (id == makeControlId(ControlIdType::Poti, kJogwheelRing))
+            changed = animateLedRing(&map, m_pController, id, 0, false) || changed;
+    }
+    if (changed)
+        getUpdateThread().invalidateLEDs();
+    return true;
+}
+
 void MapHandler::updateController(const tUpdateData& data)
 {
     recordPendingCause(data.m_eCause);
@@ -346,6 +366,12 @@ void MapHandler::updateController(const tUpdateData& data)
             transport = leds->setLEDLevel(led, kAvailable) || transport;
         if (transport)
             leds->updateLEDs(false);
+        return;
+    }
+    if (const std::vector<unsigned>* controls = getControlsChangedByEvents(data);
+        controls != nullptr && updateLEDsOfKnobs(*map, *controls))
+    {
+        MapHandlerUT::updateController(data);
         return;
     }
     bool changed = setLEDsForMasterEncoder(map);

@@ -6,11 +6,13 @@
 #include "vx/hwl2/MCUDisplay.h"
 #include "vx/hwl2/MapProperty.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pugi
 {
@@ -137,6 +139,11 @@ public:
     /// assignment or one of a set's current page changed. Under the template's lock, like the template.
     bool offerMIDIEventsToPages(const EventList& events, bool echo,
                                 std::initializer_list<AssignmentMapCollBase*> pageSets);
+    /// How many offers went through the index; a caller that sees the count move by one around its own
+    /// `onMIDIEvents` knows that `getLastOfferChanges` holds what that call changed.
+    std::uint64_t getMIDIOfferCount() const { return m_nMidiOffers; }
+    /// The global assignments and those of a current page that the last offer changed.
+    const std::vector<const Assignment*>& getLastOfferChanges() const;
 
     /// The page element is the global page; the hidden AssignmentMap overloads stay reachable.
     using AssignmentMap::read;
@@ -148,6 +155,7 @@ private:
     std::string m_strMapName;
     MCUDisplay m_aMCUDisplay;
     std::unique_ptr<DETAIL::MidiListenerIndex> m_pMidiListeners;
+    std::uint64_t m_nMidiOffers = 0;
 };
 
 } // namespace VX::HWL2

@@ -223,6 +223,10 @@ protected:
     std::uint32_t getOutputPortUnlocked() const;
     /// Sends a non-empty list to the controller, echoes it into the template and reports the activity.
     void sendOutputUnlocked(const EventList& events);
+    /// For an update of a batch of continuous control events: the ids of the controls whose assignments
+    /// the batch changed (the echo of its MIDI included), when every one of them is known and none has
+    /// child assignments; null for every other update, which may have changed anything.
+    const std::vector<unsigned>* getControlsChangedByEvents(const tUpdateData& data) const;
     void setCurrentTransportmodeEnabledUnlocked(bool enabled);
     /// Selects the page of a navigation state in page set 0 of a section; true when a previous page
     /// existed and another one became current (it has been released then).
@@ -250,6 +254,10 @@ protected:
     /// only (no label, name or page), so a screen refreshes just what the events can have moved. Written
     /// and read under the write lock.
     bool m_bUpdateFromControlEvents = false;
+    /// The controls whose assignments a batch of continuous control events moved, with those its echo
+    /// changed; for `getControlsChangedByEvents`. Written and read under the write lock.
+    std::vector<unsigned> m_vecEventControls;
+    bool m_bEventControlsKnown = false;
     std::atomic<bool> m_bSkipEncoderNavigation{false};
 
 private:

@@ -88,9 +88,11 @@ public:
     /// Refreshes the MIDI monitor or the mapping screen for the last touched control.
     virtual void onControllerEvent(ControllerMap* map, int controlId);
     /// The same after a batch of control events of `map`, the last of them `controlId`: such events move
-    /// values only, so the mapping screen refreshes through `mineMappingControlEvent`. True when the
-    /// mapping screen's data was refreshed.
-    bool onControlEvents(ControllerMap* map, unsigned controlId);
+    /// values only, so the mapping screen refreshes through `mineMappingControlEvent`, or, when the
+    /// controls the batch changed are known (`controls`), through `mineMappingControlChanges`. True when
+    /// the mapping screen's data was refreshed; `shownChanged` tells whether what it shows changed.
+    bool onControlEvents(ControllerMap* map, unsigned controlId, const std::vector<unsigned>* controls,
+                         bool& shownChanged);
     /// Fills the data of `screen` and the header texts from `templates[index]`.
     virtual void attachData(eScreen screen, const std::vector<ControllerMap*>& templates, unsigned index);
     virtual void setListWrapMode(bool wrap);
@@ -105,6 +107,9 @@ public:
     virtual void mineMappingDisplayContent(ControllerMap* map);
     /// The mapping screen's data after control events (see `onControlEvents`); the base mines it all.
     virtual void mineMappingControlEvent(ControllerMap* map, unsigned controlId);
+    /// The mapping screen's data after control events that changed the assignments of `controls` only;
+    /// true when what the screen shows changed. The base mines it all and says it changed.
+    virtual bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls);
     virtual void minePadsDisplayContent(ControllerMap* map);
     virtual void mineTouchDisplayContent(ControllerMap* map, Assignment* assignment, int controlId);
 

@@ -53,6 +53,10 @@ struct KnobState
     float m_fLevel = 0.0f;
 };
 
+/// True when two records show the same values (the label aside).
+bool sameValues(const ButtonState& a, const ButtonState& b);
+bool sameValues(const KnobState& a, const KnobState& b);
+
 /// The four MIDI monitor texts of an assignment: channel, kind, number and value.
 struct MonitorFields
 {

@@ -1,5 +1,7 @@
 #include "MIDI/linux/JackMIDIPorts.h"
 
+#include "MIDI/linux/JackMIDIQueue.h"
+
 #include "vx/gp/DebugTrace.h"
 
 #include <jack/midiport.h>
@@ -127,17 +129,10 @@ void JackMIDIPorts::send(const std::uint8_t* data, std::size_t length)
     m_theSplitter.split(data, length,
                         [this](const std::uint8_t* message, std::size_t size)
                         {
-                            const std::uint32_t header = std::uint32_t(size);
-                            if (jack_ringbuffer_write_space(m_pOutgoing) < sizeof header + size)
-                            {
-                                if (VX::GP::DebugTrace::isGroupEnabled(s_szJackTraceGroup))
-                                    VX::GP::DebugTrace::printLine(s_szJackTraceGroup,
-                                                                  "JACK: MIDI output full, message dropped");
-                                return;
-                            }
-                            jack_ringbuffer_write(m_pOutgoing, reinterpret_cast<const char*>(&header),
-                                                  sizeof header);
-                            jack_ringbuffer_write(m_pOutgoing, reinterpret_cast<const char*>(message), size);
+                            if (!JackMIDIQueue::push(m_pOutgoing, message, size) &&
+                                VX::GP::DebugTrace::isGroupEnabled(s_szJackTraceGroup))
+                                VX::GP::DebugTrace::printLine(s_szJackTraceGroup,
+                                                              "JACK: MIDI output full, message dropped");
                         });
 }
 
@@ -156,17 +151,9 @@ void JackMIDIPorts::drainSource(jack_nframes_t frames)
         return;
     void* buffer = jack_port_get_buffer(port, frames);
     jack_midi_clear_buffer(buffer);
-    std::uint32_t size = 0;
-    while (jack_ringbuffer_read_space(m_pOutgoing) >= sizeof size)
-    {
-        jack_ringbuffer_peek(m_pOutgoing, reinterpret_cast<char*>(&size), sizeof size);
-        // What does not fit this cycle goes in the next one, in order.
-        jack_midi_data_t* slot = jack_midi_event_reserve(buffer, 0, size);
-        if (slot == nullptr)
-            break;
-        jack_ringbuffer_read_advance(m_pOutgoing, sizeof size);
-        jack_ringbuffer_read(m_pOutgoing, reinterpret_cast<char*>(slot), size);
-    }
+    // What does not fit this cycle goes in the next one, in order.
+    JackMIDIQueue::drain(m_pOutgoing,
+                         [buffer](std::size_t size) { return jack_midi_event_reserve(buffer, 0, size); });
 }
 
 void JackMIDIPorts::readDestination(jack_nframes_t frames)

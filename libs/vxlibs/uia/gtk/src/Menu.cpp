@@ -179,6 +179,8 @@ HMenu HMenuBar::getApplicationMenu()
         menu->insertItem(0, commandItem("About " + name, s_nAbout, 0));
         menu->insertItem(1, separatorItem());
         menu->insertItem(2, commandItem("Quit " + name, s_nQuit, s_nCommandQ));
+        // The item shows Ctrl+Q, so the key quits whether or not the program inserted a Quit command.
+        HMenu::s_mapCommandShortcuts[s_nCommandQ] = static_cast<int>(s_nQuit);
     }
     HMenu handle;
     handle.setNativeMenu(menu);

@@ -40,7 +40,10 @@ public:
     static void releaseInstance();
 
     /// The service's version word, 0 when the service did not answer.
-    std::uint32_t getServiceVersion() const { return m_nServiceVersion; }
+    std::uint32_t getServiceVersion() const { return m_nServiceVersion.load(); }
+    /// Asks the service's version word again when none is known yet (the service was not answering when
+    /// the manager was made); any thread.
+    void refreshServiceVersion();
 
     /// Creates the controllers of the supported models whose editors are part of the program, in the
     /// order of their table, one per instance id.
@@ -69,8 +72,10 @@ public:
     /// The same for one controller, on the calling thread; nothing out of range.
     void initControllerAtIndex(unsigned index, IAsynchronousEventListener* listener);
     /// Runs `initControllerAtIndex` on a start-up thread, one at a time. False (and nothing runs) while
-    /// the one before still works, after `shutdown` or out of range.
-    bool startInitControllerAtIndex(unsigned index, IAsynchronousEventListener* listener);
+    /// the one before still works, after `shutdown` or out of range. `finished` (when given) is called
+    /// last on the start-up thread, once `isInitControllerRunning` says false.
+    bool startInitControllerAtIndex(unsigned index, IAsynchronousEventListener* listener,
+                                    std::function<void()> finished = {});
     /// Whether the start-up thread still works.
     bool isInitControllerRunning() const;
     /// Waits for the start-up thread.
@@ -96,7 +101,7 @@ private:
 
     static std::mutex& instanceMutex();
 
-    std::uint32_t m_nServiceVersion = 0;
+    std::atomic<std::uint32_t> m_nServiceVersion{0};
     std::vector<std::unique_ptr<IController>> m_collControllers;
     std::atomic<IController*> m_pSelected{nullptr};
     int m_nSelectedIndex = -1;

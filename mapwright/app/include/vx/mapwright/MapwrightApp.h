@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace VX
@@ -246,6 +247,8 @@ private:
     std::unique_ptr<MapwrightMenus> m_pMenus;
     /// Shared with the device monitor's thread, which checks the service.
     std::shared_ptr<ServiceWatch> m_pServiceWatch;
+    /// The start-up's look for the service (and its start), off the way to the first paint.
+    std::thread m_aServiceStartCheck;
     std::string m_strAnnouncement;
     bool m_bControllerChosen = false;
     std::string m_strCommandLinePath;

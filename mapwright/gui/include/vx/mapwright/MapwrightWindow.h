@@ -59,6 +59,8 @@ private:
     tModalRunner m_fnModalRunner;
     std::shared_ptr<PreferenceWidget> m_pPreferences;
     bool m_bDraggingActive = false;
+    /// Whether the first paint has been reported ("+Mapwright.Startup: Main window painted (w x h)").
+    bool m_bPainted = false;
 };
 
 } // namespace VX

@@ -4,6 +4,7 @@
 // computer's side, and the M3's input reports: what the end-to-end tests of the service's models and of
 // the editor on the service share.
 #include "vx/gp/testing/ScopedEnv.h"
+#include "vx/hbv1/testing/M3Report.h"
 #include "vx/hbv1/testing/VirtualServiceFixture.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
 #include "vx/hwl2/testing/JackServer.h"
@@ -21,33 +22,6 @@
 
 namespace HubvaneTest
 {
-
-/// Lower-case hexadecimal digits of `bytes`, two per byte, as the control channel takes and answers them.
-inline std::string hex(const std::vector<std::uint8_t>& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes)
-    {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-/// Input report 1 of the M3 in hexadecimal: the potentiometers at 2048, the crossfader as given, the
-/// switch bits in data byte 28.
-inline std::string m3Report(std::uint8_t switches, std::uint16_t crossfader = 2048)
-{
-    std::vector<std::uint8_t> report(30, 0);
-    report[0] = 1;
-    for (std::size_t p = 0; p < 14; ++p)
-        report[2 + 2 * p] = 0x08;
-    report[27] = std::uint8_t(crossfader);
-    report[28] = std::uint8_t(crossfader >> 8);
-    report[29] = switches;
-    return hex(report);
-}
 
 /// The service with its virtual MIDI ports on a private JACK server (`VX_MIDI_API=jack`, so that a machine
 /// with the ALSA sequencer uses JACK too). A test is skipped only when jackd cannot start at all, and

@@ -46,6 +46,8 @@ public:
     HWL2::TESTING::LoopbackMIDI& getMidi() { return m_aMidi; }
     FakeClientManager& getClients() { return *m_pClients; }
     HWL2::USBDeviceOSHandle getHandle() const { return m_nHandle; }
+    /// The rig's main loop, on which the controller's device events are delivered.
+    boost::asio::io_context& getLoop() { return m_aLoop; }
 
 protected:
     ModelRig();

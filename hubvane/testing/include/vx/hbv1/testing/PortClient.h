@@ -70,11 +70,12 @@ public:
         return true;
     }
 
-    /// Waits (at most 3 s) until `count` records have arrived; returns what arrived.
+    /// Waits until `count` records have arrived; returns what arrived. The limit only keeps a broken test
+    /// from hanging: a device's arrival under ThreadSanitizer on a loaded machine takes seconds.
     std::vector<tNotification> waitFor(std::size_t count)
     {
         std::unique_lock<std::mutex> lock(m_mtx);
-        m_cv.wait_for(lock, std::chrono::seconds(3), [&] { return m_vecReceived.size() >= count; });
+        m_cv.wait_for(lock, std::chrono::seconds(30), [&] { return m_vecReceived.size() >= count; });
         return m_vecReceived;
     }
 

@@ -52,6 +52,8 @@ public:
     bool handleTouch(unsigned switchIndex, bool touched);
     void minePagesDisplayContent(ControllerMap* map) override;
     void mineMappingDisplayContent(ControllerMap* map) override;
+    /// Knobs and screen buttons refresh their own cell only; any other control refreshes it all.
+    bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls) override;
     void minePadsDisplayContent(ControllerMap* map) override;
 
     void incDisplayBacklight(unsigned, float delta);

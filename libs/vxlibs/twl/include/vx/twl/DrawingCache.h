@@ -63,6 +63,8 @@ public:
     const UIA::Font* getDefaultFont() const { return m_pDefaultFont; }
     eTextAlignment getHorizontalAlignment() const;
     eTextAlignment getVerticalAlignment() const;
+    /// The picture and the dye mask, decoded at the first call that finds them (null when the file does
+    /// not decode).
     const UIA::Picture* getPicture() const;
     const UIA::Picture* getDyeMask() const;
     std::int32_t getAnimationIndex() const;

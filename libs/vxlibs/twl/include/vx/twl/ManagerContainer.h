@@ -23,6 +23,7 @@ class Picture;
 namespace VX::TWL
 {
 
+class DeferredPicture;
 class StyleSheetManager;
 
 /// Where resource and style-sheet error texts go: every sink, in order, gets its own copy. The toolkit adds
@@ -81,13 +82,13 @@ public:
     /// The cached font of that description; null when it cannot be made (then it is not kept).
     const UIA::Font* getFont(const UIA::Font::CreateData& data);
     const UIA::Font::CreateData& getDefaultFontData() const;
-    /// The cached picture of that name and properties; null when it could not be read at first.
+    /// The cached picture of that name and properties, decoded; null when it cannot be read.
     const UIA::Picture* getImage(const std::string& name, const UIA::PictureProperties& properties);
-    /// (Re)reads one cache entry; a picture already there is read into again, and keeps its pixels when the
-    /// file cannot be read any more.
-    static const UIA::Picture* loadImage(std::shared_ptr<UIA::Picture>& entry, const std::string& name,
-                                         const UIA::PictureProperties& properties);
-    /// Reloads every cached picture, in key order.
+    /// The cached picture of that name and properties, decoded at its first use (`DeferredPicture`); null
+    /// when its file cannot be opened. What style sheets hold.
+    const UIA::Picture* getDeferredImage(const std::string& name, const UIA::PictureProperties& properties);
+    /// Reloads every cached picture that has been decoded, in key order (each keeps its pixels when its
+    /// file cannot be read any more); one not decoded yet reads the file as it is at its first use.
     void reloadImages();
     /// The resource list and the copy script of the resources in use.
     void getResourceDAV(std::ostream& list, std::ostream& script) const;
@@ -100,7 +101,7 @@ private:
     int m_nResourceLocation = 0;
     std::string m_strSkinFolder;
     std::map<UIA::Font::CreateData, std::shared_ptr<UIA::Font>, tCompareFontCreateData> m_mapFonts;
-    std::map<tPictureKey, std::shared_ptr<UIA::Picture>> m_mapPictures;
+    std::map<tPictureKey, std::shared_ptr<DeferredPicture>> m_mapPictures;
 };
 
 } // namespace VX::TWL

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinK2Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <memory>
 #include <string>
@@ -10,22 +10,21 @@
 namespace VX
 {
 
+class DeckoraTrelkinK2PreferencePanel;
+
 /// The editor controller of one Deckora Trelkin K2 unit slot.
-class DeckoraTrelkinK2Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinK2Model, DeckoraTrelkinK2InstanceModel,
-                                               DeckoraTrelkinK2Widget>
+class DeckoraTrelkinK2Controller final
+    : public DeckoraUnitController<DeckoraTrelkinK2Controller, DeckoraTrelkinK2Model,
+                                   DeckoraTrelkinK2InstanceModel, DeckoraTrelkinK2Widget,
+                                   DeckoraTrelkinK2PreferencePanel>
 {
 public:
-    explicit DeckoraTrelkinK2Controller(unsigned instanceId);
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin K2";
     ~DeckoraTrelkinK2Controller() override;
     /// The wizard of all knobs; nothing without the unit.
     void recalibrate() const;
     void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
-
-    /// "Deckora Trelkin K2".
-    std::string getName() const override;
-    /// A new device page for the unit the controller edits.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
 };
 
 } // namespace VX

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinK2MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinK2MK2Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <memory>
 #include <string>
@@ -10,22 +10,21 @@
 namespace VX
 {
 
+class DeckoraTrelkinK2MK2ControllerPreferencePanel;
+
 /// The editor controller of one Deckora Trelkin K2 MK2 unit slot.
-class DeckoraTrelkinK2MK2Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinK2MK2MasterModel,
-                                               DeckoraTrelkinK2MK2InstanceModel, DeckoraTrelkinK2MK2Widget>
+class DeckoraTrelkinK2MK2Controller final
+    : public DeckoraUnitController<DeckoraTrelkinK2MK2Controller, DeckoraTrelkinK2MK2MasterModel,
+                                   DeckoraTrelkinK2MK2InstanceModel, DeckoraTrelkinK2MK2Widget,
+                                   DeckoraTrelkinK2MK2ControllerPreferencePanel>
 {
 public:
-    explicit DeckoraTrelkinK2MK2Controller(unsigned instanceId);
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin K2 MK2";
     ~DeckoraTrelkinK2MK2Controller() override;
     /// The wizard of all knobs, whatever the group; nothing without the unit.
     void recalibratePotiGroup(unsigned int group) const override;
     void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
-
-    /// "Deckora Trelkin K2 MK2".
-    std::string getName() const override;
-    /// A new device page for the unit the controller edits.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
 };
 
 } // namespace VX

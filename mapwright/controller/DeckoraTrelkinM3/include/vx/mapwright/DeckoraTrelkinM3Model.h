@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinM3.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -49,11 +49,7 @@ private:
     HWL2::Deckora::TrelkinM3::Controller* getTypedController() const;
 };
 
-using DeckoraTrelkinM3InstanceModel =
-    ISingleControllerInstanceModel<DeckoraTrelkinM3ModelBase, HWL2::Deckora::TrelkinM3::Controller,
-                                   HWL2::Deckora::TrelkinM3::MapHandler>;
-using DeckoraTrelkinM3MasterModel =
-    ISingleController<DeckoraTrelkinM3ModelBase, HWL2::Subscription, HWL2::Deckora::TrelkinM3::Controller,
-                      HWL2::Deckora::TrelkinM3::MapHandler>;
+using DeckoraTrelkinM3InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinM3ModelBase>;
+using DeckoraTrelkinM3MasterModel = tSingleMasterModelOf<DeckoraTrelkinM3ModelBase>;
 
 } // namespace VX

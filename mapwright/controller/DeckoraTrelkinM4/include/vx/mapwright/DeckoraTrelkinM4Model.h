@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinM4Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinM4.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -47,11 +47,7 @@ private:
     void setLevel(std::uint32_t id, int level);
 };
 
-using DeckoraTrelkinM4InstanceModel =
-    ISingleControllerInstanceModel<DeckoraTrelkinM4ModelBase, HWL2::Deckora::TrelkinM4::Controller,
-                                   HWL2::Deckora::TrelkinM4::MapHandler>;
-using DeckoraTrelkinM4MasterModel =
-    ISingleController<DeckoraTrelkinM4ModelBase, HWL2::Subscription, HWL2::Deckora::TrelkinM4::Controller,
-                      HWL2::Deckora::TrelkinM4::MapHandler>;
+using DeckoraTrelkinM4InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinM4ModelBase>;
+using DeckoraTrelkinM4MasterModel = tSingleMasterModelOf<DeckoraTrelkinM4ModelBase>;
 
 } // namespace VX

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinP4Model.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <memory>
 #include <string>
@@ -10,22 +10,21 @@
 namespace VX
 {
 
+class DeckoraTrelkinP4PreferencePanel;
+
 /// The editor controller of one Deckora Trelkin P4 unit slot.
-class DeckoraTrelkinP4Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinP4Model, DeckoraTrelkinP4InstanceModel,
-                                               DeckoraTrelkinP4Widget>
+class DeckoraTrelkinP4Controller final
+    : public DeckoraUnitController<DeckoraTrelkinP4Controller, DeckoraTrelkinP4Model,
+                                   DeckoraTrelkinP4InstanceModel, DeckoraTrelkinP4Widget,
+                                   DeckoraTrelkinP4PreferencePanel>
 {
 public:
-    explicit DeckoraTrelkinP4Controller(unsigned instanceId);
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin P4";
     ~DeckoraTrelkinP4Controller() override;
     /// The knob wizard (`faders` false) or the fader wizard; nothing without the unit.
     void recalibrate(bool faders) const;
     void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
-
-    /// "Deckora Trelkin P4".
-    std::string getName() const override;
-    /// A new device page for the unit the controller edits.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
 };
 
 } // namespace VX

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinR3Model.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,13 +11,17 @@
 namespace VX
 {
 
+class DeckoraTrelkinR3ControllerPreferencePanel;
+
 /// The editor controller of the Deckora Trelkin R3 (one unit).
-class DeckoraTrelkinR3Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinR3MasterModel, DeckoraTrelkinR3InstanceModel,
-                                               DeckoraTrelkinR3Widget>
+class DeckoraTrelkinR3Controller final
+    : public DeckoraUnitController<DeckoraTrelkinR3Controller, DeckoraTrelkinR3MasterModel,
+                                   DeckoraTrelkinR3InstanceModel, DeckoraTrelkinR3Widget,
+                                   DeckoraTrelkinR3ControllerPreferencePanel>
 {
 public:
-    using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin R3";
     ~DeckoraTrelkinR3Controller() override;
     /// The knob and fader wizard of group 0 (effect knobs), 1 (EQ knobs), 2 (vertical faders) or 3
     /// (crossfader); nothing without the unit.
@@ -28,11 +32,6 @@ public:
     void getTextForJogwheelCalibration(unsigned int type, unsigned int jog, std::string& text) const override;
     /// Whether the service confirms the wheel's last calibration step (its state is not 255).
     bool checkJogwheelCalibrationState(unsigned int jog) const;
-
-    /// "Deckora Trelkin R3".
-    std::string getName() const override;
-    /// A new device page for the unit the controller edits.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
 };
 
 } // namespace VX

@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinR3.h"
 #include "vx/mapwright/DeckoraDeckModel.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -37,11 +37,7 @@ public:
     bool arePagesOfTypeSupported(eSetType set) const override;
 };
 
-using DeckoraTrelkinR3InstanceModel =
-    ISingleControllerInstanceModel<DeckoraTrelkinR3ModelBase, HWL2::Deckora::TrelkinR3::Controller,
-                                   HWL2::Deckora::TrelkinR3::MapHandler>;
-using DeckoraTrelkinR3MasterModel =
-    ISingleController<DeckoraTrelkinR3ModelBase, HWL2::Subscription, HWL2::Deckora::TrelkinR3::Controller,
-                      HWL2::Deckora::TrelkinR3::MapHandler>;
+using DeckoraTrelkinR3InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR3ModelBase>;
+using DeckoraTrelkinR3MasterModel = tSingleMasterModelOf<DeckoraTrelkinR3ModelBase>;
 
 } // namespace VX

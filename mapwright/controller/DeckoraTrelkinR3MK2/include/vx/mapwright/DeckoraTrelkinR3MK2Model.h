@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR3MK2Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinR3MK2.h"
 #include "vx/mapwright/DeckoraMK2DeckModel.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -31,11 +31,7 @@ public:
     std::string getControllerName() const override;
 };
 
-using DeckoraTrelkinR3MK2InstanceModel =
-    ISingleControllerInstanceModel<DeckoraTrelkinR3MK2ModelBase, HWL2::Deckora::TrelkinR3MK2::Controller,
-                                   HWL2::Deckora::TrelkinR3MK2::MapHandler>;
-using DeckoraTrelkinR3MK2MasterModel =
-    ISingleController<DeckoraTrelkinR3MK2ModelBase, HWL2::Subscription,
-                      HWL2::Deckora::TrelkinR3MK2::Controller, HWL2::Deckora::TrelkinR3MK2::MapHandler>;
+using DeckoraTrelkinR3MK2InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR3MK2ModelBase>;
+using DeckoraTrelkinR3MK2MasterModel = tSingleMasterModelOf<DeckoraTrelkinR3MK2ModelBase>;
 
 } // namespace VX

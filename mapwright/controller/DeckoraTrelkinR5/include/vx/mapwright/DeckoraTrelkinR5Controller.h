@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinR5Model.h"
 #include "vx/mapwright/DeckoraTrelkinR5Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,13 +11,17 @@
 namespace VX
 {
 
+class DeckoraTrelkinR5ControllerPreferencePanel;
+
 /// The editor controller of the Deckora Trelkin R5 (one unit).
-class DeckoraTrelkinR5Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinR5MasterModel, DeckoraTrelkinR5InstanceModel,
-                                               DeckoraTrelkinR5Widget>
+class DeckoraTrelkinR5Controller final
+    : public DeckoraUnitController<DeckoraTrelkinR5Controller, DeckoraTrelkinR5MasterModel,
+                                   DeckoraTrelkinR5InstanceModel, DeckoraTrelkinR5Widget,
+                                   DeckoraTrelkinR5ControllerPreferencePanel>
 {
 public:
-    using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin R5";
     ~DeckoraTrelkinR5Controller() override;
     /// The knob and fader wizard of group 0 (effect knobs), 1 (EQ knobs), 2 (vertical faders) or 3
     /// (crossfader); nothing without the unit.
@@ -28,11 +32,6 @@ public:
     void getTextForJogwheelCalibration(unsigned int type, unsigned int jog, std::string& text) const override;
     /// Whether the service confirms the wheel's last calibration step (its state is not 255).
     bool checkJogwheelCalibrationState(unsigned int jog) const;
-
-    /// "Deckora Trelkin R5".
-    std::string getName() const override;
-    /// A new device page for the unit the controller edits.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
 };
 
 } // namespace VX

@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinR5.h"
 #include "vx/mapwright/DeckoraDeckModel.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -39,11 +39,7 @@ public:
     bool isMidiPortSettingEditable() const override;
 };
 
-using DeckoraTrelkinR5InstanceModel =
-    ISingleControllerInstanceModel<DeckoraTrelkinR5ModelBase, HWL2::Deckora::TrelkinR5::Controller,
-                                   HWL2::Deckora::TrelkinR5::MapHandler>;
-using DeckoraTrelkinR5MasterModel =
-    ISingleController<DeckoraTrelkinR5ModelBase, HWL2::Subscription, HWL2::Deckora::TrelkinR5::Controller,
-                      HWL2::Deckora::TrelkinR5::MapHandler>;
+using DeckoraTrelkinR5InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR5ModelBase>;
+using DeckoraTrelkinR5MasterModel = tSingleMasterModelOf<DeckoraTrelkinR5ModelBase>;
 
 } // namespace VX

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinR5MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <memory>
 #include <string>
@@ -10,19 +10,19 @@
 namespace VX
 {
 
+class DeckoraTrelkinR5MK2ControllerPreferencePanel;
+
 /// The editor controller of the Deckora Trelkin R5 MK2 (one unit).
-class DeckoraTrelkinR5MK2Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinR5MK2MasterModel,
-                                               DeckoraTrelkinR5MK2InstanceModel, DeckoraTrelkinR5MK2Widget>
+class DeckoraTrelkinR5MK2Controller final
+    : public DeckoraUnitController<DeckoraTrelkinR5MK2Controller, DeckoraTrelkinR5MK2MasterModel,
+                                   DeckoraTrelkinR5MK2InstanceModel, DeckoraTrelkinR5MK2Widget,
+                                   DeckoraTrelkinR5MK2ControllerPreferencePanel>
 {
 public:
-    using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin R5 MK2";
     ~DeckoraTrelkinR5MK2Controller() override;
 
-    /// "Deckora Trelkin R5 MK2".
-    std::string getName() const override;
-    /// A new device page for the unit.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
     /// The knob and fader wizard of group 0 (effect knobs), 1 (mixer knobs), 2 (vertical faders) or 3
     /// (crossfader); nothing without the unit.
     void recalibratePotiGroup(unsigned int group) const override;

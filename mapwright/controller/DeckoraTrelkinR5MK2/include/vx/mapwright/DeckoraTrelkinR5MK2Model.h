@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinR5MK2.h"
 #include "vx/mapwright/DeckoraMK2DeckModel.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -34,11 +34,7 @@ public:
     bool isMidiPortSettingEditable() const override;
 };
 
-using DeckoraTrelkinR5MK2InstanceModel =
-    ISingleControllerInstanceModel<DeckoraTrelkinR5MK2ModelBase, HWL2::Deckora::TrelkinR5MK2::Controller,
-                                   HWL2::Deckora::TrelkinR5MK2::MapHandler>;
-using DeckoraTrelkinR5MK2MasterModel =
-    ISingleController<DeckoraTrelkinR5MK2ModelBase, HWL2::Subscription,
-                      HWL2::Deckora::TrelkinR5MK2::Controller, HWL2::Deckora::TrelkinR5MK2::MapHandler>;
+using DeckoraTrelkinR5MK2InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR5MK2ModelBase>;
+using DeckoraTrelkinR5MK2MasterModel = tSingleMasterModelOf<DeckoraTrelkinR5MK2ModelBase>;
 
 } // namespace VX

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinR6Model.h"
 #include "vx/mapwright/DeckoraTrelkinR6Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <memory>
 #include <string>
@@ -10,19 +10,19 @@
 namespace VX
 {
 
+class DeckoraTrelkinR6ControllerPreferencePanel;
+
 /// The editor controller of the Deckora Trelkin R6 (one unit).
-class DeckoraTrelkinR6Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinR6MasterModel, DeckoraTrelkinR6InstanceModel,
-                                               DeckoraTrelkinR6Widget>
+class DeckoraTrelkinR6Controller final
+    : public DeckoraUnitController<DeckoraTrelkinR6Controller, DeckoraTrelkinR6MasterModel,
+                                   DeckoraTrelkinR6InstanceModel, DeckoraTrelkinR6Widget,
+                                   DeckoraTrelkinR6ControllerPreferencePanel>
 {
 public:
-    using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin R6";
     ~DeckoraTrelkinR6Controller() override;
 
-    /// "Deckora Trelkin R6".
-    std::string getName() const override;
-    /// A new device page at each call.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
     /// The knob and fader wizard of group 0 (effect knobs), 1 (mixer knobs), 2 (mixer faders) or 3
     /// (crossfader); the faders have no centre step. Nothing without the unit.
     void recalibratePotiGroup(unsigned int group) const override;

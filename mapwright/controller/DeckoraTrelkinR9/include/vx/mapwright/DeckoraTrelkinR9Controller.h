@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/DeckoraTrelkinR9Model.h"
 #include "vx/mapwright/DeckoraTrelkinR9Widget.h"
-#include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
+#include "vx/mapwright/DeckoraUnitController.h"
 
 #include <memory>
 #include <string>
@@ -10,19 +10,19 @@
 namespace VX
 {
 
+class DeckoraTrelkinR9ControllerPreferencePanel;
+
 /// The editor controller of the Deckora Trelkin R9 (one unit).
-class DeckoraTrelkinR9Controller
-    : public IControllerWithMCSModelsAndWidget<DeckoraTrelkinR9MasterModel, DeckoraTrelkinR9InstanceModel,
-                                               DeckoraTrelkinR9Widget>
+class DeckoraTrelkinR9Controller final
+    : public DeckoraUnitController<DeckoraTrelkinR9Controller, DeckoraTrelkinR9MasterModel,
+                                   DeckoraTrelkinR9InstanceModel, DeckoraTrelkinR9Widget,
+                                   DeckoraTrelkinR9ControllerPreferencePanel>
 {
 public:
-    using IControllerWithMCSModelsAndWidget::IControllerWithMCSModelsAndWidget;
+    using DeckoraUnitController::DeckoraUnitController;
+    static constexpr char s_szName[] = "Deckora Trelkin R9";
     ~DeckoraTrelkinR9Controller() override;
 
-    /// "Deckora Trelkin R9".
-    std::string getName() const override;
-    /// A new device page at each call.
-    std::shared_ptr<PreferencePanel> getControllerPreferencePanel() const override;
     /// The knob and fader wizard of group 0 (effect knobs), 1 (EQs and filters), 2 (short faders), 3
     /// (channel faders) or 4 (crossfader); the faders have no centre step. Nothing without the unit.
     void recalibratePotiGroup(unsigned int group) const override;

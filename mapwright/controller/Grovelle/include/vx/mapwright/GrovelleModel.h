@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Grovelle/GrovelleMapHandler.h"
 #include "vx/hwl2/models/Grovelle.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -68,9 +68,7 @@ public:
     void setPadSensitivity(float sensitivity);
 };
 
-using GrovelleInstanceModel =
-    ISingleControllerInstanceModel<GrovelleModelBase, HWL2::Grovelle::Controller, HWL2::Grovelle::MapHandler>;
-using GrovelleMasterModel = ISingleController<GrovelleModelBase, HWL2::Subscription,
-                                              HWL2::Grovelle::Controller, HWL2::Grovelle::MapHandler>;
+using GrovelleInstanceModel = tSingleInstanceModelOf<GrovelleModelBase>;
+using GrovelleMasterModel = tSingleMasterModelOf<GrovelleModelBase>;
 
 } // namespace VX

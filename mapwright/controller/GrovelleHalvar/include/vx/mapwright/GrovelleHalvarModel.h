@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
 #include "vx/hwl2/models/GrovelleHalvar.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -91,11 +91,7 @@ private:
     std::vector<const HWL2::Assignment*> selectedSlot(eActionType action) const;
 };
 
-using GrovelleHalvarInstanceModel =
-    ISingleControllerInstanceModel<GrovelleHalvarModelBase, HWL2::GrovelleHalvar::Controller,
-                                   HWL2::GrovelleHalvar::MapHandler>;
-using GrovelleHalvarMasterModel =
-    ISingleController<GrovelleHalvarModelBase, HWL2::Subscription, HWL2::GrovelleHalvar::Controller,
-                      HWL2::GrovelleHalvar::MapHandler>;
+using GrovelleHalvarInstanceModel = tSingleInstanceModelOf<GrovelleHalvarModelBase>;
+using GrovelleHalvarMasterModel = tSingleMasterModelOf<GrovelleHalvarModelBase>;
 
 } // namespace VX

@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Grovelle/GrovelleMK2MapHandler.h"
 #include "vx/hwl2/models/GrovelleMK2.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -67,11 +67,7 @@ public:
     void setPadSensitivity(float sensitivity);
 };
 
-using GrovelleMK2InstanceModel =
-    ISingleControllerInstanceModel<GrovelleMK2ModelBase, HWL2::GrovelleMK2::Controller,
-                                   HWL2::GrovelleMK2::MapHandler>;
-using GrovelleMK2MasterModel =
-    ISingleController<GrovelleMK2ModelBase, HWL2::Subscription, HWL2::GrovelleMK2::Controller,
-                      HWL2::GrovelleMK2::MapHandler>;
+using GrovelleMK2InstanceModel = tSingleInstanceModelOf<GrovelleMK2ModelBase>;
+using GrovelleMK2MasterModel = tSingleMasterModelOf<GrovelleMK2ModelBase>;
 
 } // namespace VX

@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMapHandler.h"
 #include "vx/hwl2/models/GrovellePipsa.h"
 #include "vx/mapwright/GrovellePipsaModelCommon.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -36,11 +36,7 @@ public:
     void setPadSensitivity(float value);
 };
 
-using GrovellePipsaInstanceModel =
-    ISingleControllerInstanceModel<GrovellePipsaModelBase, HWL2::GrovellePipsa::Controller,
-                                   HWL2::GrovellePipsa::MapHandler>;
-using GrovellePipsaMasterModel =
-    ISingleController<GrovellePipsaModelBase, HWL2::Subscription, HWL2::GrovellePipsa::Controller,
-                      HWL2::GrovellePipsa::MapHandler>;
+using GrovellePipsaInstanceModel = tSingleInstanceModelOf<GrovellePipsaModelBase>;
+using GrovellePipsaMasterModel = tSingleMasterModelOf<GrovellePipsaModelBase>;
 
 } // namespace VX

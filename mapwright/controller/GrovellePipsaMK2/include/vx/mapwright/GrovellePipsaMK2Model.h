@@ -4,7 +4,7 @@
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMK2MapHandler.h"
 #include "vx/hwl2/models/GrovellePipsaMK2.h"
 #include "vx/mapwright/GrovellePipsaModelCommon.h"
-#include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -39,11 +39,7 @@ public:
     void setPadSensitivity(float value);
 };
 
-using GrovellePipsaMK2InstanceModel =
-    ISingleControllerInstanceModel<GrovellePipsaMK2ModelBase, HWL2::GrovellePipsaMK2::Controller,
-                                   HWL2::GrovellePipsaMK2::MapHandler>;
-using GrovellePipsaMK2MasterModel =
-    ISingleController<GrovellePipsaMK2ModelBase, HWL2::Subscription, HWL2::GrovellePipsaMK2::Controller,
-                      HWL2::GrovellePipsaMK2::MapHandler>;
+using GrovellePipsaMK2InstanceModel = tSingleInstanceModelOf<GrovellePipsaMK2ModelBase>;
+using GrovellePipsaMK2MasterModel = tSingleMasterModelOf<GrovellePipsaMK2ModelBase>;
 
 } // namespace VX

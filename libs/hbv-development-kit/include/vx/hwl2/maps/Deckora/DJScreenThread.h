@@ -38,6 +38,8 @@ public:
     bool handlePoti(unsigned potiIndex, float delta) override;
     bool handleEncoder(unsigned encoderIndex, int delta) override;
     void mineMappingDisplayContent(ControllerMap* map) override;
+    /// Knob, fader and encoder cells refresh their own values only; any other control refreshes it all.
+    bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls) override;
 
     void incDisplayColor(unsigned display, unsigned channel, float delta);
     /// One backlight for all displays: `display` is not used.

@@ -55,6 +55,9 @@ public:
     bool setLEDsForButtons(unsigned first, unsigned last, AssignmentMap* page, ControllerMap* map);
     bool setLEDsForPads(AssignmentMap* page);
     bool setLEDsForMasterEncoder(ControllerMap* map);
+    /// After control events that moved knobs only: the LEDs those knobs show, nothing else (every other
+    /// LED shows what the events cannot change). False, doing nothing, when another control moved.
+    bool updateLEDsOfKnobs(ControllerMap& map, const std::vector<unsigned>& controls);
 
     // Accessors of the editor: getters take the read lock, setters the write lock and refresh the device.
     unsigned getCurrentGroupPageColor() const;

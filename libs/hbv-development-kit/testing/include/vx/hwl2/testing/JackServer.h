@@ -10,11 +10,12 @@ namespace VX::HWL2::TESTING
 
 /// A private JACK server for tests and benchmarks: `jackd --no-realtime -S -d dummy -r 48000 -p 256` under a
 /// name of its own, so that runs never meet another server; synchronous (`-S`), so that no MIDI event is
-/// lost when a client is late on a loaded machine. Stopped by `stop` or the destructor.
+/// lost when a client is late on a loaded machine. Stopped by `stop` or the destructor. A latency
+/// benchmark gives a shorter period (`periodFrames`).
 class JackServer
 {
 public:
-    JackServer();
+    explicit JackServer(unsigned periodFrames = 256);
     ~JackServer();
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
@@ -35,6 +36,7 @@ private:
 
     std::string m_strName;
     std::string m_strFolder;
+    unsigned m_nPeriodFrames;
     pid_t m_nPid = -1;
 };
 

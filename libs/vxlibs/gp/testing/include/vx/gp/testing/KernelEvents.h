@@ -1,7 +1,7 @@
 #pragma once
 
 // Waiting for another process by what the kernel reports, not by looking again and again: a file that
-// appears or grows in a folder (inotify), the end of a child process (a pidfd).
+// appears or grows in a folder (inotify), the end of a child process (a pidfd), a child's own timer.
 #include "vx/gp/UniqueFd.h"
 
 #include <algorithm>
@@ -11,10 +11,13 @@
 #include <iterator>
 #include <string>
 
+#include <csignal>
+
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +51,19 @@ inline int waitForChild(pid_t pid, std::chrono::milliseconds timeout)
     }
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
+/// Ends the calling process abruptly after `delay` of its own run, as a kill would (SIGALRM, whose
+/// default action runs no code of the process): a forked writer dies at a moment of its work that the
+/// test chooses at random, while the test only waits for its end.
+inline void endThisProcessAfter(std::chrono::microseconds delay)
+{
+    std::signal(SIGALRM, SIG_DFL);
+    const long us = std::max<long>(long(delay.count()), 1);
+    itimerval timer{};
+    timer.it_value.tv_sec = us / 1000000;
+    timer.it_value.tv_usec = us % 1000000;
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
 /// The calling thread's id as the kernel knows it.

@@ -1,0 +1,277 @@
+// Start-up of the editor under a private X server: from starting the executable to the first paint of its
+// main window (its "Main window painted (w x h)" start-up line), timed in alternation with a bare GTK
+// window of the same content size from start to its first draw. Both are started the same way and report
+// the same way (a line on a pipe), so both figures carry the same costs of process start and reading.
+// The goal is the first paint within 1 s of exec, or within 2 times the bare window when that one is
+// slower than 0.5 s on the machine. No service is running: the editor may start one in the background,
+// but must not wait for it on the way to the first paint; whatever it started is ended after each run.
+// The editor runs with default preferences (the splash screen on), both programs on a session bus of the
+// benchmark's own, as on a desktop.
+#include "PairedBench.h"
+
+#include "vx/gp/testing/TempFolder.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using VX::BENCH::runPairedSelfTimed;
+using VX::BENCH::tClock;
+
+namespace
+{
+
+constexpr double s_fGoalRatio = 2.0;
+constexpr double s_fGoalNs = 1e9;
+constexpr int s_nAnswerBudgetMs = 30000;
+constexpr const char* s_strPaintedLine = "Main window painted (";
+
+double nanosecondsSince(tClock::time_point start)
+{
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now() - start).count());
+}
+
+/// A started process whose chosen output comes through a pipe; killed and collected when it goes.
+class Child
+{
+public:
+    Child() = default;
+    ~Child() { stop(SIGKILL); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    /// Starts `argv` with the output stream `outputFd` (1 or 2) on a pipe and the other on /dev/null.
+    bool spawn(std::vector<std::string> argv, int outputFd)
+    {
+        int pipeFds[2] = {-1, -1};
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, outputFd == 1 ? 2 : 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], outputFd);
+        std::vector<char*> args;
+        for (std::string& arg : argv)
+            args.push_back(arg.data());
+        args.push_back(nullptr);
+        const bool spawned = ::posix_spawn(&m_nPid, args[0], &actions, nullptr, args.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        m_nOutput = pipeFds[0];
+        if (!spawned)
+            m_nPid = -1;
+        return spawned;
+    }
+
+    pid_t pid() const { return m_nPid; }
+
+    /// Reads output lines until one contains `text` (that line, true) or the output ends or the budget
+    /// passes (false).
+    bool waitForLine(const std::string& text, std::string& line)
+    {
+        const auto deadline = tClock::now() + std::chrono::milliseconds(s_nAnswerBudgetMs);
+        std::string pending;
+        char buffer[4096];
+        while (tClock::now() < deadline)
+        {
+            pollfd fd{m_nOutput, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - tClock::now());
+            const int ready = ::poll(&fd, 1, int(left.count()) + 1);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return false;
+            const ssize_t got = ::read(m_nOutput, buffer, sizeof(buffer));
+            if (got <= 0)
+                return false;
+            pending.append(buffer, std::size_t(got));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            {
+                line = pending.substr(0, end);
+                if (line.find(text) != std::string::npos)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    /// Sends `signo` and collects the process; true when it ended by that signal or with code 0.
+    bool stop(int signo)
+    {
+        if (m_nOutput >= 0)
+            ::close(m_nOutput);
+        m_nOutput = -1;
+        if (m_nPid <= 0)
+            return false;
+        ::kill(m_nPid, signo);
+        int status = 0;
+        ::waitpid(m_nPid, &status, 0);
+        m_nPid = -1;
+        return (WIFEXITED(status) && WEXITSTATUS(status) == 0) ||
+               (WIFSIGNALED(status) && WTERMSIG(status) == signo);
+    }
+
+private:
+    pid_t m_nPid = -1;
+    int m_nOutput = -1;
+};
+
+/// The X server and the session bus: children of the benchmark that are no orphans.
+pid_t s_nServerPid = -1;
+pid_t s_nBusPid = -1;
+
+/// Ends and collects every process left behind that was reparented to this one (a service the editor
+/// started): the benchmark is their subreaper.
+void endOrphans()
+{
+    const std::string self = std::to_string(::getpid());
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return;
+    std::vector<pid_t> orphans;
+    while (dirent* entry = ::readdir(proc))
+    {
+        const pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0 || pid == s_nServerPid || pid == s_nBusPid)
+            continue;
+        std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("PPid:", 0) == 0)
+            {
+                if (std::atoi(line.c_str() + 5) == std::atoi(self.c_str()))
+                    orphans.push_back(pid);
+                break;
+            }
+    }
+    ::closedir(proc);
+    for (pid_t pid : orphans)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+/// A private X server (its display chosen by itself), folders, lock place and port names of this
+/// benchmark alone.
+class Session
+{
+public:
+    Session()
+    {
+        const std::string folder = m_aTemp.path();
+        for (const char* sub : {"/home", "/config", "/data", "/runtime", "/system"})
+            ::mkdir((folder + sub).c_str(), 0700);
+        ::setenv("VXHW_PORT_PREFIX", ("vxedstart" + std::to_string(::getpid())).c_str(), 1);
+        ::setenv("HOME", (folder + "/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
+        ::setenv("VX_SYSTEM_CONFIG_DIR", (folder + "/system").c_str(), 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        m_bServer = m_aServer.spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24",
+                                     "-nolisten", "tcp"},
+                                    1) &&
+                    m_aServer.waitForLine("", m_strDisplay) && !m_strDisplay.empty();
+        s_nServerPid = m_aServer.pid();
+        if (m_bServer)
+            ::setenv("DISPLAY", (":" + m_strDisplay).c_str(), 1);
+        // A desktop session has a session bus, which GTK's application object joins at start; without one
+        // GLib tries to launch a bus through every folder of PATH first, a cost no user sees.
+        std::string address;
+        if (m_aBus.spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, 1) &&
+            m_aBus.waitForLine("", address) && !address.empty())
+        {
+            s_nBusPid = m_aBus.pid();
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        }
+    }
+    ~Session()
+    {
+        endOrphans();
+        s_nServerPid = -1;
+        s_nBusPid = -1;
+    }
+
+    bool hasServer() const { return m_bServer; }
+
+private:
+    VX::GP::Testing::TempFolder m_aTemp;
+    Child m_aServer;
+    Child m_aBus;
+    std::string m_strDisplay;
+    bool m_bServer = false;
+};
+
+/// Starts the editor and returns the nanoseconds to its main window's first paint (negative on
+/// failure); `size` receives the window's content size from that line ("w x h").
+double startEditor(std::string& size)
+{
+    Child editor;
+    const auto start = tClock::now();
+    std::string line;
+    const bool painted =
+        editor.spawn({VX_MAPWRIGHT_EXECUTABLE}, 2) && editor.waitForLine(s_strPaintedLine, line);
+    const double elapsed = nanosecondsSince(start);
+    const bool ended = editor.stop(SIGTERM);
+    endOrphans();
+    if (!painted || !ended)
+        return -1.0;
+    const std::size_t open = line.find(s_strPaintedLine) + std::string(s_strPaintedLine).size();
+    size = line.substr(open, line.find(')', open) - open);
+    return elapsed;
+}
+
+/// Starts the bare window of `size` ("w x h") and returns the nanoseconds to its first draw.
+double startBareWindow(const std::string& size)
+{
+    int width = 1000;
+    int height = 700;
+    std::sscanf(size.c_str(), "%d x %d", &width, &height);
+    Child window;
+    const auto start = tClock::now();
+    std::string line;
+    const bool painted =
+        window.spawn({VX_BARE_WINDOW_EXECUTABLE, std::to_string(width), std::to_string(height)}, 1) &&
+        window.waitForLine("painted", line);
+    const double elapsed = nanosecondsSince(start);
+    return window.stop(SIGTERM) && painted ? elapsed : -1.0;
+}
+
+void BM_EditorStartToFirstPaint(benchmark::State& state)
+{
+    Session session;
+    if (!session.hasServer())
+    {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    std::string size = "1000 x 700";
+    runPairedSelfTimed(
+        state, s_fGoalRatio, [&] { return startEditor(size); }, [&] { return startBareWindow(size); });
+    state.counters["goal_ns"] = s_fGoalNs;
+    state.SetLabel("base: bare GTK window of " + size + "; goal: 1 s, or 2x base when base > 0.5 s");
+}
+BENCHMARK(BM_EditorStartToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
+
+} // namespace

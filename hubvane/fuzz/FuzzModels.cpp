@@ -1,0 +1,204 @@
+#include "FuzzModels.h"
+
+#include "vx/gp/Registry.h"
+#include "vx/gp/Registry2.h"
+#include "vx/hbv1/ModelControllers.h"
+#include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hwl2/FX2Driver.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/ProtocolTypes.h"
+#include "vx/hwl2/USBBackend.h"
+#include "vx/hwl2/server/ControllerBase.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace VX::HBV1::FUZZ
+{
+
+namespace
+{
+
+constexpr std::array<std::uint8_t, 8> s_aNone = {};
+
+/// Preferences, configuration files and port names of this process alone.
+void prepareProcess()
+{
+    static const bool s_bPrepared = []
+    {
+        static const std::string s_strFolder = "/tmp/vx_fuzz_models_" + std::to_string(::getpid());
+        const std::string& folder = s_strFolder;
+        // Registered before any model is made, so it runs after the last one is gone.
+        std::atexit([] { std::filesystem::remove_all(s_strFolder); });
+        std::filesystem::create_directories(folder + "/home");
+        ::setenv("HOME", (folder + "/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        ::setenv("VX_SYSTEM_CONFIG_DIR", (folder + "/system").c_str(), 1);
+        ::setenv("VXHW_PORT_PREFIX", ("vxfuzzm" + std::to_string(::getpid())).c_str(), 1);
+        GP::Registry2::init();
+        GP::Registry::init("Controller Settings", "Controller Settings");
+        return true;
+    }();
+    static_cast<void>(s_bPrepared);
+}
+
+/// The models made so far, in the order they were made.
+std::vector<std::unique_ptr<ModelUnderFuzz>>& made()
+{
+    static std::vector<std::unique_ptr<ModelUnderFuzz>> s_collMade;
+    return s_collMade;
+}
+
+/// The last made goes first: each rig put back the device layer that was in use before it.
+void releaseAll()
+{
+    auto& models = made();
+    while (!models.empty())
+        models.pop_back();
+}
+
+} // namespace
+
+const std::vector<tFuzzModel>& getFuzzModels()
+{
+    static const std::vector<tFuzzModel> s_collModels = {
+        {"Deckora Trelkin M3", 0x1210, false, s_aNone, 0, 0},
+        {"Deckora Trelkin P4", 0x1120, false, s_aNone, 0, 0},
+        {"Deckora Trelkin M4", 0x1130, false, s_aNone, 0, 0},
+        {"Deckora Trelkin K2 MK2", 0x1220, false, s_aNone, 0, 0},
+        {"Deckora Trelkin R3", 0x1101, false, s_aNone, 0, 0},
+        {"Deckora Trelkin R3 MK2", 0x1320, false, s_aNone, 0, 0},
+        {"Deckora Trelkin R5 MK2", 0x1310, false, s_aNone, 0, 0},
+        {"Deckora Trelkin V3", 0x1400, false, s_aNone, 0, 0},
+        {"Deckora Trelkin R6", 0x1420, false, s_aNone, 0, 0},
+        {"Deckora Trelkin R9", 0x1370, false, s_aNone, 0, 0},
+        {"Grovelle Zentro", 0x1500, false, s_aNone, 0, 0},
+        {"Grovelle Controller MK2", 0x1140, false, s_aNone, 0, 0},
+        {"Grovelle Pipsa", 0x1110, false, s_aNone, 0, 0},
+        {"Grovelle Pipsa MK2", 0x1200, false, s_aNone, 0, 0},
+        {"Grovelle Halvar", 0x1300, false, s_aNone, 0, 0},
+        {"Sonavex Trelkin", 0x1350, false, s_aNone, 0, 0},
+        {"Display Eval Board", 0xBABE, false, s_aNone, 0, 0},
+        {"Deckora Trelkin K2", 0x2305, true, {0, 8, 40, 32, 0, 0, 0, 0}, 0x0101, 0},
+        {"Deckora Trelkin R5", 0xBAFF, true, {0, 40, 96, 192, 0, 0, 0, 0}, 0x0101, 9},
+        {"Grovelle Controller", 0x0808, true, {11, 0, 42, 58, 0, 0, 0, 0}, 0, 0},
+        {"Pedalwyn 2", 0x1969, true, {0, 3, 8, 8, 0, 0, 0, 0}, 0x0101, 0},
+        {"Pedalwyn 3", 0x1940, true, {0, 3, 16, 48, 0, 0, 0, 0}, 0x0101, 0},
+        {"Audio Trelkin 1", 0x0815, true, {1, 0, 4, 4, 0, 0, 0, 0}, 0x0101, 0},
+        {"Brannik Controller 1", 0x4711, true, {8, 3, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
+        {"Brannik Controller 2", 0x4712, true, {8, 4, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
+    };
+    return s_collModels;
+}
+
+ModelUnderFuzz& ModelUnderFuzz::get(std::size_t index)
+{
+    prepareProcess();
+    const tFuzzModel& model = getFuzzModels()[index % getFuzzModels().size()];
+    auto& models = made();
+    for (const auto& held : models)
+        if (&held->m_rModel == &model)
+            return *held;
+    models.emplace_back(new ModelUnderFuzz(model));
+    // Registered after the first model was made (and with it what its threads use), so that at exit the
+    // models and their threads go before any of that.
+    static const bool s_bAtExit = std::atexit(releaseAll) == 0;
+    static_cast<void>(s_bAtExit);
+    return *models.back();
+}
+
+ModelUnderFuzz::tUse::tUse(ModelUnderFuzz& model) : m_aLoop(model.getRig().getLoop())
+{
+    if (model.m_pHIDRig != nullptr)
+    {
+        auto previous = HWL2::USB::setBackend(model.m_pHIDRig->getBus().shared_from_this());
+        m_fnRestore = [previous] { HWL2::USB::setBackend(previous); };
+    }
+    else
+    {
+        auto previous = HWL2::FX2::setDriverPort(model.m_pFX2Rig->getDriver().shared_from_this());
+        m_fnRestore = [previous] { HWL2::FX2::setDriverPort(previous); };
+    }
+}
+
+ModelUnderFuzz::tUse::~tUse()
+{
+    m_fnRestore();
+}
+
+ModelUnderFuzz::ModelUnderFuzz(const tFuzzModel& model) : m_rModel(model)
+{
+    const std::string serial = "FUZZ-1";
+    if (model.bFX2)
+    {
+        auto rig = std::make_unique<TESTING::FX2ModelRig>();
+        m_pFX2Rig = rig.get();
+        rig->plug(model.nProductId, serial, model.aCapabilities, model.nMidiPorts, model.nRevision);
+        m_pRig = std::move(rig);
+    }
+    else
+    {
+        auto rig = std::make_unique<TESTING::HIDModelRig>();
+        m_pHIDRig = rig.get();
+        rig->plug(model.nProductId, serial);
+        // The display decks: each display's settings report (480 x 272, format 96) and the bulk interface.
+        const unsigned displays = model.nProductId == 0x1400 ? 1u : 2u;
+        if (model.nProductId == 0x1400 || model.nProductId == 0x1420 || model.nProductId == 0x1370)
+        {
+            for (unsigned display = 0; display < displays; ++display)
+                rig->setFeatureReport(std::uint8_t(0xF8 + display),
+                                      {0xE0, 0x01, 0x10, 0x01, 0, 96, 0, 80, 60, 0});
+            m_pLCD = std::make_unique<TESTING::LCDRecorder>(
+                *rig, 480, 272, HWL2::Display::eDataFormatCompressedRGB565, displays);
+            m_pLCD->plugBulkInterface(model.nProductId, serial);
+        }
+        if (model.nProductId == 0x1350)
+        {
+            // The keyboard's factory data names its size and revision; its state report a root key.
+            std::vector<std::uint8_t> factory(32, 0);
+            factory[2] = std::uint8_t(model.nProductId);
+            factory[3] = std::uint8_t(model.nProductId >> 8);
+            factory[16] = 3;
+            rig->setFeatureReport(0xD8, factory);
+            std::vector<std::uint8_t> state(37, 0);
+            state[36] = 48;
+            rig->setInputReport(1, state);
+        }
+        m_pRig = std::move(rig);
+    }
+    m_pController = makeModelController(model.szClass);
+    if (!m_pController)
+        return;
+    m_pRig->attach(m_pController);
+    m_bConnected = m_pRig->connect();
+    // An application that took the device, so that what the decoders make is published.
+    const std::uint64_t app =
+        m_pRig->getClients().addClient(m_pController, HWL2::eClientRolePrimary, "Application");
+    HWL2::SimpleMessage<2048> take(HWL2::eMsgRequestController, 8);
+    take.writeU32(16, HWL2::eControllerRequestUser);
+    m_pRig->getClients().request(app, take);
+    m_pRig->runUntilIdle();
+    forget();
+}
+
+ModelUnderFuzz::~ModelUnderFuzz()
+{
+    // The controller's threads stop with the rig; the rig holds it until then.
+    m_pController.reset();
+    m_pRig.reset();
+    m_pLCD.reset();
+}
+
+void ModelUnderFuzz::forget()
+{
+    m_pRig->getClients().clearMessages();
+    if (m_pHIDRig != nullptr)
+        m_pHIDRig->clearWrites();
+    if (m_pFX2Rig != nullptr)
+        m_pFX2Rig->clearCalls();
+}
+
+} // namespace VX::HBV1::FUZZ

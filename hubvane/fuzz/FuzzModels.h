@@ -1,0 +1,92 @@
+#pragma once
+
+// Every model the service runs, each as the service makes it (its real map handler) on the device layer's
+// rig of its kind, connected, with an application that took the device. The fuzz targets of the device's
+// reports and of the client ports drive them. A model is made when first chosen and lives until the process
+// ends (making one takes up to seconds); while an input drives it, its rig's loop, virtual bus and simulated
+// driver are the thread's and the process's.
+#include "vx/hbv1/testing/ModelRig.h"
+#include "vx/hwl2/RunLoop.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace VX::HWL2::SERVER
+{
+class ControllerBase;
+}
+
+namespace VX::HBV1::TESTING
+{
+class LCDRecorder;
+}
+
+namespace VX::HBV1::FUZZ
+{
+
+struct tFuzzModel
+{
+    const char* szClass;
+    std::uint16_t nProductId;
+    /// On the legacy bulk driver (else a HID device).
+    bool bFX2;
+    /// The legacy driver's capability bytes, MIDI ports word and firmware revision.
+    std::array<std::uint8_t, 8> aCapabilities;
+    std::uint16_t nMidiPorts;
+    std::uint16_t nRevision;
+};
+
+/// The models, in a fixed order (byte values of the inputs pick them by index).
+const std::vector<tFuzzModel>& getFuzzModels();
+
+class ModelUnderFuzz
+{
+public:
+    /// The model of this index (modulo the count), made and connected when first chosen.
+    static ModelUnderFuzz& get(std::size_t index);
+    ~ModelUnderFuzz();
+
+    /// Makes the model's loop, bus and driver the ones in use for the scope's life.
+    class tUse
+    {
+    public:
+        explicit tUse(ModelUnderFuzz& model);
+        ~tUse();
+        tUse(const tUse&) = delete;
+        tUse& operator=(const tUse&) = delete;
+
+    private:
+        HWL2::RunLoop::tCurrentScope m_aLoop;
+        std::function<void()> m_fnRestore;
+    };
+
+    ModelUnderFuzz(const ModelUnderFuzz&) = delete;
+    ModelUnderFuzz& operator=(const ModelUnderFuzz&) = delete;
+
+    const tFuzzModel& getModel() const { return m_rModel; }
+    TESTING::ModelRig& getRig() { return *m_pRig; }
+    /// Null for a model of the other kind.
+    TESTING::HIDModelRig* getHIDRig() { return m_pHIDRig; }
+    TESTING::FX2ModelRig* getFX2Rig() { return m_pFX2Rig; }
+    const std::shared_ptr<HWL2::SERVER::ControllerBase>& getController() const { return m_pController; }
+    bool isConnected() const { return m_bConnected; }
+    /// Forgets what the clients received and what was written to the device, so memory stays flat.
+    void forget();
+
+private:
+    explicit ModelUnderFuzz(const tFuzzModel& model);
+
+    const tFuzzModel& m_rModel;
+    std::unique_ptr<TESTING::ModelRig> m_pRig;
+    TESTING::HIDModelRig* m_pHIDRig = nullptr;
+    TESTING::FX2ModelRig* m_pFX2Rig = nullptr;
+    std::unique_ptr<TESTING::LCDRecorder> m_pLCD;
+    std::shared_ptr<HWL2::SERVER::ControllerBase> m_pController;
+    bool m_bConnected = false;
+};
+
+} // namespace VX::HBV1::FUZZ
