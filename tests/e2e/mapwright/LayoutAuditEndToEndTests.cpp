@@ -281,8 +281,11 @@ TEST_F(LayoutAuditEndToEndTest, TheLayoutAuditFindsNoFaultOutsideThePictures)
             m_pWindow->refresh();
             const std::string name =
                 "preferences tab " + std::to_string(tab) + " " + preferences->getTabButtons()[tab]->getText();
-            // A tall device page scrolls in the controller stack.
-            add(m_pRig->audit(*preferences, name, {}, {preferences->getControllerStack().get()}));
+            // A device page taller than the dialog shows scrolls in the controller stack with the scroll bar.
+            std::vector<const VX::TWL::Widget*> scrolling;
+            if (preferences->getScrollBar()->isActive())
+                scrolling.push_back(preferences->getControllerStack().get());
+            add(m_pRig->audit(*preferences, name, {}, scrolling));
             m_pRig->keep(name);
         }
         preferences->onPreferenceDialogClosed();
