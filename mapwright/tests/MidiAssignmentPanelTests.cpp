@@ -207,13 +207,15 @@ TEST_P(PanelProductTest, PageColourAndDisplayOption)
     const bool grooveBox = GetParam() == 5 || GetParam() == 7 || GetParam() == 8;
     m_pModel->m_nPageColor = VX::HWL2::eColorPlum;
     select({"Pad1"});
-    EXPECT_EQ(m_pPanel->getPageColorPanel()->isActive(), grooveBox);
+    // Hidden, it takes no room in the name panel either.
+    EXPECT_FALSE(m_pPanel->getPageColorPanel()->isActive()) << "the model asks for neither";
     EXPECT_FALSE(m_pPanel->getPageColorPanel()->isVisible()) << "the model asks for neither";
     EXPECT_EQ(*m_pPanel->getAssignNamePanel()->getAttribute("dimension"), grooveBox ? "large" : "normal");
 
     m_pModel->m_bPageColor = true;
     select({"Pad2"});
     EXPECT_EQ(m_pPanel->getPageColorPanel()->isVisible(), grooveBox);
+    EXPECT_EQ(m_pPanel->getPageColorPanel()->isActive(), grooveBox);
     if (!grooveBox)
         return;
     const auto& parts = m_pPanel->getPageColorPanel()->getChildren();

@@ -113,6 +113,7 @@ void MainWidget::buildControllerArea()
         .styleBreathBestFitAndLengthByExtent();
     m_pShowLabelsBar->setNoAlign(true);
     m_pShowLabelsSwitch = std::make_shared<TWL::Switcher>();
+    m_pShowLabelsSwitch->autoResizeToText = true;
     m_pShowLabelsBar->insertChild(m_pShowLabelsSwitch, "ShowLabelsSwitch")
         .style("Show all labels", 0, 2, "ShowLabelsSwitch");
     m_pShowLabelsSwitch->connect<0>([this](int value) { onShowLabelsSwitched(value); });
@@ -152,7 +153,9 @@ void MainWidget::buildInspector()
 
     m_pAboutPanel = std::make_shared<TWL::Bar>();
     m_pInspectorPanel->insertChild(m_pAboutPanel, "AboutPanel").style(TWL::eAlignLeftToRight, "AboutPanel");
+    // The panel centres its label, which is as large as its text.
     auto about = std::make_shared<TWL::Label>();
+    about->autoResizeToText = true;
     m_pAboutPanel->insertChild(about, "AboutLabel").style("Mapwright", "AboutLabel");
 
     // What the editor is doing: the application fills it.

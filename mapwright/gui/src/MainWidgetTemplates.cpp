@@ -84,6 +84,7 @@ void MainWidget::setupTemplatePanel()
         [this, editMenu] { setupTemplateEditMenuEntries(editMenu); });
 
     m_pTemplateFactoryMenu = std::make_shared<TWL::ButtonMenu>();
+    m_pTemplateFactoryMenu->autoResizeToText = true;
     menuPanel->insertChild(m_pTemplateFactoryMenu, "TemplateFactoryMenu");
     m_pTemplateFactoryMenu->style("Factory Templates", "TemplateEditStyle");
     const std::weak_ptr<TWL::ButtonMenu> factoryMenu = m_pTemplateFactoryMenu;

@@ -107,7 +107,10 @@ void MidiAssignmentPanel::buildNamePanel()
     cropInTheMiddle(*m_currentGroupPrefixLabel);
     header->insertChild(m_currentGroupPrefixLabel, "CurrentGroupPrefix");
     m_currentGroupLabel = makePanelLabel("", nullptr);
+    // The page's name is whole; its default name before it is cut in the middle when both do not fit.
+    m_currentGroupLabel->autoResizeToText = true;
     header->insertChild(m_currentGroupLabel, "CurrentGroup");
+    header->setFlex(m_currentGroupPrefixLabel);
 
     m_pageColorPanel = makeBar(TWL::eAlignLeftToRight);
     m_pageColorPanel->styleBreadthMax();
@@ -117,6 +120,9 @@ void MidiAssignmentPanel::buildNamePanel()
     m_pageColorPanel->insertChild(m_pageColorEdit, "ButtonColorMenu");
     auto options = makeBar(TWL::eAlignLeftToRight);
     m_pageColorPanel->insertChild(options, "PageOptions");
+    // The options are as long as their label and switch; the colour edit takes the rest of the row.
+    options->styleLengthByExtent();
+    m_pageColorPanel->setFlex(m_pageColorEdit);
     options->setActive(false);
     auto optionsLabel = std::make_shared<TWL::Label>();
     optionsLabel->autoResizeToText = true;
@@ -210,6 +216,7 @@ void MidiAssignmentPanel::updateAssignmentValues()
         m_tabBar = makeBar(TWL::eAlignLeftToRight);
         m_valueEditWidget->insertChild(m_tabBar, "TabBar");
         auto caption = makePanelLabel("Action", "Panel");
+        caption->autoResizeToText = true;
         m_tabBar->insertChild(caption, "TabPanel");
         const std::weak_ptr<TWL::Bar> tabBar = m_tabBar;
         auto addTabButton = [this, model, &tabBar](eActionType action)
@@ -360,6 +367,8 @@ void MidiAssignmentPanel::setupAssignmentTab(eActionType action)
     messageTypePanel->insertChild(typeLabel, "TypeLabel");
     auto typeMenu = std::make_shared<TWL::ButtonMenu>();
     messageTypePanel->insertChild(typeMenu, "TypeMenu");
+    // The menu takes the row beside the title: the longest type's name fits.
+    messageTypePanel->setFlex(typeMenu);
     typeMenu->style(m_midiTypeTitles[0], "AssignMenuStyle");
     if (m_typeMenus.size() <= action)
         m_typeMenus.resize(action + 1);
@@ -486,6 +495,10 @@ void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
             wrapSwitch->setValue(int(std::uint8_t(model->getDisplayInExplicitMCUMode())), false);
             m_pageColorPanel->setVisible(true);
         }
+        // Left hidden it takes no room either: the panel's length (its visible rows) and the rows' places
+        // agree, and the name row stays inside the panel.
+        if (!m_pageColorPanel->isVisible())
+            m_pageColorPanel->setActive(false);
         setStyleAttribute(*m_assignNamePanel, "dimension", "large");
     }
     else

@@ -46,9 +46,11 @@ void setNumberRange(TWL::DraggerableValueEdit& edit, int first, int count, bool 
     edit.setPixelRange(s_nDragPixels, s_nFineFactor);
 }
 
+/// A label as large as its text (at least the size its style class gives).
 std::shared_ptr<TWL::Label> makeLabel(const std::string& text, const char* styleClass)
 {
     auto label = std::make_shared<TWL::Label>();
+    label->autoResizeToText = true;
     label->style(text, styleClass);
     return label;
 }

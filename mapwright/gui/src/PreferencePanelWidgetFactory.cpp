@@ -238,6 +238,8 @@ std::shared_ptr<TWL::Widget> PreferencePanelWidgetFactory::createTouchSensitivit
     auto slider = std::make_shared<SliderWithLabel>(first, int(count),
                                                     [callback](std::uint32_t value) { callback(value); });
     row->insertChild(slider, "SliderWithLabelForTouchSensitivity");
+    // The slider takes the row beside its title.
+    row->setFlex(slider);
     slider->setLabelVisible(labelVisible);
     registerSectionControl(panel, property, slider);
     return row;

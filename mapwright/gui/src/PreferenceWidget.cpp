@@ -528,6 +528,10 @@ void PreferenceWidget::onChildsAligned()
     if (panel == nullptr)
         return;
     const int height = getContentHeight(*panel);
+    // The panel took its length from its sections before the style sheets sized their fonts: it holds
+    // them as they are now, so that none lies beyond its box.
+    if (height > 0 && height != panel->getSize().y)
+        panel->setSize(GP::Point{panel->getSize().x, height});
     if (height > 0 && height != m_pControllerStack->getSize().y)
     {
         m_pControllerStack->setSize(GP::Point{m_pControllerStack->getSize().x, height});

@@ -79,6 +79,7 @@ IListSupport::tSimplePagePanel::tSimplePagePanel(IListSupport* panelOwner, const
         });
     const std::string asciiName = GP::StringUtil::toAscii(optionName);
     optionLabel = std::make_shared<TWL::Label>();
+    optionLabel->autoResizeToText = true;
     pageButtons->insertChild(optionLabel, GP::format("%1%Label", optionName));
     optionLabel->style("Shift Mode", GP::format("%1%Label", asciiName).c_str());
     optionMenu = std::make_shared<TWL::ButtonMenu>();

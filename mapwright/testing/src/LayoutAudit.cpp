@@ -100,8 +100,12 @@ void LayoutAudit::auditWidget(const TWL::Widget& widget, const std::string& path
                               std::vector<tLayoutFault>& faults) const
 {
     auditText(widget, path, faults);
+    if (std::find(m_vecLeftOut.begin(), m_vecLeftOut.end(), &widget) != m_vecLeftOut.end())
+        return;
     const GP::Rect box = widget.getPaneRect();
-    const bool scrolls = widget.getOrigin() != GP::Point{};
+    const bool scrolls =
+        widget.getOrigin() != GP::Point{} ||
+        std::find(m_vecScrolling.begin(), m_vecScrolling.end(), &widget) != m_vecScrolling.end();
     const auto& children = widget.getChildren();
     std::vector<std::pair<GP::Rect, std::string>> laidOut;
     for (std::size_t i = 0; i < children.size(); ++i)

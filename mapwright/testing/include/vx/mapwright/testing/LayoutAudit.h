@@ -45,6 +45,13 @@ class LayoutAudit
 public:
     explicit LayoutAudit(const TWL::StyleSheetManager& sheets) : m_rSheets(sheets) {}
 
+    /// Leaves out everything inside `widget` (it is still checked against its parent and siblings): a part
+    /// of the window that is checked on its own.
+    void leaveOutInside(const TWL::Widget& widget) { m_vecLeftOut.push_back(&widget); }
+    /// `widget` scrolls its children (a scroll bar moves them by its origin, at rest at the top too): they
+    /// may reach beyond its box.
+    void scrollsInside(const TWL::Widget& widget) { m_vecScrolling.push_back(&widget); }
+
     /// The faults of the shown widgets under `root` (itself included):
     /// - "text": a text wider or taller than its widget's box less its margins and text displacement,
     ///   unless the widget crops its text on purpose (a crop mode or crop function of its drawer);
@@ -64,6 +71,8 @@ private:
                    std::vector<tLayoutFault>& faults) const;
 
     const TWL::StyleSheetManager& m_rSheets;
+    std::vector<const TWL::Widget*> m_vecLeftOut;
+    std::vector<const TWL::Widget*> m_vecScrolling;
 };
 
 } // namespace VX::TESTING
