@@ -14,6 +14,7 @@
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Window.h"
 #include "vx/uia/testing/PngEncoder.h"

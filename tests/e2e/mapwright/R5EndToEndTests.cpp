@@ -112,10 +112,18 @@ TEST_F(R5EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidiOnTheDev
                    VX::ControllerManager::getInstance()->getSelectedController() == r5();
         }))
         << service().errorOutput();
+    // The frame lies behind the nearest row that holds the control whole: the left page's lower buttons.
     EXPECT_TRUE(handleEventsUntil(
         [&] {
-            return shownFrames() == decltype(shownFrames()){{"Play_AC", "PageLeft"}};
-        }));
+            return shownFrames() == decltype(shownFrames()){{"Play_AC", "PageLowerButtons"}};
+        }))
+        << [&]
+    {
+        std::string text;
+        for (const auto& [id, parent] : shownFrames())
+            text += id + " in " + parent + "; ";
+        return text;
+    }();
     EXPECT_TRUE(handleEventsUntil(
         [&] {
             return deviceMidiOutHas(m_strHandle, {0xB0, 0x0A, 0x7F});
