@@ -16,7 +16,7 @@ namespace
 {
 
 using namespace VX::HWL2;
-using tMaker = std::function<std::unique_ptr<MapHandler>()>;
+using VX::HWL2::FUZZ::tMaker;
 
 const std::array<tMaker, 4>& makers()
 {
@@ -29,21 +29,12 @@ const std::array<tMaker, 4>& makers()
     return s_aMakers;
 }
 
-/// One handler per model for the whole run.
-MapHandler& handlerOf(std::size_t model)
-{
-    static std::array<std::unique_ptr<MapHandler>, 4> s_aHandlers;
-    if (!s_aHandlers[model])
-        s_aHandlers[model] = makers()[model]();
-    return *s_aHandlers[model];
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
         return 0;
-    VX::HWL2::FUZZ::readMapHandlerInput(handlerOf(data[0] % makers().size()), data, size);
+    VX::HWL2::FUZZ::readMapHandlerInput(VX::HWL2::FUZZ::handlerPickedBy(makers(), data[0]), data, size);
     return 0;
 }

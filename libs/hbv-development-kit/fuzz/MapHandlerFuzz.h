@@ -9,15 +9,32 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace VX::HWL2::FUZZ
 {
+
+using tMaker = std::function<std::unique_ptr<MapHandler>()>;
+
+/// The handler that an input's first byte picks among `makers`, made on first use and kept for the whole
+/// run: making the display models' handlers is costly.
+template <std::size_t N>
+MapHandler& handlerPickedBy(const std::array<tMaker, N>& makers, std::uint8_t pick)
+{
+    static std::array<std::unique_ptr<MapHandler>, N> s_aHandlers;
+    const std::size_t model = pick % N;
+    if (!s_aHandlers[model])
+        s_aHandlers[model] = makers[model]();
+    return *s_aHandlers[model];
+}
 
 inline std::string text(const pugi::xml_document& doc)
 {
