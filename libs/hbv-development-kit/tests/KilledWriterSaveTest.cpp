@@ -3,6 +3,7 @@
 #include "ConfigTestSupport.h"
 #include "EditTestHandler.h"
 
+#include "vx/gp/testing/KernelEvents.h"
 #include "vx/hwl2/ConfigurationFile.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -59,16 +59,16 @@ TEST_F(KilledWriterSaveTest, TheNextSaveRemovesWhatKilledWritersLeft)
     std::uniform_int_distribution<int> delayUs(0, 20000);
     for (int round = 0; round < 200 && temporaries().empty(); ++round)
     {
+        const std::chrono::microseconds lifetime(delayUs(random));
         const pid_t child = ::fork();
         if (child == 0)
         {
+            VX::GP::Testing::endThisProcessAfter(lifetime);
             std::string error;
             for (;;)
                 VX::HWL2::ConfigurationFile::writeAtomically(config, content, error);
         }
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
     }
