@@ -220,6 +220,19 @@ void collectFramed(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
         collectFramed(*child, ids);
 }
 
+/// Whether the crossfader's element on the mixer is the one control selected and framed on screen; what
+/// is, in `seen`.
+bool onlyTheCrossfaderIsSelectedAndFramed(const VX::TWL::Widget& main, std::string& seen)
+{
+    std::vector<std::string> selected;
+    std::vector<std::string> framed;
+    collectShownSelected(main, selected);
+    collectFramed(main, framed);
+    seen = testing::PrintToString(selected) + " " + testing::PrintToString(framed);
+    const std::vector<std::string> crossfader{"XfdCrossfaderMixer"};
+    return selected == crossfader && framed == crossfader;
+}
+
 } // namespace
 
 TEST_F(R9EndToEndTest, APressSelectsTheControlPlaysItsMidiAndTheWizardNeedsTheService)
@@ -287,21 +300,14 @@ TEST_F(R9EndToEndTest, ATouchOnAControlOfAHiddenSectionShowsThatSection)
     ASSERT_TRUE(settle(level)) << service().errorOutput();
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return analog(2048); }, 10s));
     ASSERT_TRUE(analog(4095));
-    std::vector<std::string> selected;
-    std::vector<std::string> framed;
+    std::string seen;
     EXPECT_TRUE(pumpUntil(
         [&]
         {
-            selected.clear();
-            framed.clear();
-            collectShownSelected(*m_pMain, selected);
-            collectFramed(*m_pMain, framed);
-            return picture->getCurrentSection() == 1u &&
-                   selected == std::vector<std::string>{"XfdCrossfaderMixer"} &&
-                   framed == std::vector<std::string>{"XfdCrossfaderMixer"};
+            const bool crossfader = onlyTheCrossfaderIsSelectedAndFramed(*m_pMain, seen);
+            return picture->getCurrentSection() == 1u && crossfader;
         }))
-        << picture->getCurrentSection() << " " << testing::PrintToString(selected) << " "
-        << testing::PrintToString(framed) << "\n"
+        << picture->getCurrentSection() << " " << seen << "\n"
         << service().errorOutput();
     EXPECT_EQ(model->getCurrentDeviceSection(), 1u);
 
@@ -309,6 +315,7 @@ TEST_F(R9EndToEndTest, ATouchOnAControlOfAHiddenSectionShowsThatSection)
     ASSERT_TRUE(input(kNoSwitch));
     ASSERT_TRUE(input(kPlayLeft));
     ASSERT_TRUE(input(kNoSwitch));
+    std::vector<std::string> selected;
     EXPECT_TRUE(pumpUntil(
         [&]
         {
@@ -357,20 +364,14 @@ TEST_F(R9EndToEndTest, TheCrossfaderSelectsItsElementOnTheMixerAndThePageReaches
     ASSERT_TRUE(settle(level)) << service().errorOutput();
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return analog(2048); }, 10s));
     ASSERT_TRUE(analog(4095));
-    std::vector<std::string> selected;
-    std::vector<std::string> framed;
+    std::string seen;
     EXPECT_TRUE(pumpUntil(
         [&]
         {
-            selected.clear();
-            framed.clear();
-            collectShownSelected(*m_pMain, selected);
-            collectFramed(*m_pMain, framed);
-            return VX::ControllerManager::getInstance()->getSelectedController() == r9() &&
-                   selected == std::vector<std::string>{"XfdCrossfaderMixer"} &&
-                   framed == std::vector<std::string>{"XfdCrossfaderMixer"};
+            const bool crossfader = onlyTheCrossfaderIsSelectedAndFramed(*m_pMain, seen);
+            return VX::ControllerManager::getInstance()->getSelectedController() == r9() && crossfader;
         }))
-        << testing::PrintToString(selected) << " " << testing::PrintToString(framed) << "\n"
+        << seen << "\n"
         << service().errorOutput();
     EXPECT_EQ(model->getCurrentDeviceSection(), 1u);
     EXPECT_TRUE(hostReceived({0xB4, 0x0A, 0x7F}, 10s)) << service().errorOutput();
