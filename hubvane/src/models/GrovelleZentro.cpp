@@ -73,6 +73,8 @@ bool GrovelleZentro::updateLEDs(bool force)
         const std::uint8_t level = m_aLEDLevels.get(i);
         bytes[i] = i < s_nZentroBrightnessLEDs ? brightness.output(level) : level;
     }
+    // The mapping client's thread and a client's request both update the LEDs: one at a time on the cache.
+    std::lock_guard<std::mutex> lock(m_mtxLEDReports);
     std::uint32_t first = 0;
     for (std::size_t r = 0; r < std::size(s_arrLEDsInReport); ++r)
     {
