@@ -254,7 +254,7 @@ TEST_F(ConfigurationReliabilityTest, KilledSaverLeavesTheOldOrTheNewCollection)
         ASSERT_GT(child, 0);
         ::close(acks[1]);
         const int result = exitCodeOf(child);
-        ASSERT_EQ(result, 100 + SIGALRM) << "round " << round;
+        ASSERT_EQ(result, 100 + SIGPROF) << "round " << round;
         unsigned lastAck = onDisk, ack = 0;
         while (::read(acks[0], &ack, sizeof ack) == static_cast<ssize_t>(sizeof ack))
             lastAck = ack;

@@ -53,17 +53,19 @@ inline int waitForChild(pid_t pid, std::chrono::milliseconds timeout)
     return ::waitpid(pid, &status, 0) == pid ? status : -1;
 }
 
-/// Ends the calling process abruptly after `delay` of its own run, as a kill would (SIGALRM, whose
+/// Ends the calling process abruptly after `delay` of its own run, as a kill would (SIGPROF, whose
 /// default action runs no code of the process): a forked writer dies at a moment of its work that the
-/// test chooses at random, while the test only waits for its end.
+/// test chooses at random, while the test only waits for its end. The timer counts the processor time
+/// the process used, not the clock, so on a loaded machine the writer still gets as far into its work
+/// before it dies as on an idle one.
 inline void endThisProcessAfter(std::chrono::microseconds delay)
 {
-    std::signal(SIGALRM, SIG_DFL);
+    std::signal(SIGPROF, SIG_DFL);
     const long us = std::max<long>(long(delay.count()), 1);
     itimerval timer{};
     timer.it_value.tv_sec = us / 1000000;
     timer.it_value.tv_usec = us % 1000000;
-    ::setitimer(ITIMER_REAL, &timer, nullptr);
+    ::setitimer(ITIMER_PROF, &timer, nullptr);
 }
 
 /// The calling thread's id as the kernel knows it.
