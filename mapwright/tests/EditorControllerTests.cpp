@@ -6,6 +6,7 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/Subscription.h"
 #include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/IApplicationServices.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
 #include "vx/mapwright/IMultiInstanceDialog.h"
@@ -331,6 +332,42 @@ TEST_F(InstanceIdChangeTest, UnitTakesTheNewIdAndItsSlotWaitsWithoutIt)
     m_pMaster->onDeviceAdded("S0");
     EXPECT_EQ(m_pMaster->getConnectedDevices(), (std::map<std::string, unsigned>{{"S0", 2}}));
     EXPECT_TRUE(m_pMaster->getInstanceModel(2)->getController()->hasConnection());
+}
+
+/// An application that records what the editor controllers ask of it, registered while it lives.
+class RecordingServices : public VX::IApplicationServices
+{
+public:
+    RecordingServices() { setInstance(this); }
+    ~RecordingServices() override { clearInstance(this); }
+    bool inAppStartup() const override { return false; }
+    void showUnitPreferences(const VX::Model* model) override
+    {
+        m_vecCalls.push_back(model != nullptr ? "show " + std::to_string(model->getModelInstanceID())
+                                              : "show");
+    }
+    void refreshUnitPreferences() override { m_vecCalls.push_back("refresh"); }
+
+    std::vector<std::string> m_vecCalls;
+};
+
+TEST_F(InstanceIdChangeTest, TheApplicationShowsTheNewIdsPreferencesBeforeTheDialogAndRefreshesThemAfter)
+{
+    RecordingServices services;
+    m_aBackend->setModalHook(
+        [&services](HeadlessWindowImpl& impl)
+        {
+            services.m_vecCalls.push_back("dialog");
+            impl.userClose();
+        });
+    m_pController->setDeviceInstanceID(2);
+
+    EXPECT_EQ(services.m_vecCalls, (std::vector<std::string>{"show 2", "dialog", "refresh"}));
+
+    // An id the unit cannot take asks nothing of the application.
+    services.m_vecCalls.clear();
+    m_pController->setDeviceInstanceID(0);
+    EXPECT_TRUE(services.m_vecCalls.empty());
 }
 
 TEST_F(InstanceIdChangeTest, ClosingTheDialogStillLeavesTheSlotWithoutTheUnit)

@@ -8,6 +8,7 @@
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/IEditorApplication.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -405,6 +406,39 @@ TEST(MapwrightAppLanguageTest, TheLinkLanguageFollowsTheLocaleVariablesInTheirOr
         VX::GP::Testing::ScopedEnv lang("LANG", c.lang);
         EXPECT_EQ(MapwrightApp::getSystemLanguageURLComponent(), c.expected) << c.all << c.messages << c.lang;
     }
+}
+
+/// Application services of a program that is not the editor (a test's): the models' side only.
+class ModelOnlyServices : public VX::IApplicationServices
+{
+public:
+    bool inAppStartup() const override { return false; }
+    void showUnitPreferences(const Model*) override {}
+    void refreshUnitPreferences() override {}
+};
+
+TEST(MapwrightAppInstanceTest, TheLivingApplicationServesModelsAndWindowsAndAnOlderOneGoingLeavesTheNewer)
+{
+    using VX::IApplicationServices;
+    using VX::IEditorApplication;
+    ASSERT_EQ(IApplicationServices::getInstance(), nullptr);
+    auto first = std::make_unique<MapwrightApp>();
+    EXPECT_EQ(IApplicationServices::getInstance(), first.get());
+    EXPECT_EQ(IEditorApplication::getInstance(), first.get());
+
+    auto second = std::make_unique<MapwrightApp>();
+    first.reset();
+    EXPECT_EQ(IApplicationServices::getInstance(), second.get());
+    EXPECT_EQ(IEditorApplication::getInstance(), second.get());
+    second.reset();
+    EXPECT_EQ(IApplicationServices::getInstance(), nullptr);
+    EXPECT_EQ(IEditorApplication::getInstance(), nullptr);
+
+    ModelOnlyServices services;
+    IApplicationServices::setInstance(&services);
+    EXPECT_EQ(IEditorApplication::getInstance(), nullptr) << "windows find no editor application";
+    IApplicationServices::clearInstance(&services);
+    EXPECT_EQ(IApplicationServices::getInstance(), nullptr);
 }
 
 } // namespace MapwrightAppTests

@@ -42,6 +42,7 @@ MapwrightApp::MapwrightApp()
     setApplicationTitle("Mapwright");
     recordStartTime();
     s_pInstance.store(this);
+    IApplicationServices::setInstance(this);
 }
 
 MapwrightApp::~MapwrightApp()
@@ -52,6 +53,7 @@ MapwrightApp::~MapwrightApp()
     m_pMainWindow.reset();
     MapwrightApp* self = this;
     s_pInstance.compare_exchange_strong(self, nullptr);
+    IApplicationServices::clearInstance(this);
 }
 
 void MapwrightApp::recordStartTime()
@@ -267,6 +269,17 @@ void MapwrightApp::showDeviceConflictDialog(Model* model)
         return;
     IMultiInstanceDialog dialog(mode, model);
     dialog.showDialog();
+}
+
+void MapwrightApp::showUnitPreferences(const Model* model)
+{
+    // The preference widget finds the dialog the main window has open.
+    PreferenceWidget::selectPreferenceWidgetForModel(model);
+}
+
+void MapwrightApp::refreshUnitPreferences()
+{
+    PreferenceWidget::updateSelectedPreferenceWidget();
 }
 
 // --- settings ---

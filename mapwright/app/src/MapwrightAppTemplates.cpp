@@ -12,9 +12,6 @@
 #include "vx/uia/FileDialog.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <utility>
 
 namespace VX
 {
@@ -38,27 +35,6 @@ std::string templateDirKey(const Model& model)
 }
 
 } // namespace
-
-std::string MapwrightApp::getSystemLanguageURLComponent()
-{
-    static const std::array<std::pair<const char*, const char*>, 5> s_languages = {
-        {{"de", "de"}, {"es", "es"}, {"ja", "ja"}, {"fr", "fr"}, {"it", "it"}}};
-    std::string locale;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
-    {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-        {
-            locale = value;
-            break;
-        }
-    }
-    const std::string language = locale.substr(0, 2);
-    for (const auto& [code, component] : s_languages)
-        if (language == code)
-            return component;
-    return "en";
-}
 
 std::string MapwrightApp::makeValidFileName(const std::string& name)
 {

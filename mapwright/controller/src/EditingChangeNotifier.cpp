@@ -1,7 +1,5 @@
 #include "vx/mapwright/EditingChangeNotifier.h"
 
-#include "vx/mapwright/MixpanelTracker.h"
-
 namespace VX
 {
 
@@ -12,7 +10,7 @@ void EditingChangeNotifier::emitMappingWasEdited(Model* model, bool isUser)
     const std::size_t kind = isUser ? 1 : 0;
     if (m_aExhausted[kind])
         return;
-    if (++m_aCounts[kind] < MixpanelTracker::s_minimumMappingEdits[kind])
+    if (++m_aCounts[kind] < s_minimumMappingEdits[kind])
         return;
     m_aExhausted[kind] = true;
     sigMappingWasEdited(model, isUser);

@@ -4,9 +4,9 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/IApplicationServices.h"
 #include "vx/mapwright/IMultiInstanceDialog.h"
 #include "vx/mapwright/Model.h"
-#include "vx/mapwright/PreferenceWidget.h"
 
 namespace VX::DETAIL
 {
@@ -25,7 +25,8 @@ bool canMoveUnit(const Model& instance, unsigned newId)
 void moveUnitToInstanceId(Model& master, const Model& target, Model& current, unsigned newId,
                           std::unique_ptr<HWL2::Controller> fresh)
 {
-    PreferenceWidget::selectPreferenceWidgetForModel(&target);
+    if (IApplicationServices* app = IApplicationServices::getInstance())
+        app->showUnitPreferences(&target);
     // The model base writes the id into the unit; the unit keeps it over the unplugging.
     current.setModelProperty(HWL2::MapProperty::makeInteger(GP::makeFourCC("InID"), newId, 0));
     IMultiInstanceDialog dialog(IMultiInstanceDialog::eModeNameChanged, &master,
@@ -34,7 +35,8 @@ void moveUnitToInstanceId(Model& master, const Model& target, Model& current, un
     // The unit comes back under its new id, to the model of that id; this one shows no unit meanwhile.
     current.setFocus(false);
     current.setController(fresh.release());
-    PreferenceWidget::updateSelectedPreferenceWidget();
+    if (IApplicationServices* app = IApplicationServices::getInstance())
+        app->refreshUnitPreferences();
 }
 
 } // namespace VX::DETAIL

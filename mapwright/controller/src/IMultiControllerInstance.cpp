@@ -3,14 +3,14 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/IApplicationServices.h"
 
 namespace VX::DETAIL
 {
 
 std::uint32_t getFocusRequestType()
 {
-    const MapwrightApp* app = MapwrightApp::getInstance();
+    const IApplicationServices* app = IApplicationServices::getInstance();
     return app != nullptr && app->inAppStartup() ? HWL2::eControllerRequestStartup
                                                  : HWL2::eControllerRequestInstance;
 }

@@ -2,7 +2,7 @@
 
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
-#include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/IEditorApplication.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Label.h"
@@ -73,7 +73,7 @@ void ControllerChooser::fillMenu()
                       [i]
                       {
                           // The user's choice: a device that arrives later does not take its place.
-                          if (MapwrightApp* app = MapwrightApp::getInstance())
+                          if (IEditorApplication* app = IEditorApplication::getInstance())
                               app->chooseController(i);
                           else if (ControllerManager* current = ControllerManager::getExistingInstance())
                               current->selectController(i);

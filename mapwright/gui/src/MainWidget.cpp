@@ -5,8 +5,8 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/IEditorApplication.h"
 #include "vx/mapwright/IModalOverlay.h"
-#include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/StatusLine.h"
@@ -403,7 +403,7 @@ void MainWidget::onLabelVisibilityChanged()
     m_pShowLabelsSwitch->setEnabled(supported);
     if (!supported)
         return;
-    const MapwrightApp* app = MapwrightApp::getInstance();
+    const IEditorApplication* app = IEditorApplication::getInstance();
     const bool showAll = app != nullptr && app->getShowAllLabels();
     picture->setLabelVisibility(showAll);
     m_pShowLabelsSwitch->setValue(showAll ? 1 : 0, false);
@@ -412,7 +412,7 @@ void MainWidget::onLabelVisibilityChanged()
 
 void MainWidget::onShowLabelsSwitched(int value)
 {
-    if (MapwrightApp* app = MapwrightApp::getInstance())
+    if (IEditorApplication* app = IEditorApplication::getInstance())
         app->setShowAllLabels(value);
     onLabelVisibilityChanged();
 }

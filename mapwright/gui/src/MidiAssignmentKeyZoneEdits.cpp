@@ -1,9 +1,9 @@
 #include "AssignmentEditDetail.h"
 #include "vx/mapwright/ChoiceValueEdits.h"
 #include "vx/mapwright/ColorValueEdit.h"
+#include "vx/mapwright/IKeyZoneSupport.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/NumberValueEdits.h"
-#include "vx/mapwright/SonavexTrelkinModelBase.h"
 #include "vx/mapwright/StyleAttribute.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/Label.h"
@@ -61,7 +61,7 @@ void addKeyRow(TWL::Widget& panel, const std::string& title, const Multiple<std:
 
 } // namespace
 
-void MidiAssignmentPanel::updateKeyZoneNamePanel(SonavexTrelkinModelBase& model)
+void MidiAssignmentPanel::updateKeyZoneNamePanel(IKeyZoneSupport& model)
 {
     m_currentGroupPrefixLabel->setVisible(false);
     m_currentGroupLabel->setVisible(false);
@@ -80,7 +80,7 @@ void MidiAssignmentPanel::updateKeyZoneNamePanel(SonavexTrelkinModelBase& model)
     m_valueEditWidget->setActive(false);
 }
 
-void MidiAssignmentPanel::updateKeyZoneValueEditWidget(SonavexTrelkinModelBase& model)
+void MidiAssignmentPanel::updateKeyZoneValueEditWidget(IKeyZoneSupport& model)
 {
     m_valueEditWidget->clearChildren();
     m_typeMenus.clear();
@@ -107,7 +107,7 @@ void MidiAssignmentPanel::updateKeyZoneValueEditWidget(SonavexTrelkinModelBase& 
     typePanel->insertChild(type, "MessageTypePanel");
     const Multiple<bool> off = model.isSelectedKeyZoneOff();
     type->setValue(Multiple<unsigned>(off.getValue() ? 0u : 1u, Multiple<unsigned>::eState(off.getState())));
-    SonavexTrelkinModelBase* const keyboard = &model;
+    IKeyZoneSupport* const keyboard = &model;
     type->valueChanged.connect(
         [keyboard](unsigned value)
         {
@@ -127,14 +127,14 @@ void MidiAssignmentPanel::updateKeyZoneValueEditWidget(SonavexTrelkinModelBase& 
         tabs[i]->setActive(i == m_currentPage);
 }
 
-void MidiAssignmentPanel::updateKeyZoneParameterPanel(SonavexTrelkinModelBase& model,
+void MidiAssignmentPanel::updateKeyZoneParameterPanel(IKeyZoneSupport& model,
                                                       const std::shared_ptr<TWL::Bar>& tab)
 {
     auto parameters = makeColumn();
     tab->insertChild(parameters, "KeyZoneParameterPanel");
     addKeyRow(*parameters, "Low Key", model.getSelectedKeyZoneLowerKey());
     addKeyRow(*parameters, "High Key", model.getSelectedKeyZoneUpperKey());
-    SonavexTrelkinModelBase* const keyboard = &model;
+    IKeyZoneSupport* const keyboard = &model;
 
     auto channel = std::make_shared<OneValueEdit>("Channel");
     parameters->insertChild(channel, "AssignChannel");

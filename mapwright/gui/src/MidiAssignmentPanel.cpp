@@ -6,8 +6,8 @@
 #include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/IKeyZoneSupport.h"
 #include "vx/mapwright/Model.h"
-#include "vx/mapwright/SonavexTrelkinModelBase.h"
 #include "vx/mapwright/StyleAttribute.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/twl/Button.h"
@@ -168,8 +168,8 @@ void MidiAssignmentPanel::updateValues()
         updateAssignmentValues();
         break;
     case SelectionChangeNotifier::eElementKeyZones:
-        // Only the keyboards select key zones.
-        if (auto* keyboard = dynamic_cast<SonavexTrelkinModelBase*>(model))
+        // Only models with key zones select them.
+        if (IKeyZoneSupport* keyboard = model->getKeyZoneSupport())
         {
             updateKeyZoneNamePanel(*keyboard);
             updateKeyZoneValueEditWidget(*keyboard);
@@ -539,7 +539,7 @@ Multiple<std::string> MidiAssignmentPanel::getSelectionLabel() const
     case SelectionChangeNotifier::eElementControls:
         return model->getLabelForCurrentSelectedAssignment();
     case SelectionChangeNotifier::eElementKeyZones:
-        if (const auto* keyboard = dynamic_cast<const SonavexTrelkinModelBase*>(model))
+        if (const IKeyZoneSupport* keyboard = model->getKeyZoneSupport())
             return keyboard->getSelectedKeyZoneLabel();
         return {};
     default:
@@ -570,7 +570,7 @@ void MidiAssignmentPanel::setLabel(const std::string& label)
         model->setLabelForCurrentSelectedAssignment(label);
         break;
     case SelectionChangeNotifier::eElementKeyZones:
-        if (auto* keyboard = dynamic_cast<SonavexTrelkinModelBase*>(model))
+        if (IKeyZoneSupport* keyboard = model->getKeyZoneSupport())
             keyboard->setSelectedKeyZoneLabel(label);
         break;
     default:

@@ -4,8 +4,8 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/IEditorApplication.h"
 #include "vx/mapwright/LinkLabel.h"
-#include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/PreferencePanel.h"
@@ -70,14 +70,14 @@ std::string preferencePageName(const IController& controller)
 /// The dialog the main window has open; null when none is.
 PreferenceWidget* openPreferenceWidget()
 {
-    MapwrightApp* app = MapwrightApp::getInstance();
+    IEditorApplication* app = IEditorApplication::getInstance();
     MapwrightWindow* window = app != nullptr ? app->getMainWindow() : nullptr;
     return window != nullptr ? window->getPreferenceWidget().get() : nullptr;
 }
 
 /// A two-state switch of the general page whose changes go to the application's setter.
 void insertGeneralSwitch(TWL::Bar& page, const char* name, const char* text, bool value,
-                         void (MapwrightApp::*setter)(int))
+                         void (IEditorApplication::*setter)(int))
 {
     auto control = std::make_shared<TWL::Switcher>();
     page.insertChild(control, name);
@@ -86,7 +86,7 @@ void insertGeneralSwitch(TWL::Bar& page, const char* name, const char* text, boo
     control->connect<TWL::Switcher::eSignalChanged>(
         [setter](int changed)
         {
-            if (MapwrightApp* app = MapwrightApp::getInstance())
+            if (IEditorApplication* app = IEditorApplication::getInstance())
                 (app->*setter)(changed);
         });
 }
@@ -171,12 +171,13 @@ std::shared_ptr<TWL::Widget> PreferenceWidget::createGeneralPrefs()
 {
     auto page = std::make_shared<TWL::Bar>();
     page->style(TWL::eAlignTopToBottom, nullptr);
-    const MapwrightApp* app = MapwrightApp::getInstance();
+    const IEditorApplication* app = IEditorApplication::getInstance();
     insertGeneralLabel(*page, "GlobalHeading", "Global Editor Options");
     insertGeneralSwitch(*page, "SelectByHW", "Touch Select", app != nullptr && app->getSelectByHardware(),
-                        &MapwrightApp::setSelectByHardware);
+                        &IEditorApplication::setSelectByHardware);
     insertGeneralSwitch(*page, "WrapMode", "Wrap Template and Page Lists",
-                        app != nullptr && app->getWrapMappingLists(), &MapwrightApp::setWrapMappingLists);
+                        app != nullptr && app->getWrapMappingLists(),
+                        &IEditorApplication::setWrapMappingLists);
     insertGeneralLabel(*page, "GlobalHeading", "Usage Data Tracking");
     insertGeneralLabel(*page, "UserDataInfos", "Mapwright can track and send information about how you");
     insertGeneralLabel(*page, "UserDataInfos", "use it to help improve our products.");
@@ -189,7 +190,7 @@ std::shared_ptr<TWL::Widget> PreferenceWidget::createGeneralPrefs()
     link->setText(link->getShownText());
     insertGeneralSwitch(*page, "WrapMode", "Allow usage data tracking",
                         app != nullptr && app->getMixpanelTrackingEnabled(),
-                        &MapwrightApp::setMixpanelTrackingEnabled);
+                        &IEditorApplication::setMixpanelTrackingEnabled);
     return page;
 }
 
@@ -209,7 +210,7 @@ std::string PreferenceWidget::getTrackingInfoURL()
     // The placeholder is replaced as text: an address without it (or with a stray '%') stays as it is.
     std::string address = VX_MAPWRIGHT_TRACKING_INFO_URL;
     const std::string placeholder = "%1%";
-    const std::string language = MapwrightApp::getSystemLanguageURLComponent();
+    const std::string language = IEditorApplication::getSystemLanguageURLComponent();
     for (std::size_t at = address.find(placeholder); at != std::string::npos;
          at = address.find(placeholder, at + language.size()))
         address.replace(at, placeholder.size(), language);

@@ -5,8 +5,8 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/IEditorApplication.h"
 #include "vx/mapwright/IModalOverlay.h"
-#include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/PageList.h"
 #include "vx/mapwright/SimplePagePanel.h"
@@ -106,7 +106,7 @@ void MainWidget::setupTemplateEditMenuEntries(std::weak_ptr<TWL::ButtonMenu> but
     menu->addItem("Open",
                   []
                   {
-                      if (MapwrightApp* app = MapwrightApp::getInstance())
+                      if (IEditorApplication* app = IEditorApplication::getInstance())
                           app->openTemplate(true);
                   });
     menu->addSeparator();
@@ -224,7 +224,7 @@ void MainWidget::exportSelection(const tListRef& list)
     SelectionOperationScope running(m_bSelectionOperationRunning);
     if (!isTemplateList(list))
         return;
-    MapwrightApp* app = MapwrightApp::getInstance();
+    IEditorApplication* app = IEditorApplication::getInstance();
     if (app == nullptr || getSelectedModel() == nullptr)
         return;
     for (const unsigned long index : selectionOf(*m_pTemplateList))

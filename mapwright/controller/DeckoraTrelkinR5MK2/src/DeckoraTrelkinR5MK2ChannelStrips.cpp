@@ -11,7 +11,6 @@ namespace R5MK2 = HWL2::Deckora::TrelkinR5MK2;
 
 /// The mixer section; its strips belong to no page set.
 constexpr unsigned s_nMiddleSection = 1;
-constexpr unsigned s_nTemplateKey = 8;
 
 /// Each deck's strip, top to bottom: gain, FX assigns, EQ, filter, cue, status light, fader, level meter
 /// and the L and R lights. Every deck has elements of its own: no name serves two decks.
@@ -52,14 +51,14 @@ const char* const s_aStripD[] = {
 // The strips in the device's order, left to right: C, A, then after the mixer's centre B, D.
 void DeckoraTrelkinR5MK2Widget::createMiddleAC()
 {
-    insertElements(s_nMiddleSection, s_nTemplateKey, s_aStripC);
-    insertElements(s_nMiddleSection, s_nTemplateKey, s_aStripA);
+    insertElements(s_nMiddleSection, IControllerWidget::kNoPageSet, s_aStripC);
+    insertElements(s_nMiddleSection, IControllerWidget::kNoPageSet, s_aStripA);
 }
 
 void DeckoraTrelkinR5MK2Widget::createMiddleBD()
 {
-    insertElements(s_nMiddleSection, s_nTemplateKey, s_aStripB);
-    insertElements(s_nMiddleSection, s_nTemplateKey, s_aStripD);
+    insertElements(s_nMiddleSection, IControllerWidget::kNoPageSet, s_aStripB);
+    insertElements(s_nMiddleSection, IControllerWidget::kNoPageSet, s_aStripD);
 }
 
 } // namespace VX

@@ -9,9 +9,6 @@ namespace
 
 namespace R5MK2 = HWL2::Deckora::TrelkinR5MK2;
 
-/// Elements that do not change with the page.
-constexpr unsigned s_nTemplateKey = 8;
-
 const char* const s_aLeftPart[] = {
     R5MK2::FOOTSWITCH_ID,   R5MK2::POTI_FX1DW_ID,     R5MK2::POTI_FX1K1_ID,   R5MK2::POTI_FX1K2_ID,
     R5MK2::POTI_FX1K3_ID,   R5MK2::BUTTON_FX1MODE_ID, R5MK2::BUTTON_FX1ON_ID, R5MK2::BUTTON_FX1B1_ID,
@@ -35,19 +32,19 @@ const char* const s_aRightPart[] = {
 
 void DeckoraTrelkinR5MK2Widget::createLeftPart()
 {
-    insertElements(0, s_nTemplateKey, s_aLeftPart);
+    insertElements(0, IControllerWidget::kNoPageSet, s_aLeftPart);
 }
 
 void DeckoraTrelkinR5MK2Widget::createMiddlePart()
 {
     createMiddleAC();
-    insertElements(1, s_nTemplateKey, s_aMiddleCentre);
+    insertElements(1, IControllerWidget::kNoPageSet, s_aMiddleCentre);
     createMiddleBD();
 }
 
 void DeckoraTrelkinR5MK2Widget::createRightPart()
 {
-    insertElements(2, s_nTemplateKey, s_aRightPart);
+    insertElements(2, IControllerWidget::kNoPageSet, s_aRightPart);
 }
 
 } // namespace VX

@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/AsyncModelEvent.h"
 #include "vx/mapwright/ControllerBindings.h"
+#include "vx/mapwright/IEditorApplication.h"
 #include "vx/mapwright/MixpanelTracker.h"
 #include "vx/uia/Application.h"
 
@@ -37,9 +38,10 @@ class ServiceWatch;
 /// main thread handles them in `handleHWEvents` (the main window calls it on every tick and input
 /// event). `init` runs the editor's start-up (preferences, file types, controllers, main window, device
 /// monitor, usage tracking) and `deInit` its shutdown. Without `init` it works headless: a test makes
-/// it, attaches it to models as their listener and calls `handleHWEvents` itself. Main thread only,
-/// except `pushHWEvent`.
-class MapwrightApp : public UIA::Application, public IAsynchronousEventListener
+/// it, attaches it to models as their listener and calls `handleHWEvents` itself. The models and windows
+/// below it reach it as their `IApplicationServices` and `IEditorApplication`. Main thread only, except
+/// `pushHWEvent`.
+class MapwrightApp : public UIA::Application, public IAsynchronousEventListener, public IEditorApplication
 {
 public:
     /// How long after the start the start-up lasts: 5 s in time-stamp units (nanoseconds).
@@ -48,9 +50,10 @@ public:
     static constexpr std::uint32_t s_nVersionMajor = 2;
     static constexpr std::uint32_t s_nVersionMinor = 1;
 
-    /// Records the start time and becomes the instance; the event intake is on.
+    /// Records the start time and becomes the instance (also of the application interfaces); the event
+    /// intake is on.
     MapwrightApp();
-    /// Frees the events still queued.
+    /// Frees the events still queued; no longer the instance.
     ~MapwrightApp() override;
     MapwrightApp(const MapwrightApp&) = delete;
     MapwrightApp& operator=(const MapwrightApp&) = delete;
@@ -76,7 +79,7 @@ public:
     void recordStartTime();
     std::uint64_t getStartTime() const { return m_nStartTicks.load(); }
     /// True while less than 5 s have passed since the start time.
-    bool inAppStartup() const;
+    bool inAppStartup() const override;
 
     // --- hardware events ---
 
@@ -94,34 +97,34 @@ public:
     void processHWPropertyChanges();
     /// The device-conflict dialog of a model: mode 1 when it supports two or more units, else 2.
     void showDeviceConflictDialog(Model* model);
+    /// The open preferences dialog shows the unit's page; nothing while none is open.
+    void showUnitPreferences(const Model* model) override;
+    /// The open preferences dialog refreshes its shown page; nothing while none is open.
+    void refreshUnitPreferences() override;
 
     // --- settings ---
 
-    bool getSelectByHardware() const { return m_bSelectByHardware; }
+    bool getSelectByHardware() const override { return m_bSelectByHardware; }
     /// Stores value > 0 and writes "SelectByHardware".
-    void setSelectByHardware(int value);
-    bool getWrapMappingLists() const { return m_bWrapMappingLists; }
+    void setSelectByHardware(int value) override;
+    bool getWrapMappingLists() const override { return m_bWrapMappingLists; }
     /// Stores value > 0, writes "WrapTemplateAndPageLists" and sets 'MpWm' to the inverse in every
     /// template of every controller's model.
-    void setWrapMappingLists(int value);
+    void setWrapMappingLists(int value) override;
     /// Usage tracking started and opted in.
-    bool getMixpanelTrackingEnabled() const { return m_aTracker.isTrackingEnabled(); }
+    bool getMixpanelTrackingEnabled() const override { return m_aTracker.isTrackingEnabled(); }
     /// The opt-in (value > 0), passed to usage tracking once it was started.
-    void setMixpanelTrackingEnabled(int value) { m_aTracker.setTrackingEnabled(value); }
+    void setMixpanelTrackingEnabled(int value) override { m_aTracker.setTrackingEnabled(value); }
     /// Whether the pictures show every control's label ("ShowAllLabels"), not only the selected ones.
-    bool getShowAllLabels() const { return m_bShowAllLabels.load(); }
+    bool getShowAllLabels() const override { return m_bShowAllLabels.load(); }
     /// Stores value > 0; saved at quit.
-    void setShowAllLabels(int value) { m_bShowAllLabels.store(value > 0); }
+    void setShowAllLabels(int value) override { m_bShowAllLabels.store(value > 0); }
     bool getShowSplashScreen() const { return m_bShowSplashScreen; }
     /// Reads the settings from the editor's preferences; absent ones take their defaults (select by
     /// hardware and wrapping on, labels off, splash screen on). Nothing without open preferences.
     void readPreferences();
     /// Saves "SelectedController" (the selected controller's display name) and "ShowAllLabels".
     void savePreferences() const;
-
-    /// The language part of the maker's web links: "de", "es", "ja", "fr", "it", else "en", from
-    /// `LC_ALL`, `LC_MESSAGES` or `LANG`.
-    static std::string getSystemLanguageURLComponent();
 
     // --- template files ---
 
@@ -133,9 +136,9 @@ public:
     void setLastTemplateDir(const Model& model, const GP::FileName& file) const;
     /// "Open template" for the selected controller's model; loads the chosen file into it (`asNew`: as a
     /// new template).
-    void openTemplate(bool asNew);
+    void openTemplate(bool asNew) override;
     /// "Save template" of a template of the selected controller's model.
-    void saveTemplateAtIndex(unsigned long index);
+    void saveTemplateAtIndex(unsigned long index) override;
     /// The name with every character that file names cannot hold ('/', ':' and control codes)
     /// replaced by "_".
     static std::string makeValidFileName(const std::string& name);
@@ -155,7 +158,7 @@ public:
     void setAlert(tAlert alert) { m_fnAlert = std::move(alert); }
     /// The user chose the controller (chooser, View menu): it is shown, and a device that arrives later
     /// is announced without taking its place.
-    void chooseController(unsigned index);
+    void chooseController(unsigned index) override;
     /// The status lines and the chooser follow the service, the shown controller and its device, the
     /// active template and the last device change (each tick).
     void updateShellState();
@@ -185,7 +188,7 @@ public:
     /// A main window made elsewhere (headless use, without `init`); replaces the one held.
     void attachMainWindow(std::unique_ptr<MapwrightWindow> window);
     /// The application's main window; null before it exists and after it went.
-    MapwrightWindow* getMainWindow() const { return m_pMainWindow.get(); }
+    MapwrightWindow* getMainWindow() const override { return m_pMainWindow.get(); }
     MixpanelTracker& getTracker() { return m_aTracker; }
 
     /// What runs a file panel: `action` 0 open, 1 save; fills `file` and answers whether the user

@@ -70,9 +70,6 @@ public:
 class MixpanelTracker
 {
 public:
-    /// Per kind, the count of qualifying edits after which an editing model fires its
-    /// mapping-was-edited notification: the first one.
-    static constexpr std::array<std::uint64_t, 2> s_minimumMappingEdits{1, 1};
     /// How long the end event may take to go out at quit.
     static constexpr std::uint32_t s_nSendTimeoutMs = 2500;
 

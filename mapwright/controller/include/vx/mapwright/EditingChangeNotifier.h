@@ -11,11 +11,15 @@ namespace VX
 class Model;
 
 /// Counts the edits of a model's templates by kind (0 factory, 1 user) and signals the first time a
-/// count reaches the tracker's threshold for its kind: each kind fires once until the counts are reset.
-/// Used on the main thread.
+/// count reaches the threshold for its kind (usage tracking listens): each kind fires once until the
+/// counts are reset. Used on the main thread.
 class EditingChangeNotifier
 {
 public:
+    /// Per kind, the count of qualifying edits after which the mapping-was-edited notification fires:
+    /// the first one.
+    static constexpr std::array<std::uint64_t, 2> s_minimumMappingEdits{1, 1};
+
     virtual ~EditingChangeNotifier();
 
     /// Counts one edit of the kind; emits `sigMappingWasEdited(model, isUser)` when the count reaches

@@ -27,6 +27,8 @@ class xml_node;
 namespace VX
 {
 
+class IKeyZoneSupport;
+
 /// The editing model of one controller unit, which every model base extends: its device and map
 /// handler (supplied by the model base), the assignment selection per device section, templates and
 /// page sets of the map handler, page copies through the clipboard, the factory templates, and the
@@ -185,6 +187,9 @@ public:
     virtual bool isDisplayDirectionEditNeeded(eActionType action) const;
     virtual bool isDisplayColumnColorEditNeeded(eActionType action) const;
     virtual bool isResolutionEditNeeded(eActionType action) const;
+    /// The key zones of a model whose device has them (the inspector edits them when the model selects
+    /// key zones); null by default.
+    virtual IKeyZoneSupport* getKeyZoneSupport() { return nullptr; }
 
     // --- values of the selection (slot `action` of every selected row) ---
 

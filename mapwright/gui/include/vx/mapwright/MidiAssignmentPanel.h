@@ -35,7 +35,7 @@ class ButtonLEDStyle;
 class ColorValueEdit;
 class Model;
 class OneValueEdit;
-class SonavexTrelkinModelBase;
+class IKeyZoneSupport;
 
 /// The inspector's "Assign" page: for the controls selected on the controller picture a name panel (their
 /// page, the page colour or display option, the control name and an editable label) and a value-edit area
@@ -178,11 +178,11 @@ public:
     // --- key zones (the keyboards) ---
 
     /// The name panel for key zones: "Key Zone" and the zones' label; disabled without a zone.
-    void updateKeyZoneNamePanel(SonavexTrelkinModelBase& model);
+    void updateKeyZoneNamePanel(IKeyZoneSupport& model);
     /// The one key-zone tab: the zone type and, for zones that are on, their parameters.
-    void updateKeyZoneValueEditWidget(SonavexTrelkinModelBase& model);
+    void updateKeyZoneValueEditWidget(IKeyZoneSupport& model);
     /// Appends the keys, channel, transpose, velocity curve and colour of the selected zones to the tab.
-    void updateKeyZoneParameterPanel(SonavexTrelkinModelBase& model, const std::shared_ptr<TWL::Bar>& tab);
+    void updateKeyZoneParameterPanel(IKeyZoneSupport& model, const std::shared_ptr<TWL::Bar>& tab);
 
     const std::shared_ptr<TWL::Bar>& getControllerModePanel() const { return m_controllerModePanel; }
     const std::shared_ptr<TWL::ButtonMenu>& getControllerModeMenu() const { return m_controllerModeMenu; }

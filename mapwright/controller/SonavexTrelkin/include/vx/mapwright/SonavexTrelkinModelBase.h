@@ -3,6 +3,7 @@
 #include "vx/hwl2/maps/Sonavex/TrelkinMapHandler.h"
 #include "vx/hwl2/models/SonavexTrelkin.h"
 #include "vx/mapwright/DeviceUpdateThread.h"
+#include "vx/mapwright/IKeyZoneSupport.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
 
 #include <atomic>
@@ -23,7 +24,8 @@ namespace VX
 /// `onDeviceAvailable`; the update thread for `submitToDevice`. The most-derived class stops the update
 /// thread first in its destructor (`stopDeviceUpdateThread`).
 class SonavexTrelkinModelBase : public IModelWithControllerAndMap<Model, HWL2::SonavexTrelkin::Controller,
-                                                                  HWL2::Sonavex::Trelkin::MapHandler, 1>
+                                                                  HWL2::Sonavex::Trelkin::MapHandler, 1>,
+                                public IKeyZoneSupport
 {
 public:
     using tKeyZone = HWL2::Sonavex::Trelkin::KeyZone;
@@ -99,7 +101,10 @@ public:
 
     void selectKeyZones(const std::set<std::size_t>& indexes);
     std::set<std::size_t> getSelectedKeyZoneIndexes() const;
-    std::uint32_t getNumSelectedKeyZones() const { return std::uint32_t(m_mapSelectedKeyZones.size()); }
+    std::uint32_t getNumSelectedKeyZones() const override
+    {
+        return std::uint32_t(m_mapSelectedKeyZones.size());
+    }
     void syncSelectedKeyZonesFromMap();
 
     // --- key zones: structure ---
@@ -111,26 +116,27 @@ public:
     void enableKeyZone(std::size_t index);
     void disableKeyZone(std::size_t index);
 
-    // --- key zones: values of the selection ---
+    // --- key zones: values of the selection, for the inspector ---
 
-    Multiple<std::string> getSelectedKeyZoneLabel() const;
+    IKeyZoneSupport* getKeyZoneSupport() override { return this; }
+    Multiple<std::string> getSelectedKeyZoneLabel() const override;
     /// False, changing nothing, for an empty label.
-    bool setSelectedKeyZoneLabel(const std::string& label);
-    Multiple<bool> isSelectedKeyZoneOff() const;
-    void switchSelectedKeyZoneOff();
-    void switchSelectedKeyZoneOn();
-    Multiple<std::uint32_t> getSelectedKeyZoneColor() const;
+    bool setSelectedKeyZoneLabel(const std::string& label) override;
+    Multiple<bool> isSelectedKeyZoneOff() const override;
+    void switchSelectedKeyZoneOff() override;
+    void switchSelectedKeyZoneOn() override;
+    Multiple<std::uint32_t> getSelectedKeyZoneColor() const override;
     /// False, changing nothing, above `kMaxKeyZoneColor`.
-    bool setSelectedKeyZoneColor(std::uint32_t color);
-    Multiple<std::uint32_t> getSelectedKeyZoneChannel() const;
+    bool setSelectedKeyZoneColor(std::uint32_t color) override;
+    Multiple<std::uint32_t> getSelectedKeyZoneChannel() const override;
     /// False, changing nothing, above `kMaxKeyZoneChannel`.
-    bool setSelectedKeyZoneChannel(std::uint32_t channel);
-    Multiple<std::int32_t> getSelectedKeyZoneTranspose() const;
-    void setSelectedKeyZoneTranspose(std::int32_t transpose);
-    Multiple<std::uint32_t> getSelectedKeyZoneVelocityCurve() const;
-    void setSelectedKeyZoneVelocityCurve(std::uint32_t curve);
-    Multiple<std::uint32_t> getSelectedKeyZoneLowerKey() const;
-    Multiple<std::uint32_t> getSelectedKeyZoneUpperKey() const;
+    bool setSelectedKeyZoneChannel(std::uint32_t channel) override;
+    Multiple<std::int32_t> getSelectedKeyZoneTranspose() const override;
+    void setSelectedKeyZoneTranspose(std::int32_t transpose) override;
+    Multiple<std::uint32_t> getSelectedKeyZoneVelocityCurve() const override;
+    void setSelectedKeyZoneVelocityCurve(std::uint32_t curve) override;
+    Multiple<std::uint32_t> getSelectedKeyZoneLowerKey() const override;
+    Multiple<std::uint32_t> getSelectedKeyZoneUpperKey() const override;
 
     /// Slots on the template-changed and page-changed signals.
     void onTemplateChanged(bool fromDevice);

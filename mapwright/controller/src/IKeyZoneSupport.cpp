@@ -1,0 +1,8 @@
+#include "vx/mapwright/IKeyZoneSupport.h"
+
+namespace VX
+{
+
+IKeyZoneSupport::~IKeyZoneSupport() = default;
+
+} // namespace VX
