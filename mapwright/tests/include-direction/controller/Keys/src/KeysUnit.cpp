@@ -1,0 +1,1 @@
+#include "vx/mapwright/KeysUnit.h"

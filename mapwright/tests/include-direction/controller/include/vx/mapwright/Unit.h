@@ -1,0 +1,10 @@
+#pragma once
+
+#include "vx/twl/Widget.h"
+
+namespace VX
+{
+class Unit
+{
+};
+} // namespace VX

@@ -1,0 +1,4 @@
+#include "vx/mapwright/Window.h"
+
+#include "vx/mapwright/Unit.h"
+#include <vx/mapwright/Window.h>
