@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -211,6 +212,45 @@ TEST_F(MonitorTest, TheServiceIsCheckedEveryTwoAndAHalfSecondsAndTheSelectedMode
     ASSERT_TRUE(runCycle(monitor));
     EXPECT_TRUE(monitor.isSubscribed());
     EXPECT_TRUE(waitUntil([&] { return m_aLog.get() == std::vector<std::string>{"Model +S2"}; }));
+    monitor.stop();
+}
+
+TEST_F(MonitorTest, AServiceThatWentTookItsDevicesAndTheNextOneReportsThoseStillPluggedAsArrivals)
+{
+    VX::GP::Testing::ScopedTestClock clock;
+    ProductModel model(m_aLog, "Model", 0x200);
+    ControllerSubscriptionMonitor monitor([]() -> VX::Model* { return nullptr; });
+    monitor.subscribeModelToNotifications(&model);
+    auto service = std::make_unique<VX::HWL2::TESTING::FakeService>();
+    service->m_vecDevices = {{0x200, "S2"}};
+    ASSERT_TRUE(service->start());
+    monitor.start();
+    ASSERT_TRUE(waitUntil([&] { return m_aLog.get() == std::vector<std::string>{"Model +S2"}; }));
+
+    // The service goes: a check after its connection dropped hands the device on as removed (the model
+    // lets its controller go), once.
+    service.reset();
+    const auto checkUntil = [&](std::size_t entries)
+    {
+        return waitUntil(
+            [&]
+            {
+                clock.advance(2500ms);
+                return runCycle(monitor) && m_aLog.get().size() >= entries;
+            });
+    };
+    ASSERT_TRUE(checkUntil(2)) << m_aLog.get().size();
+    EXPECT_EQ(m_aLog.get().back(), "Model -S2");
+    clock.advance(2500ms);
+    ASSERT_TRUE(runCycle(monitor));
+    EXPECT_EQ(m_aLog.get().size(), 2u) << "no second removal while no service answers";
+
+    // The next service still has the unit: it arrives again, so the model connects to it anew.
+    service = std::make_unique<VX::HWL2::TESTING::FakeService>();
+    service->m_vecDevices = {{0x200, "S2"}};
+    ASSERT_TRUE(service->start());
+    ASSERT_TRUE(checkUntil(3));
+    EXPECT_EQ(m_aLog.get(), (std::vector<std::string>{"Model +S2", "Model -S2", "Model +S2"}));
     monitor.stop();
 }
 

@@ -561,8 +561,8 @@ bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adopt
         if (parseAssignmentInteger(child.text().get(), lowest, highest, value))
             return true;
         if (!refused)
-            DETAIL::reportMapReadError(child,
-                                       describeRefusedAssignmentNumber(child.text().get(), allowed).c_str());
+            DETAIL::reportRefusedMapValue(
+                child, describeRefusedAssignmentNumber(child.text().get(), allowed).c_str());
         refused = true;
         return false;
     };

@@ -69,6 +69,25 @@ void reportMapReadError(const pugi::xml_node& node, const char* reason)
     scope->m_strError += reason;
 }
 
+void reportRefusedMapValue(const pugi::xml_node& node, const char* reason)
+{
+    MapReadErrorScope* scope = t_pCurrentScope;
+    if (scope == nullptr || scope->m_bRefusedValue)
+        return;
+    scope->m_strError = describeNode(node);
+    scope->m_strError += ": ";
+    scope->m_strError += reason;
+    scope->m_bRefusedValue = true;
+}
+
+void MapReadErrorScope::passRefusedValueOut() const
+{
+    if (!m_bRefusedValue || m_pOuter == nullptr || m_pOuter->m_bRefusedValue)
+        return;
+    m_pOuter->m_strError = m_strError;
+    m_pOuter->m_bRefusedValue = true;
+}
+
 std::string describeNode(const pugi::xml_node& node)
 {
     if (!node)

@@ -402,6 +402,24 @@ TEST_F(ConnectionTest, AServiceThatGoesAwayDropsTheControllersConnection)
     EXPECT_FALSE(controller.hasFocus());
 }
 
+TEST_F(ConnectionTest, AnIdleControllerAndSubscriptionNoticeTheServiceGoingWithoutASend)
+{
+    auto service = std::make_unique<FakeService>("TestMain");
+    ASSERT_TRUE(service->start());
+    RecordingCallback callback;
+    TestController controller(m_aConfig, s_nProductId);
+    ASSERT_TRUE(connect(controller, callback));
+    AllFamiliesSubscription subscription;
+    ASSERT_TRUE(subscription.subscribe(s_nApplicationCode, "Editor", eClientRolePrimary, {}, {},
+                                       std::make_shared<IPCConnection>("TestMain")));
+    ASSERT_TRUE(waitFor([&] { return controller.getDeviceState() == 1; }));
+    // Nobody sends: the sockets tell that the service went, so a new subscription can be made.
+    service.reset();
+    EXPECT_TRUE(waitFor([&] { return !subscription.isSubscribed(); }));
+    EXPECT_TRUE(waitFor([&] { return !controller.hasConnection(); }));
+    EXPECT_EQ(-1, controller.getDeviceState());
+}
+
 TEST_F(ConnectionTest, TheServersConnectionRefusesSendsBeforeItIsEstablished)
 {
     auto service = std::make_shared<SERVER::IPCConnection>("VXHWServerSide");

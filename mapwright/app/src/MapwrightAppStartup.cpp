@@ -160,18 +160,8 @@ bool MapwrightApp::init()
     FileTypes::registerTypes();
     ControllerManager* manager = ControllerManager::getInstance();
     // The service is looked for, and started when it does not run, beside the window's set-up: starting
-    // it takes seconds and nothing on the way to the first paint needs it. The manager asked for its
-    // version word (at once answered or refused); it asks again once the service answers.
-    m_pServiceWatch = std::make_shared<ServiceWatch>();
-    const std::shared_ptr<ServiceWatch> watch = m_pServiceWatch;
-    // The start-up's check and the device monitor's may meet: one at a time.
-    const auto checking = std::make_shared<std::mutex>();
-    const auto checkService = [watch, manager, checking]
-    {
-        const std::lock_guard<std::mutex> lock(*checking);
-        if (watch->check() == ServiceWatch::eAnswering)
-            manager->refreshServiceVersion();
-    };
+    // it takes seconds and nothing on the way to the first paint needs it.
+    const std::function<void()> checkService = watchService();
     m_aServiceStartCheck = std::thread(checkService);
 
     if (m_pControllerModels != nullptr)
@@ -207,6 +197,23 @@ bool MapwrightApp::init()
     m_aTracker.startTracking(*this, GP::VersionNumber{s_nVersionMajor, s_nVersionMinor, 0, 0, false});
     m_bStarted = true;
     return true;
+}
+
+std::function<void()> MapwrightApp::watchService()
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    m_pServiceWatch = std::make_shared<ServiceWatch>();
+    const std::shared_ptr<ServiceWatch> watch = m_pServiceWatch;
+    // The start-up's check and the device monitor's may meet: one at a time.
+    const auto checking = std::make_shared<std::mutex>();
+    // The manager asked for the version word at its start (at once answered or refused); it asks again
+    // once the service answers.
+    return [watch, manager, checking]
+    {
+        const std::lock_guard<std::mutex> lock(*checking);
+        if (watch->check() == ServiceWatch::eAnswering)
+            manager->refreshServiceVersion();
+    };
 }
 
 void MapwrightApp::installMenus()

@@ -144,10 +144,28 @@ void ControllerSubscriptionMonitor::handleDeviceChanges()
         if (model == nullptr)
             continue;
         if (change.m_bArrival)
+        {
+            m_mapHandedOn[change.m_strSerialNumber] = change.m_nProductId;
             model->onDeviceAdded(change.m_strSerialNumber);
+        }
         else
+        {
+            m_mapHandedOn.erase(change.m_strSerialNumber);
             model->onDeviceRemoved(change.m_strSerialNumber);
+        }
     }
+}
+
+void ControllerSubscriptionMonitor::queueRemovalOfDevicesHandedOn()
+{
+    std::lock_guard<std::mutex> lock(m_mtx);
+    // Queued before the new subscription's arrivals, so a unit still plugged leaves and comes back in
+    // that order.
+    for (const auto& [serialNumber, productId] : m_mapHandedOn)
+        m_collChanges.push_back({productId, serialNumber, false});
+    if (!m_mapHandedOn.empty())
+        m_bWoken = true;
+    m_mapHandedOn.clear();
 }
 
 void ControllerSubscriptionMonitor::subscribe()
@@ -176,7 +194,13 @@ void ControllerSubscriptionMonitor::runPeriodicJobs(std::uint64_t now)
         if (check)
             check();
         if (!m_pSubscription || !m_pSubscription->isSubscribed())
+        {
+            // A service that went took its devices with it: the models let them go, and the next
+            // service reports those still plugged as arrivals, which the models then connect to anew.
+            // Otherwise a unit still plugged would stay on the controller whose connection died.
+            queueRemovalOfDevicesHandedOn();
             subscribe();
+        }
     }
     if (now - m_nLastSave >= s_nSaveNS)
     {

@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/gp/Timer.h"
 #include "vx/hwl2/Controller.h"
+#include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/mapwright/ControllerManager.h"
 
@@ -30,6 +31,16 @@ void releaseUnitController(HWL2::Controller& controller)
 {
     if (controller.hasConnection())
         controller.disconnect();
+}
+
+void reportLeaveOfUnconnectedUnit(Model& instance)
+{
+    const HWL2::Controller* controller = instance.getController();
+    HWL2::MapHandler* map = instance.getMap();
+    // A disconnect under way tells the map handler itself.
+    if (controller == nullptr || controller->hasConnection() || map->isDisconnecting())
+        return;
+    map->onDeviceEvent(false);
 }
 
 void registerMaster(Model& master)

@@ -1,12 +1,20 @@
+#include "StartedServices.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/M3Report.h"
 #include "vx/hbv1/testing/VirtualServiceFixture.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR5MK2Map.h"
+#include "vx/hwl2/testing/JackMIDIClient.h"
+#include "vx/hwl2/testing/JackServer.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PngEncoder.h"
 #include "vx/uia/testing/XvfbSession.h"
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -191,36 +199,6 @@ void closePreferences()
         << "OK ends the preferences";
 }
 
-/// The processes of the service program with this port prefix in their environment: the one the editor
-/// starts when the test's own went runs in a session of its own and outlives the editor.
-std::vector<pid_t> servicesWithPrefix(const std::string& prefix)
-{
-    std::vector<pid_t> found;
-    const std::string setting = "VXHW_PORT_PREFIX=" + prefix + '\0';
-    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
-    {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        if (readFile(entry.path() / "comm").rfind("hubvane", 0) == 0 &&
-            readFile(entry.path() / "environ").find(setting) != std::string::npos)
-            found.push_back(pid_t(std::stol(name)));
-    }
-    return found;
-}
-
-pid_t parentOf(pid_t pid)
-{
-    // "pid (comm) state ppid ...": the command name may hold spaces, the last ')' ends it.
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    std::istringstream rest(close == std::string::npos ? std::string() : stat.substr(close + 1));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
-
 /// The service on virtual devices, a private user, and the editor started against them.
 class EditorShell : public HubvaneTest::VirtualServiceFixture
 {
@@ -229,13 +207,7 @@ protected:
     {
         // The service the editor started is not the fixture's child: ended here, so that it holds no
         // output of the test open.
-        for (const pid_t pid : servicesWithPrefix(m_strPortPrefix))
-            if (parentOf(pid) != ::getpid())
-            {
-                ::kill(pid, SIGTERM);
-                EXPECT_TRUE(waitUntil([&] { return ::kill(pid, 0) != 0; }, 60s))
-                    << "service " << pid << " ends";
-            }
+        EditorEndToEnd::endServicesStartedByTheEditor(m_strPortPrefix);
         VirtualServiceFixture::TearDown();
     }
 
@@ -247,6 +219,121 @@ protected:
         (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() / "share/mapwright")
             .c_str()};
 };
+
+/// The same with the service's MIDI ports on a private JACK server, started in the test's body (under
+/// its X server), and a JACK client "Host" on the R5 MK2's ports.
+class EditorShellWithMidi : public EditorShell
+{
+protected:
+    void TearDown() override
+    {
+        m_pHost.reset();
+        EditorShell::TearDown();
+    }
+
+    /// jackd for the service; false (with a skip, or under CI a failure) when it cannot start.
+    bool startJack()
+    {
+        std::string whyNot;
+        if (m_aJack.start(whyNot))
+        {
+            m_pJackEnv = std::make_unique<VX::GP::Testing::ScopedEnv>("JACK_DEFAULT_SERVER",
+                                                                      m_aJack.getName().c_str());
+            return true;
+        }
+        if (VX::HWL2::TESTING::JackServer::isCI())
+            ADD_FAILURE() << "jackd cannot start, and CI must run this test: " << whyNot;
+        else
+            GTEST_LOG_(INFO) << "jackd cannot start: " << whyNot;
+        return false;
+    }
+    /// The host client on both directions of the port "<port> Input" / "<port> Output".
+    bool connectHost(const std::string& port)
+    {
+        m_pHost = std::make_unique<VX::HWL2::TESTING::JackMIDIClient>("Host");
+        if (!m_pHost->isOpen() || !m_pHost->waitForPorts(port + " Input", 1))
+            return false;
+        return m_pHost->connect(m_pHost->findPorts(port + " Input")[0], m_pHost->getInputName()) &&
+               m_pHost->connect(m_pHost->getOutputName(), m_pHost->findPorts(port + " Output")[0]);
+    }
+    /// The service's preferences, written before it starts: each key an integer.
+    void writeServicePreferences(const std::vector<std::pair<std::string, unsigned>>& keys)
+    {
+        for (const char* part : {"/config", "/config/Velmora"})
+            ::mkdir((m_strFolder + part).c_str(), 0755);
+        std::ofstream file(m_strFolder + "/config/Velmora/com.velmora.Controller Settings.xml");
+        file << "<?xml version=\"1.0\"?>\n<preferences>\n";
+        for (const auto& key : keys)
+            file << "  <key>" << key.first << "</key>\n  <integer>" << key.second << "</integer>\n";
+        file << "</preferences>\n";
+    }
+
+    VX::HWL2::TESTING::JackServer m_aJack;
+    std::unique_ptr<VX::GP::Testing::ScopedEnv> m_pJackEnv;
+    VX::GP::Testing::ScopedEnv m_aMidiApi{"VX_MIDI_API", "jack"};
+    std::unique_ptr<VX::HWL2::TESTING::JackMIDIClient> m_pHost;
+    /// The R5 MK2 the test plugged.
+    std::string m_strHandle;
+};
+
+/// Input report 1 of the R5 MK2 (20 data bytes), jog wheels at rest, only switch `pressed` down (none
+/// for a number beyond the switches).
+std::string r5MK2Report(unsigned pressed)
+{
+    std::vector<std::uint8_t> report(21, 0);
+    report[0] = 1;
+    if (pressed < 8 * 11)
+        report[1 + 8 + pressed / 8] = std::uint8_t(1u << (pressed % 8));
+    return HubvaneTest::hex(report);
+}
+
+/// "ButtonPlayAc", on the left deck's pages.
+constexpr unsigned s_nPlayAc = 32;
+constexpr unsigned s_nNoSwitch = 99;
+
+/// The R5 MK2's factory template as a file's text, named `name`, with the controller number of
+/// "ButtonPlayAc" on the left deck's first page replaced by `number`.
+std::string r5MK2TemplateWithPlayNumber(const std::string& name, const std::string& number)
+{
+    VX::HWL2::Deckora::TrelkinR5MK2::Map map;
+    map.setMapName(name);
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("vx-controller-midi-map");
+    root.append_attribute("version") = "1";
+    map.writeMap(root, false);
+    const pugi::xml_node page = root.child("midi-map")
+                                    .child("pagesLeft")
+                                    .find_child(
+                                        [](const pugi::xml_node& child) {
+                                            return std::string(child.name()) != "current_index" &&
+                                                   std::string(child.name()) != "hint";
+                                        });
+    pugi::xml_node play = page.find_child_by_attribute("id", "ButtonPlayAc");
+    pugi::xml_node controller = play.child("controller");
+    if (!controller)
+        return {};
+    controller.text().set(number.c_str());
+    std::ostringstream out;
+    doc.save(out, "  ");
+    return out.str();
+}
+
+/// The files under `folder` (not under `except`) whose bytes hold `text`.
+std::vector<std::string> filesHolding(const std::string& folder, const std::string& except,
+                                      const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied))
+    {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file() || path.rfind(except, 0) == 0 || entry.path().extension() == ".err")
+            continue;
+        if (readFile(path).find(text) != std::string::npos)
+            found.push_back(path);
+    }
+    return found;
+}
 
 } // namespace
 
@@ -385,6 +472,126 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
     EXPECT_FALSE(editor.errorsSay("did not answer when Mapwright started")) << editor.errors();
     EXPECT_TRUE(saveScreenshot("10-about"));
     EXPECT_EQ(editor.stop(), 0);
+}
+
+// Damaged template files handed to the running editor while a Deckora Trelkin R5 MK2 plays its template
+// to a JACK client: an alert for each, the template list unchanged, and the control's number on the wire
+// the old one after each; a whole file then plays its own number.
+TEST_F(EditorShellWithMidi, DamagedTemplatesBringAnAlertAndNeverReachTheWire)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    if (!startJack())
+        return;
+    // In MIDI mode the editor's unit takes the focus whenever it asks, and its map handler plays.
+    writeServicePreferences({{"Deckora Trelkin R5 MK2 StartInMidiMode", 1u}});
+    {
+        VX::GP::Testing::ScopedEnv serviceResources("VX_RESOURCE_DIR", VX_HUBVANE_VIRTUAL_RESOURCES);
+        ASSERT_TRUE(start());
+    }
+    m_strHandle = plugHID(0x1310, "MIDIR5MK2");
+    ASSERT_FALSE(m_strHandle.empty());
+    ASSERT_TRUE(connectHost("Deckora Trelkin R5 MK2")) << service().errorOutput();
+
+    Editor editor({}, m_strFolder + "/editor.err");
+    ASSERT_TRUE(editor.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !findVisibleWindow("^Mapwright$").empty(); }, s_tStartTime))
+        << editor.errors();
+    ASSERT_TRUE(waitUntil([&] { return editor.errorsSay("Deckora Trelkin R5 MK2 was connected."); }, 60s))
+        << editor.errors();
+
+    const auto input = [&](unsigned pressed)
+    { return channel().request("input " + m_strHandle + " " + r5MK2Report(pressed)) == "ok"; };
+    // The number of the controller message a press of "ButtonPlayAc" plays next; -1 when none comes.
+    const auto numberOfAPress = [&]() -> int
+    {
+        const std::size_t before = m_pHost->getEvents().size();
+        if (!input(s_nPlayAc) || !input(s_nNoSwitch))
+            return -1;
+        int number = -1;
+        waitUntil(
+            [&]
+            {
+                const auto events = m_pHost->getEvents();
+                for (std::size_t i = before; i < events.size(); ++i)
+                    if (events[i].size() == 3 && events[i][0] == 0xB0 && events[i][2] == 0x7F)
+                    {
+                        number = events[i][1];
+                        return true;
+                    }
+                return false;
+            },
+            30s);
+        return number;
+    };
+    // The first report is taken as the unit's state; the editor's unit takes the focus on arrival, so
+    // the first presses may come before it plays.
+    ASSERT_TRUE(waitUntil([&] { return input(s_nNoSwitch); }, 30s));
+    int oldNumber = -1;
+    ASSERT_TRUE(waitUntil([&] { return (oldNumber = numberOfAPress()) >= 0; }, 60s))
+        << editor.errors() << service().errorOutput();
+    EXPECT_EQ(oldNumber, 0x0A) << "the factory template's number";
+    EXPECT_TRUE(saveScreenshot("midi-1-playing"));
+
+    const std::string files = m_strFolder + "/files";
+    std::filesystem::create_directories(files);
+    const std::string whole = r5MK2TemplateWithPlayNumber("Handed", "20");
+    const std::string damaged = r5MK2TemplateWithPlayNumber("Damaged", "NUMBER");
+    ASSERT_FALSE(whole.empty());
+    const auto withNumber = [&](const std::string& number) {
+        return damaged.substr(0, damaged.find("NUMBER")) + number +
+               damaged.substr(damaged.find("NUMBER") + 6);
+    };
+    struct tFile
+    {
+        std::string m_strName;
+        std::string m_strBytes;
+        std::string m_strReason;
+    };
+    const std::vector<tFile> cases = {
+        {"cut.mwt16", withNumber("20").substr(0, withNumber("20").size() * 2 / 3), "cut short"},
+        {"malformed.mwt16",
+         "<vx-controller-midi-map version='1'><midi-map type='DeckoraTrelkinR5MK2' name='Damaged'>"
+         "</pagesLeft></midi-map></vx-controller-midi-map>",
+         "not well-formed XML"},
+        {"binary.mwt16", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
+        {"cc300.mwt16", withNumber("300"), "\"300\" is not a MIDI number"},
+        {"text.mwt16", withNumber("abc"), "\"abc\" is not a MIDI number"},
+    };
+    int step = 2;
+    for (const tFile& file : cases)
+    {
+        SCOPED_TRACE(file.m_strName);
+        const std::string path = files + "/" + file.m_strName;
+        std::ofstream(path, std::ios::binary) << file.m_strBytes;
+        Editor second({path}, m_strFolder + "/second.err");
+        EXPECT_EQ(second.waitForExit(s_tStartTime), 0) << "the second start ends";
+        const std::string alert = "Mapwright: The template cannot be opened " + path;
+        ASSERT_TRUE(waitUntil([&] { return editor.errorsSay(alert); }, 30s)) << editor.errors();
+        const std::vector<std::string> alerts = linesStartingWith(editor.errors(), alert);
+        ASSERT_EQ(alerts.size(), 1u) << editor.errors();
+        EXPECT_NE(alerts[0].find(file.m_strReason), std::string::npos) << alerts[0];
+        EXPECT_TRUE(saveScreenshot("midi-" + std::to_string(step++) + "-" + file.m_strName));
+        EXPECT_EQ(numberOfAPress(), oldNumber) << "the press still plays the template that was active";
+    }
+
+    // A whole file opens as the active template and plays its own number: the presses above could see
+    // a number that changed.
+    const std::string path = files + "/whole.mwt16";
+    std::ofstream(path, std::ios::binary) << whole;
+    {
+        Editor second({path}, m_strFolder + "/second.err");
+        EXPECT_EQ(second.waitForExit(s_tStartTime), 0) << "the second start ends";
+    }
+    ASSERT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright.Startup: Opened " + path); }, 30s))
+        << editor.errors();
+    EXPECT_EQ(numberOfAPress(), 20);
+    EXPECT_TRUE(saveScreenshot("midi-" + std::to_string(step) + "-whole"));
+
+    // The templates the editor saves at its end: the handed one, none of the damaged ones.
+    EXPECT_EQ(editor.stop(), 0);
+    EXPECT_FALSE(filesHolding(m_strFolder, files, "Handed").empty()) << "the editor saved its templates";
+    EXPECT_EQ(filesHolding(m_strFolder, files, "Damaged"), std::vector<std::string>{});
 }
 
 } // namespace EditorShellXvfbTests

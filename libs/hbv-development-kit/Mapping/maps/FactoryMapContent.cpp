@@ -28,8 +28,15 @@ bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool wit
         for (AssignmentMapCollBase* pages : pageSets)
             if (XMLUtil::isName(child.name(), pages->getElementName().c_str()))
             {
-                // A malformed page set keeps the pages read before it (older files end sets early).
-                pages->read(child, withLiveState);
+                // A malformed page set keeps the pages read before it (older files end sets early), and
+                // its failure is not the file's; a value no message can carry fails the read, as in
+                // "controls".
+                DETAIL::MapReadErrorScope setScope;
+                if (!pages->read(child, withLiveState) && setScope.hasRefusedValue())
+                {
+                    setScope.passRefusedValueOut();
+                    read = false;
+                }
                 break;
             }
     }

@@ -128,6 +128,10 @@ bool IPCConnection::establish(MsgDeviceConnectBase& request, tMessageHandler mes
         auto onDropped = [this](std::uint64_t id) { onConnectionDropped(id); };
         auto requestPort = MessageSendPort::create(inPort);
         requestPort->setDroppedHandler(onDropped);
+        // A service that ends (killed, crashed) is noticed on the socket at once, not only at the next
+        // send: an idle client, such as a subscription waiting for device notices, would not know that
+        // it waits for nothing, and would never subscribe to the next service.
+        requestPort->setWatchPeer(true);
         requestPort->open(); // a port that did not open fails the confirmation below
         std::shared_ptr<MessageSendPort> midiPort;
         if (bWithMidiPort)

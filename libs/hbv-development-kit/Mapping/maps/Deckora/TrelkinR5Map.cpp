@@ -260,10 +260,10 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     Assignment* foot = footswitchOf(*this);
     if (foot != nullptr)
         Deckora::DETAIL::changeTypeKeepingSettings(*foot, IAssignment::eButton);
-    DeckDJMap::readContent(node, withLiveState);
+    const bool read = DeckDJMap::readContent(node, withLiveState);
     if (foot != nullptr)
         Deckora::DETAIL::changeTypeKeepingSettings(*foot, IAssignment::eFootswitch);
-    return true;
+    return read;
 }
 
 void Map::writeContent(pugi::xml_node& node, bool withLiveState) const

@@ -92,9 +92,9 @@ bool Map::getAssignmentDisplayName(std::string& name) const
 
 bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    GroupPagesMap::readContent(node, withLiveState);
+    const bool read = GroupPagesMap::readContent(node, withLiveState);
     setTemplateIntegerProperty(kMapPropMidiPort, 1, 1);
-    return true;
+    return read;
 }
 
 } // namespace VX::HWL2::Grovelle

@@ -37,16 +37,28 @@ public:
 
     const std::string& getError() const { return m_strError; }
     bool hasError() const { return !m_strError.empty(); }
+    /// Whether a value of the file was refused (`reportRefusedMapValue`): no reader may skip the element
+    /// that holds it, since the template would then load without it in silence.
+    bool hasRefusedValue() const { return m_bRefusedValue; }
+    /// Hands the refused value's report to the enclosing scope, unless that one holds a refused value
+    /// already; nothing without a refused value or an enclosing scope.
+    void passRefusedValueOut() const;
 
 private:
     friend void reportMapReadError(const pugi::xml_node& node, const char* reason);
+    friend void reportRefusedMapValue(const pugi::xml_node& node, const char* reason);
     std::string m_strError;
+    bool m_bRefusedValue = false;
     MapReadErrorScope* m_pOuter = nullptr;
 };
 
 /// Records why `node` was refused in the innermost active scope, unless it already holds a failure (the
 /// innermost element fails first, so the first report names it). Without a scope nothing happens.
 void reportMapReadError(const pugi::xml_node& node, const char* reason);
+/// Records that the value of `node` was refused (a number no message can carry, text where a number
+/// belongs) in the innermost active scope. It replaces a failure recorded before that a reader skipped,
+/// but not an earlier refused value. Without a scope nothing happens.
+void reportRefusedMapValue(const pugi::xml_node& node, const char* reason);
 
 /// A short description of an element for messages: its name, its "id" or "name" attribute and its place
 /// in the document, for example `button id="Pad3" (byte 1234)`.

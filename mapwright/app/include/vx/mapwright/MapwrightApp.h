@@ -162,7 +162,11 @@ public:
     /// The status lines and the chooser follow the service, the shown controller and its device, the
     /// active template and the last device change (each tick).
     void updateShellState();
-    /// The service's state, checked by the device monitor; null without `init`.
+    /// Makes the service's watch (what the status lines say of the service) and answers its check: the
+    /// service looked for, started when it does not run, and its version asked again once it answers;
+    /// one check at a time. `init` runs it once and hands it to the device monitor (headless use may).
+    std::function<void()> watchService();
+    /// The service's state, checked by the device monitor; null before `watchService`.
     ServiceWatch* getServiceWatch() const { return m_pServiceWatch.get(); }
     /// The menus; null without `init`.
     MapwrightMenus* getMenus() const { return m_pMenus.get(); }

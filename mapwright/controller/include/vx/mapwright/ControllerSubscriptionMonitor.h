@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +23,8 @@ class DeviceSubscriptionOSImpl;
 
 /// Follows the arrival and removal of devices at the service and hands each change, on its own thread,
 /// to the model of the device's product. Its thread also runs the periodic jobs of the editor: every
-/// 2.5 s the service check (and a new subscription when the last one failed or dropped), and every 3 s
+/// 2.5 s the service check (and a new subscription when the last one failed or dropped, the devices of
+/// the dropped one handed on as removed first), and every 3 s
 /// the saving of the selected model's configuration when it was modified.
 class ControllerSubscriptionMonitor
 {
@@ -83,6 +85,8 @@ private:
     void handleDeviceChanges();
     void runPeriodicJobs(std::uint64_t now);
     void subscribe();
+    /// Queues a removal of every device handed on as arrived and not yet as removed.
+    void queueRemovalOfDevicesHandedOn();
     Model* findModelForProduct(std::uint32_t productId) const;
 
     const tSelectedModel m_fnSelectedModel;
@@ -91,6 +95,8 @@ private:
     std::condition_variable m_cvWake;
     std::vector<Model*> m_collModels;
     std::vector<tDeviceChange> m_collChanges;
+    /// The devices handed on as arrived and not yet as removed: serial number to product id.
+    std::map<std::string, std::uint32_t> m_mapHandedOn;
     tServiceCheck m_fnServiceCheck;
     bool m_bWoken = false;
     bool m_bStopping = false;

@@ -30,6 +30,10 @@ bool connectArrivedUnit(HWL2::Controller& controller, const std::string& serialN
 bool readDeviceId(HWL2::Controller& controller, unsigned units, unsigned& id);
 /// Lets go of a controller nobody takes: disconnects it when it is connected.
 void releaseUnitController(HWL2::Controller& controller);
+/// After a unit left: when its controller has no connection (it went with the service, so no
+/// disconnect reports the leave), the model's map handler is told that the device is gone, as a
+/// disconnect tells it; the unit's return on a new controller is then heard as an arrival.
+void reportLeaveOfUnconnectedUnit(Model& instance);
 /// Registration of a master at the device monitor, which hands it the arrivals and removals of its
 /// product's units.
 void registerMaster(Model& master);
@@ -283,6 +287,7 @@ private:
         // Also before the main thread has marked the device available: the leaving unit's client goes
         // from the service either way.
         instance->disconnectFromDevice(false);
+        DETAIL::reportLeaveOfUnconnectedUnit(*instance);
         instance->setDeviceAvailable(false);
         {
             GP::AutoLock<GP::CriticalSection> lock(m_csCallbacks);

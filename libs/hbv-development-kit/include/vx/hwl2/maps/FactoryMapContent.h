@@ -26,8 +26,9 @@ namespace VX::HWL2::Maps
 /// Reads the "midi-map" content of a factory template: clears `pageSets` and resets the properties, then
 /// reads each child in document order as a property, as "controls" (the global assignments) or as the
 /// first of `pageSets` with its element name; other elements, and page sets that end malformed, are
-/// skipped. "controls" refused (a number no message can carry) does not stop the others, but the read
-/// answers false: the template must not load with the element left out in silence.
+/// skipped. "controls" refused, or a page set that holds a number no message can carry, does not stop
+/// the others, but the read answers false: the template must not load with the element left out in
+/// silence.
 bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool withLiveState,
                         std::initializer_list<AssignmentMapCollBase*> pageSets);
 
