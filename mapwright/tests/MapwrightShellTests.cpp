@@ -1,4 +1,5 @@
 #include "vx/gp/FileName.h"
+#include "vx/gp/Region.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/testing/PreferenceTesting.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -7,12 +8,15 @@
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/ListBar.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
+#include "vx/mapwright/PageList.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/ServiceWatch.h"
+#include "vx/mapwright/SimplePagePanel.h"
 #include "vx/mapwright/StatusLine.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -21,7 +25,10 @@
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Lib.h"
+#include "vx/twl/Scrollbar.h"
+#include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
 #include "vx/uia/AppModule.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/backend/NativeMenu.h"
@@ -349,6 +356,62 @@ TEST_F(ShellTest, EditOffersTheListsCommandsAndCarriesThemOut)
     ASSERT_TRUE(choose("Edit/Delete Template"));
     EXPECT_EQ(model(0).getNumTemplates(), 1u);
     EXPECT_FALSE(find("Edit/Delete Template").m_bEnabled);
+}
+
+// Rename is the lists' in-place editing of the current template's or page's name, as a double click starts
+// it: the list's tab comes up and a current row out of view is scrolled to before its editing starts, so
+// that the edit holds that template's name and the new name goes to it.
+TEST_F(ShellTest, RenameEditsTheNameOfTheCurrentTemplateOrPageInItsRowBroughtIntoView)
+{
+    Model& shown = model(0);
+    for (int i = 2; i <= 40; ++i)
+        shown.addTemplate("Template " + std::to_string(i));
+    shown.selectTemplate(37);
+    const auto& list = m_pMain->getTemplateList();
+    const auto align = [this]
+    {
+        VX::GP::Region dirty;
+        m_pWindow->update(dirty);
+    };
+    m_pMain->selectInspectorTab(VX::MainWidget::eTabAssign, m_pMain->getInspectorTabs());
+    align();
+    list->getScrollbar()->setValue(0, true);
+    align();
+    ASSERT_EQ(list->rowWidgetOf(37), nullptr) << "the current template is out of view";
+
+    ASSERT_TRUE(find("Edit/Rename Template...").m_bEnabled);
+    ASSERT_TRUE(choose("Edit/Rename Template..."));
+    align();
+    EXPECT_EQ(m_pMain->getInspectorTabStack()->getTopIndex(), int(VX::MainWidget::eTabTemplates));
+    auto* row = dynamic_cast<VX::IListSupport::ListBar*>(list->rowWidgetOf(37));
+    ASSERT_NE(row, nullptr) << "the row came into view";
+    EXPECT_EQ(row->rightEdit->getText(), "Template 38");
+    EXPECT_TRUE(row->rightEdit->isEnabled());
+    EXPECT_EQ(m_pWindow->getInputWidget(), row->rightEdit.get()) << "the keyboard types into the name";
+    // Another alignment leaves the editing alone.
+    list->setAlign();
+    align();
+    EXPECT_EQ(m_pWindow->getInputWidget(), row->rightEdit.get());
+
+    row->rightEdit->setText("Renamed", false);
+    m_pWindow->resetInput();
+    EXPECT_EQ(shown.getTemplateName(37), "Renamed");
+    EXPECT_EQ(shown.getTemplateName(0), "Template 1");
+
+    // A page of the shown set the same way, on the Pages tab.
+    const std::shared_ptr<VX::IListSupport::tSimplePagePanel> pages = m_pMain->pagePanels.at(0).lock();
+    ASSERT_NE(pages, nullptr);
+    const unsigned long current = pages->pageList->selectedPage;
+    ASSERT_TRUE(choose("Edit/Rename Page (Pages)..."));
+    align();
+    EXPECT_EQ(m_pMain->getInspectorTabStack()->getTopIndex(), int(VX::MainWidget::eTabPages));
+    auto* pageRow = dynamic_cast<VX::IListSupport::ListBar*>(pages->pageList->rowWidgetOf(int(current)));
+    ASSERT_NE(pageRow, nullptr);
+    EXPECT_EQ(m_pWindow->getInputWidget(), pageRow->rightEdit.get());
+    pageRow->rightEdit->setText("Page renamed", false);
+    m_pWindow->resetInput();
+    align();
+    EXPECT_EQ(pages->pageList->pageNames.at(current), "Page renamed");
 }
 
 TEST_F(ShellTest, AboutNamesTheEditorsVersionAndThatTheServiceDidNotAnswer)

@@ -114,6 +114,16 @@ void MapwrightMenus::clear(UIA::HMenu& menu)
         menu.destroyItemAt(menu.getItemCount() - 1);
 }
 
+void MapwrightMenus::addEditCommand(const std::string& title, std::function<void()> action, bool enabled)
+{
+    // The last id of the span is the placeholder's.
+    if (m_vecEditCommands.size() + 1 >= s_nCommandSpan)
+        return;
+    m_vecEditCommands.push_back(tEditCommand{std::move(action), enabled});
+    m_aEdit.insertCommandAt(-1, title.c_str(), int(s_nFirstEditCommand + m_vecEditCommands.size() - 1),
+                            enabled ? 0u : std::uint32_t(UIA::HMenu::eItemDisabled), 0);
+}
+
 void MapwrightMenus::addListItems(const TWL::MenuBar& items, const std::string& suffix,
                                   const std::string& noun)
 {
@@ -125,22 +135,12 @@ void MapwrightMenus::addListItems(const TWL::MenuBar& items, const std::string& 
         {
             if (item.subMenu)
                 for (const TWL::MenuBar::tMenuItem& unit : item.subMenu->getItems())
-                    if (unit.type == TWL::MenuBar::eItem && m_vecEditCommands.size() + 1 < s_nCommandSpan)
-                    {
-                        m_vecEditCommands.push_back(tEditCommand{unit.action, unit.enabled});
-                        m_aEdit.insertCommandAt(
-                            -1, listCommandTitle(item.text + " " + unit.text, noun, suffix).c_str(),
-                            int(s_nFirstEditCommand + m_vecEditCommands.size() - 1),
-                            unit.enabled ? 0u : std::uint32_t(UIA::HMenu::eItemDisabled), 0);
-                    }
+                    if (unit.type == TWL::MenuBar::eItem)
+                        addEditCommand(listCommandTitle(item.text + " " + unit.text, noun, suffix),
+                                       unit.action, unit.enabled);
             continue;
         }
-        if (m_vecEditCommands.size() + 1 >= s_nCommandSpan)
-            return;
-        m_vecEditCommands.push_back(tEditCommand{item.action, item.enabled});
-        m_aEdit.insertCommandAt(-1, listCommandTitle(item.text, noun, suffix).c_str(),
-                                int(s_nFirstEditCommand + m_vecEditCommands.size() - 1),
-                                item.enabled ? 0u : std::uint32_t(UIA::HMenu::eItemDisabled), 0);
+        addEditCommand(listCommandTitle(item.text, noun, suffix), item.action, item.enabled);
     }
 }
 
@@ -161,6 +161,9 @@ void MapwrightMenus::rebuildEditMenu()
     auto templates = std::make_shared<TWL::MenuBar>();
     main->fillTemplateEditMenuEntries(templates);
     addListItems(*templates, "", "Template");
+    // Renaming is the lists' in-place editing of a name, which their menus do not offer.
+    addEditCommand(
+        "Rename Template...", [main] { main->renameCurrentTemplate(); }, main->canRenameCurrentTemplate());
     // Each page list's, as its "Edit" menu offers them.
     for (unsigned set = 0; set < s_nMenuPageSets && set < main->pagePanels.size(); ++set)
     {
@@ -173,7 +176,11 @@ void MapwrightMenus::rebuildEditMenu()
             continue;
         m_aEdit.insertSeparatorAt(-1);
         const std::string heading = panel->heading ? panel->heading->getText() : std::string();
-        addListItems(*pages, heading.empty() ? "" : " (" + heading + ")", "Page");
+        const std::string suffix = heading.empty() ? "" : " (" + heading + ")";
+        addListItems(*pages, suffix, "Page");
+        addEditCommand(
+            "Rename Page" + suffix + "...", [main, set] { main->renameCurrentPage(set); },
+            main->canRenameCurrentPage(set));
     }
 }
 

@@ -514,6 +514,7 @@ void MainWidget::onChildsAligned()
     checkShowScrollbar(m_pControllerStack->getSize().y);
     checkResizeWindow();
     checkActivatePagesScrollbar();
+    startRequestedRenaming();
     if (m_pOverlay)
     {
         m_pOverlayBar->setPos(GP::Point{-getMargin().left, -getMargin().top});

@@ -152,7 +152,8 @@ void NativeMenu::setItemEnabled(std::size_t index, bool enabled)
     if (index >= m_vecItems.size() || m_vecItems[index].enabled == enabled)
         return;
     m_vecItems[index].enabled = enabled;
-    changed();
+    if (m_pPeer)
+        m_pPeer->onItemEnabledChanged(index);
 }
 
 bool NativeMenu::processEvent(unsigned id, EventData* data)

@@ -27,7 +27,8 @@ class MainWidget;
 
 /// The editor's menu bar, through the UI layer's menus: File (New Template, Open Template..., Import
 /// Into Current Template..., Export Template..., Preferences..., Quit), Edit (the template and page
-/// lists' own commands as their menus offer them), View (Show All Labels; one item per controller, checked
+/// lists' own commands as their menus offer them, and the renaming of the current template and pages that
+/// a double click on a row starts), View (Show All Labels; one item per controller, checked
 /// while its device is connected) and Help (About Mapwright). Every command calls an operation the editor
 /// has; an item is enabled only while its operation can act. The Edit and View menus are made anew each
 /// time they open. Main thread only.
@@ -88,6 +89,8 @@ private:
 
     MainWidget* mainWidget() const;
     static void clear(UIA::HMenu& menu);
+    /// One command of the Edit menu; none beyond the span of its ids.
+    void addEditCommand(const std::string& title, std::function<void()> action, bool enabled);
     /// The list menu's items under `prefix`, submenus flattened ("Copy To" + unit).
     void addListItems(const TWL::MenuBar& items, const std::string& suffix, const std::string& prefix);
     void showAbout();

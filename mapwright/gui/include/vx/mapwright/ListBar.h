@@ -31,6 +31,9 @@ public:
     void emitNameChanged(const std::string& name);
     /// Renaming ended: the edit no longer takes the mouse.
     void endEdit();
+    /// Name editing, as a double click starts it (and the editor's Rename command): the edit takes the
+    /// mouse and the pane's keyboard input with all its text selected.
+    void startEdit();
 
     void onMouse(unsigned id, UIA::MouseEventData* data) override;
     void onWheel(UIA::MouseWheelEventData* data) override;
@@ -45,10 +48,6 @@ public:
     TWL::DETAIL::SignalList<void(UIA::MouseWheelEventData*)> wheelSignal;
     std::shared_ptr<TWL::Button> leftLabel;
     std::shared_ptr<TWL::TextEdit> rightEdit;
-
-private:
-    /// Name editing: the edit takes the mouse and the pane's keyboard input with all its text selected.
-    void startEdit();
 };
 
 } // namespace VX

@@ -203,6 +203,15 @@ public:
     /// "Delete": several rows only after the user confirmed.
     void deleteSelection(const tListRef& list);
 
+    /// "Rename": the name of the current template is edited in place, as a double click on its row
+    /// starts it: the Templates tab shows, the row comes into view and the editing starts once the list
+    /// shows it (ListRenaming.cpp). Nothing without a template.
+    void renameCurrentTemplate();
+    bool canRenameCurrentTemplate() const;
+    /// The same for the current page of a page set shown on the Pages tab.
+    void renameCurrentPage(unsigned int pageSet);
+    bool canRenameCurrentPage(unsigned int pageSet) const;
+
     /// The context menu while it is shown; null otherwise.
     std::shared_ptr<TWL::Widget> getContextMenu() const;
     const std::shared_ptr<tTemplateList>& getTemplateList() const { return m_pTemplateList; }
@@ -343,6 +352,11 @@ private:
     /// The horizontal bar ("ControllerHScrollBar") shows while the picture is wider than the room it is
     /// given.
     void checkShowHorizontalScrollbar();
+    /// A renaming waits for the list to load and show its row: the next alignment may scroll it.
+    void requestRenaming(const tListRef& list, unsigned long row);
+    /// After an alignment: the waiting renaming starts on its row once the list scrolls no more; a row
+    /// the list does not show by then is not renamed.
+    void startRequestedRenaming();
 
     std::vector<tControllerPicture> m_vecPictures;
     std::weak_ptr<ControllerWidget> m_pShownPicture;
@@ -385,6 +399,9 @@ private:
     /// The selected model's pages-enabled notification, to every panel.
     std::vector<boost::signals2::scoped_connection> m_vecPagesEnabledConnections;
     std::vector<std::shared_ptr<TWL::Bar>> m_vecSelectionFrames;
+    /// The list and row whose renaming waits for an alignment (`requestRenaming`).
+    tListRef m_pRenamingList;
+    unsigned long m_nRenamingRow = 0;
 
     std::shared_ptr<TWL::Bar> m_pOverlayBar;
     std::shared_ptr<IModalOverlay> m_pOverlay;

@@ -87,6 +87,8 @@ public:
     const std::shared_ptr<Scrollbar>& getScrollbar() const { return m_pScrollbar; }
     const std::shared_ptr<Label>& getDragLabel() const { return m_pDragLabel; }
     int getRowCount() const { return m_nRowCount; }
+    /// The widget showing a data row as the last alignment loaded it, null when the row has none.
+    Widget* rowWidgetOf(int row) const;
     bool areRowsFocusable() const { return m_bRowsFocusable; }
     int getAutoScroll() const { return m_nAutoScroll; }
     std::uint32_t getRowDragFormat() const { return m_nRowDragFormat; }
@@ -124,8 +126,6 @@ private:
     int axisOf(const GP::Point& p) const { return isRowsHorizontal() ? p.x : p.y; }
     /// One pass of the alignment; the row count n > 0.
     void loadRowsPass(unsigned long n, bool hadFocus);
-    /// The widget showing a data row, null when the row has none.
-    Widget* rowWidgetOf(int row) const;
     /// The first visible data row's offset of row widget indexes.
     int firstRow() const;
     /// value + delta limited to 0 ... maxValue, committed with emission when it differs.

@@ -47,6 +47,12 @@ public:
     MenuView& operator=(const MenuView&) = delete;
 
     void onMenuChanged() override { rebuild(); }
+    /// The item stays: the toolkit may be showing it or deciding its key equivalent just now.
+    void onItemEnabledChanged(std::size_t index) override
+    {
+        if (GtkWidget* item = itemAt(index))
+            gtk_widget_set_sensitive(item, m_pMenu->getItem(index).enabled);
+    }
 
 private:
     static std::size_t indexOf(GtkWidget* item)
@@ -54,21 +60,33 @@ private:
         return static_cast<std::size_t>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(item), s_pIndexKey)));
     }
 
-    /// The menu opens: 1202 may rebuild it, then 1201 sets each item's state.
+    /// The item widget of the menu's item at `index`; null when there is none.
+    GtkWidget* itemAt(std::size_t index) const
+    {
+        GtkWidget* found = nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(m_pShell));
+        for (GList* child = children; child && !found; child = child->next)
+            if (indexOf(static_cast<GtkWidget*>(child->data)) == index)
+                found = static_cast<GtkWidget*>(child->data);
+        g_list_free(children);
+        return found;
+    }
+
+    /// The menu opens: 1202 may rebuild it, then 1201 sets each item's state. A handler of 1201 may still
+    /// rebuild the menu, so each item widget is looked up after its answer.
     static void onShow(GtkWidget*, gpointer data)
     {
         auto* view = static_cast<MenuView*>(data);
         const auto menu = view->m_pMenu;
         menu->willOpen();
-        GList* children = gtk_container_get_children(GTK_CONTAINER(view->m_pShell));
-        for (GList* child = children; child; child = child->next)
+        for (std::size_t index = 0; index < menu->getItemCount(); ++index)
         {
-            auto* item = static_cast<GtkWidget*>(child->data);
-            const std::size_t index = indexOf(item);
-            if (index < menu->getItemCount() && menu->getItem(index).kind == tNativeMenuItem::eKind::eCommand)
-                gtk_widget_set_sensitive(item, menu->validateItem(index));
+            if (menu->getItem(index).kind != tNativeMenuItem::eKind::eCommand)
+                continue;
+            const bool enabled = menu->validateItem(index);
+            if (GtkWidget* item = view->itemAt(index))
+                gtk_widget_set_sensitive(item, enabled);
         }
-        g_list_free(children);
     }
 
     static void onActivate(GtkWidget* item, gpointer data)
@@ -84,11 +102,13 @@ private:
     {
         auto* view = static_cast<MenuView*>(data);
         const auto menu = view->m_pMenu;
-        const bool enabled = menu->validateItem(indexOf(item));
-        // Declining leaves the decision to the item's own handler, which asks its sensitivity.
-        if (!enabled)
+        const std::size_t index = indexOf(item);
+        const bool enabled = menu->validateItem(index);
+        // Declining leaves the decision to the item's own handler, which asks its sensitivity. A handler
+        // of 1201 that rebuilt the menu took this item away: then it must not fire either.
+        if (!enabled && view->itemAt(index) == item)
             gtk_widget_set_sensitive(item, FALSE);
-        return enabled ? TRUE : FALSE;
+        return enabled && view->itemAt(index) == item ? TRUE : FALSE;
     }
 
     void rebuild()

@@ -61,7 +61,12 @@ class IMenuPeer
 {
 public:
     virtual ~IMenuPeer() = default;
+    /// Items came, went or changed.
     virtual void onMenuChanged() = 0;
+    /// Only the enabled state of the item at `index` changed. It changes while the menu opens and while
+    /// a key equivalent is decided, where the shown items must stay: a peer that rebuilds here would
+    /// pull the items from under the toolkit.
+    virtual void onItemEnabledChanged(std::size_t index) = 0;
 };
 
 /// A menu of the program: its items and the target its events go to. The toolkit's menus mirror it.

@@ -1,0 +1,916 @@
+// The editor's menu bar as GTK shows it, under Xvfb with the service on virtual devices: every item of File,
+// Edit, View and Help is chosen through the menu (the menu opens, the application makes it anew and says
+// which items can act, the item is activated) and the effect a user sees is checked; the shortcuts Ctrl+,
+// Ctrl+O and Ctrl+Q go through the window's keys. Through the menu the preferences open on the plugged
+// deck's page, whose jog wheel wizard starts and is cancelled, and a controller that is not plugged is
+// shown with its picture. No GTK critical may be logged on the way. Built where the build makes the editor
+// program, whose resource folder (skin and fonts) the window reads.
+#include "vx/gp/Registry.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/VirtualServiceFixture.h"
+#include "vx/hwl2/ConfigurationFile.h"
+#include "vx/hwl2/Controller.h"
+#include "vx/mapwright/ControllerBindings.h"
+#include "vx/mapwright/ControllerChooser.h"
+#include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ControllerSubscriptionMonitor.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/ICalibrationDialog.h"
+#include "vx/mapwright/IController.h"
+#include "vx/mapwright/ListBar.h"
+#include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/MapwrightMenus.h"
+#include "vx/mapwright/MapwrightWindow.h"
+#include "vx/mapwright/Model.h"
+#include "vx/mapwright/PageList.h"
+#include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/PreferenceWidget.h"
+#include "vx/mapwright/SimplePagePanel.h"
+#include "vx/mapwright/TemplateList.h"
+#include "vx/twl/BackgroundDrawingCanvas.h"
+#include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
+#include "vx/twl/Label.h"
+#include "vx/twl/Lib.h"
+#include "vx/twl/MultilineText.h"
+#include "vx/twl/Stack.h"
+#include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
+#include "vx/uia/AppModule.h"
+#include "vx/uia/Dialog.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/EventTimer.h"
+#include "vx/uia/Lib.h"
+#include "vx/uia/Picture.h"
+#include "vx/uia/WindowImpl.h"
+#include "vx/uia/backend/Backend.h"
+#include "vx/uia/backend/Pasteboard.h"
+#include "vx/uia/backend/StatusItem.h"
+#include "vx/uia/testing/GLibLogCatcher.h"
+#include "vx/uia/testing/PngEncoder.h"
+#include "vx/uia/testing/XvfbSession.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef VX_MAPWRIGHT_EXECUTABLE
+
+namespace EditorMenusXvfbTests
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+using VX::GP::Testing::waitUntil;
+using VX::UIA::Testing::pumpUntil;
+using VX::UIA::Testing::runProgram;
+namespace UIA = VX::UIA;
+
+constexpr std::uint16_t s_nR3Product = 0x1101;
+/// The R3's panel rows: effect knobs, EQs, vertical faders, crossfader, then the left wheel's button.
+constexpr std::size_t s_nLeftWheelButton = 4;
+const char* const s_szWizardTitle = "Jog Wheel ( Left ) Calibration";
+
+// --- the screen ---
+
+/// Turns the loop until `condition` holds (at most `timeout`), asking it only when everything else the loop
+/// has to do is done: the toolkit paints at a low priority, which a busy check of the screen would starve.
+bool pumpUntilIdle(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        bool woke = false;
+        g_timeout_add_full(
+            G_PRIORITY_LOW, 20,
+            [](gpointer data) -> gboolean
+            {
+                *static_cast<bool*>(data) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &woke, nullptr);
+        while (!woke)
+            g_main_context_iteration(nullptr, TRUE);
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
+/// The whole screen as the X server shows it.
+struct tScreenShot
+{
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    std::vector<std::uint32_t> m_vecPixels; ///< 0xAARRGGBB, row by row
+};
+
+tScreenShot captureScreen()
+{
+    tScreenShot screen;
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (shot == nullptr)
+        return screen;
+    screen.m_nWidth = gdk_pixbuf_get_width(shot);
+    screen.m_nHeight = gdk_pixbuf_get_height(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+    screen.m_vecPixels.reserve(std::size_t(screen.m_nWidth) * std::size_t(screen.m_nHeight));
+    for (int y = 0; y < screen.m_nHeight; ++y)
+        for (int x = 0; x < screen.m_nWidth; ++x)
+        {
+            const guchar* p = pixels + std::size_t(y) * stride + std::size_t(x) * channels;
+            screen.m_vecPixels.push_back(0xFF000000u | (std::uint32_t(p[0]) << 16) |
+                                         (std::uint32_t(p[1]) << 8) | p[2]);
+        }
+    g_object_unref(shot);
+    return screen;
+}
+
+/// A picture into the artefacts folder as `<name>.png`.
+void savePicture(const std::string& name, const VX::UIA::Picture& picture)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(VX_MAPWRIGHT_ARTEFACT_DIR).parent_path() / "editor-menus";
+    std::filesystem::create_directories(folder);
+    const auto png = VX::UIA::Testing::encodePng(picture);
+    std::ofstream(folder / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+/// What the X server shows, watched for screenshots: the toolkit paints on later turns of the loop, and a
+/// window that was uncovered shows the old pixels until its program repaints it.
+class ScreenWatch
+{
+public:
+    /// Whether the screen shows something else than the last saved shot, and the same as when last asked
+    /// (painting has settled).
+    bool isNewAndSettled()
+    {
+        tScreenShot now = captureScreen();
+        const bool settled = !now.m_vecPixels.empty() && now.m_vecPixels == m_aPrevious.m_vecPixels &&
+                             now.m_vecPixels != m_vecSaved;
+        m_aPrevious = std::move(now);
+        return settled;
+    }
+    /// The screen into the artefacts, once it has settled on something new (at most 10 s); false when it
+    /// is all one colour.
+    bool save(const std::string& name)
+    {
+        pumpUntilIdle([this] { return isNewAndSettled(); });
+        const std::vector<std::uint32_t>& pixels = m_aPrevious.m_vecPixels;
+        VX::UIA::Picture picture;
+        picture.setSize(m_aPrevious.m_nWidth, m_aPrevious.m_nHeight);
+        std::copy(pixels.begin(), pixels.end(), picture.getPixels());
+        savePicture(name, picture);
+        m_vecSaved = pixels;
+        return !pixels.empty() && std::any_of(pixels.begin(), pixels.end(),
+                                              [&](std::uint32_t colour) { return colour != pixels[0]; });
+    }
+
+private:
+    tScreenShot m_aPrevious;
+    std::vector<std::uint32_t> m_vecSaved;
+};
+
+ScreenWatch s_aScreen;
+
+bool saveScreenshot(const std::string& name)
+{
+    return s_aScreen.save(name);
+}
+
+/// The pixels of a rectangle of a picture.
+std::vector<std::uint32_t> pixelsIn(const VX::UIA::Picture& picture, const VX::GP::Rect& rect)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = std::max(rect.y1, 0); y < std::min(rect.y2, picture.getHeight()); ++y)
+        for (int x = std::max(rect.x1, 0); x < std::min(rect.x2, picture.getWidth()); ++x)
+            pixels.push_back(
+                picture.getPixels()[std::size_t(y) * std::size_t(picture.getWidth()) + std::size_t(x)]);
+    return pixels;
+}
+
+/// Whether a mapped window of the toolkit is titled `title`.
+bool windowShows(const std::string& title)
+{
+    GList* windows = gtk_window_list_toplevels();
+    bool shows = false;
+    for (GList* window = windows; window != nullptr && !shows; window = window->next)
+    {
+        const char* text = gtk_window_get_title(GTK_WINDOW(window->data));
+        shows = text != nullptr && title == text && gtk_widget_get_mapped(GTK_WIDGET(window->data));
+    }
+    g_list_free(windows);
+    return shows;
+}
+
+// --- the GTK menu bar ---
+
+GtkWidget* findMenuBar(GtkWidget* widget)
+{
+    if (GTK_IS_MENU_BAR(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget))
+    {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+            found = findMenuBar(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+GtkWidget* findMenuBar()
+{
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* window = windows; window != nullptr && found == nullptr; window = window->next)
+        found = findMenuBar(GTK_WIDGET(window->data));
+    g_list_free(windows);
+    return found;
+}
+
+/// The items of a menu shell, separators left out.
+std::vector<GtkWidget*> itemsOf(GtkWidget* shell)
+{
+    std::vector<GtkWidget*> items;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* child = children; child != nullptr; child = child->next)
+        if (GTK_IS_MENU_ITEM(child->data) && !GTK_IS_SEPARATOR_MENU_ITEM(child->data))
+            items.push_back(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return items;
+}
+
+std::string labelOf(GtkWidget* item)
+{
+    const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+    return text != nullptr ? text : "";
+}
+
+/// The menu of the bar titled `title`, opened as the keyboard or the mouse opens it: the application
+/// makes it anew and decides its items' states before it shows. Null when it does not open.
+GtkWidget* openMenu(const std::string& title)
+{
+    GtkWidget* bar = findMenuBar();
+    if (bar == nullptr)
+        return nullptr;
+    for (GtkWidget* top : itemsOf(bar))
+        if (labelOf(top) == title)
+        {
+            GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top));
+            gtk_menu_shell_select_item(GTK_MENU_SHELL(bar), top);
+            if (menu == nullptr || !pumpUntil([menu] { return gtk_widget_get_mapped(menu) != FALSE; }))
+                return nullptr;
+            return menu;
+        }
+    return nullptr;
+}
+
+void closeMenus()
+{
+    if (GtkWidget* bar = findMenuBar())
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+    pumpUntil([] { return true; });
+}
+
+/// "[x] " before a checked item's title, "(off) " before one that cannot act.
+Names shownItems(const std::string& title)
+{
+    Names names;
+    if (GtkWidget* menu = openMenu(title))
+        for (GtkWidget* item : itemsOf(menu))
+            names.push_back(std::string(GTK_IS_CHECK_MENU_ITEM(item) &&
+                                                gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item))
+                                            ? "[x] "
+                                            : "") +
+                            (gtk_widget_get_sensitive(item) ? "" : "(off) ") + labelOf(item));
+    closeMenus();
+    return names;
+}
+
+/// Chooses "Menu/Item" as a user clicks it: the menu opens, the item is clicked when it can act (the menus
+/// close, then the item acts; a dialog it opens runs before this returns). Empty when it was chosen, else
+/// why not.
+std::string choose(const std::string& path)
+{
+    const std::size_t slash = path.find('/');
+    GtkWidget* menu = openMenu(path.substr(0, slash));
+    if (menu == nullptr)
+        return "the menu of " + path + " did not open";
+    for (GtkWidget* item : itemsOf(menu))
+        if (labelOf(item) == path.substr(slash + 1))
+        {
+            if (!gtk_widget_get_sensitive(item))
+            {
+                closeMenus();
+                return path + " cannot act";
+            }
+            gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
+            return "";
+        }
+    closeMenus();
+    return "no item " + path;
+}
+
+/// Keys to the editor's window through the X server (xdotool's names).
+bool keys(const std::string& combination)
+{
+    const std::string window = VX::UIA::Testing::findVisibleWindow("^Mapwright$");
+    return !window.empty() && runProgram({"xdotool", "windowfocus", "--sync", window, "key",
+                                          "--clearmodifiers", combination}) == 0;
+}
+
+// --- dialogs ---
+
+/// The GTK backend, which the test watches for the dialogs it opens.
+class DialogWatch : public UIA::DETAIL::Backend
+{
+public:
+    explicit DialogWatch(std::unique_ptr<UIA::DETAIL::Backend> inner) : m_pInner(std::move(inner)) {}
+
+    /// The dialog opened last; it lives while its modal loop runs.
+    UIA::Dialog* getLastDialog() const { return m_pLastDialog; }
+    void forgetLastDialog() { m_pLastDialog = nullptr; }
+
+    std::unique_ptr<UIA::DETAIL::ImplApplication>
+    createApplicationImpl(UIA::Application& application) override
+    {
+        return m_pInner->createApplicationImpl(application);
+    }
+    std::unique_ptr<UIA::DETAIL::WindowImpl> createWindowImpl(UIA::WindowBase& window,
+                                                              int windowClass) override
+    {
+        return m_pInner->createWindowImpl(window, windowClass);
+    }
+    std::unique_ptr<UIA::DETAIL::WindowImpl>
+    createDialogImpl(UIA::Dialog& dialog, const std::shared_ptr<UIA::DETAIL::tModalState>& modal,
+                     UIA::WindowBase* parent) override
+    {
+        m_pLastDialog = &dialog;
+        return m_pInner->createDialogImpl(dialog, modal, parent);
+    }
+    std::unique_ptr<UIA::EventTimerManagerOsBridge>
+    createTimerBridge(UIA::EventTimerManager& manager) override
+    {
+        return m_pInner->createTimerBridge(manager);
+    }
+    std::vector<UIA::DETAIL::tScreen> getScreens() const override { return m_pInner->getScreens(); }
+    bool getActiveScreenFrame(VX::GP::Rect& frame) const override
+    {
+        return m_pInner->getActiveScreenFrame(frame);
+    }
+    std::shared_ptr<UIA::DETAIL::IPasteboard> openClipboard() override { return m_pInner->openClipboard(); }
+    bool runDrag(const UIA::DETAIL::tDragStart& drag, std::uint32_t& result) override
+    {
+        return m_pInner->runDrag(drag, result);
+    }
+    std::unique_ptr<UIA::DETAIL::IStatusItem> createStatusItem(const char* iconName,
+                                                               const char* tooltip) override
+    {
+        return m_pInner->createStatusItem(iconName, tooltip);
+    }
+    bool launchURI(const char* uri) override { return m_pInner->launchURI(uri); }
+
+private:
+    std::unique_ptr<UIA::DETAIL::Backend> m_pInner;
+    UIA::Dialog* m_pLastDialog = nullptr;
+};
+
+/// Runs `visit` once inside the modal loop of a dialog about to open, as soon as `ready` holds (asked every
+/// 50 ms). A dialog that never gets ready within 60 s is ended, so that a failing test does not hang.
+class ModalVisit
+{
+public:
+    ModalVisit(const DialogWatch& watch, std::function<bool()> ready, std::function<void()> visit)
+        : m_rWatch(watch), m_fnReady(std::move(ready)), m_fnVisit(std::move(visit)),
+          m_nSource(g_timeout_add_full(G_PRIORITY_LOW, 50, &poll, this, nullptr))
+    {
+    }
+    ~ModalVisit()
+    {
+        if (m_nSource != 0)
+            g_source_remove(m_nSource);
+    }
+    ModalVisit(const ModalVisit&) = delete;
+    ModalVisit& operator=(const ModalVisit&) = delete;
+
+    bool visited() const { return m_bVisited; }
+
+private:
+    static gboolean poll(gpointer self)
+    {
+        auto* visit = static_cast<ModalVisit*>(self);
+        if (!visit->m_fnReady())
+        {
+            if (++visit->m_nPolls < 1200)
+                return G_SOURCE_CONTINUE;
+            ADD_FAILURE() << "the dialog did not get ready";
+            if (UIA::Dialog* dialog = visit->m_rWatch.getLastDialog())
+                dialog->postEndDialog();
+            visit->m_nSource = 0;
+            return G_SOURCE_REMOVE;
+        }
+        // The visit may run a dialog of its own: this source is done before it.
+        visit->m_nSource = 0;
+        visit->m_bVisited = true;
+        visit->m_fnVisit();
+        return G_SOURCE_REMOVE;
+    }
+
+    const DialogWatch& m_rWatch;
+    std::function<bool()> m_fnReady;
+    std::function<void()> m_fnVisit;
+    guint m_nSource;
+    int m_nPolls = 0;
+    bool m_bVisited = false;
+};
+
+/// Presses a toolkit button as Return on the focused button does (the mouse's click).
+void press(VX::TWL::Button& button)
+{
+    button.keyAction = 1;
+    VX::UIA::KeyDownEventData key;
+    key.key = 5;
+    EXPECT_TRUE(button.onKey(VX::UIA::eEventKeyDown, &key)) << button.getText();
+}
+
+/// The first active button captioned `text` in the tree; null when none.
+VX::TWL::Button* findButton(const VX::TWL::Widget& widget, const std::string& text)
+{
+    for (const auto& child : widget.getChildren())
+    {
+        if (auto* button = dynamic_cast<VX::TWL::Button*>(child.get()))
+            if (button->isActive() && button->getText() == text)
+                return button;
+        if (VX::TWL::Button* found = findButton(*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// --- the editor ---
+
+/// The editor's application without its own start-up: the test builds the window as the start-up does. It
+/// counts the quit commands that reach it.
+class MenuApp : public VX::MapwrightApp
+{
+public:
+    bool init() override { return true; }
+    void deInit(bool) override {}
+    bool onEvent(unsigned id, UIA::EventData* data) override
+    {
+        if (id == UIA::eEventCommand && data != nullptr &&
+            static_cast<UIA::CommandEventData*>(data)->command == 0x71756974) // 'quit'
+            ++m_nQuitCommands;
+        return MapwrightApp::onEvent(id, data);
+    }
+    int m_nQuitCommands = 0;
+};
+
+class MenuModule : public UIA::AppModule
+{
+public:
+    bool init() override { return true; }
+    void deInit(bool) override { destroyApplication(); }
+};
+
+std::vector<VX::tControllerModelBinding> rowsNamed(const Names& names)
+{
+    std::vector<VX::tControllerModelBinding> rows;
+    for (const std::string& name : names)
+        for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
+            if (name == row.m_szName)
+                rows.push_back(row);
+    return rows;
+}
+
+std::string hex(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    char digits[3];
+    for (const std::uint8_t byte : bytes)
+    {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        text += digits;
+    }
+    return text;
+}
+
+class EditorMenus : public HubvaneTest::VirtualServiceFixture
+{
+protected:
+    /// Plugs an R3 whose user data (version 1) hold no calibration; false with a failure when refused.
+    bool plugR3()
+    {
+        std::string line = "plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                           " product=" + std::to_string(s_nR3Product) + " version=0x0100 serial=R3MENUS";
+        for (std::uint8_t report = 0; report < 5; ++report)
+        {
+            std::vector<std::uint8_t> block(32, 0xFF);
+            if (report == 0)
+                block = {1, 0, 0, 0};
+            block.resize(32, 0xFF);
+            line += " feature=" + std::to_string(0xD0 + report) + ":" + hex(block);
+        }
+        const std::string answer = channel().request(line);
+        EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        return answer.rfind("ok ", 0) == 0;
+    }
+
+    /// The editor reads the program's skin and fonts.
+    VX::GP::Testing::ScopedEnv m_aEditorResources{
+        "VX_RESOURCE_DIR",
+        (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() / "share/mapwright")
+            .c_str()};
+};
+
+} // namespace
+
+TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(start());
+    VX::HWL2::ConfigurationFile::forgetConfigurationDir();
+    auto watchOwned = std::make_unique<DialogWatch>(UIA::DETAIL::createGtkBackend());
+    DialogWatch& watch = *watchOwned;
+    ASSERT_TRUE(UIA::DETAIL::Backend::getCurrent() == nullptr);
+    UIA::DETAIL::Backend::setCurrent(std::move(watchOwned));
+    auto module = std::make_unique<MenuModule>();
+    ASSERT_TRUE(UIA::DETAIL::AppModuleStartup::init());
+    ASSERT_TRUE(UIA::Lib::init(UIA::Lib::s_nVersion, UIA::Lib::s_nFlavour));
+    VX::TWL::Lib::init(0x10000, 69);
+    ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
+    auto owned = std::make_unique<MenuApp>();
+    MenuApp& app = *owned;
+    ASSERT_TRUE(module->attachApplication(std::move(owned)));
+    Names alerts;
+    Names panels;
+    app.setAlert(
+        [&](const std::string& title, const Names& lines)
+        {
+            std::string text = title + ":";
+            for (const std::string& line : lines)
+                text += " " + line;
+            alerts.push_back(text);
+        });
+    app.setFilePanel(
+        [&](int action, const std::string& caption, VX::Model&, const VX::GP::FileName&, VX::GP::FileName&)
+        {
+            panels.push_back(std::to_string(action) + " " + caption);
+            return false;
+        });
+
+    // The controllers and the window as the start-up makes them: the plugged deck first, shown.
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    manager->addSupportedControllers(rowsNamed({"Deckora Trelkin R3", "Grovelle Halvar"}));
+    ASSERT_EQ(manager->getNumControllers(), 2u);
+    auto ownedWindow = std::make_unique<VX::MapwrightWindow>([&app] { app.handleHWEvents(); });
+    VX::MapwrightWindow& window = *ownedWindow;
+    window.loadDefaultStyleSheet("default.css");
+    std::shared_ptr<VX::MainWidget> main = VX::MainWidget::create();
+    window.setRoot(main, "MainWidget");
+    main->setupControllerWidgets();
+    UIA::Window::CreateData data;
+    data.flags = UIA::WindowBase::eFlagSize;
+    data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
+    data.rect = VX::GP::Rect{0, 0, 1100, 760};
+    data.setTitle("Mapwright");
+    window.create(data);
+    app.attachMainWindow(std::move(ownedWindow));
+    app.setMainWindow(&window);
+    app.installMenus();
+    manager->initControllers(&app);
+    window.UIA::WindowBase::show(true);
+    manager->startDeviceMonitor([] {});
+    manager->selectController(0);
+    ASSERT_TRUE(waitUntil([&] { return manager->getMonitor().isSubscribed(); }, 10s));
+    VX::IController& r3 = *manager->getControllerAtIndex(0);
+    VX::IController& halvar = *manager->getControllerAtIndex(1);
+    ASSERT_TRUE(plugR3());
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            const VX::Model& model = *r3.getModel();
+            return model.isDeviceAvailable() && model.getController() != nullptr &&
+                   model.getController()->hasFocus();
+        },
+        30s))
+        << service().errorOutput();
+    ASSERT_TRUE(pumpUntil([&] { return windowShows("Mapwright") && findMenuBar() != nullptr; }, 30s));
+    EXPECT_TRUE(saveScreenshot("1-main-window"));
+    const VX::UIA::Testing::GLibLogCatcher criticals;
+
+    // --- every menu holds what the test chooses from it ---
+    EXPECT_EQ(shownItems("File"),
+              (Names{"New Template", "Open Template...", "Import Into Current Template...",
+                     "Export Template...", "Preferences...", "Quit Mapwright"}));
+    const auto labelsItem = [&]
+    {
+        return std::string(app.getShowAllLabels() ? "[x] " : "") +
+               (main->getShowLabelsSwitch()->isActive() ? "" : "(off) ") + "Show All Labels";
+    };
+    EXPECT_EQ(shownItems("View"), (Names{labelsItem(), "[x] Deckora Trelkin R3", "Grovelle Halvar"}))
+        << "the plugged deck is marked";
+    EXPECT_EQ(shownItems("Help"), Names{"About Mapwright"});
+
+    // --- File, with the plugged deck shown ---
+    VX::Model& deck = *r3.getModel();
+    const unsigned long templatesBefore = deck.getNumTemplates();
+    EXPECT_EQ(choose("File/New Template"), "");
+    EXPECT_EQ(deck.getNumTemplates(), templatesBefore + 1);
+    for (const char* path :
+         {"File/Open Template...", "File/Import Into Current Template...", "File/Export Template..."})
+        EXPECT_EQ(choose(path), "");
+    EXPECT_EQ(panels, (Names{"0 Open template", "0 Open template", "1 Save template"}));
+
+    // Preferences: on the plugged deck's page, whose left wheel's wizard starts and is cancelled; OK ends
+    // them.
+    struct tPreferencesSeen
+    {
+        std::string m_strPanel;
+        std::string m_strWizardTitle;
+        std::string m_strWizardMessage;
+        bool m_bWizardWent = false;
+    } seen;
+    {
+        ModalVisit preferences(
+            watch,
+            [&] {
+                return window.getPreferenceWidget() && windowShows("Preferences") &&
+                       s_aScreen.isNewAndSettled();
+            },
+            [&]
+            {
+                VX::PreferenceWidget& widget = *window.getPreferenceWidget();
+                VX::PreferencePanel* panel = widget.getShownPanel();
+                seen.m_strPanel = panel != nullptr ? panel->getId().str() : "none";
+                EXPECT_EQ(seen.m_strPanel, "DeckoraTrelkinR3PreferencePanel") << "the shown deck's page";
+                EXPECT_TRUE(saveScreenshot("2-preferences-from-the-menu"));
+                std::vector<VX::TWL::Button*> calibrations;
+                if (panel != nullptr)
+                    for (const auto& control : panel->sectionWidgets())
+                        if (control->getId().str() == "RecalibrateButton")
+                            calibrations.push_back(dynamic_cast<VX::TWL::Button*>(control.get()));
+                watch.forgetLastDialog();
+                if (calibrations.size() > s_nLeftWheelButton && calibrations[s_nLeftWheelButton] != nullptr)
+                {
+                    ModalVisit wizard(
+                        watch,
+                        [&]
+                        {
+                            return dynamic_cast<VX::ICalibrationDialog*>(watch.getLastDialog()) != nullptr &&
+                                   windowShows(s_szWizardTitle) && s_aScreen.isNewAndSettled();
+                        },
+                        [&]
+                        {
+                            auto& dialog = dynamic_cast<VX::ICalibrationDialog&>(*watch.getLastDialog());
+                            const VX::TWL::Widget& root = *dialog.getRoot();
+                            seen.m_strWizardTitle = s_szWizardTitle;
+                            seen.m_strWizardMessage = static_cast<const VX::TWL::MultilineLabel&>(
+                                                          *root.getChildren().at(1)->getChildren().at(0))
+                                                          .getText();
+                            EXPECT_TRUE(saveScreenshot("3-jog-wheel-wizard"));
+                            VX::TWL::Button* cancel = findButton(root, "CANCEL");
+                            ASSERT_NE(cancel, nullptr) << "the wizard can be cancelled";
+                            press(*cancel);
+                        });
+                    press(*calibrations[s_nLeftWheelButton]);
+                    EXPECT_TRUE(wizard.visited()) << "the button opened the wizard";
+                    seen.m_bWizardWent = !windowShows(s_szWizardTitle);
+                }
+                else
+                    ADD_FAILURE() << "no left wheel calibration on the deck's page";
+                EXPECT_TRUE(window.getPreferenceWidget() != nullptr) << "the preferences stay open";
+                VX::TWL::Button* ok = findButton(widget, "OK");
+                ASSERT_NE(ok, nullptr);
+                press(*ok);
+            });
+        EXPECT_EQ(choose("File/Preferences..."), "");
+        EXPECT_TRUE(preferences.visited()) << "File > Preferences... opened them";
+    }
+    EXPECT_EQ(window.getPreferenceWidget(), nullptr) << "OK closed them";
+    EXPECT_FALSE(seen.m_strWizardMessage.empty());
+    EXPECT_TRUE(seen.m_bWizardWent) << "CANCEL closed the wizard";
+    EXPECT_TRUE(deck.isDeviceAvailable()) << "the deck stays";
+
+    // --- View: a controller that is not plugged, with its picture; then its labels ---
+    const VX::GP::Rect pictureArea = main->getShownPicture()->getPaneRect();
+    const std::vector<std::uint32_t> deckDrawn = pixelsIn(window.getCanvas().getPicture(), pictureArea);
+    EXPECT_EQ(choose("View/Grovelle Halvar"), "");
+    EXPECT_EQ(manager->getSelectedController(), &halvar);
+    std::shared_ptr<VX::ControllerWidget> picture = main->getShownPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture, main->getPictureOf(&halvar));
+    EXPECT_FALSE(halvar.getModel()->isDeviceAvailable()) << "not plugged";
+    ASSERT_TRUE(pumpUntil(
+        [&] { return picture->isActive() && picture->getSize().x > 200 && picture->getSize().y > 100; }))
+        << "the picture is laid out in the window";
+    EXPECT_GT(picture->getChildren().size(), 0u);
+    EXPECT_EQ(main->getControllerChooser()->getButton()->getText(), "Grovelle Halvar");
+    // The window draws the groove box where the deck was, in many colours of the skin's pictures.
+    EXPECT_TRUE(
+        pumpUntil([&] { return pixelsIn(window.getCanvas().getPicture(), pictureArea) != deckDrawn; }))
+        << "the window drew the new picture";
+    std::vector<std::uint32_t> drawn = pixelsIn(window.getCanvas().getPicture(), picture->getPaneRect());
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_GT(std::unique(drawn.begin(), drawn.end()) - drawn.begin(), 50) << "a picture, not a plain area";
+    savePicture("4-controller-not-plugged-window", window.getCanvas().getPicture());
+    EXPECT_TRUE(saveScreenshot("4-controller-not-plugged"));
+    const bool labels = app.getShowAllLabels();
+    EXPECT_EQ(choose("View/Show All Labels"), "");
+    EXPECT_NE(app.getShowAllLabels(), labels);
+    EXPECT_EQ(shownItems("View").front(), labelsItem());
+    EXPECT_EQ(main->getShowLabelsSwitch()->getValue(), labels ? 0 : 1) << "the switch follows";
+    EXPECT_EQ(choose("View/Deckora Trelkin R3"), "");
+    EXPECT_EQ(manager->getSelectedController(), &r3);
+    EXPECT_EQ(choose("View/Grovelle Halvar"), "");
+
+    // --- Edit, on the controller with pages: each item as the menu offers it, in its order ---
+    VX::Model& groove = *halvar.getModel();
+    const Names edit = shownItems("Edit");
+    ASSERT_FALSE(edit.empty());
+    struct tSet
+    {
+        unsigned m_nSet;
+        std::string m_strSuffix;
+    };
+    std::vector<tSet> sets;
+    for (unsigned set = 0; set < main->pagePanels.size(); ++set)
+        if (const auto panel = main->pagePanels[set].lock(); panel && panel->isActive())
+            sets.push_back({set, panel->heading ? " (" + panel->heading->getText() + ")" : ""});
+    ASSERT_FALSE(sets.empty()) << "the groove box has pages";
+    const auto renamingRow = [&]() -> VX::IListSupport::ListBar*
+    {
+        auto* input = window.getInputWidget();
+        auto* row =
+            input != nullptr ? dynamic_cast<VX::IListSupport::ListBar*>(input->getParent().get()) : nullptr;
+        return row != nullptr && row->rightEdit.get() == input ? row : nullptr;
+    };
+    // What the user sees change, before and after choosing the item.
+    struct tEditCase
+    {
+        std::string m_strTitle;
+        std::function<std::string()> m_fnSee;
+        std::function<std::string(const std::string& before)> m_fnExpect;
+    };
+    const auto count = [](std::function<unsigned long()> of, long delta)
+    {
+        return std::make_pair([of] { return std::to_string(of()); }, [delta](const std::string& before)
+                              { return std::to_string(std::stol(before) + delta); });
+    };
+    std::vector<tEditCase> cases;
+    const auto add =
+        [&](const std::string& title,
+            std::pair<std::function<std::string()>, std::function<std::string(const std::string&)>> effect) {
+            cases.push_back({title, effect.first, effect.second});
+        };
+    const auto templates = [&] { return groove.getNumTemplates(); };
+    add("Export Template", {[&] { return std::to_string(panels.size()); }, [&](const std::string& before)
+                            { return std::to_string(std::stoul(before) + 1); }});
+    add("Duplicate Template", count(templates, 1));
+    add("Delete Template", count(templates, -1));
+    add("Rename Template...",
+        {[&]
+         {
+             VX::IListSupport::ListBar* row = renamingRow();
+             return row != nullptr ? "renaming " + row->rightEdit->getText() : std::string("no renaming");
+         },
+         [&](const std::string&)
+         { return "renaming " + groove.getTemplateName(groove.getCurrentTemplateIndex()); }});
+    for (const tSet& set : sets)
+    {
+        const auto pages = [&groove, set] { return groove.getNumPages(set.m_nSet); };
+        add("New Page" + set.m_strSuffix, count(pages, 1));
+        add("Duplicate Page" + set.m_strSuffix, count(pages, 1));
+        add("Copy Page" + set.m_strSuffix,
+            {[&groove, set] { return groove.isPageSetInClipboard(set.m_nSet) ? "in clipboard" : "not"; },
+             [](const std::string&) { return "in clipboard"; }});
+        add("Paste Page" + set.m_strSuffix, count(pages, 1));
+        add("Delete Page" + set.m_strSuffix, count(pages, -1));
+        add("Rename Page" + set.m_strSuffix + "...",
+            {[&]
+             {
+                 VX::IListSupport::ListBar* row = renamingRow();
+                 return row != nullptr ? "renaming " + row->rightEdit->getText() : std::string("no renaming");
+             },
+             [&main, set](const std::string&)
+             {
+                 const auto& list = main->pagePanels[set.m_nSet].lock()->pageList;
+                 return "renaming " + list->pageNames.at(list->selectedPage);
+             }});
+    }
+    Names titles;
+    for (const tEditCase& c : cases)
+        titles.push_back(c.m_strTitle);
+    Names offered;
+    for (std::string title : edit)
+        offered.push_back(title.rfind("(off) ", 0) == 0 ? title.substr(6) : title);
+    EXPECT_EQ(offered, titles) << "every item of Edit is chosen below";
+    const auto run = [&](const tEditCase& c)
+    {
+        SCOPED_TRACE(c.m_strTitle);
+        const std::string before = c.m_fnSee();
+        ASSERT_EQ(choose("Edit/" + c.m_strTitle), "");
+        EXPECT_TRUE(pumpUntil([&] { return c.m_fnSee() == c.m_fnExpect(before); }))
+            << c.m_fnSee() << " instead of " << c.m_fnExpect(before);
+        if (VX::IListSupport::ListBar* row = renamingRow())
+        {
+            // The user types a name and leaves the field: the name is the list's.
+            row->rightEdit->setText("Renamed", false);
+            window.resetInput();
+        }
+    };
+    const auto canAct = [](const std::string& title)
+    {
+        const Names shown = shownItems("Edit");
+        return std::find(shown.begin(), shown.end(), title) != shown.end();
+    };
+    for (const tEditCase& c : cases)
+    {
+        // A page set at its largest takes no new page: the user deletes one first, through the menu too.
+        const std::size_t page = c.m_strTitle.find(" Page");
+        if (page != std::string::npos && !canAct(c.m_strTitle))
+            for (const tEditCase& room : cases)
+                if (room.m_strTitle == "Delete" + c.m_strTitle.substr(page))
+                    run(room);
+        run(c);
+    }
+    EXPECT_EQ(groove.getTemplateName(groove.getCurrentTemplateIndex()), "Renamed");
+    EXPECT_TRUE(saveScreenshot("5-after-the-edit-menu"));
+
+    // --- Help ---
+    EXPECT_EQ(choose("Help/About Mapwright"), "");
+    ASSERT_EQ(alerts.size(), 1u);
+    const std::uint32_t version = manager->getServiceVersion();
+    ASSERT_NE(version, 0u) << "the service answered";
+    EXPECT_NE(alerts[0].find("About Mapwright: Mapwright 2.1"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("Hubvane " + std::to_string((version >> 16) & 0xFF) + "." +
+                             std::to_string((version >> 8) & 0xFF) + "." + std::to_string(version & 0xFF)),
+              std::string::npos)
+        << alerts[0];
+
+    // --- the shortcuts, through the window's keys ---
+    {
+        ModalVisit preferences(
+            watch, [&] { return window.getPreferenceWidget() && windowShows("Preferences"); },
+            [&]
+            {
+                VX::TWL::Button* ok = findButton(*window.getPreferenceWidget(), "OK");
+                ASSERT_NE(ok, nullptr);
+                press(*ok);
+            });
+        ASSERT_TRUE(keys("ctrl+comma"));
+        EXPECT_TRUE(pumpUntil([&] { return preferences.visited() && !window.getPreferenceWidget(); }, 60s))
+            << "Ctrl+comma opened the preferences";
+    }
+    const std::size_t asked = panels.size();
+    ASSERT_TRUE(keys("ctrl+o"));
+    EXPECT_TRUE(pumpUntil([&] { return panels.size() == asked + 1; })) << "Ctrl+O asked for a file";
+    EXPECT_EQ(panels.back(), "0 Open template");
+    EXPECT_FALSE(app.getQuitFlag());
+    ASSERT_TRUE(keys("ctrl+q"));
+    EXPECT_TRUE(pumpUntil([&] { return app.getQuitFlag(); })) << "Ctrl+Q quits";
+    EXPECT_EQ(choose("File/Quit Mapwright"), "");
+    EXPECT_EQ(app.m_nQuitCommands, 2) << "the menu's Quit reached the application as well";
+    EXPECT_EQ(criticals.getMessages(), Names{}) << criticals.describe();
+
+    // The window and the controllers go as the editor's end lets them go.
+    picture.reset();
+    window.setRoot(nullptr, "");
+    main.reset();
+    app.setMainWindow(nullptr);
+    app.attachMainWindow(nullptr);
+    manager->shutdown();
+    manager->deinitControllers();
+    VX::ControllerManager::releaseInstance();
+    UIA::DETAIL::AppModuleStartup::deInit();
+    VX::GP::Registry::deInit();
+    VX::TWL::Lib::deInit();
+    UIA::Lib::deInit();
+    module.reset();
+    UIA::DETAIL::Backend::setCurrent(nullptr);
+    VX::HWL2::ConfigurationFile::forgetConfigurationDir();
+}
+
+} // namespace EditorMenusXvfbTests
+
+#endif // VX_MAPWRIGHT_EXECUTABLE
