@@ -69,11 +69,14 @@ bool isSafeResourceName(const std::string& name)
     return true;
 }
 
-std::shared_ptr<GP::Stream> openForReading(const std::string& posixPath)
+bool isRegularFile(const std::string& posixPath)
 {
     struct stat st;
-    if (::stat(posixPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return nullptr;
+    return ::stat(posixPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::shared_ptr<GP::Stream> openForReading(const std::string& posixPath)
+{
     auto stream = std::make_shared<GP::FileStream>();
     if (!stream->open(GP::FileName(GP::FileName::POSIX2HFSPath(posixPath)), GP::IStorage::eAccessRead,
                       GP::IStorage::eLockNone))
@@ -169,12 +172,12 @@ std::string ManagerContainer::getResourcesLocation() const
     return m_nResourceLocation == 2 ? m_strSkinFolder : std::string("(app bundle)");
 }
 
-std::shared_ptr<GP::Stream> ManagerContainer::getResourceStream(const std::string& name, eResourceType type)
+std::string ManagerContainer::findResourceFile(const std::string& name, eResourceType type)
 {
     if (m_nResourceLocation == 0)
         checkResourcesLocation();
     if (type < eResourcePicture || type > eResourceFont)
-        return nullptr;
+        return {};
     if (m_nResourceLocation == 1)
     {
         const std::string folder = getBundleResourcesFolder();
@@ -184,26 +187,42 @@ std::shared_ptr<GP::Stream> ManagerContainer::getResourceStream(const std::strin
                 GP::DebugTrace::printLine("",
                                           "TWL::ManagerContainer::getResourceStream - can't determin proper "
                                           "resource path");
-            return nullptr;
+            return {};
         }
-        std::shared_ptr<GP::Stream> stream;
-        if (isSafeResourceName(name))
-            stream = openForReading(folder + "skin/" + s_pResTypePath[type] + "/" + name);
-        if (!stream)
-            StyleSheetErrorsLogSource::log(GP::format(
-                "TWL::ManagerContainer::getResourceStream - can't load resource %1% from app bundle", name));
-        return stream;
+        const std::string path = folder + "skin/" + s_pResTypePath[type] + "/" + name;
+        if (isSafeResourceName(name) && isRegularFile(path))
+            return path;
+        StyleSheetErrorsLogSource::log(GP::format(
+            "TWL::ManagerContainer::getResourceStream - can't load resource %1% from app bundle", name));
+        return {};
     }
     if (m_nResourceLocation == 2)
     {
         const std::string path = withSlash(m_strSkinFolder) + s_pResTypePath[type] + "/" + name;
-        std::shared_ptr<GP::Stream> stream = isSafeResourceName(name) ? openForReading(path) : nullptr;
-        if (!stream)
-            StyleSheetErrorsLogSource::log(
-                GP::format("TWL::ManagerContainer::getResourceStream - can't find resource: %1%", path));
-        return stream;
+        if (isSafeResourceName(name) && isRegularFile(path))
+            return path;
+        StyleSheetErrorsLogSource::log(
+            GP::format("TWL::ManagerContainer::getResourceStream - can't find resource: %1%", path));
+        return {};
     }
-    return nullptr;
+    return {};
+}
+
+std::shared_ptr<GP::Stream> ManagerContainer::getResourceStream(const std::string& name, eResourceType type)
+{
+    const std::string path = findResourceFile(name, type);
+    if (path.empty())
+        return nullptr;
+    std::shared_ptr<GP::Stream> stream = openForReading(path);
+    if (!stream)
+        StyleSheetErrorsLogSource::log(
+            GP::format("TWL::ManagerContainer::getResourceStream - can't open resource: %1%", path));
+    return stream;
+}
+
+bool ManagerContainer::hasResource(const std::string& name, eResourceType type)
+{
+    return !findResourceFile(name, type).empty();
 }
 
 const UIA::Font::CreateData& ManagerContainer::getDefaultFontData() const
@@ -251,9 +270,9 @@ const UIA::Picture* ManagerContainer::getDeferredImage(const std::string& name,
     if (found != m_mapPictures.end())
         return found->second.get();
     std::shared_ptr<DeferredPicture>& entry = m_mapPictures[key];
-    // Only whether the file opens is asked now (a missing one is logged once and cached as null); the
+    // Only whether the file is there is asked now (a missing one is logged once and cached as null); the
     // pixels are read at the first use.
-    if (getResourceStream(name, eResourcePicture))
+    if (hasResource(name, eResourcePicture))
         entry = std::make_shared<DeferredPicture>(name, properties);
     return entry.get();
 }
@@ -264,7 +283,7 @@ void ManagerContainer::reloadImages()
     {
         if (entry)
             entry->reload();
-        else if (getResourceStream(key.name, eResourcePicture))
+        else if (hasResource(key.name, eResourcePicture))
             entry = std::make_shared<DeferredPicture>(key.name, key.properties);
     }
 }

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -132,9 +133,19 @@ tFontBytes FreeType::readFontData(GP::Stream& stream)
     storage->seek64(start, GP::IStorage::eSeekStart);
     if (start < 0 || end <= start || !storage->isGood())
         return nullptr;
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t(end - start));
-    if (stream.readRaw(bytes->data(), bytes->size()) != bytes->size())
-        return nullptr;
+    // Read through a small buffer into reserved room: a font is hundreds of kilobytes, and zeroing the
+    // vector first would touch every page twice.
+    const std::size_t size = std::size_t(end - start);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    bytes->reserve(size);
+    std::uint8_t chunk[16384];
+    while (bytes->size() < size)
+    {
+        const std::size_t want = std::min(sizeof(chunk), size - bytes->size());
+        if (stream.readRaw(chunk, want) != want)
+            return nullptr;
+        bytes->insert(bytes->end(), chunk, chunk + want);
+    }
     return bytes;
 }
 

@@ -36,7 +36,8 @@ bool ResourceStorage::init(void* bundle, unsigned id, const char* type)
     if (!file || ::fstat(::fileno(file.get()), &st) != 0 || st.st_size <= 0)
         return false;
     const auto size = static_cast<std::size_t>(st.st_size);
-    auto data = std::make_unique<unsigned char[]>(size);
+    // Not zeroed first: the read fills it whole or the storage is not used.
+    std::unique_ptr<unsigned char[]> data(new unsigned char[size]);
     if (std::fread(data.get(), 1, size, file.get()) != size)
         return false;
     m_pData = std::move(data);

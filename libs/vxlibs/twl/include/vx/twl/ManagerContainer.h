@@ -75,6 +75,9 @@ public:
 
     /// The resource opened for reading, or empty (the failure is logged).
     std::shared_ptr<GP::Stream> getResourceStream(const std::string& name, eResourceType type);
+    /// Whether the resource's file is there, found as `getResourceStream` finds it, without opening it
+    /// (a missing one is logged the same way).
+    bool hasResource(const std::string& name, eResourceType type);
     void checkResourcesLocation();
     /// The skin folder in designer mode, else "(app bundle)".
     std::string getResourcesLocation() const;
@@ -96,6 +99,8 @@ public:
 private:
     /// The bundle's resource folder (the editor's resource folder), ending in '/'.
     std::string getBundleResourcesFolder() const;
+    /// The path of the resource's regular file, or empty (the failure is logged).
+    std::string findResourceFile(const std::string& name, eResourceType type);
 
     std::unique_ptr<StyleSheetManager> m_pStyleSheetManager;
     int m_nResourceLocation = 0;

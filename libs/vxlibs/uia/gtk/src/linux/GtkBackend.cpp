@@ -31,6 +31,10 @@ bool Session::open()
     if (s_bOpen)
         return true;
     gdk_set_allowed_backends("x11");
+    // The layer draws every window with cairo on the processor and never asks for OpenGL; without this
+    // GDK opens the display by loading the GL driver stack to rank visuals, a fifth of a program's start
+    // and tens of megabytes. A GDK_GL the user set is kept.
+    g_setenv("GDK_GL", "disable", FALSE);
     s_bOpen = gtk_init_check(nullptr, nullptr) && gdk_display_get_default() != nullptr;
     return s_bOpen;
 }
