@@ -29,11 +29,13 @@
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/SimplePagePanel.h"
 #include "vx/mapwright/TemplateList.h"
+#include "vx/mapwright/testing/LayoutAudit.h"
 #include "vx/twl/BackgroundDrawingCanvas.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/Lib.h"
+#include "vx/twl/ManagerContainer.h"
 #include "vx/twl/MultilineText.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
@@ -689,6 +691,13 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
                                                           *root.getChildren().at(1)->getChildren().at(0))
                                                           .getText();
                             EXPECT_TRUE(saveScreenshot("3-jog-wheel-wizard"));
+                            // Every text of the wizard fits its widget: the message and the captions.
+                            const VX::TESTING::LayoutAudit audit(
+                                *VX::TWL::Pane::getManagerContainer()->getStyleSheetManager());
+                            const std::vector<VX::TESTING::tLayoutFault> faults = audit.auditTree(root);
+                            EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
+                            EXPECT_GT(root.getChildren().at(1)->getChildren().at(0)->getSize().y, 0)
+                                << "the message shows";
                             VX::TWL::Button* cancel = findButton(root, "CANCEL");
                             ASSERT_NE(cancel, nullptr) << "the wizard can be cancelled";
                             press(*cancel);
