@@ -649,7 +649,6 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     struct tPreferencesSeen
     {
         std::string m_strPanel;
-        std::string m_strWizardTitle;
         std::string m_strWizardMessage;
         bool m_bWizardWent = false;
     } seen;
@@ -686,7 +685,6 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
                         {
                             auto& dialog = dynamic_cast<VX::ICalibrationDialog&>(*watch.getLastDialog());
                             const VX::TWL::Widget& root = *dialog.getRoot();
-                            seen.m_strWizardTitle = s_szWizardTitle;
                             seen.m_strWizardMessage = static_cast<const VX::TWL::MultilineLabel&>(
                                                           *root.getChildren().at(1)->getChildren().at(0))
                                                           .getText();
@@ -717,7 +715,8 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
         EXPECT_TRUE(preferences.visited()) << "File > Preferences... opened them";
     }
     EXPECT_EQ(window.getPreferenceWidget(), nullptr) << "OK closed them";
-    EXPECT_FALSE(seen.m_strWizardMessage.empty());
+    EXPECT_EQ(seen.m_strWizardMessage.rfind("To recalibrate the jogwheel please press \"NEXT\".", 0), 0u)
+        << seen.m_strWizardMessage;
     EXPECT_TRUE(seen.m_bWizardWent) << "CANCEL closed the wizard";
     EXPECT_TRUE(deck.isDeviceAvailable()) << "the deck stays";
 
