@@ -69,6 +69,8 @@ std::shared_ptr<TWL::Bar> ICalibrationDialog::constructFrame()
     root->insertChild(body, "Body").style(TWL::eAlignTopToBottom, "Body");
     m_pMessageLabel = std::make_shared<TWL::MultilineLabel>();
     body->insertChild(m_pMessageLabel, "Message2");
+    // The message fills the body: a label left at its own size has no height and shows nothing.
+    body->setFlex(m_pMessageLabel);
     root->setFlex(body);
 
     m_pFooterBar = std::make_shared<TWL::Bar>();
@@ -81,8 +83,11 @@ std::shared_ptr<TWL::Button> ICalibrationDialog::addFooterButton(const std::stri
                                                                  std::function<void()> onClick)
 {
     auto button = std::make_shared<TWL::Button>();
-    button->style(caption, nullptr);
+    // As wide as its caption, which the steps change ("NEXT", "FINISH"); sized in the tree, by the sheet's
+    // font and margins.
+    button->autoResizeToText = true;
     m_pFooterBar->insertChild(button, name);
+    button->style(caption, nullptr);
     button->connect<TWL::Button::eSignalClick>([onClick = std::move(onClick)](const TWL::Button::tSignalData*)
                                                { onClick(); });
     return button;
