@@ -421,16 +421,24 @@ TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyPicture)
     openMainWindow();
     const std::string inPicture = "MainWidget/ControllerPanel/Controller/";
     std::vector<VX::TESTING::tLayoutFault> faults;
-    forEveryPictureView(
-        [&](const std::string& name)
-        {
-            for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
-                if (fault.path.rfind(inPicture, 0) == 0)
-                {
-                    fault.path = name + ": " + fault.path;
-                    faults.push_back(std::move(fault));
-                }
-        });
+    // As the editor starts (the selected control's label alone), then with every label shown.
+    for (const int labels : {0, 1})
+    {
+        m_pApp->setShowAllLabels(labels);
+        forEveryPictureView(
+            [&](const std::string& name)
+            {
+                m_pWindow->main().onLabelVisibilityChanged();
+                m_pWindow->refresh();
+                m_pWindow->refresh();
+                for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
+                    if (fault.path.rfind(inPicture, 0) == 0)
+                    {
+                        fault.path = name + (labels ? " labels" : "") + ": " + fault.path;
+                        faults.push_back(std::move(fault));
+                    }
+            });
+    }
     EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
 }
 
