@@ -39,6 +39,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -968,7 +969,7 @@ TEST_F(MainWidgetTest, TheWheelScrollsThePictureOrThePagesUnderThePointer)
     ASSERT_TRUE(controllerBar && pagesBar);
     ASSERT_TRUE(controllerBar->isActive()) << "the picture is taller than the window";
 
-    auto wheel = [this](Point at, int steps)
+    auto wheel = [this](Point at, int steps, std::uint32_t axis = 1)
     {
         VX::UIA::MouseEventData move;
         move.position = at;
@@ -976,7 +977,7 @@ TEST_F(MainWidgetTest, TheWheelScrollsThePictureOrThePagesUnderThePointer)
         VX::UIA::MouseWheelEventData data;
         data.position = at;
         data.delta = -steps; // the pane turns the window system's sign around
-        data.axis = 1;
+        data.axis = axis;
         m_aPane.onEvent(VX::UIA::eEventMouseWheel, &data);
         settle();
     };
@@ -998,6 +999,17 @@ TEST_F(MainWidgetTest, TheWheelScrollsThePictureOrThePagesUnderThePointer)
     ASSERT_TRUE(pagesBar->isActive()) << "61 pages do not fit";
     wheel(Point{inspector.x1 + 20, inspector.y1 + 30}, 2);
     EXPECT_EQ(pagesBar->getValue(), 32) << "two steps of 16 pixels";
+    EXPECT_EQ(controllerBar->getValue(), pictureValue);
+
+    // A picture wider than the area: a sideways wheel over it moves it sideways only.
+    scripted().setMinSize(Point{3000, 1500});
+    settle();
+    const auto sideways =
+        std::dynamic_pointer_cast<TWL::Scrollbar>(findChild(*m_pMain, "ControllerHScrollBar"));
+    ASSERT_TRUE(sideways && sideways->isActive());
+    wheel(Point{picture.x1 + 20, picture.y1 + 50}, 2, 0);
+    EXPECT_GT(sideways->getValue(), 0);
+    EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{-sideways->getValue(), -pictureValue}));
     EXPECT_EQ(controllerBar->getValue(), pictureValue);
 }
 

@@ -4,6 +4,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/ButtonMenu.h"
+#include "vx/twl/SelectableTextEdit.h"
 
 namespace VX::DETAIL
 {
@@ -19,6 +20,9 @@ std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_pt
         return nullptr;
     const std::string styleClass = GP::StringUtil::toAscii(name);
     widget->style(TWL::eAlignRightToLeft, styleClass.c_str());
+    // The label takes the room right of the drawing: at the toolkit's least width it showed "CC" of
+    // "CC 16".
+    widget->setFlex(widget->getTextEdit());
     widget->setAttribute("page", page);
     widget->setAttribute("selected", "false");
     return widget;

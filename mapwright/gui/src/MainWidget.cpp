@@ -494,11 +494,16 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data)
     if (data == nullptr || getPane() == nullptr)
         return;
     const GP::Point pointer = getPane()->getLastPointerPosition();
-    if (getShownPicture() && m_pControllerScrollbar->isActive() &&
-        paneRectContains(*m_pControllerStack, pointer))
+    if (getShownPicture() && paneRectContains(*m_pControllerStack, pointer))
     {
-        m_pControllerScrollbar->onWheel(data);
-        return;
+        // A wheel turned sideways moves the picture sideways, where it is wider than the area.
+        const std::shared_ptr<TWL::Scrollbar>& bar =
+            data->axis == 0 ? m_pControllerHScrollbar : m_pControllerScrollbar;
+        if (bar->isActive())
+        {
+            bar->onWheel(data);
+            return;
+        }
     }
     const std::shared_ptr<TWL::Scrollbar> scrollbar = pagesScrollbar.lock();
     if (scrollbar && scrollbar->isActive() && m_pPagesPanelBackground->isActive() &&

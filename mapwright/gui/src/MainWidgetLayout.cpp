@@ -31,10 +31,10 @@ int neededPictureHeight(const TWL::Widget& picture)
     return picture.getMinSize().y;
 }
 
-/// The width a picture needs: its laid-out width, never less than its minimum.
+/// The width a picture needs: what it asks as its minimum (a picture stretched wider asks no more).
 int neededPictureWidth(const TWL::Widget& picture)
 {
-    return std::max(picture.getMinSize().x, picture.getSize().x);
+    return picture.getMinSize().x;
 }
 
 /// The height a picture's style gives it, its minimum and maximum alike; 0 for a picture that is laid out to
@@ -73,32 +73,50 @@ UIA::WindowBase* MainWidget::getNativeWindow() const
     return window != nullptr && window->hasImpl() ? window : nullptr;
 }
 
+GP::Point MainWidget::pictureExtent(const ControllerWidget& picture) const
+{
+    const TWL::Margin& stack = m_pControllerStack->getMargin();
+    const TWL::Margin& outer = picture.getOuterMargin();
+    const GP::Point& area = m_pControllerStack->getSize();
+    const GP::Point least = picture.getMinSize();
+    const GP::Point room{area.x - stack.left - stack.right - outer.left - outer.right,
+                         area.y - stack.top - stack.bottom - outer.top - outer.bottom};
+    return GP::Point{std::max(least.x, room.x) + outer.left + outer.right,
+                     std::max(least.y, room.y) + outer.top + outer.bottom};
+}
+
 void MainWidget::checkShowScrollbar(int height)
 {
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
-    const int needed = picture ? neededPictureHeight(*picture) : 0;
-    const bool show = picture && needed > height;
-    if (show)
-        m_pControllerScrollbar->setRange(needed, height);
-    else
-        m_pControllerScrollbar->setValue(0, false);
-    m_pControllerScrollbar->setActive(show);
-    checkShowHorizontalScrollbar();
-    onControllerScrollbarChange(0);
-    checkUpdateScrollbar();
-}
-
-void MainWidget::checkShowHorizontalScrollbar()
-{
-    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    GP::Point needed{};
+    if (picture)
+    {
+        const TWL::Margin& outer = picture->getOuterMargin();
+        needed = GP::Point{neededPictureWidth(*picture) + outer.left + outer.right,
+                           neededPictureHeight(*picture) + outer.top + outer.bottom};
+    }
     const int width = m_pControllerStack->getSize().x;
-    const int needed = picture ? neededPictureWidth(*picture) : 0;
-    const bool show = picture && width > 0 && needed > width;
-    if (show)
-        m_pControllerHScrollbar->setRange(needed, width);
-    else
-        m_pControllerHScrollbar->setValue(0, false);
-    m_pControllerHScrollbar->setActive(show);
+    const int breadthV = m_pControllerScrollbar->getSize().x;
+    const int breadthH = m_pControllerHScrollbar->getSize().y;
+    // Each bar takes room from the other direction: a picture that fits one way only beside the other bar
+    // needs both.
+    bool vertical = picture && needed.y > height;
+    const bool horizontal = picture && width > 0 && needed.x > width - (vertical ? breadthV : 0);
+    vertical = vertical || (picture && horizontal && needed.y > height - breadthH);
+    for (const auto& [bar, shown] : {std::make_pair(m_pControllerScrollbar, vertical),
+                                     std::make_pair(m_pControllerHScrollbar, horizontal)})
+    {
+        if (!shown)
+            bar->setValue(0, false);
+        bar->setActive(shown);
+    }
+    // The picture is laid out in the room the bars leave, so that no bar covers a part of it.
+    TWL::Margin margin = m_pControllerStack->getMargin();
+    margin.right = vertical ? breadthV : 0;
+    margin.bottom = horizontal ? breadthH : 0;
+    m_pControllerStack->setMargin(margin);
+    checkUpdateScrollbar();
+    onControllerScrollbarChange(0);
 }
 
 void MainWidget::checkUpdateScrollbar()
@@ -106,27 +124,29 @@ void MainWidget::checkUpdateScrollbar()
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
     if (!picture)
         return;
-    // The bars lie over the picture area's right and bottom edges, each as long as the area shows less the
-    // other bar's breadth, so that every part of the picture can be brought into view.
+    // The bars lie along the picture area's right and bottom edges, each as long as the area shows less the
+    // other bar's breadth, and scroll the picture's whole extent.
     const GP::Point& stackPos = m_pControllerStack->getPos();
     const GP::Point& area = m_pControllerStack->getSize();
     const bool vertical = m_pControllerScrollbar->isActive() && m_pControllerScrollbar->isVisible();
     const bool horizontal = m_pControllerHScrollbar->isActive() && m_pControllerHScrollbar->isVisible();
     const int breadthV = vertical ? m_pControllerScrollbar->getSize().x : 0;
     const int breadthH = horizontal ? m_pControllerHScrollbar->getSize().y : 0;
+    const GP::Point extent = pictureExtent(*picture);
+    const TWL::Margin& stack = m_pControllerStack->getMargin();
     if (vertical)
     {
         const int height = std::max(area.y - breadthH, 1);
         m_pControllerScrollbar->setSize(GP::Point{breadthV, height});
         m_pControllerScrollbar->setPos(GP::Point{stackPos.x + area.x - breadthV, stackPos.y});
-        m_pControllerScrollbar->setRange(neededPictureHeight(*picture) + breadthH, height);
+        m_pControllerScrollbar->setRange(std::max(extent.y + stack.top, height), height);
     }
     if (horizontal)
     {
         const int width = std::max(area.x - breadthV, 1);
         m_pControllerHScrollbar->setSize(GP::Point{width, breadthH});
         m_pControllerHScrollbar->setPos(GP::Point{stackPos.x, stackPos.y + area.y - breadthH});
-        m_pControllerHScrollbar->setRange(neededPictureWidth(*picture) + breadthV, width);
+        m_pControllerHScrollbar->setRange(std::max(extent.x + stack.left, width), width);
     }
     // Raising a bar that is in front already would ask for another layout pass, and so on.
     for (const std::shared_ptr<TWL::Scrollbar>& bar : {m_pControllerScrollbar, m_pControllerHScrollbar})
@@ -172,7 +192,8 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
 
     // Everything beside the picture (the inspector column, margins and spacing) keeps its width.
     const int besidePicture = getSize().x - m_pControllerStack->getSize().x;
-    const int wantedWidth = besidePicture + neededPictureWidth(picture);
+    // The picture as wide as it is laid out, never narrower than it asks.
+    const int wantedWidth = besidePicture + std::max(neededPictureWidth(picture), picture.getSize().x);
     const int wantedHeight = panelHeight + getMargin().top + getMargin().bottom;
     const GP::Rect visible = visibleArea();
     const int maxWidth = visible.isEmpty() ? wantedWidth : visible.getWidth();

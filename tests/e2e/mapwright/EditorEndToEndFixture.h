@@ -16,10 +16,12 @@
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/testing/LayoutAudit.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
+#include "vx/twl/Stack.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,17 @@ inline std::string unitStates()
                 (controller.getModel()->hasFocus() ? " focus" : "") + "; ";
     }
     return text;
+}
+
+/// The first widget of that name under `root` (itself included); null when none.
+inline const VX::TWL::Widget* findWidget(const VX::TWL::Widget& root, const std::string& name)
+{
+    if (root.getId().str() == name)
+        return &root;
+    for (const auto& child : root.getChildren())
+        if (const VX::TWL::Widget* found = findWidget(*child, name))
+            return found;
+    return nullptr;
 }
 
 /// The main widget, 1000 x 700, as the root of a pane in the project's skin (default.css): the skin
@@ -85,6 +98,19 @@ public:
         press(p, false);
         paint();
     }
+    /// The pointer moved to a point of the pane.
+    void moveTo(VX::GP::Point p) { ProjectSkinPane::moveTo(p); }
+    /// The wheel turned `steps` notches at a point of the pane, as the window system reports it (axis 1
+    /// up and down, 0 sideways; a positive count scrolls towards the end).
+    void wheel(VX::GP::Point p, int steps, std::uint32_t axis)
+    {
+        VX::UIA::MouseWheelEventData data;
+        data.position = p;
+        // The pane turns the window system's sign around.
+        data.delta = -steps * VX::UIA::MouseWheelEventData::getDeltaUnit();
+        data.axis = axis;
+        m_pPane->onEvent(VX::UIA::eEventMouseWheel, &data);
+    }
     /// The widget's rectangle in the pane.
     static VX::GP::Rect rectOf(const VX::TWL::Widget& widget) { return paneRect(widget); }
     /// The window's content at another size, as the window system resizes it; then a settled paint.
@@ -94,10 +120,14 @@ public:
         m_pPane->setSize(size);
         paintSettled();
     }
-    /// The layout audit of the main widget as last laid out and painted.
+    /// The layout audit of the main widget as last laid out and painted; a picture larger than its area
+    /// and the page-set panels reach beyond their areas, as the areas' scroll bars scroll them.
     std::vector<VX::TESTING::tLayoutFault> audit()
     {
-        const VX::TESTING::LayoutAudit audit(*manager().getStyleSheetManager());
+        VX::TESTING::LayoutAudit audit(*manager().getStyleSheetManager());
+        audit.scrollsInside(*m_pMain->getControllerStack());
+        if (const auto* pages = findWidget(*m_pMain, "PagesPanelLeft"))
+            audit.scrollsInside(*pages);
         std::vector<VX::TESTING::tLayoutFault> faults = audit.auditTree(*m_pMain);
         for (VX::TESTING::tLayoutFault& fault : VX::TESTING::LayoutAudit::auditPaint(picture()))
             faults.push_back(std::move(fault));

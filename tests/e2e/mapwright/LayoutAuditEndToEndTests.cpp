@@ -148,8 +148,10 @@ protected:
         std::vector<const VX::TWL::Widget*> pictures;
         for (const auto& picture : main.getControllerStack()->getChildren())
             pictures.push_back(picture.get());
-        // The page-set panels scroll with the pages' scroll bar.
-        add(m_pRig->audit(main, name, pictures, {findNamed(main, "PagesPanelLeft")}, paint));
+        // The page-set panels scroll with the pages' scroll bar, a picture larger than its area with the
+        // area's scroll bars.
+        add(m_pRig->audit(main, name, pictures,
+                          {findNamed(main, "PagesPanelLeft"), main.getControllerStack().get()}, paint));
     }
     void add(std::vector<tLayoutFault> faults)
     {

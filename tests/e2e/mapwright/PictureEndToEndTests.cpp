@@ -2,7 +2,8 @@
 // control of every model's picture draws that control's selection; an edit of a control's MIDI number shows
 // on its label in the very next paint, before any further event is handled. The gallery: a screenshot of
 // the main window with every model's picture, each device section, at the default size and at 1600 x 1000,
-// in build/test/test-artefacts/gallery/. The layout audit of the same views, and its planted fault.
+// in build/test/test-artefacts/gallery/. At the default size a picture larger than the area scrolls to its
+// farthest controls. The layout audit of the same views, and its planted fault.
 #include "EditorEndToEndFixture.h"
 
 #include "vx/hwl2/ControlNames.h"
@@ -10,6 +11,7 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
+#include "vx/twl/Scrollbar.h"
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +72,19 @@ void collectShownElements(const VX::TWL::Widget& widget, std::vector<VX::Assigna
                 out.push_back(element);
         collectShownElements(*child, out);
     }
+}
+
+/// The first widget of that name under `root`; null when none.
+std::shared_ptr<VX::TWL::Widget> findNamed(const VX::TWL::Widget& root, const std::string& name)
+{
+    for (const auto& child : root.getChildren())
+    {
+        if (child->getId().str() == name)
+            return child;
+        if (auto found = findNamed(*child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 /// The control names the model has selected in its current section.
@@ -202,6 +218,121 @@ TEST_F(PictureEndToEndTest, AClickOnAControlDrawsItsSelectionOnEveryModel)
     }
 }
 
+TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestControls)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    ASSERT_EQ(m_pWindow->picture().getWidth(), 1000);
+    ASSERT_EQ(m_pWindow->picture().getHeight(), 700);
+    VX::MainWidget& main = m_pWindow->main();
+    const auto vertical =
+        std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerScrollBar"));
+    const auto horizontal =
+        std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerHScrollBar"));
+    ASSERT_TRUE(vertical && horizontal);
+    const VX::GP::Rect panel = MainWindowRig::rectOf(*main.getControllerStack()->getParent());
+
+    // As a user does it: the pointer over a part of the picture where no control lies (a knob would take
+    // the wheel for itself), then the wheel turned until its bar moves no further.
+    auto wheelToEnd = [&](const VX::TWL::Scrollbar& bar, std::uint32_t axis,
+                          const std::vector<VX::AssignableWidgetBase*>& elements)
+    {
+        for (int turn = 0; turn < 400; ++turn)
+        {
+            std::optional<VX::GP::Point> free;
+            for (int y = panel.y1 + 2; y < panel.y2 - 20 && !free; y += 7)
+                for (int x = panel.x1 + 2; x < panel.x2 - 20 && !free; x += 7)
+                    if (std::none_of(elements.begin(), elements.end(),
+                                     [&](const VX::AssignableWidgetBase* element)
+                                     { return MainWindowRig::rectOf(*element).contains(x, y); }))
+                        free = VX::GP::Point{x, y};
+            ASSERT_TRUE(free.has_value()) << "controls cover the whole area";
+            const int before = bar.getValue();
+            m_pWindow->moveTo(*free);
+            m_pWindow->wheel(*free, 3, axis);
+            m_pWindow->refresh();
+            if (bar.getValue() == before)
+                break;
+        }
+    };
+
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    std::set<std::string> models;
+    std::set<std::string> scrolled;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        VX::IController* controller = manager->getControllerAtIndex(int(index));
+        if (!models.insert(controller->getName()).second)
+            continue;
+        SCOPED_TRACE(controller->getDisplayName());
+        manager->selectController(index);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::ControllerWidget> picture = main.getShownPicture();
+        ASSERT_NE(picture, nullptr);
+        const VX::GP::Rect whole = MainWindowRig::rectOf(*picture);
+        const bool taller = vertical->isActive() && vertical->isVisible();
+        const bool wider = horizontal->isActive() && horizontal->isVisible();
+        // A bar shows exactly while the picture does not fit the room the bars leave; otherwise the picture
+        // fills the area.
+        EXPECT_EQ(taller, whole.getHeight() > panel.getHeight() - (wider ? horizontal->getSize().y : 0));
+        EXPECT_EQ(wider, whole.getWidth() > panel.getWidth() - (taller ? vertical->getSize().x : 0));
+        if (!taller && !wider)
+        {
+            EXPECT_TRUE(contains(whole, panel) && contains(panel, whole)) << "the picture fills the area";
+            continue;
+        }
+        scrolled.insert(controller->getName());
+        for (const auto& bar : {vertical, horizontal})
+            if (bar->isActive())
+                EXPECT_TRUE(contains(panel, MainWindowRig::rectOf(*bar))) << bar->getId().str();
+
+        // The control reaching farthest towards the picture's far corner (or edge).
+        std::vector<VX::AssignableWidgetBase*> elements;
+        collectShownElements(*picture, elements);
+        ASSERT_FALSE(elements.empty());
+        const auto reach = [&](const VX::AssignableWidgetBase* element)
+        {
+            const VX::GP::Rect rect = MainWindowRig::rectOf(*element);
+            return (taller ? rect.y2 : 0) + (wider ? rect.x2 : 0);
+        };
+        VX::AssignableWidgetBase* far =
+            *std::max_element(elements.begin(), elements.end(),
+                              [&](const VX::AssignableWidgetBase* a, const VX::AssignableWidgetBase* b)
+                              { return reach(a) < reach(b); });
+        const std::string id = far->getAssignmentName();
+
+        if (taller)
+            wheelToEnd(*vertical, 1, elements);
+        if (wider)
+            wheelToEnd(*horizontal, 0, elements);
+        // The area the bars leave to the picture.
+        VX::GP::Rect shown = panel;
+        if (vertical->isActive())
+            shown.x2 -= vertical->getSize().x;
+        if (horizontal->isActive())
+            shown.y2 -= horizontal->getSize().y;
+        const VX::GP::Rect rect = MainWindowRig::rectOf(*far);
+        EXPECT_TRUE(contains(shown, rect)) << id << " at (" << rect.x1 << "," << rect.y1 << ")-(" << rect.x2
+                                           << "," << rect.y2 << ") after scrolling";
+        // The picture's far edges reach the bars: nothing beyond them is left unseen.
+        const VX::GP::Rect moved = MainWindowRig::rectOf(*picture);
+        if (taller)
+            EXPECT_LE(moved.y2, shown.y2);
+        if (wider)
+            EXPECT_LE(moved.x2, shown.x2);
+
+        // The control there takes a click.
+        m_pWindow->click(centreOf(MainWindowRig::rectOf(*far->getTextEdit())));
+        m_pWindow->refresh();
+        EXPECT_EQ(selectedNames(*controller->getModel()), std::vector<std::string>{id});
+    }
+    // The pictures the issue found clipped at this size.
+    for (const char* name : {"Sonavex Trelkin L", "Grovelle Controller MK2", "Grovelle Halvar"})
+        EXPECT_EQ(scrolled.count(name), 1u) << name << " scrolls at 1000 x 700";
+}
+
 TEST_F(PictureEndToEndTest, AnEditedNumberShowsOnTheLabelInTheNextPaint)
 {
     ASSERT_TRUE(start());
@@ -256,10 +387,8 @@ TEST_F(PictureEndToEndTest, TheGalleryHoldsEveryModelAndSectionAtBothSizes)
     EXPECT_GE(written, 2 * models.size()) << "every model at both sizes";
 }
 
-// The audit of every view, each inspector tab shown: it still finds faults in the skin (see
-// docs/decisions.md), so it runs only when asked for: --gtest_also_run_disabled_tests
-// --gtest_filter='*LayoutAudit*'.
-TEST_F(PictureEndToEndTest, DISABLED_TheLayoutAuditFindsNoFaultInAnyView)
+// The audit of every view, each inspector tab shown.
+TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyView)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
@@ -284,26 +413,32 @@ TEST_F(PictureEndToEndTest, DISABLED_TheLayoutAuditFindsNoFaultInAnyView)
 }
 
 // The pictures alone: every model, section and window size, the faults inside the picture widget (the
-// area's scroll bars, the label switch and the inspector are the view's, audited above). It still finds
-// faults (see docs/decisions.md), so it runs only when asked for: --gtest_also_run_disabled_tests
-// --gtest_filter='*AnyPicture*'.
-TEST_F(PictureEndToEndTest, DISABLED_TheLayoutAuditFindsNoFaultInAnyPicture)
+// area's scroll bars, the label switch and the inspector are the view's, audited above).
+TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyPicture)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
     openMainWindow();
     const std::string inPicture = "MainWidget/ControllerPanel/Controller/";
     std::vector<VX::TESTING::tLayoutFault> faults;
-    forEveryPictureView(
-        [&](const std::string& name)
-        {
-            for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
-                if (fault.path.rfind(inPicture, 0) == 0)
-                {
-                    fault.path = name + ": " + fault.path;
-                    faults.push_back(std::move(fault));
-                }
-        });
+    // As the editor starts (the selected control's label alone), then with every label shown.
+    for (const int labels : {0, 1})
+    {
+        m_pApp->setShowAllLabels(labels);
+        forEveryPictureView(
+            [&](const std::string& name)
+            {
+                m_pWindow->main().onLabelVisibilityChanged();
+                m_pWindow->refresh();
+                m_pWindow->refresh();
+                for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
+                    if (fault.path.rfind(inPicture, 0) == 0)
+                    {
+                        fault.path = name + (labels ? " labels" : "") + ": " + fault.path;
+                        faults.push_back(std::move(fault));
+                    }
+            });
+    }
     EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
 }
 

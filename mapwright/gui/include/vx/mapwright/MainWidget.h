@@ -115,7 +115,8 @@ public:
     // --- scrolling ---
 
     /// Shows "ControllerScrollBar" while the shown picture is taller than `height`, hides it (and scrolls
-    /// back) otherwise.
+    /// back) otherwise; "ControllerHScrollBar" likewise while it is wider than the area. A shown bar takes
+    /// its breadth from the room the picture is laid out in, so that it covers no part of the picture.
     void checkShowScrollbar(int height);
     /// Once the picture changed (the resize-pending flag): the window's content takes the size that shows
     /// the whole picture beside the inspector, as far as the display's work area allows, and the scroll
@@ -349,14 +350,13 @@ private:
     void onShowLabelsSwitched(int value);
     /// The picture moves up by the vertical and left by the horizontal controller scroll bar's value.
     void onControllerScrollbarChange(int value);
-    /// The horizontal bar ("ControllerHScrollBar") shows while the picture is wider than the room it is
-    /// given.
-    void checkShowHorizontalScrollbar();
     /// A renaming waits for the list to load and show its row: the next alignment may scroll it.
     void requestRenaming(const tListRef& list, unsigned long row);
     /// After an alignment: the waiting renaming starts on its row once the list scrolls no more; a row
     /// the list does not show by then is not renamed.
     void startRequestedRenaming();
+    /// The picture's size in the area: the room the bars leave, never less than the picture's least size.
+    GP::Point pictureExtent(const ControllerWidget& picture) const;
 
     std::vector<tControllerPicture> m_vecPictures;
     std::weak_ptr<ControllerWidget> m_pShownPicture;
