@@ -564,7 +564,8 @@ bool Assignment::onMIDIEvents(const EventList& events, bool echo)
         return false;
 
     bool changed = false;
-    const bool usesExternal = usesExternalValue();
+    // Only host MIDI needs it; an echo reaches one assignment per page and is not slowed by it.
+    const bool usesExternal = !echo && usesExternalValue();
     for (const MIDI::Event& e : events)
     {
         const unsigned s = e.status;
@@ -683,6 +684,11 @@ bool Assignment::onMIDIEvents(const EventList& events, bool echo)
         }
     }
     return changed;
+}
+
+bool Assignment::onOwnMessageEcho(int value)
+{
+    return !wantsFeedbackOnly() && setMidiValue(value, false);
 }
 
 void Assignment::feedbackMidiValue(int v)

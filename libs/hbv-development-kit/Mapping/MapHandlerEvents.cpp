@@ -32,6 +32,25 @@ unsigned firstTouchPosition(const TouchEvent& e)
     return 0;
 }
 
+/// A batch's outgoing MIDI in the storage its handler keeps between batches, given back at the end.
+class BatchOutput
+{
+public:
+    explicit BatchOutput(MapHandler::EventList& kept) : m_rKept(kept), m_vecEvents(std::move(kept))
+    {
+        m_vecEvents.clear();
+    }
+    ~BatchOutput() { m_rKept = std::move(m_vecEvents); }
+    BatchOutput(const BatchOutput&) = delete;
+    BatchOutput& operator=(const BatchOutput&) = delete;
+
+    MapHandler::EventList& events() { return m_vecEvents; }
+
+private:
+    MapHandler::EventList& m_rKept;
+    MapHandler::EventList m_vecEvents;
+};
+
 void applySwitchRule(Assignment& a, bool pressed, MapHandler::EventList& out)
 {
     if (pressed)
@@ -176,7 +195,8 @@ void MapHandler::onSwitchEvents(MsgSwitchesChanged& record)
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
         return;
-    EventList out;
+    BatchOutput output(m_vecBatchOutput);
+    EventList& out = output.events();
     bool changed = false;
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -201,7 +221,8 @@ void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
         return;
-    EventList out;
+    BatchOutput output(m_vecBatchOutput);
+    EventList& out = output.events();
     bool changed = false;
     m_vecEventControls.clear();
     m_bEventControlsKnown = true;
@@ -290,7 +311,8 @@ void MapHandler::onPadEvents(MsgPadsChanged& record)
     if (map == nullptr)
         return;
     const auto curve = eVelocityCurve(map->getTemplateIntegerProperty(kMapPropVelocityCurve, 0));
-    EventList out;
+    BatchOutput output(m_vecBatchOutput);
+    EventList& out = output.events();
     bool changed = false;
     const std::uint32_t count = record.getEntryCount();
     for (std::uint32_t i = 0; i < count; ++i)
@@ -344,7 +366,8 @@ void MapHandler::onTouchEvents(MsgTouchControlsChanged& record)
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
         return;
-    EventList out;
+    BatchOutput output(m_vecBatchOutput);
+    EventList& out = output.events();
     bool changed = false;
     const std::uint32_t count = record.getEntryCount();
     for (std::uint32_t i = 0; i < count; ++i)

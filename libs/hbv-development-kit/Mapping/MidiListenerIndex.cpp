@@ -21,6 +21,19 @@ std::atomic<std::uint64_t> s_nMidiListenerGeneration{1};
 /// "Any first data byte": above every number an assignment can compare with (at most 255 + 32).
 constexpr std::uint32_t s_nAnyData = 511;
 
+/// How many listeners ahead of the one called their assignment's memory is asked for.
+constexpr std::size_t s_nPrefetchAhead = 8;
+
+/// Asks for an assignment's memory ahead of its use. A message that every page listens to reaches one
+/// assignment per page, each an object of its own that the screen thread's drawing has long pushed out of
+/// the caches: asked for together, their loads overlap instead of following one another.
+void prefetchAssignment(const Assignment* a)
+{
+    const char* const first = reinterpret_cast<const char*>(a);
+    for (std::size_t offset = 0; offset < sizeof(Assignment); offset += 64)
+        __builtin_prefetch(first + offset);
+}
+
 constexpr std::uint32_t keyOf(std::uint32_t status, std::uint32_t data1)
 {
     return status * 512u + data1;
@@ -85,6 +98,7 @@ void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* 
             listen(std::uint32_t(type) | channel, id);
             if (type == IM::eNote)
                 listen(0x80 | channel, id);
+            m_vecListeners.back().bOwnKey = true;
         }
         return;
     case IM::eProgramChange:
@@ -153,17 +167,31 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
     candidates.assign(m_vecAll.begin(), m_vecAll.end());
     for (const MIDI::Event& e : events)
         collect(e, candidates);
-    // The pages' own order, each assignment once however many of the events it may take.
-    std::sort(candidates.begin(), candidates.end());
+    // The pages' own order, each assignment once however many of the events it may take. Every list of
+    // the index is in that order already, so the usual single message needs no sort.
+    if (!std::is_sorted(candidates.begin(), candidates.end()))
+        std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    // The handler's echo is one message as a rule: an assignment that listens to exactly that message
+    // takes its value without matching it again.
+    const bool ownEcho = echo && events.size() == 1;
+    const int echoValue = ownEcho ? ((events.front().status & 0xF0) == 0x80 ? 0 : events.front().data2) : 0;
 
     bool changed = false;
     m_vecChanged.clear();
-    for (const std::uint32_t position : candidates)
+    const std::size_t count = candidates.size();
+    for (std::size_t i = 0; i < std::min(count, s_nPrefetchAhead); ++i)
+        prefetchAssignment(m_vecListeners[candidates[i]].pAssignment);
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const tListener& listener = m_vecListeners[position];
+        if (i + s_nPrefetchAhead < count)
+            prefetchAssignment(m_vecListeners[candidates[i + s_nPrefetchAhead]].pAssignment);
+        const tListener& listener = m_vecListeners[candidates[i]];
         Assignment& a = *listener.pAssignment;
-        if (!a.isEnabled() || !a.onMIDIEvents(events, echo))
+        if (!a.isEnabled())
+            continue;
+        if (!(ownEcho && listener.bOwnKey ? a.onOwnMessageEcho(echoValue) : a.onMIDIEvents(events, echo)))
             continue;
         if (listener.pSet == nullptr || listener.pSet->getCurrentPage() == listener.pPage)
         {

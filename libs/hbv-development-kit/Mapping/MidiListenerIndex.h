@@ -41,6 +41,9 @@ private:
         Assignment* pAssignment = nullptr;
         const AssignmentMapCollBase* pSet = nullptr; ///< null for the global page
         const AssignmentMap* pPage = nullptr;
+        /// A note, poly pressure or controller: its key holds its kind, channel and number, so a single
+        /// message that finds it is its own (a change of any of them rebuilds the index).
+        bool bOwnKey = false;
     };
 
     bool isCurrent(const AssignmentMap& global, std::initializer_list<AssignmentMapCollBase*> pageSets) const;

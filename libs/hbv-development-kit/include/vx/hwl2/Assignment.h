@@ -257,6 +257,10 @@ public:
     void onFocusLost(EventList& out);
     /// Host feedback (`echo` false) or the echo of the map handler's own output; true when changed.
     bool onMIDIEvents(const EventList& events, bool echo);
+    /// The echo of one message of this assignment's own kind (note, poly pressure or controller), channel and
+    /// number, carrying `value` (0 for a note off): what `onMIDIEvents` does with it, without matching it
+    /// again. True when changed.
+    bool onOwnMessageEcho(int value);
     /// Applies one value from the host directly.
     void feedbackMidiValue(int v);
     bool isButtonLEDOn() const;
@@ -306,10 +310,12 @@ private:
     std::uint16_t getHalf(std::size_t word, bool high) const;
     void setHalf(std::size_t word, bool high, std::uint16_t value);
 
-    std::array<std::uint32_t, kTypeSettingsWords> m_aTypeSettings{};
     std::vector<Assignment*> m_vecChildren;
     std::string m_strControlID;
     std::string m_strLabel;
+    // What a MIDI message or a control event reads and writes lies together from here on: an echo reaches
+    // one assignment per page, each an object of its own, and each cache line it needs costs a miss.
+    std::array<std::uint32_t, kTypeSettingsWords> m_aTypeSettings{};
     eType m_eType = IAssignment::eUnknown;
     unsigned m_nControlIndex = kNoControlIndex;
     unsigned m_nControlSection = 0;

@@ -258,6 +258,10 @@ protected:
     /// changed; for `getControlsChangedByEvents`. Written and read under the write lock.
     std::vector<unsigned> m_vecEventControls;
     bool m_bEventControlsKnown = false;
+    /// The storage of a batch's outgoing MIDI, kept from one batch to the next so that an event costs no
+    /// allocation. A batch takes it out while it runs (a batch started inside one starts with none). Under
+    /// the write lock.
+    EventList m_vecBatchOutput;
     std::atomic<bool> m_bSkipEncoderNavigation{false};
 
 private:
