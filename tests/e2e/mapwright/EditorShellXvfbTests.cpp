@@ -365,7 +365,11 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
     EXPECT_EQ(std::set<std::string>(started.begin(), started.end()).size(), started.size()) << "each once";
     const std::string window = findVisibleWindow("^Mapwright$");
     EXPECT_TRUE(editor.errorsSay("Mapwright.Service: Hubvane, the hardware service, answers."));
-    EXPECT_TRUE(saveScreenshot("2-main-window"));
+    // A window mapped may not be painted yet: the shot waits for the editor's first paint to reach the
+    // screen.
+    EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright.Startup: Main window painted"); }, 30s))
+        << editor.errors();
+    EXPECT_TRUE(waitUntil([&] { return saveScreenshot("2-main-window"); }, 30s));
 
     // --- the menus, reached with the keyboard (F10 opens the first) ---
     ASSERT_TRUE(keys(window, {"F10"}));
