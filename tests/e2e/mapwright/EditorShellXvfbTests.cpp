@@ -207,7 +207,7 @@ protected:
     {
         // The service the editor started is not the fixture's child: ended here, so that it holds no
         // output of the test open.
-        EditorEndToEnd::endServicesStartedByTheEditor(m_strPortPrefix);
+        EditorEndToEnd::endServicesStartedByTheEditor(m_strPortPrefix, m_pService ? m_pService->pid() : -1);
         VirtualServiceFixture::TearDown();
     }
 
@@ -231,21 +231,14 @@ protected:
         EditorShell::TearDown();
     }
 
-    /// jackd for the service; false (with a skip, or under CI a failure) when it cannot start.
-    bool startJack()
+    /// jackd for the service; false with the reason when it cannot start.
+    bool startJack(std::string& whyNot)
     {
-        std::string whyNot;
-        if (m_aJack.start(whyNot))
-        {
-            m_pJackEnv = std::make_unique<VX::GP::Testing::ScopedEnv>("JACK_DEFAULT_SERVER",
-                                                                      m_aJack.getName().c_str());
-            return true;
-        }
-        if (VX::HWL2::TESTING::JackServer::isCI())
-            ADD_FAILURE() << "jackd cannot start, and CI must run this test: " << whyNot;
-        else
-            GTEST_LOG_(INFO) << "jackd cannot start: " << whyNot;
-        return false;
+        if (!m_aJack.start(whyNot))
+            return false;
+        m_pJackEnv =
+            std::make_unique<VX::GP::Testing::ScopedEnv>("JACK_DEFAULT_SERVER", m_aJack.getName().c_str());
+        return true;
     }
     /// The host client on both directions of the port "<port> Input" / "<port> Output".
     bool connectHost(const std::string& port)
@@ -365,7 +358,11 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
     EXPECT_EQ(std::set<std::string>(started.begin(), started.end()).size(), started.size()) << "each once";
     const std::string window = findVisibleWindow("^Mapwright$");
     EXPECT_TRUE(editor.errorsSay("Mapwright.Service: Hubvane, the hardware service, answers."));
-    EXPECT_TRUE(saveScreenshot("2-main-window"));
+    // A window mapped may not be painted yet: the shot waits for the editor's first paint to reach the
+    // screen.
+    EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright.Startup: Main window painted"); }, 30s))
+        << editor.errors();
+    EXPECT_TRUE(waitUntil([&] { return saveScreenshot("2-main-window"); }, 30s));
 
     // --- the menus, reached with the keyboard (F10 opens the first) ---
     ASSERT_TRUE(keys(window, {"F10"}));
@@ -481,8 +478,12 @@ TEST_F(EditorShellWithMidi, DamagedTemplatesBringAnAlertAndNeverReachTheWire)
 {
     VX_UIA_RUN_UNDER_XVFB();
     ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
-    if (!startJack())
-        return;
+    if (std::string whyNot; !startJack(whyNot))
+    {
+        if (VX::HWL2::TESTING::JackServer::isCI())
+            FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
+        GTEST_SKIP() << "jackd cannot start: " << whyNot;
+    }
     // In MIDI mode the editor's unit takes the focus whenever it asks, and its map handler plays.
     writeServicePreferences({{"Deckora Trelkin R5 MK2 StartInMidiMode", 1u}});
     {
@@ -531,7 +532,9 @@ TEST_F(EditorShellWithMidi, DamagedTemplatesBringAnAlertAndNeverReachTheWire)
     ASSERT_TRUE(waitUntil([&] { return (oldNumber = numberOfAPress()) >= 0; }, 60s))
         << editor.errors() << service().errorOutput();
     EXPECT_EQ(oldNumber, 0x0A) << "the factory template's number";
-    EXPECT_TRUE(saveScreenshot("midi-1-playing"));
+    EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright.Startup: Main window painted"); }, 30s))
+        << editor.errors();
+    EXPECT_TRUE(waitUntil([&] { return saveScreenshot("midi-1-playing"); }, 30s));
 
     const std::string files = m_strFolder + "/files";
     std::filesystem::create_directories(files);

@@ -51,7 +51,7 @@ protected:
             m_pApp->attachMainWindow(nullptr);
         m_pShellMain.reset();
         SelectByHardwareTest::TearDown();
-        EditorEndToEnd::endServicesStartedByTheEditor(m_strPortPrefix);
+        EditorEndToEnd::endServicesStartedByTheEditor(m_strPortPrefix, m_pService ? m_pService->pid() : -1);
     }
 
     /// The R5 MK2's controller as the program's start-up makes it, the device monitor running the

@@ -44,29 +44,19 @@ inline std::vector<pid_t> servicesWithPrefix(const std::string& prefix)
     return found;
 }
 
-inline pid_t parentOf(pid_t pid)
-{
-    // "pid (comm) state ppid ...": the command name may hold spaces, the last ')' ends it.
-    const std::string stat = readProcFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    std::istringstream rest(close == std::string::npos ? std::string() : stat.substr(close + 1));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
-
-/// Ends (SIGTERM) every service of the prefix that is not a child of this process, and waits for each.
-inline void endServicesStartedByTheEditor(const std::string& prefix)
+/// Ends (SIGTERM) every service of the prefix but `keep` (the test's own) and waits for each to go. An
+/// editor in the test's process starts its service as this process's child; the launcher's own thread
+/// reaps it.
+inline void endServicesStartedByTheEditor(const std::string& prefix, pid_t keep)
 {
     for (const pid_t pid : servicesWithPrefix(prefix))
-        if (parentOf(pid) != ::getpid())
-        {
-            ::kill(pid, SIGTERM);
-            EXPECT_TRUE(
-                VX::GP::Testing::waitUntil([&] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(60)))
-                << "service " << pid << " ends";
-        }
+    {
+        if (pid == keep)
+            continue;
+        ::kill(pid, SIGTERM);
+        EXPECT_TRUE(VX::GP::Testing::waitUntil([&] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(60)))
+            << "service " << pid << " ends";
+    }
 }
 
 } // namespace EditorEndToEnd

@@ -89,6 +89,8 @@ public:
     }
 
     bool signal(int signo) { return m_nPid > 0 && ::kill(m_nPid, signo) == 0; }
+    /// The process id while it runs; -1 once it was waited for.
+    pid_t pid() const { return m_nPid; }
 
     void kill()
     {
