@@ -117,6 +117,44 @@ TEST_F(SkinResources, SheetPicturesAreDecodedAtTheirFirstUse)
     EXPECT_TRUE(m_aSink.m_vecTexts.empty());
 }
 
+TEST_F(SkinResources, APictureIsThereExactlyWhenItsStreamOpens)
+{
+    using VX::TWL::ManagerContainer;
+    writePicture("p.tga", tgaFile(2, 2, 0xFF102030));
+    std::filesystem::create_directories(skinPath("pictures/folder.tga"));
+    writeSheet("s.css", "A { }\n");
+    struct tCase
+    {
+        const char* name;
+        ManagerContainer::eResourceType type;
+        bool there;
+    };
+    const tCase cases[] = {
+        {"p.tga", ManagerContainer::eResourcePicture, true},
+        {"gone.tga", ManagerContainer::eResourcePicture, false},
+        {"folder.tga", ManagerContainer::eResourcePicture, false},
+        {"../stylesheets/s.css", ManagerContainer::eResourcePicture, false},
+        {"s.css", ManagerContainer::eResourceStyleSheet, true},
+        {"p.tga", ManagerContainer::eResourceStyleSheet, false},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_aSink.m_vecTexts.clear();
+        EXPECT_EQ(manager().hasResource(c.name, c.type), c.there);
+        const std::vector<std::string> checkLog = m_aSink.m_vecTexts;
+        m_aSink.m_vecTexts.clear();
+        EXPECT_EQ(manager().getResourceStream(c.name, c.type) != nullptr, c.there);
+        // The check says what opening says, in the same words.
+        EXPECT_EQ(checkLog, m_aSink.m_vecTexts);
+        EXPECT_EQ(checkLog.empty(), c.there);
+    }
+    // What a sheet names is looked for the same way.
+    PictureProperties plain;
+    EXPECT_NE(manager().getDeferredImage("p.tga", plain), nullptr);
+    EXPECT_EQ(manager().getDeferredImage("folder.tga", plain), nullptr);
+}
+
 TEST_F(SkinResources, ResourceListNamesEachSheetOnce)
 {
     writeSheet("common.css", "A { image: url('a.png'); }\n");

@@ -346,6 +346,31 @@ TEST_F(FontTest, StreamFontsShareTheirFileByName)
     EXPECT_FALSE(broken.create(junk.stream(), data));
 }
 
+TEST_F(FontTest, FontBytesAreTheWholeFileFromTheStreamPositionOn)
+{
+    std::ifstream file(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11", std::ios::binary);
+    const Bytes font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The file is read in pieces: its size must not fall on a piece's end for the last one to be tried.
+    ASSERT_NE(font.size() % 16384, 0u);
+
+    // From the module's resource (a file of the bundle).
+    ASSERT_TRUE(m_aFont.create(sans(12)));
+    ASSERT_NE(m_aFont.getRenderCache(), nullptr);
+    EXPECT_TRUE(*m_aFont.getRenderCache()->fontData->bytes == font);
+
+    // From a stream, starting where the stream stands.
+    Bytes prefixed{9, 8, 7};
+    prefixed.insert(prefixed.end(), font.begin(), font.end());
+    ReadStream stream(prefixed);
+    stream.stream().getStorage()->seek64(3, VX::GP::IStorage::eSeekStart);
+    Font::CreateData data = sans(9);
+    data.name = "after three bytes";
+    Font named;
+    ASSERT_TRUE(named.create(stream.stream(), data));
+    EXPECT_TRUE(*named.getRenderCache()->fontData->bytes == font);
+    named.destroy();
+}
+
 TEST_F(FontTest, CropperFitsTextToWidth)
 {
     ASSERT_TRUE(m_aFont.create(sans(12)));
