@@ -319,9 +319,13 @@ TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCo
         // The picture's far edges reach the bars: nothing beyond them is left unseen.
         const VX::GP::Rect moved = MainWindowRig::rectOf(*picture);
         if (taller)
+        {
             EXPECT_LE(moved.y2, shown.y2);
+        }
         if (wider)
+        {
             EXPECT_LE(moved.x2, shown.x2);
+        }
 
         // The control there takes a click.
         m_pWindow->click(centreOf(MainWindowRig::rectOf(*far->getTextEdit())));
