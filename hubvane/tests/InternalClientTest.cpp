@@ -2,12 +2,14 @@
 #include "ControllerFixture.h"
 #include "InstanceListServer.h"
 #include "vx/hwl2/ConfigurationLock.h"
+#include "vx/hwl2/ControllerUpdateThread.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/server/InstanceModeClient.h"
 #include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/SleepModeClient.h"
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -288,6 +290,67 @@ TEST_F(BuiltInClientTest, TheInstanceClientListsApplicationsAndHandsTheFocusOver
     EXPECT_TRUE(eventually([&] { return focusName() == "Editor"; }));
     EXPECT_EQ(m_pController->getDeviceMode(), kApp);
     EXPECT_TRUE(eventually([&] { return !thread.isStarted(); })) << "the screen stops with the focus";
+}
+
+/// A screen that counts its passes and its draws: the screen of a built-in client that still takes the
+/// device for its own, as the mapping client's does until its delivery thread gets to the focus loss.
+class CountingScreen : public ControllerUpdateThread
+{
+public:
+    explicit CountingScreen(ControllerBase* controller) : ControllerUpdateThread(controller) {}
+    ~CountingScreen() override { onControllerAvailable(false); }
+    int draws() const { return m_nDraws.load(); }
+    int passes() const { return m_nPasses.load(); }
+    /// Asks for a frame of all displays and waits until the pass ran; false when it never did.
+    bool pass()
+    {
+        const int before = passes();
+        invalidateDisplays(0);
+        performPendingUpdates();
+        return VX::GP::Testing::waitUntil([&] { return passes() > before; }, 10s);
+    }
+
+protected:
+    void onThreadStarted() override {}
+    void drawDisplays(std::uint32_t) override { ++m_nDraws; }
+    void onThreadDoIdleTasks() override { ++m_nPasses; }
+
+private:
+    std::atomic<int> m_nDraws{0};
+    std::atomic<int> m_nPasses{0};
+};
+
+TEST_F(BuiltInClientTest, AScreenWhoseClientLostTheFocusDrawsNothingOverTheNextHoldersScreen)
+{
+    start({true, ControllerBase::eCommunicationQueued, false, true});
+    m_pController->chooseNewFocusClient(ControllerBase::eModeMidi, true);
+    ASSERT_EQ(focusName(), "MIDI Mapping");
+    CountingScreen mapping(m_pController.get());
+    mapping.onControllerAvailable(true);
+    ASSERT_TRUE(mapping.pass());
+    ASSERT_EQ(mapping.draws(), 1);
+
+    // Shift and "Step": the instance list takes the device and draws. The mapping screen is not stopped
+    // yet, and its frame comes after the list's first one.
+    m_pController->chooseNewFocusClient(ControllerBase::eModeInstance, true);
+    ASSERT_EQ(focusName(), "Instance");
+    TestInstanceThread& list = *m_pController->getTestInstanceThread();
+    ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return list.getDrawCount() >= 1; }, 10s));
+    ASSERT_TRUE(mapping.pass());
+    EXPECT_EQ(mapping.draws(), 1) << "the mapping screen drew over the instance list";
+    const int listDraws = list.getDrawCount();
+    list.invalidateDisplays(0);
+    list.performPendingUpdates();
+    EXPECT_TRUE(VX::GP::Testing::waitUntil([&] { return list.getDrawCount() > listDraws; }, 10s))
+        << "the holder's screen still draws";
+
+    // Back to MIDI mode: the mapping client is told the device is its own again, and its screen draws,
+    // though it never stopped.
+    m_pController->toggleMode();
+    ASSERT_EQ(focusName(), "MIDI Mapping");
+    mapping.onControllerAvailable(true);
+    ASSERT_TRUE(mapping.pass());
+    EXPECT_EQ(mapping.draws(), 2);
 }
 
 } // namespace InternalClientTests

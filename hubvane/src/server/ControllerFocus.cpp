@@ -46,6 +46,10 @@ void ControllerBase::setFocusClient(std::uint64_t key, bool notify)
     std::lock_guard<std::recursive_mutex> lock(m_mtxFocus);
     const bool bNeededBefore = needsTransportProcessing();
     const std::uint64_t previous = m_nFocusKey.load();
+    // Before anyone hears of it: the losing client's screen thread stops drawing now, not when its
+    // delivery thread gets to the loss, after the new holder may have drawn its first screen.
+    if (previous != key)
+        handOffScreens();
     if (previous != 0 && previous != key)
     {
         clearFocus();

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace GrovelleMapHandlerTests
 {
@@ -339,6 +340,46 @@ TEST_F(GrovelleMapHandlerTest, MappingShowsHostLinesOnceAControlSendsMackieContr
     }
     EXPECT_FALSE(thread().getShowsHostLines());
     EXPECT_TRUE(showsTemplateAndPage());
+}
+
+TEST_F(GrovelleMapHandlerTest, MappingShowsThePageBetweenTheRightDisplaysRulesAboveTheKnobNames)
+{
+    // The page box's place on the right display is found by renaming the page: only the band between the
+    // dotted rules at 16 and 39 may change, the knob names below the solid line at 43 stay as they are.
+    auto pixels = [&]
+    {
+        const Picture& right = shown(1);
+        return std::vector<std::uint32_t>(right.getPixels(),
+                                          right.getPixels() + right.getWidth() * right.getHeight());
+    };
+    handler().changeScreen(T::eMapping, true);
+    ASSERT_FALSE(thread().getShowsHostLines());
+    const std::vector<std::uint32_t> before = pixels();
+    const int width = shown(1).getWidth();
+    ASSERT_GT(width, 0);
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+        AssignmentMap* page = handler().currentMap().getCurrentPage(0, 0);
+        ASSERT_NE(page, nullptr);
+        page->setPageName("Wide Renamed Page Name");
+    }
+    handler().feedData(T::eMapping);
+    thread().invalidateDisplays(0);
+    const std::vector<std::uint32_t> after = pixels();
+    ASSERT_EQ(after.size(), before.size());
+
+    std::size_t inBand = 0;
+    std::size_t outside = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+    {
+        if (after[i] == before[i])
+            continue;
+        const int x = int(i % std::size_t(width));
+        const int y = int(i / std::size_t(width));
+        (x >= 8 && x < 247 && y >= 17 && y < 39 ? inBand : outside) += 1;
+    }
+    EXPECT_GT(inBand, 0u);
+    EXPECT_EQ(outside, 0u);
 }
 
 TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)

@@ -405,15 +405,17 @@ void MapUpdateThreadBase::drawTemplateBox(UIA::Picture& picture, std::uint32_t f
                          m_strTemplateNumber, "", m_strTemplateTitle, "", flags);
 }
 
-void MapUpdateThreadBase::drawPageBox(UIA::Picture& picture, const char* label, std::uint32_t flags)
+void MapUpdateThreadBase::drawPageBox(UIA::Picture& picture, const char* label, std::uint32_t flags,
+                                      bool band)
 {
+    const GP::Rect box = band ? GP::Rect{8, 17, 247, 39} : GP::Rect{8, 40, 247, 62};
     if (m_bSeparatePadPages)
-        renderSolidInfoBoxEx(picture, getFont(kFontInfoIndex), 64, {8, 40, 247, 62},
+        renderSolidInfoBoxEx(picture, getFont(kFontInfoIndex), 64, box,
                              "KNOB PAGE:", "PAD PAGE:", m_strPageNumber, m_strSecondPageLetter,
                              m_strPageTitle, m_strSecondPageTitle, flags);
     else
-        renderSolidInfoBoxEx(picture, getFont(kFontInfoIndex), 64, {8, 40, 247, 62}, label, "",
-                             m_strPageNumber, "", m_strPageTitle, "", flags);
+        renderSolidInfoBoxEx(picture, getFont(kFontInfoIndex), 64, box, label, "", m_strPageNumber, "",
+                             m_strPageTitle, "", flags);
 }
 
 void MapUpdateThreadBase::drawMenu()
@@ -527,7 +529,9 @@ void MapUpdateThreadBase::drawMapping()
     drawRules(getCurrentPicture(0), {16, 39});
     drawRules(getCurrentPicture(1), {16, 39});
     drawTemplateBox(getCurrentPicture(0), 0);
-    drawPageBox(getCurrentPicture(1), "PAGE:", 0);
+    // The right display's knob names start right below the rule at 39: the page box takes the band
+    // opposite the template box.
+    drawPageBox(getCurrentPicture(1), "PAGE:", 0, true);
 }
 
 void MapUpdateThreadBase::drawPads()

@@ -32,6 +32,9 @@ void ControllerUpdateThread::onControllerAvailable(bool available)
 {
     if (available)
     {
+        // Before the start: the first pass must find the displays given to this thread.
+        if (ControllerBase* controller = m_pController.load())
+            m_nScreenHandOffs.store(controller->getScreenHandOffs());
         if (!m_aWakeEvent.isCreated() || m_bStarted.load())
         {
             return;
@@ -144,6 +147,8 @@ void ControllerUpdateThread::stopWorker()
 
 void ControllerUpdateThread::setController(ControllerBase* controller)
 {
+    if (controller != nullptr)
+        m_nScreenHandOffs.store(controller->getScreenHandOffs());
     m_pController.store(controller);
     // A worker pass in flight may still hold the old controller (its screen lock, its LEDs): it ends
     // before this returns, so the old controller may go at once.
@@ -300,9 +305,14 @@ void ControllerUpdateThread::runPass(bool synchronous)
         {
             screens = std::unique_lock<std::recursive_mutex>(controller->getScreenPassMutex());
         }
-        // Stopped meanwhile (its owner lost the device or the focus): the displays belong to another
-        // thread by now, so nothing more is drawn.
-        if (synchronous || !m_bQuit.load())
+        // Stopped meanwhile (its owner lost the device or the focus), or the displays were handed to
+        // another client's screen since this thread was given them (its client hears of the loss only
+        // later, on its own delivery thread): the displays belong to another thread by now, so nothing
+        // more is drawn. The hand-off is read under the pass lock: a pass that still saw the displays as
+        // its own ends before the next holder's first pass begins.
+        const bool handedOff =
+            controller != nullptr && controller->getScreenHandOffs() != m_nScreenHandOffs.load();
+        if (!handedOff && (synchronous || !m_bQuit.load()))
         {
             drawDisplays(mask);
         }

@@ -90,6 +90,11 @@ public:
     /// thread to another (a focus change between built-in clients), a pass already drawing ends before
     /// the next thread's first one begins.
     std::recursive_mutex& getScreenPassMutex() const { return m_mtxScreenPass; }
+    /// Counts the hand-offs of the displays from one client to another. A screen thread takes the count
+    /// when it is told the device is its own and draws only while the count stays: the thread of a client
+    /// that lost the focus but has not yet heard of it draws nothing over its successor's screen.
+    std::uint64_t getScreenHandOffs() const { return m_nScreenHandOffs.load(); }
+    void handOffScreens() { m_nScreenHandOffs.fetch_add(1); }
 
 protected:
     ControllerUIConfig m_aConfig;
@@ -100,6 +105,7 @@ protected:
 
 private:
     mutable std::recursive_mutex m_mtxScreenPass;
+    std::atomic<std::uint64_t> m_nScreenHandOffs{0};
 };
 
 } // namespace VX::HWL2

@@ -42,7 +42,9 @@ public:
     ControllerUpdateThread& operator=(const ControllerUpdateThread&) = delete;
 
     /// True starts the thread once (with the LEDs and display 0 marked); false stops it and joins the
-    /// worker. Repeated calls with the same value do nothing. Not to be called from the worker.
+    /// worker. Repeated calls with the same value do nothing, except that true always makes the device's
+    /// displays this thread's again (after a hand-off to another client's screen it draws nothing until
+    /// then). Not to be called from the worker.
     virtual void onControllerAvailable(bool available);
     virtual void setController(ControllerBase* controller);
 
@@ -102,6 +104,8 @@ private:
     std::atomic<std::uint32_t> m_nInvalidDisplays{0};
     std::atomic<std::uint32_t> m_nRequestedDelay{0};
     std::atomic<bool> m_bStarted{false};
+    /// The controller's screen hand-off count when the displays were last given to this thread.
+    std::atomic<std::uint64_t> m_nScreenHandOffs{0};
 
     std::atomic<bool> m_bSynchronous{false};
     std::mutex m_mtxSynchronousPass;

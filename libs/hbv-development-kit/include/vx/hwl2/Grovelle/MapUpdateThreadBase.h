@@ -69,7 +69,9 @@ private:
     using tDataLock = std::lock_guard<std::recursive_mutex>;
 
     void drawTemplateBox(UIA::Picture& picture, std::uint32_t flags);
-    void drawPageBox(UIA::Picture& picture, const char* label, std::uint32_t flags);
+    /// The page box below the template box; `band` puts it in the band between the upper dotted rules
+    /// instead, where the mapping screen's right display has room for it above the knob names.
+    void drawPageBox(UIA::Picture& picture, const char* label, std::uint32_t flags, bool band = false);
     void drawTitle(UIA::Picture& picture, const char* title);
     void drawRules(UIA::Picture& picture, std::initializer_list<int> rows);
     void drawMenu();
