@@ -37,7 +37,9 @@
 #include "vx/twl/Label.h"
 #include "vx/twl/Lib.h"
 #include "vx/twl/ManagerContainer.h"
+#include "vx/twl/MenuBar.h"
 #include "vx/twl/MultilineText.h"
+#include "vx/twl/PopupMenu.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
@@ -376,7 +378,26 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     EXPECT_EQ(main->getShowLabelsSwitch()->getValue(), labels ? 0 : 1) << "the switch follows";
     EXPECT_EQ(choose("View/Deckora Trelkin R3"), "");
     EXPECT_EQ(manager->getSelectedController(), &r3);
-    EXPECT_EQ(choose("View/Grovelle Halvar"), "");
+    // The chooser beside the inspector shows the same controller that is not plugged.
+    {
+        VX::TWL::ButtonMenu& chooser = *main->getControllerChooser()->getButton();
+        chooser.openPopup(nullptr);
+        ASSERT_NE(chooser.getPopup(), nullptr) << "the chooser's menu opens";
+        bool listed = false;
+        for (const auto& item : chooser.getMenuBar()->getItems())
+            if (item.text == "Grovelle Halvar")
+            {
+                listed = true;
+                chooser.getPopup()->onMenuItemClicked(item);
+                break;
+            }
+        ASSERT_TRUE(listed) << "the chooser names the controller that is not plugged";
+    }
+    EXPECT_EQ(manager->getSelectedController(), &halvar);
+    EXPECT_EQ(main->getShownPicture(), main->getPictureOf(&halvar));
+    EXPECT_EQ(main->getControllerChooser()->getButton()->getText(), "Grovelle Halvar");
+    ASSERT_TRUE(pumpUntil([&] { return main->getShownPicture()->isActive(); }));
+    EXPECT_TRUE(saveScreenshot("4-controller-not-plugged-from-the-chooser"));
 
     // --- Edit, on the controller with pages: each item as the menu offers it, in its order ---
     VX::Model& groove = *halvar.getModel();
