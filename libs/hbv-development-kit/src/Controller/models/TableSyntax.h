@@ -99,3 +99,16 @@ inline constexpr float s_arrSixSteps[6] = {0.0f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f
     {                                                                                                        \
         return ::VX::HWL2::Interfaces::DETAIL::findControlLED(table, type, index, info);                     \
     }
+
+/// `VX_HWL2_LED_TABLE_FUNCTIONS` plus `getLEDForButton` (with `second`: the second LED of a two-LED
+/// compound only) and `getRGBLEDForButton` (an RGB switch's triple start plus `component`, not checked).
+#define VX_HWL2_SWITCH_LED_TABLE_FUNCTIONS(table)                                                            \
+    VX_HWL2_LED_TABLE_FUNCTIONS(table)                                                                       \
+    bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool second)                              \
+    {                                                                                                        \
+        return ::VX::HWL2::Interfaces::DETAIL::findButtonLED(table, button, led, second);                    \
+    }                                                                                                        \
+    bool getRGBLEDForButton(std::uint32_t button, std::uint32_t component, std::uint32_t& led)               \
+    {                                                                                                        \
+        return ::VX::HWL2::Interfaces::DETAIL::findRGBButtonLED(table, button, component, led);              \
+    }

@@ -2,8 +2,6 @@
 
 #include "../TableSyntax.h"
 
-#include <iterator>
-
 namespace VX::HWL2::Deckora::TrelkinR3MK2
 {
 
@@ -67,6 +65,8 @@ const tModelLEDTable s_aLEDTable{69,
                                  false};
 
 const ControllerUIConfig Controller::s_aConfig{69, 53, 0, 0, 23, 7, 0, 0};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,
+                                                        span(s_arrGroups)};
 
 VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
@@ -75,21 +75,6 @@ bool getLEDForButton(std::uint32_t button, std::uint32_t& led, std::uint32_t com
     if (component == 0)
         return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, false);
     return component <= 2 && Interfaces::DETAIL::findRGBButtonLED(s_aLEDTable, button, component, led);
-}
-
-Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinR3MK2

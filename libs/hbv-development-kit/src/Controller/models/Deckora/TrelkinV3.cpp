@@ -3,8 +3,6 @@
 #include "../TableSyntax.h"
 #include "V3Layout.h"
 
-#include <iterator>
-
 namespace VX::HWL2::Deckora::TrelkinV3
 {
 
@@ -65,32 +63,9 @@ const tModelLEDTable s_aLEDTable{122,
                                  false};
 
 const ControllerUIConfig Controller::s_aConfig{122, 72, 0, 4, 8, 2, 0, 1};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,
+                                                        span(s_arrGroups)};
 
-VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
-
-bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool second)
-{
-    return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, second);
-}
-
-bool getRGBLEDForButton(std::uint32_t button, std::uint32_t component, std::uint32_t& led)
-{
-    return Interfaces::DETAIL::findRGBButtonLED(s_aLEDTable, button, component, led);
-}
-
-Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
-}
+VX_HWL2_SWITCH_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 } // namespace VX::HWL2::Deckora::TrelkinV3

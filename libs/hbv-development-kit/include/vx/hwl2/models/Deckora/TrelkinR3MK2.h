@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinR3MK2
@@ -18,26 +19,23 @@ template <class T>
 using InterfaceImpl =
     Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>;
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 using ePotiCalibrationGroup = std::uint32_t;
 using ePotiCalibrationMode = std::uint32_t;
 
-class Controller
-    : public Interfaces::StartupModeClient<
-          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 69>>>>
+class Controller final : public Deckora::DETAIL::PotiGroupDeckClient<
+                             Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+                                 InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 69>>>>,
+                             s_aDeckRow>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 69>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1320;
-
-    Controller();
-    ~Controller() override;
-
-    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
-    bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinR3MK2

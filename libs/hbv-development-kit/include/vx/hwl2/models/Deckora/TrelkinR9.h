@@ -4,6 +4,7 @@
 #include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinR9
@@ -21,16 +22,20 @@ template <class T>
 using InterfaceImpl =
     Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>;
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 using ePotiCalibrationGroup = std::uint32_t;
 using ePotiCalibrationMode = std::uint32_t;
 
 /// Two 480 x 272 bulk displays.
-class Controller
-    : public Interfaces::StartupModeClient<
-          Interfaces::PotiQueryClient<Interfaces::BulkDisplayClient<Interfaces::LCDDisplayImplClient<
-              InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 309>>>>>>
+class Controller final
+    : public Deckora::DETAIL::PotiGroupDeckClient<
+          Interfaces::StartupModeClient<
+              Interfaces::PotiQueryClient<Interfaces::BulkDisplayClient<Interfaces::LCDDisplayImplClient<
+                  InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 309>>>>>>,
+          s_aDeckRow>
 {
 public:
     using tStack = Interfaces::LCDDisplayImplClient<
@@ -39,13 +44,7 @@ public:
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1370;
 
-    Controller();
-    ~Controller() override;
-
     std::uint32_t getDisplayCount() const override { return 2; }
-    /// One 'osO' per potentiometer of the group; nothing for a group the model does not have. Whether every
-    /// request was delivered (false for such a group).
-    bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinR9

@@ -4,6 +4,7 @@
 #include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinV3
@@ -21,16 +22,20 @@ template <class T>
 using InterfaceImpl =
     Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>;
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 using ePotiCalibrationGroup = std::uint32_t;
 using ePotiCalibrationMode = std::uint32_t;
 
 /// One 480 x 272 bulk display.
-class Controller
-    : public Interfaces::DeviceIDClient<Interfaces::StartupModeClient<
-          Interfaces::PotiQueryClient<Interfaces::BulkDisplayClient<Interfaces::LCDDisplayImplClient<
-              InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 122>>>>>>>
+class Controller final
+    : public Deckora::DETAIL::PotiGroupDeckClient<
+          Interfaces::DeviceIDClient<Interfaces::StartupModeClient<
+              Interfaces::PotiQueryClient<Interfaces::BulkDisplayClient<Interfaces::LCDDisplayImplClient<
+                  InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 122>>>>>>>,
+          s_aDeckRow>
 {
 public:
     using tStack = Interfaces::LCDDisplayImplClient<
@@ -39,13 +44,7 @@ public:
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1400;
 
-    Controller();
-    ~Controller() override;
-
     std::uint32_t getDisplayCount() const override { return 1; }
-    /// One 'osO' per potentiometer of the group; false and nothing sent for a group the model does not
-    /// have.
-    bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinV3
