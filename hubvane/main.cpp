@@ -1,5 +1,5 @@
 // Hubvane, the hardware service: everything happens in the application module and the service's main.
-#include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hubvane/hbv1/Hubvane1AppModule.h"
 
 namespace
 {

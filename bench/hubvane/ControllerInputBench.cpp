@@ -2,13 +2,13 @@
 // application holding the focus, next to the same reports decoded with nobody to forward them to. The
 // difference is the cost of the event records' path to the focus client.
 #include "vx/gp/FourCC.h"
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestHIDController.h"
+#include "vx/hubvane/InternalClient.h"
+#include "vx/hubvane/InternalConnection.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/Message.h"
-#include "vx/hwl2/server/InternalClient.h"
-#include "vx/hwl2/server/InternalConnection.h"
 #include "vx/hwl2/testing/VirtualUSBBus.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // 'SgV' with thousands of idle connections next to none, the latency of 'SgV' while another client
 // trickles a frame, and what 2,000 subscriptions of clients that vanish leave behind (also under a
 // 256-descriptor limit). An in-process IPC server on its own main port, over a fake device manager.
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/IPCPort.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessagePort.h"

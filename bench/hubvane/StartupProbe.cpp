@@ -2,7 +2,7 @@
 // is referenced, so the same objects, static initialisers and shared libraries come with it, but never
 // called: the program says it is ready on standard output and waits for standard input to end, so that
 // its resident size can be read meanwhile.
-#include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hubvane/hbv1/Hubvane1AppModule.h"
 
 #include <unistd.h>
 

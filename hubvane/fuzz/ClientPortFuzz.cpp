@@ -7,13 +7,13 @@
 // answered lies inside the record.
 #include "FuzzModels.h"
 
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeClientManager.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/DeviceManager.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/DeviceManager.h"
 
 #include <algorithm>
 #include <array>

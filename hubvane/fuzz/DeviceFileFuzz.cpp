@@ -4,12 +4,12 @@
 // port, which must answer inside the record (here nobody listens, so the answer is a refusal).
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileName.h"
-#include "vx/hbv1/IPCServer.h"
+#include "vx/hubvane/DeviceManager.h"
+#include "vx/hubvane/USBDeviceManager.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
 #include "vx/hwl2/USBDeviceDB.h"
-#include "vx/hwl2/server/DeviceManager.h"
-#include "vx/hwl2/server/USBDeviceManager.h"
 
 #include <array>
 #include <cstddef>

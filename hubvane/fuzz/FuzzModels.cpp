@@ -2,13 +2,13 @@
 
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
-#include "vx/hbv1/ModelControllers.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/FX2Driver.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/USBBackend.h"
-#include "vx/hwl2/server/ControllerBase.h"
 
 #include <cstdlib>
 #include <filesystem>

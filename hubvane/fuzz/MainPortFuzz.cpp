@@ -1,9 +1,9 @@
 // Hands outside bytes to the service's main port as a request record: the record check, the version,
 // class and trace requests, and CONNECT, CONNECTID and SUBSCRIBE with their names, roles and protocol
 // versions. Whatever the server answers must lie inside the record.
-#include "vx/hbv1/IPCServer.h"
+#include "vx/hubvane/DeviceManager.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
-#include "vx/hwl2/server/DeviceManager.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,9 +2,9 @@
 // Pedalwyn 3 and the Audio Trelkin 1), as the configuration file, a template file or a pasted page, as the
 // library models' target does. Byte 0 picks the model, byte 1 the form; the rest is the document.
 #include "MapHandlerFuzz.h"
-#include "vx/hwl2/maps/AudioTrelkin1Map.h"
-#include "vx/hwl2/maps/BrannikMapHandler.h"
-#include "vx/hwl2/maps/RiffantaMap.h"
+#include "vx/hubvane/maps/AudioTrelkin1Map.h"
+#include "vx/hubvane/maps/BrannikMapHandler.h"
+#include "vx/hubvane/maps/RiffantaMap.h"
 
 #include <array>
 #include <cstddef>

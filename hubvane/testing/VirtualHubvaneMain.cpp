@@ -2,10 +2,10 @@
 // place of the system's and a simulated legacy driver for the bulk-driver models. A test plugs devices and
 // feeds reports through the control channel, a Unix socket at the path in VX_VIRTUAL_USB_CONTROL, served on
 // the service's main loop.
-#include "vx/hbv1/DeviceManager.h"
-#include "vx/hbv1/Hubvane1AppModule.h"
-#include "vx/hbv1/ModelControllers.h"
 #include "vx/hbv1/testing/TestHIDController.h"
+#include "vx/hubvane/hbv1/DeviceManager.h"
+#include "vx/hubvane/hbv1/Hubvane1AppModule.h"
+#include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/RunLoop.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"

@@ -1,7 +1,7 @@
 // The Brannik servers on the simulated bulk driver: the wheel, the configuration record, switch 4 and the
 // instance list, the sleep picture and client drawing, checked on the bytes the driver received and on
 // the LCD as its display commands leave it.
-#include "vx/hwl2/server/BrannikController.h"
+#include "vx/hubvane/BrannikController.h"
 #include "BrannikScreenProbe.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/testing/ScopedTestClock.h"

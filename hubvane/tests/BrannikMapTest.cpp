@@ -1,5 +1,5 @@
 // The Brannik's factory template: its globals, its page and the touch assignments that start disabled.
-#include "vx/hwl2/maps/BrannikMap.h"
+#include "vx/hubvane/maps/BrannikMap.h"
 
 #include "vx/hwl2/Assignment.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Reads text off a Brannik screen: the area shows exactly what the screens' text font sets there.
-#include "vx/hwl2/brannik/DisplayDrawer.h"
-#include "vx/hwl2/brannik/PictureFont.h"
+#include "vx/hubvane/brannik/DisplayDrawer.h"
+#include "vx/hubvane/brannik/PictureFont.h"
 #include "vx/uia/Picture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The Brannik's picture font and list drawing, checked on the pixels they leave in a picture.
-#include "vx/hwl2/brannik/DisplayDrawer.h"
-#include "vx/hwl2/brannik/PictureFont.h"
+#include "vx/hubvane/brannik/DisplayDrawer.h"
+#include "vx/hubvane/brannik/PictureFont.h"
 #include "vx/hwl2/testing/TestResources.h"
 #include "vx/uia/Picture.h"
 

@@ -4,11 +4,11 @@
 // clients the test asks for and in-process stand-ins for applications.
 #include "TestRequest.h"
 #include "vx/gp/testing/WaitUntil.h"
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/InternalConnection.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
-#include "vx/hwl2/server/InternalConnection.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 // with pads), and the groove boxes' base on the virtual USB bus: its first LED update, its pad interface
 // fed from input reports and reading its compensation data from the device.
 #include "VirtualModelFixture.h"
+#include "vx/hubvane/FX2Controller.h"
+#include "vx/hubvane/GrovelleHIDController.h"
+#include "vx/hubvane/HIDController.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/PadPropertyIds.h"
-#include "vx/hwl2/server/FX2Controller.h"
-#include "vx/hwl2/server/GrovelleHIDController.h"
-#include "vx/hwl2/server/HIDController.h"
-#include "vx/hwl2/server/PadControlImplementation.h"
 
 #include <gtest/gtest.h>
 

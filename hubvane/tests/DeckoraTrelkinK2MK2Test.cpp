@@ -1,6 +1,6 @@
 // The Deckora Trelkin K2 MK2 server on a virtual device: level meters and digits, the two LED reports sent
 // only when changed, the user data block in two feature reports, the unit's port and the mode toggle.
-#include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
+#include "vx/hubvane/DeckoraTrelkinK2MK2.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"

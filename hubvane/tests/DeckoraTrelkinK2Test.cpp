@@ -1,6 +1,6 @@
 // The Deckora Trelkin K2 server on the simulated bulk driver: the mode LED, big-endian potentiometers,
 // the LED-level display messages and the unit's device ID in the driver's user data.
-#include "vx/hwl2/server/DeckoraTrelkinK2.h"
+#include "vx/hubvane/DeckoraTrelkinK2.h"
 #include "ModelServerFixture.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"

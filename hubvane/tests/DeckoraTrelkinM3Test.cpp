@@ -1,8 +1,8 @@
 // The Deckora Trelkin M3 server on a virtual device: LED brightness and output, level meters, input,
 // the user data block, the mode-toggle combination, the lock for application and reconnection.
-#include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hubvane/DeckoraTrelkinM3.h"
 #include "ModelServerFixture.h"
-#include "vx/hwl2/server/LEDBrightness.h"
+#include "vx/hubvane/LEDBrightness.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
 namespace DeckoraTrelkinM3Tests

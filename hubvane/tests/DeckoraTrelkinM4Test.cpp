@@ -1,9 +1,9 @@
 // The Deckora Trelkin M4 server on a virtual device: the mode byte with and without an application, the
 // LED levels derived from the flash, the mode toggle that finds no application, the device's own Deckora
 // mode changes and the "MxAx" feature bit.
-#include "vx/hwl2/server/DeckoraTrelkinM4.h"
+#include "vx/hubvane/DeckoraTrelkinM4.h"
 #include "ModelServerFixture.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
 #include <initializer_list>

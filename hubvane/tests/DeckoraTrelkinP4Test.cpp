@@ -1,6 +1,6 @@
 // The Deckora Trelkin P4 server on a virtual device: the unit's device ID (ports, map handler, keys, the
 // user data block), the pads and digits, the older preference keys and the mode-toggle combination.
-#include "vx/hwl2/server/DeckoraTrelkinP4.h"
+#include "vx/hubvane/DeckoraTrelkinP4.h"
 #include "ModelServerFixture.h"
 #include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
 

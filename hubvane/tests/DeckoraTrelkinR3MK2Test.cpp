@@ -1,7 +1,7 @@
 // The Deckora Trelkin R3 MK2 server on a virtual device: LED reports sent only when they changed, the
 // user data header, a blank flash, the mode-toggle pair under the lock for application and the bus-power
 // notification.
-#include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
+#include "vx/hubvane/DeckoraTrelkinR3MK2.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"

@@ -1,10 +1,10 @@
 // The Deckora Trelkin R3 server on a virtual device: the push calibration from the factory data, the
 // jog-wheel calibration requests, the LED output rules and the user data header check.
-#include "vx/hwl2/server/DeckoraTrelkinR3.h"
+#include "vx/hubvane/DeckoraTrelkinR3.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
 namespace DeckoraTrelkinR3Tests

@@ -1,6 +1,6 @@
 // The Deckora Trelkin R5 MK2 server on a virtual device: the three-switch mode toggle, the status flags,
 // the user data header, the missing lock for application, the foot-switch mode and the LED reports.
-#include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
+#include "vx/hubvane/DeckoraTrelkinR5MK2.h"
 #include "ModelServerFixture.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 

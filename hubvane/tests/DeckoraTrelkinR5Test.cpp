@@ -1,7 +1,7 @@
 // The Deckora Trelkin R5 server on the simulated bulk driver: the analog word layout and the push sensors,
 // LED pairs and their dimming on DC-in power, debouncing by firmware revision, the foot switch, the shared
 // shift flag of the mode toggle, the potentiometer query and the flash header check.
-#include "vx/hwl2/server/DeckoraTrelkinR5.h"
+#include "vx/hubvane/DeckoraTrelkinR5.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTestClock.h"

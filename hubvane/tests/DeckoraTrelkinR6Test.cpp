@@ -1,9 +1,9 @@
 // The Deckora Trelkin R6 server on a virtual device: the three LED reports and their special LEDs, the
 // floor share, the aux mode, the older devices without flash data, the mode toggles and the sleep pictures.
-#include "vx/hwl2/server/DeckoraTrelkinR6.h"
+#include "vx/hubvane/DeckoraTrelkinR6.h"
 #include "DisplayDeckFixture.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/DisplayGenericHID.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
 #include "vx/uia/Picture.h"
 
 namespace DeckoraTrelkinR6Tests

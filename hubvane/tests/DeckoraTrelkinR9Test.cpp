@@ -1,7 +1,7 @@
 // The Deckora Trelkin R9 server on a virtual device: the mixer states announced as properties, the device
 // commands of the deck modes and "MICT", the thresholds of newer devices, the two-report flash, the mode
 // toggles and the sleep pictures.
-#include "vx/hwl2/server/DeckoraTrelkinR9.h"
+#include "vx/hubvane/DeckoraTrelkinR9.h"
 #include "DisplayDeckFixture.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/uia/Picture.h"

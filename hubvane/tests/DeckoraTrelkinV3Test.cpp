@@ -1,10 +1,10 @@
 // The Deckora Trelkin V3 server on a virtual device: the LED rule and meters, the application flag and the
 // mode-change rule, the touch thresholds, the flash user data (LED levels, calibration, device ID and port),
 // the mode toggles and the sleep client.
-#include "vx/hwl2/server/DeckoraTrelkinV3.h"
+#include "vx/hubvane/DeckoraTrelkinV3.h"
 #include "DisplayDeckFixture.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/DisplayGenericHID.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
 #include "vx/uia/Picture.h"
 
 namespace DeckoraTrelkinV3Tests

@@ -1,12 +1,12 @@
 // The service's device manager on the virtual USB bus: model classes, arrivals and removals announced to
 // subscribers, single-unit and multi-unit rules, forwarding files, lookups and sleep.
-#include "vx/hbv1/DeviceManager.h"
+#include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/TestHIDController.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
 #include "vx/hwl2/RunLoop.h"

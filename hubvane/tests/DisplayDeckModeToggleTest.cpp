@@ -4,10 +4,10 @@
 // report cache or settings report shows up here; everywhere every bulk transfer must read whole.
 #include "DisplayDeckFixture.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hubvane/DeckoraTrelkinR6.h"
+#include "vx/hubvane/DeckoraTrelkinR9.h"
+#include "vx/hubvane/DeckoraTrelkinV3.h"
 #include "vx/hwl2/maps/Deckora/TrelkinScreenModels.h"
-#include "vx/hwl2/server/DeckoraTrelkinR6.h"
-#include "vx/hwl2/server/DeckoraTrelkinR9.h"
-#include "vx/hwl2/server/DeckoraTrelkinV3.h"
 #include "vx/uia/Picture.h"
 
 #include <initializer_list>

@@ -3,12 +3,12 @@
 #include "VirtualModelFixture.h"
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/BulkDisplayImplementation.h"
+#include "vx/hubvane/HIDDisplayImplementation.h"
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/BulkDisplayImplementation.h"
-#include "vx/hwl2/server/HIDDisplayImplementation.h"
 #include "vx/uia/Picture.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // instance-mode client (only the sleep client), with a recording stand-in "Mapping" client of type 'SMap'
 // that takes the focus in MIDI mode, and an application "App" that can take the device.
 #include "ModelServerFixture.h"
+#include "vx/hubvane/GrovelleHIDController.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/hwl2/server/GrovelleHIDController.h"
 
 #include <memory>
 

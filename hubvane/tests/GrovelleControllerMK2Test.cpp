@@ -1,10 +1,10 @@
 // The groove-box HID base and the Grovelle MK2 server on a virtual device: the switch walk with Shift first,
 // the three LED reports sent only when changed, the user data and factory data, the firmware pad events.
-#include "vx/hwl2/server/GrovelleControllerMK2.h"
+#include "vx/hubvane/GrovelleControllerMK2.h"
 #include "GrooveBoxFixture.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/HIDReport.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 

@@ -1,18 +1,18 @@
 // The Grovelle MK1 server on the simulated bulk driver: the LED blocks under the current limit, the
 // backlight channel, Shift's combinations and the transport switches, the knobs' bytes, the settings in the
 // preferences, the two displays as their controllers receive them, MIDI from the virtual port and sleep.
-#include "vx/hwl2/server/GrovelleController.h"
+#include "vx/hubvane/GrovelleController.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hubvane/ClientProperties.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/ClientProperties.h"
 #include "vx/hwl2/server/FX2ERP.h"
 #include "vx/hwl2/server/MIDIPorts.h"
-#include "vx/hwl2/server/PadControlImplementation.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"

@@ -1,12 +1,12 @@
 // The Halvar server on a virtual device: the packed pad report, the 96-byte user data over three reports of
 // which the middle one is never written, the touch sensitivity and foot-switch properties, the level
 // meters and the LEDs in parts.
-#include "vx/hwl2/server/GrovelleHalvar.h"
+#include "vx/hubvane/GrovelleHalvar.h"
 #include "GrooveBoxFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 

@@ -1,6 +1,6 @@
 // The Pipsa and Pipsa MK2 servers on a virtual device: one LED report at every update, the firmware pad
 // events of the MK2 only, the Shift combinations, the Pipsa's settings in the preferences.
-#include "vx/hwl2/server/GrovellePipsa.h"
+#include "vx/hubvane/GrovellePipsa.h"
 #include "GrooveBoxFixture.h"
 #include "vx/gp/Registry.h"
 #include "vx/hbv1/testing/LCDRecorder.h"

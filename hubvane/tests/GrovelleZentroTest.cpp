@@ -1,11 +1,11 @@
 // The Grovelle Zentro server on a virtual device: the mode-toggle pair, the unit's port and device ID, the
 // user data block, the three LED reports and the level meters.
-#include "vx/hwl2/server/GrovelleZentro.h"
+#include "vx/hubvane/GrovelleZentro.h"
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hubvane/ClientProperties.h"
 #include "vx/hwl2/maps/Grovelle/ZentroMapHandler.h"
-#include "vx/hwl2/server/ClientProperties.h"
 
 #include <cmath>
 #include <string>

@@ -1,16 +1,16 @@
 // The HID controller base on the virtual USB bus: connecting, identity, input reports through the
 // decoders to the focus client, LED output reports, and MIDI over the virtual port.
 #include "VirtualModelFixture.h"
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/InternalConnection.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/MsgMidi.h"
 #include "vx/hwl2/RunLoop.h"
 #include "vx/hwl2/USBDeviceDB.h"
-#include "vx/hwl2/server/InternalConnection.h"
 #include "vx/hwl2/testing/LoopbackMIDI.h"
 #include "vx/hwl2/testing/VirtualUSBBus.h"
 

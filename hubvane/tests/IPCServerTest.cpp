@@ -1,4 +1,4 @@
-#include "vx/hbv1/IPCServer.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"

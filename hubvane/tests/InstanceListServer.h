@@ -2,10 +2,10 @@
 
 // The service's side of an instance client's requests, answered from a table: the controller's clients
 // by index and their names; the selections ('Vsu' '@Cln') it receives are recorded.
+#include "vx/hubvane/InstanceModeClient.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MessageTypes.h"
-#include "vx/hwl2/server/InstanceModeClient.h"
 
 #include <cstdint>
 #include <string>

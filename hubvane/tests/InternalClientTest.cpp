@@ -1,13 +1,13 @@
 // The in-process connection and the built-in clients: mapping, sleep mode and instance selection.
 #include "ControllerFixture.h"
 #include "InstanceListServer.h"
+#include "vx/hubvane/InstanceModeClient.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/ConfigurationLock.h"
 #include "vx/hwl2/ControllerUpdateThread.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgControlEvents.h"
-#include "vx/hwl2/server/InstanceModeClient.h"
-#include "vx/hwl2/server/MappingClient.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <atomic>
 #include <map>

@@ -1,13 +1,13 @@
-#include "vx/hwl2/server/PadControlImplementation.h"
+#include "vx/hubvane/PadControlImplementation.h"
 
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/PortClient.h"
+#include "vx/hubvane/ClientManager.h"
+#include "vx/hubvane/IPadControlOwner.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/PadPropertyIds.h"
-#include "vx/hwl2/server/ClientManager.h"
-#include "vx/hwl2/server/IPadControlOwner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The Pedalwyn 2 and 3 and the Audio Trelkin 1 on the simulated bulk driver: the digits and LEDs in the
 // digital output block, the Pedalwyn 2's switch wiring, start modes, and the direct monitoring.
 #include "ModelServerFixture.h"
-#include "vx/hbv1/ModelControllers.h"
+#include "vx/hubvane/AudioTrelkin1.h"
+#include "vx/hubvane/Pedalwyn.h"
+#include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/USBMidiBuffer.h"
-#include "vx/hwl2/server/AudioTrelkin1.h"
-#include "vx/hwl2/server/Pedalwyn.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 
 #include <algorithm>

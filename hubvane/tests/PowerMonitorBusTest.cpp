@@ -4,8 +4,8 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
-#include "vx/hbv1/MainRunLoop.h"
-#include "vx/hbv1/PowerMonitor.h"
+#include "vx/hubvane/hbv1/MainRunLoop.h"
+#include "vx/hubvane/hbv1/PowerMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "vx/gp/ResourceBundle.h"
 #include "vx/gp/testing/TempFolder.h"
-#include "vx/hbv1/DeviceManager.h"
-#include "vx/hwl2/server/IPCServer.h"
+#include "vx/hubvane/IPCServer.h"
+#include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/uia/AppModule.h"
 
 #include <gtest/gtest.h>

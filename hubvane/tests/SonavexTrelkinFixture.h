@@ -2,7 +2,7 @@
 
 // A Sonavex Trelkin keyboard on its rig with its own mapping client and an application client "App".
 #include "ModelServerFixture.h"
-#include "vx/hwl2/server/SonavexTrelkin.h"
+#include "vx/hubvane/SonavexTrelkin.h"
 
 namespace SonavexTrelkinFixtureHelpers
 {

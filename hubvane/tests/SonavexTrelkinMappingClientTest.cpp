@@ -1,6 +1,6 @@
 // The keyboard's mapping client on a virtual keyboard: which configuration reports go out for which
 // firmware, in which order, only when they changed, and what their records hold.
-#include "vx/hwl2/server/SonavexTrelkinMappingClient.h"
+#include "vx/hubvane/SonavexTrelkinMappingClient.h"
 #include "SonavexTrelkinFixture.h"
 #include "vx/hwl2/Assignment.h"
 

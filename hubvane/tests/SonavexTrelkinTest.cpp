@@ -1,11 +1,11 @@
 // The Sonavex Trelkin keyboard server on a virtual device: the number of keys, the mode-toggle pair, the
 // Mackie Control transport section, the root key, the settings kept in the keyboard's user data block and
 // the LED brightness.
-#include "vx/hwl2/server/SonavexTrelkin.h"
+#include "vx/hubvane/SonavexTrelkin.h"
 #include "SonavexTrelkinFixture.h"
+#include "vx/hubvane/SonavexTrelkinMappingClient.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/server/MIDIPorts.h"
-#include "vx/hwl2/server/SonavexTrelkinMappingClient.h"
 
 namespace SonavexTrelkinTests
 {

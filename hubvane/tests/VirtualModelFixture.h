@@ -2,14 +2,14 @@
 
 // A model controller on the virtual USB bus, served by a real IPC server as its client manager, with
 // in-process applications that ask for the controller.
-#include "vx/hbv1/IPCServer.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/InternalConnection.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/RunLoop.h"
 #include "vx/hwl2/USBDeviceDB.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/InternalConnection.h"
 #include "vx/hwl2/testing/VirtualUSBBus.h"
 
 #include <boost/asio/io_context.hpp>

@@ -1,9 +1,9 @@
-#include "vx/hwl2/server/PadControlImplementation.h"
+#include "vx/hubvane/PadControlImplementation.h"
 
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/IPadControlOwner.h"
 #include "vx/hwl2/PadPropertyIds.h"
-#include "vx/hwl2/server/IPadControlOwner.h"
 
 #include <algorithm>
 #include <cmath>

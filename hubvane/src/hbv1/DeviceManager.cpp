@@ -1,9 +1,9 @@
 // The table of the service's model classes.
-#include "vx/hbv1/DeviceManager.h"
+#include "vx/hubvane/hbv1/DeviceManager.h"
 
 #include "Trace.h"
+#include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/USBDeviceDB.h"
-#include "vx/hwl2/server/ControllerBase.h"
 
 #include <vector>
 

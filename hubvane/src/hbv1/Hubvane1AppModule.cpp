@@ -1,13 +1,13 @@
-#include "vx/hbv1/Hubvane1AppModule.h"
+#include "vx/hubvane/hbv1/Hubvane1AppModule.h"
 
 #include "Trace.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/Lib.h"
 #include "vx/gp/Registry.h"
-#include "vx/hbv1/DeviceManager.h"
-#include "vx/hbv1/IPCServer.h"
-#include "vx/hbv1/ModelControllers.h"
+#include "vx/hubvane/hbv1/DeviceManager.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
+#include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/USBDeviceDB.h"
 

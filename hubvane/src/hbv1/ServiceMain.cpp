@@ -1,11 +1,11 @@
 #include "Trace.h"
 #include "hbv1/ServiceReport.h"
 #include "vx/gp/ResourceBundle.h"
-#include "vx/hbv1/DeviceManager.h"
-#include "vx/hbv1/Hubvane1AppModule.h"
-#include "vx/hbv1/MainRunLoop.h"
-#include "vx/hbv1/PowerMonitor.h"
-#include "vx/hbv1/SignalBridge.h"
+#include "vx/hubvane/hbv1/DeviceManager.h"
+#include "vx/hubvane/hbv1/Hubvane1AppModule.h"
+#include "vx/hubvane/hbv1/MainRunLoop.h"
+#include "vx/hubvane/hbv1/PowerMonitor.h"
+#include "vx/hubvane/hbv1/SignalBridge.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,14 +3,14 @@
 #include "Trace.h"
 #include "server/DeviceLines.h"
 #include "vx/gp/Format.h"
-#include "vx/hbv1/DeviceManager.h"
-#include "vx/hbv1/Hubvane1AppModule.h"
-#include "vx/hbv1/IPCServer.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/InternalConnection.h"
+#include "vx/hubvane/USBDeviceClass.h"
+#include "vx/hubvane/hbv1/DeviceManager.h"
+#include "vx/hubvane/hbv1/Hubvane1AppModule.h"
+#include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/IPCPort.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/InternalConnection.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/USBDeviceClass.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "vx/hbv1/MainRunLoop.h"
+#include "vx/hubvane/hbv1/MainRunLoop.h"
 
 #include "linux/MainRunLoopOSImpl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vx/hbv1/MainRunLoop.h"
+#include "vx/hubvane/hbv1/MainRunLoop.h"
 #include "vx/hwl2/RunLoop.h"
 
 #include <boost/asio/executor_work_guard.hpp>

@@ -1,4 +1,4 @@
-#include "vx/hbv1/PowerMonitor.h"
+#include "vx/hubvane/hbv1/PowerMonitor.h"
 
 #include "Trace.h"
 #include "linux/MainRunLoopOSImpl.h"

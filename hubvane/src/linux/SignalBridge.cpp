@@ -1,4 +1,4 @@
-#include "vx/hbv1/SignalBridge.h"
+#include "vx/hubvane/hbv1/SignalBridge.h"
 
 #include "linux/MainRunLoopOSImpl.h"
 

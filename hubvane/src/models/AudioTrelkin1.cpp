@@ -1,10 +1,10 @@
-#include "vx/hwl2/server/AudioTrelkin1.h"
+#include "vx/hubvane/AudioTrelkin1.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/gp/Registry.h"
+#include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/MapHandler.h"
-#include "vx/hwl2/server/MappingClient.h"
 
 namespace VX::HWL2::SERVER
 {

@@ -1,4 +1,4 @@
-#include "vx/hwl2/maps/AudioTrelkin1Map.h"
+#include "vx/hubvane/maps/AudioTrelkin1Map.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"

@@ -1,10 +1,13 @@
-#include "vx/hwl2/server/BrannikController.h"
+#include "vx/hubvane/BrannikController.h"
 
 #include "BrannikInstanceModeHandler.h"
 #include "BrannikSleepModeClient.h"
 #include "vx/gp/FourCC.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Timer.h"
+#include "vx/hubvane/InstanceModeClient.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/DisplayS6B1713.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/MapHandler.h"
@@ -13,9 +16,6 @@
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/server/FX2ERP.h"
 #include "vx/hwl2/server/FX2Pedal.h"
-#include "vx/hwl2/server/InstanceModeClient.h"
-#include "vx/hwl2/server/LEDBrightness.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/uia/Picture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "vx/hwl2/brannik/DisplayDrawer.h"
+#include "vx/hubvane/brannik/DisplayDrawer.h"
 
+#include "vx/hubvane/brannik/PictureFont.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
-#include "vx/hwl2/brannik/PictureFont.h"
 
 #include <cmath>
 

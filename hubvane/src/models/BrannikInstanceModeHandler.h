@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vx/hwl2/brannik/DisplayDrawer.h"
-#include "vx/hwl2/server/BrannikController.h"
-#include "vx/hwl2/server/InstanceModeClient.h"
+#include "vx/hubvane/BrannikController.h"
+#include "vx/hubvane/InstanceModeClient.h"
+#include "vx/hubvane/brannik/DisplayDrawer.h"
 
 namespace VX::HWL2::SERVER::BRANNIK
 {

@@ -1,4 +1,4 @@
-#include "vx/hwl2/maps/BrannikMap.h"
+#include "vx/hubvane/maps/BrannikMap.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"

@@ -1,12 +1,12 @@
-#include "vx/hwl2/maps/BrannikMapHandler.h"
+#include "vx/hubvane/maps/BrannikMapHandler.h"
 
 #include "vx/gp/FourCC.h"
+#include "vx/hubvane/brannik/MapUpdateThread.h"
+#include "vx/hubvane/maps/BrannikMap.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/DisplayDataDefs.h"
-#include "vx/hwl2/brannik/MapUpdateThread.h"
-#include "vx/hwl2/maps/BrannikMap.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,13 +1,13 @@
-#include "vx/hwl2/brannik/MapUpdateThread.h"
+#include "vx/hubvane/brannik/MapUpdateThread.h"
 
 #include "vx/gp/FourCC.h"
 #include "vx/gp/StringCropper.h"
+#include "vx/hubvane/brannik/PictureFont.h"
+#include "vx/hubvane/maps/BrannikMap.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
-#include "vx/hwl2/brannik/PictureFont.h"
-#include "vx/hwl2/maps/BrannikMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "vx/hwl2/brannik/PictureFont.h"
+#include "vx/hubvane/brannik/PictureFont.h"
 
 #include "vx/gp/Stream.h"
 #include "vx/uia/AppModule.h"

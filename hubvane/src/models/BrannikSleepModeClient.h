@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vx/hwl2/server/BrannikController.h"
-#include "vx/hwl2/server/SleepModeClient.h"
+#include "vx/hubvane/BrannikController.h"
+#include "vx/hubvane/SleepModeClient.h"
 
 namespace VX::HWL2::SERVER::BRANNIK
 {

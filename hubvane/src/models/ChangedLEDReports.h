@@ -4,9 +4,9 @@
 // that split their LEDs over several reports.
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/HIDController.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/Timestamp.h"
-#include "vx/hwl2/server/HIDController.h"
 
 #include <algorithm>
 #include <cstdint>

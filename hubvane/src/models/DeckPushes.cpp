@@ -1,11 +1,11 @@
-#include "vx/hwl2/server/DeckPushes.h"
+#include "vx/hubvane/DeckPushes.h"
 
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgControlEvents.h"
-#include "vx/hwl2/server/ControllerBase.h"
 
 namespace VX::HWL2::SERVER
 {

@@ -1,9 +1,12 @@
-#include "vx/hwl2/server/DeckoraMK2DeckController.h"
+#include "vx/hubvane/DeckoraMK2DeckController.h"
 
 #include "ChangedLEDReports.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
@@ -11,10 +14,7 @@
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/models/Deckora/TrelkinR3MK2.h"
 #include "vx/hwl2/models/Deckora/TrelkinR5MK2.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <algorithm>
 #include <mutex>

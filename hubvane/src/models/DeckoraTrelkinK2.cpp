@@ -1,20 +1,20 @@
-#include "vx/hwl2/server/DeckoraTrelkinK2.h"
+#include "vx/hubvane/DeckoraTrelkinK2.h"
 
 #include "../server/IPCServerReply.h"
 #include "MultiUnit.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/hwl2/server/LEDBrightness.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,16 +1,16 @@
-#include "vx/hwl2/server/DeckoraTrelkinK2MK2.h"
+#include "vx/hubvane/DeckoraTrelkinK2MK2.h"
 
 #include "../server/IPCServerReply.h"
 #include "MultiUnit.h"
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <algorithm>
 #include <cstring>

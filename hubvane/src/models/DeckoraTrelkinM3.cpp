@@ -1,10 +1,10 @@
-#include "vx/hwl2/server/DeckoraTrelkinM3.h"
+#include "vx/hubvane/DeckoraTrelkinM3.h"
 
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
 
 namespace VX::HWL2::SERVER

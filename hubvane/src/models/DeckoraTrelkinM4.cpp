@@ -1,17 +1,17 @@
-#include "vx/hwl2/server/DeckoraTrelkinM4.h"
+#include "vx/hubvane/DeckoraTrelkinM4.h"
 
 #include "ChangedLEDReports.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/Registry.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
-#include "vx/hwl2/server/DeckoraTrelkinP4.h"
+#include "vx/hubvane/DeckoraTrelkinP4.h"
 
 #include "MultiUnit.h"
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
 #include "vx/hwl2/server/Poti.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <algorithm>
 #include <cstring>

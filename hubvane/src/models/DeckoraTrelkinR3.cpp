@@ -1,19 +1,19 @@
-#include "vx/hwl2/server/DeckoraTrelkinR3.h"
+#include "vx/hubvane/DeckoraTrelkinR3.h"
 
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/DeckoraTrelkinR3MK2.h"
+#include "vx/hubvane/DeckoraTrelkinR3MK2.h"
 
 #include "PairToggle.h"
 #include "vx/hwl2/Message.h"

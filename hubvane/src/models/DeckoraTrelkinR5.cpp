@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/DeckoraTrelkinR5.h"
+#include "vx/hubvane/DeckoraTrelkinR5.h"
 
 #include "../server/ControllerTrace.h"
 #include "DeckSettings.h"
@@ -6,16 +6,16 @@
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/Timer.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/hwl2/server/LEDBrightness.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <algorithm>
 #include <cstring>

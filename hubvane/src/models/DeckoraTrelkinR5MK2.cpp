@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/DeckoraTrelkinR5MK2.h"
+#include "vx/hubvane/DeckoraTrelkinR5MK2.h"
 
 #include "DeckSettings.h"
 #include "vx/hwl2/Message.h"

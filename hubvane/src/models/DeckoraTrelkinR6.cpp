@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/DeckoraTrelkinR6.h"
+#include "vx/hubvane/DeckoraTrelkinR6.h"
 
 #include "DisplayDecks.h"
 #include "Trace.h"

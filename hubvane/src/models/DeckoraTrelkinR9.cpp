@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/DeckoraTrelkinR9.h"
+#include "vx/hubvane/DeckoraTrelkinR9.h"
 
 #include "DisplayDecks.h"
 #include "Trace.h"

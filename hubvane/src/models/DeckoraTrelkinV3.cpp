@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/DeckoraTrelkinV3.h"
+#include "vx/hubvane/DeckoraTrelkinV3.h"
 
 #include "DisplayDecks.h"
 #include "MultiUnit.h"

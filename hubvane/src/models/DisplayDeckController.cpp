@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/DisplayDeckController.h"
+#include "vx/hubvane/DisplayDeckController.h"
 
 #include "DisplayDecks.h"
 #include "PotiCalibrationRecords.h"

@@ -4,10 +4,10 @@
 // levels they keep in flash, the device commands of feature report 0xF4 and the application flag "Dck@",
 // the touch threshold block, the mode toggle switches, the start-up mode preference and the sleep client
 // that dims the displays and shows the model's sleep pictures.
+#include "vx/hubvane/DisplayDeckController.h"
+#include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/MsgControlEvents.h"
-#include "vx/hwl2/server/DisplayDeckController.h"
-#include "vx/hwl2/server/ModeToggleCombination.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 #include <atomic>
 #include <cstdint>

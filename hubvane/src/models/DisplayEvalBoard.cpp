@@ -1,11 +1,11 @@
-#include "vx/hwl2/server/DisplayEvalBoard.h"
+#include "vx/hubvane/DisplayEvalBoard.h"
 
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/LEDBrightness.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 namespace VX::HWL2::SERVER
 {

@@ -1,5 +1,5 @@
 // The instance list of the Grovelle MK1 and MK2 screens.
-#include "vx/hwl2/server/GVCInstanceModeHandler.h"
+#include "vx/hubvane/GVCInstanceModeHandler.h"
 
 #include "vx/hwl2/ControllerBase.h"
 

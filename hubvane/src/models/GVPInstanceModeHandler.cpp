@@ -1,5 +1,5 @@
 // The instance list of the Pipsa models' screen.
-#include "vx/hwl2/server/GVPInstanceModeHandler.h"
+#include "vx/hubvane/GVPInstanceModeHandler.h"
 
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"

@@ -2,11 +2,11 @@
 
 // The sleep clients of the groove boxes with monochrome HID displays: every LED dark, the displays dimmed to
 // 5 and the model's logo drawn; leaving resets the pads and turns the displays on again.
+#include "vx/hubvane/GrovelleControllerMK2.h"
+#include "vx/hubvane/GrovellePipsa.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/Grovelle/DisplayDrawer.h"
 #include "vx/hwl2/GrovellePipsa/DisplayDrawer.h"
-#include "vx/hwl2/server/GrovelleControllerMK2.h"
-#include "vx/hwl2/server/GrovellePipsa.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 namespace VX::HWL2::SERVER
 {

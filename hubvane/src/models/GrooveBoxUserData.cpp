@@ -1,11 +1,11 @@
 // The flash user data and factory data of the Grovelle MK2 and the Pipsa MK2.
-#include "vx/hwl2/server/GrooveBoxUserData.h"
+#include "vx/hubvane/GrooveBoxUserData.h"
 
 #include "Trace.h"
+#include "vx/hubvane/GrovelleHIDController.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/HIDReport.h"
-#include "vx/hwl2/server/GrovelleHIDController.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
-#include "vx/hwl2/server/PadControlImplementation.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,18 +1,18 @@
-#include "vx/hwl2/server/GrovelleControllerMK2.h"
+#include "vx/hubvane/GrovelleControllerMK2.h"
 
 #include "ChangedLEDReports.h"
 #include "GrooveBoxSleepModeClients.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/InternalClient.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/InternalClient.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/PadControlImplementation.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,21 +1,21 @@
-#include "vx/hwl2/server/GrovelleHalvar.h"
+#include "vx/hubvane/GrovelleHalvar.h"
 
 #include "ChangedLEDReports.h"
 #include "GrovelleHalvarSleepModeClient.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/Registry.h"
+#include "vx/hubvane/GrooveBoxUserData.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
+#include "vx/hubvane/InternalClient.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/GrooveBoxUserData.h"
-#include "vx/hwl2/server/HIDUserDataBlock.h"
-#include "vx/hwl2/server/InternalClient.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/PadControlImplementation.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The instance list of the Halvar's screens and its LEDs.
-#include "vx/hwl2/server/GrovelleHalvarInstanceModeHandler.h"
+#include "vx/hubvane/GrovelleHalvarInstanceModeHandler.h"
 
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/DisplayFamilies.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vx/hubvane/GrovelleHalvar.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/GrovelleHalvar/DisplayDrawer.h"
-#include "vx/hwl2/server/GrovelleHalvar.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 #include "vx/uia/Picture.h"
 
 namespace VX::HWL2::SERVER

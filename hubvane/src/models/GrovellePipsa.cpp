@@ -1,18 +1,18 @@
 // The two Pipsa models: what they share, the Pipsa with its settings in the preferences, and the Pipsa MK2
 // with its flash user data.
-#include "vx/hwl2/server/GrovellePipsa.h"
+#include "vx/hubvane/GrovellePipsa.h"
 
 #include "GrooveBoxSleepModeClients.h"
 #include "vx/gp/Registry.h"
+#include "vx/hubvane/InternalClient.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/InternalClient.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/PadControlImplementation.h"
 
 #include <cmath>
 #include <mutex>

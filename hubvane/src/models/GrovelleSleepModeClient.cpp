@@ -1,6 +1,6 @@
 #include "GrovelleSleepModeClient.h"
 
-#include "vx/hwl2/server/PadControlImplementation.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/uia/Picture.h"
 
 namespace VX::HWL2::SERVER

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "vx/hubvane/GrovelleController.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/Grovelle/DisplayDrawer.h"
-#include "vx/hwl2/server/GrovelleController.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 
 namespace VX::HWL2::SERVER
 {

@@ -1,16 +1,16 @@
-#include "vx/hwl2/server/GrovelleZentro.h"
+#include "vx/hubvane/GrovelleZentro.h"
 
 #include "ChangedLEDReports.h"
 #include "MultiUnit.h"
 #include "PairToggle.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/MsgControlEvents.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,7 +2,7 @@
 
 #include "Trace.h"
 #include "vx/gp/Format.h"
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 
 namespace VX::HWL2::SERVER::MultiUnit
 {

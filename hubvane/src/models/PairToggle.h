@@ -2,9 +2,9 @@
 
 // The mode toggle of the models whose two switches, the one pressed while the other is held, switch between
 // application and MIDI mode.
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/ModeToggleCombination.h"
 #include "vx/hwl2/MsgControlEvents.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/ModeToggleCombination.h"
 
 namespace VX::HWL2::SERVER::PairToggle
 {

@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/Pedalwyn.h"
+#include "vx/hubvane/Pedalwyn.h"
 
 #include "Trace.h"
 #include "vx/gp/Format.h"

@@ -2,7 +2,7 @@
 
 // Potentiometer calibration records in a model's flash user data: 16-bit words (little-endian unless a
 // model says otherwise), either minimum, centre and maximum (six bytes) or minimum and maximum (four bytes).
-#include "vx/hwl2/server/HIDUserDataBlock.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/server/Poti.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "vx/hwl2/maps/RiffantaMap.h"
+#include "vx/hubvane/maps/RiffantaMap.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"

@@ -1,5 +1,5 @@
 // The keyboard server: input, LEDs, the transport section, the device mode and the requests of its clients.
-#include "vx/hwl2/server/SonavexTrelkin.h"
+#include "vx/hubvane/SonavexTrelkin.h"
 
 #include "ChangedLEDReports.h"
 #include "MultiUnit.h"
@@ -7,15 +7,15 @@
 #include "SonavexTrelkinReports.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/HIDDisplayImplementation.h"
+#include "vx/hubvane/LEDBrightness.h"
+#include "vx/hubvane/SonavexTrelkinMappingClient.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/MsgMidi.h"
 #include "vx/hwl2/SonavexTrelkinDisplayDrawContext.h"
-#include "vx/hwl2/server/HIDDisplayImplementation.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/SonavexTrelkinMappingClient.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // What the keyboard server's sources share: trace groups, property codes and the places of the keyboard's
 // settings in its user data block.
 #include "Trace.h"
+#include "vx/hubvane/SonavexTrelkinRecords.h"
 #include "vx/hwl2/ProtocolTypes.h"
-#include "vx/hwl2/server/SonavexTrelkinRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/SonavexTrelkinMappingClient.h"
+#include "vx/hubvane/SonavexTrelkinMappingClient.h"
 
 #include "SonavexTrelkinReports.h"
 #include "Trace.h"

@@ -1,11 +1,11 @@
 // The keyboard's settings: its properties, and the user and factory data blocks in its flash that keep the
 // device ID, the LED levels, the sensitivities and the pedal and foot-switch settings.
-#include "vx/hwl2/server/SonavexTrelkin.h"
+#include "vx/hubvane/SonavexTrelkin.h"
 
 #include "MultiUnit.h"
 #include "SonavexTrelkinDetail.h"
+#include "vx/hubvane/LEDBrightness.h"
 #include "vx/hwl2/HIDReport.h"
-#include "vx/hwl2/server/LEDBrightness.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The bulk colour displays of a service controller: drawing over the vendor interface's bulk pipe and the
 // displays' colour calibration.
-#include "vx/hwl2/server/BulkDisplayImplementation.h"
+#include "vx/hubvane/BulkDisplayImplementation.h"
 
+#include "vx/hubvane/HIDController.h"
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/HIDController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,18 @@
 // The service controller's state, properties, connection lifecycle and the sending to its clients.
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 
 #include "ControllerMidiState.h"
 #include "ControllerTrace.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/ClientManager.h"
+#include "vx/hubvane/InternalClient.h"
+#include "vx/hubvane/InternalConnection.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
-#include "vx/hwl2/server/ClientManager.h"
-#include "vx/hwl2/server/InternalClient.h"
-#include "vx/hwl2/server/InternalConnection.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 #include "vx/uia/AppModule.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The decoders of the service controller: report bytes of buttons, 4-bit encoders, jog wheels and touch
 // strips become event records for the focus client. Records live on the stack, one per decoder call.
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 
 #include "ControllerTrace.h"
 #include "Trace.h"

@@ -1,11 +1,11 @@
 // Which client holds a device's focus, the device mode that follows from it, and the transport client.
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 
 #include "ControllerTrace.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/ClientManager.h"
 #include "vx/hwl2/Message.h"
-#include "vx/hwl2/server/ClientManager.h"
 
 namespace VX::HWL2::SERVER
 {

@@ -1,6 +1,6 @@
 // The MIDI paths of the service controller: MIDI of clients and of the mapping client goes out to the
 // device in small buffers; MIDI of the device is parsed per port and handed to the focus client.
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 
 #include "ControllerMidiState.h"
 #include "ControllerTrace.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // The parsing context of one MIDI input port of a service controller.
+#include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/MidiParser.h"
-#include "vx/hwl2/server/ControllerBase.h"
 
 #include <vector>
 

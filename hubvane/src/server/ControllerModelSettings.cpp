@@ -1,5 +1,5 @@
 // The preferences and the lock for application that the model controllers keep alike.
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 
 #include "IPCServerReply.h"
 #include "vx/gp/Registry.h"

@@ -1,15 +1,15 @@
 // The requests a service controller answers for its clients, and the gate that decides who drives the
 // LEDs and sends MIDI.
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 
 #include "ControllerTrace.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/ClientManager.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/ClientManager.h"
 #include "vx/hwl2/server/Poti.h"
 
 #include <algorithm>

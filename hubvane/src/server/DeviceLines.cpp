@@ -2,7 +2,7 @@
 #include "server/DeviceLines.h"
 
 #include "Trace.h"
-#include "vx/hwl2/server/ControllerBase.h"
+#include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/server/MIDIDevice.h"
 
 namespace VX::HWL2::SERVER::DETAIL

@@ -1,5 +1,5 @@
 // The service controller of a legacy bulk-driver device: its input streams, decoders, MIDI and pedals.
-#include "vx/hwl2/server/FX2Controller.h"
+#include "vx/hubvane/FX2Controller.h"
 
 #include "IPCServerReply.h"
 #include "Trace.h"

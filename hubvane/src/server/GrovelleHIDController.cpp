@@ -1,16 +1,16 @@
 // The HID controller base of the groove boxes with pads.
-#include "vx/hwl2/server/GrovelleHIDController.h"
+#include "vx/hubvane/GrovelleHIDController.h"
 
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/Registry.h"
+#include "vx/hubvane/InternalClient.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
-#include "vx/hwl2/server/InternalClient.h"
-#include "vx/hwl2/server/MappingClient.h"
-#include "vx/hwl2/server/PadControlImplementation.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 // The service controller of a HID device: input reports, report operations, potentiometer and
 // endless-encoder decoding, and the virtual MIDI port.
-#include "vx/hwl2/server/HIDController.h"
+#include "vx/hubvane/HIDController.h"
 
 #include "../models/MultiUnit.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
+#include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/server/ERP.h"
 #include "vx/hwl2/server/MIDIDevice.h"
-#include "vx/hwl2/server/MappingClient.h"
 #include "vx/hwl2/server/Poti.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The HID displays of a service controller: settings, the service's drawing and the focus client's draw
 // messages, one display driver per display.
-#include "vx/hwl2/server/HIDDisplayImplementation.h"
+#include "vx/hubvane/HIDDisplayImplementation.h"
 
+#include "vx/hubvane/HIDController.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
-#include "vx/hwl2/server/HIDController.h"
 #include "vx/uia/Picture.h"
 
 #include <cmath>

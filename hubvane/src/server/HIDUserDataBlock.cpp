@@ -1,8 +1,8 @@
-#include "vx/hwl2/server/HIDUserDataBlock.h"
+#include "vx/hubvane/HIDUserDataBlock.h"
 
 #include "Trace.h"
+#include "vx/hubvane/HIDController.h"
 #include "vx/hwl2/HIDReport.h"
-#include "vx/hwl2/server/HIDController.h"
 
 #include <algorithm>
 #include <cstring>

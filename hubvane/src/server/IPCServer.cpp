@@ -1,19 +1,19 @@
 // The main port of the service: version, device-class queries, connect and subscribe requests, forwards
 // to another service, and the requests on a subscriber's own port.
-#include "vx/hwl2/server/IPCServer.h"
+#include "vx/hubvane/IPCServer.h"
 
 #include "IPCServerReply.h"
 #include "ServerWorker.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/DeviceManager.h"
 #include "vx/hwl2/ControllerFamily.h"
 #include "vx/hwl2/MessageCheck.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/DeviceManager.h"
 #include "vx/hwl2/server/IPCConnection.h"
 #include "vx/uia/AppModule.h"
 

@@ -1,5 +1,5 @@
 // The requests on a controller client's own port, and the removal of clients.
-#include "vx/hwl2/server/IPCServer.h"
+#include "vx/hubvane/IPCServer.h"
 
 #include "IPCServerReply.h"
 #include "ServerWorker.h"
@@ -7,11 +7,11 @@
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
 #include "vx/gp/UtfConversion.h"
+#include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/MessageCheck.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
 #include "vx/hwl2/server/Connection.h"
-#include "vx/hwl2/server/ControllerBase.h"
 
 namespace VX::HWL2::SERVER
 {

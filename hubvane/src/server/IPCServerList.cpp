@@ -1,13 +1,13 @@
 // The client list as the controllers use it: finding, reading, reordering and sending to their clients.
-#include "vx/hwl2/server/IPCServer.h"
+#include "vx/hubvane/IPCServer.h"
 
 #include "Trace.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/InternalConnection.h"
 #include "vx/hwl2/ControllerFamily.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/server/Connection.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/InternalConnection.h"
 
 #include <algorithm>
 #include <vector>

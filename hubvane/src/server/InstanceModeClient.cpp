@@ -1,11 +1,11 @@
 // The built-in client of instance selection: the list of connected applications on the device's screen.
-#include "vx/hwl2/server/InstanceModeClient.h"
+#include "vx/hubvane/InstanceModeClient.h"
 
 #include "vx/gp/StringUtil.h"
+#include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgControlEvents.h"
-#include "vx/hwl2/server/ControllerBase.h"
 
 #include <cstring>
 #include <map>

@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/InternalClient.h"
+#include "vx/hubvane/InternalClient.h"
 
 namespace VX::HWL2::SERVER
 {

@@ -1,6 +1,6 @@
 // The in-process connection of the built-in clients: direct calls, or a guarded ring with one delivery
 // thread.
-#include "vx/hwl2/server/InternalConnection.h"
+#include "vx/hubvane/InternalConnection.h"
 
 #include "vx/gp/ThreadExt.h"
 #include "vx/hwl2/Message.h"

@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/LEDBrightness.h"
+#include "vx/hubvane/LEDBrightness.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The built-in client that runs the device's template: its messages go to its map handler.
-#include "vx/hwl2/server/MappingClient.h"
+#include "vx/hubvane/MappingClient.h"
 
 #include "vx/hwl2/ConfigurationLock.h"
 #include "vx/hwl2/MapHandler.h"

@@ -1,4 +1,4 @@
-#include "vx/hwl2/server/ModeToggleCombination.h"
+#include "vx/hubvane/ModeToggleCombination.h"
 
 #include <algorithm>
 

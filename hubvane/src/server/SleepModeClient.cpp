@@ -1,8 +1,8 @@
 // The built-in client that keeps the device dark in application mode while no application holds it.
-#include "vx/hwl2/server/SleepModeClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 
+#include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/Message.h"
-#include "vx/hwl2/server/ControllerBase.h"
 
 namespace VX::HWL2::SERVER
 {

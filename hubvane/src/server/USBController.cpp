@@ -1,5 +1,5 @@
 // The service controller of an opened USB device: connection and identity.
-#include "vx/hwl2/server/USBController.h"
+#include "vx/hubvane/USBController.h"
 
 #include "vx/hwl2/USBDevice.h"
 

@@ -1,17 +1,17 @@
 // A supported model's units: their controllers, connected and disconnected as the units come and go.
-#include "vx/hwl2/server/USBDeviceClass.h"
+#include "vx/hubvane/USBDeviceClass.h"
 
 #include "DeviceLines.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/UtfConversion.h"
+#include "vx/hubvane/ClientManager.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/USBDeviceManager.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
 #include "vx/hwl2/USBDeviceFactory.h"
-#include "vx/hwl2/server/ClientManager.h"
 #include "vx/hwl2/server/Connection.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/USBDeviceManager.h"
 
 namespace VX::HWL2::SERVER
 {

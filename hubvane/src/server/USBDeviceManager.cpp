@@ -1,6 +1,6 @@
 // The device manager over USB: device classes by product id, HID discovery, sleep and wake, and the
 // forwarding files that enable a model or hand it to another service.
-#include "vx/hwl2/server/USBDeviceManager.h"
+#include "vx/hubvane/USBDeviceManager.h"
 
 #include "Trace.h"
 #include "vx/gp/FileManager.h"

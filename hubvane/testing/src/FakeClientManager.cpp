@@ -1,8 +1,8 @@
 #include "vx/hbv1/testing/FakeClientManager.h"
 
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/InternalConnection.h"
 #include "vx/hwl2/Message.h"
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/InternalConnection.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "vx/hbv1/testing/ModelRig.h"
 
+#include "vx/hubvane/FX2Controller.h"
+#include "vx/hubvane/HIDController.h"
 #include "vx/hwl2/USBDeviceDB.h"
-#include "vx/hwl2/server/FX2Controller.h"
-#include "vx/hwl2/server/HIDController.h"
 
 namespace VX::HBV1::TESTING
 {

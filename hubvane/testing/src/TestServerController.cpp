@@ -1,10 +1,10 @@
 #include "vx/hbv1/testing/TestServerController.h"
 
 #include "vx/gp/FourCC.h"
+#include "vx/hubvane/MappingClient.h"
+#include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/USBMidiBuffer.h"
-#include "vx/hwl2/server/MappingClient.h"
-#include "vx/hwl2/server/SleepModeClient.h"
 #include "vx/hwl2/testing/FakeController.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 

@@ -285,8 +285,12 @@ TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCo
         }
         scrolled.insert(controller->getName());
         for (const auto& bar : {vertical, horizontal})
+        {
             if (bar->isActive())
+            {
                 EXPECT_TRUE(contains(panel, MainWindowRig::rectOf(*bar))) << bar->getId().str();
+            }
+        }
 
         // The control reaching farthest towards the picture's far corner (or edge).
         std::vector<VX::AssignableWidgetBase*> elements;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vx/hwl2/server/ClientManager.h"
+#include "vx/hubvane/ClientManager.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vx/hbv1/testing/TestServerController.h"
-#include "vx/hwl2/server/DeviceManager.h"
+#include "vx/hubvane/DeviceManager.h"
 
 #include <cstdint>
 #include <map>

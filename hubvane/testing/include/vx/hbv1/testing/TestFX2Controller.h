@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vx/hwl2/server/FX2Controller.h"
+#include "vx/hubvane/FX2Controller.h"
 
 #include <cstdint>
 #include <mutex>

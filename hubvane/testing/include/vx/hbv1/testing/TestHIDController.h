@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vx/hwl2/server/HIDController.h"
+#include "vx/hubvane/HIDController.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vx/hwl2/server/ControllerBase.h"
-#include "vx/hwl2/server/InstanceModeClient.h"
-#include "vx/hwl2/server/InternalClient.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/InstanceModeClient.h"
+#include "vx/hubvane/InternalClient.h"
 
 #include <atomic>
 #include <condition_variable>

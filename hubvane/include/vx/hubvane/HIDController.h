@@ -1,0 +1,111 @@
+#pragma once
+
+#include "vx/hubvane/USBController.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace VX::HWL2
+{
+class HIDDevice;
+class HIDReport;
+} // namespace VX::HWL2
+
+namespace VX::HWL2::SERVER
+{
+
+class ERP;
+class MappingClient;
+class MIDIDevice;
+
+/// A service controller of a HID device: input reports arrive on the main loop and go to the model's
+/// `processInputReport`; report reads and writes for the models; the endless-encoder decoders; and, when
+/// the model makes one, the virtual MIDI port that carries the device's MIDI.
+///
+/// The virtual port's input runs on the MIDI system's thread: the most-derived destructor of a model with
+/// a port calls `shutdown` (this destructor does at the latest), which stops the port and the device.
+class HIDController : public USBController
+{
+public:
+    HIDController(std::string deviceName, const ControllerUIConfig& config);
+    ~HIDController() override;
+
+    /// MIDI states of one port of each type, the port's input and the device's input reports wired here.
+    bool init() override;
+    void forgetValues() override;
+    /// Forgets the counters and the LED report cache; the LEDs stay as they are.
+    void suspend() override;
+    /// Reads the device's state again, then announces the focus.
+    void resume() override;
+    /// Stops the virtual MIDI port and closes the device; no callbacks run afterwards.
+    void shutdown();
+
+    // Hooks of the models.
+    /// Polls the device's current state (at connect and resume); nothing in the base.
+    virtual void readInputReports();
+    /// Decodes one input report; nothing in the base.
+    virtual void processInputReport(const HIDReport& report, const Timestamp& t);
+    /// MIDI from the virtual port.
+    virtual void processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
+                                 unsigned length, const Timestamp& t);
+
+    // Report operations.
+    virtual const USBDeviceInfo& getHIDDeviceInfo() const;
+    virtual bool getHIDInputReport(HIDReport& report);
+    virtual bool getHIDFeatureReport(HIDReport& report);
+    virtual bool sendHIDOutputReport(const HIDReport& report);
+    virtual bool sendHIDFeatureReport(const HIDReport& report);
+    virtual void subscribeToHIDInputReports();
+
+    /// One little-endian word per potentiometer.
+    void processPotis(const std::uint8_t* data, const Timestamp& t);
+    /// One little-endian counter word per endless encoder.
+    void processERPs(const std::uint8_t* data, const Timestamp& t);
+
+    MIDIDevice* getVirtualMidiPort() const { return m_pMidiPort.get(); }
+    bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const override;
+    /// The device; display drivers send their reports to it directly.
+    HIDDevice& getHIDDevice() const { return *m_pHIDDevice; }
+
+protected:
+    void postConnect() override;
+    void postDisconnect() override;
+    /// To the virtual port when the model has one; otherwise dropped.
+    void sendMidiEventsToDevice(eMidiPortType portType, const USBMidiBuffer& buffer) override;
+
+    /// The models' constructors hand over their virtual MIDI port.
+    void setVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
+    /// After `init`: the port in use stops and goes, `port` takes its place with its input wired here (the
+    /// multi-unit models name their port after the unit). Started by the next `postConnect`.
+    void replaceVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
+    /// Before the base's `postConnect` of a model that runs up to four units: when the unit's device ID is
+    /// not the one its port was made for, the port "<name> - <id + 1>" replaces it and `mappingClient`
+    /// (when there is one) takes the ID. A change while connected waits for the next connection.
+    void followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient);
+    /// As above for a port named "<portName> - <id + 1>", with the input and output suffixes only when
+    /// `splitNames` (the keyboards' DAW port has none).
+    void followUnitDeviceID(std::uint8_t id, MappingClient* mappingClient, const std::string& portName,
+                            bool splitNames);
+
+    /// The levels last written per LED; 0xFF makes the next update write the LED.
+    std::vector<std::uint8_t> m_vecLEDReportCache;
+    /// Held by an LED update from reading the levels until its reports went out (the update thread and a
+    /// mode toggle on the input thread both update): guards the cache, and a later state is never sent
+    /// before an earlier one.
+    std::mutex m_mtxLEDReports;
+
+private:
+    void forgetCounters();
+    void wireVirtualMidiPort();
+
+    HIDDevice* m_pHIDDevice;
+    std::unique_ptr<MIDIDevice> m_pMidiPort;
+    /// The unit the port was named for (units start as 0).
+    std::uint8_t m_nPortDeviceID = 0;
+    std::vector<std::unique_ptr<ERP>> m_vecERPs;
+};
+
+} // namespace VX::HWL2::SERVER
