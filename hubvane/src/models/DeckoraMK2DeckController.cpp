@@ -62,6 +62,9 @@ bool DeckoraMK2DeckController<TBase>::updateLEDs(bool force)
 {
     if (!this->isConnected())
         return false;
+    // The mapping client's thread and a focus change on a client's request both update the LEDs: one at a
+    // time on the report cache, and a later state never goes out before an earlier one.
+    std::lock_guard<std::mutex> lock(this->m_mtxLEDReports);
     const bool changed = this->m_bLEDsChanged.exchange(false);
     if (!changed && !force)
         return true;

@@ -1,3 +1,4 @@
+#include "EditorGtkDriving.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -191,24 +192,13 @@ struct tScreen
 
 tScreen takeScreenshot()
 {
+    const EditorGtkDriving::tScreenShot shot = EditorGtkDriving::captureScreen();
     tScreen screen;
-    GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* shot =
-        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-    if (shot == nullptr)
-        return screen;
-    screen.m_nWidth = gdk_pixbuf_get_width(shot);
-    screen.m_nHeight = gdk_pixbuf_get_height(shot);
-    const int stride = gdk_pixbuf_get_rowstride(shot);
-    const int channels = gdk_pixbuf_get_n_channels(shot);
-    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
-    for (int y = 0; y < screen.m_nHeight; ++y)
-        for (int x = 0; x < screen.m_nWidth; ++x)
-        {
-            const guchar* p = pixels + std::size_t(y) * stride + std::size_t(x) * channels;
-            screen.m_vecPixels.push_back((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]);
-        }
-    g_object_unref(shot);
+    screen.m_nWidth = shot.m_nWidth;
+    screen.m_nHeight = shot.m_nHeight;
+    screen.m_vecPixels.reserve(shot.m_vecPixels.size());
+    for (const std::uint32_t pixel : shot.m_vecPixels)
+        screen.m_vecPixels.push_back(pixel & 0xFFFFFFu);
     return screen;
 }
 

@@ -81,7 +81,9 @@ public:
         auto previous = this->releaseController();
         if (!previous)
             return;
-        previous->setCallback(nullptr);
+        // The controller's connection thread may be handing the map handler a message (a focus change)
+        // right now: the detach waits for it, so the handler lets go of a controller nobody calls it from.
+        previous->detachCallback(previous->getCallback());
         if (this->getMap()->getController() == previous.get())
             this->getMap()->setController(nullptr);
     }

@@ -26,6 +26,8 @@ class PotiGroupDeckClient : public TBase
 {
 public:
     PotiGroupDeckClient() : TBase(TRow.rConfig, TRow.nProductId) { this->setMaxLEDLevel(127); }
+    /// Each device's final `Controller` stops the connection first (idempotent here): the thread calls
+    /// virtual functions the final class overrides.
     ~PotiGroupDeckClient() override { this->shutdown(); }
 
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group the model does not

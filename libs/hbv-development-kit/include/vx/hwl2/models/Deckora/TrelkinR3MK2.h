@@ -32,6 +32,9 @@ class Controller final : public Deckora::DETAIL::PotiGroupDeckClient<
                              s_aDeckRow>
 {
 public:
+    /// The connection's thread calls this class's overrides: it stops before this part of the object goes.
+    ~Controller() override { this->shutdown(); }
+
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 69>>;
 
     static const ControllerUIConfig s_aConfig;

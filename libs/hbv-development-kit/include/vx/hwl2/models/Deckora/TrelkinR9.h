@@ -38,6 +38,9 @@ class Controller final
           s_aDeckRow>
 {
 public:
+    /// The connection's thread calls this class's overrides: it stops before this part of the object goes.
+    ~Controller() override { this->shutdown(); }
+
     using tStack = Interfaces::LCDDisplayImplClient<
         InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 309>>>;
 
