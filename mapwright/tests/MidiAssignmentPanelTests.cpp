@@ -1,6 +1,7 @@
 #include "MidiAssignmentPanelFixture.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/mapwright/ColorValueEdit.h"
 #include "vx/mapwright/ControllerBindings.h"
@@ -23,6 +24,9 @@
 #include "vx/twl/testing/PaneTest.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -465,6 +469,68 @@ TEST_F(PanelTest, ARefreshEndsADragFirst)
     VX::ValueDragging::install({}, {});
     EXPECT_GE(resets, 1);
 }
+
+// --- the heading on the models' own templates ---
+
+/// One model's control: the heading a person reads for it.
+struct tHeadingRow
+{
+    const char* model;
+    const char* id;
+    const char* heading;
+};
+
+/// The inspector over the editor controller of one model, its first unit.
+class HeadingTest : public InspectorTest, public ::testing::WithParamInterface<tHeadingRow>
+{
+protected:
+    const std::vector<VX::tControllerModelBinding>& bindings() const override
+    {
+        m_collBinding.clear();
+        for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
+            if (std::strcmp(row.m_szName, GetParam().model) == 0)
+                m_collBinding.push_back(row);
+        return m_collBinding;
+    }
+    mutable std::vector<VX::tControllerModelBinding> m_collBinding;
+};
+
+TEST_P(HeadingTest, ASelectedControlIsNamedAsItsTemplateNamesIt)
+{
+    ASSERT_EQ(m_collBinding.size(), 1u) << GetParam().model;
+    m_pSelectedModel->setAssignmentSelectionTo(GetParam().id);
+    ASSERT_EQ(m_pSelectedModel->getSelectedAssignmentId().getValue(), GetParam().id);
+    m_pPanel->updateValues();
+    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), GetParam().heading);
+}
+
+namespace D = VX::HWL2::Deckora;
+INSTANTIATE_TEST_SUITE_P(
+    Models, HeadingTest,
+    ::testing::Values(
+        // Names the templates give: a prefix (and the R9's side) left out, fixed renames.
+        tHeadingRow{"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "PlayA"},
+        tHeadingRow{"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_CUE1_A_ID, "Cue1A"},
+        tHeadingRow{"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "DriftAc"},
+        tHeadingRow{"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "PlayButton"},
+        tHeadingRow{"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "TstTouchstrip"},
+        tHeadingRow{"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial"},
+        tHeadingRow{"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "FaderA"},
+        tHeadingRow{"Grovelle Halvar", VX::HWL2::GrovelleHalvar::BUTTON_TRNSPSELECT_ID, "Events"},
+        tHeadingRow{"Grovelle Controller", VX::HWL2::Grovelle::KEYBOARD_ID, "Pad Mode"},
+        tHeadingRow{"Grovelle Zentro", VX::HWL2::GrovelleZentro::BUTTON_VARIATION_ID, "BtnNote"},
+        // Templates that name none of these: the id's words, a leading kind abbreviation left out.
+        tHeadingRow{"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Play Left"},
+        tHeadingRow{"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K4_ID, "Mic Vol"},
+        tHeadingRow{"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix"}),
+    [](const ::testing::TestParamInfo<tHeadingRow>& info)
+    {
+        std::string name = std::string(info.param.model) + "_" + info.param.id;
+        for (char& c : name)
+            if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+                c = '_';
+        return name;
+    });
 
 // --- in the main widget ---
 

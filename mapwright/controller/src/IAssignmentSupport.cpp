@@ -402,6 +402,17 @@ Multiple<std::string> IAssignmentSupport::getSelectedAssignmentId() const
                                                     : Multiple<std::string>::eStateSeveral};
 }
 
+bool IAssignmentSupport::getAssignmentDisplayName(const std::string& name, std::string& displayName) const
+{
+    displayName = name;
+    const HWL2::MapHandler* handler = getMap();
+    // The template shortens the name in place; a "no" leaves it as it was.
+    if (handler != nullptr && handler->getAssignmentDisplayName(displayName))
+        return true;
+    displayName = name;
+    return false;
+}
+
 HWL2::Assignment::eType IAssignmentSupport::getTypeForCurrentAssignment(eActionType action) const
 {
     const tSectionSelection* selection = currentSelection();

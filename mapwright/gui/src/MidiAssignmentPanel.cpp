@@ -466,6 +466,19 @@ std::string MidiAssignmentPanel::getGUILabelForSelectedAssignmentId(const Multip
     return text;
 }
 
+std::string MidiAssignmentPanel::getHeadingForSelection(const Model& model)
+{
+    const Multiple<std::string> id = model.getSelectedAssignmentId();
+    if (id.hasSeveralValues())
+        return getGUILabelForSelectedAssignmentId(id);
+    // The heading names the control as a person reads it, not by its id in the templates: by the name
+    // its template gives it where there is one, else by the id's words.
+    std::string displayName;
+    if (model.getAssignmentDisplayName(id.getValue(), displayName))
+        return getGUILabelForSelectedAssignmentId({displayName, Multiple<std::string>::eStateOne});
+    return getControlDisplayName(id.getValue());
+}
+
 void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
 {
     std::string defaultName;
@@ -519,10 +532,7 @@ void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
         return;
     }
     m_valueEditWidget->setActive(true);
-    // The heading names the control as a person reads it, not by its id in the templates.
-    const Multiple<std::string> id = model->getSelectedAssignmentId();
-    m_controlNameLabel->setText(id.hasSeveralValues() ? getGUILabelForSelectedAssignmentId(id)
-                                                      : getControlDisplayName(id.getValue()));
+    m_controlNameLabel->setText(getHeadingForSelection(*model));
     m_nameEdit->setEnabled(true);
     showLabel();
 }

@@ -9,8 +9,10 @@
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
+#include "vx/twl/PanelDrawer.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/uia/Picture.h"
@@ -111,6 +113,33 @@ bool contains(const VX::GP::Rect& outer, const VX::GP::Rect& inner)
 std::string labelText(const VX::AssignableWidgetBase& element)
 {
     return element.getTextEdit()->getButton()->getText();
+}
+
+/// The text a label or button draws: its text cut as its drawer cuts it to the room inside its margins
+/// (unchanged unless the drawer crops on purpose). Known after a paint, which gives the drawer its font.
+template <class T>
+std::string drawnText(const T& control)
+{
+    const VX::TWL::PanelDrawer& drawer = control.getDrawer();
+    const VX::TWL::Margin& margin = control.getMargin();
+    const VX::GP::Rect inner{margin.left, margin.top, control.getSize().x - margin.right,
+                             control.getSize().y - margin.bottom};
+    return drawer.getCroppedString(control.getText(), drawer.getMaxTextLength(inner, VX::TWL::eRotationNone));
+}
+
+/// The text on the face of a picture's control (its "Button" child: a button or a label).
+std::string faceText(const VX::AssignableWidgetBase& element)
+{
+    for (const auto& child : element.getChildren())
+    {
+        if (child->getId().str() != "Button")
+            continue;
+        if (const auto* button = dynamic_cast<const VX::TWL::Button*>(child.get()))
+            return button->getText();
+        if (const auto* label = dynamic_cast<const VX::TWL::Label*>(child.get()))
+            return label->getText();
+    }
+    return "(no face)";
 }
 
 /// The window sizes every picture is looked at in: the main window's default and a large screen's.
@@ -216,6 +245,145 @@ TEST_F(PictureEndToEndTest, AClickOnAControlDrawsItsSelectionOnEveryModel)
         EXPECT_GE(changed, least) << id << ": " << changed << " pixels changed around " << rect.getWidth()
                                   << "x" << rect.getHeight();
     }
+}
+
+// A selected control is named as people read it: the inspector's heading shows the name the model's
+// template gives the control where it gives one (the words of the id where it gives none), never the id
+// the templates store; the picture shows the control's label and the caption its face is given.
+TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryModel)
+{
+    struct tRow
+    {
+        const char* model;
+        const char* id;
+        const char* heading;
+        /// The caption on the control's face (upper case); null where the test does not look.
+        const char* face;
+    };
+    namespace D = VX::HWL2::Deckora;
+    const tRow rows[] = {
+        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "PlayA", ""},
+        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::POTI_VOLUME_ID, "Volume", ""},
+        {"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "DriftAc", ""},
+        {"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "PlayButton", ""},
+        // The template's prefixes leave the touch strip's "Tst" on.
+        {"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "TstTouchstrip", ""},
+        {"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial", ""},
+        {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "FaderA", ""},
+        // Templates that give no names: the id's words, its kind abbreviation left out.
+        {"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Play Left", ""},
+        {"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix", "HP MIX"},
+        {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K2_ID, "HP Mix", "HP MIX"},
+        {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K4_ID, "Mic Vol", "MIC VOL"},
+        {"Grovelle Halvar", VX::HWL2::GrovelleHalvar::BUTTON_TRNSPSELECT_ID, "Events", nullptr},
+        {"Grovelle Controller", VX::HWL2::Grovelle::KEYBOARD_ID, "Pad Mode", nullptr},
+        {"Grovelle Zentro", VX::HWL2::GrovelleZentro::BUTTON_VARIATION_ID, "BtnNote", nullptr},
+    };
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    m_pApp->setShowAllLabels(1);
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    const VX::TWL::Label& heading = *m_pWindow->main().getAssignmentPanel()->getControlNameLabel();
+    for (const tRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.model) + " " + row.id);
+        unsigned index = 0;
+        while (index < manager->getNumControllers() &&
+               manager->getControllerAtIndex(int(index))->getName() != row.model)
+            ++index;
+        ASSERT_LT(index, manager->getNumControllers());
+        manager->selectController(index);
+        m_pWindow->main().onLabelVisibilityChanged();
+        VX::Model& model = *manager->getControllerAtIndex(int(index))->getModel();
+        const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+        ASSERT_NE(picture, nullptr);
+
+        // The section that shows the control.
+        VX::AssignableWidgetBase* element = nullptr;
+        for (unsigned section = 0;
+             element == nullptr && section < std::max(model.getNumberOfDeviceSections(), 1u); ++section)
+        {
+            model.selectDeviceSection(section);
+            m_pWindow->refresh();
+            std::vector<VX::AssignableWidgetBase*> elements;
+            collectShownElements(*picture, elements);
+            for (VX::AssignableWidgetBase* candidate : elements)
+                if (candidate->getAssignmentName() == row.id)
+                    element = candidate;
+        }
+        ASSERT_NE(element, nullptr) << "not shown in any section";
+        model.setAssignmentSelectionTo(row.id);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+
+        EXPECT_EQ(heading.getText(), row.heading);
+        EXPECT_EQ(drawnText(heading), row.heading) << "drawn whole";
+        const std::string label = labelText(*element);
+        EXPECT_FALSE(label.empty()) << "the picture shows the control's label";
+        EXPECT_EQ(label, model.getAssignmentLabel(row.id));
+        EXPECT_NE(label, row.id);
+        if (row.face != nullptr)
+            EXPECT_EQ(faceText(*element), row.face);
+    }
+}
+
+// Every control of every model, each section: where the template gives the control a name of its own, the
+// heading shows that name, drawn whole, never the id the templates store. (A longer id's words are cut in
+// the middle, as the heading cuts any long text.)
+TEST_F(PictureEndToEndTest, EveryNamedControlsHeadingIsDrawnWholeOnEveryModel)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    const VX::TWL::Label& heading = *m_pWindow->main().getAssignmentPanel()->getControlNameLabel();
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    std::set<std::string> models;
+    std::vector<std::string> faults;
+    std::size_t named = 0;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        VX::IController* controller = manager->getControllerAtIndex(int(index));
+        if (!models.insert(controller->getName()).second)
+            continue;
+        manager->selectController(index);
+        VX::Model& model = *controller->getModel();
+        const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+        ASSERT_NE(picture, nullptr) << controller->getName();
+        for (unsigned section = 0; section < std::max(model.getNumberOfDeviceSections(), 1u); ++section)
+        {
+            model.selectDeviceSection(section);
+            m_pWindow->refresh();
+            std::vector<VX::AssignableWidgetBase*> elements;
+            collectShownElements(*picture, elements);
+            for (VX::AssignableWidgetBase* element : elements)
+            {
+                const std::string id = element->getAssignmentName();
+                model.setAssignmentSelectionTo(id);
+                m_pWindow->refresh();
+                const std::string where = controller->getName() + " " + id + ": ";
+                std::string displayName;
+                if (!model.getAssignmentDisplayName(id, displayName))
+                    continue;
+                ++named;
+                if (heading.getText() == id || heading.getText().empty())
+                    faults.push_back(where + "\"" + heading.getText() + "\", where the template names it " +
+                                     displayName);
+                else if (drawnText(heading) != heading.getText())
+                    faults.push_back(where + "\"" + heading.getText() + "\" drawn as \"" +
+                                     drawnText(heading) + "\"");
+            }
+        }
+    }
+    EXPECT_GT(named, 0u) << "some template names its controls";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n"
+                                << [&]
+    {
+        std::string text;
+        for (const std::string& fault : faults)
+            text += fault + "\n";
+        return text;
+    }();
 }
 
 TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestControls)

@@ -114,6 +114,10 @@ public:
     bool isAssignmentSelected(const std::string& name) const;
     /// The control names, several values as soon as two are selected.
     Multiple<std::string> getSelectedAssignmentId() const;
+    /// The name the current template gives the control for people to read (the map handler's
+    /// `getAssignmentDisplayName`): set and true when it gives one; the name itself and false when it
+    /// gives none or the model has no map handler.
+    bool getAssignmentDisplayName(const std::string& name, std::string& displayName) const;
     /// Control type of the slot in the first row; no control type without a selection.
     HWL2::Assignment::eType getTypeForCurrentAssignment(eActionType action) const;
     /// True when every row has a special (extra) action; true without a selection.

@@ -228,6 +228,9 @@ private:
     static bool isVisualPanelShown(Model& model, eActionType action);
     /// The control id as the name label shows it: "multi", or a space between a known prefix and a digit.
     static std::string getGUILabelForSelectedAssignmentId(const Multiple<std::string>& id);
+    /// The heading's text for the model's selection: "multi" for several controls, else the control's
+    /// name as its template shows it to people.
+    static std::string getHeadingForSelection(const Model& model);
     void updateVisualPanel(Model& model, eActionType action);
     /// The type menu's entries for the control type of the action's assignment.
     void addTypeMenuEntries(Model& model, HWL2::IAssignment::eType type, eActionType action);
