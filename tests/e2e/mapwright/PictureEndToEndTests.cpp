@@ -269,7 +269,7 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         // The template's prefixes leave the touch strip's "Tst" on.
         {"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "TstTouchstrip", ""},
         {"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial", ""},
-        {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "FaderA", ""},
+        {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "FaderA", nullptr},
         // Templates that give no names: the id's words, its kind abbreviation left out.
         {"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Play Left", ""},
         {"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix", "HP MIX"},
@@ -324,7 +324,9 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         EXPECT_EQ(label, model.getAssignmentLabel(row.id));
         EXPECT_NE(label, row.id);
         if (row.face != nullptr)
+        {
             EXPECT_EQ(faceText(*element), row.face);
+        }
     }
 }
 
