@@ -295,6 +295,8 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         ASSERT_LT(index, manager->getNumControllers());
         manager->selectController(index);
         m_pWindow->main().onLabelVisibilityChanged();
+        // The inspector's assignment tab, where the heading is laid out and painted.
+        m_pWindow->main().selectInspectorTab(2, m_pWindow->main().getInspectorTabs());
         VX::Model& model = *manager->getControllerAtIndex(int(index))->getModel();
         const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
         ASSERT_NE(picture, nullptr);
@@ -318,6 +320,7 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         m_pWindow->refresh();
 
         EXPECT_EQ(heading.getText(), row.heading);
+        ASSERT_TRUE(shown(heading)) << "the assignment tab shows the heading";
         EXPECT_EQ(drawnText(heading), row.heading) << "drawn whole";
         const std::string label = labelText(*element);
         EXPECT_FALSE(label.empty()) << "the picture shows the control's label";
@@ -349,6 +352,7 @@ TEST_F(PictureEndToEndTest, EveryNamedControlsHeadingIsDrawnWholeOnEveryModel)
         if (!models.insert(controller->getName()).second)
             continue;
         manager->selectController(index);
+        m_pWindow->main().selectInspectorTab(2, m_pWindow->main().getInspectorTabs());
         VX::Model& model = *controller->getModel();
         const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
         ASSERT_NE(picture, nullptr) << controller->getName();
@@ -361,13 +365,15 @@ TEST_F(PictureEndToEndTest, EveryNamedControlsHeadingIsDrawnWholeOnEveryModel)
             for (VX::AssignableWidgetBase* element : elements)
             {
                 const std::string id = element->getAssignmentName();
-                model.setAssignmentSelectionTo(id);
-                m_pWindow->refresh();
-                const std::string where = controller->getName() + " " + id + ": ";
                 std::string displayName;
                 if (!model.getAssignmentDisplayName(id, displayName))
                     continue;
                 ++named;
+                model.setAssignmentSelectionTo(id);
+                m_pWindow->refresh();
+                const std::string where = controller->getName() + " " + id + ": ";
+                if (!heading.isVisible() || heading.getSize().x <= 0)
+                    faults.push_back(where + "the heading is not shown");
                 if (heading.getText() == id || heading.getText().empty())
                     faults.push_back(where + "\"" + heading.getText() + "\", where the template names it " +
                                      displayName);
