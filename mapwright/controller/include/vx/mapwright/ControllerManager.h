@@ -25,7 +25,7 @@ class Model;
 /// the device monitor that hands device changes to their models. A singleton: `getInstance` creates and
 /// publishes it, then the application fills it (`addSupportedControllers`), because the controllers'
 /// masters reach the monitor through `getInstance` while they are made. Used on the main thread, except
-/// the start-up thread of `startInitControllerAtIndex` and the monitor's thread.
+/// the start-up thread of `startInitControllerAtIndex` or `startInitControllers` and the monitor's thread.
 class ControllerManager
 {
 public:
