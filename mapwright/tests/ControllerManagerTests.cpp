@@ -393,6 +393,96 @@ TEST_F(ControllerManagerTest, NoStartUpThreadStartsAfterTheShutdown)
     EXPECT_TRUE(s_aLog.get().empty());
 }
 
+TEST_F(ControllerManagerTest, OneStartUpRunStartsEveryControllerInTurnOnItsOwnThread)
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    manager->addSupportedControllers(s_collTestModels);
+    VX::TESTING::RecordingEventListener listener;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex threadsGuard;
+    std::vector<std::thread::id> threads;
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(manager->startInitControllers(
+        &listener,
+        [&](unsigned index)
+        {
+            {
+                const std::lock_guard<std::mutex> lock(threadsGuard);
+                threads.push_back(std::this_thread::get_id());
+            }
+            s_aLog.add("starting " + manager->getControllerAtIndex(int(index))->getDisplayName());
+        },
+        [&]
+        {
+            s_aLog.add("finished");
+            ended = true;
+        }));
+    ASSERT_TRUE(waitUntil([&] { return ended.load(); }));
+    EXPECT_FALSE(manager->isInitControllerRunning()) << "the run counts as ended when it reports its end";
+    manager->joinInitController();
+    const std::vector<std::string> expected = {
+        "starting Duo - 1", "Duo init",         "Duo listener",    "Duo mapping",
+        "Duo factory",      "starting Duo - 2", "Duo init",        "Duo listener",
+        "Duo mapping",      "Duo factory",      "starting Single", "Single init",
+        "Single listener",  "Single mapping",   "Single factory",  "finished"};
+    EXPECT_EQ(s_aLog.get(), expected);
+    ASSERT_EQ(threads.size(), 3u);
+    EXPECT_NE(threads[0], mainThread);
+    EXPECT_EQ(threads[1], threads[0]) << "no hand-over between two controllers";
+    EXPECT_EQ(threads[2], threads[0]);
+    EXPECT_EQ(controller(2).model().getAsynchronousEventListener(), &listener);
+}
+
+TEST_F(ControllerManagerTest, AStartUpRunIsOneAtATimeAndQuittingStopsItAfterTheControllerUnderWay)
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    manager->addSupportedControllers(s_collTestModels);
+    Gate gate;
+    s_pInitGate = &gate;
+    // The shutdown stops the monitor after it told the run to stop: the test sees the one by the other.
+    manager->startDeviceMonitor({});
+    std::atomic<int> finished{0};
+    ASSERT_TRUE(manager->startInitControllers(
+        nullptr, [](unsigned index) { s_aLog.add("starting " + std::to_string(index)); },
+        [&] { ++finished; }));
+    ASSERT_TRUE(gate.waitReached());
+    EXPECT_TRUE(manager->isInitControllerRunning());
+    EXPECT_FALSE(manager->startInitControllers(nullptr, {})) << "one at a time";
+    EXPECT_FALSE(manager->startInitControllerAtIndex(2, nullptr)) << "nor a single one beside it";
+
+    std::atomic<bool> released{false};
+    std::thread quit(
+        [&]
+        {
+            ControllerManager::releaseInstance();
+            released = true;
+        });
+    EXPECT_TRUE(waitUntil([&] { return !manager->getMonitor().isRunning(); }));
+    EXPECT_FALSE(released.load()) << "the shutdown waits for the controller under way";
+    gate.open();
+    quit.join();
+    EXPECT_EQ(finished.load(), 1);
+    const std::vector<std::string> log = s_aLog.get();
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 6),
+              (std::vector<std::string>{"starting 0", "Duo init", "Duo no listener", "Duo mapping",
+                                        "Duo factory", "Duo deInit"}))
+        << "the second controller is not started once the shutdown began";
+}
+
+TEST_F(ControllerManagerTest, NoStartUpRunStartsAfterTheShutdown)
+{
+    ControllerManager* manager = ControllerManager::getInstance();
+    manager->addSupportedControllers(s_collTestModels);
+    manager->shutdown();
+    bool called = false;
+    EXPECT_FALSE(manager->startInitControllers(
+        nullptr, [&](unsigned) { called = true; }, [&] { called = true; }));
+    manager->joinInitController();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(s_aLog.get().empty());
+}
+
 TEST_F(ControllerManagerTest, QuittingDuringADeviceArrivalWaitsForItBeforeTheModelsGo)
 {
     ControllerManager* manager = ControllerManager::getInstance();

@@ -11,6 +11,7 @@
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/PageList.h"
+#include "vx/mapwright/PictureBackfill.h"
 #include "vx/mapwright/SimplePagePanel.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
@@ -28,12 +29,14 @@
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/testing/TestWidget.h"
+#include "vx/uia/AsyncEventTarget.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/Window.h"
 #include "vx/uia/testing/HeadlessBackend.h"
 #include "vx/uia/testing/PixelProbe.h"
+#include "vx/uia/testing/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -577,6 +580,68 @@ TEST_F(MainWidgetTest, BuildsItsChildrenAndShowsNoPictureWithoutControllers)
     EXPECT_EQ(childNames(*m_pMain->getControllerStack()), (Names{"TestDevicePanel", "ScriptedDevicePanel"}));
     EXPECT_EQ(m_pMain->getControllerStack()->getTopIndex(), -1);
     EXPECT_EQ(m_pMain->getShownPicture(), nullptr);
+}
+
+TEST_F(MainWidgetTest, OnDemandOnlyTheSelectedControllersPictureIsMadeTheOthersWhenAsked)
+{
+    EXPECT_FALSE(m_pMain->buildPendingPicture()) << "nothing waits before the set-up";
+    ControllerManager* manager = ControllerManager::getInstance();
+    manager->addSupportedControllers(s_collMainWidgetModels);
+    m_pMain->setupControllerWidgetsOnDemand();
+    settle();
+    EXPECT_EQ(childNames(*m_pMain->getControllerStack()), Names{}) << "none selected: none made";
+    EXPECT_EQ(m_pMain->getShownPicture(), nullptr);
+
+    manager->selectController(1);
+    settle();
+    const auto scriptedPicture = controller(1).getGUI().lock();
+    ASSERT_NE(scriptedPicture, nullptr);
+    EXPECT_EQ(controller(0).getGUI().lock(), nullptr) << "only the selected one";
+    EXPECT_EQ(childNames(*m_pMain->getControllerStack()), Names{"ScriptedDevicePanel"});
+    EXPECT_EQ(m_pMain->getShownPicture(), scriptedPicture);
+    EXPECT_TRUE(scriptedPicture->isActive());
+
+    EXPECT_TRUE(m_pMain->buildPendingPicture());
+    EXPECT_FALSE(m_pMain->buildPendingPicture()) << "each is made once";
+    settle();
+    const auto testPicture = controller(0).getGUI().lock();
+    ASSERT_NE(testPicture, nullptr);
+    EXPECT_EQ(childNames(*m_pMain->getControllerStack()), (Names{"ScriptedDevicePanel", "TestDevicePanel"}));
+    EXPECT_EQ(m_pMain->getShownPicture(), scriptedPicture) << "a picture made later does not take over";
+    EXPECT_TRUE(scriptedPicture->isActive());
+    EXPECT_FALSE(testPicture->isActive());
+
+    manager->selectController(0);
+    settle();
+    EXPECT_EQ(m_pMain->getShownPicture(), testPicture);
+    EXPECT_TRUE(testPicture->isActive());
+    EXPECT_FALSE(scriptedPicture->isActive());
+    EXPECT_EQ(controller(1).getGUI().lock(), scriptedPicture) << "not made again";
+}
+
+TEST_F(MainWidgetTest, TheBackfillMakesTheWaitingPicturesOnTheMainLoopAndThenStops)
+{
+    const bool ownHandOff = !VX::UIA::AsyncEventTargetImpl::isInitialized();
+    if (ownHandOff)
+        ASSERT_TRUE(VX::UIA::AsyncEventTargetImpl::init());
+    ControllerManager* manager = ControllerManager::getInstance();
+    manager->addSupportedControllers(s_collMainWidgetModels);
+    manager->selectController(0);
+    m_pMain->setupControllerWidgetsOnDemand();
+    {
+        VX::PictureBackfill backfill(m_pMain);
+        EXPECT_FALSE(backfill.isRunning());
+        backfill.start();
+        EXPECT_EQ(controller(1).getGUI().lock(), nullptr) << "nothing is made inside the start";
+        EXPECT_TRUE(VX::UIA::Testing::pumpUntil([&] { return !backfill.isRunning(); }));
+    }
+    settle();
+    EXPECT_EQ(childNames(*m_pMain->getControllerStack()), (Names{"TestDevicePanel", "ScriptedDevicePanel"}));
+    EXPECT_EQ(m_pMain->getShownPicture(), controller(0).getGUI().lock());
+    EXPECT_FALSE(controller(1).getGUI().lock()->isActive());
+    EXPECT_FALSE(m_pMain->buildPendingPicture());
+    if (ownHandOff)
+        VX::UIA::AsyncEventTargetImpl::deInit();
 }
 
 TEST_F(MainWidgetTest, ShowsTheSelectedControllersPictureAndFollowsTheSelection)

@@ -59,6 +59,8 @@ bool GVCInstanceModeHandlerBase::handleSwitch(unsigned id, bool pressed)
 
 void GVCInstanceModeHandlerBase::drawDisplays(std::uint32_t)
 {
+    // Made before the text lock, which making them takes.
+    prepareFonts();
     {
         const tTextLock fonts;
         UIA::Picture& left = getCurrentPicture(0);

@@ -62,6 +62,8 @@ bool GVPInstanceModeHandler::handleSwitch(unsigned id, bool pressed)
 
 void GVPInstanceModeHandler::drawDisplays(std::uint32_t)
 {
+    // Made before the text lock, which making them takes.
+    prepareFonts();
     {
         const tTextLock fonts;
         m_aScreen.clear(s_nWhite);

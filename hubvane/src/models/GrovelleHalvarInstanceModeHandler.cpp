@@ -56,6 +56,7 @@ void tHalvarInstanceModeHandler::onInstancesUpdated()
 
 void tHalvarInstanceModeHandler::drawDisplays(std::uint32_t)
 {
+    prepareResources();
     {
         // The family's drawers share one FreeType library across threads.
         const std::lock_guard<std::mutex> text(HWL2::GrovelleHalvar::s_mutexFT);

@@ -14,6 +14,7 @@
 #include "vx/uia/Picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -220,6 +221,24 @@ int DataDefs::getBarValueForMidi(int value, bool bipolar)
 bool DataDefs::hasUpdateRect(UIA::Picture& shown, const UIA::Picture& next, GP::Rect& rect, bool copy)
 {
     return ControllerUpdateThread::calcUpdateRect(shown, next, rect, copy);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// When drawers make their resources
+
+namespace
+{
+std::atomic<bool> s_bResourcesOnFirstUse{false};
+} // namespace
+
+void DataDefs::setResourcesOnFirstUse(bool onFirstUse)
+{
+    s_bResourcesOnFirstUse.store(onFirstUse);
+}
+
+bool DataDefs::getResourcesOnFirstUse()
+{
+    return s_bResourcesOnFirstUse.load();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/DisplayDataDefs.h"
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/LEDInfo.h"
 #include "vx/hwl2/MapProperty.h"
@@ -369,6 +370,42 @@ TYPED_TEST(SettingsButtonTest, TheSettingsScreenSetsItsArrowsAndTakesTheTouches)
     EXPECT_TRUE(this->handler().handleNavigationSwitch(TypeParam::kTouch, false));
     this->handler().changeScreen(Thread::eMapping, true);
     EXPECT_FALSE(this->handler().handleNavigationSwitch(TypeParam::kTouch, true));
+}
+
+TYPED_TEST(SettingsButtonTest, ScreensOfADrawerThatMakesItsResourcesOnFirstUseLookTheSame)
+{
+    // Each screen as a drawer made as usual shows it, then as one whose fonts and pictures wait for the
+    // first screen: that one is drawn under the model's font lock, which making the fonts takes as well.
+    std::vector<std::unique_ptr<Picture>> expected;
+    for (const bool onFirstUse : {false, true})
+    {
+        VX::HWL2::Display::DataDefs::setResourcesOnFirstUse(onFirstUse);
+        this->startAt(1000000000u);
+        VX::HWL2::Display::DataDefs::setResourcesOnFirstUse(false);
+        for (const Thread::eScreen screen : {Thread::eMapping, Thread::eSettings})
+        {
+            this->handler().changeScreen(screen, true);
+            for (unsigned display = 0; display < TypeParam::kDisplays; ++display)
+            {
+                std::unique_ptr<Picture> shown = this->shown(display);
+                ASSERT_NE(shown, nullptr) << onFirstUse << " " << screen << " " << display;
+                if (!onFirstUse)
+                {
+                    expected.push_back(std::move(shown));
+                    continue;
+                }
+                const Picture& before =
+                    *expected.at((screen == Thread::eMapping ? 0 : TypeParam::kDisplays) + display);
+                int differing = 0;
+                for (int y = 0; y < before.getHeight(); ++y)
+                    for (int x = 0; x < before.getWidth(); ++x)
+                        differing += before.getPixelUC(x, y) != shown->getPixelUC(x, y) ? 1 : 0;
+                EXPECT_EQ(differing, 0) << "screen " << screen << ", display " << display;
+            }
+        }
+        this->m_pHandler.reset();
+        this->m_pClock.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/PictureBackfill.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/ServiceWatch.h"
 

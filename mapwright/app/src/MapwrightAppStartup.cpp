@@ -6,6 +6,7 @@
 #include "vx/gp/FileName.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/VersionNumber.h"
+#include "vx/hwl2/DisplayDataDefs.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/FileTypes.h"
 #include "vx/mapwright/IController.h"
@@ -13,6 +14,7 @@
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/PictureBackfill.h"
 #include "vx/mapwright/ServiceWatch.h"
 #include "vx/twl/ProgressDialog.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
@@ -20,6 +22,7 @@
 #include "vx/uia/CommandLineInfo.h"
 #include "vx/uia/TimerJob.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -57,18 +60,19 @@ protected:
     }
 };
 
-/// The start-up job's wake-up: a start-up thread that ended posts to it, and the main thread then starts
-/// the next controller at once instead of at the next 40 ms tick.
+/// The start-up job's wake-up: the start-up thread posts to it when it starts a controller and when it has
+/// started the last, and the main thread then shows it at once instead of at the next 40 ms tick.
 class StartupWakeUp : public UIA::AsyncEventTarget<UIA::EventTarget>
 {
 public:
-    static constexpr unsigned s_nControllerStarted = 20001;
+    static constexpr unsigned s_nControllerStarting = 20001;
+    static constexpr unsigned s_nControllersStarted = 20002;
 
     explicit StartupWakeUp(std::function<void()> step) : m_fnStep(std::move(step)) {}
 
     bool onEvent(unsigned id, UIA::EventData* data) override
     {
-        if (id == s_nControllerStarted)
+        if (id == s_nControllerStarting || id == s_nControllersStarted)
             m_fnStep();
         return UIA::EventTarget::onEvent(id, data);
     }
@@ -77,54 +81,64 @@ private:
     std::function<void()> m_fnStep;
 };
 
-/// Starts the controllers one start-up thread at a time while the splash screen shows which: the next
-/// controller as soon as the one before has finished (its thread wakes the job), or on the next tick;
-/// ends the splash screen after the last.
+/// Starts the controllers one after the other on one start-up thread while the splash screen shows which;
+/// ends the splash screen after the last. The thread never waits for the main thread: it names each
+/// controller as it starts it and posts a wake-up, and the splash screen shows the latest when the main
+/// thread gets to it.
 class ControllerStartupJob : public UIA::TimerJob
 {
 public:
-    ControllerStartupJob(TWL::ProgressDialog& splash, ControllerManager& manager,
-                         IAsynchronousEventListener* listener)
-        : UIA::TimerJob(&splash), m_rSplash(splash), m_rManager(manager), m_pListener(listener),
-          m_aWakeUp([this] { advance(); })
+    ControllerStartupJob(TWL::ProgressDialog& splash, ControllerManager& manager)
+        : UIA::TimerJob(&splash), m_rSplash(splash), m_rManager(manager), m_aWakeUp([this] { advance(); })
     {
+    }
+
+    /// Starts the start-up thread; false when it could not start. The job outlives the thread: its owner
+    /// joins the thread before the job goes.
+    bool start(IAsynchronousEventListener* listener)
+    {
+        const unsigned handle = m_aWakeUp.getHandle();
+        return m_rManager.startInitControllers(
+            listener,
+            [this, handle](unsigned index)
+            {
+                const IController* controller = m_rManager.getControllerAtIndex(int(index));
+                trace("Starting " + controller->getDisplayName() + "...");
+                m_nStarting.store(index + 1);
+                UIA::AsyncEventTargetImpl::postEvent(handle, StartupWakeUp::s_nControllerStarting);
+            },
+            [handle] { UIA::AsyncEventTargetImpl::postEvent(handle, StartupWakeUp::s_nControllersStarted); });
     }
 
     bool doPartOfJob() override
     {
-        if (m_rManager.isInitControllerRunning())
-            return true;
-        if (m_nNext >= m_rManager.getNumControllers())
+        if (!m_rManager.isInitControllerRunning())
         {
             m_rManager.joinInitController();
             return false;
         }
-        const IController* controller = m_rManager.getControllerAtIndex(int(m_nNext));
-        const std::string text = "Starting " + controller->getDisplayName() + "...";
-        m_rSplash.setText(text);
-        trace(text);
-        m_rManager.joinInitController();
-        const unsigned handle = m_aWakeUp.getHandle();
-        if (m_rManager.startInitControllerAtIndex(
-                m_nNext, m_pListener,
-                [handle]
-                { UIA::AsyncEventTargetImpl::postEvent(handle, StartupWakeUp::s_nControllerStarted); }))
-            ++m_nNext;
+        const unsigned starting = m_nStarting.load();
+        if (starting != 0 && starting != m_nShown)
+        {
+            m_nShown = starting;
+            const IController* controller = m_rManager.getControllerAtIndex(int(starting - 1));
+            m_rSplash.setText("Starting " + controller->getDisplayName() + "...");
+        }
         return true;
     }
     void updateProgress() override
     {
         const unsigned count = m_rManager.getNumControllers();
-        m_rSplash.setValue(count == 0 ? s_nProgressRange : s_nProgressRange * m_nNext / count);
+        m_rSplash.setValue(count == 0 ? s_nProgressRange : s_nProgressRange * m_nShown / count);
     }
 
 private:
     static constexpr unsigned s_nProgressRange = 1000;
 
-    /// One part of the job now, as a tick does it.
+    /// One part of the job now, as a tick does it (also only once the splash screen shows).
     void advance()
     {
-        if (m_bBusy || !isRunning())
+        if (m_bBusy || !isRunning() || (m_pIndicator != nullptr && !m_pIndicator->isVisible()))
             return;
         m_bBusy = true;
         if (doPartOfJob())
@@ -136,8 +150,10 @@ private:
 
     TWL::ProgressDialog& m_rSplash;
     ControllerManager& m_rManager;
-    IAsynchronousEventListener* m_pListener;
-    unsigned m_nNext = 0;
+    /// The controller the start-up thread started last, counted from 1; 0 before the first.
+    std::atomic<unsigned> m_nStarting{0};
+    /// The one the splash screen names.
+    unsigned m_nShown = 0;
     StartupWakeUp m_aWakeUp;
 };
 
@@ -158,6 +174,9 @@ bool MapwrightApp::init()
     recordStartTime();
     readPreferences();
     FileTypes::registerTypes();
+    // Every model's map handler makes its screen drawers, and most never meet their device: their fonts
+    // and pictures wait for the first screen drawn.
+    HWL2::Display::DataDefs::setResourcesOnFirstUse(true);
     ControllerManager* manager = ControllerManager::getInstance();
     // The service is looked for, and started when it does not run, beside the window's set-up: starting
     // it takes seconds and nothing on the way to the first paint needs it.
@@ -173,7 +192,15 @@ bool MapwrightApp::init()
     m_pMainWindow->loadDefaultStyleSheet(m_strStyleSheet);
     const std::shared_ptr<MainWidget> mainWidget = MainWidget::create();
     m_pMainWindow->setRoot(mainWidget, "MainWidget");
-    mainWidget->setupControllerWidgets();
+    // Only the picture shown first is made before the window shows; the others after its first paint.
+    mainWidget->setupControllerWidgetsOnDemand();
+    m_pPictureBackfill = std::make_unique<PictureBackfill>(mainWidget);
+    m_pMainWindow->setFirstPaintHandler(
+        [this]
+        {
+            if (m_pPictureBackfill)
+                m_pPictureBackfill->start();
+        });
     UIA::Window::CreateData data;
     data.flags = UIA::WindowBase::eFlagSize;
     data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
@@ -240,7 +267,13 @@ void MapwrightApp::initControllersBehindSplashScreen()
     splash.loadDefaultStyleSheet(m_strStyleSheet);
     splash.setTitle("Mapwright");
     splash.setText("Starting the controllers...");
-    ControllerStartupJob job(splash, *manager, this);
+    ControllerStartupJob job(splash, *manager);
+    // The controllers start at once, while the splash screen maps.
+    if (!job.start(this))
+    {
+        manager->initControllers(this);
+        return;
+    }
     // Runs the splash screen modally until the job's end finishes it.
     job.run();
     manager->joinInitController();
@@ -265,6 +298,7 @@ void MapwrightApp::deInit(bool initResult)
             m_aTracker.quitTracking();
         }
         setMainWindow(nullptr);
+        m_pPictureBackfill.reset();
         if (m_pMainWindow)
         {
             m_pMainWindow->setRoot(nullptr, "");

@@ -195,6 +195,35 @@ bool ControllerManager::startInitControllerAtIndex(unsigned index, IAsynchronous
     return true;
 }
 
+bool ControllerManager::startInitControllers(IAsynchronousEventListener* listener,
+                                             std::function<void(unsigned)> starting,
+                                             std::function<void()> finished)
+{
+    std::lock_guard<std::mutex> lock(m_mtxStartup);
+    if (m_bShutDown || (m_pStartupRunning && m_pStartupRunning->load()))
+        return false;
+    if (m_aStartupThread.joinable())
+        m_aStartupThread.join();
+    auto running = std::make_shared<std::atomic<bool>>(true);
+    m_pStartupRunning = running;
+    // The controllers follow each other on this thread: no hand-over through the main thread, whose
+    // turn comes late on a loaded machine, stands between two of them.
+    m_aStartupThread = std::thread(
+        [this, listener, running, starting = std::move(starting), finished = std::move(finished)]
+        {
+            for (unsigned index = 0; index < m_collControllers.size() && !m_bStopStartup.load(); ++index)
+            {
+                if (starting)
+                    starting(index);
+                initControllerAtIndex(index, listener);
+            }
+            running->store(false);
+            if (finished)
+                finished();
+        });
+    return true;
+}
+
 bool ControllerManager::isInitControllerRunning() const
 {
     std::lock_guard<std::mutex> lock(m_mtxStartup);
@@ -237,6 +266,7 @@ void ControllerManager::shutdown()
         std::lock_guard<std::mutex> lock(m_mtxStartup);
         m_bShutDown = true;
     }
+    m_bStopStartup.store(true);
     m_pMonitor->stop();
     joinInitController();
 }

@@ -169,11 +169,28 @@ void MainWidget::buildInspector()
 
 void MainWidget::setupControllerWidgets()
 {
+    addPendingPictures();
+    while (buildPendingPicture())
+    {
+    }
+    followControllerSelection();
+}
+
+void MainWidget::setupControllerWidgetsOnDemand()
+{
+    addPendingPictures();
+    followControllerSelection();
+}
+
+void MainWidget::addPendingPictures()
+{
     ControllerManager* manager = ControllerManager::getInstance();
     for (unsigned index = 0; index < manager->getNumControllers(); ++index)
     {
         IController* controller = manager->getControllerAtIndex(int(index));
-        if (controller == nullptr || getPictureOf(controller))
+        if (controller == nullptr || getPictureOf(controller) ||
+            std::find(m_vecPendingPictures.begin(), m_vecPendingPictures.end(), controller) !=
+                m_vecPendingPictures.end())
             continue;
         if (Model* model = controller->getModel())
         {
@@ -186,18 +203,41 @@ void MainWidget::setupControllerWidgets()
             m_vecPageConnections.emplace_back(model->sigPageListChanged.connect(refresh));
             m_vecPageConnections.emplace_back(model->sigPagesChanged.connect(refresh));
         }
-        std::shared_ptr<ControllerWidget> picture = controller->createGUI();
-        if (!picture)
-            continue;
-        m_pControllerStack->insertChild(picture, pictureChildName(*controller));
-        picture->sigSwitchToAssignmentView.connect([this] { switchToAssignmentView(); });
-        picture->sigBoxSelectionIds.connect([this](const std::vector<std::string>& ids)
-                                            { setAssignmentSelection(ids); });
-        picture->sigBoxSelectionRefresh.connect([this] { updateSelection(0); });
-        // The elements move as the picture lays them out: their frames follow.
-        picture->setMainGuiNotification([this] { realignSelectionFrames(); });
-        m_vecPictures.push_back(tControllerPicture{controller, picture});
+        m_vecPendingPictures.push_back(controller);
     }
+}
+
+bool MainWidget::buildPendingPicture()
+{
+    if (m_vecPendingPictures.empty())
+        return false;
+    buildPictureOf(m_vecPendingPictures.front());
+    return true;
+}
+
+std::shared_ptr<ControllerWidget> MainWidget::buildPictureOf(IController* controller)
+{
+    const auto pending = std::find(m_vecPendingPictures.begin(), m_vecPendingPictures.end(), controller);
+    if (pending == m_vecPendingPictures.end())
+        return getPictureOf(controller);
+    m_vecPendingPictures.erase(pending);
+    std::shared_ptr<ControllerWidget> picture = controller->createGUI();
+    if (!picture)
+        return nullptr;
+    m_pControllerStack->insertChild(picture, pictureChildName(*controller));
+    picture->sigSwitchToAssignmentView.connect([this] { switchToAssignmentView(); });
+    picture->sigBoxSelectionIds.connect([this](const std::vector<std::string>& ids)
+                                        { setAssignmentSelection(ids); });
+    picture->sigBoxSelectionRefresh.connect([this] { updateSelection(0); });
+    // The elements move as the picture lays them out: their frames follow.
+    picture->setMainGuiNotification([this] { realignSelectionFrames(); });
+    m_vecPictures.push_back(tControllerPicture{controller, picture});
+    return picture;
+}
+
+void MainWidget::followControllerSelection()
+{
+    ControllerManager* manager = ControllerManager::getInstance();
     m_aControllerSelected = manager->sigControllerSelected.connect([this](IController* controller)
                                                                    { onControllerSelected(controller); });
     onControllerSelected(manager->getSelectedController());
@@ -218,7 +258,7 @@ std::shared_ptr<ControllerWidget> MainWidget::getShownPicture() const
 
 void MainWidget::onControllerSelected(IController* controller)
 {
-    std::shared_ptr<ControllerWidget> picture = getPictureOf(controller);
+    std::shared_ptr<ControllerWidget> picture = buildPictureOf(controller);
     m_pShownPicture = picture;
     if (picture)
         m_pControllerStack->setTop(picture);

@@ -43,6 +43,8 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
         GP::DebugTrace::printLine(
             "+Mapwright.Startup",
             GP::CharSequence<char>(GP::format("Main window painted (%1% x %2%)", size.x, size.y).c_str()));
+        if (m_fnFirstPaint)
+            m_fnFirstPaint();
     }
     return handled;
 }

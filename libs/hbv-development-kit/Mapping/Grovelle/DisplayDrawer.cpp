@@ -46,12 +46,20 @@ DisplayDrawer::DisplayDrawer(unsigned width) : m_nWidth(width)
     m_aRight.clear(s_nWhite);
     m_aLeftPrevious.clear(s_nWhite);
     m_aRightPrevious.clear(s_nWhite);
-    s_aGrovelleFamily.attach([this](UIA::DETAIL::FreeType& library) { initFonts(library); });
+    deferFonts(
+        [this]
+        {
+            s_aGrovelleFamily.attach([this](UIA::DETAIL::FreeType& library) { initFonts(library); });
+            m_bFontsMade.store(true);
+        });
+    if (!getResourcesOnFirstUse())
+        prepareFonts();
 }
 
 DisplayDrawer::~DisplayDrawer()
 {
-    s_aGrovelleFamily.detach([this] { deInitFonts(); });
+    if (m_bFontsMade.load())
+        s_aGrovelleFamily.detach([this] { deInitFonts(); });
 }
 
 void DisplayDrawer::renderTextBox(UIA::Picture& picture, unsigned slot, eTextBoxStyle style, const char* text,

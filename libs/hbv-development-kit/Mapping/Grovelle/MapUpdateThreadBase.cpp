@@ -644,6 +644,8 @@ void MapUpdateThreadBase::drawMonitor()
 
 void MapUpdateThreadBase::drawScreen(eScreen screen)
 {
+    // Made before the text lock, which making them takes.
+    prepareFonts();
     {
         // Text is rendered on the family's shared library, which other units' threads use too.
         const tTextLock fonts;

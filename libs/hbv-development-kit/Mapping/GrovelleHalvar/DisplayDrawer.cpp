@@ -30,52 +30,69 @@ UIA::Font::CreateData fontData(std::uint32_t resourceId, int size)
 
 DisplayDrawer::DisplayDrawer()
 {
-    for (UIA::Picture* picture : {&m_aLeft, &m_aRight, &m_aLeftShown, &m_aRightShown})
-        picture->setSize(s_nWidth, s_nHeight);
-    m_aLeftShown.clear(s_nBackground);
-    m_aRightShown.clear(s_nBackground);
-    s_aFamily.attach(
-        [this](UIA::DETAIL::FreeType&)
-        {
-            m_aTextFont.create(fontData(18, 14));
-            m_aValueFont.create(fontData(18, 24));
-            m_aBoxFont.create(fontData(18, 20));
-            m_aMCUFont.create(fontData(19, 14));
-            // Image loading has its own lock (the resource lock); it runs here all the same, so that a
-            // drawer's set-up is one step of the family.
-            loadPNG(m_aButtonImage, 13001);
-            m_aButtonImage.setHorzResizable(true);
-            m_aButtonImage.setVertResizable(true);
-            m_aButtonImage.setFixedTop(3);
-            m_aButtonImage.setFixedBottom(3);
-            m_aButtonImage.setFixedLeft(3);
-            m_aButtonImage.setFixedRight(3);
-            loadPNG(m_aMarkerImage, 13002);
-            loadPNG(m_aCalibrationImage, 13003);
-            m_aButtonImage.setAnimationOrientation(UIA::PictureProperties::eVertical);
-            m_aButtonImage.setNumAnimations(6);
-            m_aMarkerImage.setAnimationOrientation(UIA::PictureProperties::eVertical);
-            m_aMarkerImage.setNumAnimations(2);
-        });
+    if (!getResourcesOnFirstUse())
+        prepareResources();
 }
 
 DisplayDrawer::~DisplayDrawer()
 {
+    if (!m_bResourcesMade.load())
+        return;
+    tResources& res = m_aResources;
     s_aFamily.detach(
-        [this]
+        [&res]
         {
-            for (UIA::Font* font : {&m_aTextFont, &m_aValueFont, &m_aBoxFont, &m_aMCUFont})
+            for (UIA::Font* font : {&res.m_aTextFont, &res.m_aValueFont, &res.m_aBoxFont, &res.m_aMCUFont})
                 font->destroy();
-            for (UIA::Picture* picture :
-                 {&m_aButtonImage, &m_aMarkerImage, &m_aCalibrationImage, &m_aSpare1, &m_aSpare2})
+            for (UIA::Picture* picture : {&res.m_aButtonImage, &res.m_aMarkerImage, &res.m_aCalibrationImage,
+                                          &res.m_aSpare1, &res.m_aSpare2})
                 picture->setSize(0, 0, true);
         });
+}
+
+DisplayDrawer::tResources& DisplayDrawer::res() const
+{
+    std::call_once(m_onceResources, [this] { makeResources(); });
+    return m_aResources;
+}
+
+void DisplayDrawer::makeResources() const
+{
+    tResources& res = m_aResources;
+    for (UIA::Picture* picture : {&res.m_aLeft, &res.m_aRight, &res.m_aLeftShown, &res.m_aRightShown})
+        picture->setSize(s_nWidth, s_nHeight);
+    res.m_aLeftShown.clear(s_nBackground);
+    res.m_aRightShown.clear(s_nBackground);
+    s_aFamily.attach(
+        [&res](UIA::DETAIL::FreeType&)
+        {
+            res.m_aTextFont.create(fontData(18, 14));
+            res.m_aValueFont.create(fontData(18, 24));
+            res.m_aBoxFont.create(fontData(18, 20));
+            res.m_aMCUFont.create(fontData(19, 14));
+            // Image loading has its own lock (the resource lock); it runs here all the same, so that a
+            // drawer's set-up is one step of the family.
+            loadPNG(res.m_aButtonImage, 13001);
+            res.m_aButtonImage.setHorzResizable(true);
+            res.m_aButtonImage.setVertResizable(true);
+            res.m_aButtonImage.setFixedTop(3);
+            res.m_aButtonImage.setFixedBottom(3);
+            res.m_aButtonImage.setFixedLeft(3);
+            res.m_aButtonImage.setFixedRight(3);
+            loadPNG(res.m_aMarkerImage, 13002);
+            loadPNG(res.m_aCalibrationImage, 13003);
+            res.m_aButtonImage.setAnimationOrientation(UIA::PictureProperties::eVertical);
+            res.m_aButtonImage.setNumAnimations(6);
+            res.m_aMarkerImage.setAnimationOrientation(UIA::PictureProperties::eVertical);
+            res.m_aMarkerImage.setNumAnimations(2);
+        });
+    m_bResourcesMade.store(true);
 }
 
 void DisplayDrawer::renderBackground(unsigned int split)
 {
     const int top = int(std::min<unsigned int>(split, unsigned(s_nHeight)));
-    for (UIA::Picture* picture : {&m_aLeft, &m_aRight})
+    for (UIA::Picture* picture : {&res().m_aLeft, &res().m_aRight})
     {
         picture->fillArea(0, 0, s_nWidth, top, s_nBlack);
         picture->fillArea(0, top, s_nWidth, s_nHeight - top, s_nBackground);
@@ -93,8 +110,8 @@ void DisplayDrawer::renderText(UIA::Picture& picture, UIA::Font& font, const GP:
 
 void DisplayDrawer::drawTo(Interfaces::LCDDisplay& display, bool full)
 {
-    UIA::Picture* screens[] = {&m_aLeft, &m_aRight};
-    UIA::Picture* shown[] = {&m_aLeftShown, &m_aRightShown};
+    UIA::Picture* screens[] = {&res().m_aLeft, &res().m_aRight};
+    UIA::Picture* shown[] = {&res().m_aLeftShown, &res().m_aRightShown};
     for (std::uint32_t i = 0; i < 2; ++i)
     {
         if (full)
@@ -116,8 +133,8 @@ bool DisplayDrawer::screenShot(bool shown)
 {
     UIA::Picture both;
     both.setSize(2 * s_nWidth, s_nHeight);
-    both.copyArea(0, 0, s_nWidth, s_nHeight, shown ? m_aLeftShown : m_aLeft, 0, 0);
-    both.copyArea(s_nWidth, 0, s_nWidth, s_nHeight, shown ? m_aRightShown : m_aRight, 0, 0);
+    both.copyArea(0, 0, s_nWidth, s_nHeight, shown ? res().m_aLeftShown : res().m_aLeft, 0, 0);
+    both.copyArea(s_nWidth, 0, s_nWidth, s_nHeight, shown ? res().m_aRightShown : res().m_aRight, 0, 0);
     return saveScreenshotPicture(both, shown);
 }
 

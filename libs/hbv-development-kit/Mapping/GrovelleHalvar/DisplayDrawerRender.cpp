@@ -118,7 +118,7 @@ bool DisplayDrawer::putColouredFrame(UIA::Picture& picture, const GP::Rect& rect
     default:
         return false;
     }
-    picture.putStretched(rect, m_aButtonImage, frame);
+    picture.putStretched(rect, res().m_aButtonImage, frame);
     return true;
 }
 
@@ -128,7 +128,7 @@ void DisplayDrawer::renderButton(UIA::Picture& picture, unsigned column, eButton
     const int x = areaPos[column];
     std::uint32_t colour = textColour != 0 ? textColour : s_nGrey;
     if (style != eButtonLit)
-        picture.putStretched({x, 4, x + 111, 29}, m_aButtonImage, eFramePlain);
+        picture.putStretched({x, 4, x + 111, 29}, res().m_aButtonImage, eFramePlain);
     else
     {
         const std::uint32_t box = buttonColour != 0 ? buttonColour : s_nWhite;
@@ -136,13 +136,13 @@ void DisplayDrawer::renderButton(UIA::Picture& picture, unsigned column, eButton
             renderRoundedBox(picture, {x, 4, x + kColumnWidth, 28}, box);
         colour = s_nBlack;
     }
-    renderText(picture, m_aTextFont, {x + 4, 7, x + 106, 27}, text, colour, UIA::Font::eAlignCenter);
+    renderText(picture, res().m_aTextFont, {x + 4, 7, x + 106, 27}, text, colour, UIA::Font::eAlignCenter);
 }
 
 void DisplayDrawer::renderTitle(UIA::Picture& picture, const char* text)
 {
-    picture.putStretched({8, 4, 119, 29}, m_aButtonImage, eFrameGrey);
-    renderText(picture, m_aTextFont, {12, 7, 114, 27}, text, s_nBlack, UIA::Font::eAlignCenter);
+    picture.putStretched({8, 4, 119, 29}, res().m_aButtonImage, eFrameGrey);
+    renderText(picture, res().m_aTextFont, {12, 7, 114, 27}, text, s_nBlack, UIA::Font::eAlignCenter);
 }
 
 void DisplayDrawer::renderTextLine(UIA::Picture& picture, unsigned line, const char* label, const char* value,
@@ -154,13 +154,13 @@ void DisplayDrawer::renderTextLine(UIA::Picture& picture, unsigned line, const c
         colour = highlighted ? s_nWhite : s_nGrey;
     if (highlighted)
     {
-        picture.putStretched({8, 66 + y, 473, 91 + y}, m_aButtonImage, eFramePlain);
-        picture.putPicture(8, 66 + y, m_aMarkerImage, 0);
-        picture.putPicture(473 - m_aMarkerImage.getAnimationWidth(), 66 + y, m_aMarkerImage, 1);
+        picture.putStretched({8, 66 + y, 473, 91 + y}, res().m_aButtonImage, eFramePlain);
+        picture.putPicture(8, 66 + y, res().m_aMarkerImage, 0);
+        picture.putPicture(473 - res().m_aMarkerImage.getAnimationWidth(), 66 + y, res().m_aMarkerImage, 1);
     }
-    renderText(picture, m_aTextFont, {16, 63 + y, 226 - narrow, 93 + y}, label, colour,
+    renderText(picture, res().m_aTextFont, {16, 63 + y, 226 - narrow, 93 + y}, label, colour,
                UIA::Font::eAlignRight);
-    renderText(picture, m_aTextFont, {256, 63 + y, 466 - narrow, 93 + y}, value, colour,
+    renderText(picture, res().m_aTextFont, {256, 63 + y, 466 - narrow, 93 + y}, value, colour,
                UIA::Font::eAlignLeft);
 }
 
@@ -174,8 +174,8 @@ void DisplayDrawer::renderPad(UIA::Picture& picture, const GP::Rect& rect, const
             renderRoundedBox(picture, rect, colour);
         textColour = colour == s_nBlack ? s_nGrey : s_nBlack;
     }
-    renderText(picture, m_aTextFont, {rect.x1 + 5, rect.y1 + 1, rect.x2 - 5, rect.y2 - 1}, text, textColour,
-               UIA::Font::eAlignCenter);
+    renderText(picture, res().m_aTextFont, {rect.x1 + 5, rect.y1 + 1, rect.x2 - 5, rect.y2 - 1}, text,
+               textColour, UIA::Font::eAlignCenter);
 }
 
 void DisplayDrawer::renderList(UIA::Picture& picture, unsigned area, const char* title, List& list,
@@ -206,19 +206,19 @@ void DisplayDrawer::renderList(UIA::Picture& picture, unsigned area, const char*
     {
         const int top = kListTop + kListPitch * int(i - first);
         if (i == list.m_nHighlighted)
-            picture.putStretched({left, top, right + 1, top + 22}, m_aButtonImage, eFrameBlack);
+            picture.putStretched({left, top, right + 1, top + 22}, res().m_aButtonImage, eFrameBlack);
         char number[16];
         if (letters)
             std::snprintf(number, sizeof number, "%c", char('A' + i % 26));
         else
             std::snprintf(number, sizeof number, "%02u", unsigned(i + 1));
         const std::string row = GP::format("%1% %2% - %3%", rowPrefix, number, list.m_aRows[i]);
-        renderText(picture, m_aTextFont, {left + 6, top + 2, right - 6, top + 19}, row.c_str(),
+        renderText(picture, res().m_aTextFont, {left + 6, top + 2, right - 6, top + 19}, row.c_str(),
                    i == list.m_nCurrent ? s_nWhite : s_nGrey, UIA::Font::eAlignLeft);
     }
     if (!scrolls)
         return;
-    picture.putStretched({right + 5, 41, right + 16, 234}, m_aButtonImage, eFrameBlack);
+    picture.putStretched({right + 5, 41, right + 16, 234}, res().m_aButtonImage, eFrameBlack);
     const int thumbTop = thumbPosition(first, count);
     const int thumbHeight = thumbPosition(end, count) - thumbTop;
     if (thumbHeight > 0)
@@ -231,9 +231,9 @@ void DisplayDrawer::renderSetting(UIA::Picture& picture, unsigned column, const 
 {
     const int x = areaPos[column];
     const int right = x + 102 + (alignment != UIA::Font::eAlignCenter ? 4 : 0);
-    renderText(picture, m_aTextFont, {x + 13, 221, right, 237}, name, nameColour != 0 ? nameColour : s_nGrey,
-               alignment);
-    renderText(picture, m_aValueFont, {x + 13, 244, right, 272}, value, valueColour, alignment);
+    renderText(picture, res().m_aTextFont, {x + 13, 221, right, 237}, name,
+               nameColour != 0 ? nameColour : s_nGrey, alignment);
+    renderText(picture, res().m_aValueFont, {x + 13, 244, right, 272}, value, valueColour, alignment);
 }
 
 } // namespace VX::HWL2::GrovelleHalvar

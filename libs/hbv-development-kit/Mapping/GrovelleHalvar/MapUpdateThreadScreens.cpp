@@ -58,6 +58,7 @@ using namespace HalvarScreens;
 
 void MapUpdateThread::drawScreen(eScreen screen)
 {
+    prepareResources();
     {
         // The family's drawers share one FreeType library across threads.
         const std::lock_guard<std::mutex> text(s_mutexFT);
@@ -99,7 +100,7 @@ void MapUpdateThread::drawScreen(eScreen screen)
 
 void MapUpdateThread::drawBackground(eScreen screen)
 {
-    for (UIA::Picture* picture : {&m_aLeft, &m_aRight})
+    for (UIA::Picture* picture : {&res().m_aLeft, &res().m_aRight})
     {
         picture->clear(screen == eCalibration ? s_nBlack : s_nBackground);
         switch (screen)
@@ -126,7 +127,7 @@ void MapUpdateThread::renderPageInfo(UIA::Picture& picture, unsigned mode)
     if (mode == 1)
     {
         picture.fillArea(0, 40, s_nWidth, 24, kBanner);
-        renderText(picture, m_aTextFont, {18, 40, 458, 64}, m_strTemplateName, s_nWhite,
+        renderText(picture, res().m_aTextFont, {18, 40, 458, 64}, m_strTemplateName, s_nWhite,
                    UIA::Font::eAlignLeft);
     }
     else
@@ -156,7 +157,7 @@ void MapUpdateThread::renderValueArea(UIA::Picture& picture, unsigned column, un
         break;
     case eValueVerticalBar:
     {
-        renderText(picture, m_aTextFont, {x, 232, x + 80, 252}, name, colour, UIA::Font::eAlignRight);
+        renderText(picture, res().m_aTextFont, {x, 232, x + 80, 252}, name, colour, UIA::Font::eAlignRight);
         picture.drawRectangle(x + 96, 217, 14, 50, s_nGrey);
         const int h = barLength(value, 46);
         picture.fillArea(x + 98, 265 - h, 10, h, colour);
@@ -179,7 +180,8 @@ void MapUpdateThread::renderValueArea(UIA::Picture& picture, unsigned column, un
         break;
     }
     case eValueTextBox:
-        renderText(picture, m_aBoxFont, {x + 8, 242, x + 102, 270}, text, s_nWhite, UIA::Font::eAlignCenter);
+        renderText(picture, res().m_aBoxFont, {x + 8, 242, x + 102, 270}, text, s_nWhite,
+                   UIA::Font::eAlignCenter);
         break;
     default:
         break;
@@ -204,30 +206,31 @@ void MapUpdateThread::renderMidiString(UIA::Picture& picture, unsigned index, co
 void MapUpdateThread::drawMenu()
 {
     drawBackground(eMenu);
-    renderButton(m_aLeft, 2, eButtonMenu, "SETTINGS", 0, 0);
-    renderButton(m_aLeft, 3, eButtonMenu, "CALIBRATION", 0, 0);
-    renderPageInfo(m_aLeft, 3);
+    renderButton(res().m_aLeft, 2, eButtonMenu, "SETTINGS", 0, 0);
+    renderButton(res().m_aLeft, 3, eButtonMenu, "CALIBRATION", 0, 0);
+    renderPageInfo(res().m_aLeft, 3);
     const char* labels[4] = {"MONITOR", "KNOBS", "PAGES", "TEMPLATES"};
     for (unsigned column = 0; column < 4; ++column)
-        renderButton(m_aRight, column, eButtonMenu, labels[column], 0, 0);
-    renderSetting(m_aRight, 0, "Show", getKnobMode() ? "BARS" : "VALUES", 0, UIA::Font::eAlignLeft, s_nWhite);
+        renderButton(res().m_aRight, column, eButtonMenu, labels[column], 0, 0);
+    renderSetting(res().m_aRight, 0, "Show", getKnobMode() ? "BARS" : "VALUES", 0, UIA::Font::eAlignLeft,
+                  s_nWhite);
 }
 
 void MapUpdateThread::drawSettings()
 {
     drawBackground(eSettings);
-    renderTitle(m_aLeft, "SETTINGS");
-    renderPageInfo(m_aLeft, 1);
-    renderSetting(m_aLeft, 0, "PADSENS",
+    renderTitle(res().m_aLeft, "SETTINGS");
+    renderPageInfo(res().m_aLeft, 1);
+    renderSetting(res().m_aLeft, 0, "PADSENS",
                   integerText(std::lround(std::nearbyint(100.0f * m_fPadSensitivity))).c_str(), 0,
                   UIA::Font::eAlignLeft, s_nWhite);
-    renderSetting(m_aLeft, 1, "TOUCHSENS",
+    renderSetting(res().m_aLeft, 1, "TOUCHSENS",
                   integerText(std::lround(std::nearbyint(7.0f * m_fTouchSensitivity)) + 1).c_str(), 0,
                   UIA::Font::eAlignLeft, m_nTouchMask != 0 ? kTouched : s_nWhite);
-    renderTextLine(m_aRight, 1, "Firmware:", GP::format("v%d", m_nFirmwareVersion).c_str(), 0, false);
-    renderTextLine(m_aRight, 2, "Serial Number:", m_strSerialNumber, 0, false);
+    renderTextLine(res().m_aRight, 1, "Firmware:", GP::format("v%d", m_nFirmwareVersion).c_str(), 0, false);
+    renderTextLine(res().m_aRight, 2, "Serial Number:", m_strSerialNumber, 0, false);
     const std::uint32_t service = m_nServiceVersion;
-    renderTextLine(m_aRight, 3, "Service:",
+    renderTextLine(res().m_aRight, 3, "Service:",
                    GP::format("v%d.%d.%d", service >> 16, (service >> 8) & 0xFFu, service & 0xFFu).c_str(), 0,
                    false);
 }
@@ -235,44 +238,45 @@ void MapUpdateThread::drawSettings()
 void MapUpdateThread::drawCalibration()
 {
     drawBackground(eCalibration);
-    m_aLeft.putPicture(0, 39, m_aCalibrationImage);
-    m_aRight.putPicture(0, 39, m_aCalibrationImage);
-    m_aRight.fillArea(405, 215, 25, 25, s_nBlack);
-    renderTitle(m_aLeft, "CALIBRATION");
+    res().m_aLeft.putPicture(0, 39, res().m_aCalibrationImage);
+    res().m_aRight.putPicture(0, 39, res().m_aCalibrationImage);
+    res().m_aRight.fillArea(405, 215, 25, 25, s_nBlack);
+    renderTitle(res().m_aLeft, "CALIBRATION");
     auto percent = [](float value) { return integerText(std::lround(std::nearbyint(100.0f * value))); };
     for (unsigned c = 0; c < 3; ++c)
     {
-        renderValueArea(m_aLeft, c, eValueTextBox, 0, nullptr, 0.0f, percent(m_aDisplayColors[0][c]).c_str());
-        renderValueArea(m_aRight, c, eValueTextBox, 0, nullptr, 0.0f,
+        renderValueArea(res().m_aLeft, c, eValueTextBox, 0, nullptr, 0.0f,
+                        percent(m_aDisplayColors[0][c]).c_str());
+        renderValueArea(res().m_aRight, c, eValueTextBox, 0, nullptr, 0.0f,
                         percent(m_aDisplayColors[1][c]).c_str());
     }
-    renderValueArea(m_aLeft, 3, eValueTextBox, 0, nullptr, 0.0f, percent(m_fBacklight).c_str());
-    renderButton(m_aRight, 2, eButtonMenu, "RESET", 0, 0);
-    renderButton(m_aRight, 3, eButtonMenu, "UNDO", 0, 0);
+    renderValueArea(res().m_aLeft, 3, eValueTextBox, 0, nullptr, 0.0f, percent(m_fBacklight).c_str());
+    renderButton(res().m_aRight, 2, eButtonMenu, "RESET", 0, 0);
+    renderButton(res().m_aRight, 3, eButtonMenu, "UNDO", 0, 0);
 }
 
 void MapUpdateThread::drawMidiMonitor()
 {
     drawBackground(eMidiMonitor);
-    renderTitle(m_aLeft, "MONITOR");
-    renderPageInfo(m_aLeft, 2);
+    renderTitle(res().m_aLeft, "MONITOR");
+    renderPageInfo(res().m_aLeft, 2);
     if (!m_bMonitorValid)
-        renderTextLine(m_aRight, 1, "Control:", "none", 0, false);
+        renderTextLine(res().m_aRight, 1, "Control:", "none", 0, false);
     else if (m_bMonitorIsPad)
     {
-        renderTextLine(m_aRight, 1, "Control:", m_strMonitorPadTitle, 0, false);
+        renderTextLine(res().m_aRight, 1, "Control:", m_strMonitorPadTitle, 0, false);
         const tMonitorFields& hit = m_aMonitorPadHitFields;
         const tMonitorFields& press = m_aMonitorPadPressureFields;
-        renderMidiString(m_aRight, 0, "Hit:", hit.m_aTexts[0], hit.m_aTexts[1], hit.m_aTexts[2],
+        renderMidiString(res().m_aRight, 0, "Hit:", hit.m_aTexts[0], hit.m_aTexts[1], hit.m_aTexts[2],
                          hit.m_aTexts[3]);
-        renderMidiString(m_aRight, 1, "Press:", press.m_aTexts[0], press.m_aTexts[1], press.m_aTexts[2],
+        renderMidiString(res().m_aRight, 1, "Press:", press.m_aTexts[0], press.m_aTexts[1], press.m_aTexts[2],
                          press.m_aTexts[3]);
     }
     else
     {
-        renderTextLine(m_aRight, 1, "Control:", m_strMonitorTitle, 0, false);
+        renderTextLine(res().m_aRight, 1, "Control:", m_strMonitorTitle, 0, false);
         const tMonitorFields& event = m_aMonitorFields;
-        renderMidiString(m_aRight, 0, "Event:", event.m_aTexts[0], event.m_aTexts[1], event.m_aTexts[2],
+        renderMidiString(res().m_aRight, 0, "Event:", event.m_aTexts[0], event.m_aTexts[1], event.m_aTexts[2],
                          event.m_aTexts[3]);
     }
 }
@@ -280,33 +284,34 @@ void MapUpdateThread::drawMidiMonitor()
 void MapUpdateThread::drawTemplates()
 {
     drawBackground(eTemplates);
-    renderTitle(m_aLeft, "TEMPLATE");
-    renderPageInfo(m_aLeft, 2);
-    m_aLeft.fillArea(0, 212, s_nWidth, 60, s_nBlack);
-    renderButton(m_aRight, 1, eButtonMenu, "LOAD", 0, 0);
-    renderList(m_aRight, 1, "Template", m_aTemplateList, s_nWhite, nullptr, false);
+    renderTitle(res().m_aLeft, "TEMPLATE");
+    renderPageInfo(res().m_aLeft, 2);
+    res().m_aLeft.fillArea(0, 212, s_nWidth, 60, s_nBlack);
+    renderButton(res().m_aRight, 1, eButtonMenu, "LOAD", 0, 0);
+    renderList(res().m_aRight, 1, "Template", m_aTemplateList, s_nWhite, nullptr, false);
 }
 
 void MapUpdateThread::drawPages()
 {
     drawBackground(ePages);
-    renderTitle(m_aLeft, "PAGES");
-    renderButton(m_aLeft, 1, eButtonMenu, "LOAD", 0, 0);
-    renderList(m_aLeft, 1, "Knob Page", m_aPageList, kKnobPagesColour, nullptr, false);
+    renderTitle(res().m_aLeft, "PAGES");
+    renderButton(res().m_aLeft, 1, eButtonMenu, "LOAD", 0, 0);
+    renderList(res().m_aLeft, 1, "Knob Page", m_aPageList, kKnobPagesColour, nullptr, false);
     if (m_aPageSetOn[1])
     {
-        renderButton(m_aLeft, 3, eButtonMenu, "LOAD", 0, 0);
-        renderList(m_aLeft, 2, "Pad Page", m_aPadPageList, kPadPagesColour, nullptr, true);
+        renderButton(res().m_aLeft, 3, eButtonMenu, "LOAD", 0, 0);
+        renderList(res().m_aLeft, 2, "Pad Page", m_aPadPageList, kPadPagesColour, nullptr, true);
     }
     if (m_aPageSetOn[2])
     {
-        renderButton(m_aRight, 1, eButtonMenu, "LOAD", 0, 0);
-        renderList(m_aRight, 1, "I/O and Level Page", m_aIOPageList, kIOPagesColour, nullptr, false);
+        renderButton(res().m_aRight, 1, eButtonMenu, "LOAD", 0, 0);
+        renderList(res().m_aRight, 1, "I/O and Level Page", m_aIOPageList, kIOPagesColour, nullptr, false);
     }
     if (m_aPageSetOn[3])
     {
-        renderButton(m_aRight, 3, eButtonMenu, "LOAD", 0, 0);
-        renderList(m_aRight, 2, "Jog Wheel Page", m_aJogwheelPageList, kJogwheelPagesColour, nullptr, false);
+        renderButton(res().m_aRight, 3, eButtonMenu, "LOAD", 0, 0);
+        renderList(res().m_aRight, 2, "Jog Wheel Page", m_aJogwheelPageList, kJogwheelPagesColour, nullptr,
+                   false);
     }
 }
 
@@ -321,9 +326,9 @@ void MapUpdateThread::drawMapping()
         drawHostLines();
     else
     {
-        renderPageInfo(m_aLeft, 1);
-        drawGroupRow(m_aRight);
-        drawPads(m_aRight);
+        renderPageInfo(res().m_aLeft, 1);
+        drawGroupRow(res().m_aRight);
+        drawPads(res().m_aRight);
     }
     drawKnobs();
 }
@@ -332,7 +337,7 @@ void MapUpdateThread::drawMappingButtons()
 {
     for (unsigned i = 0; i < kMappingControls; ++i)
     {
-        UIA::Picture& picture = i < 4 ? m_aLeft : m_aRight;
+        UIA::Picture& picture = i < 4 ? res().m_aLeft : res().m_aRight;
         const Mapping::ButtonState& state = m_aButtons[i];
         if ((state.m_nFlags & Mapping::eFlagEnabled) != 0)
             renderButton(picture, i % 4, m_aButtonOn[i] ? eButtonLit : eButtonUnlit, state.m_strLabel,
@@ -344,15 +349,15 @@ void MapUpdateThread::drawMappingButtons()
 
 void MapUpdateThread::drawHostLines()
 {
-    UIA::Picture* pictures[2] = {&m_aLeft, &m_aRight};
+    UIA::Picture* pictures[2] = {&res().m_aLeft, &res().m_aRight};
     for (unsigned d = 0; d < 2; ++d)
     {
         UIA::Picture& picture = *pictures[d];
-        picture.putStretched({8, 127, 473, 149}, m_aButtonImage, 5);
-        renderText(picture, m_aMCUFont, {12, 128, 468, 147}, m_aMCULines[0][d], s_nGrey,
+        picture.putStretched({8, 127, 473, 149}, res().m_aButtonImage, 5);
+        renderText(picture, res().m_aMCUFont, {12, 128, 468, 147}, m_aMCULines[0][d], s_nGrey,
                    UIA::Font::eAlignCenter);
-        picture.putStretched({8, 156, 473, 178}, m_aButtonImage, 5);
-        renderText(picture, m_aMCUFont, {12, 157, 468, 176}, m_aMCULines[1][d], s_nGrey,
+        picture.putStretched({8, 156, 473, 178}, res().m_aButtonImage, 5);
+        renderText(picture, res().m_aMCUFont, {12, 157, 468, 176}, m_aMCULines[1][d], s_nGrey,
                    UIA::Font::eAlignCenter);
     }
 }
@@ -373,8 +378,8 @@ void MapUpdateThread::drawGroupRow(UIA::Picture& picture)
             renderPad(picture, cell, m_aGroupButtons[k].m_strLabel,
                       m_aGroupButtonOn[k] ? m_aGroupButtonColours[k] : 0);
         else
-            renderText(picture, m_aTextFont, {x + 5, y + 1, x + 105, y + 20}, m_aGroupButtons[k].m_strLabel,
-                       s_nGrey, UIA::Font::eAlignCenter);
+            renderText(picture, res().m_aTextFont, {x + 5, y + 1, x + 105, y + 20},
+                       m_aGroupButtons[k].m_strLabel, s_nGrey, UIA::Font::eAlignCenter);
     }
 }
 
@@ -397,7 +402,7 @@ void MapUpdateThread::drawKnobs()
     const bool bars = getKnobMode();
     for (unsigned i = 0; i < kMappingControls; ++i)
     {
-        UIA::Picture& picture = i < 4 ? m_aLeft : m_aRight;
+        UIA::Picture& picture = i < 4 ? res().m_aLeft : res().m_aRight;
         const unsigned column = i % 4;
         const Mapping::KnobState& knob = m_aKnobs[i];
         const std::uint32_t colour = m_aKnobColumnColours[i];

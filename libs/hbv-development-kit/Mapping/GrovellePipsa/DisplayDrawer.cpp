@@ -23,12 +23,20 @@ DisplayDrawer::DisplayDrawer()
     m_aScreen.setSize(s_nWidth, s_nHeight);
     m_aShown.setSize(s_nWidth, s_nHeight);
     m_aShown.clear(s_nWhite);
-    s_aFamily.attach([this](UIA::DETAIL::FreeType& library) { initFonts(library); });
+    deferFonts(
+        [this]
+        {
+            s_aFamily.attach([this](UIA::DETAIL::FreeType& library) { initFonts(library); });
+            m_bFontsMade.store(true);
+        });
+    if (!getResourcesOnFirstUse())
+        prepareFonts();
 }
 
 DisplayDrawer::~DisplayDrawer()
 {
-    s_aFamily.detach([this] { deInitFonts(); });
+    if (m_bFontsMade.load())
+        s_aFamily.detach([this] { deInitFonts(); });
 }
 
 void DisplayDrawer::drawTo(Interfaces::LCDDisplay& display, bool full)

@@ -92,6 +92,12 @@ bool Graphics::initFonts(UIA::DETAIL::FreeType& freeType)
     return all;
 }
 
+void Graphics::prepareFonts() const
+{
+    if (m_fnMakeFonts)
+        std::call_once(m_onceFonts, m_fnMakeFonts);
+}
+
 void Graphics::deInitFonts()
 {
     for (UIA::Font& font : m_arrFonts)
@@ -222,10 +228,12 @@ void Graphics::renderPadsMatrix(Picture& picture, int column, int row, const cha
     constexpr std::uint32_t s_nOutlined = 0x4;
     const GP::Rect cell{64 * column + 1, 16 * row + 2, 64 * column + 62, 16 * row + 15};
     if (text == nullptr || *text == '\0')
+    {
         renderRectEx(picture, cell, fBoxDotted, true);
-    else
-        renderSingleTextLine(picture, m_arrFonts[0], cell, text, UIA::Font::eAlignCenter, {0, 2},
-                             s_nOutlined);
+        return;
+    }
+    prepareFonts();
+    renderSingleTextLine(picture, m_arrFonts[0], cell, text, UIA::Font::eAlignCenter, {0, 2}, s_nOutlined);
 }
 
 void Graphics::renderDottedLineH(Picture& picture, const GP::Point& point, int length, bool unclipped)

@@ -114,36 +114,53 @@ int roundHalfEven(float value)
 ScreenDrawer::ScreenDrawer(const tDisplayModel& model, const MapHandlerUpdateThread& thread)
     : m_aModel(model), m_aThread(thread)
 {
-    for (unsigned d = 0; d < s_nMaxDisplays; ++d)
-    {
-        m_arrPicScreen[d].setSize(s_nWidth, s_nHeight);
-        m_arrPicSent[d].setSize(s_nWidth, s_nHeight);
-        m_arrPicSent[d].clear(kBlack);
-    }
-    familyOf(m_aModel).attach(
-        [this](UIA::DETAIL::FreeType&)
-        {
-            m_font12.create(fontData(m_aModel, 12));
-            m_font20.create(fontData(m_aModel, 20));
-            m_font15.create(fontData(m_aModel, 15));
-            m_font10.create(fontData(m_aModel, 10));
-        });
-    loadPNG(m_picSettingsBackground, kSettingsBackground);
-    m_picFaderScale.setSize(kFaderScaleWidth, kFaderScaleHeight);
-    for (int row = 0; row < kFaderScaleHeight; ++row)
-        for (int column = 0; column < kFaderScaleWidth; ++column)
-            m_picFaderScale.setPixelUC(column, row,
-                                       s_arrFaderScale[row][column] == '.' ? 0xFF2B2B2B : kCellBackground);
+    if (!getResourcesOnFirstUse())
+        prepareResources();
 }
 
 ScreenDrawer::~ScreenDrawer()
 {
+    if (!m_bResourcesMade.load())
+        return;
     familyOf(m_aModel).detach(
         [this]
         {
-            for (UIA::Font* font : {&m_font12, &m_font20, &m_font15, &m_font10})
+            for (UIA::Font* font : {&m_aResources.m_font12, &m_aResources.m_font20, &m_aResources.m_font15,
+                                    &m_aResources.m_font10})
                 font->destroy();
         });
+}
+
+ScreenDrawer::tResources& ScreenDrawer::res() const
+{
+    std::call_once(m_onceResources, [this] { makeResources(); });
+    return m_aResources;
+}
+
+void ScreenDrawer::makeResources() const
+{
+    tResources& res = m_aResources;
+    for (unsigned d = 0; d < s_nMaxDisplays; ++d)
+    {
+        res.m_arrPicScreen[d].setSize(s_nWidth, s_nHeight);
+        res.m_arrPicSent[d].setSize(s_nWidth, s_nHeight);
+        res.m_arrPicSent[d].clear(kBlack);
+    }
+    familyOf(m_aModel).attach(
+        [this, &res](UIA::DETAIL::FreeType&)
+        {
+            res.m_font12.create(fontData(m_aModel, 12));
+            res.m_font20.create(fontData(m_aModel, 20));
+            res.m_font15.create(fontData(m_aModel, 15));
+            res.m_font10.create(fontData(m_aModel, 10));
+        });
+    loadPNG(res.m_picSettingsBackground, kSettingsBackground);
+    res.m_picFaderScale.setSize(kFaderScaleWidth, kFaderScaleHeight);
+    for (int row = 0; row < kFaderScaleHeight; ++row)
+        for (int column = 0; column < kFaderScaleWidth; ++column)
+            res.m_picFaderScale.setPixelUC(
+                column, row, s_arrFaderScale[row][column] == '.' ? 0xFF2B2B2B : kCellBackground);
+    m_bResourcesMade.store(true);
 }
 
 unsigned ScreenDrawer::getDisplayCount() const
@@ -153,7 +170,7 @@ unsigned ScreenDrawer::getDisplayCount() const
 
 unsigned ScreenDrawer::displayOf(const Picture& picture) const
 {
-    return &picture == &m_arrPicScreen[1] ? 1 : 0;
+    return &picture == &res().m_arrPicScreen[1] ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -161,10 +178,12 @@ unsigned ScreenDrawer::displayOf(const Picture& picture) const
 
 void ScreenDrawer::drawMapping()
 {
+    // Made before the font lock, which making them takes.
+    prepareResources();
     std::lock_guard<std::mutex> textLock(m_aModel.aFonts.mutex);
     for (unsigned d = 0; d < m_aModel.nDisplays; ++d)
     {
-        Picture& picture = m_arrPicScreen[d];
+        Picture& picture = res().m_arrPicScreen[d];
         picture.clear(kBlack);
         renderMidiButtons(picture, GP::Rect{0, 3, s_nWidth, 24}, 0);
         renderMidiButtons(picture, GP::Rect{0, 31, s_nWidth, 52}, 1);
@@ -178,15 +197,17 @@ void ScreenDrawer::drawMapping()
 
 void ScreenDrawer::drawSettings()
 {
+    // Made before the font lock, which making them takes.
+    prepareResources();
     std::lock_guard<std::mutex> textLock(m_aModel.aFonts.mutex);
     for (unsigned d = 0; d < m_aModel.nDisplays; ++d)
     {
-        Picture& picture = m_arrPicScreen[d];
+        Picture& picture = res().m_arrPicScreen[d];
         picture.clear(kBlack);
-        picture.putPicture(0, 0, m_picSettingsBackground);
+        picture.putPicture(0, 0, res().m_picSettingsBackground);
         renderLowerScreenArea(picture, kCellBackground);
     }
-    renderResetUndoControls(m_arrPicScreen[0]);
+    renderResetUndoControls(res().m_arrPicScreen[0]);
 }
 
 void ScreenDrawer::renderLowerScreenArea(Picture& picture, std::uint32_t background)
@@ -309,7 +330,7 @@ void ScreenDrawer::renderTemplateNavigation(Picture& picture, const GP::Rect& ba
     if (text != nullptr && *text != '\0')
     {
         const int width = bar.getWidth();
-        renderText(picture, m_font12, GP::Rect{18, top + 1, width - 18, bar.y2 + 1}, text, colour,
+        renderText(picture, res().m_font12, GP::Rect{18, top + 1, width - 18, bar.y2 + 1}, text, colour,
                    Font::eAlignCenter);
     }
 }
@@ -325,7 +346,7 @@ float ScreenDrawer::settingValue(unsigned display, unsigned param) const
 void ScreenDrawer::renderRGBControls(Picture& picture)
 {
     const unsigned d = displayOf(picture);
-    renderText(picture, m_font12, GP::Rect{0, 192, s_nWidth, 214}, "RGB", kWhite, Font::eAlignCenter);
+    renderText(picture, res().m_font12, GP::Rect{0, 192, s_nWidth, 214}, "RGB", kWhite, Font::eAlignCenter);
     for (unsigned i = 0; i < 4; ++i)
     {
         const int x0 = 120 * int(i);
@@ -337,7 +358,7 @@ void ScreenDrawer::renderRGBControls(Picture& picture)
         if (m_aModel.bUnderlinesSelection)
             renderRGBControlTitle(picture, title, i, i == m_arrSelectedRGBParam[d]);
         else
-            renderText(picture, m_font12, title, s_arrRGBTypes[i], kTitleColour, Font::eAlignLeft);
+            renderText(picture, res().m_font12, title, s_arrRGBTypes[i], kTitleColour, Font::eAlignLeft);
         renderRGBControlValue(picture, GP::Rect{title.x1, 224, title.x2, 262}, d, i);
         renderRGBControlMeter(picture, GP::Rect{x0 + 9, 260, x1 - 9, 270}, d, i);
     }
@@ -348,7 +369,7 @@ void ScreenDrawer::renderRGBControlValue(Picture& picture, const GP::Rect& box, 
 {
     // The percentage is truncated: 0.999 shows "99%".
     const auto percent = static_cast<unsigned>(settingValue(display, param) * 100.0f);
-    renderText(picture, m_font20, box, std::to_string(percent) + "%", kWhite, Font::eAlignLeft);
+    renderText(picture, res().m_font20, box, std::to_string(percent) + "%", kWhite, Font::eAlignLeft);
 }
 
 void ScreenDrawer::renderRGBControlMeter(Picture& picture, const GP::Rect& box, unsigned display,
@@ -371,7 +392,7 @@ int ScreenDrawer::touchLevelOf(unsigned group) const
 void ScreenDrawer::renderTouchControls(Picture& picture)
 {
     const unsigned d = displayOf(picture);
-    renderText(picture, m_font12, GP::Rect{0, 192, s_nWidth, 214}, "TOUCH", kWhite, Font::eAlignCenter);
+    renderText(picture, res().m_font12, GP::Rect{0, 192, s_nWidth, 214}, "TOUCH", kWhite, Font::eAlignCenter);
     const unsigned groups = std::min(m_aModel.nTouchGroups, 4u);
     for (unsigned i = 0; i < groups; ++i)
     {
@@ -383,8 +404,9 @@ void ScreenDrawer::renderTouchControls(Picture& picture)
         if (m_aModel.bUnderlinesSelection)
             renderTouchControlTitle(picture, title, i, i == m_arrSelectedTouchGroup[d]);
         else
-            renderText(picture, m_font12, title, groups == 2 ? s_arrTwoTouchTypes[i] : s_arrTouchTypes[i],
-                       kTitleColour, Font::eAlignLeft);
+            renderText(picture, res().m_font12, title,
+                       groups == 2 ? s_arrTwoTouchTypes[i] : s_arrTouchTypes[i], kTitleColour,
+                       Font::eAlignLeft);
         renderTouchControlValue(picture, GP::Rect{x0 + 9, 230, x1 - 7, 268}, i);
         renderTouchControlMeter(picture, GP::Rect{x0 + 9, 260, x1 - 7, 269}, i);
     }
@@ -394,14 +416,14 @@ void ScreenDrawer::renderTouchControlValue(Picture& picture, const GP::Rect& box
 {
     const int x0 = box.x1 - 9;
     const int x1 = box.x2 + 7;
-    renderText(picture, m_font20, GP::Rect{x0 + 8, 231, x1 - 8, 269},
+    renderText(picture, res().m_font20, GP::Rect{x0 + 8, 231, x1 - 8, 269},
                s_arrSensitivityModes[touchLevelOf(group)], kWhite,
                Font::eAlignment(Font::eAlignLeft | Font::eAlignTop));
     const bool active = m_touchActivityMonitor.isGroupActive(group);
     renderRoundedBoxSmall(picture, GP::Rect{x1 - 49, 234, x1 - 9, 249}, active ? kWhite : kBlack,
                           kCellBackground);
-    renderText(picture, m_font10, GP::Rect{x1 - 50, 235, x1 - 10, 250}, "TOUCH", active ? kBlack : kTouchOff,
-               Font::eAlignCenter);
+    renderText(picture, res().m_font10, GP::Rect{x1 - 50, 235, x1 - 10, 250}, "TOUCH",
+               active ? kBlack : kTouchOff, Font::eAlignCenter);
 }
 
 void ScreenDrawer::renderTouchControlMeter(Picture& picture, const GP::Rect& box, unsigned group)
@@ -429,7 +451,7 @@ void ScreenDrawer::renderResetUndoControls(Picture& picture)
         const GP::Rect box{lefts[k], top, lefts[k] + 130, top + 29};
         fillRect(picture, box, kCellBackground);
         picture.drawRectangle(box.x1, box.y1, box.getWidth(), box.getHeight(), s_arrColorsFrames[h]);
-        renderText(picture, m_font15, box, labels[k], s_arrColorsText[h], Font::eAlignCenter);
+        renderText(picture, res().m_font15, box, labels[k], s_arrColorsText[h], Font::eAlignCenter);
     }
 }
 
@@ -477,11 +499,11 @@ void ScreenDrawer::renderTouchControlTitle(Picture& picture, const GP::Rect& box
 {
     const char* title =
         m_aModel.nTouchGroups == 2 ? s_arrTwoTouchTypes[group & 1] : s_arrTouchTypes[group & 3];
-    renderText(picture, m_font12, GP::Rect{box.x1 - 1, box.y1 + 4, box.x2 - 1, box.y2 + 4}, title,
+    renderText(picture, res().m_font12, GP::Rect{box.x1 - 1, box.y1 + 4, box.x2 - 1, box.y2 + 4}, title,
                kTitleColour, Font::eAlignLeft);
     if (selected)
-        picture.fillArea(box.x1, box.y1 + m_font12.getCharHeight(), m_font12.getStringWidth(title), 1,
-                         kTitleColour);
+        picture.fillArea(box.x1, box.y1 + res().m_font12.getCharHeight(),
+                         res().m_font12.getStringWidth(title), 1, kTitleColour);
 }
 
 void ScreenDrawer::renderRoundedBoxSmall(Picture& picture, const GP::Rect& box, std::uint32_t fill,
@@ -503,8 +525,8 @@ void ScreenDrawer::drawTo(Interfaces::LCDDisplay* display, bool full)
         return;
     for (unsigned d = 0; d < m_aModel.nDisplays; ++d)
     {
-        Picture& current = m_arrPicScreen[d];
-        Picture& sent = m_arrPicSent[d];
+        Picture& current = res().m_arrPicScreen[d];
+        Picture& sent = res().m_arrPicSent[d];
         if (full)
         {
             if (display->drawDisplayEx(d, current, nullptr, nullptr))
@@ -559,8 +581,8 @@ void ScreenDrawer::renderMidiButtonOrPad(Picture& picture, const GP::Rect& cell,
 {
     renderRoundedBox(picture, cell, fillColour, kBlack);
     if (label != nullptr && *label != '\0')
-        renderText(picture, m_font12, GP::Rect{cell.x1, cell.y1 + 1, cell.x2, cell.y2 + 1}, label, textColour,
-                   Font::eAlignCenter);
+        renderText(picture, res().m_font12, GP::Rect{cell.x1, cell.y1 + 1, cell.x2, cell.y2 + 1}, label,
+                   textColour, Font::eAlignCenter);
 }
 
 void ScreenDrawer::renderMidiFader(Picture& picture, const GP::Rect& cell, const char* label, float value,
@@ -568,12 +590,12 @@ void ScreenDrawer::renderMidiFader(Picture& picture, const GP::Rect& cell, const
 {
     fillRect(picture, cell, kCellBackground);
     if (label != nullptr && *label != '\0')
-        renderText(picture, m_font12, GP::Rect{cell.x1, cell.y1, cell.x1 + 72, cell.y2}, label, kWhite,
+        renderText(picture, res().m_font12, GP::Rect{cell.x1, cell.y1, cell.x1 + 72, cell.y2}, label, kWhite,
                    Font::eAlignCenter);
     const int odd = int(column & 1);
     const int scaleLeft = cell.x1 + (cell.getWidth() - 88) / 2 + 62 + odd;
     const int scaleTop = cell.y1 + (cell.getHeight() - 43) / 2 + 1;
-    picture.copyArea(scaleLeft, scaleTop, kFaderScaleWidth, kFaderScaleHeight, m_picFaderScale, 0, 0);
+    picture.copyArea(scaleLeft, scaleTop, kFaderScaleWidth, kFaderScaleHeight, res().m_picFaderScale, 0, 0);
     const int t = static_cast<int>((1.0f - value) * 43.0f);
     const int hx = cell.x1 + 62 + (cell.getWidth() - 96) / 2 + odd;
     picture.fillArea(hx, scaleTop + t - 4, 24, 9, kCellBackground);
@@ -621,7 +643,7 @@ void ScreenDrawer::renderMidiERP(Picture& picture, const GP::Rect& cell, const c
                                  float value, unsigned column)
 {
     if (label != nullptr && *label != '\0')
-        renderText(picture, m_font12, GP::Rect{cell.x1, cell.y1, cell.x2, cell.y1 + 17}, label, kWhite,
+        renderText(picture, res().m_font12, GP::Rect{cell.x1, cell.y1, cell.x2, cell.y1 + 17}, label, kWhite,
                    Font::eAlignCenter);
     renderValueBar(picture, cell, centred, value, column);
 }
@@ -636,10 +658,10 @@ void ScreenDrawer::renderRGBControlTitle(Picture& picture, const GP::Rect& box, 
                                          bool selected)
 {
     const char* title = s_arrRGBTypes[parameter & 3];
-    renderText(picture, m_font12, box, title, kTitleColour, Font::eAlignLeft);
+    renderText(picture, res().m_font12, box, title, kTitleColour, Font::eAlignLeft);
     if (selected)
-        picture.fillArea(box.x1, box.y1 + m_font12.getCharHeight(), m_font12.getStringWidth(title), 1,
-                         kTitleColour);
+        picture.fillArea(box.x1, box.y1 + res().m_font12.getCharHeight(),
+                         res().m_font12.getStringWidth(title), 1, kTitleColour);
 }
 
 } // namespace VX::HWL2::Deckora::DETAIL

@@ -118,6 +118,12 @@ public:
 
     /// Decodes the application's PNG resource into the picture; false when it is missing or undecodable.
     static bool loadPNG(UIA::Picture& picture, unsigned int resourceId);
+
+    /// Whether the display drawers made from now on make their fonts and pictures on first use instead
+    /// of when they are made. The editor asks for it at its start: it makes a drawer with each model's
+    /// map handler, and most of them never meet their device. Off unless asked for; any thread.
+    static void setResourcesOnFirstUse(bool onFirstUse);
+    static bool getResourcesOnFirstUse();
 };
 
 } // namespace VX::HWL2::Display

@@ -4,6 +4,8 @@
 #include "vx/uia/Font.h"
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace VX::UIA
 {
@@ -47,8 +49,19 @@ public:
     /// (14, 8), (17, 8), (15, 8). True when all were made.
     bool initFonts(UIA::DETAIL::FreeType& freeType);
     void deInitFonts();
+    /// How the fonts are made when they are first needed: `makeFonts` (which makes them, for instance
+    /// through `initFonts` under the family's text lock) runs once, at the first `getFont` or
+    /// `prepareFonts`. Set by a drawer's constructor, before any use.
+    void deferFonts(std::function<void()> makeFonts) { m_fnMakeFonts = std::move(makeFonts); }
+    /// Runs the deferred font making now when it has not run. Never under the family's text lock, which
+    /// making the fonts takes: a drawing pass calls it before it takes the lock.
+    void prepareFonts() const;
     /// Font `index` in the order `initFonts` makes them; font 0 is the pads matrix's.
-    UIA::Font& getFont(std::uint32_t index) { return m_arrFonts[index % s_nFontCount]; }
+    UIA::Font& getFont(std::uint32_t index)
+    {
+        prepareFonts();
+        return m_arrFonts[index % s_nFontCount];
+    }
 
     /// The text cropper of every text here: cut at the end, "." appended.
     static const UIA::StringCropper& getStringCropper();
@@ -97,6 +110,8 @@ public:
 
 private:
     UIA::Font m_arrFonts[s_nFontCount];
+    std::function<void()> m_fnMakeFonts;
+    mutable std::once_flag m_onceFonts;
 };
 
 } // namespace VX::HWL2::Grovelle

@@ -30,6 +30,7 @@ class InstanceHandOffOSImpl;
 
 class MapwrightMenus;
 class MapwrightWindow;
+class PictureBackfill;
 class Model;
 class ServiceWatch;
 
@@ -248,6 +249,8 @@ private:
 
     MixpanelTracker m_aTracker;
     std::unique_ptr<MapwrightWindow> m_pMainWindow;
+    /// Makes the pictures of the controllers not shown at start, after the window's first paint.
+    std::unique_ptr<PictureBackfill> m_pPictureBackfill;
     tFilePanel m_fnFilePanel;
     tConflictDialog m_fnConflictDialog;
     tAlert m_fnAlert;

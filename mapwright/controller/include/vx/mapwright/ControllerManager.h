@@ -25,7 +25,7 @@ class Model;
 /// the device monitor that hands device changes to their models. A singleton: `getInstance` creates and
 /// publishes it, then the application fills it (`addSupportedControllers`), because the controllers'
 /// masters reach the monitor through `getInstance` while they are made. Used on the main thread, except
-/// the start-up thread of `startInitControllerAtIndex` and the monitor's thread.
+/// the start-up thread of `startInitControllerAtIndex` or `startInitControllers` and the monitor's thread.
 class ControllerManager
 {
 public:
@@ -76,6 +76,13 @@ public:
     /// last on the start-up thread, once `isInitControllerRunning` says false.
     bool startInitControllerAtIndex(unsigned index, IAsynchronousEventListener* listener,
                                     std::function<void()> finished = {});
+    /// Runs `initControllerAtIndex` for every controller in their order on one start-up thread, one after
+    /// the other with no wait between them: `starting(index)` is called on that thread before each,
+    /// `finished` (when given) last, once `isInitControllerRunning` says false. `shutdown` stops it after
+    /// the controller under way. False (and nothing runs) while a start-up thread works or after
+    /// `shutdown`.
+    bool startInitControllers(IAsynchronousEventListener* listener, std::function<void(unsigned)> starting,
+                              std::function<void()> finished = {});
     /// Whether the start-up thread still works.
     bool isInitControllerRunning() const;
     /// Waits for the start-up thread.
@@ -111,6 +118,9 @@ private:
     std::thread m_aStartupThread;
     std::shared_ptr<std::atomic<bool>> m_pStartupRunning;
     bool m_bShutDown = false;
+    /// Set by `shutdown`; read by a running start-up thread between controllers (it cannot take
+    /// `m_mtxStartup`, which the join holds).
+    std::atomic<bool> m_bStopStartup{false};
 
     static std::atomic<ControllerManager*> s_pInstance;
 };

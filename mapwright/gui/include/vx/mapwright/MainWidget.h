@@ -78,6 +78,12 @@ public:
     /// id-list and refresh signals go to `switchToAssignmentView`, `setAssignmentSelection` and
     /// `updateSelection(0)`. Then follows the manager's selection and shows the selected controller.
     void setupControllerWidgets();
+    /// The same, but a picture is made only when its controller is first selected; the others wait for
+    /// `buildPendingPicture`. The editor's start shows the selected picture first and makes the rest later.
+    void setupControllerWidgetsOnDemand();
+    /// Makes the picture of the first controller in the manager's order that has none yet; false when
+    /// none waits (also before either set-up).
+    bool buildPendingPicture();
     /// Shows the controller's picture (none for null or a controller without one) and follows its model.
     void onControllerSelected(IController* controller);
     /// The picture on top of "Controller"; null when none is shown.
@@ -358,7 +364,17 @@ private:
     /// The picture's size in the area: the room the bars leave, never less than the picture's least size.
     GP::Point pictureExtent(const ControllerWidget& picture) const;
 
+    /// Connects the page signals of every controller's model and lists the controllers as waiting for
+    /// their pictures.
+    void addPendingPictures();
+    /// Makes and files the controller's picture (nothing when it has one or makes none); it no longer
+    /// waits.
+    std::shared_ptr<ControllerWidget> buildPictureOf(IController* controller);
+    void followControllerSelection();
+
     std::vector<tControllerPicture> m_vecPictures;
+    /// The controllers whose pictures are still to be made, in the manager's order.
+    std::vector<IController*> m_vecPendingPictures;
     std::weak_ptr<ControllerWidget> m_pShownPicture;
     Model* m_pFollowedModel = nullptr;
     std::vector<boost::signals2::scoped_connection> m_vecModelConnections;

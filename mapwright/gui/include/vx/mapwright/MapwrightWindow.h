@@ -52,11 +52,14 @@ public:
     }
     /// What runs the dialog (tests); by default the toolkit's modal loop.
     void setModalRunner(tModalRunner runner) { m_fnModalRunner = std::move(runner); }
+    /// Called once, after the window's first paint (and its start-up line).
+    void setFirstPaintHandler(std::function<void()> handler) { m_fnFirstPaint = std::move(handler); }
 
 private:
     tEventPump m_fnPump;
     tPreferenceFactory m_fnPreferenceFactory;
     tModalRunner m_fnModalRunner;
+    std::function<void()> m_fnFirstPaint;
     std::shared_ptr<PreferenceWidget> m_pPreferences;
     bool m_bDraggingActive = false;
     /// Whether the first paint has been reported ("+Mapwright.Startup: Main window painted (w x h)").

@@ -5,6 +5,7 @@
 #include "vx/hwl2/GrovelleGraphics.h"
 #include "vx/uia/Picture.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace VX::HWL2::Interfaces
@@ -88,6 +89,8 @@ private:
     UIA::Picture m_aLeftPrevious;
     UIA::Picture m_aRightPrevious;
     unsigned m_nWidth;
+    /// Whether the fonts were made (on first use), and the drawer so counted in its family.
+    std::atomic<bool> m_bFontsMade{false};
 };
 
 } // namespace VX::HWL2::Grovelle

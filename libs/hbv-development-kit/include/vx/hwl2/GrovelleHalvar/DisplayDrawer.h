@@ -5,7 +5,9 @@
 #include "vx/uia/Font.h"
 #include "vx/uia/Picture.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace VX::HWL2::Interfaces
 {
@@ -47,17 +49,24 @@ public:
     DisplayDrawer();
     ~DisplayDrawer() override;
 
-    UIA::Picture& getScreenPicture(std::uint32_t display) { return display == 0 ? m_aLeft : m_aRight; }
+    /// Makes the fonts and pictures now when they are not made yet (else the first use makes them). Never
+    /// under the family's text lock (`s_mutexFT`), which making them takes.
+    void prepareResources() const { res(); }
+
+    UIA::Picture& getScreenPicture(std::uint32_t display)
+    {
+        return display == 0 ? res().m_aLeft : res().m_aRight;
+    }
     const UIA::Picture& getShownPicture(std::uint32_t display) const
     {
-        return display == 0 ? m_aLeftShown : m_aRightShown;
+        return display == 0 ? res().m_aLeftShown : res().m_aRightShown;
     }
-    UIA::Font& getTextFont() { return m_aTextFont; }
-    UIA::Font& getValueFont() { return m_aValueFont; }
-    UIA::Font& getBoxFont() { return m_aBoxFont; }
-    UIA::Font& getMCUFont() { return m_aMCUFont; }
-    const UIA::Picture& getButtonImage() const { return m_aButtonImage; }
-    const UIA::Picture& getCalibrationImage() const { return m_aCalibrationImage; }
+    UIA::Font& getTextFont() { return res().m_aTextFont; }
+    UIA::Font& getValueFont() { return res().m_aValueFont; }
+    UIA::Font& getBoxFont() { return res().m_aBoxFont; }
+    UIA::Font& getMCUFont() { return res().m_aMCUFont; }
+    const UIA::Picture& getButtonImage() const { return res().m_aButtonImage; }
+    const UIA::Picture& getCalibrationImage() const { return res().m_aCalibrationImage; }
 
     /// The rectangle filled with `colour`, its corners rounded against the background colour.
     static void renderRoundedBox(UIA::Picture& picture, const GP::Rect& rect, std::uint32_t colour);
@@ -99,23 +108,40 @@ protected:
     /// Stretches the button-image frame of a box colour over `rect`; false for other colours.
     bool putColouredFrame(UIA::Picture& picture, const GP::Rect& rect, std::uint32_t colour) const;
 
-    UIA::Font m_aTextFont;
-    UIA::Font m_aValueFont;
-    UIA::Font m_aBoxFont;
-    UIA::Font m_aMCUFont;
-    /// Six frames stacked vertically with 3-pixel fixed borders: plain, grey, white, blue, yellow, black.
-    UIA::Picture m_aButtonImage;
-    /// The left and right end markers of a highlighted line.
-    UIA::Picture m_aMarkerImage;
-    UIA::Picture m_aCalibrationImage;
-    /// Empty here; the service's sleep screens load their pictures into them.
-    UIA::Picture m_aSpare1;
-    UIA::Picture m_aSpare2;
-    UIA::Picture m_aLeft;
-    UIA::Picture m_aRight;
-    /// What the displays show; the background colour at first.
-    UIA::Picture m_aLeftShown;
-    UIA::Picture m_aRightShown;
+    /// The fonts and pictures of the screens: made with the drawer, or on first use when drawers are to
+    /// make them so (`getResourcesOnFirstUse`; then a drawer that never draws costs no font, picture or
+    /// memory).
+    struct tResources
+    {
+        UIA::Font m_aTextFont;
+        UIA::Font m_aValueFont;
+        UIA::Font m_aBoxFont;
+        UIA::Font m_aMCUFont;
+        /// Six frames stacked vertically with 3-pixel fixed borders: plain, grey, white, blue, yellow,
+        /// black.
+        UIA::Picture m_aButtonImage;
+        /// The left and right end markers of a highlighted line.
+        UIA::Picture m_aMarkerImage;
+        UIA::Picture m_aCalibrationImage;
+        /// Empty here; the service's sleep screens load their pictures into them.
+        UIA::Picture m_aSpare1;
+        UIA::Picture m_aSpare2;
+        UIA::Picture m_aLeft;
+        UIA::Picture m_aRight;
+        /// What the displays show; the background colour at first.
+        UIA::Picture m_aLeftShown;
+        UIA::Picture m_aRightShown;
+    };
+    /// The resources, made by the first call (on any thread, once).
+    tResources& res() const;
+
+private:
+    void makeResources() const;
+
+    mutable tResources m_aResources;
+    mutable std::once_flag m_onceResources;
+    /// Whether `makeResources` ran (the fonts are then attached to the family).
+    mutable std::atomic<bool> m_bResourcesMade{false};
 };
 
 } // namespace VX::HWL2::GrovelleHalvar

@@ -5,6 +5,7 @@
 #include "vx/hwl2/GrovelleGraphics.h"
 #include "vx/uia/Picture.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace VX::HWL2::Interfaces
@@ -63,6 +64,8 @@ protected:
     UIA::Picture m_aScreen;
     /// What the display shows; white at first.
     UIA::Picture m_aShown;
+    /// Whether the fonts were made (on first use), and the drawer so counted in its family.
+    std::atomic<bool> m_bFontsMade{false};
 };
 
 } // namespace VX::HWL2::GrovellePipsa

@@ -5,6 +5,7 @@
 #include "vx/uia/Font.h"
 #include "vx/uia/Picture.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,9 +67,12 @@ public:
     ScreenDrawer& operator=(const ScreenDrawer&) = delete;
 
     const tDisplayModel& getModel() const { return m_aModel; }
+    /// Makes the fonts and pictures now when they are not made yet (else the first use makes them). Never
+    /// under the model's font mutex, which making them takes.
+    void prepareResources() const { res(); }
     unsigned getDisplayCount() const;
-    UIA::Picture& getScreenPicture(unsigned display) { return m_arrPicScreen[display]; }
-    const UIA::Picture& getSentPicture(unsigned display) const { return m_arrPicSent[display]; }
+    UIA::Picture& getScreenPicture(unsigned display) { return res().m_arrPicScreen[display]; }
+    const UIA::Picture& getSentPicture(unsigned display) const { return res().m_arrPicSent[display]; }
 
     /// The whole mapping screen into every display picture.
     void drawMapping();
@@ -150,16 +154,30 @@ private:
                         unsigned column);
     float settingValue(unsigned display, unsigned param) const;
 
+    /// The fonts and pictures of the screens: made with the drawer, or on first use when drawers are to
+    /// make them so (`getResourcesOnFirstUse`; then a drawer that never draws costs no font, picture or
+    /// memory).
+    struct tResources
+    {
+        UIA::Font m_font12;
+        UIA::Font m_font20;
+        UIA::Font m_font15;
+        UIA::Font m_font10;
+        UIA::Picture m_picSettingsBackground;
+        UIA::Picture m_picFaderScale;
+        UIA::Picture m_arrPicScreen[s_nMaxDisplays];
+        UIA::Picture m_arrPicSent[s_nMaxDisplays];
+    };
+    /// The resources, made by the first call (on any thread, once).
+    tResources& res() const;
+    void makeResources() const;
+
     const tDisplayModel& m_aModel;
     const MapHandlerUpdateThread& m_aThread;
-    UIA::Font m_font12;
-    UIA::Font m_font20;
-    UIA::Font m_font15;
-    UIA::Font m_font10;
-    UIA::Picture m_picSettingsBackground;
-    UIA::Picture m_picFaderScale;
-    UIA::Picture m_arrPicScreen[s_nMaxDisplays];
-    UIA::Picture m_arrPicSent[s_nMaxDisplays];
+    mutable tResources m_aResources;
+    mutable std::once_flag m_onceResources;
+    /// Whether `makeResources` ran (the fonts are then attached to the family).
+    mutable std::atomic<bool> m_bResourcesMade{false};
 };
 
 } // namespace VX::HWL2::Deckora::DETAIL
