@@ -210,6 +210,25 @@ TEST_F(PowerMonitorBusTest, SuspendsBeforeReleasingTheInhibitorAndResumesAfterWa
     logind.stop();
 }
 
+// The bus counts as started once it accepts connections, not once its socket file is there (the daemon
+// binds the file before it listens, and a client in between is refused): each start is followed at once by
+// a client, which must get in every time.
+TEST(PrivateMessageBusTest, AClientGetsInAsSoonAsTheBusHasStarted)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        VX::GP::Testing::TempFolder folder;
+        VX::GP::Testing::PrivateMessageBus bus;
+        ASSERT_TRUE(bus.start(folder.path())) << "round " << round;
+        sd_bus* client = nullptr;
+        const bool connected = sd_bus_new(&client) >= 0 &&
+                               sd_bus_set_address(client, bus.getAddress().c_str()) >= 0 &&
+                               sd_bus_set_bus_client(client, 1) >= 0 && sd_bus_start(client) >= 0;
+        sd_bus_flush_close_unref(client);
+        EXPECT_TRUE(connected) << "round " << round;
+    }
+}
+
 TEST(PowerMonitorNoBusTest, WithoutASystemBusStartFails)
 {
     const VX::GP::Testing::ScopedEnv noBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vx-no-bus");

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,7 +33,8 @@ namespace
 {
 
 constexpr int kRoundsPerWriter = 150;
-/// Overlapping writers pause between their focus cycles, so fewer rounds keep the test short.
+/// Overlapping writers contend for the lock every round, and the one that loses waits out a poll of it, so
+/// fewer rounds keep the test short.
 constexpr int kPacedRoundsPerWriter = 30;
 
 enum eChildResult
@@ -101,18 +102,45 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
 
-    /// Focus changes come at a person's pace, never twice within a poll of the lock. Two writers that
-    /// save back to back without a pause starve each other's waits (2 s on the service's receive thread)
-    /// on a loaded machine, which is a test artefact rather than a lost change.
-    static void paceLikeAFocusChange()
+    /// Overlapping writers keep in step: a writer starts its next focus cycle only once the other has
+    /// finished the same round, told through a pipe. Two writers that save back to back without it starve
+    /// each other's waits for the lock (2 s on the service's receive thread) on a loaded machine, since the
+    /// one that just saved takes the lock again before the other's next poll; that is a test artefact
+    /// rather than a lost change. Within a round their cycles still overlap freely.
+    struct tStep
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ConfigurationLock::s_nPollIntervalMs));
+        int m_nTell = -1; ///< written once per finished round
+        int m_nHear = -1; ///< read once per round the other writer finished
+    };
+
+    /// Waits for the other writer to finish its round, or to end; false when the pipe fails.
+    static bool awaitOtherWriter(const tStep& step)
+    {
+        char token = 0;
+        ssize_t got;
+        do
+            got = ::read(step.m_nHear, &token, 1);
+        while (got < 0 && errno == EINTR);
+        // End of file: the other writer is done (or failed) and paces no one any more.
+        return got >= 0;
+    }
+
+    /// Tells the other writer that a round ended; a writer that has ended itself needs no word (its end
+    /// of the pipe is closed, EPIPE with SIGPIPE ignored in the writers).
+    static bool tellOtherWriter(const tStep& step)
+    {
+        const char token = 1;
+        ssize_t put;
+        do
+            put = ::write(step.m_nTell, &token, 1);
+        while (put < 0 && errno == EINTR);
+        return put == 1 || (put < 0 && errno == EPIPE);
     }
 
     /// A writer of template `writer`: the service-side focus cycle, gaining the focus (re-read when
     /// changed), one change, losing it (save). With `focusFile` the cycles of the writers take turns, as
-    /// the service's focus rule makes them; without, they overlap freely.
-    int runWriter(int writer, const std::string& focusFile)
+    /// the service's focus rule makes them; without, they overlap freely, kept in step by `step`.
+    int runWriter(int writer, const std::string& focusFile, const tStep& step)
     {
         EditTestHandler handler;
         handler.setRunsInService(true);
@@ -134,6 +162,8 @@ protected:
         {
             if (focus >= 0)
                 ::flock(focus, LOCK_EX);
+            else if (round > 0 && !awaitOtherWriter(step))
+                return eChildSetupFailed;
             handler.onFocusEvent(true);
             const long count = countIn(templateName(handler, static_cast<unsigned long>(writer)), writer);
             if (focus >= 0 && count != acknowledged)
@@ -146,8 +176,8 @@ protected:
             acknowledged = count + 1;
             if (focus >= 0)
                 ::flock(focus, LOCK_UN);
-            else
-                paceLikeAFocusChange();
+            else if (round + 1 < rounds && !tellOtherWriter(step))
+                return eChildSetupFailed;
         }
         return exclusive ? eChildOk : eChildLockNotExclusive;
     }
@@ -186,8 +216,24 @@ protected:
         const std::string focusFile = takeTurns ? m_aTemp.file("focus") : std::string();
         const std::string doneFile = m_aTemp.file("done");
         const pid_t reader = spawn([&] { return runReader(doneFile, takeTurns); });
-        const pid_t writer0 = spawn([&] { return runWriter(0, focusFile); });
-        const pid_t writer1 = spawn([&] { return runWriter(1, focusFile); });
+        // Two pipes, one per direction, keep overlapping writers in step; each child closes the ends it
+        // does not use, so a writer that ends shows the other the end of its pipe instead of a hang.
+        int toWriter0[2], toWriter1[2];
+        ASSERT_EQ(::pipe(toWriter0), 0);
+        ASSERT_EQ(::pipe(toWriter1), 0);
+        const auto writerWith = [&](int writer)
+        {
+            const int* hear = writer == 0 ? toWriter0 : toWriter1;
+            const int* tell = writer == 0 ? toWriter1 : toWriter0;
+            ::close(hear[1]);
+            ::close(tell[0]);
+            std::signal(SIGPIPE, SIG_IGN);
+            return runWriter(writer, focusFile, tStep{tell[1], hear[0]});
+        };
+        const pid_t writer0 = spawn([&] { return writerWith(0); });
+        const pid_t writer1 = spawn([&] { return writerWith(1); });
+        for (const int end : {toWriter0[0], toWriter0[1], toWriter1[0], toWriter1[1]})
+            ::close(end);
         ASSERT_GT(reader, 0);
         ASSERT_GT(writer0, 0);
         ASSERT_GT(writer1, 0);

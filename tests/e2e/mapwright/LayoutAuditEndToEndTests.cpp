@@ -193,46 +193,51 @@ protected:
 
 } // namespace
 
-TEST_F(LayoutAuditEndToEndTest, TheLayoutAuditFindsNoFaultOutsideThePictures)
+// Each window size is a test of its own, and so are the preferences: the audit paints every view many
+// times, and three tests spread over the shards of the run where one would hold a shard alone.
+class LayoutAuditAtSizeTest : public LayoutAuditEndToEndTest,
+                              public ::testing::WithParamInterface<VX::GP::Point>
+{
+};
+
+TEST_P(LayoutAuditAtSizeTest, TheMainWindowAndItsAlertsHaveNoFaultOutsideThePictures)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
     openAuditedWindow();
     VX::ControllerManager* manager = VX::ControllerManager::getInstance();
     VX::MainWidget& main = m_pWindow->main();
+    const VX::GP::Point size = GetParam();
+    const std::string sizeName = std::to_string(size.x) + "x" + std::to_string(size.y);
 
     // The main window: every model (the first unit of a model edited several at once), each device
-    // section, both sizes, each inspector tab; the "Assign" tab with a control of each kind.
-    for (const VX::GP::Point size : s_aViewSizes)
+    // section, each inspector tab; the "Assign" tab with a control of each kind.
+    m_pWindow->resize(size);
+    std::set<std::string> models;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
     {
-        m_pWindow->resize(size);
-        const std::string sizeName = std::to_string(size.x) + "x" + std::to_string(size.y);
-        std::set<std::string> models;
-        for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+        VX::IController* controller = manager->getControllerAtIndex(int(index));
+        if (!models.insert(controller->getName()).second)
+            continue;
+        manager->selectController(index);
+        VX::Model& model = *controller->getModel();
+        std::set<int> kinds;
+        for (unsigned section = 0; section < std::max(model.getNumberOfDeviceSections(), 1u); ++section)
         {
-            VX::IController* controller = manager->getControllerAtIndex(int(index));
-            if (!models.insert(controller->getName()).second)
-                continue;
-            manager->selectController(index);
-            VX::Model& model = *controller->getModel();
-            std::set<int> kinds;
-            for (unsigned section = 0; section < std::max(model.getNumberOfDeviceSections(), 1u); ++section)
+            model.selectDeviceSection(section);
+            const std::string name =
+                fileName(controller->getName()) + "-" + std::to_string(section) + "-" + sizeName;
+            for (int tab = 0; tab < 3; ++tab)
             {
-                model.selectDeviceSection(section);
-                const std::string name =
-                    fileName(controller->getName()) + "-" + std::to_string(section) + "-" + sizeName;
-                for (int tab = 0; tab < 3; ++tab)
-                {
-                    main.selectInspectorTab(tab, main.getInspectorTabs());
-                    auditMain(name + " tab " + std::to_string(tab));
-                    if (section == 0)
-                        m_pRig->keep(name + "-tab" + std::to_string(tab));
-                }
-                // The inspector column is as wide at both sizes, only taller: its content is looked at
-                // with each kind of control at the default size.
-                if (size == s_aViewSizes[0])
-                    auditEachKind(model, name, kinds);
+                main.selectInspectorTab(tab, main.getInspectorTabs());
+                auditMain(name + " tab " + std::to_string(tab));
+                if (section == 0)
+                    m_pRig->keep(name + "-tab" + std::to_string(tab));
             }
+            // The inspector column is as wide at both sizes, only taller: its content is looked at with
+            // each kind of control at the default size.
+            if (size == s_aViewSizes[0])
+                auditEachKind(model, name, kinds);
         }
     }
 
@@ -249,51 +254,57 @@ TEST_F(LayoutAuditEndToEndTest, TheLayoutAuditFindsNoFaultOutsideThePictures)
                                           VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(damaged.string())),
                                           true));
     ASSERT_EQ(alerts.size(), 2u);
-    for (const VX::GP::Point size : s_aViewSizes)
+    for (const auto& [title, lines] : alerts)
     {
-        m_pWindow->resize(size);
-        for (const auto& [title, lines] : alerts)
-        {
-            auto overlay = std::make_shared<VX::IModalOverlay>();
-            overlay->setTitleText(title);
-            overlay->setBodyText(lines);
-            overlay->addCloseButton();
-            main.showErrorMessage(overlay);
-            const std::string name =
-                "alert " + title + " " + std::to_string(size.x) + "x" + std::to_string(size.y);
-            auditMain(name);
-            m_pRig->keep(name);
-            main.closeErrorMessage();
-        }
+        auto overlay = std::make_shared<VX::IModalOverlay>();
+        overlay->setTitleText(title);
+        overlay->setBodyText(lines);
+        overlay->addCloseButton();
+        main.showErrorMessage(overlay);
+        const std::string name = "alert " + title + " " + sizeName;
+        auditMain(name);
+        m_pRig->keep(name);
+        main.closeErrorMessage();
     }
 
-    // The preferences dialog: "General", then every controller's device page.
+    EXPECT_TRUE(m_vecFaults.empty()) << VX::TESTING::describe(m_vecFaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, LayoutAuditAtSizeTest, ::testing::ValuesIn(s_aViewSizes),
+                         [](const ::testing::TestParamInfo<VX::GP::Point>& info)
+                         { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
+
+TEST_F(LayoutAuditEndToEndTest, ThePreferencesDialogHasNoFaultOnAnyPage)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openAuditedWindow();
+
+    // "General", then every controller's device page.
+    VX::TWL::Dialog dialog;
+    auto preferences = std::make_shared<VX::PreferenceWidget>(dialog);
+    // The dialog opens as large as its content asks (the skin's least size of the root).
+    m_pRig->show(preferences, "PreferenceRoot", s_aViewSizes[0]);
+    m_pRig->resize(preferences->getMinSize());
+    for (std::size_t tab = 0; tab < preferences->getTabButtons().size(); ++tab)
     {
-        VX::TWL::Dialog dialog;
-        auto preferences = std::make_shared<VX::PreferenceWidget>(dialog);
-        // The dialog opens as large as its content asks (the skin's least size of the root).
-        m_pRig->show(preferences, "PreferenceRoot", s_aViewSizes[0]);
-        m_pRig->resize(preferences->getMinSize());
-        for (std::size_t tab = 0; tab < preferences->getTabButtons().size(); ++tab)
-        {
-            // Each controller's tab as it shows with its device connected.
-            for (std::size_t other = 1; other < preferences->getTabButtons().size(); ++other)
-                preferences->getTabButtons()[other]->setActive(other == tab);
-            preferences->selectTab(int(tab));
-            m_pWindow->refresh();
-            m_pWindow->refresh();
-            const std::string name =
-                "preferences tab " + std::to_string(tab) + " " + preferences->getTabButtons()[tab]->getText();
-            // A device page taller than the dialog shows scrolls in the controller stack with the scroll bar.
-            std::vector<const VX::TWL::Widget*> scrolling;
-            if (preferences->getScrollBar()->isActive())
-                scrolling.push_back(preferences->getControllerStack().get());
-            add(m_pRig->audit(*preferences, name, {}, scrolling));
-            m_pRig->keep(name);
-        }
-        preferences->onPreferenceDialogClosed();
-        m_pRig->showMain(s_aViewSizes[0]);
+        // Each controller's tab as it shows with its device connected.
+        for (std::size_t other = 1; other < preferences->getTabButtons().size(); ++other)
+            preferences->getTabButtons()[other]->setActive(other == tab);
+        preferences->selectTab(int(tab));
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::string name =
+            "preferences tab " + std::to_string(tab) + " " + preferences->getTabButtons()[tab]->getText();
+        // A device page taller than the dialog shows scrolls in the controller stack with the scroll bar.
+        std::vector<const VX::TWL::Widget*> scrolling;
+        if (preferences->getScrollBar()->isActive())
+            scrolling.push_back(preferences->getControllerStack().get());
+        add(m_pRig->audit(*preferences, name, {}, scrolling));
+        m_pRig->keep(name);
     }
+    preferences->onPreferenceDialogClosed();
+    m_pRig->showMain(s_aViewSizes[0]);
 
     EXPECT_TRUE(m_vecFaults.empty()) << VX::TESTING::describe(m_vecFaults);
 }

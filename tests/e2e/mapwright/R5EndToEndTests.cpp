@@ -134,7 +134,9 @@ TEST_F(R5EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidiOnTheDev
     // The inspector's MIDI number edit reaches the device's template: the next press plays it. The
     // simulated unit reports revision 0, a bouncing firmware, whose presses the service drops for 50 ms after
     // the last press of the same switch; a hand presses again later than that, so the test waits it out
-    // (counted from the first press's MIDI, which the service sent after taking the press).
+    // (counted from the first press's MIDI, which the service sent after taking the press). This pause
+    // plays the device's own timing: the window runs on the service's wall clock and closes without a
+    // message, so there is no event to wait on instead.
     model->setSelectedAssignmentMidiID(11, VX::IAssignmentSupport::eActionMain);
     std::this_thread::sleep_for(std::chrono::milliseconds(kBounceWindowMs + 20));
     ASSERT_TRUE(digital({kPlayAC}));
