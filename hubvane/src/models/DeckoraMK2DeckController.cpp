@@ -151,12 +151,8 @@ template <class TBase>
 void DeckoraMK2DeckController<TBase>::readInputReports()
 {
     const Timestamp t = Timestamp::now();
-    HIDReport switches(m_aSetup.nSwitchReportSize, MK2D::s_nSwitchReportId);
-    if (this->getHIDInputReport(switches))
-        processInputReport(switches, t);
-    HIDReport analog(m_aSetup.nAnalogReportSize, MK2D::s_nAnalogReportId);
-    if (this->getHIDInputReport(analog))
-        processInputReport(analog, t);
+    this->pollInputReport(MK2D::s_nSwitchReportId, m_aSetup.nSwitchReportSize, t);
+    this->pollInputReport(MK2D::s_nAnalogReportId, m_aSetup.nAnalogReportSize, t);
 }
 
 template <class TBase>

@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinM3.h"
 
+#include "LEDUpdate.h"
 #include "vx/hubvane/LEDBrightness.h"
 #include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
@@ -61,23 +62,23 @@ DeckoraTrelkinM3::~DeckoraTrelkinM3()
 
 bool DeckoraTrelkinM3::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    const std::uint32_t count = getLEDCount();
-    HIDReport report(count, s_nLEDReportId);
-    std::uint8_t* data = report.getPayload();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t level = m_aLEDLevels.get(i);
-        data[i] = i < s_nOnOffLEDs ? brightness.onOffOutput(level) : brightness.output(level);
-    }
-    // Not examined: the next change or forced update sends every LED again.
-    sendHIDOutputReport(report);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
+                                    const std::uint32_t count = getLEDCount();
+                                    HIDReport report(count, s_nLEDReportId);
+                                    std::uint8_t* data = report.getPayload();
+                                    for (std::uint32_t i = 0; i < count; ++i)
+                                    {
+                                        const std::uint8_t level = m_aLEDLevels.get(i);
+                                        data[i] = i < s_nOnOffLEDs ? brightness.onOffOutput(level)
+                                                                   : brightness.output(level);
+                                    }
+                                    // Not examined: the next change or forced update sends every LED again.
+                                    sendHIDOutputReport(report);
+                                    return true;
+                                });
 }
 
 void DeckoraTrelkinM3::forgetValues()
@@ -138,9 +139,7 @@ void DeckoraTrelkinM3::onSwitchEvents(MsgSwitchesChanged& record)
 
 void DeckoraTrelkinM3::readInputReports()
 {
-    HIDReport report(s_nInputReportSize, s_nInputReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
 }
 
 void DeckoraTrelkinM3::processInputReport(const HIDReport& report, const Timestamp& t)

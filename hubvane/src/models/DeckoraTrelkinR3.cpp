@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinR3.h"
 
+#include "LEDUpdate.h"
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
@@ -105,27 +106,26 @@ DeckoraTrelkinR3::~DeckoraTrelkinR3()
 
 bool DeckoraTrelkinR3::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    const std::uint32_t count = getLEDCount();
-    HIDReport report(count, s_nLEDReportId);
-    std::uint8_t* data = report.getPayload();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t level = m_aLEDLevels.get(i);
-        if (R3D::listed(R3D::s_arrOnOffLEDs, i))
-            data[i] = brightness.onOffOutput(level);
-        else if (R3D::listed(R3D::s_arrFullLEDs, i))
-            data[i] = brightness.output(LEDBrightness::s_nFullLevel);
-        else
-            data[i] = brightness.output(level);
-    }
-    sendHIDOutputReport(report);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
+                                    const std::uint32_t count = getLEDCount();
+                                    HIDReport report(count, s_nLEDReportId);
+                                    std::uint8_t* data = report.getPayload();
+                                    for (std::uint32_t i = 0; i < count; ++i)
+                                    {
+                                        const std::uint8_t level = m_aLEDLevels.get(i);
+                                        if (R3D::listed(R3D::s_arrOnOffLEDs, i))
+                                            data[i] = brightness.onOffOutput(level);
+                                        else if (R3D::listed(R3D::s_arrFullLEDs, i))
+                                            data[i] = brightness.output(LEDBrightness::s_nFullLevel);
+                                        else
+                                            data[i] = brightness.output(level);
+                                    }
+                                    sendHIDOutputReport(report);
+                                    return true;
+                                });
 }
 
 bool DeckoraTrelkinR3::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
@@ -194,12 +194,8 @@ void DeckoraTrelkinR3::onSwitchEvents(MsgSwitchesChanged& record)
 
 void DeckoraTrelkinR3::readInputReports()
 {
-    HIDReport switches(R3D::s_nSwitchReportSize, R3D::s_nSwitchReportId);
-    if (getHIDInputReport(switches))
-        processInputReport(switches, Timestamp::now());
-    HIDReport analog(R3D::s_nAnalogReportSize, R3D::s_nAnalogReportId);
-    if (getHIDInputReport(analog))
-        processInputReport(analog, Timestamp::now());
+    pollInputReport(R3D::s_nSwitchReportId, R3D::s_nSwitchReportSize, Timestamp::now());
+    pollInputReport(R3D::s_nAnalogReportId, R3D::s_nAnalogReportSize, Timestamp::now());
 }
 
 void DeckoraTrelkinR3::processInputReport(const HIDReport& report, const Timestamp& t)

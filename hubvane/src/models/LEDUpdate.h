@@ -1,0 +1,33 @@
+#pragma once
+
+// The LED update of the models with a level store: the store's changed mark decides whether the levels go
+// out again.
+#include "vx/hubvane/LEDBrightness.h"
+
+#include <atomic>
+
+namespace VX::HWL2::SERVER::LEDUpdate
+{
+
+/// False while the device is not connected. Otherwise clears `changed` (the level store's mark) and, when
+/// it was set or the update is forced, answers what `send()` answers; else true without sending.
+template <class TController, class TSend>
+bool ifChanged(const TController& controller, std::atomic<bool>& changed, bool force, TSend&& send)
+{
+    if (!controller.isConnected())
+        return false;
+    const bool wasChanged = changed.exchange(false);
+    if (!wasChanged && !force)
+        return true;
+    return send();
+}
+
+/// The brightness of the controller's LED on and off levels.
+template <class TController>
+LEDBrightness brightness(const TController& controller)
+{
+    return LEDBrightness(controller.getLEDOnLevel(), controller.getLEDOffLevel(),
+                         controller.getMaxLEDLevel());
+}
+
+} // namespace VX::HWL2::SERVER::LEDUpdate
