@@ -49,11 +49,7 @@ DeckoraMK2DeckController<TBase>::DeckoraMK2DeckController(tMK2DeckSetup setup,
 {
     this->m_vecJogwheelValues.assign(2, -999);
     this->setMaxLEDLevel(127);
-    for (unsigned index : m_aSetup.vecNoCenterPotis)
-    {
-        if (Poti* poti = this->getPoti(index))
-            poti->disableCenter(true);
-    }
+    this->disableCenters(m_aSetup.vecNoCenterPotis);
     this->setVirtualMidiPort(std::make_unique<MIDIDevice>(this->getDeviceName(), true));
 }
 

@@ -160,7 +160,7 @@ void DeckoraTrelkinK2::onSwitchEvents(MsgSwitchesChanged& record)
     {
         const SwitchEvent event = record.getEntry(i);
         if (m_aModeToggle.update(event.m_nIndex, event.m_nState != 0) && m_aModeToggle.isComplete() &&
-            !(s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication()))
+            !lockKeepsDevice(s_bNoMidiInAppMode))
         {
             toggleMode();
             record.removeEntry(i);

@@ -126,12 +126,8 @@ void DeckoraTrelkinK2MK2::postConnect()
 
 void DeckoraTrelkinK2MK2::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
     // No lock for application: the combination always toggles.
-    PairToggle::apply(*this, m_aModeToggle, record, [] { return false; });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
+    PairToggle::walk(*this, m_aModeToggle, record, [] { return false; });
 }
 
 void DeckoraTrelkinK2MK2::readInputReports()

@@ -45,11 +45,7 @@ DeckoraTrelkinM3::DeckoraTrelkinM3(tMapHandlerMaker mapHandlerMaker)
                                                                              s_nCueSwitch1}
 {
     setMaxLEDLevel(127);
-    for (unsigned index : s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
@@ -112,7 +108,7 @@ void DeckoraTrelkinM3::onSwitchEvents(MsgSwitchesChanged& record)
         if (m_aModeToggle.isComplete())
         {
             // An application holding the device keeps it while the lock is set.
-            if (s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication())
+            if (lockKeepsDevice(s_bNoMidiInAppMode))
             {
                 ++i;
                 continue;

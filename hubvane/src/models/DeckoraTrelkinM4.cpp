@@ -136,11 +136,7 @@ DeckoraTrelkinM4::DeckoraTrelkinM4(tMapHandlerMaker mapHandlerMaker)
                                                                              M4D::s_nToggleSwitchB}
 {
     setMaxLEDLevel(M4D::s_nMaxLevel);
-    for (unsigned index : M4D::s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(M4D::s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
@@ -335,7 +331,7 @@ void DeckoraTrelkinM4::onSwitchEvents(MsgSwitchesChanged& record)
         const SwitchEvent event = record.getEntry(i);
         const bool pressed = event.m_nState != 0;
         if (!m_aModeToggle.update(event.m_nIndex, pressed) || !pressed || !m_aModeToggle.isComplete() ||
-            (s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication()))
+            lockKeepsDevice(s_bNoMidiInAppMode))
         {
             ++i;
             continue;

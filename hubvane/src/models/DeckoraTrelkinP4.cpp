@@ -48,11 +48,7 @@ DeckoraTrelkinP4::DeckoraTrelkinP4(tMapHandlerMaker mapHandlerMaker)
       m_vecStoredUserData(s_nUserDataSize, 0xFF), m_aModeToggle{s_nShiftSwitch, s_nBrowseSwitch}
 {
     setMaxLEDLevel(127);
-    for (unsigned index : s_arrP4Faders)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(s_arrP4Faders);
     onLoadUserPreferences();
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode, s_szP4OlderName);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), 0), true));
@@ -127,15 +123,8 @@ void DeckoraTrelkinP4::postConnect()
 
 void DeckoraTrelkinP4::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
-    PairToggle::apply(*this, m_aModeToggle, record,
-                      [this] {
-                          return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication &&
-                                 isHeldByApplication();
-                      });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
+    // An application holding the device keeps it, and its press, while the lock is set.
+    PairToggle::walk(*this, m_aModeToggle, record, [this] { return lockKeepsDevice(s_bNoMidiInAppMode); });
 }
 
 void DeckoraTrelkinP4::readInputReports()

@@ -89,11 +89,7 @@ DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
 {
     m_vecJogwheelValues.assign(2, -999);
     setMaxLEDLevel(31);
-    for (unsigned index : R3D::s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(R3D::s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
@@ -180,16 +176,8 @@ void DeckoraTrelkinR3::registerInternalClientsFor(std::shared_ptr<ControllerBase
 
 void DeckoraTrelkinR3::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
     // An application holding the device keeps it, and its press, while the lock is set.
-    PairToggle::apply(*this, m_aModeToggle, record,
-                      [this] {
-                          return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication &&
-                                 isHeldByApplication();
-                      });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
+    PairToggle::walk(*this, m_aModeToggle, record, [this] { return lockKeepsDevice(s_bNoMidiInAppMode); });
 }
 
 void DeckoraTrelkinR3::readInputReports()

@@ -70,11 +70,7 @@ DisplayDeckController<TBase>::DisplayDeckController(tDisplayDeckSetup setup)
 {
     this->setMaxLEDLevel(DisplayDecks::s_nMaxLEDLevel);
     this->setPotiIdOffset(m_aSetup.nPotiIdBase);
-    for (unsigned index : m_aSetup.vecNoCenterPotis)
-    {
-        if (Poti* poti = this->getPoti(index))
-            poti->disableCenter(true);
-    }
+    this->disableCenters(m_aSetup.vecNoCenterPotis);
     ControllerBase::loadLockForApp(this->getDeviceName(), s_bNoMidiInAppMode);
     onLoadUserPreferences();
     this->setVirtualMidiPort(std::make_unique<MIDIDevice>(m_aSetup.strPortName, true));
@@ -206,12 +202,7 @@ void DisplayDeckController<TBase>::onSwitchEvents(MsgSwitchesChanged& record)
     if (!record.isConsistent())
         return;
     DisplayDecks::applyModeToggles(*this, m_aSetup.vecToggleSwitches, m_vecModeToggles, record,
-                                   [this]
-                                   {
-                                       return s_bNoMidiInAppMode.load() &&
-                                              this->getDeviceMode() == ControllerBase::eModeApplication &&
-                                              this->isHeldByApplication();
-                                   });
+                                   [this] { return this->lockKeepsDevice(s_bNoMidiInAppMode); });
     if (record.getEntryCount() > 0)
         TBase::onSwitchEvents(record);
 }
