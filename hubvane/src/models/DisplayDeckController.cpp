@@ -1,6 +1,7 @@
 #include "vx/hubvane/DisplayDeckController.h"
 
 #include "DisplayDecks.h"
+#include "LEDUpdate.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/hwl2/HIDReport.h"
@@ -86,19 +87,18 @@ DisplayDeckController<TBase>::~DisplayDeckController()
 template <class TBase>
 bool DisplayDeckController<TBase>::updateLEDs(bool force)
 {
-    if (!this->isConnected())
-        return false;
-    std::lock_guard<std::mutex> lock(this->m_mtxLEDReports);
-    const bool changed = this->m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const std::vector<std::uint8_t> bytes = DisplayDecks::layoutBytes(
-        m_aSetup.aLEDLayout, [this](std::uint32_t led) { return this->m_aLEDLevels.get(led); },
-        this->getLEDOnLevel(), this->getLEDOffLevel());
-    const std::string group = std::string("-HWL.Server.LEDs.") + m_aSetup.szTag;
-    DisplayDecks::sendLayoutReports(*this, m_aSetup.aLEDLayout, this->m_vecLEDReportCache, group.c_str(),
-                                    bytes);
-    return true;
+    return LEDUpdate::ifChangedLocked(
+        *this, this->m_bLEDsChanged, this->m_mtxLEDReports, force,
+        [&]
+        {
+            const std::vector<std::uint8_t> bytes = DisplayDecks::layoutBytes(
+                m_aSetup.aLEDLayout, [this](std::uint32_t led) { return this->m_aLEDLevels.get(led); },
+                this->getLEDOnLevel(), this->getLEDOffLevel());
+            const std::string group = std::string("-HWL.Server.LEDs.") + m_aSetup.szTag;
+            DisplayDecks::sendLayoutReports(*this, m_aSetup.aLEDLayout, this->m_vecLEDReportCache,
+                                            group.c_str(), bytes);
+            return true;
+        });
 }
 
 template <class TBase>
