@@ -330,6 +330,30 @@ TEST_F(ControllerRequestTest, DisplayRequests)
     EXPECT_FALSE(m_pOther->request(other));
 }
 
+TEST_F(ControllerRequestTest, OnlyThePotentiometersListedAsFadersLoseTheirCentre)
+{
+    // Index 7 names no potentiometer of the two and is passed over.
+    const unsigned faders[] = {1, 7};
+    m_pController->disableCenters(faders);
+    struct Case
+    {
+        std::size_t nIndex;
+        float fExpected;
+    };
+    // 20 above the centre of 2000: a knob's centre zone answers the middle, a fader runs straight through it.
+    for (const Case& c : {Case{0, 0.5f}, Case{1, float(2020 - 100 - 16) / float(4000 - 100 - 32)}})
+    {
+        SCOPED_TRACE(c.nIndex);
+        auto* poti = m_pController->getPoti(c.nIndex);
+        ASSERT_NE(poti, nullptr);
+        poti->setCalibrationValues(100, 2000, 4000);
+        // A first value is not reported unless asked for, but it is computed.
+        float value = -1.0f;
+        poti->calculate(2020, value);
+        EXPECT_NEAR(value, c.fExpected, 1e-5f);
+    }
+}
+
 TEST_F(ControllerRequestTest, PotentiometerQueryAndCalibration)
 {
     m_pController->setPotiIdOffset(10);

@@ -1,5 +1,6 @@
 #include "vx/hubvane/AudioTrelkin1.h"
 
+#include "LEDUpdate.h"
 #include "vx/gp/FourCC.h"
 #include "vx/gp/Registry.h"
 #include "vx/hubvane/MappingClient.h"
@@ -45,17 +46,16 @@ AudioTrelkin1::~AudioTrelkin1()
 
 bool AudioTrelkin1::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    std::uint8_t bytes[8] = {};
-    for (std::uint32_t led = 0; led < s_nLEDCount; ++led)
-        if (m_aLEDLevels.get(led) != 0)
-            bytes[0] |= std::uint8_t(1u << led);
-    getFX2Device().writeDigitalIO(bytes, sizeof bytes);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    std::uint8_t bytes[8] = {};
+                                    for (std::uint32_t led = 0; led < s_nLEDCount; ++led)
+                                        if (m_aLEDLevels.get(led) != 0)
+                                            bytes[0] |= std::uint8_t(1u << led);
+                                    getFX2Device().writeDigitalIO(bytes, sizeof bytes);
+                                    return true;
+                                });
 }
 
 bool AudioTrelkin1::getUIntProperty(std::uint32_t id, std::uint32_t& value) const

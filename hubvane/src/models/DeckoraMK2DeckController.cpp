@@ -1,6 +1,7 @@
 #include "vx/hubvane/DeckoraMK2DeckController.h"
 
 #include "ChangedLEDReports.h"
+#include "LEDUpdate.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -49,51 +50,46 @@ DeckoraMK2DeckController<TBase>::DeckoraMK2DeckController(tMK2DeckSetup setup,
 {
     this->m_vecJogwheelValues.assign(2, -999);
     this->setMaxLEDLevel(127);
-    for (unsigned index : m_aSetup.vecNoCenterPotis)
-    {
-        if (Poti* poti = this->getPoti(index))
-            poti->disableCenter(true);
-    }
+    this->disableCenters(m_aSetup.vecNoCenterPotis);
     this->setVirtualMidiPort(std::make_unique<MIDIDevice>(this->getDeviceName(), true));
 }
 
 template <class TBase>
 bool DeckoraMK2DeckController<TBase>::updateLEDs(bool force)
 {
-    if (!this->isConnected())
-        return false;
     // The mapping client's thread and a focus change on a client's request both update the LEDs: one at a
     // time on the report cache, and a later state never goes out before an earlier one.
-    std::lock_guard<std::mutex> lock(this->m_mtxLEDReports);
-    const bool changed = this->m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(this->getLEDOnLevel(), this->getLEDOffLevel(), this->getMaxLEDLevel());
-    const std::uint32_t count =
-        std::min<std::uint32_t>(this->getLEDCount(), std::uint32_t(this->m_vecLEDReportCache.size()));
-    std::vector<std::uint8_t> bytes(count, 0);
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t level = this->m_aLEDLevels.get(i);
-        switch (m_aSetup.fnLEDKind(i))
+    return LEDUpdate::ifChangedLocked(
+        *this, this->m_bLEDsChanged, this->m_mtxLEDReports, force,
+        [&]
         {
-        case eMK2DeckLED::eOnOff:
-            bytes[i] = brightness.onOffOutput(level);
-            break;
-        case eMK2DeckLED::eFull:
-            bytes[i] = brightness.output(LEDBrightness::s_nFullLevel);
-            break;
-        case eMK2DeckLED::eDimmed:
-            bytes[i] = brightness.output(level);
-            break;
-        }
-    }
-    const std::vector<std::uint32_t>& starts = m_aSetup.vecLEDReportStarts;
-    for (std::size_t r = 0; r + 1 < starts.size(); ++r)
-        ChangedLEDReports::send(*this, this->m_vecLEDReportCache, m_strLEDGroup.c_str(),
-                                std::uint8_t(s_nFirstLEDReportId + r), bytes, starts[r],
-                                starts[r + 1] - starts[r]);
-    return true;
+            const LEDBrightness brightness = LEDUpdate::brightness(*this);
+            const std::uint32_t count =
+                std::min<std::uint32_t>(this->getLEDCount(), std::uint32_t(this->m_vecLEDReportCache.size()));
+            std::vector<std::uint8_t> bytes(count, 0);
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                const std::uint8_t level = this->m_aLEDLevels.get(i);
+                switch (m_aSetup.fnLEDKind(i))
+                {
+                case eMK2DeckLED::eOnOff:
+                    bytes[i] = brightness.onOffOutput(level);
+                    break;
+                case eMK2DeckLED::eFull:
+                    bytes[i] = brightness.output(LEDBrightness::s_nFullLevel);
+                    break;
+                case eMK2DeckLED::eDimmed:
+                    bytes[i] = brightness.output(level);
+                    break;
+                }
+            }
+            const std::vector<std::uint32_t>& starts = m_aSetup.vecLEDReportStarts;
+            for (std::size_t r = 0; r + 1 < starts.size(); ++r)
+                ChangedLEDReports::send(*this, this->m_vecLEDReportCache, m_strLEDGroup.c_str(),
+                                        std::uint8_t(s_nFirstLEDReportId + r), bytes, starts[r],
+                                        starts[r + 1] - starts[r]);
+            return true;
+        });
 }
 
 template <class TBase>
@@ -151,12 +147,8 @@ template <class TBase>
 void DeckoraMK2DeckController<TBase>::readInputReports()
 {
     const Timestamp t = Timestamp::now();
-    HIDReport switches(m_aSetup.nSwitchReportSize, MK2D::s_nSwitchReportId);
-    if (this->getHIDInputReport(switches))
-        processInputReport(switches, t);
-    HIDReport analog(m_aSetup.nAnalogReportSize, MK2D::s_nAnalogReportId);
-    if (this->getHIDInputReport(analog))
-        processInputReport(analog, t);
+    this->pollInputReport(MK2D::s_nSwitchReportId, m_aSetup.nSwitchReportSize, t);
+    this->pollInputReport(MK2D::s_nAnalogReportId, m_aSetup.nAnalogReportSize, t);
 }
 
 template <class TBase>

@@ -1,6 +1,7 @@
 #include "vx/hubvane/DeckoraTrelkinK2.h"
 
 #include "../server/IPCServerReply.h"
+#include "LEDUpdate.h"
 #include "MultiUnit.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
@@ -68,26 +69,25 @@ DeckoraTrelkinK2::~DeckoraTrelkinK2()
 
 bool DeckoraTrelkinK2::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    std::array<std::uint8_t, s_nLEDCount> data{};
-    for (std::uint32_t i = 0; i < s_nLEDCount; ++i)
-        data[i] = brightness.output(m_aLEDLevels.get(i));
-    if (getDeviceMode() == eModeMidi)
-    {
-        data[s_nModeLEDOff] = 0;
-        data[s_nModeLEDOn] = brightness.output(LEDBrightness::s_nFullLevel);
-    }
-    else
-    {
-        data[s_nModeLEDOn] = 0;
-    }
-    getFX2Device().writeAnalogIO(data.data(), s_nLEDCount);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
+                                    std::array<std::uint8_t, s_nLEDCount> data{};
+                                    for (std::uint32_t i = 0; i < s_nLEDCount; ++i)
+                                        data[i] = brightness.output(m_aLEDLevels.get(i));
+                                    if (getDeviceMode() == eModeMidi)
+                                    {
+                                        data[s_nModeLEDOff] = 0;
+                                        data[s_nModeLEDOn] = brightness.output(LEDBrightness::s_nFullLevel);
+                                    }
+                                    else
+                                    {
+                                        data[s_nModeLEDOn] = 0;
+                                    }
+                                    getFX2Device().writeAnalogIO(data.data(), s_nLEDCount);
+                                    return true;
+                                });
 }
 
 void DeckoraTrelkinK2::turnAllDisplaysOff()
@@ -160,7 +160,7 @@ void DeckoraTrelkinK2::onSwitchEvents(MsgSwitchesChanged& record)
     {
         const SwitchEvent event = record.getEntry(i);
         if (m_aModeToggle.update(event.m_nIndex, event.m_nState != 0) && m_aModeToggle.isComplete() &&
-            !(s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication()))
+            !lockKeepsDevice(s_bNoMidiInAppMode))
         {
             toggleMode();
             record.removeEntry(i);

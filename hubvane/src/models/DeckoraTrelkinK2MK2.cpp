@@ -1,6 +1,7 @@
 #include "vx/hubvane/DeckoraTrelkinK2MK2.h"
 
 #include "../server/IPCServerReply.h"
+#include "LEDUpdate.h"
 #include "MultiUnit.h"
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
@@ -56,34 +57,35 @@ DeckoraTrelkinK2MK2::~DeckoraTrelkinK2MK2()
 
 bool DeckoraTrelkinK2MK2::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    std::uint32_t first = 0;
-    for (std::size_t r = 0; r < std::size(s_arrLEDsInReport); ++r)
-    {
-        const std::uint32_t count = s_arrLEDsInReport[r];
-        const HIDReport::tPtr report = HIDReport::createOwned(count, std::uint8_t(s_nFirstLEDReportId + r));
-        if (!report)
-            break;
-        std::uint8_t* data = report->getPayload();
-        for (std::uint32_t j = 0; j < count; ++j)
+    return LEDUpdate::ifChanged(
+        *this, m_bLEDsChanged, force,
+        [&]
         {
-            const std::uint32_t led = first + j;
-            const std::uint8_t level = m_aLEDLevels.get(led);
-            const bool onOff = led >= s_nFirstOnOffLED && led < s_nEndOnOffLEDs;
-            data[j] = onOff ? brightness.onOffOutput(level) : brightness.output(level);
-        }
-        // No output reaches 0xFF: after a connection every report differs from the forgotten cache.
-        std::uint8_t* cache = m_vecLEDReportCache.data() + first;
-        if (std::memcmp(cache, data, count) != 0 && sendHIDOutputReport(*report))
-            std::memcpy(cache, data, count);
-        first += count;
-    }
-    return true;
+            const LEDBrightness brightness = LEDUpdate::brightness(*this);
+            std::uint32_t first = 0;
+            for (std::size_t r = 0; r < std::size(s_arrLEDsInReport); ++r)
+            {
+                const std::uint32_t count = s_arrLEDsInReport[r];
+                const HIDReport::tPtr report =
+                    HIDReport::createOwned(count, std::uint8_t(s_nFirstLEDReportId + r));
+                if (!report)
+                    break;
+                std::uint8_t* data = report->getPayload();
+                for (std::uint32_t j = 0; j < count; ++j)
+                {
+                    const std::uint32_t led = first + j;
+                    const std::uint8_t level = m_aLEDLevels.get(led);
+                    const bool onOff = led >= s_nFirstOnOffLED && led < s_nEndOnOffLEDs;
+                    data[j] = onOff ? brightness.onOffOutput(level) : brightness.output(level);
+                }
+                // No output reaches 0xFF: after a connection every report differs from the forgotten cache.
+                std::uint8_t* cache = m_vecLEDReportCache.data() + first;
+                if (std::memcmp(cache, data, count) != 0 && sendHIDOutputReport(*report))
+                    std::memcpy(cache, data, count);
+                first += count;
+            }
+            return true;
+        });
 }
 
 bool DeckoraTrelkinK2MK2::getDeviceID(std::uint8_t& id) const
@@ -124,19 +126,13 @@ void DeckoraTrelkinK2MK2::postConnect()
 
 void DeckoraTrelkinK2MK2::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
     // No lock for application: the combination always toggles.
-    PairToggle::apply(*this, m_aModeToggle, record, [] { return false; });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
+    PairToggle::walk(*this, m_aModeToggle, record, [] { return false; });
 }
 
 void DeckoraTrelkinK2MK2::readInputReports()
 {
-    HIDReport report(s_nInputReportSize, s_nInputReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
 }
 
 void DeckoraTrelkinK2MK2::processInputReport(const HIDReport& report, const Timestamp& t)

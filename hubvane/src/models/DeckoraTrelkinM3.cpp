@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinM3.h"
 
+#include "LEDUpdate.h"
 #include "vx/hubvane/LEDBrightness.h"
 #include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
@@ -44,11 +45,7 @@ DeckoraTrelkinM3::DeckoraTrelkinM3(tMapHandlerMaker mapHandlerMaker)
                                                                              s_nCueSwitch1}
 {
     setMaxLEDLevel(127);
-    for (unsigned index : s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
@@ -61,23 +58,23 @@ DeckoraTrelkinM3::~DeckoraTrelkinM3()
 
 bool DeckoraTrelkinM3::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    const std::uint32_t count = getLEDCount();
-    HIDReport report(count, s_nLEDReportId);
-    std::uint8_t* data = report.getPayload();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t level = m_aLEDLevels.get(i);
-        data[i] = i < s_nOnOffLEDs ? brightness.onOffOutput(level) : brightness.output(level);
-    }
-    // Not examined: the next change or forced update sends every LED again.
-    sendHIDOutputReport(report);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
+                                    const std::uint32_t count = getLEDCount();
+                                    HIDReport report(count, s_nLEDReportId);
+                                    std::uint8_t* data = report.getPayload();
+                                    for (std::uint32_t i = 0; i < count; ++i)
+                                    {
+                                        const std::uint8_t level = m_aLEDLevels.get(i);
+                                        data[i] = i < s_nOnOffLEDs ? brightness.onOffOutput(level)
+                                                                   : brightness.output(level);
+                                    }
+                                    // Not examined: the next change or forced update sends every LED again.
+                                    sendHIDOutputReport(report);
+                                    return true;
+                                });
 }
 
 void DeckoraTrelkinM3::forgetValues()
@@ -111,7 +108,7 @@ void DeckoraTrelkinM3::onSwitchEvents(MsgSwitchesChanged& record)
         if (m_aModeToggle.isComplete())
         {
             // An application holding the device keeps it while the lock is set.
-            if (s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication())
+            if (lockKeepsDevice(s_bNoMidiInAppMode))
             {
                 ++i;
                 continue;
@@ -138,9 +135,7 @@ void DeckoraTrelkinM3::onSwitchEvents(MsgSwitchesChanged& record)
 
 void DeckoraTrelkinM3::readInputReports()
 {
-    HIDReport report(s_nInputReportSize, s_nInputReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
 }
 
 void DeckoraTrelkinM3::processInputReport(const HIDReport& report, const Timestamp& t)

@@ -1,6 +1,7 @@
 #include "vx/hubvane/DeckoraTrelkinM4.h"
 
 #include "ChangedLEDReports.h"
+#include "LEDUpdate.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -135,11 +136,7 @@ DeckoraTrelkinM4::DeckoraTrelkinM4(tMapHandlerMaker mapHandlerMaker)
                                                                              M4D::s_nToggleSwitchB}
 {
     setMaxLEDLevel(M4D::s_nMaxLevel);
-    for (unsigned index : M4D::s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(M4D::s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
@@ -160,39 +157,39 @@ void DeckoraTrelkinM4::sendModeReport()
 
 bool DeckoraTrelkinM4::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const bool application = getFocusClientKey() != 0 && getDeviceMode() == eModeApplication;
-    const std::uint8_t mode =
-        application ? std::uint8_t(M4D::s_nModeBase | (m_nULBits.load() & 0x07)) : M4D::s_nModeBase;
-    if (m_nModeByte.exchange(mode) != mode)
-        sendModeReport();
-    if (!application)
-    {
-        // Without an application the cue LEDs show the device's cue modes.
-        const std::uint8_t status = m_nStatus.load();
-        m_aLEDLevels.store(M4D::s_nCueALED, (status & 0x02) != 0 ? LEDBrightness::s_nFullLevel : 0,
-                           getMaxLEDLevel());
-        m_aLEDLevels.store(M4D::s_nCueBLED, (status & 0x04) != 0 ? LEDBrightness::s_nFullLevel : 0,
-                           getMaxLEDLevel());
-    }
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    const std::uint32_t count =
-        std::min<std::uint32_t>(getLEDCount(), std::uint32_t(m_vecLEDReportCache.size()));
-    std::vector<std::uint8_t> bytes(count, 0);
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t level = m_aLEDLevels.get(i);
-        bytes[i] = M4D::isOnOffLED(i) ? brightness.onOffOutput(level) : brightness.output(level);
-    }
-    ChangedLEDReports::send(*this, m_vecLEDReportCache, M4D::s_szLEDGroup, s_nFirstLEDReportId, bytes, 0,
-                            s_nFirstReportLEDs);
-    ChangedLEDReports::send(*this, m_vecLEDReportCache, M4D::s_szLEDGroup, s_nFirstLEDReportId + 1, bytes,
-                            s_nFirstReportLEDs, count - s_nFirstReportLEDs);
-    return true;
+    return LEDUpdate::ifChanged(
+        *this, m_bLEDsChanged, force,
+        [&]
+        {
+            const bool application = getFocusClientKey() != 0 && getDeviceMode() == eModeApplication;
+            const std::uint8_t mode =
+                application ? std::uint8_t(M4D::s_nModeBase | (m_nULBits.load() & 0x07)) : M4D::s_nModeBase;
+            if (m_nModeByte.exchange(mode) != mode)
+                sendModeReport();
+            if (!application)
+            {
+                // Without an application the cue LEDs show the device's cue modes.
+                const std::uint8_t status = m_nStatus.load();
+                m_aLEDLevels.store(M4D::s_nCueALED, (status & 0x02) != 0 ? LEDBrightness::s_nFullLevel : 0,
+                                   getMaxLEDLevel());
+                m_aLEDLevels.store(M4D::s_nCueBLED, (status & 0x04) != 0 ? LEDBrightness::s_nFullLevel : 0,
+                                   getMaxLEDLevel());
+            }
+            const LEDBrightness brightness = LEDUpdate::brightness(*this);
+            const std::uint32_t count =
+                std::min<std::uint32_t>(getLEDCount(), std::uint32_t(m_vecLEDReportCache.size()));
+            std::vector<std::uint8_t> bytes(count, 0);
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                const std::uint8_t level = m_aLEDLevels.get(i);
+                bytes[i] = M4D::isOnOffLED(i) ? brightness.onOffOutput(level) : brightness.output(level);
+            }
+            ChangedLEDReports::send(*this, m_vecLEDReportCache, M4D::s_szLEDGroup, s_nFirstLEDReportId, bytes,
+                                    0, s_nFirstReportLEDs);
+            ChangedLEDReports::send(*this, m_vecLEDReportCache, M4D::s_szLEDGroup, s_nFirstLEDReportId + 1,
+                                    bytes, s_nFirstReportLEDs, count - s_nFirstReportLEDs);
+            return true;
+        });
 }
 
 bool DeckoraTrelkinM4::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
@@ -334,7 +331,7 @@ void DeckoraTrelkinM4::onSwitchEvents(MsgSwitchesChanged& record)
         const SwitchEvent event = record.getEntry(i);
         const bool pressed = event.m_nState != 0;
         if (!m_aModeToggle.update(event.m_nIndex, pressed) || !pressed || !m_aModeToggle.isComplete() ||
-            (s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication && isHeldByApplication()))
+            lockKeepsDevice(s_bNoMidiInAppMode))
         {
             ++i;
             continue;
@@ -352,12 +349,8 @@ void DeckoraTrelkinM4::onSwitchEvents(MsgSwitchesChanged& record)
 void DeckoraTrelkinM4::readInputReports()
 {
     const Timestamp t = Timestamp::now();
-    HIDReport switches(M4D::s_nSwitchReportSize, M4D::s_nSwitchReportId);
-    if (getHIDInputReport(switches))
-        processInputReport(switches, t);
-    HIDReport analog(M4D::s_nAnalogReportSize, M4D::s_nAnalogReportId);
-    if (getHIDInputReport(analog))
-        processInputReport(analog, t);
+    pollInputReport(M4D::s_nSwitchReportId, M4D::s_nSwitchReportSize, t);
+    pollInputReport(M4D::s_nAnalogReportId, M4D::s_nAnalogReportSize, t);
 }
 
 void DeckoraTrelkinM4::processInputReport(const HIDReport& report, const Timestamp& t)

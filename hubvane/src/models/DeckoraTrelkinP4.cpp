@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinP4.h"
 
+#include "LEDUpdate.h"
 #include "MultiUnit.h"
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
@@ -47,11 +48,7 @@ DeckoraTrelkinP4::DeckoraTrelkinP4(tMapHandlerMaker mapHandlerMaker)
       m_vecStoredUserData(s_nUserDataSize, 0xFF), m_aModeToggle{s_nShiftSwitch, s_nBrowseSwitch}
 {
     setMaxLEDLevel(127);
-    for (unsigned index : s_arrP4Faders)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(s_arrP4Faders);
     onLoadUserPreferences();
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode, s_szP4OlderName);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), 0), true));
@@ -65,26 +62,26 @@ DeckoraTrelkinP4::~DeckoraTrelkinP4()
 
 bool DeckoraTrelkinP4::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    const std::uint32_t count = getLEDCount();
-    // 80 bytes do not fit a report in place.
-    const HIDReport::tPtr report = HIDReport::createOwned(count, s_nLEDReportId);
-    if (!report)
-        return true;
-    std::uint8_t* data = report->getPayload();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t level = m_aLEDLevels.get(i);
-        data[i] = i < s_nOnOffLEDs ? brightness.onOffOutput(level) : brightness.output(level);
-    }
-    // Sent every time: the next change or forced update sends every LED again.
-    sendHIDOutputReport(*report);
-    return true;
+    return LEDUpdate::ifChanged(
+        *this, m_bLEDsChanged, force,
+        [&]
+        {
+            const LEDBrightness brightness = LEDUpdate::brightness(*this);
+            const std::uint32_t count = getLEDCount();
+            // 80 bytes do not fit a report in place.
+            const HIDReport::tPtr report = HIDReport::createOwned(count, s_nLEDReportId);
+            if (!report)
+                return true;
+            std::uint8_t* data = report->getPayload();
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                const std::uint8_t level = m_aLEDLevels.get(i);
+                data[i] = i < s_nOnOffLEDs ? brightness.onOffOutput(level) : brightness.output(level);
+            }
+            // Sent every time: the next change or forced update sends every LED again.
+            sendHIDOutputReport(*report);
+            return true;
+        });
 }
 
 bool DeckoraTrelkinP4::getDeviceID(std::uint8_t& id) const
@@ -126,22 +123,13 @@ void DeckoraTrelkinP4::postConnect()
 
 void DeckoraTrelkinP4::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
-    PairToggle::apply(*this, m_aModeToggle, record,
-                      [this] {
-                          return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication &&
-                                 isHeldByApplication();
-                      });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
+    // An application holding the device keeps it, and its press, while the lock is set.
+    PairToggle::walk(*this, m_aModeToggle, record, [this] { return lockKeepsDevice(s_bNoMidiInAppMode); });
 }
 
 void DeckoraTrelkinP4::readInputReports()
 {
-    HIDReport report(s_nInputReportSize, s_nInputReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
 }
 
 void DeckoraTrelkinP4::processInputReport(const HIDReport& report, const Timestamp& t)

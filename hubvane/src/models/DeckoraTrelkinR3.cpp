@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinR3.h"
 
+#include "LEDUpdate.h"
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
@@ -88,11 +89,7 @@ DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
 {
     m_vecJogwheelValues.assign(2, -999);
     setMaxLEDLevel(31);
-    for (unsigned index : R3D::s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(R3D::s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
@@ -105,27 +102,26 @@ DeckoraTrelkinR3::~DeckoraTrelkinR3()
 
 bool DeckoraTrelkinR3::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    const std::uint32_t count = getLEDCount();
-    HIDReport report(count, s_nLEDReportId);
-    std::uint8_t* data = report.getPayload();
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const std::uint8_t level = m_aLEDLevels.get(i);
-        if (R3D::listed(R3D::s_arrOnOffLEDs, i))
-            data[i] = brightness.onOffOutput(level);
-        else if (R3D::listed(R3D::s_arrFullLEDs, i))
-            data[i] = brightness.output(LEDBrightness::s_nFullLevel);
-        else
-            data[i] = brightness.output(level);
-    }
-    sendHIDOutputReport(report);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
+                                    const std::uint32_t count = getLEDCount();
+                                    HIDReport report(count, s_nLEDReportId);
+                                    std::uint8_t* data = report.getPayload();
+                                    for (std::uint32_t i = 0; i < count; ++i)
+                                    {
+                                        const std::uint8_t level = m_aLEDLevels.get(i);
+                                        if (R3D::listed(R3D::s_arrOnOffLEDs, i))
+                                            data[i] = brightness.onOffOutput(level);
+                                        else if (R3D::listed(R3D::s_arrFullLEDs, i))
+                                            data[i] = brightness.output(LEDBrightness::s_nFullLevel);
+                                        else
+                                            data[i] = brightness.output(level);
+                                    }
+                                    sendHIDOutputReport(report);
+                                    return true;
+                                });
 }
 
 bool DeckoraTrelkinR3::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
@@ -180,26 +176,14 @@ void DeckoraTrelkinR3::registerInternalClientsFor(std::shared_ptr<ControllerBase
 
 void DeckoraTrelkinR3::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
     // An application holding the device keeps it, and its press, while the lock is set.
-    PairToggle::apply(*this, m_aModeToggle, record,
-                      [this] {
-                          return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication &&
-                                 isHeldByApplication();
-                      });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
+    PairToggle::walk(*this, m_aModeToggle, record, [this] { return lockKeepsDevice(s_bNoMidiInAppMode); });
 }
 
 void DeckoraTrelkinR3::readInputReports()
 {
-    HIDReport switches(R3D::s_nSwitchReportSize, R3D::s_nSwitchReportId);
-    if (getHIDInputReport(switches))
-        processInputReport(switches, Timestamp::now());
-    HIDReport analog(R3D::s_nAnalogReportSize, R3D::s_nAnalogReportId);
-    if (getHIDInputReport(analog))
-        processInputReport(analog, Timestamp::now());
+    pollInputReport(R3D::s_nSwitchReportId, R3D::s_nSwitchReportSize, Timestamp::now());
+    pollInputReport(R3D::s_nAnalogReportId, R3D::s_nAnalogReportSize, Timestamp::now());
 }
 
 void DeckoraTrelkinR3::processInputReport(const HIDReport& report, const Timestamp& t)

@@ -76,16 +76,8 @@ DeckoraTrelkinR3MK2::~DeckoraTrelkinR3MK2()
 
 void DeckoraTrelkinR3MK2::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
     // An application holding the device keeps it, and its press, while the lock is set.
-    PairToggle::apply(*this, m_aModeToggle, record,
-                      [this] {
-                          return s_bNoMidiInAppMode.load() && getDeviceMode() == eModeApplication &&
-                                 isHeldByApplication();
-                      });
-    if (record.getEntryCount() > 0)
-        HIDController::onSwitchEvents(record);
+    PairToggle::walk(*this, m_aModeToggle, record, [this] { return lockKeepsDevice(s_bNoMidiInAppMode); });
 }
 
 std::uint32_t DeckoraTrelkinR3MK2::prepareForWrite(std::uint32_t header)

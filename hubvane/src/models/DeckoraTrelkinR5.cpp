@@ -181,11 +181,7 @@ DeckoraTrelkinR5::DeckoraTrelkinR5(tMapHandlerMaker mapHandlerMaker)
       m_vecStoredData(s_nUserDataSize, 0xFF)
 {
     setMaxLEDLevel(31);
-    for (unsigned index : R5D::s_arrNoCenter)
-    {
-        if (Poti* poti = getPoti(index))
-            poti->disableCenter(true);
-    }
+    disableCenters(R5D::s_arrNoCenter);
     onLoadUserPreferences();
 }
 

@@ -1,6 +1,7 @@
 #include "vx/hubvane/DeckoraTrelkinV3.h"
 
 #include "DisplayDecks.h"
+#include "LEDUpdate.h"
 #include "MultiUnit.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
@@ -109,24 +110,24 @@ DeckoraTrelkinV3::~DeckoraTrelkinV3()
 
 bool DeckoraTrelkinV3::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    std::lock_guard<std::mutex> lock(m_mtxLEDReports);
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const float full = DisplayDecks::fullLevel(getLEDOnLevel());
-    const float share = V3D::offShare(getLEDOffLevel());
-    const float dim = V3D::dimShare(getLEDOffLevel());
-    const HIDReport::tPtr report = HIDReport::createOwned(s_nLEDCount, DisplayDecks::s_nLEDReportId);
-    if (!report)
-        return true;
-    std::uint8_t* data = report->getPayload();
-    for (std::uint32_t i = 0; i < s_nLEDCount; ++i)
-        data[i] = DisplayDecks::scaleLED(m_aLEDLevels.get(i), i < V3D::s_nFirstDimLED ? share : dim, full);
-    // Every update sends all LEDs.
-    sendHIDOutputReport(*report);
-    return true;
+    return LEDUpdate::ifChangedLocked(
+        *this, m_bLEDsChanged, m_mtxLEDReports, force,
+        [&]
+        {
+            const float full = DisplayDecks::fullLevel(getLEDOnLevel());
+            const float share = V3D::offShare(getLEDOffLevel());
+            const float dim = V3D::dimShare(getLEDOffLevel());
+            const HIDReport::tPtr report = HIDReport::createOwned(s_nLEDCount, DisplayDecks::s_nLEDReportId);
+            if (!report)
+                return true;
+            std::uint8_t* data = report->getPayload();
+            for (std::uint32_t i = 0; i < s_nLEDCount; ++i)
+                data[i] =
+                    DisplayDecks::scaleLED(m_aLEDLevels.get(i), i < V3D::s_nFirstDimLED ? share : dim, full);
+            // Every update sends all LEDs.
+            sendHIDOutputReport(*report);
+            return true;
+        });
 }
 
 bool DeckoraTrelkinV3::getDeviceID(std::uint8_t& id) const

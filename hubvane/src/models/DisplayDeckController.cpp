@@ -1,6 +1,7 @@
 #include "vx/hubvane/DisplayDeckController.h"
 
 #include "DisplayDecks.h"
+#include "LEDUpdate.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
 #include "vx/hwl2/HIDReport.h"
@@ -70,11 +71,7 @@ DisplayDeckController<TBase>::DisplayDeckController(tDisplayDeckSetup setup)
 {
     this->setMaxLEDLevel(DisplayDecks::s_nMaxLEDLevel);
     this->setPotiIdOffset(m_aSetup.nPotiIdBase);
-    for (unsigned index : m_aSetup.vecNoCenterPotis)
-    {
-        if (Poti* poti = this->getPoti(index))
-            poti->disableCenter(true);
-    }
+    this->disableCenters(m_aSetup.vecNoCenterPotis);
     ControllerBase::loadLockForApp(this->getDeviceName(), s_bNoMidiInAppMode);
     onLoadUserPreferences();
     this->setVirtualMidiPort(std::make_unique<MIDIDevice>(m_aSetup.strPortName, true));
@@ -90,19 +87,18 @@ DisplayDeckController<TBase>::~DisplayDeckController()
 template <class TBase>
 bool DisplayDeckController<TBase>::updateLEDs(bool force)
 {
-    if (!this->isConnected())
-        return false;
-    std::lock_guard<std::mutex> lock(this->m_mtxLEDReports);
-    const bool changed = this->m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const std::vector<std::uint8_t> bytes = DisplayDecks::layoutBytes(
-        m_aSetup.aLEDLayout, [this](std::uint32_t led) { return this->m_aLEDLevels.get(led); },
-        this->getLEDOnLevel(), this->getLEDOffLevel());
-    const std::string group = std::string("-HWL.Server.LEDs.") + m_aSetup.szTag;
-    DisplayDecks::sendLayoutReports(*this, m_aSetup.aLEDLayout, this->m_vecLEDReportCache, group.c_str(),
-                                    bytes);
-    return true;
+    return LEDUpdate::ifChangedLocked(
+        *this, this->m_bLEDsChanged, this->m_mtxLEDReports, force,
+        [&]
+        {
+            const std::vector<std::uint8_t> bytes = DisplayDecks::layoutBytes(
+                m_aSetup.aLEDLayout, [this](std::uint32_t led) { return this->m_aLEDLevels.get(led); },
+                this->getLEDOnLevel(), this->getLEDOffLevel());
+            const std::string group = std::string("-HWL.Server.LEDs.") + m_aSetup.szTag;
+            DisplayDecks::sendLayoutReports(*this, m_aSetup.aLEDLayout, this->m_vecLEDReportCache,
+                                            group.c_str(), bytes);
+            return true;
+        });
 }
 
 template <class TBase>
@@ -206,12 +202,7 @@ void DisplayDeckController<TBase>::onSwitchEvents(MsgSwitchesChanged& record)
     if (!record.isConsistent())
         return;
     DisplayDecks::applyModeToggles(*this, m_aSetup.vecToggleSwitches, m_vecModeToggles, record,
-                                   [this]
-                                   {
-                                       return s_bNoMidiInAppMode.load() &&
-                                              this->getDeviceMode() == ControllerBase::eModeApplication &&
-                                              this->isHeldByApplication();
-                                   });
+                                   [this] { return this->lockKeepsDevice(s_bNoMidiInAppMode); });
     if (record.getEntryCount() > 0)
         TBase::onSwitchEvents(record);
 }

@@ -1,5 +1,6 @@
 #include "vx/hubvane/DisplayEvalBoard.h"
 
+#include "LEDUpdate.h"
 #include "vx/hubvane/LEDBrightness.h"
 #include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/HIDReport.h"
@@ -34,21 +35,20 @@ DisplayEvalBoard::~DisplayEvalBoard()
 
 bool DisplayEvalBoard::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const std::uint32_t count = getLEDCount();
-    HIDReport::tPtr report = HIDReport::createOwned(count, s_nLEDReportId);
-    if (!report)
-        return false;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    std::uint8_t* data = report->getPayload();
-    for (std::uint32_t i = 0; i < count; ++i)
-        data[i] = brightness.output(m_aLEDLevels.get(i));
-    sendHIDOutputReport(*report);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    const std::uint32_t count = getLEDCount();
+                                    HIDReport::tPtr report = HIDReport::createOwned(count, s_nLEDReportId);
+                                    if (!report)
+                                        return false;
+                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
+                                    std::uint8_t* data = report->getPayload();
+                                    for (std::uint32_t i = 0; i < count; ++i)
+                                        data[i] = brightness.output(m_aLEDLevels.get(i));
+                                    sendHIDOutputReport(*report);
+                                    return true;
+                                });
 }
 
 void DisplayEvalBoard::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)

@@ -1,6 +1,7 @@
 #include "vx/hubvane/GrovelleController.h"
 
 #include "GrovelleSleepModeClient.h"
+#include "LEDUpdate.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/Registry.h"
@@ -172,24 +173,24 @@ double GrovelleController::getRequestedCurrent(const std::array<std::uint8_t, s_
 
 bool GrovelleController::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    std::array<std::uint8_t, s_nLEDCount> outputs = getRequestedOutputs();
-    const double current = getRequestedCurrent(outputs);
-    if (current > s_fCurrentLimit)
-    {
-        const double factor = s_fCurrentLimit / current;
-        HBV1::DETAIL::trace(s_szGrovelleLEDGroup,
-                            GP::format("Requested power consumption is %3.0f mA, limited to %2.1f %%",
-                                       current, 100.0 * factor));
-        for (std::uint8_t& value : outputs)
-            value = std::uint8_t(std::clamp(int(double(value) * factor), 0, 127));
-    }
-    writeLEDBlocks(outputs);
-    return true;
+    return LEDUpdate::ifChanged(
+        *this, m_bLEDsChanged, force,
+        [&]
+        {
+            std::array<std::uint8_t, s_nLEDCount> outputs = getRequestedOutputs();
+            const double current = getRequestedCurrent(outputs);
+            if (current > s_fCurrentLimit)
+            {
+                const double factor = s_fCurrentLimit / current;
+                HBV1::DETAIL::trace(s_szGrovelleLEDGroup,
+                                    GP::format("Requested power consumption is %3.0f mA, limited to %2.1f %%",
+                                               current, 100.0 * factor));
+                for (std::uint8_t& value : outputs)
+                    value = std::uint8_t(std::clamp(int(double(value) * factor), 0, 127));
+            }
+            writeLEDBlocks(outputs);
+            return true;
+        });
 }
 
 void GrovelleController::writeLEDBlocks(const std::array<std::uint8_t, s_nLEDCount>& outputs)

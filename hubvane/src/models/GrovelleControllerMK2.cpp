@@ -1,6 +1,5 @@
 #include "vx/hubvane/GrovelleControllerMK2.h"
 
-#include "ChangedLEDReports.h"
 #include "GrooveBoxSleepModeClients.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -25,35 +24,40 @@ namespace GrovelleMK2Detail
 namespace
 {
 
-constexpr char s_szName[] = "Grovelle Controller MK2";
 constexpr char s_szPortName[] = "Grovelle MK2 Virtual";
-constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.GrovelleMK2";
 constexpr char s_szButtonGroup[] = "-HWL.Server.Event.Button";
 
-constexpr std::uint8_t s_nSwitchReportId = 0x01;
-constexpr std::uint32_t s_nSwitchReportSize = 24;
 constexpr std::size_t s_nEncoderByte = 7;
 constexpr std::size_t s_nERPByte = 8;
 constexpr std::uint8_t s_nPadReportId = 0x20;
 constexpr std::uint32_t s_nSwitchCount = 48;
 
-constexpr std::uint8_t s_nFirstLEDReportId = 0x80;
 /// Pads, then the group buttons and the first single LEDs, then the rest.
 constexpr std::uint32_t s_arrReportLEDs[] = {48, 56, 31};
 constexpr unsigned s_arrTransportLEDs[] = {96, 97, 98, 100, 102};
 
-constexpr std::uint32_t s_nDisplayWidth = 256;
-constexpr std::uint32_t s_nDisplayHeight = 64;
-constexpr std::uint8_t s_nDisplayFormat = 1;
-constexpr std::uint8_t s_nDisplayCount = 2;
-constexpr std::uint32_t s_nInitialOffLevel = 20;
 constexpr std::uint8_t s_nInitialBacklight = 80;
+constexpr std::uint32_t s_nSleepBacklight = 5;
 
-const GrovelleHIDController::tSwitchLayout s_aSwitchLayout{GrovelleControllerMK2::s_nShiftSwitch,
-                                                           GrovelleControllerMK2::s_nControlSwitch,
-                                                           GrovelleControllerMK2::s_nStepSwitch,
-                                                           {32, 33, 34, 36, 38},
-                                                           false};
+constexpr tGrooveBoxScreenRow s_aRow{"Grovelle Controller MK2",
+                                     GrovelleMK2::Controller::s_aConfig,
+                                     "-HWL.Server.LEDs.GrovelleMK2",
+                                     0x80,
+                                     Interfaces::DETAIL::span(s_arrReportLEDs),
+                                     Interfaces::DETAIL::span(s_arrTransportLEDs),
+                                     {GrovelleControllerMK2::s_nShiftSwitch,
+                                      GrovelleControllerMK2::s_nControlSwitch,
+                                      GrovelleControllerMK2::s_nStepSwitch,
+                                      {32, 33, 34, 36, 38},
+                                      false},
+                                     0x01,
+                                     24,
+                                     256,
+                                     64,
+                                     1,
+                                     2,
+                                     20,
+                                     false};
 
 std::uint8_t contrastByte(const HIDDisplayImplementation& display, std::uint32_t index)
 {
@@ -67,16 +71,9 @@ namespace GMK2D = GrovelleMK2Detail;
 
 GrovelleControllerMK2::GrovelleControllerMK2(tMapHandlerMaker mapHandlerMaker,
                                              tInstanceClientMaker instanceClientMaker)
-    : TableLEDsImpl(GMK2D::s_szName, GrovelleMK2::Controller::s_aConfig),
-      HIDDisplayImplementation(GMK2D::s_nDisplayWidth, GMK2D::s_nDisplayHeight, GMK2D::s_nDisplayFormat,
-                               GMK2D::s_nDisplayCount, *this),
-      m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
-      m_fnInstanceClientMaker(std::move(instanceClientMaker)),
+    : GrooveBoxScreenController(GMK2D::s_aRow, std::move(mapHandlerMaker), std::move(instanceClientMaker)),
       m_aUserData(s_nProductId, "GrovelleControllerMK2")
 {
-    setMaxLEDLevel(127);
-    storeLEDLevels(getLEDOnLevel(), GMK2D::s_nInitialOffLevel);
-    getPadControl().setNewFoilParams();
     onLoadUserPreferences();
     setVirtualMidiPort(std::make_unique<MIDIDevice>(GMK2D::s_szPortName, true));
 }
@@ -87,32 +84,6 @@ GrovelleControllerMK2::~GrovelleControllerMK2()
     saveLEDLevelKeys(getDeviceName());
 }
 
-bool GrovelleControllerMK2::updateLEDs(bool force)
-{
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    std::vector<std::uint8_t> bytes(getLEDCount(), 0);
-    for (std::uint32_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = brightness.output(m_aLEDLevels.get(i));
-    std::uint32_t first = 0;
-    std::uint8_t id = GMK2D::s_nFirstLEDReportId;
-    for (std::uint32_t count : GMK2D::s_arrReportLEDs)
-    {
-        ChangedLEDReports::send(*this, m_vecLEDReportCache, GMK2D::s_szLEDGroup, id++, bytes, first, count);
-        first += count;
-    }
-    return true;
-}
-
-Interfaces::LCDDisplay* GrovelleControllerMK2::getLCDDisplayInterface()
-{
-    return static_cast<HIDDisplayImplementation*>(this);
-}
-
 void GrovelleControllerMK2::forgetValues()
 {
     GrovelleHIDController::forgetValues();
@@ -120,40 +91,9 @@ void GrovelleControllerMK2::forgetValues()
     m_aUserData.forget();
 }
 
-void GrovelleControllerMK2::turnAllDisplaysOff()
-{
-    ControllerBase::turnAllDisplaysOff();
-    clearDisplays();
-    turnOffDisplays();
-}
-
-void GrovelleControllerMK2::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
-{
-    registerGrooveBoxClients(self, m_fnMapHandlerMaker, m_fnInstanceClientMaker,
-                             std::make_unique<SleepModeClient>(this), false);
-}
-
-void GrovelleControllerMK2::onSwitchEvents(MsgSwitchesChanged& record)
-{
-    walkSwitchEvents(record, GMK2D::s_aSwitchLayout);
-}
-
-bool GrovelleControllerMK2::isTransportLED(unsigned index) const
-{
-    return std::find(std::begin(GMK2D::s_arrTransportLEDs), std::end(GMK2D::s_arrTransportLEDs), index) !=
-           std::end(GMK2D::s_arrTransportLEDs);
-}
-
-void GrovelleControllerMK2::readInputReports()
-{
-    HIDReport report(GMK2D::s_nSwitchReportSize, GMK2D::s_nSwitchReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
-}
-
 void GrovelleControllerMK2::processInputReport(const HIDReport& report, const Timestamp& t)
 {
-    if (report.getReportId() == GMK2D::s_nSwitchReportId && report.getLength() >= GMK2D::s_nSwitchReportSize)
+    if (report.getReportId() == m_rRow.nSwitchReportId && report.getLength() >= m_rRow.nSwitchReportSize)
     {
         const std::uint8_t* data = report.getPayload();
         processButtons(data, t);
@@ -215,7 +155,7 @@ void GrovelleControllerMK2::postConnect()
 
 void GrovelleControllerMK2::onLoadUserPreferences()
 {
-    loadLEDLevelKeys(getDeviceName(), GMK2D::s_nInitialOffLevel);
+    loadLEDLevelKeys(getDeviceName(), m_rRow.nInitialOffLevel);
 }
 
 void GrovelleControllerMK2::onSaveUserPreferences()
@@ -223,20 +163,14 @@ void GrovelleControllerMK2::onSaveUserPreferences()
     saveLEDLevelKeys(getDeviceName());
 }
 
-bool GrovelleControllerMK2::onDisplayMessage(std::uint64_t key, Message& message)
+std::unique_ptr<InternalClient> GrovelleControllerMK2::makeSleepClient()
 {
-    if (message.getCode() != eMsgDisplayDraw)
-        return GrovelleHIDController::onDisplayMessage(key, message);
-    if (isConnected())
-    {
-        MsgDisplayDraw draw(message);
-        onDrawDisplayMessage(draw);
-    }
-    return true;
+    return std::make_unique<SleepModeClient>(this);
 }
 
 GrovelleControllerMK2::SleepModeClient::SleepModeClient(GrovelleControllerMK2* controller)
-    : SERVER::SleepModeClient(controller), Grovelle::DisplayDrawer(GMK2D::s_nDisplayWidth), m_pMK2(controller)
+    : SERVER::SleepModeClient(controller), Grovelle::DisplayDrawer(GMK2D::s_aRow.nDisplayWidth),
+      m_pMK2(controller)
 {
 }
 
@@ -246,27 +180,22 @@ void GrovelleControllerMK2::SleepModeClient::enterSleepMode()
 {
     if (!isDevicePresent())
         return;
-    for (std::uint32_t led = 0; led < m_pMK2->getLEDCount(); ++led)
-        m_pMK2->setLEDLevelByte(led, 0);
-    m_pMK2->updateLEDs(false);
-    m_pMK2->dimDisplays(5);
+    m_pMK2->darkenForSleep(GMK2D::s_nSleepBacklight);
     const char* const* images[] = {GrooveBoxSleepImages::s_arrMK2Left, GrooveBoxSleepImages::s_arrMK2Right};
-    for (std::uint32_t display = 0; display < GMK2D::s_nDisplayCount; ++display)
+    for (std::uint32_t display = 0; display < GMK2D::s_aRow.nDisplayCount; ++display)
     {
         UIA::Picture& picture = getCurrentPicture(display);
         picture.clear(Grovelle::Graphics::s_nWhite);
         Grovelle::Graphics::putXPMToPicture(
             picture, const_cast<const char**>(images[display]), 'B',
-            GP::Point{int(GMK2D::s_nDisplayWidth), int(GMK2D::s_nDisplayHeight)});
+            GP::Point{int(GMK2D::s_aRow.nDisplayWidth), int(GMK2D::s_aRow.nDisplayHeight)});
         m_pMK2->drawDisplay(display, picture, 0, nullptr);
     }
 }
 
 void GrovelleControllerMK2::SleepModeClient::leaveSleepMode()
 {
-    m_pMK2->getPadControl().resetPadStates();
-    if (isDevicePresent())
-        m_pMK2->turnOnDisplays();
+    m_pMK2->wakeFromSleep(isDevicePresent());
 }
 
 } // namespace VX::HWL2::SERVER

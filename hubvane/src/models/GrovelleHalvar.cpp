@@ -1,6 +1,5 @@
 #include "vx/hubvane/GrovelleHalvar.h"
 
-#include "ChangedLEDReports.h"
 #include "GrovelleHalvarSleepModeClient.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -29,10 +28,8 @@ namespace GrovelleHalvarDetail
 namespace
 {
 
-constexpr char s_szName[] = "Grovelle Halvar Controller";
 constexpr char s_szPortName[] = "Grovelle Halvar Virtual";
 constexpr char s_szPreferencePrefix[] = "Grovelle Halvar";
-constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.GrovelleHalvar";
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szUserDataGroup[] = "HWL.Server.UserData.GrovelleHalvar";
 constexpr char s_szUserDataAlwaysGroup[] = "+HWL.Server.UserData.GrovelleHalvar";
@@ -47,24 +44,16 @@ constexpr std::uint8_t s_nFootSwitch2Bit = 0x40;
 constexpr std::uint8_t s_nMaxTouchSensitivity = 7;
 constexpr std::uint32_t s_nUnsetTouchSensitivityAnswer = 6;
 
-constexpr std::uint8_t s_nSwitchReportId = 0x01;
-constexpr std::uint32_t s_nSwitchReportSize = 32;
 constexpr std::size_t s_nFSFlagsByte = 7;
 constexpr std::size_t s_nEncoderByte = 12;
 constexpr std::size_t s_nERPByte = 14;
 constexpr std::uint8_t s_nPadReportId = 0x20;
 constexpr std::uint32_t s_nPadReportSize = 24;
 
-constexpr std::uint8_t s_nFirstLEDReportId = 0x80;
 constexpr std::uint32_t s_arrReportLEDs[] = {62, 44, 52, 55};
 constexpr unsigned s_arrTransportLEDs[] = {142, 143, 144, 146, 148};
 
-constexpr std::uint32_t s_nDisplayWidth = 480;
-constexpr std::uint32_t s_nDisplayHeight = 272;
-constexpr std::uint8_t s_nDisplayFormat = 0x60;
-constexpr std::uint8_t s_nDisplayCount = 2;
 constexpr std::uint32_t s_nBacklight = 85;
-constexpr std::uint32_t s_nInitialOffLevel = 20;
 constexpr std::uint32_t s_nOnLevel = 100;
 constexpr std::uint32_t s_nOffLevel = 25;
 
@@ -80,11 +69,25 @@ constexpr std::size_t s_nSensitivityByte = 8;
 constexpr std::size_t s_nCalibrationByte = 64;
 constexpr std::size_t s_nCalibrationSize = 6;
 
-const GrovelleHIDController::tSwitchLayout s_aSwitchLayout{GrovelleHalvar::s_nShiftSwitch,
-                                                           GrovelleHalvar::s_nChannelSwitch,
-                                                           GrovelleHalvar::s_nPluginSwitch,
-                                                           {24, 25, 28, 29, 31},
-                                                           true};
+constexpr tGrooveBoxScreenRow s_aRow{"Grovelle Halvar Controller",
+                                     HWL2::GrovelleHalvar::Controller::s_aConfig,
+                                     "-HWL.Server.LEDs.GrovelleHalvar",
+                                     0x80,
+                                     Interfaces::DETAIL::span(s_arrReportLEDs),
+                                     Interfaces::DETAIL::span(s_arrTransportLEDs),
+                                     {GrovelleHalvar::s_nShiftSwitch,
+                                      GrovelleHalvar::s_nChannelSwitch,
+                                      GrovelleHalvar::s_nPluginSwitch,
+                                      {24, 25, 28, 29, 31},
+                                      true},
+                                     0x01,
+                                     32,
+                                     480,
+                                     272,
+                                     0x60,
+                                     2,
+                                     20,
+                                     true};
 
 } // namespace
 } // namespace GrovelleHalvarDetail
@@ -92,16 +95,10 @@ const GrovelleHIDController::tSwitchLayout s_aSwitchLayout{GrovelleHalvar::s_nSh
 namespace GHVD = GrovelleHalvarDetail;
 
 GrovelleHalvar::GrovelleHalvar(tMapHandlerMaker mapHandlerMaker, tInstanceClientMaker instanceClientMaker)
-    : InterfaceImpl(GHVD::s_szName, HWL2::GrovelleHalvar::Controller::s_aConfig),
-      BulkDisplayImplementation(GHVD::s_nDisplayWidth, GHVD::s_nDisplayHeight, GHVD::s_nDisplayFormat,
-                                GHVD::s_nDisplayCount, *this),
-      m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
-      m_fnInstanceClientMaker(std::move(instanceClientMaker)), m_vecStored(s_nUserDataSize, 0xFF)
+    : GrooveBoxScreenController(GHVD::s_aRow, std::move(mapHandlerMaker), std::move(instanceClientMaker)),
+      m_vecStored(s_nUserDataSize, 0xFF)
 {
-    setMaxLEDLevel(127);
     m_nBacklight.store(GHVD::s_nBacklight);
-    storeLEDLevels(getLEDOnLevel(), GHVD::s_nInitialOffLevel);
-    getPadControl().setNewFoilParams();
     onLoadUserPreferences();
     setVirtualMidiPort(std::make_unique<MIDIDevice>(GHVD::s_szPortName, true));
 }
@@ -110,27 +107,6 @@ GrovelleHalvar::~GrovelleHalvar()
 {
     shutdown();
     onSaveUserPreferences();
-}
-
-bool GrovelleHalvar::updateLEDs(bool force)
-{
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    std::vector<std::uint8_t> bytes(getLEDCount(), 0);
-    for (std::uint32_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = brightness.output(m_aLEDLevels.get(i));
-    std::uint32_t first = 0;
-    std::uint8_t id = GHVD::s_nFirstLEDReportId;
-    for (std::uint32_t count : GHVD::s_arrReportLEDs)
-    {
-        ChangedLEDReports::send(*this, m_vecLEDReportCache, GHVD::s_szLEDGroup, id++, bytes, first, count);
-        first += count;
-    }
-    return true;
 }
 
 bool GrovelleHalvar::getNextLEDInPart(LEDInfo& info) const
@@ -145,11 +121,6 @@ bool GrovelleHalvar::getNextLEDInPart(LEDInfo& info) const
         }
     }
     return HWL2::GrovelleHalvar::getNextLEDInPart(info);
-}
-
-Interfaces::LCDDisplay* GrovelleHalvar::getLCDDisplayInterface()
-{
-    return static_cast<BulkDisplayImplementation*>(this);
 }
 
 bool GrovelleHalvar::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
@@ -215,41 +186,10 @@ void GrovelleHalvar::forgetValues()
     std::fill(m_vecStored.begin(), m_vecStored.end(), std::uint8_t(0xFF));
 }
 
-void GrovelleHalvar::turnAllDisplaysOff()
-{
-    ControllerBase::turnAllDisplaysOff();
-    clearDisplays();
-    turnOffDisplays();
-}
-
-void GrovelleHalvar::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
-{
-    registerGrooveBoxClients(self, m_fnMapHandlerMaker, m_fnInstanceClientMaker,
-                             std::make_unique<SleepModeClient>(this), true);
-}
-
-void GrovelleHalvar::onSwitchEvents(MsgSwitchesChanged& record)
-{
-    walkSwitchEvents(record, GHVD::s_aSwitchLayout);
-}
-
-bool GrovelleHalvar::isTransportLED(unsigned index) const
-{
-    return std::find(std::begin(GHVD::s_arrTransportLEDs), std::end(GHVD::s_arrTransportLEDs), index) !=
-           std::end(GHVD::s_arrTransportLEDs);
-}
-
-void GrovelleHalvar::readInputReports()
-{
-    HIDReport report(GHVD::s_nSwitchReportSize, GHVD::s_nSwitchReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
-}
-
 void GrovelleHalvar::processInputReport(const HIDReport& report, const Timestamp& t)
 {
     const std::uint8_t* data = report.getPayload();
-    if (report.getReportId() == GHVD::s_nSwitchReportId && report.getLength() >= GHVD::s_nSwitchReportSize)
+    if (report.getReportId() == m_rRow.nSwitchReportId && report.getLength() >= m_rRow.nSwitchReportSize)
     {
         processButtons(data, t);
         processFSFlags(data[GHVD::s_nFSFlagsByte]);
@@ -434,16 +374,9 @@ void GrovelleHalvar::onSaveUserPreferences()
                       GP::Registry::eSetUser);
 }
 
-bool GrovelleHalvar::onDisplayMessage(std::uint64_t key, Message& message)
+std::unique_ptr<InternalClient> GrovelleHalvar::makeSleepClient()
 {
-    if (message.getCode() != eMsgDisplayDraw)
-        return GrovelleHIDController::onDisplayMessage(key, message);
-    if (isConnected())
-    {
-        MsgDisplayDraw draw(message);
-        onDrawDisplayMessage(draw);
-    }
-    return true;
+    return std::make_unique<SleepModeClient>(this);
 }
 
 // The sleep client.
@@ -455,11 +388,11 @@ GrovelleHalvar::SleepModeClient::SleepModeClient(GrovelleHalvar* controller)
     for (std::size_t display = 0; display < 2; ++display)
     {
         UIA::Picture& picture = m_arrPictures[display];
-        if (!loadPNG(picture, ids[display]) || picture.getWidth() != int(GHVD::s_nDisplayWidth) ||
-            picture.getHeight() != int(GHVD::s_nDisplayHeight))
+        if (!loadPNG(picture, ids[display]) || picture.getWidth() != int(GHVD::s_aRow.nDisplayWidth) ||
+            picture.getHeight() != int(GHVD::s_aRow.nDisplayHeight))
         {
             // Without the resource the displays go dark.
-            picture.setSize(int(GHVD::s_nDisplayWidth), int(GHVD::s_nDisplayHeight));
+            picture.setSize(int(GHVD::s_aRow.nDisplayWidth), int(GHVD::s_aRow.nDisplayHeight));
             picture.clear(s_nBlack);
         }
     }
@@ -471,19 +404,14 @@ void GrovelleHalvar::SleepModeClient::enterSleepMode()
 {
     if (!isDevicePresent())
         return;
-    for (std::uint32_t led = 0; led < m_pHalvar->getLEDCount(); ++led)
-        m_pHalvar->setLEDLevelByte(led, 0);
-    m_pHalvar->updateLEDs(false);
-    m_pHalvar->dimDisplays(s_nSleepBacklight);
+    m_pHalvar->darkenForSleep(s_nSleepBacklight);
     for (std::uint32_t display = 0; display < 2; ++display)
         m_pHalvar->drawDisplay(display, m_arrPictures[display], 0, nullptr);
 }
 
 void GrovelleHalvar::SleepModeClient::leaveSleepMode()
 {
-    m_pHalvar->getPadControl().resetPadStates();
-    if (isDevicePresent())
-        m_pHalvar->turnOnDisplays();
+    m_pHalvar->wakeFromSleep(isDevicePresent());
 }
 
 } // namespace VX::HWL2::SERVER

@@ -3,6 +3,7 @@
 #include "vx/hubvane/GrovellePipsa.h"
 
 #include "GrooveBoxSleepModeClients.h"
+#include "LEDUpdate.h"
 #include "vx/gp/Registry.h"
 #include "vx/hubvane/InternalClient.h"
 #include "vx/hubvane/LEDBrightness.h"
@@ -130,14 +131,9 @@ GrovellePipsa::~GrovellePipsa()
 
 bool GrovellePipsa::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    return PD::sendPipsaLEDs(*this, getLEDCount(),
-                             LEDBrightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel()),
-                             m_aLEDLevels);
+    return LEDUpdate::ifChanged(
+        *this, m_bLEDsChanged, force,
+        [&] { return PD::sendPipsaLEDs(*this, getLEDCount(), LEDUpdate::brightness(*this), m_aLEDLevels); });
 }
 
 Interfaces::LCDDisplay* GrovellePipsa::getLCDDisplayInterface()
@@ -184,9 +180,7 @@ bool GrovellePipsa::isTransportLED(unsigned index) const
 
 void GrovellePipsa::readInputReports()
 {
-    HIDReport report(PD::s_nSwitchReportSize, PD::s_nSwitchReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(PD::s_nSwitchReportId, PD::s_nSwitchReportSize, Timestamp::now());
 }
 
 void GrovellePipsa::processInputReport(const HIDReport& report, const Timestamp& t)
@@ -265,14 +259,9 @@ GrovellePipsaMK2::~GrovellePipsaMK2()
 
 bool GrovellePipsaMK2::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    return PD::sendPipsaLEDs(*this, getLEDCount(),
-                             LEDBrightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel()),
-                             m_aLEDLevels);
+    return LEDUpdate::ifChanged(
+        *this, m_bLEDsChanged, force,
+        [&] { return PD::sendPipsaLEDs(*this, getLEDCount(), LEDUpdate::brightness(*this), m_aLEDLevels); });
 }
 
 Interfaces::LCDDisplay* GrovellePipsaMK2::getLCDDisplayInterface()
@@ -314,9 +303,7 @@ bool GrovellePipsaMK2::isTransportLED(unsigned index) const
 
 void GrovellePipsaMK2::readInputReports()
 {
-    HIDReport report(PD::s_nSwitchReportSize, PD::s_nSwitchReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(PD::s_nSwitchReportId, PD::s_nSwitchReportSize, Timestamp::now());
 }
 
 void GrovellePipsaMK2::processInputReport(const HIDReport& report, const Timestamp& t)

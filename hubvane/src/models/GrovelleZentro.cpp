@@ -1,6 +1,7 @@
 #include "vx/hubvane/GrovelleZentro.h"
 
 #include "ChangedLEDReports.h"
+#include "LEDUpdate.h"
 #include "MultiUnit.h"
 #include "PairToggle.h"
 #include "Trace.h"
@@ -61,28 +62,30 @@ GrovelleZentro::~GrovelleZentro()
 
 bool GrovelleZentro::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    const LEDBrightness brightness(getLEDOnLevel(), getLEDOffLevel(), getMaxLEDLevel());
-    std::vector<std::uint8_t> bytes(getLEDCount());
-    for (std::uint32_t i = 0; i < bytes.size(); ++i)
-    {
-        const std::uint8_t level = m_aLEDLevels.get(i);
-        bytes[i] = i < s_nZentroBrightnessLEDs ? brightness.output(level) : level;
-    }
-    // The mapping client's thread and a client's request both update the LEDs: one at a time on the cache.
-    std::lock_guard<std::mutex> lock(m_mtxLEDReports);
-    std::uint32_t first = 0;
-    for (std::size_t r = 0; r < std::size(s_arrLEDsInReport); ++r)
-    {
-        ChangedLEDReports::send(*this, m_vecLEDReportCache, s_szZentroLEDGroup,
-                                std::uint8_t(s_nFirstLEDReportId + r), bytes, first, s_arrLEDsInReport[r]);
-        first += s_arrLEDsInReport[r];
-    }
-    return true;
+    return LEDUpdate::ifChanged(
+        *this, m_bLEDsChanged, force,
+        [&]
+        {
+            const LEDBrightness brightness = LEDUpdate::brightness(*this);
+            std::vector<std::uint8_t> bytes(getLEDCount());
+            for (std::uint32_t i = 0; i < bytes.size(); ++i)
+            {
+                const std::uint8_t level = m_aLEDLevels.get(i);
+                bytes[i] = i < s_nZentroBrightnessLEDs ? brightness.output(level) : level;
+            }
+            // The mapping client's thread and a client's request both update the LEDs: one at a time on the
+            // cache.
+            std::lock_guard<std::mutex> lock(m_mtxLEDReports);
+            std::uint32_t first = 0;
+            for (std::size_t r = 0; r < std::size(s_arrLEDsInReport); ++r)
+            {
+                ChangedLEDReports::send(*this, m_vecLEDReportCache, s_szZentroLEDGroup,
+                                        std::uint8_t(s_nFirstLEDReportId + r), bytes, first,
+                                        s_arrLEDsInReport[r]);
+                first += s_arrLEDsInReport[r];
+            }
+            return true;
+        });
 }
 
 bool GrovelleZentro::getDeviceID(std::uint8_t& id) const
@@ -170,9 +173,7 @@ bool GrovelleZentro::isTransportLED(unsigned index) const
 
 void GrovelleZentro::readInputReports()
 {
-    HIDReport report(s_nButtonReportSize, s_nButtonReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(s_nButtonReportId, s_nButtonReportSize, Timestamp::now());
 }
 
 void GrovelleZentro::processInputReport(const HIDReport& report, const Timestamp& t)

@@ -3,6 +3,7 @@
 // The mode toggle of the models whose two switches, the one pressed while the other is held, switch between
 // application and MIDI mode.
 #include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/ModeToggleCombination.h"
 #include "vx/hwl2/MsgControlEvents.h"
 
@@ -29,6 +30,19 @@ void apply(ControllerBase& controller, ModeToggleCombination& pair, MsgSwitchesC
         record.removeEntry(i);
         controller.toggleMode();
     }
+}
+
+/// The switch walk of a HID model with a pair toggle: an inconsistent record is dropped, the pair is taken
+/// as `apply` does, and what remains goes to the HID controller's walk.
+template <class tKeepsDevice>
+void walk(HIDController& controller, ModeToggleCombination& pair, MsgSwitchesChanged& record,
+          tKeepsDevice keepsDevice)
+{
+    if (!record.isConsistent())
+        return;
+    apply(controller, pair, record, keepsDevice);
+    if (record.getEntryCount() > 0)
+        controller.HIDController::onSwitchEvents(record);
 }
 
 } // namespace VX::HWL2::SERVER::PairToggle

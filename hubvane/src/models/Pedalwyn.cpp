@@ -1,5 +1,6 @@
 #include "vx/hubvane/Pedalwyn.h"
 
+#include "LEDUpdate.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/Registry.h"
@@ -90,15 +91,14 @@ void Controller::fillOutputs(std::uint8_t (&bytes)[8]) const
 
 bool Controller::updateLEDs(bool force)
 {
-    if (!isConnected())
-        return false;
-    const bool changed = m_bLEDsChanged.exchange(false);
-    if (!changed && !force)
-        return true;
-    std::uint8_t bytes[8] = {};
-    fillOutputs(bytes);
-    getFX2Device().writeDigitalIO(bytes, sizeof bytes);
-    return true;
+    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
+                                [&]
+                                {
+                                    std::uint8_t bytes[8] = {};
+                                    fillOutputs(bytes);
+                                    getFX2Device().writeDigitalIO(bytes, sizeof bytes);
+                                    return true;
+                                });
 }
 
 void Controller::turnAllDisplaysOff()

@@ -334,9 +334,7 @@ bool SonavexTrelkin::isTransportLED(unsigned index) const
 
 void SonavexTrelkin::readInputReports()
 {
-    HIDReport report(s_nInputReportSize, s_nInputReportId);
-    if (getHIDInputReport(report))
-        processInputReport(report, Timestamp::now());
+    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
 }
 
 void SonavexTrelkin::processInputReport(const HIDReport& report, const Timestamp& t)

@@ -375,6 +375,15 @@ Poti* ControllerBase::getPoti(std::size_t index) const
     return index < m_vecPotis.size() ? m_vecPotis[index].get() : nullptr;
 }
 
+void ControllerBase::disableCenters(const unsigned* indices, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        if (Poti* poti = getPoti(indices[k]))
+            poti->disableCenter(true);
+    }
+}
+
 void ControllerBase::publishToClient(std::uint64_t key, Message& message)
 {
     ClientManager* manager = m_pClientManager.load();

@@ -84,4 +84,9 @@ bool ControllerBase::isHeldByApplication() const
     return m_nFocusKey.load() != 0 && m_nFocusType.load() != eClientRoleSleep;
 }
 
+bool ControllerBase::lockKeepsDevice(const std::atomic<bool>& locked) const
+{
+    return locked.load() && getDeviceMode() == eModeApplication && isHeldByApplication();
+}
+
 } // namespace VX::HWL2::SERVER

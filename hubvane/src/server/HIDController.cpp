@@ -133,6 +133,13 @@ void HIDController::readInputReports() {}
 
 void HIDController::processInputReport(const HIDReport&, const Timestamp&) {}
 
+void HIDController::pollInputReport(std::uint8_t id, std::uint32_t size, const Timestamp& t)
+{
+    HIDReport report(size, id);
+    if (getHIDInputReport(report))
+        processInputReport(report, t);
+}
+
 void HIDController::processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
                                     unsigned length, const Timestamp& t)
 {

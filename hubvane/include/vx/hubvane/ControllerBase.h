@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -292,6 +293,9 @@ protected:
     /// True when a client other than the sleep client holds the focus, read under the focus lock: the
     /// lock for application keeps such a client's device in application mode.
     bool isHeldByApplication() const;
+    /// The class-wide lock `locked` is set and keeps an application's device: in application mode and held
+    /// by an application, a completed mode toggle stays unanswered.
+    bool lockKeepsDevice(const std::atomic<bool>& locked) const;
 
     void setSerialNumberText(std::string serial) { m_strSerialNumber = std::move(serial); }
     /// The stored start-up mode without side effects (preference loading).
@@ -299,6 +303,14 @@ protected:
     void storeLEDLevels(std::uint32_t onLevel, std::uint32_t offLevel);
 
     Poti* getPoti(std::size_t index) const;
+    /// The potentiometers `indices` (faders) have no centre detent; an index without a potentiometer is
+    /// passed over.
+    void disableCenters(const unsigned* indices, std::size_t count);
+    template <class TIndices>
+    void disableCenters(const TIndices& indices)
+    {
+        disableCenters(std::data(indices), std::size(indices));
+    }
     std::size_t getPotiCount() const { return m_vecPotis.size(); }
     std::int32_t getPotiIdOffset() const { return m_nPotiIdOffset; }
     void setPotiIdOffset(std::int32_t offset) { m_nPotiIdOffset = offset; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hubvane/GrooveBoxScreenController.h"
 #include "vx/hubvane/GrooveBoxUserData.h"
 #include "vx/hubvane/GrovelleHIDController.h"
 #include "vx/hubvane/HIDDisplayImplementation.h"
@@ -8,18 +9,24 @@
 namespace VX::HWL2::SERVER
 {
 
+extern template class GrooveBoxScreenController<
+    GrovelleMK2::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>,
+    HIDDisplayImplementation>;
+
 /// The service controller of the Grovelle Controller MK2 (product 0x1140): 48 switches, eight ERPs and the
 /// "Dial" encoder in input report 1, 16 pads in report 0x20, 135 LEDs in output reports 0x80 (pads), 0x81
 /// (group buttons and the first single LEDs) and 0x82, each sent only when its bytes changed, two 256 x 64
 /// HID displays, the 12-byte flash user data and the factory data. Shift (39) with "Control" (8) toggles
 /// between application and MIDI mode, with "Step" (9) it opens instance selection; it always starts in
 /// application mode. Its virtual MIDI port is "Grovelle MK2 Virtual".
-class GrovelleControllerMK2
-    : public GrovelleMK2::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>,
-      public HIDDisplayImplementation
+class GrovelleControllerMK2 final
+    : public GrooveBoxScreenController<
+          GrovelleMK2::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>,
+          HIDDisplayImplementation>
 {
 public:
     class SleepModeClient;
+    using tInterface = GrovelleMK2::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>;
 
     static constexpr std::uint16_t s_nProductId = GrovelleMK2::Controller::s_nProductId;
     static constexpr std::uint32_t s_nShiftSwitch = 39;
@@ -29,15 +36,7 @@ public:
     GrovelleControllerMK2(tMapHandlerMaker mapHandlerMaker, tInstanceClientMaker instanceClientMaker);
     ~GrovelleControllerMK2() override;
 
-    bool updateLEDs(bool force) override;
-    Interfaces::LCDDisplay* getLCDDisplayInterface() override;
     void forgetValues() override;
-    void turnAllDisplaysOff() override;
-    void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void onSwitchEvents(MsgSwitchesChanged& record) override;
-    /// LEDs 96, 97, 98, 100 and 102.
-    bool isTransportLED(unsigned index) const override;
-    void readInputReports() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
     /// Shift's change first, then every other changed switch in order, as one record.
@@ -52,12 +51,9 @@ protected:
     void postConnect() override;
     void onLoadUserPreferences() override;
     void onSaveUserPreferences() override;
-    /// 'dsD' while connected; answered in any case.
-    bool onDisplayMessage(std::uint64_t key, Message& message) override;
+    std::unique_ptr<InternalClient> makeSleepClient() override;
 
 private:
-    tMapHandlerMaker m_fnMapHandlerMaker;
-    tInstanceClientMaker m_fnInstanceClientMaker;
     GrooveBoxUserData m_aUserData;
 };
 

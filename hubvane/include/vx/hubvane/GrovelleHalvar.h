@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hubvane/BulkDisplayImplementation.h"
+#include "vx/hubvane/GrooveBoxScreenController.h"
 #include "vx/hubvane/GrovelleHIDController.h"
 #include "vx/hwl2/models/GrovelleHalvar.h"
 
@@ -8,6 +9,10 @@
 
 namespace VX::HWL2::SERVER
 {
+
+extern template class GrooveBoxScreenController<
+    HWL2::GrovelleHalvar::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>,
+    BulkDisplayImplementation>;
 
 /// The service controller of the Grovelle Halvar (product 0x1300): 96 switches (the foot-switch detection
 /// bits among them), the encoder and nine ERPs in input report 1, 16 pads packed as 12-bit values in report
@@ -17,13 +22,16 @@ namespace VX::HWL2::SERVER
 /// "ButtonChannel" (7) toggles between application and MIDI mode, with "ButtonPlugin" (0) it opens
 /// instance selection; the transport switches come before these. LED levels are fixed (on 100, off 25);
 /// the foot-switch modes live in the preferences.
-class GrovelleHalvar
-    : public HWL2::GrovelleHalvar::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>,
-      public BulkDisplayImplementation
+class GrovelleHalvar final
+    : public GrooveBoxScreenController<
+          HWL2::GrovelleHalvar::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>,
+          BulkDisplayImplementation>
 {
 public:
     class InstanceModeHandler;
     class SleepModeClient;
+    using tInterface =
+        HWL2::GrovelleHalvar::InterfaceImpl<Interfaces::SimpleLEDsImplBase<GrovelleHIDController>>;
 
     static constexpr std::uint16_t s_nProductId = HWL2::GrovelleHalvar::Controller::s_nProductId;
     static constexpr std::uint32_t s_nUserDataSize = 96;
@@ -35,21 +43,13 @@ public:
     GrovelleHalvar(tMapHandlerMaker mapHandlerMaker, tInstanceClientMaker instanceClientMaker);
     ~GrovelleHalvar() override;
 
-    bool updateLEDs(bool force) override;
     /// The single LED of an RGB compound's part: 24 + i mod 3 for LEDs 0-23, 86 + ... for 62-85, 130 + ...
     /// for 106-129; others as the LED table steps.
     bool getNextLEDInPart(LEDInfo& info) const override;
-    Interfaces::LCDDisplay* getLCDDisplayInterface() override;
     /// "ETSn" (6 while unset), "FS01", "FS02", "FSM1", "FSM2", then the base's.
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;
-    void turnAllDisplaysOff() override;
-    void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void onSwitchEvents(MsgSwitchesChanged& record) override;
-    /// LEDs 142, 143, 144, 146 and 148.
-    bool isTransportLED(unsigned index) const override;
-    void readInputReports() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
     /// The foot-switch detection byte (input byte 7): a change of bit 2 or 6 goes to every client as 'VNf'
@@ -70,13 +70,11 @@ protected:
     void preDisconnect() override;
     void onLoadUserPreferences() override;
     void onSaveUserPreferences() override;
-    bool onDisplayMessage(std::uint64_t key, Message& message) override;
+    std::unique_ptr<InternalClient> makeSleepClient() override;
 
 private:
     void traceUserData(const char* text) const;
 
-    tMapHandlerMaker m_fnMapHandlerMaker;
-    tInstanceClientMaker m_fnInstanceClientMaker;
     std::atomic<std::uint8_t> m_nFSFlags{0};
     std::atomic<bool> m_bFootSwitchMode1{false};
     std::atomic<bool> m_bFootSwitchMode2{false};

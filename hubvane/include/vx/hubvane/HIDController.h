@@ -76,6 +76,8 @@ protected:
     /// To the virtual port when the model has one; otherwise dropped.
     void sendMidiEventsToDevice(eMidiPortType portType, const USBMidiBuffer& buffer) override;
 
+    /// Polls input report `id` of `size` bytes; a report that came goes to `processInputReport` stamped `t`.
+    void pollInputReport(std::uint8_t id, std::uint32_t size, const Timestamp& t);
     /// The models' constructors hand over their virtual MIDI port.
     void setVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
     /// After `init`: the port in use stops and goes, `port` takes its place with its input wired here (the

@@ -110,6 +110,7 @@ public:
 
     using ControllerBase::deliverDriverMidiInput;
     using ControllerBase::deliverMidiInput;
+    using ControllerBase::disableCenters;
     using ControllerBase::getPoti;
     using ControllerBase::getSerialNumberText;
     using ControllerBase::setPotiIdOffset;
