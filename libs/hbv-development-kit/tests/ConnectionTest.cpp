@@ -395,11 +395,12 @@ TEST_F(ConnectionTest, AServiceThatGoesAwayDropsTheControllersConnection)
     ASSERT_TRUE(connect(controller, callback));
     ASSERT_TRUE(waitFor([&] { return controller.getDeviceState() == 1; }));
     service.reset();
-    // The next request finds the port gone: it fails and the controller lets the connection go.
+    // The next request finds the port gone: it fails and the controller lets the connection go. The
+    // connection's own thread may be the one that saw the drop first; the device state and the focus
+    // follow when it has handled it.
     EXPECT_FALSE(controller.setUIntProperty(1, 1));
     EXPECT_FALSE(controller.hasConnection());
-    EXPECT_EQ(-1, controller.getDeviceState());
-    EXPECT_FALSE(controller.hasFocus());
+    EXPECT_TRUE(waitFor([&] { return controller.getDeviceState() == -1 && !controller.hasFocus(); }));
 }
 
 TEST_F(ConnectionTest, AnIdleControllerAndSubscriptionNoticeTheServiceGoingWithoutASend)
