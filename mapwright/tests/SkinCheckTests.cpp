@@ -455,7 +455,10 @@ protected:
             drawings.insert(url->substr(prefix.size(), url->size() - prefix.size() - 4));
             const auto* loaded = drawn.getStyleProperty<const VX::UIA::Picture*>("picture", nullptr);
             ASSERT_NE(loaded, nullptr) << "its picture loads";
-            const VX::TWL::Margin margin = drawn.getMargin();
+            // A picture that includes the margins (a caption drawn on it) is the drawing's size alone.
+            const VX::TWL::Margin margin = drawn.getStyleProperty<bool>("picture-includes-margin", false)
+                                               ? VX::TWL::Margin{}
+                                               : drawn.getMargin();
             EXPECT_EQ(drawn.getSize(), (Point{int(loaded->getWidth()) + margin.left + margin.right,
                                               int(loaded->getHeight()) + margin.top + margin.bottom}))
                 << "the picture gives the drawing its size";

@@ -2,7 +2,9 @@
 """Writes the skin's pictures into resources/skin/pictures.
 
 section_navigation.tga: the section strip's three frames (left, middle, right third selected), 96 x 18
-each, stacked top to bottom; the selected third is a 2-pixel accent frame around a faint accent fill.
+each, stacked top to bottom; each third shows what it chooses (a jog wheel for a deck, three faders for
+the mixer) in a thin dim frame, the selected one in the text colour in a 2-pixel accent frame around a
+faint accent fill.
 range_ccw.tga, range_cw.tga: the inspector's turning-range arrows, 16 x 16: a three-quarter circle in the
 text colour with an arrow head at its end, counter-clockwise and clockwise.
 wrap_switch.tga: the inspector's wrap switch, three frames of 32 x 18 stacked top to bottom: off (a dim
@@ -32,14 +34,35 @@ def write_tga(path, width, height, pixel):
     path.write_bytes(header + b"".join(rows))
 
 
+def section_glyph(third, column, row):
+    """Whether the pixel is on the glyph of a third: a jog wheel (a ring) for the decks at the sides, three
+    faders (upright strokes with caps) for the mixer in the middle."""
+    px, py = column + 0.5, row + 0.5
+    if third == 1:
+        for stroke_x, cap_y in ((10.5, 7.0), (16.0, 11.0), (21.5, 6.0)):
+            if abs(px - stroke_x) <= 0.6 and 4.0 <= py <= 14.0:
+                return True
+            if abs(px - stroke_x) <= 2.2 and abs(py - cap_y) <= 1.0:
+                return True
+        return False
+    return abs(math.hypot(px - 16.0, py - 9.0) - 5.0) <= 0.9
+
+
 def section_navigation(x, y):
     frame_width, frame_height, border = 32, 18, 2
     frame, row = divmod(y, frame_height)
-    if x // frame_width != frame:
-        return (0, 0, 0, 0)
-    column = x % frame_width
+    third, column = divmod(x, frame_width)
     edge = min(column, frame_width - 1 - column, row, frame_height - 1 - row)
-    return ACCENT + ((0xFF,) if edge < border else (FILL_ALPHA,))
+    if third == frame:
+        if section_glyph(third, column, row):
+            return TEXT + (0xFF,)
+        return ACCENT + ((0xFF,) if edge < border else (FILL_ALPHA,))
+    # The thirds not chosen: a thin frame and a dim glyph, so that the strip reads as three choices.
+    if edge < 1:
+        return TEXT_DIM + (0x80,)
+    if section_glyph(third, column, row):
+        return TEXT_DIM + (0xFF,)
+    return (0, 0, 0, 0)
 
 
 def range_arrow(clockwise):

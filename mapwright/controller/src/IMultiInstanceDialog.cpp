@@ -54,6 +54,9 @@ void IMultiInstanceDialog::constructDialog()
     m_pRootBar->insertChild(m_pBodyBar, "Body").style(TWL::eAlignTopToBottom, "Body");
     m_pMessageLabel = std::make_shared<TWL::MultilineLabel>();
     m_pBodyBar->insertChild(m_pMessageLabel, "Message2");
+    // The message takes the body's height: a multi-line label keeps no height of its own, and the message
+    // would not show at all.
+    m_pBodyBar->setFlex(m_pMessageLabel);
 
     m_pTitleLabel->setText(getTitleText(m_nMode));
     m_pMessageLabel->setText(getMessageText(m_nMode));

@@ -2,8 +2,10 @@
 
 #include "vx/gp/Rect.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/Dragger.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/Label.h"
+#include "vx/twl/MultilineText.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/Widget.h"
@@ -12,6 +14,7 @@
 #include "vx/uia/testing/PixelProbe.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 
 namespace VX::TESTING
@@ -20,13 +23,18 @@ namespace VX::TESTING
 namespace
 {
 
-/// The text a text panel draws, whether its drawer cuts it on purpose and its rotation; false for a
-/// widget that draws no text of its own.
+/// What a widget draws as text in its box: its pieces side by side on the same lines (a Dragger's caption
+/// at the left, its value at the right), each of one or more lines; whether its drawer cuts it on purpose
+/// and its rotation. No pieces for a widget that draws no text of its own.
 struct tDrawnText
 {
-    const std::string* text = nullptr;
+    std::vector<std::string> pieces;
     bool cropped = false;
     bool rotated = false;
+    /// The palette entry the drawer takes its text colour from.
+    std::uint64_t palette = 0;
+    /// A text broken into lines to fit the width (a multi-line label): only its height can exceed the box.
+    const TWL::MultilineLabel* wrapped = nullptr;
 };
 
 template <class T>
@@ -35,9 +43,36 @@ bool readTextPanel(const TWL::Widget& widget, tDrawnText& out)
     const auto* panel = dynamic_cast<const T*>(&widget);
     if (panel == nullptr)
         return false;
-    out.text = &panel->getText();
+    if (!panel->getText().empty())
+        out.pieces.push_back(panel->getText());
     out.cropped = panel->getDrawer().cropsText();
     out.rotated = panel->getTextRotation() != TWL::eRotationNone;
+    out.palette = panel->getDrawer().getPaletteColourIndex();
+    return true;
+}
+
+/// A knob, fader or encoder drawing: its caption and its value share the content box (see
+/// `Dragger::drawDraggerWithValue`), so both have to fit beside each other.
+bool readDragger(const TWL::Widget& widget, tDrawnText& out)
+{
+    const auto* dragger = dynamic_cast<const TWL::Dragger*>(&widget);
+    if (dragger == nullptr)
+        return false;
+    if (!dragger->getText().empty())
+        out.pieces.push_back(dragger->getText());
+    const std::string& invalid = dragger->getInvalidValueText();
+    out.pieces.push_back(invalid.empty() ? dragger->getValueText() : invalid);
+    return true;
+}
+
+bool readMultilineLabel(const TWL::Widget& widget, tDrawnText& out)
+{
+    const auto* label = dynamic_cast<const TWL::MultilineLabel*>(&widget);
+    if (label == nullptr)
+        return false;
+    if (!label->getText().empty())
+        out.pieces.push_back(label->getText());
+    out.wrapped = label;
     return true;
 }
 
@@ -45,9 +80,25 @@ tDrawnText drawnText(const TWL::Widget& widget)
 {
     tDrawnText drawn;
     if (readTextPanel<TWL::Label>(widget, drawn) || readTextPanel<TWL::Button>(widget, drawn) ||
-        readTextPanel<TWL::Switcher>(widget, drawn))
+        readTextPanel<TWL::Switcher>(widget, drawn) || readDragger(widget, drawn) ||
+        readMultilineLabel(widget, drawn))
         return drawn;
     return {};
+}
+
+/// The width of the widest line and the height of all lines of a text with line feeds, as the font lays it
+/// out (each line a line height below the last).
+GP::Point linesExtent(const UIA::Font& font, const std::string& text)
+{
+    // The font measures each line up to its line feed.
+    int widest = font.getStringWidth(text.c_str());
+    int lines = 1;
+    for (std::size_t stop = text.find('\n'); stop != std::string::npos; stop = text.find('\n', stop + 1))
+    {
+        widest = std::max(widest, font.getStringWidth(text.c_str() + stop + 1));
+        ++lines;
+    }
+    return GP::Point{widest, lines * font.getCharHeight()};
 }
 
 bool shown(const TWL::Widget& widget)
@@ -138,25 +189,44 @@ void LayoutAudit::auditText(const TWL::Widget& widget, const std::string& path,
                             std::vector<tLayoutFault>& faults) const
 {
     const tDrawnText drawn = drawnText(widget);
-    if (drawn.text == nullptr || drawn.text->empty() || drawn.cropped)
+    if (drawn.pieces.empty() || drawn.cropped)
         return;
     auto& sheets = const_cast<TWL::StyleSheetManager&>(m_rSheets);
     const TWL::DrawingCache& cache = sheets.getDrawingCache(widget);
     const UIA::Font* font = cache.getFont();
-    if (font == nullptr)
+    // Without a font or a text colour the drawer draws no text.
+    if (font == nullptr || cache.getColor(TWL::eRoleForeground, false, drawn.palette) == 0)
         return;
     const TWL::Margin& margin = widget.getMargin();
     const GP::Point displacement = cache.getTextDisplacement();
-    // Along and across the text's own direction.
-    const int along = font->getStringWidth(drawn.text->c_str());
-    const int across = font->getCharHeight();
+    // Along and across the text's own direction: the pieces side by side, each as tall as its lines.
+    int along = 0;
+    int across = 0;
+    std::string text;
+    for (const std::string& piece : drawn.pieces)
+    {
+        const GP::Point extent = linesExtent(*font, piece);
+        along += extent.x;
+        across = std::max(across, extent.y);
+        text += (text.empty() ? "" : " ") + piece;
+    }
+    const GP::Point given = widget.getSize();
     GP::Point needed{margin.left + margin.right + displacement.x,
                      margin.top + margin.bottom + displacement.y};
-    needed.x += drawn.rotated ? across : along;
-    needed.y += drawn.rotated ? along : across;
-    const GP::Point given = widget.getSize();
+    if (drawn.wrapped != nullptr)
+    {
+        // Broken into lines of the content's width: as wide as the box, as tall as its lines.
+        needed.x = given.x;
+        needed.y +=
+            int(drawn.wrapped->getLineCount()) * (font->getCharHeight() + drawn.wrapped->getLineSpacing());
+    }
+    else
+    {
+        needed.x += drawn.rotated ? across : along;
+        needed.y += drawn.rotated ? along : across;
+    }
     if (needed.x > given.x || needed.y > given.y)
-        faults.push_back({"text", path, *drawn.text, needed, given});
+        faults.push_back({"text", path, text, needed, given});
 }
 
 std::vector<tLayoutFault> LayoutAudit::auditPaint(const UIA::Picture& picture)

@@ -2,14 +2,16 @@
 // real service with every controller: the main window at its default size and at 1600 x 1000 with each
 // controller shown (each device section), each inspector tab, the "Assign" tab with a control of each kind
 // selected (each of its actions); the alerts over the main window (the about text, a template that cannot
-// be read); the preferences dialog with its "General" page and every controller's device page. What lies
-// inside a controller picture is audited with the pictures.
+// be read); the device-conflict dialog in each of its modes; the preferences dialog with its "General"
+// page and every controller's device page. What lies inside a controller picture is audited with the
+// pictures.
 #include "EditorEndToEndFixture.h"
 
 #include "vx/gp/FileName.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/IMultiInstanceDialog.h"
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/PreferenceWidget.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -305,6 +308,37 @@ TEST_F(LayoutAuditEndToEndTest, ThePreferencesDialogHasNoFaultOnAnyPage)
     }
     preferences->onPreferenceDialogClosed();
     m_pRig->showMain(s_aViewSizes[0]);
+
+    EXPECT_TRUE(m_vecFaults.empty()) << VX::TESTING::describe(m_vecFaults);
+}
+
+TEST_F(LayoutAuditEndToEndTest, TheDeviceConflictDialogHasNoFaultInAnyMode)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openAuditedWindow();
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+
+    // The device-conflict dialog in each of its modes, at the size it opens with; the window system draws
+    // its frame and title bar around that.
+    for (const std::int32_t mode :
+         {VX::IMultiInstanceDialog::eModeNameChanged, VX::IMultiInstanceDialog::eModeNameConflict,
+          VX::IMultiInstanceDialog::eModeSingleUnitConflict})
+    {
+        VX::IMultiInstanceDialog dialog(mode, manager->getControllerAtIndex(0)->getModel());
+        dialog.constructDialog();
+        const std::shared_ptr<VX::TWL::Widget> root = dialog.getRoot();
+        ASSERT_NE(root, nullptr);
+        const VX::GP::Point size{VX::IMultiInstanceDialog::s_nWidth,
+                                 mode == VX::IMultiInstanceDialog::eModeNameChanged
+                                     ? VX::IMultiInstanceDialog::s_nHeightNameChanged
+                                     : VX::IMultiInstanceDialog::s_nHeightConflict};
+        m_pRig->show(root, "MultiInstanceRoot", size);
+        const std::string name = "device conflict dialog mode " + std::to_string(mode);
+        add(m_pRig->audit(*root, name, {}, {}));
+        m_pRig->keep(name);
+        m_pRig->showMain(s_aViewSizes[0]);
+    }
 
     EXPECT_TRUE(m_vecFaults.empty()) << VX::TESTING::describe(m_vecFaults);
 }

@@ -11,10 +11,15 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/Dragger.h"
+#include "vx/twl/DrawingCache.h"
 #include "vx/twl/Label.h"
+#include "vx/twl/ManagerContainer.h"
+#include "vx/twl/MultilineText.h"
 #include "vx/twl/PanelDrawer.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/SelectableTextEdit.h"
+#include "vx/twl/StyleSheetManager.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/PngEncoder.h"
@@ -626,32 +631,138 @@ TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyPicture)
     EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
 }
 
-TEST_F(PictureEndToEndTest, APlantedTooLongLabelFailsTheLayoutAudit)
+// A text planted in the inspector's tab bar, in a box too small for it: each kind of widget that draws text
+// is measured as it draws it (a knob's caption beside its value, every line of a text with line breaks, a
+// multi-line label's broken lines); a text that fits its box is no fault.
+TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
 {
     ASSERT_TRUE(start());
     makeControllers(programRow("Deckora Trelkin R9"));
     openMainWindow();
-    const std::string text = "A label far wider than the box it is given";
-    auto label = std::make_shared<VX::TWL::Label>();
-    label->style(text, nullptr);
-    m_pWindow->main().getInspectorTabs()->insertChild(label, "PlantedLabel");
-    label->setMaxSize(VX::GP::Point{40, 30});
-    m_pWindow->refresh();
-    m_pWindow->refresh();
+    const std::string longText = "A text far wider than the box it is given";
+    const std::string message =
+        "A message that is broken into several lines, since it is much wider than its "
+        "box, which is one line high";
+    struct tCase
+    {
+        const char* name;
+        std::function<std::shared_ptr<VX::TWL::Widget>()> make;
+        /// The text the fault names; empty when the text fits.
+        std::string reported;
+        /// The box: `size`, or as wide and one line of its font high.
+        VX::GP::Point size;
+        bool oneLineHigh;
+    };
+    const tCase cases[] = {
+        {"PlantedLabel",
+         [&]
+         {
+             auto label = std::make_shared<VX::TWL::Label>();
+             label->style(longText, nullptr);
+             return label;
+         },
+         longText,
+         {40, 30},
+         false},
+        {"PlantedKnob",
+         [&]
+         {
+             auto knob = std::make_shared<VX::TWL::Dragger>();
+             knob->style(longText, 0, 128, VX::TWL::eAlignBottomToTop, nullptr, false);
+             return knob;
+         },
+         longText + " 0",
+         {40, 30},
+         false},
+        {"PlantedValueOnlyKnob",
+         []
+         {
+             auto knob = std::make_shared<VX::TWL::Dragger>();
+             knob->style("", 0, 128, VX::TWL::eAlignBottomToTop, nullptr, false);
+             return knob;
+         },
+         "",
+         {40, 30},
+         false},
+        {"PlantedTwoLines",
+         []
+         {
+             auto button = std::make_shared<VX::TWL::Button>();
+             button->style("NOTE\nREPEAT", nullptr);
+             return button;
+         },
+         "NOTE\nREPEAT",
+         {200, 0},
+         true},
+        {"PlantedOneLine",
+         []
+         {
+             auto button = std::make_shared<VX::TWL::Button>();
+             button->style("NOTE", nullptr);
+             return button;
+         },
+         "",
+         {200, 0},
+         true},
+        {"PlantedMessage",
+         [&]
+         {
+             auto label = std::make_shared<VX::TWL::MultilineLabel>();
+             label->setText(message);
+             return label;
+         },
+         message,
+         {200, 0},
+         true},
+    };
+    const std::shared_ptr<VX::TWL::Bar>& tabs = m_pWindow->main().getInspectorTabs();
+    for (const tCase& planted : cases)
+    {
+        SCOPED_TRACE(planted.name);
+        const std::shared_ptr<VX::TWL::Widget> widget = planted.make();
+        tabs->insertChild(widget, planted.name);
+        VX::GP::Point size = planted.size;
+        if (planted.oneLineHigh)
+        {
+            const VX::TWL::DrawingCache& cache =
+                VX::TWL::ManagerContainer::get()->getStyleSheetManager()->getDrawingCache(*widget);
+            ASSERT_NE(cache.getFont(), nullptr);
+            size.y = widget->getMargin().top + widget->getMargin().bottom + cache.getTextDisplacement().y +
+                     cache.getFont()->getCharHeight();
+        }
+        widget->setMinSize(size);
+        widget->setMaxSize(size);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
 
-    const std::vector<VX::TESTING::tLayoutFault> faults = m_pWindow->audit();
-    const auto planted =
-        std::find_if(faults.begin(), faults.end(),
-                     [](const VX::TESTING::tLayoutFault& fault) {
-                         return fault.kind == "text" && fault.path.find("/PlantedLabel") != std::string::npos;
-                     });
-    ASSERT_NE(planted, faults.end()) << VX::TESTING::describe(faults);
-    EXPECT_EQ(planted->text, text);
-    EXPECT_LE(planted->given.x, 40);
-    EXPECT_GT(planted->needed.x, planted->given.x);
-    const std::string line = VX::TESTING::describe(*planted);
-    EXPECT_NE(line.find("MainWidget/InspectorPanel"), std::string::npos) << line;
-    EXPECT_NE(line.find(text), std::string::npos) << line;
+        const std::vector<VX::TESTING::tLayoutFault> faults = m_pWindow->audit();
+        const std::string path = std::string("/") + planted.name;
+        const auto found = std::find_if(faults.begin(), faults.end(),
+                                        [&](const VX::TESTING::tLayoutFault& fault)
+                                        {
+                                            return fault.kind == "text" && fault.path.size() >= path.size() &&
+                                                   fault.path.compare(fault.path.size() - path.size(),
+                                                                      path.size(), path) == 0;
+                                        });
+        if (planted.reported.empty())
+        {
+            EXPECT_EQ(found, faults.end()) << VX::TESTING::describe(faults);
+        }
+        else
+        {
+            ASSERT_NE(found, faults.end()) << VX::TESTING::describe(faults);
+            EXPECT_EQ(found->text, planted.reported);
+            EXPECT_EQ(found->given, widget->getSize());
+            EXPECT_TRUE(found->needed.x > found->given.x || found->needed.y > found->given.y);
+            if (planted.oneLineHigh)
+                EXPECT_GT(found->needed.y, found->given.y);
+            const std::string line = VX::TESTING::describe(*found);
+            EXPECT_NE(line.find("MainWidget/InspectorPanel"), std::string::npos) << line;
+            EXPECT_NE(line.find(planted.reported), std::string::npos) << line;
+        }
+        tabs->eraseChild(widget);
+        m_pWindow->refresh();
+    }
 }
 
 } // namespace PictureEndToEndTests

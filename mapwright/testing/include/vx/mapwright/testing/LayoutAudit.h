@@ -54,7 +54,10 @@ public:
 
     /// The faults of the shown widgets under `root` (itself included):
     /// - "text": a text wider or taller than its widget's box less its margins and text displacement,
-    ///   unless the widget crops its text on purpose (a crop mode or crop function of its drawer);
+    ///   unless the widget crops its text on purpose (a crop mode or crop function of its drawer) or draws
+    ///   it in no colour. The texts of labels, buttons and switches, the caption and value a Dragger (a
+    ///   knob, fader or encoder drawing) draws side by side, and a multi-line label's lines; every line of
+    ///   a text with line feeds counts;
     /// - "outside": a laid-out widget reaching beyond its parent's box, where the parent does not scroll it
     ///   (a parent moved by its origin shows a part of a larger child on purpose);
     /// - "overlap": two laid-out siblings sharing pixels (widgets placed by hand lie over others on
