@@ -18,7 +18,8 @@ setup:
 # CMake's output is shown only when configuring fails. The benchmarks are compiled by release-check, in the
 # configuration they are measured in, not here.
 configure-test: setup
-	@bash scripts/quiet cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON \
+	@bash scripts/use-compiler $(TEST_DIR) clang++
+	@CC=clang CXX=clang++ bash scripts/quiet cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON \
 	  -DVX_BUILD_BENCHMARKS=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 configure-release: setup

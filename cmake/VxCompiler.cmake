@@ -13,8 +13,8 @@ set(VX_UBSAN_FLAGS)
 if(VX_SANITIZE)
   # AddressSanitizer on everything. UndefinedBehaviorSanitizer on the libraries and programs only: on test
   # sources, full of expanded test macros, it more than doubles the compile time and finds little that
-  # the same checks in the code under test do not. -Og keeps sanitized runs quick with readable traces and
-  # compiles a third faster than -O1.
+  # the same checks in the code under test do not. -Og keeps sanitized runs quick with readable traces and,
+  # with GCC, compiles a third faster than -O1; Clang, which `make configure-test` uses, takes it as -O1.
   add_compile_options(-fsanitize=address -fno-omit-frame-pointer -Og)
   add_link_options(-fsanitize=address,undefined)
   set(VX_UBSAN_FLAGS -fsanitize=undefined -fno-sanitize-recover=undefined)

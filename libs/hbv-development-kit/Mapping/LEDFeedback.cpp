@@ -65,6 +65,13 @@ bool turnFull(Interfaces::LEDs& leds, const LEDInfo& info)
     return leds.setLEDLevelRelative(info.index, 1.0f);
 }
 
+// Both writes are always made (arguments are evaluated before the call, where `||` would skip the second
+// write once the first changed an LED); true when either changed one.
+bool eitherChanged(bool first, bool second)
+{
+    return first || second;
+}
+
 bool allOff(Interfaces::LEDs& leds, LEDWalk part)
 {
     bool changed = false;
@@ -290,7 +297,7 @@ bool showValueOnLEDs(const Assignment& a, Interfaces::LEDs& leds, LEDInfo first,
     }
 
     if (!a.isEnabled() || a.getMidiControllerMode() != IMidiAssignment::eAbsolute)
-        return allOff(leds, partA) | allOff(leds, partB);
+        return eitherChanged(allOff(leds, partA), allOff(leds, partB));
 
     const bool colorLED = first.colorType != LEDInfo::eColorTypeLevel;
     // A knob without colour children shows white.
@@ -316,16 +323,18 @@ bool showValueOnLEDs(const Assignment& a, Interfaces::LEDs& leds, LEDInfo first,
     case eStyleBar:
     {
         const int lit = floorHalfUp(double(n) * d);
-        return walkParts(leds, partA, partB, n,
-                         [&](int k, const LEDInfo& led, const LEDInfo* other) -> bool
-                         { return onOff(led, k < lit) | (other != nullptr && turnOff(leds, *other)); });
+        return walkParts(
+            leds, partA, partB, n,
+            [&](int k, const LEDInfo& led, const LEDInfo* other) -> bool
+            { return eitherChanged(onOff(led, k < lit), other != nullptr && turnOff(leds, *other)); });
     }
     case eStyleDot:
     {
         const int dot = floorHalfUp(double(d) * (n - 1));
-        return walkParts(leds, partA, partB, n,
-                         [&](int k, const LEDInfo& led, const LEDInfo* other) -> bool
-                         { return onOff(led, k == dot) | (other != nullptr && turnOff(leds, *other)); });
+        return walkParts(
+            leds, partA, partB, n,
+            [&](int k, const LEDInfo& led, const LEDInfo* other) -> bool
+            { return eitherChanged(onOff(led, k == dot), other != nullptr && turnOff(leds, *other)); });
     }
     case eStyleCentredBar:
     {
@@ -335,7 +344,7 @@ bool showValueOnLEDs(const Assignment& a, Interfaces::LEDs& leds, LEDInfo first,
                          [&](int k, const LEDInfo& led, const LEDInfo* other) -> bool
                          {
                              const bool on = k == h || (d > 0.5f ? (h < k && k < m) : (m <= k && k < h));
-                             return onOff(led, on) | (other != nullptr && turnOff(leds, *other));
+                             return eitherChanged(onOff(led, on), other != nullptr && turnOff(leds, *other));
                          });
     }
     default: // dot over bar
@@ -346,12 +355,13 @@ bool showValueOnLEDs(const Assignment& a, Interfaces::LEDs& leds, LEDInfo first,
                          [&](int k, const LEDInfo& led, const LEDInfo* other) -> bool
                          {
                              if (k != dot)
-                                 return onOff(led, k < barEnd) | (other != nullptr && turnOff(leds, *other));
+                                 return eitherChanged(onOff(led, k < barEnd),
+                                                      other != nullptr && turnOff(leds, *other));
                              if (colorLED)
-                                 return leds.setLEDColor(led.index, kWhite, 2) |
-                                        (other != nullptr && turnOff(leds, *other));
+                                 return eitherChanged(leds.setLEDColor(led.index, kWhite, 2),
+                                                      other != nullptr && turnOff(leds, *other));
                              if (twoParts && other != nullptr)
-                                 return turnFull(leds, *other) | turnOff(leds, led);
+                                 return eitherChanged(turnFull(leds, *other), turnOff(leds, led));
                              return bool(turnFull(leds, led));
                          });
     }
@@ -432,7 +442,7 @@ bool animateTouchStripLeds(const Assignment& a, ControllerBase* controller, std:
     Interfaces::LevelMeter* meter = controller->getLevelMeterInterface();
     const bool own = a.ownValueShown();
     if (!a.isEnabled() || (a.getTypeSetting(4) == 0 && own))
-        return setMeter(meter, meterA, 0.0f, false) | setMeter(meter, meterB, 0.0f, false);
+        return eitherChanged(setMeter(meter, meterA, 0.0f, false), setMeter(meter, meterB, 0.0f, false));
 
     float v = levelOf(a);
     if (a.getMidiControllerMode() != IMidiAssignment::eAbsolute)
@@ -479,7 +489,8 @@ bool animateTouchStripLeds(const Assignment& a, ControllerBase* controller, std:
         return changed | setMeter(meter, otherMeter, 0.0f, false);
     }
     case eStyleBar:
-        return setMeter(meter, valueMeter, v, v >= 0.99f) | setMeter(meter, otherMeter, 0.0f, false);
+        return eitherChanged(setMeter(meter, valueMeter, v, v >= 0.99f),
+                             setMeter(meter, otherMeter, 0.0f, false));
     default: // centred
     {
         const int h = n / 2;

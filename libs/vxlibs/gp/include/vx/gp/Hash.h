@@ -11,7 +11,9 @@ namespace VX::GP
 class HASH
 {
 public:
-    enum eHashType
+    // A fixed underlying type makes every int a valid value: a type number from outside that names no
+    // digest is an ordinary case (empty result), not undefined behaviour when converted.
+    enum eHashType : int
     {
         eHashNone = 0,
         eHashMD5 = 1,    ///< 16-byte digest
