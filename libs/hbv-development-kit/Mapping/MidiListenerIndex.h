@@ -51,6 +51,11 @@ private:
     void addListener(Assignment& a, const AssignmentMapCollBase* set, const AssignmentMap* page);
     /// Appends the positions of the listeners that may take `e` to `out`.
     void collect(const MIDI::Event& e, std::vector<std::uint32_t>& out) const;
+    /// The one list of listeners that may take `e` (an empty one when none may); null when `e` reaches
+    /// listeners of more than one list.
+    const std::vector<std::uint32_t>* soleList(const MIDI::Event& e) const;
+    /// Offers `events` to the listeners at `candidates`, which are in the pages' order and unique.
+    bool offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events, bool echo);
 
     std::vector<tListener> m_vecListeners; ///< in the order the pages offer them
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_mapByKey;
