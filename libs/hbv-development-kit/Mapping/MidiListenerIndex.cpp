@@ -70,7 +70,12 @@ void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* 
     const auto position = std::uint32_t(m_vecListeners.size());
     m_vecListeners.push_back(tListener{&a, set, page});
     const auto listen = [this, position](std::uint32_t status, std::uint32_t data1)
-    { m_mapByKey[keyOf(status, data1)].push_back(position); };
+    {
+        m_mapByKey[keyOf(status, data1)].push_back(position);
+        // A Mackie fader number past 31 makes a status no message has.
+        if (data1 == s_nAnyData && status < m_aStatusesWithAnyData.size())
+            m_aStatusesWithAnyData.set(status);
+    };
 
     // What Assignment::onMIDIEvents accepts, kind by kind; a kind not sorted here hears everything.
     const IM::eMidiRemoteType type = a.getMidiType();
@@ -133,6 +138,7 @@ void MidiListenerIndex::rebuild(AssignmentMap& global, std::initializer_list<Ass
     m_mapByKey.clear();
     m_vecSystem.clear();
     m_vecAll.clear();
+    m_aStatusesWithAnyData.reset();
     m_pGlobal = &global;
     m_vecSets.assign(pageSets.begin(), pageSets.end());
     global.forEachAssignment([this](Assignment& a) { addListener(a, nullptr, nullptr); });
@@ -154,6 +160,8 @@ void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>
         return;
     for (const std::uint32_t data1 : {std::uint32_t(e.data1), s_nAnyData})
     {
+        if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
+            continue;
         const auto found = m_mapByKey.find(keyOf(status, data1));
         if (found != m_mapByKey.end())
             out.insert(out.end(), found->second.begin(), found->second.end());
@@ -173,6 +181,8 @@ const std::vector<std::uint32_t>* MidiListenerIndex::soleList(const MIDI::Event&
     const std::vector<std::uint32_t>* sole = &s_vecNone;
     for (const std::uint32_t data1 : {std::uint32_t(e.data1), s_nAnyData})
     {
+        if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
+            continue;
         const auto found = m_mapByKey.find(keyOf(status, data1));
         if (found == m_mapByKey.end() || found->second.empty())
             continue;

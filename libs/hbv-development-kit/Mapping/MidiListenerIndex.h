@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/MidiEvent.h"
 
+#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 #include <unordered_map>
@@ -61,6 +62,8 @@ private:
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_mapByKey;
     std::vector<std::uint32_t> m_vecSystem; ///< listeners to every system message (transport)
     std::vector<std::uint32_t> m_vecAll;    ///< listeners whose kind the index does not sort
+    /// The status bytes some listener takes with any first data byte: the others need no second look-up.
+    std::bitset<256> m_aStatusesWithAnyData;
     const AssignmentMap* m_pGlobal = nullptr;
     std::vector<const AssignmentMapCollBase*> m_vecSets;
     std::uint64_t m_nGeneration = 0;
