@@ -672,17 +672,13 @@ bool Assignment::setMidiValue(int v, bool force)
     }
 
     if (scaleIt)
-    {
-        float value;
-        if (m_nMax > m_nMin)
-            value = float(double(v) - m_nMin) / float(double(m_nMax) - m_nMin);
-        else if (m_nMax < m_nMin)
-            value = float(double(v) - m_nMax) / float(double(m_nMin) - m_nMax);
-        else
-            value = 0.5f;
-        m_fValue = limitUnit(value);
-    }
+        m_fValue = unitOfMidiValue(v, m_nMin, m_nMax);
     return true;
+}
+
+bool Assignment::onOtherOwnMessageEcho(int value)
+{
+    return !wantsFeedbackOnly() && setMidiValue(value, false);
 }
 
 bool Assignment::setExternalMidiValue(int v)

@@ -686,11 +686,6 @@ bool Assignment::onMIDIEvents(const EventList& events, bool echo)
     return changed;
 }
 
-bool Assignment::onOwnMessageEcho(int value)
-{
-    return !wantsFeedbackOnly() && setMidiValue(value, false);
-}
-
 void Assignment::feedbackMidiValue(int v)
 {
     if (usesExternalValue())

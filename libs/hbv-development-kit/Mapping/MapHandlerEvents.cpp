@@ -96,8 +96,10 @@ const std::vector<unsigned>* MapHandler::getControlsChangedByEvents(const tUpdat
 
 std::uint32_t MapHandler::getOutputPortUnlocked() const
 {
-    if (m_pCurrentMap != nullptr && m_pCurrentMap->queryTemplatePropertySupport(kMapPropMidiPort, false))
-        return m_pCurrentMap->getTemplateIntegerProperty(kMapPropMidiPort, 0);
+    // One look-up: every event asks.
+    MapProperty port = MapProperty::makeInteger(kMapPropMidiPort, 0, 0);
+    if (m_pCurrentMap != nullptr && m_pCurrentMap->getTemplateProperty(port))
+        return port.m_nValue;
     return eMidiPortTypeInternal;
 }
 
@@ -114,7 +116,9 @@ void MapHandler::sendOutputUnlocked(const EventList& events)
         if (m_bEventControlsKnown)
             for (const Assignment* a : m_pCurrentMap->getLastOfferChanges())
             {
+                // Not the look-up's answer: the global page's assignment of that control comes first.
                 m_vecEventControls.push_back(a->getControlIndex());
+                m_vecEventAssignments.push_back(nullptr);
                 m_bEventControlsKnown = m_bEventControlsKnown && a->getChildren().empty();
             }
     }
@@ -225,6 +229,7 @@ void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
     EventList& out = output.events();
     bool changed = false;
     m_vecEventControls.clear();
+    m_vecEventAssignments.clear();
     m_bEventControlsKnown = true;
     const std::uint32_t count = record.getEntryCount();
     for (std::uint32_t i = 0; i < count; ++i)
@@ -239,6 +244,7 @@ void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
             apply(*a, e, out);
             changed = true;
             m_vecEventControls.push_back(id);
+            m_vecEventAssignments.push_back(a);
             m_bEventControlsKnown = m_bEventControlsKnown && a->getChildren().empty();
         }
         onControlProcessed(id, a->isEnabled(), true);

@@ -189,7 +189,8 @@ void MapHandlerUT::updateController(const tUpdateData& data)
     bool mappingChanged = true;
     if (m_bUpdateFromControlEvents && data.m_eCause == eUpdateValues)
         mappingFresh = thread.onControlEvents(m_pCurrentMap, m_nLastProcessedControl.load(),
-                                              getControlsChangedByEvents(data), mappingChanged);
+                                              getControlsChangedByEvents(data), getAssignmentsFoundByEvents(),
+                                              mappingChanged);
     else
         thread.onControllerEvent(m_pCurrentMap, int(m_nLastProcessedControl.load()));
     const eScreen screen = m_eScreen.load();

@@ -379,7 +379,8 @@ void MapHandlerUpdateThread::mineMappingControlEvent(ControllerMap* map, unsigne
 }
 
 bool MapHandlerUpdateThread::mineMappingControlChanges(ControllerMap* map,
-                                                       const std::vector<unsigned>& controls)
+                                                       const std::vector<unsigned>& controls,
+                                                       const std::vector<const Assignment*>&)
 {
     mineMappingControlEvent(map, controls.empty() ? 0u : controls.back());
     return true;
@@ -443,8 +444,19 @@ void MapHandlerUpdateThread::onControllerEvent(ControllerMap* map, int controlId
     }
 }
 
+const Assignment* MapHandlerUpdateThread::findChangedAssignment(ControllerMap* map,
+                                                                const std::vector<unsigned>& controls,
+                                                                const std::vector<const Assignment*>& found,
+                                                                std::size_t i)
+{
+    if (i < found.size() && found[i] != nullptr)
+        return found[i];
+    return map != nullptr ? map->getAssignmentByID(controls[i]) : nullptr;
+}
+
 bool MapHandlerUpdateThread::onControlEvents(ControllerMap* map, unsigned controlId,
-                                             const std::vector<unsigned>* controls, bool& shownChanged)
+                                             const std::vector<unsigned>* controls,
+                                             const std::vector<const Assignment*>& found, bool& shownChanged)
 {
     shownChanged = true;
     if (m_eScreen.load() != eMapping)
@@ -453,7 +465,7 @@ bool MapHandlerUpdateThread::onControlEvents(ControllerMap* map, unsigned contro
         return false;
     }
     if (controls != nullptr)
-        shownChanged = mineMappingControlChanges(map, *controls);
+        shownChanged = mineMappingControlChanges(map, *controls, found);
     else
         mineMappingControlEvent(map, controlId);
     if (shownChanged)

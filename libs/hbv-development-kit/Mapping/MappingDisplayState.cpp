@@ -106,6 +106,16 @@ bool sameValues(const KnobState& a, const KnobState& b)
            a.m_fLevel == b.m_fLevel;
 }
 
+bool KnobState::mineChangedValuesFrom(const Assignment* assignment)
+{
+    const std::uint32_t flags = m_nFlags;
+    const std::int32_t value = m_nValue;
+    const std::int32_t centre = m_nCentre;
+    const float level = m_fLevel;
+    mineValuesFrom(assignment);
+    return !(m_nFlags == flags && m_nValue == value && m_nCentre == centre && m_fLevel == level);
+}
+
 void KnobState::mineFrom(const Assignment* assignment)
 {
     mineLabelFrom(m_strLabel, assignment);

@@ -29,9 +29,13 @@ constexpr std::size_t s_nPrefetchAhead = 8;
 /// the caches: asked for together, their loads overlap instead of following one another.
 void prefetchAssignment(const Assignment* a)
 {
-    const char* const first = reinterpret_cast<const char*>(a);
-    for (std::size_t offset = 0; offset < sizeof(Assignment); offset += 64)
-        __builtin_prefetch(first + offset);
+    // Only the lines a message reads and writes: the rest of the object (its strings, its children) is
+    // never touched by it. Those fields take about 100 bytes, three lines at most (a prefetch past them
+    // costs nothing and never faults).
+    const auto [begin, end] = a->getMessageFields();
+    __builtin_prefetch(begin);
+    __builtin_prefetch(begin + 64);
+    __builtin_prefetch(end - 1);
 }
 
 constexpr std::uint32_t keyOf(std::uint32_t status, std::uint32_t data1)
@@ -66,7 +70,12 @@ void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* 
     const auto position = std::uint32_t(m_vecListeners.size());
     m_vecListeners.push_back(tListener{&a, set, page});
     const auto listen = [this, position](std::uint32_t status, std::uint32_t data1)
-    { m_mapByKey[keyOf(status, data1)].push_back(position); };
+    {
+        m_mapByKey[keyOf(status, data1)].push_back(position);
+        // A Mackie fader number past 31 makes a status no message has.
+        if (data1 == s_nAnyData && status < m_aStatusesWithAnyData.size())
+            m_aStatusesWithAnyData.set(status);
+    };
 
     // What Assignment::onMIDIEvents accepts, kind by kind; a kind not sorted here hears everything.
     const IM::eMidiRemoteType type = a.getMidiType();
@@ -129,6 +138,7 @@ void MidiListenerIndex::rebuild(AssignmentMap& global, std::initializer_list<Ass
     m_mapByKey.clear();
     m_vecSystem.clear();
     m_vecAll.clear();
+    m_aStatusesWithAnyData.reset();
     m_pGlobal = &global;
     m_vecSets.assign(pageSets.begin(), pageSets.end());
     global.forEachAssignment([this](Assignment& a) { addListener(a, nullptr, nullptr); });
@@ -150,6 +160,8 @@ void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>
         return;
     for (const std::uint32_t data1 : {std::uint32_t(e.data1), s_nAnyData})
     {
+        if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
+            continue;
         const auto found = m_mapByKey.find(keyOf(status, data1));
         if (found != m_mapByKey.end())
             out.insert(out.end(), found->second.begin(), found->second.end());
@@ -158,21 +170,56 @@ void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>
         out.insert(out.end(), m_vecSystem.begin(), m_vecSystem.end());
 }
 
+const std::vector<std::uint32_t>* MidiListenerIndex::soleList(const MIDI::Event& e) const
+{
+    static const std::vector<std::uint32_t> s_vecNone;
+    const std::uint32_t status = e.status;
+    if (status < 0x80)
+        return &s_vecNone;
+    if (status >= 0xF0 && !m_vecSystem.empty())
+        return nullptr;
+    const std::vector<std::uint32_t>* sole = &s_vecNone;
+    for (const std::uint32_t data1 : {std::uint32_t(e.data1), s_nAnyData})
+    {
+        if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
+            continue;
+        const auto found = m_mapByKey.find(keyOf(status, data1));
+        if (found == m_mapByKey.end() || found->second.empty())
+            continue;
+        // Listeners under two keys would have to be merged into the pages' order.
+        if (!sole->empty())
+            return nullptr;
+        sole = &found->second;
+    }
+    return sole;
+}
+
 bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<AssignmentMapCollBase*> pageSets,
                               const EventList& events, bool echo)
 {
     if (!isCurrent(global, pageSets))
         rebuild(global, pageSets);
+    // A single message that only one list of the index may take (the handler's echo, as a rule): that
+    // list is in the pages' order and holds each listener once already.
+    if (events.size() == 1 && m_vecAll.empty())
+    {
+        if (const std::vector<std::uint32_t>* sole = soleList(events.front()))
+            return offerTo(*sole, events, echo);
+    }
     std::vector<std::uint32_t>& candidates = m_vecScratch;
     candidates.assign(m_vecAll.begin(), m_vecAll.end());
     for (const MIDI::Event& e : events)
         collect(e, candidates);
-    // The pages' own order, each assignment once however many of the events it may take. Every list of
-    // the index is in that order already, so the usual single message needs no sort.
+    // The pages' own order, each assignment once however many of the events it may take.
     if (!std::is_sorted(candidates.begin(), candidates.end()))
         std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return offerTo(candidates, events, echo);
+}
 
+bool MidiListenerIndex::offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events,
+                                bool echo)
+{
     // The handler's echo is one message as a rule: an assignment that listens to exactly that message
     // takes its value without matching it again.
     const bool ownEcho = echo && events.size() == 1;

@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/MidiEvent.h"
 
+#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 #include <unordered_map>
@@ -51,11 +52,18 @@ private:
     void addListener(Assignment& a, const AssignmentMapCollBase* set, const AssignmentMap* page);
     /// Appends the positions of the listeners that may take `e` to `out`.
     void collect(const MIDI::Event& e, std::vector<std::uint32_t>& out) const;
+    /// The one list of listeners that may take `e` (an empty one when none may); null when `e` reaches
+    /// listeners of more than one list.
+    const std::vector<std::uint32_t>* soleList(const MIDI::Event& e) const;
+    /// Offers `events` to the listeners at `candidates`, which are in the pages' order and unique.
+    bool offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events, bool echo);
 
     std::vector<tListener> m_vecListeners; ///< in the order the pages offer them
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_mapByKey;
     std::vector<std::uint32_t> m_vecSystem; ///< listeners to every system message (transport)
     std::vector<std::uint32_t> m_vecAll;    ///< listeners whose kind the index does not sort
+    /// The status bytes some listener takes with any first data byte: the others need no second look-up.
+    std::bitset<256> m_aStatusesWithAnyData;
     const AssignmentMap* m_pGlobal = nullptr;
     std::vector<const AssignmentMapCollBase*> m_vecSets;
     std::uint64_t m_nGeneration = 0;

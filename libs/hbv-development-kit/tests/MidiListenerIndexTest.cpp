@@ -1,6 +1,7 @@
 // A template's index of MIDI listeners: host MIDI and the handler's echo through the index change exactly
 // what offering them to every assignment of every page changes, also after assignments were retargeted and
-// pages added or deleted once the index was built.
+// pages added or deleted once the index was built; an assignment takes the echo of its own message as
+// matching that message does.
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/AssignmentMapColl.h"
 #include "vx/hwl2/maps/Grovelle/HalvarMap.h"
@@ -167,6 +168,80 @@ TEST_F(MidiListenerIndexTest, PagesAddedOrDeletedAfterTheIndexWasBuiltAreFollowe
     const std::size_t count = allAssignments(m_aIndexed).size();
     retarget({{count - 1, IM::eControlChange, 3, 20}, {count - 2, IM::eNote, 5, 61}});
     expectSameAnswers("after");
+}
+
+/// One assignment listening to controller 7 on channel 2, as a page of a template holds it.
+struct tEchoCase
+{
+    const char* szName;
+    IAssignment::eType eType;
+    unsigned nFlags;
+    int nMin;
+    int nMax;
+    IKnobAssignment::eKnobKind eKnobKind;
+    bool bLEDOnIfDown;
+};
+
+Assignment makeEchoListener(const tEchoCase& c)
+{
+    Assignment a(c.eType, "Control");
+    a.setEnabled(true);
+    a.setControlFlags(c.nFlags);
+    a.setMidiType(IM::eControlChange);
+    a.setChannel(2);
+    a.setMidiID(7);
+    a.setMin(c.nMin);
+    a.setMax(c.nMax);
+    if (c.eType == IAssignment::eKnob)
+    {
+        a.setKnobKind(c.eKnobKind);
+        a.setLEDOnIfDown(c.bLEDOnIfDown);
+    }
+    return a;
+}
+
+// The echo of an assignment's own message takes the value as matching the message again does, for the
+// kinds of control and the ranges the pages hold: the same answer, the same MIDI value, the same place in
+// the range, also for the value it already holds and for values outside its range.
+TEST(OwnMessageEchoTest, TakesTheValueAsMatchingTheMessageDoes)
+{
+    using IA = IAssignment;
+    constexpr auto kAbsolute = IKnobAssignment::eAbsoluteControl;
+    constexpr auto kEndless = IKnobAssignment::eEndless;
+    const std::vector<tEchoCase> cases = {
+        {"plain knob", IA::eKnob, 0, 0, 127, kAbsolute, false},
+        {"knob with a narrow range", IA::eKnob, 0, 20, 40, kAbsolute, false},
+        {"knob with a reversed range", IA::eKnob, 0, 100, 10, kAbsolute, false},
+        {"knob with an empty range", IA::eKnob, 0, 64, 64, kAbsolute, false},
+        {"fader", IA::eKnob, IA::eFlagFader | IA::eFlagHasLED, 0, 127, kAbsolute, false},
+        {"knob with value LEDs", IA::eKnob, IA::eFlagValueLEDs, 0, 127, kAbsolute, false},
+        {"endless knob with value LEDs", IA::eKnob, IA::eFlagValueLEDs, 0, 127, kEndless, false},
+        {"endless knob with value LEDs lit while down", IA::eKnob, IA::eFlagValueLEDs, 0, 127, kEndless,
+         true},
+        {"knob with an LED strip", IA::eKnob, IA::eFlagLEDStrip, 0, 127, kAbsolute, false},
+        {"knob with an LED strip lit while down", IA::eKnob, IA::eFlagLEDStrip, 0, 127, kAbsolute, true},
+        {"pedal", IA::ePedal, 0, 0, 127, kAbsolute, false},
+        {"pedal with a reversed range", IA::ePedal, 0, 127, 0, kAbsolute, false},
+        {"touch strip", IA::eTouchStrip, IA::eFlagHasLED, 5, 90, kAbsolute, false},
+        {"jog wheel", IA::eWheel, 0, 0, 127, kAbsolute, false},
+        {"button", IA::eButton, IA::eFlagHasLED, 0, 127, kAbsolute, false},
+        {"LED", IA::eLED, IA::eFlagHasLED, 0, 127, kAbsolute, false},
+        {"pad pressure", IA::ePadPressure, 0, 0, 127, kAbsolute, false},
+    };
+    for (const tEchoCase& c : cases)
+    {
+        Assignment echoed = makeEchoListener(c);
+        Assignment matched = makeEchoListener(c);
+        for (const int value : {0, 64, 64, 127, 30, 5, 99, 99})
+        {
+            const bool echoChanged = echoed.onOwnMessageEcho(value);
+            const bool matchChanged =
+                matched.onMIDIEvents({MIDI::Event{0xB2, 7, std::uint8_t(value), 0}}, true);
+            EXPECT_EQ(echoChanged, matchChanged) << c.szName << ", value " << value;
+            EXPECT_EQ(echoed.getMidiValue(), matched.getMidiValue()) << c.szName << ", value " << value;
+            EXPECT_EQ(echoed.getValue(), matched.getValue()) << c.szName << ", value " << value;
+        }
+    }
 }
 
 } // namespace

@@ -697,20 +697,19 @@ void MapUpdateThread::mineMappingDisplayContent(ControllerMap* map)
     mineList(m_aPadPageList, map, Map::eGroupPages);
 }
 
-bool MapUpdateThread::mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls)
+bool MapUpdateThread::mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls,
+                                                const std::vector<const Assignment*>& found)
 {
     const tDataLock lock(getDisplayDataMutex());
     bool changed = false;
-    for (const unsigned id : controls)
+    for (std::size_t i = 0; i < controls.size(); ++i)
     {
+        const unsigned id = controls[i];
         const unsigned index = getControlIdIndex(id);
-        const Assignment* a = map != nullptr ? map->getAssignmentByID(id) : nullptr;
+        const Assignment* a = findChangedAssignment(map, controls, found, i);
         if (getControlIdType(id) == std::uint32_t(ControlIdType::Poti) && index < 8)
         {
-            Mapping::KnobState knob = m_aKnobs[index];
-            knob.mineValuesFrom(a);
-            changed = changed || !sameValues(knob, m_aKnobs[index]);
-            m_aKnobs[index] = knob;
+            changed = m_aKnobs[index].mineChangedValuesFrom(a) || changed;
             continue;
         }
         const unsigned* button = getControlIdType(id) == std::uint32_t(ControlIdType::Switch)

@@ -568,14 +568,16 @@ void ScreenThread::mineMappingDisplayContent(ControllerMap* map)
     m_bUndoSelected = map != nullptr && map->getTemplateIntegerProperty(kMapPropResetUndoSelection, 0) != 0;
 }
 
-bool ScreenThread::mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls)
+bool ScreenThread::mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls,
+                                             const std::vector<const Assignment*>& found)
 {
     const tDisplayModel& model = getModel();
     tDataLock lock(getDisplayDataMutex());
     bool changed = false;
-    for (const unsigned id : controls)
+    for (std::size_t i = 0; i < controls.size(); ++i)
     {
-        const Assignment* a = map != nullptr ? map->getAssignmentByID(id) : nullptr;
+        const unsigned id = controls[i];
+        const Assignment* a = findChangedAssignment(map, controls, found, i);
         const unsigned index = getControlIdIndex(id);
         const std::uint32_t type = getControlIdType(id);
         if (type == std::uint32_t(ControlIdType::Poti) && index < model.nKnobs)

@@ -359,7 +359,7 @@ void MapHandler::updateController(const tUpdateData& data)
     if (leds == nullptr || map == nullptr || m_bConfigSyncBusy.load() || isDisconnecting() ||
         !isDevicePresent())
         return;
-    if (map->getTemplateIntegerProperty(kMapPropHandleTransport, 0) != 0 && !hasFocus())
+    if (!hasFocus() && map->getTemplateIntegerProperty(kMapPropHandleTransport, 0) != 0)
     {
         bool transport = false;
         for (unsigned led : kTransportLEDs)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pugi
@@ -259,8 +260,30 @@ public:
     bool onMIDIEvents(const EventList& events, bool echo);
     /// The echo of one message of this assignment's own kind (note, poly pressure or controller), channel and
     /// number, carrying `value` (0 for a note off): what `onMIDIEvents` does with it, without matching it
-    /// again. True when changed.
-    bool onOwnMessageEcho(int value);
+    /// again. True when changed. Inline: an echo reaches one copy of the assignment per page.
+    bool onOwnMessageEcho(int value)
+    {
+        // Neither a feedback-only assignment nor setMidiValue changes anything for the value it holds.
+        if (value == m_nMidiValue)
+            return false;
+        // The usual listeners: knobs without value LEDs or LED strips (never feedback-only), pedals and
+        // touch strips (never). They take the value as setMidiValue does, without its general checks.
+        if ((m_eType == IAssignment::eKnob &&
+             (m_nControlFlags & (IAssignment::eFlagValueLEDs | IAssignment::eFlagLEDStrip)) == 0) ||
+            m_eType == IAssignment::ePedal || m_eType == IAssignment::eTouchStrip)
+        {
+            m_nMidiValue = value;
+            m_fValue = unitOfMidiValue(value, m_nMin, m_nMax);
+            return true;
+        }
+        return onOtherOwnMessageEcho(value);
+    }
+    /// The bytes a MIDI message or a control event reads and writes ([first, end)), for a caller that asks
+    /// for their memory ahead of use.
+    std::pair<const char*, const char*> getMessageFields() const
+    {
+        return {reinterpret_cast<const char*>(&m_aTypeSettings), reinterpret_cast<const char*>(&m_bWrap + 1)};
+    }
     /// Applies one value from the host directly.
     void feedbackMidiValue(int v);
     bool isButtonLEDOn() const;
@@ -295,6 +318,22 @@ private:
         eNoWord = kTypeSettingsWords
     };
 
+    /// A MIDI value's place in the range from `min` to `max`, limited to 0..1 (0.5 for an empty range).
+    static float unitOfMidiValue(int v, int min, int max)
+    {
+        float value;
+        if (max > min)
+            value = float(double(v) - min) / float(double(max) - min);
+        else if (max < min)
+            value = float(double(v) - max) / float(double(min) - max);
+        else
+            value = 0.5f;
+        if (!(value > 0.0f))
+            return 0.0f;
+        return value > 1.0f ? 1.0f : value;
+    }
+    /// `onOwnMessageEcho` for the assignments it does not take at once.
+    bool onOtherOwnMessageEcho(int value);
     bool isButtonLike() const; // button, footswitch, pad trigger
     bool isKnobWithLEDOnIfDown() const;
     std::size_t behaviorWord() const; // eNoWord when the type has no behaviour

@@ -227,6 +227,12 @@ protected:
     /// the batch changed (the echo of its MIDI included), when every one of them is known and none has
     /// child assignments; null for every other update, which may have changed anything.
     const std::vector<unsigned>* getControlsChangedByEvents(const tUpdateData& data) const;
+    /// Beside `getControlsChangedByEvents`, entry for entry: the assignment the current template's look-up
+    /// by id gave for the control when the batch looked it up; null where it did not (an echo's change).
+    const std::vector<const Assignment*>& getAssignmentsFoundByEvents() const
+    {
+        return m_vecEventAssignments;
+    }
     void setCurrentTransportmodeEnabledUnlocked(bool enabled);
     /// Selects the page of a navigation state in page set 0 of a section; true when a previous page
     /// existed and another one became current (it has been released then).
@@ -257,6 +263,7 @@ protected:
     /// The controls whose assignments a batch of continuous control events moved, with those its echo
     /// changed; for `getControlsChangedByEvents`. Written and read under the write lock.
     std::vector<unsigned> m_vecEventControls;
+    std::vector<const Assignment*> m_vecEventAssignments;
     bool m_bEventControlsKnown = false;
     /// The storage of a batch's outgoing MIDI, kept from one batch to the next so that an event costs no
     /// allocation. A batch takes it out while it runs (a batch started inside one starts with none). Under

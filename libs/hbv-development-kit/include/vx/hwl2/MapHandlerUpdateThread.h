@@ -89,10 +89,11 @@ public:
     virtual void onControllerEvent(ControllerMap* map, int controlId);
     /// The same after a batch of control events of `map`, the last of them `controlId`: such events move
     /// values only, so the mapping screen refreshes through `mineMappingControlEvent`, or, when the
-    /// controls the batch changed are known (`controls`), through `mineMappingControlChanges`. True when
-    /// the mapping screen's data was refreshed; `shownChanged` tells whether what it shows changed.
+    /// controls the batch changed are known (`controls`, with `found` beside them as the map handler's
+    /// `getAssignmentsFoundByEvents` gives it), through `mineMappingControlChanges`. True when the mapping
+    /// screen's data was refreshed; `shownChanged` tells whether what it shows changed.
     bool onControlEvents(ControllerMap* map, unsigned controlId, const std::vector<unsigned>* controls,
-                         bool& shownChanged);
+                         const std::vector<const Assignment*>& found, bool& shownChanged);
     /// Fills the data of `screen` and the header texts from `templates[index]`.
     virtual void attachData(eScreen screen, const std::vector<ControllerMap*>& templates, unsigned index);
     virtual void setListWrapMode(bool wrap);
@@ -109,7 +110,13 @@ public:
     virtual void mineMappingControlEvent(ControllerMap* map, unsigned controlId);
     /// The mapping screen's data after control events that changed the assignments of `controls` only;
     /// true when what the screen shows changed. The base mines it all and says it changed.
-    virtual bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls);
+    virtual bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls,
+                                           const std::vector<const Assignment*>& found);
+    /// The assignment of `controls[i]` as `map`'s look-up by id finds it: `found[i]` when the batch
+    /// looked it up already (the same template under the same lock), else looked up now.
+    static const Assignment* findChangedAssignment(ControllerMap* map, const std::vector<unsigned>& controls,
+                                                   const std::vector<const Assignment*>& found,
+                                                   std::size_t i);
     virtual void minePadsDisplayContent(ControllerMap* map);
     virtual void mineTouchDisplayContent(ControllerMap* map, Assignment* assignment, int controlId);
 

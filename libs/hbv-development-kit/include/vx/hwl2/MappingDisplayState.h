@@ -45,6 +45,9 @@ struct KnobState
     void mineFrom(const Assignment* assignment);
     /// Everything but the label: what a control event can change.
     void mineValuesFrom(const Assignment* assignment);
+    /// The same in place; true when a value changed (what `sameValues` compares). The record is not
+    /// copied for the comparison: its label alone takes 300 bytes.
+    bool mineChangedValuesFrom(const Assignment* assignment);
 
     Display::DataDefs::tText m_strLabel = {};
     std::uint32_t m_nFlags = 0;

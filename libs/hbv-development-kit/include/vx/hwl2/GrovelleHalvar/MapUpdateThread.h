@@ -53,7 +53,8 @@ public:
     void minePagesDisplayContent(ControllerMap* map) override;
     void mineMappingDisplayContent(ControllerMap* map) override;
     /// Knobs and screen buttons refresh their own cell only; any other control refreshes it all.
-    bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls) override;
+    bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls,
+                                   const std::vector<const Assignment*>& found) override;
     void minePadsDisplayContent(ControllerMap* map) override;
 
     void incDisplayBacklight(unsigned, float delta);

@@ -39,7 +39,8 @@ public:
     bool handleEncoder(unsigned encoderIndex, int delta) override;
     void mineMappingDisplayContent(ControllerMap* map) override;
     /// Knob, fader and encoder cells refresh their own values only; any other control refreshes it all.
-    bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls) override;
+    bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls,
+                                   const std::vector<const Assignment*>& found) override;
 
     void incDisplayColor(unsigned display, unsigned channel, float delta);
     /// One backlight for all displays: `display` is not used.
