@@ -293,13 +293,25 @@ TEST_F(HalvarPaintedPicture, ASelectedElementAndTheTwinsWearTheSheetsLooks)
     const VX::GP::Point mute = edge(*elements.at("ButtonMute"));
     const VX::GP::Point solo = edge(*elements.at("ButtonSolo"));
 
+    // The selected fill shows where the element's label and face leave its ground uncovered.
+    const auto fillPixels = [&](const VX::UIA::Picture& picture)
+    {
+        const VX::GP::Rect drawn = paneRect(*elements.at("ButtonMute"));
+        int count = 0;
+        for (int y = drawn.y1; y < drawn.y2; ++y)
+            for (int x = drawn.x1; x < drawn.x2; ++x)
+                count += VX::UIA::Testing::pixelAt(picture, x, y) == kSelectedFill ? 1 : 0;
+        return count;
+    };
+
     m_aRig.picture->selectAssignment("ButtonMute");
-    EXPECT_EQ(checkPixels(paintSettled(), {{mute.x, mute.y, kAccent},
-                                           {mute.x + 1, mute.y, kSelectedFill},
-                                           {solo.x, solo.y, kPlainBorder}}),
-              "");
+    const VX::UIA::Picture& selected = paintSettled();
+    EXPECT_EQ(checkPixels(selected, {{mute.x, mute.y, kAccent}, {solo.x, solo.y, kPlainBorder}}), "");
+    EXPECT_GT(fillPixels(selected), 0);
     m_aRig.picture->deselectAssignment();
-    EXPECT_EQ(checkPixels(paintSettled(), {{mute.x, mute.y, kPlainBorder}}), "");
+    const VX::UIA::Picture& plain = paintSettled();
+    EXPECT_EQ(checkPixels(plain, {{mute.x, mute.y, kPlainBorder}}), "");
+    EXPECT_EQ(fillPixels(plain), 0);
 
     // The twins stand where the group buttons are, in the twins' colours only while pad pages are on.
     std::vector<VX::GP::Point> twins;

@@ -427,15 +427,17 @@ int PreferenceWidget::getContentHeight(const PreferencePanel& panel)
 {
     if (!isEffectivelyActive(panel))
         return 0;
-    int height = panel.getSpacing();
+    // A child's position counts from the panel's content box, which lies inside the panel's margins: the
+    // panel is as tall as its lowest child's bottom and outer margin with both its own margins around.
+    int bottom = 0;
     for (const std::shared_ptr<TWL::Widget>& child : panel.getChildren())
     {
         if (!isEffectivelyActive(*child))
             continue;
-        const TWL::Margin& outer = child->getOuterMargin();
-        height = std::max(height, child->getPos().y + child->getSize().y + outer.top + outer.bottom);
+        bottom = std::max(bottom, child->getPos().y + child->getSize().y + child->getOuterMargin().bottom);
     }
-    return height + panel.getSpacing();
+    const TWL::Margin& margin = panel.getMargin();
+    return margin.top + bottom + margin.bottom;
 }
 
 void PreferenceWidget::onScrollbarRequiredCheck()

@@ -14,6 +14,7 @@
 #include "vx/mapwright/IMultiInstanceDialog.h"
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
+#include "vx/mapwright/PreferencePanel.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Scrollbar.h"
@@ -304,6 +305,14 @@ TEST_F(LayoutAuditEndToEndTest, ThePreferencesDialogHasNoFaultOnAnyPage)
         if (preferences->getScrollBar()->isActive())
             scrolling.push_back(preferences->getControllerStack().get());
         add(m_pRig->audit(*preferences, name, {}, scrolling));
+        // A page draws its rows inside its own margins: the lowest row must end above the bottom one.
+        if (const VX::PreferencePanel* page = preferences->getShownPanel(); page != nullptr && tab > 0)
+            for (const std::shared_ptr<VX::TWL::Widget>& row : page->getChildren())
+                if (row->isActive())
+                    EXPECT_LE(page->getMargin().top + row->getPos().y + row->getSize().y +
+                                  row->getOuterMargin().bottom,
+                              page->getSize().y - page->getMargin().bottom)
+                        << name << ": row " << row->getId().str() << " ends in the page's bottom margin";
         m_pRig->keep(name);
     }
     preferences->onPreferenceDialogClosed();

@@ -216,11 +216,13 @@ void Widget::arrangeChilds(eWidgetAlignment alignment, int spacing)
         alignment != eAlignRightToLeft)
         return;
     const bool horizontal = alignment == eAlignLeftToRight || alignment == eAlignRightToLeft;
+    // Positions count from the content box, which starts inside the top and left margins: its far end lies
+    // both margins short of the size.
     int running = 0;
     if (alignment == eAlignBottomToTop)
-        running = m_ptSize.y - m_aMargin.bottom;
+        running = m_ptSize.y - m_aMargin.top - m_aMargin.bottom;
     else if (alignment == eAlignRightToLeft)
-        running = m_ptSize.x - m_aMargin.right;
+        running = m_ptSize.x - m_aMargin.left - m_aMargin.right;
     for (std::size_t i = 0; i < m_vecChildren.size(); ++i)
     {
         const std::shared_ptr<Widget> child = m_vecChildren[i];

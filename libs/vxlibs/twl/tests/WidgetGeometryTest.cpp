@@ -76,17 +76,49 @@ TEST_F(WidgetGeometryTest, ArrangeLeftToRight)
     EXPECT_EQ(b->getPanePos(), (Point{14, 0}));
 }
 
-TEST_F(WidgetGeometryTest, ArrangeBottomToTopStartsAtTheBottomMargin)
+// Arranged from the far end, the first child ends at the far margin and the next a spacing before it; the
+// near margin (where positions count from) must not push them past the far one.
+TEST_F(WidgetGeometryTest, ArrangeFromTheFarEndStartsAtTheFarMargin)
 {
-    m_pRoot->setMargin(Margin{0, 0, 0, 7});
-    auto first = addChild(*m_pRoot, "first", Point{}, Point{10, 12});
-    auto second = addChild(*m_pRoot, "second", Point{}, Point{10, 12});
-    m_pRoot->m_fnOnAlign = [&] { m_pRoot->arrangeChilds(eAlignBottomToTop, 2); };
-    m_pRoot->setAlign();
-    align();
-    EXPECT_EQ(first->getPos().y + first->getSize().y, 100 - 7);
-    EXPECT_EQ(second->getPos().y + second->getSize().y, first->getPos().y - 2);
-    EXPECT_EQ(first->getSize().x, 200);
+    struct tCase
+    {
+        eWidgetAlignment alignment;
+        Margin margin;
+    };
+    const tCase cases[] = {
+        {eAlignBottomToTop, Margin{0, 0, 0, 7}}, {eAlignBottomToTop, Margin{0, 5, 0, 7}},
+        {eAlignRightToLeft, Margin{0, 0, 4, 0}}, {eAlignRightToLeft, Margin{1, 0, 1, 0}},
+        {eAlignRightToLeft, Margin{6, 2, 3, 2}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.alignment << " " << c.margin.left << "," << c.margin.top << ","
+                                          << c.margin.right << "," << c.margin.bottom);
+        m_pRoot->setMargin(c.margin);
+        auto first = addChild(*m_pRoot, "first", Point{}, Point{10, 12});
+        auto second = addChild(*m_pRoot, "second", Point{}, Point{10, 12});
+        m_pRoot->m_fnOnAlign = [&] { m_pRoot->arrangeChilds(c.alignment, 2); };
+        m_pRoot->setAlign();
+        align();
+        const Rect box = m_pRoot->getPaneRect();
+        const Rect a = first->getPaneRect();
+        const Rect b = second->getPaneRect();
+        if (c.alignment == eAlignBottomToTop)
+        {
+            EXPECT_EQ(a.y2, box.y2 - c.margin.bottom);
+            EXPECT_EQ(b.y2, a.y1 - 2);
+            EXPECT_EQ(first->getSize().x, 200 - c.margin.left - c.margin.right);
+        }
+        else
+        {
+            EXPECT_EQ(a.x2, box.x2 - c.margin.right);
+            EXPECT_EQ(b.x2, a.x1 - 2);
+            EXPECT_EQ(first->getSize().y, 100 - c.margin.top - c.margin.bottom);
+        }
+        m_pRoot->m_fnOnAlign = nullptr;
+        m_pRoot->eraseChild(first);
+        m_pRoot->eraseChild(second);
+    }
 }
 
 TEST_F(WidgetGeometryTest, ClipRectangles)
