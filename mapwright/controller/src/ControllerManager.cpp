@@ -178,21 +178,10 @@ bool ControllerManager::startInitControllerAtIndex(unsigned index, IAsynchronous
                                                    std::function<void()> finished)
 {
     std::lock_guard<std::mutex> lock(m_mtxStartup);
-    if (m_bShutDown || index >= m_collControllers.size() || (m_pStartupRunning && m_pStartupRunning->load()))
+    if (index >= m_collControllers.size())
         return false;
-    if (m_aStartupThread.joinable())
-        m_aStartupThread.join();
-    auto running = std::make_shared<std::atomic<bool>>(true);
-    m_pStartupRunning = running;
-    m_aStartupThread = std::thread(
-        [this, index, listener, running, finished = std::move(finished)]
-        {
-            initControllerAtIndex(index, listener);
-            running->store(false);
-            if (finished)
-                finished();
-        });
-    return true;
+    return launchStartup([this, index, listener] { initControllerAtIndex(index, listener); },
+                         std::move(finished));
 }
 
 bool ControllerManager::startInitControllers(IAsynchronousEventListener* listener,
@@ -200,16 +189,10 @@ bool ControllerManager::startInitControllers(IAsynchronousEventListener* listene
                                              std::function<void()> finished)
 {
     std::lock_guard<std::mutex> lock(m_mtxStartup);
-    if (m_bShutDown || (m_pStartupRunning && m_pStartupRunning->load()))
-        return false;
-    if (m_aStartupThread.joinable())
-        m_aStartupThread.join();
-    auto running = std::make_shared<std::atomic<bool>>(true);
-    m_pStartupRunning = running;
     // The controllers follow each other on this thread: no hand-over through the main thread, whose
     // turn comes late on a loaded machine, stands between two of them.
-    m_aStartupThread = std::thread(
-        [this, listener, running, starting = std::move(starting), finished = std::move(finished)]
+    return launchStartup(
+        [this, listener, starting = std::move(starting)]
         {
             for (unsigned index = 0; index < m_collControllers.size() && !m_bStopStartup.load(); ++index)
             {
@@ -217,6 +200,22 @@ bool ControllerManager::startInitControllers(IAsynchronousEventListener* listene
                     starting(index);
                 initControllerAtIndex(index, listener);
             }
+        },
+        std::move(finished));
+}
+
+bool ControllerManager::launchStartup(std::function<void()> work, std::function<void()> finished)
+{
+    if (m_bShutDown || (m_pStartupRunning && m_pStartupRunning->load()))
+        return false;
+    if (m_aStartupThread.joinable())
+        m_aStartupThread.join();
+    auto running = std::make_shared<std::atomic<bool>>(true);
+    m_pStartupRunning = running;
+    m_aStartupThread = std::thread(
+        [running, work = std::move(work), finished = std::move(finished)]
+        {
+            work();
             running->store(false);
             if (finished)
                 finished();

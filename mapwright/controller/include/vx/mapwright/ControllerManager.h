@@ -103,6 +103,9 @@ public:
     boost::signals2::signal<void(IController*)> sigControllerSelected;
 
 private:
+    /// Runs `work`, then `finished`, on the start-up thread; false after shutdown or while a run is under
+    /// way. Called with `m_mtxStartup` held.
+    bool launchStartup(std::function<void()> work, std::function<void()> finished);
     ControllerManager();
     ~ControllerManager();
 
