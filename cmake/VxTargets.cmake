@@ -62,7 +62,10 @@ function(vx_register_test_program target)
       set(_name ${target}.${_number}of${ARG_SHARDS})
       set(_shard_env "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${_index}")
     endif()
-    add_test(NAME ${_name} COMMAND ${target} --gtest_brief=1 ${ARG_ARGS})
+    # Each program gets a /dev/shm of its own, so the JACK servers of programs running side by side do not
+    # share JACK's server list and metadata files.
+    add_test(NAME ${_name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/own-shm $<TARGET_FILE:${target}> --gtest_brief=1
+                                   ${ARG_ARGS})
     set_tests_properties(${_name} PROPERTIES ENVIRONMENT "${_env};${_shard_env}")
   endforeach()
 endfunction()
