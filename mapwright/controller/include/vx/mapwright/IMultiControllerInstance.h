@@ -63,10 +63,12 @@ public:
     /// 'inst') and names the client instance "Mapwright". Neither connects nor disconnects.
     void setController(HWL2::Controller* controller) override
     {
-        // The previous controller stays alive until the map handler drives the new one (or none).
+        // The previous controller stays alive until the map handler drives the new one (or none). Its
+        // connection thread may be handing the map handler a device report right now: the detach waits for
+        // it, so that a late "present" of the old unit cannot land after the new controller's state.
         auto previous = this->releaseController();
         if (previous)
-            previous->setCallback(nullptr);
+            previous->detachCallback(previous->getCallback());
         // A disconnect of the previous unit still under way ends before the map handler gets the new
         // controller, so that its report of the device leaving cannot follow the new unit's arrival.
         this->joinDisconnectWorker();
