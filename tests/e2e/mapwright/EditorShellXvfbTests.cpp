@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -164,15 +165,37 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
     return lines;
 }
 
-/// Keys to a window, as xdotool names them.
+/// A digest of what the whole screen shows.
+std::size_t screenDigest()
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (shot == nullptr)
+        return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(gdk_pixbuf_read_pixels(shot)),
+                                 std::size_t(gdk_pixbuf_get_rowstride(shot)) *
+                                     std::size_t(gdk_pixbuf_get_height(shot)));
+    const std::size_t digest = std::hash<std::string_view>{}(bytes);
+    g_object_unref(shot);
+    return digest;
+}
+
+/// Keys to a window, as xdotool names them, one at a time: each waits until the screen shows the effect of
+/// the one before (a menu open, an item lit), at most 10 s, so that an editor slow under load does not lose
+/// a key to a menu not yet open.
 bool keys(const std::string& window, const std::vector<std::string>& names)
 {
-    std::vector<std::string> command = {"xdotool", "windowfocus", "--sync", window};
+    if (runProgram({"xdotool", "windowfocus", "--sync", window}) != 0)
+        return false;
     for (const std::string& name : names)
     {
-        command.insert(command.end(), {"key", "--clearmodifiers", name, "sleep", "0.3"});
+        const std::size_t before = screenDigest();
+        if (runProgram({"xdotool", "key", "--clearmodifiers", name}) != 0)
+            return false;
+        waitUntil([&] { return screenDigest() != before; }, 10s);
     }
-    return runProgram(command) == 0;
+    return true;
 }
 
 /// Clicks "OK" at the bottom right of the shown preferences dialog and waits for it to go.
