@@ -14,12 +14,14 @@
 #include "vx/twl/Button.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/DrawingCache.h"
+#include "vx/twl/Grip.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/ManagerContainer.h"
 #include "vx/twl/MultilineText.h"
 #include "vx/twl/PanelDrawer.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/SelectableTextEdit.h"
+#include "vx/twl/Slider.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -471,6 +473,20 @@ TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCo
             if (bar->isActive())
             {
                 EXPECT_TRUE(contains(panel, MainWindowRig::rectOf(*bar))) << bar->getId().str();
+                // The thumb reads as one piece: along its middle, inside its frame, it paints one colour
+                // (a mark drawn across it like the arrow buttons splits it into what look like two thumbs).
+                const VX::GP::Rect thumb = MainWindowRig::rectOf(*bar->getSlider()->getThumb());
+                const bool across = bar == horizontal;
+                const VX::GP::Rect middle = across
+                                                ? VX::GP::Rect{thumb.x1 + 1, (thumb.y1 + thumb.y2) / 2,
+                                                               thumb.x2 - 1, (thumb.y1 + thumb.y2) / 2 + 1}
+                                                : VX::GP::Rect{(thumb.x1 + thumb.x2) / 2, thumb.y1 + 1,
+                                                               (thumb.x1 + thumb.x2) / 2 + 1, thumb.y2 - 1};
+                const std::optional<std::uint32_t> colour =
+                    VX::UIA::Testing::dominantColour(m_pWindow->picture(), middle);
+                ASSERT_TRUE(colour.has_value()) << bar->getId().str();
+                EXPECT_EQ(VX::UIA::Testing::checkFilled(m_pWindow->picture(), middle, *colour), "")
+                    << bar->getId().str();
             }
         }
 
