@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 
 namespace VX::TESTING
@@ -143,12 +144,12 @@ std::vector<tLayoutFault> LayoutAudit::auditTree(const TWL::Widget& root) const
 {
     std::vector<tLayoutFault> faults;
     if (shown(root))
-        auditWidget(root, nameOf(root, 0), faults);
+        auditWidget(root, nameOf(root, 0), std::nullopt, faults);
     return faults;
 }
 
 void LayoutAudit::auditWidget(const TWL::Widget& widget, const std::string& path,
-                              std::vector<tLayoutFault>& faults) const
+                              const std::optional<GP::Rect>& visible, std::vector<tLayoutFault>& faults) const
 {
     auditText(widget, path, faults);
     if (std::find(m_vecLeftOut.begin(), m_vecLeftOut.end(), &widget) != m_vecLeftOut.end())
@@ -157,6 +158,16 @@ void LayoutAudit::auditWidget(const TWL::Widget& widget, const std::string& path
     const bool scrolls =
         widget.getOrigin() != GP::Point{} ||
         std::find(m_vecScrolling.begin(), m_vecScrolling.end(), &widget) != m_vecScrolling.end();
+    // The toolkit shows children only inside their parent's content box (its box less its margins), and
+    // only where every ancestor shows that. A scrolling widget shows a part of its children on purpose:
+    // below it, each child answers to its own parent's content box alone.
+    const TWL::Margin& margin = widget.getMargin();
+    GP::Rect content{box.x1 + margin.left, box.y1 + margin.top, box.x2 - margin.right,
+                     box.y2 - margin.bottom};
+    if (visible)
+        content = GP::Rect{std::max(content.x1, visible->x1), std::max(content.y1, visible->y1),
+                           std::min(content.x2, visible->x2), std::min(content.y2, visible->y2)};
+    const std::optional<GP::Rect> childVisible = scrolls ? std::nullopt : std::optional<GP::Rect>(content);
     const auto& children = widget.getChildren();
     std::vector<std::pair<GP::Rect, std::string>> laidOut;
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -169,11 +180,16 @@ void LayoutAudit::auditWidget(const TWL::Widget& widget, const std::string& path
         const bool sized = rect.getWidth() > 0 && rect.getHeight() > 0;
         if (sized && !child.isNoAlign())
         {
-            if (!scrolls && (rect.x1 < box.x1 || rect.y1 < box.y1 || rect.x2 > box.x2 || rect.y2 > box.y2))
+            // The room the child takes: its box and the outer margins the layout keeps around it.
+            const TWL::Margin& outer = child.getOuterMargin();
+            const GP::Rect room{rect.x1 - outer.left, rect.y1 - outer.top, rect.x2 + outer.right,
+                                rect.y2 + outer.bottom};
+            if (!scrolls && (room.x1 < content.x1 || room.y1 < content.y1 || room.x2 > content.x2 ||
+                             room.y2 > content.y2))
                 faults.push_back({"outside", childPath, "",
-                                  GP::Point{std::max(rect.x2, box.x2) - std::min(rect.x1, box.x1),
-                                            std::max(rect.y2, box.y2) - std::min(rect.y1, box.y1)},
-                                  GP::Point{box.getWidth(), box.getHeight()}});
+                                  GP::Point{std::max(room.x2, content.x2) - std::min(room.x1, content.x1),
+                                            std::max(room.y2, content.y2) - std::min(room.y1, content.y1)},
+                                  GP::Point{content.getWidth(), content.getHeight()}});
             for (const auto& [other, otherPath] : laidOut)
                 if (overlap(rect, other))
                     faults.push_back({"overlap", childPath + " with " + otherPath, "",
@@ -181,7 +197,7 @@ void LayoutAudit::auditWidget(const TWL::Widget& widget, const std::string& path
                                       GP::Point{other.getWidth(), other.getHeight()}});
             laidOut.emplace_back(rect, childPath);
         }
-        auditWidget(child, childPath, faults);
+        auditWidget(child, childPath, childVisible, faults);
     }
 }
 

@@ -10,15 +10,18 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
+#include "vx/twl/Bar.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/DrawingCache.h"
+#include "vx/twl/Grip.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/ManagerContainer.h"
 #include "vx/twl/MultilineText.h"
 #include "vx/twl/PanelDrawer.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/SelectableTextEdit.h"
+#include "vx/twl/Slider.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
@@ -470,6 +473,20 @@ TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCo
             if (bar->isActive())
             {
                 EXPECT_TRUE(contains(panel, MainWindowRig::rectOf(*bar))) << bar->getId().str();
+                // The thumb reads as one piece: along its middle, inside its frame, it paints one colour
+                // (a mark drawn across it like the arrow buttons splits it into what look like two thumbs).
+                const VX::GP::Rect thumb = MainWindowRig::rectOf(*bar->getSlider()->getThumb());
+                const bool across = bar == horizontal;
+                const VX::GP::Rect middle = across
+                                                ? VX::GP::Rect{thumb.x1 + 1, (thumb.y1 + thumb.y2) / 2,
+                                                               thumb.x2 - 1, (thumb.y1 + thumb.y2) / 2 + 1}
+                                                : VX::GP::Rect{(thumb.x1 + thumb.x2) / 2, thumb.y1 + 1,
+                                                               (thumb.x1 + thumb.x2) / 2 + 1, thumb.y2 - 1};
+                const std::optional<std::uint32_t> colour =
+                    VX::UIA::Testing::dominantColour(m_pWindow->picture(), middle);
+                ASSERT_TRUE(colour.has_value()) << bar->getId().str();
+                EXPECT_EQ(VX::UIA::Testing::checkFilled(m_pWindow->picture(), middle, *colour), "")
+                    << bar->getId().str();
             }
         }
 
@@ -633,7 +650,8 @@ TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyPicture)
 
 // A text planted in the inspector's tab bar, in a box too small for it: each kind of widget that draws text
 // is measured as it draws it (a knob's caption beside its value, every line of a text with line breaks, a
-// multi-line label's broken lines); a text that fits its box is no fault.
+// multi-line label's broken lines); a text that fits its box is no fault. A panel whose last row lies past
+// its height shows that row cut: the row is reported outside.
 TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
 {
     ASSERT_TRUE(start());
@@ -643,11 +661,33 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
     const std::string message =
         "A message that is broken into several lines, since it is much wider than its "
         "box, which is one line high";
+    // Two rows of a fixed size, one below the other, inside margins: the last row ends at the panel's
+    // bottom edge, in the margin the toolkit does not draw children in.
+    const auto panelOfRows = []
+    {
+        auto panel = std::make_shared<VX::TWL::Bar>();
+        panel->style(VX::TWL::eAlignTopToBottom, nullptr);
+        panel->setMargin(VX::TWL::Margin{4, 4, 4, 4});
+        for (const char* row : {"FirstRow", "LastRow"})
+        {
+            auto label = std::make_shared<VX::TWL::Label>();
+            panel->insertChild(label, row);
+            label->style("Row", nullptr);
+            label->setMinSize(VX::GP::Point{100, 20});
+            label->setMaxSize(VX::GP::Point{100, 20});
+        }
+        return panel;
+    };
     struct tCase
     {
         const char* name;
         std::function<std::shared_ptr<VX::TWL::Widget>()> make;
-        /// The text the fault names; empty when the text fits.
+        /// The kind of fault looked for and where, below the planted widget ("" for itself).
+        const char* kind;
+        const char* at;
+        /// Whether the fault is there.
+        bool faulty;
+        /// The text the fault names.
         std::string reported;
         /// The box: `size`, or as wide and one line of its font high.
         VX::GP::Point size;
@@ -661,6 +701,9 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
              label->style(longText, nullptr);
              return label;
          },
+         "text",
+         "",
+         true,
          longText,
          {40, 30},
          false},
@@ -671,6 +714,9 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
              knob->style(longText, 0, 128, VX::TWL::eAlignBottomToTop, nullptr, false);
              return knob;
          },
+         "text",
+         "",
+         true,
          longText + " 0",
          {40, 30},
          false},
@@ -681,6 +727,9 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
              knob->style("", 0, 128, VX::TWL::eAlignBottomToTop, nullptr, false);
              return knob;
          },
+         "text",
+         "",
+         false,
          "",
          {40, 30},
          false},
@@ -691,6 +740,9 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
              button->style("NOTE\nREPEAT", nullptr);
              return button;
          },
+         "text",
+         "",
+         true,
          "NOTE\nREPEAT",
          {200, 0},
          true},
@@ -701,6 +753,9 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
              button->style("NOTE", nullptr);
              return button;
          },
+         "text",
+         "",
+         false,
          "",
          {200, 0},
          true},
@@ -711,9 +766,13 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
              label->setText(message);
              return label;
          },
+         "text",
+         "",
+         true,
          message,
          {200, 0},
          true},
+        {"PlantedPanel", panelOfRows, "outside", "/LastRow", true, "", {200, 44}, false},
     };
     const std::shared_ptr<VX::TWL::Bar>& tabs = m_pWindow->main().getInspectorTabs();
     for (const tCase& planted : cases)
@@ -736,15 +795,15 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
         m_pWindow->refresh();
 
         const std::vector<VX::TESTING::tLayoutFault> faults = m_pWindow->audit();
-        const std::string path = std::string("/") + planted.name;
-        const auto found = std::find_if(faults.begin(), faults.end(),
-                                        [&](const VX::TESTING::tLayoutFault& fault)
-                                        {
-                                            return fault.kind == "text" && fault.path.size() >= path.size() &&
-                                                   fault.path.compare(fault.path.size() - path.size(),
-                                                                      path.size(), path) == 0;
-                                        });
-        if (planted.reported.empty())
+        const std::string path = std::string("/") + planted.name + planted.at;
+        const auto found = std::find_if(
+            faults.begin(), faults.end(),
+            [&](const VX::TESTING::tLayoutFault& fault)
+            {
+                return fault.kind == planted.kind && fault.path.size() >= path.size() &&
+                       fault.path.compare(fault.path.size() - path.size(), path.size(), path) == 0;
+            });
+        if (!planted.faulty)
         {
             EXPECT_EQ(found, faults.end()) << VX::TESTING::describe(faults);
         }
@@ -752,9 +811,10 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
         {
             ASSERT_NE(found, faults.end()) << VX::TESTING::describe(faults);
             EXPECT_EQ(found->text, planted.reported);
-            EXPECT_EQ(found->given, widget->getSize());
+            if (std::string(planted.kind) == "text")
+                EXPECT_EQ(found->given, widget->getSize());
             EXPECT_TRUE(found->needed.x > found->given.x || found->needed.y > found->given.y);
-            if (planted.oneLineHigh)
+            if (planted.oneLineHigh || std::string(planted.kind) == "outside")
                 EXPECT_GT(found->needed.y, found->given.y);
             const std::string line = VX::TESTING::describe(*found);
             EXPECT_NE(line.find("MainWidget/InspectorPanel"), std::string::npos) << line;

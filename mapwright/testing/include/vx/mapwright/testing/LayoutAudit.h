@@ -1,11 +1,12 @@
 // A check of a laid-out widget tree as a person sees it: every text fits the box it is drawn in, measured
-// with the font and size its style gives it; every widget lies inside its parent and beside its laid-out
-// siblings; and no pixel of the painted window is left unpainted.
+// with the font and size its style gives it; every widget lies inside what its ancestors show and beside its
+// laid-out siblings; and no pixel of the painted window is left unpainted.
 #pragma once
 
 #include "vx/gp/Rect.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,10 @@ public:
     ///   it in no colour. The texts of labels, buttons and switches, the caption and value a Dragger (a
     ///   knob, fader or encoder drawing) draws side by side, and a multi-line label's lines; every line of
     ///   a text with line feeds counts;
-    /// - "outside": a laid-out widget reaching beyond its parent's box, where the parent does not scroll it
-    ///   (a parent moved by its origin shows a part of a larger child on purpose);
+    /// - "outside": a laid-out widget whose box with its outer margins reaches beyond what its ancestors
+    ///   show of it: its parent's box less the parent's margins, cut by every ancestor's, up to a scrolling
+    ///   one (a parent moved by its origin shows a part of a larger child on purpose); the sizes are the
+    ///   room both take together against the room shown;
     /// - "overlap": two laid-out siblings sharing pixels (widgets placed by hand lie over others on
     ///   purpose and are not compared).
     std::vector<tLayoutFault> auditTree(const TWL::Widget& root) const;
@@ -68,8 +71,9 @@ public:
     static std::vector<tLayoutFault> auditPaint(const UIA::Picture& picture);
 
 private:
+    /// `visible`: the part of the pane the widget's ancestors show, none below a scrolling ancestor.
     void auditWidget(const TWL::Widget& widget, const std::string& path,
-                     std::vector<tLayoutFault>& faults) const;
+                     const std::optional<GP::Rect>& visible, std::vector<tLayoutFault>& faults) const;
     void auditText(const TWL::Widget& widget, const std::string& path,
                    std::vector<tLayoutFault>& faults) const;
 
