@@ -49,8 +49,11 @@ public:
 
     GrooveBoxScreenController(const tGrooveBoxScreenRow& row, tMapHandlerMaker mapHandlerMaker,
                               tInstanceClientMaker instanceClientMaker);
+
+protected:
     ~GrooveBoxScreenController() override;
 
+public:
     /// The LED levels as the model's reports, each sent only when its bytes changed.
     bool updateLEDs(bool force) override;
     Interfaces::LCDDisplay* getLCDDisplayInterface() override;

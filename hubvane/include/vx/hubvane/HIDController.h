@@ -31,8 +31,12 @@ class HIDController : public USBController
 {
 public:
     HIDController(std::string deviceName, const ControllerUIConfig& config);
-    ~HIDController() override;
 
+protected:
+    ~HIDController() override;
+    void stopTraffic() override;
+
+public:
     /// MIDI states of one port of each type, the port's input and the device's input reports wired here.
     bool init() override;
     void forgetValues() override;
