@@ -4,6 +4,7 @@
 #include "vx/gp/FourCC.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestHIDController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/InternalClient.h"
 #include "vx/hubvane/InternalConnection.h"
 #include "vx/hubvane/hbv1/IPCServer.h"
@@ -74,7 +75,7 @@ void BM_ReportsToFocusClient(benchmark::State& state)
     auto server =
         std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
     auto controller =
-        std::make_shared<TestHIDController>("Bench HID", TestHIDController::getDefaultConfig(), false);
+        SERVER::makeController<TestHIDController>("Bench HID", TestHIDController::getDefaultConfig(), false);
     controller->init();
     controller->setClientManager(server.get());
     auto client = std::make_shared<CountingClient>();
@@ -93,9 +94,10 @@ BENCHMARK(BM_ReportsToFocusClient);
 void BM_DecodingAlone(benchmark::State& state)
 {
     TESTING::ScopedVirtualUSBBackend backend;
-    TestHIDController controller("Bench HID", TestHIDController::getDefaultConfig(), false);
-    controller.init();
-    runReports(state, controller);
+    auto controller =
+        SERVER::makeController<TestHIDController>("Bench HID", TestHIDController::getDefaultConfig(), false);
+    controller->init();
+    runReports(state, *controller);
 }
 BENCHMARK(BM_DecodingAlone);
 

@@ -3,6 +3,7 @@
 // feeds reports through the control channel, a Unix socket at the path in VX_VIRTUAL_USB_CONTROL, served on
 // the service's main loop.
 #include "vx/hbv1/testing/TestHIDController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/hubvane/hbv1/Hubvane1AppModule.h"
 #include "vx/hubvane/hbv1/ModelControllers.h"
@@ -54,7 +55,7 @@ protected:
             {
                 if (auto controller = HBV1::makeModelController(name))
                     return controller;
-                return std::make_shared<HBV1::TESTING::TestHIDController>(
+                return VX::HWL2::SERVER::makeController<HBV1::TESTING::TestHIDController>(
                     name, HBV1::TESTING::TestHIDController::getDefaultConfig(), false);
             });
     }

@@ -7,6 +7,7 @@
 #include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
@@ -51,9 +52,11 @@ protected:
         m_aResources.addPictureFont(VX::HWL2::BRANNIK::DisplayDrawer::s_nFontResource, 8);
         m_aResources.addPictureFont(VX::HWL2::BRANNIK::DisplayDrawer::s_nBigFontResource, 12);
         if (brannik1)
-            m_pBrannik = std::make_shared<Brannik1Trelkin>(Brannik1Trelkin::tMapHandlerMaker());
+            m_pBrannik =
+                VX::HWL2::SERVER::makeController<Brannik1Trelkin>(Brannik1Trelkin::tMapHandlerMaker());
         else
-            m_pBrannik = std::make_shared<Brannik2Trelkin>(Brannik2Trelkin::tMapHandlerMaker());
+            m_pBrannik =
+                VX::HWL2::SERVER::makeController<Brannik2Trelkin>(Brannik2Trelkin::tMapHandlerMaker());
         m_pController = m_pBrannik;
         rig().attach(m_pBrannik);
     }

@@ -1,6 +1,7 @@
 // The service controller's decoders and MIDI paths: report bytes to event records for the focus client,
 // client MIDI to device buffers, device MIDI to the subscribed focus client.
 #include "ControllerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 
 #include "vx/hwl2/ABEvent.h"
 #include "vx/hwl2/MsgControlEvents.h"
@@ -31,7 +32,7 @@ protected:
         {
             m_pServer = std::make_shared<VX::HBV1::IPCServer>(
                 std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
-            m_pController = std::make_shared<TestServerController>("Test Model", *config);
+            m_pController = VX::HWL2::SERVER::makeController<TestServerController>("Test Model", *config);
             m_pController->setBuiltIns(builtIns);
             m_pController->init();
             m_pController->setClientManager(m_pServer.get());

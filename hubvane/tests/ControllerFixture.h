@@ -6,6 +6,7 @@
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/InternalConnection.h"
 #include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
@@ -56,7 +57,7 @@ protected:
     {
         m_pServer =
             std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
-        m_pController = std::make_shared<TestServerController>("Test Model");
+        m_pController = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
         m_pController->setBuiltIns(builtIns);
         m_pController->init();
         m_pController->setClientManager(m_pServer.get());

@@ -3,6 +3,7 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hbv1/testing/PortClient.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/MessagePort.h"
 
 #include "vx/hwl2/MsgControlEvents.h"
@@ -284,7 +285,7 @@ TEST_F(ControllerFocusTest, AnApplicationThatNeverConfirmsItsConnectionLosesTheD
     VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(300ms);
     auto devices = std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>();
     m_pServer = std::make_shared<VX::HBV1::IPCServer>(devices);
-    m_pController = std::make_shared<TestServerController>("Test Model");
+    m_pController = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
     m_pController->init();
     m_pController->setClientManager(m_pServer.get());
     m_pController->registerInternalClientsFor(m_pController);

@@ -2,6 +2,7 @@
 // with pads), and the groove boxes' base on the virtual USB bus: its first LED update, its pad interface
 // fed from input reports and reading its compensation data from the device.
 #include "VirtualModelFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/FX2Controller.h"
 #include "vx/hubvane/GrovelleHIDController.h"
 #include "vx/hubvane/HIDController.h"
@@ -50,7 +51,6 @@ public:
     {
         this->setMaxLEDLevel(kMaxLevel);
     }
-    ~LEDModel() override { this->shutdown(); }
 
     bool updateLEDs(bool force) override
     {
@@ -72,6 +72,9 @@ public:
     void clearMark() { this->m_bLEDsChanged.store(false); }
     int getUpdateCount() const { return m_nUpdates; }
 
+protected:
+    ~LEDModel() override = default;
+
 private:
     int m_nUpdates = 0;
 };
@@ -91,6 +94,9 @@ public:
                                                    (report.getPayload()[2 * i + 1] << 8));
         getPadControl().processPads(words.data(), t);
     }
+
+protected:
+    ~GrovelleModel() override = default;
 };
 
 } // namespace
@@ -106,7 +112,8 @@ TYPED_TEST_SUITE(ControllerLEDStoreTest, tModels);
 
 TYPED_TEST(ControllerLEDStoreTest, StartsDarkAndChangedAndStoresLevelBytesByTheLEDRules)
 {
-    TypeParam model;
+    auto handle = VX::HWL2::SERVER::makeController<TypeParam>();
+    TypeParam& model = *handle;
     EXPECT_EQ(model.getLEDCount(), 6u);
     EXPECT_TRUE(model.isMarkedChanged()) << "the first update writes every LED";
     for (std::uint32_t led = 0; led < 6; ++led)
@@ -146,7 +153,7 @@ protected:
     void SetUp() override
     {
         m_nHandle = bus().plugHID(makerDevice(0x1140, "GRV-1"));
-        m_pController = std::make_shared<GrovelleModel>();
+        m_pController = VX::HWL2::SERVER::makeController<GrovelleModel>();
         serve(m_pController);
         m_pApp = addClient(m_pController, eClientRolePrimary, "App", true);
     }

@@ -4,6 +4,7 @@
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/maps/Deckora/TrelkinK2MK2Map.h"
 
 namespace DeckoraTrelkinK2MK2Tests
@@ -59,7 +60,7 @@ protected:
         if (withMapping)
             maker = [](ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<MapHandler>
             { return std::make_unique<VX::HWL2::Deckora::TrelkinK2MK2::MapHandler>(controller, id); };
-        m_pK2 = std::make_shared<DeckoraTrelkinK2MK2>(maker);
+        m_pK2 = VX::HWL2::SERVER::makeController<DeckoraTrelkinK2MK2>(maker);
         rig().attach(m_pK2);
         m_nSetter = clients().addClient(m_pK2, VX::HWL2::makeFourCC("Tset"), "Settings");
     }

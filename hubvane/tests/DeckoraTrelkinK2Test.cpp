@@ -2,6 +2,7 @@
 // the LED-level display messages and the unit's device ID in the driver's user data.
 #include "vx/hubvane/DeckoraTrelkinK2.h"
 #include "ModelServerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 
@@ -40,7 +41,7 @@ protected:
     void build()
     {
         rig().plug(DeckoraTrelkinK2::s_nProductId, "K2-1", {0, 8, 40, 32, 0, 0, 0, 0}, 0x0101);
-        m_pK2 = std::make_shared<DeckoraTrelkinK2>(DeckoraTrelkinK2::tMapHandlerMaker());
+        m_pK2 = VX::HWL2::SERVER::makeController<DeckoraTrelkinK2>(DeckoraTrelkinK2::tMapHandlerMaker());
         rig().attach(m_pK2);
         m_nSetter = rig().getClients().addClient(m_pK2, VX::HWL2::makeFourCC("Tset"), "Settings");
     }

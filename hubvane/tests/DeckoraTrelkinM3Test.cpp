@@ -2,6 +2,7 @@
 // the user data block, the mode-toggle combination, the lock for application and reconnection.
 #include "vx/hubvane/DeckoraTrelkinM3.h"
 #include "ModelServerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/LEDBrightness.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
@@ -103,7 +104,7 @@ protected:
         if (withMapping)
             maker = [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
             { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); };
-        m_pM3 = std::make_shared<DeckoraTrelkinM3>(maker);
+        m_pM3 = VX::HWL2::SERVER::makeController<DeckoraTrelkinM3>(maker);
         rig().attach(m_pM3);
         // A client of no mode: it never takes the focus.
         m_nSetter = clients().addClient(m_pM3, VX::HWL2::makeFourCC("Tset"), "Settings");

@@ -3,6 +3,7 @@
 // mode changes and the "MxAx" feature bit.
 #include "vx/hubvane/DeckoraTrelkinM4.h"
 #include "ModelServerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
@@ -58,7 +59,7 @@ protected:
                 rig().setFeatureReport(std::uint8_t(0xD0 + r),
                                        Bytes(flash.begin() + 32 * r, flash.begin() + 32 * (r + 1)));
         }
-        m_pMixer = std::make_shared<DeckoraTrelkinM4>(
+        m_pMixer = VX::HWL2::SERVER::makeController<DeckoraTrelkinM4>(
             [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
             { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); });
         rig().attach(m_pMixer);

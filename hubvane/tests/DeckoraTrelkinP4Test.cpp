@@ -2,6 +2,7 @@
 // user data block), the pads and digits, the older preference keys and the mode-toggle combination.
 #include "vx/hubvane/DeckoraTrelkinP4.h"
 #include "ModelServerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/maps/Deckora/TrelkinP4Map.h"
 
 namespace DeckoraTrelkinP4Tests
@@ -85,7 +86,7 @@ protected:
                 m_pHandler = handler.get();
                 return handler;
             };
-        m_pP4 = std::make_shared<DeckoraTrelkinP4>(maker);
+        m_pP4 = VX::HWL2::SERVER::makeController<DeckoraTrelkinP4>(maker);
         rig().attach(m_pP4);
         m_nSetter = clients().addClient(m_pP4, VX::HWL2::makeFourCC("Tset"), "Settings");
         ask(m_nSetter, VX::HWL2::eMsgSetMidiLockForApp, {0, 0});

@@ -5,6 +5,7 @@
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
 namespace DeckoraTrelkinR3MK2Tests
@@ -40,7 +41,7 @@ protected:
     void build()
     {
         rig().plug(DeckoraTrelkinR3MK2::s_nProductId, "R3MK2-1");
-        m_pDeck = std::make_shared<DeckoraTrelkinR3MK2>(
+        m_pDeck = VX::HWL2::SERVER::makeController<DeckoraTrelkinR3MK2>(
             [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
             { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); });
         rig().attach(m_pDeck);

@@ -4,6 +4,7 @@
 #include "ModelServerFixture.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
@@ -53,7 +54,7 @@ protected:
     void build()
     {
         rig().plug(kHIDProductId, "R3-1");
-        m_pDeck = std::make_shared<DeckoraTrelkinR3>(
+        m_pDeck = VX::HWL2::SERVER::makeController<DeckoraTrelkinR3>(
             [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
             { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); });
         rig().attach(m_pDeck);

@@ -2,6 +2,7 @@
 // the user data header, the missing lock for application, the foot-switch mode and the LED reports.
 #include "vx/hubvane/DeckoraTrelkinR5MK2.h"
 #include "ModelServerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 
 namespace DeckoraTrelkinR5MK2Tests
@@ -32,7 +33,7 @@ protected:
     void build()
     {
         rig().plug(DeckoraTrelkinR5MK2::s_nProductId, "R5MK2-1");
-        m_pDeck = std::make_shared<DeckoraTrelkinR5MK2>(
+        m_pDeck = VX::HWL2::SERVER::makeController<DeckoraTrelkinR5MK2>(
             [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
             { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); });
         rig().attach(m_pDeck);

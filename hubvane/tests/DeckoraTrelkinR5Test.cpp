@@ -6,6 +6,7 @@
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ protected:
     void build(std::uint16_t revision = 9)
     {
         rig().plug(DeckoraTrelkinR5::s_nProductId, "R5-1", {0, 40, 96, 192, 0, 0, 0, 0}, 0x0101, revision);
-        m_pDeck = std::make_shared<DeckoraTrelkinR5>(DeckoraTrelkinR5::tMapHandlerMaker());
+        m_pDeck = VX::HWL2::SERVER::makeController<DeckoraTrelkinR5>(DeckoraTrelkinR5::tMapHandlerMaker());
         rig().attach(m_pDeck);
         m_nApp = clients().addClient(m_pDeck, VX::HWL2::eClientRolePrimary, "App");
     }

@@ -6,6 +6,7 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/hbv1/testing/TestHIDController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
@@ -97,9 +98,10 @@ protected:
     void load()
     {
         m_pDevices = std::make_shared<VX::HBV1::DeviceManager>(
-            [](const std::string& name) -> std::shared_ptr<SERVER::ControllerBase> {
-                return std::make_shared<TestHIDController>(name, TestHIDController::getDefaultConfig(),
-                                                           false);
+            [](const std::string& name) -> std::shared_ptr<SERVER::ControllerBase>
+            {
+                return VX::HWL2::SERVER::makeController<TestHIDController>(
+                    name, TestHIDController::getDefaultConfig(), false);
             });
         m_pServer = std::make_shared<NoticeRecordingServer>(m_pDevices);
         m_pDevices->setClientManager(m_pServer.get());

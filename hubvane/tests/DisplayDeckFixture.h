@@ -4,6 +4,7 @@
 // interface of its displays plugged, the sleep pictures made, a test map handler as its mapping client.
 #include "ModelServerFixture.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/hwl2/testing/TestResources.h"
@@ -71,7 +72,7 @@ protected:
     template <class TMaker>
     void attach(TMaker maker)
     {
-        m_pModel = std::make_shared<TModel>(maker);
+        m_pModel = VX::HWL2::SERVER::makeController<TModel>(maker);
         rig().attach(m_pModel);
         m_nSetter = clients().addClient(m_pModel, VX::HWL2::makeFourCC("Tset"), "Settings");
         ask(m_nSetter, VX::HWL2::eMsgSetMidiLockForApp, {0, 0});

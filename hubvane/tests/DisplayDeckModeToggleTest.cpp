@@ -4,6 +4,7 @@
 // report cache or settings report shows up here; everywhere every bulk transfer must read whole.
 #include "DisplayDeckFixture.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/DeckoraTrelkinR6.h"
 #include "vx/hubvane/DeckoraTrelkinR9.h"
 #include "vx/hubvane/DeckoraTrelkinV3.h"
@@ -42,8 +43,9 @@ struct tTwoDisplays
     static constexpr std::uint32_t s_nPressed = kPressed;
     static std::shared_ptr<tModel> make()
     {
-        return std::make_shared<tModel>([](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-                                        { return std::make_unique<THandler>(controller, 0); });
+        return VX::HWL2::SERVER::makeController<tModel>(
+            [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
+            { return std::make_unique<THandler>(controller, 0); });
     }
 };
 
@@ -63,7 +65,7 @@ struct tV3
     static constexpr std::uint32_t s_nPressed = 55;
     static std::shared_ptr<tModel> make()
     {
-        return std::make_shared<tModel>(
+        return VX::HWL2::SERVER::makeController<tModel>(
             [](ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<MapHandler>
             { return std::make_unique<VX::HWL2::Deckora::TrelkinV3::MapHandler>(controller, id); });
     }

@@ -3,6 +3,7 @@
 #include "vx/hubvane/DisplayEvalBoard.h"
 #include "ModelServerFixture.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/DeckoraTrelkinM3.h"
 #include "vx/hubvane/DeckoraTrelkinM4.h"
 #include "vx/hubvane/DeckoraTrelkinR5.h"
@@ -63,7 +64,7 @@ protected:
             rig(), DisplayEvalBoard::s_nDisplayWidth, DisplayEvalBoard::s_nDisplayHeight,
             VX::HWL2::Display::eDataFormatCompressedRGB565);
         m_nBulk = m_pLCD->plugBulkInterface(0xBABE, "EVAL-1");
-        m_pBoard = std::make_shared<DisplayEvalBoard>();
+        m_pBoard = VX::HWL2::SERVER::makeController<DisplayEvalBoard>();
         rig().attach(m_pBoard);
     }
     void TearDown() override

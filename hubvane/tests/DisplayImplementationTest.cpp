@@ -4,6 +4,7 @@
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hbv1/testing/TestServerController.h"
 #include "vx/hubvane/BulkDisplayImplementation.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/HIDDisplayImplementation.h"
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/DisplayGenericHID.h"
@@ -68,13 +69,13 @@ public:
         }
     }
 
-    ~DisplayModel() override { shutdown(); }
-
     Interfaces::LCDDisplay* getLCDDisplayInterface() override { return m_pDisplay.get(); }
     HIDDisplayImplementation& display() { return *m_pDisplay; }
     BulkDisplayImplementation& bulk() { return *m_pBulk; }
 
 protected:
+    ~DisplayModel() override = default;
+
     void postConnect() override
     {
         TestHIDController::postConnect();
@@ -147,7 +148,7 @@ protected:
             device.collInterfaces = {vendor};
             m_nUSB = bus().plugUSB(device);
         }
-        m_pController = std::make_shared<DisplayModel>(geometry);
+        m_pController = VX::HWL2::SERVER::makeController<DisplayModel>(geometry);
         serve(m_pController);
         m_pApp = addClient(m_pController, eClientRolePrimary, "App", true);
         m_pOther = addClient(m_pController, eClientRoleSecondary, "Other", false);

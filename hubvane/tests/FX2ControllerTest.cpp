@@ -6,6 +6,7 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/hbv1/testing/TestFX2Controller.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/FX2Driver.h"
 #include "vx/hwl2/Message.h"
@@ -51,7 +52,7 @@ protected:
         ControllerUIConfig config;
         config.numSwitches = 8;
         config.numPedals = pedals;
-        m_pController = std::make_shared<TestFX2Controller>("Test FX2", config, withMidi);
+        m_pController = VX::HWL2::SERVER::makeController<TestFX2Controller>("Test FX2", config, withMidi);
         ASSERT_TRUE(m_pController->init());
         ASSERT_TRUE(m_pController->connect(kHandle));
         driver().clearCalls(kHandle);

@@ -4,6 +4,7 @@
 // instance-mode client (only the sleep client), with a recording stand-in "Mapping" client of type 'SMap'
 // that takes the focus in MIDI mode, and an application "App" that can take the device.
 #include "ModelServerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/GrovelleHIDController.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/ProtocolTypes.h"
@@ -29,8 +30,9 @@ protected:
     void build(const char* serial = "GB-1")
     {
         rig().plug(TModel::s_nProductId, serial);
-        m_pModel = std::make_shared<TModel>(VX::HWL2::SERVER::GrovelleHIDController::tMapHandlerMaker(),
-                                            VX::HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
+        m_pModel = VX::HWL2::SERVER::makeController<TModel>(
+            VX::HWL2::SERVER::GrovelleHIDController::tMapHandlerMaker(),
+            VX::HWL2::SERVER::GrovelleHIDController::tInstanceClientMaker());
         rig().attach(m_pModel);
         m_nMapping = clients().addClient(m_pModel, VX::HWL2::eClientRoleServiceMapping, "Mapping");
         m_nApp = clients().addClient(m_pModel, VX::HWL2::eClientRolePrimary, "App");

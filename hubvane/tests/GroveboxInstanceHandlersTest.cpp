@@ -2,6 +2,7 @@
 #include "InstanceListServer.h"
 #include "vx/gp/FourCC.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/GVCInstanceModeHandler.h"
 #include "vx/hubvane/GVPInstanceModeHandler.h"
 #include "vx/hubvane/GrovelleHalvarInstanceModeHandler.h"
@@ -63,7 +64,7 @@ protected:
         ControllerUIConfig config = TestServerController::getDefaultConfig();
         config.numLEDs = leds;
         config.numSwitches = 80;
-        m_pController = std::make_unique<TestServerController>("Test Groove Box", config);
+        m_pController = VX::HWL2::SERVER::makeController<TestServerController>("Test Groove Box", config);
         m_pController->setDisplayCount(displays);
         auto handler = maker(m_pController.get());
         m_pHandler = handler.get();
@@ -138,7 +139,7 @@ protected:
     VX::HWL2::TESTING::TestResources m_aResources;
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
     HubvaneTest::InstanceListServer m_aServer;
-    std::unique_ptr<TestServerController> m_pController;
+    std::shared_ptr<TestServerController> m_pController;
     InstanceModeClient::UpdateThread* m_pHandler = nullptr;
     std::unique_ptr<InstanceModeClient> m_pClient;
     Picture m_arrShown[2];

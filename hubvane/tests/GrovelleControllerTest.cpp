@@ -8,6 +8,7 @@
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
 #include "vx/hubvane/ClientProperties.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/PadControlImplementation.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDisplayDraw.h"
@@ -50,7 +51,8 @@ protected:
     void build()
     {
         rig().plug(GrovelleController::s_nProductId, "GV-1", {11, 0, 42, 58, 0, 0, 0, 0}, 0, 0);
-        m_pGrovelle = std::make_shared<GrovelleController>(GrovelleController::tMapHandlerMaker());
+        m_pGrovelle =
+            VX::HWL2::SERVER::makeController<GrovelleController>(GrovelleController::tMapHandlerMaker());
         m_pController = m_pGrovelle;
         rig().attach(m_pGrovelle);
     }
@@ -305,7 +307,9 @@ TEST_F(GrovelleControllerTest, KnobsReadTheirBytePairsWithTheModelsResolution)
 TEST_F(GrovelleControllerTest, SettingsComeFromThePreferencesAndAreWrittenAtTheEnd)
 {
     {
-        GrovelleController grovelle{GrovelleController::tMapHandlerMaker()};
+        auto handle =
+            VX::HWL2::SERVER::makeController<GrovelleController>(GrovelleController::tMapHandlerMaker());
+        GrovelleController& grovelle = *handle;
         EXPECT_EQ(grovelle.getDisplayBacklight(0), 92u) << "no key";
         EXPECT_FLOAT_EQ(grovelle.getDisplayContrast(0), 0.5f) << "the driver's own";
     }
@@ -313,7 +317,9 @@ TEST_F(GrovelleControllerTest, SettingsComeFromThePreferencesAndAreWrittenAtTheE
     ASSERT_TRUE(Registry::set("Grovelle Controller Backlight", 50u, Registry::eSetUser));
     ASSERT_TRUE(Registry::set("Grovelle Controller Pad Sensitivity", 400u, Registry::eSetUser));
     {
-        GrovelleController grovelle{GrovelleController::tMapHandlerMaker()};
+        auto handle =
+            VX::HWL2::SERVER::makeController<GrovelleController>(GrovelleController::tMapHandlerMaker());
+        GrovelleController& grovelle = *handle;
         EXPECT_FLOAT_EQ(grovelle.getDisplayContrast(1), 0.3f);
         EXPECT_FLOAT_EQ(grovelle.getDisplayContrast(0), 0.5f);
         EXPECT_EQ(grovelle.getDisplayBacklight(0), 50u);

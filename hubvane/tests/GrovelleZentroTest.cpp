@@ -5,6 +5,7 @@
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hubvane/ClientProperties.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/maps/Grovelle/ZentroMapHandler.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ protected:
     void build(const std::string& serial = "ZEN-1")
     {
         rig().plug(GrovelleZentro::s_nProductId, serial);
-        m_pZentro = std::make_shared<GrovelleZentro>(
+        m_pZentro = VX::HWL2::SERVER::makeController<GrovelleZentro>(
             [this](ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<MapHandler>
             {
                 auto handler = std::make_unique<VX::HWL2::GrovelleZentro::MapHandler>(controller, id);

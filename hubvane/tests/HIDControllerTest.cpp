@@ -4,6 +4,7 @@
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/InternalConnection.h"
 #include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/Message.h"
@@ -45,8 +46,8 @@ protected:
 
     void startModel(bool withMidiPort)
     {
-        m_pController = std::make_shared<TestHIDController>("Test HID", TestHIDController::getDefaultConfig(),
-                                                            withMidiPort);
+        m_pController = VX::HWL2::SERVER::makeController<TestHIDController>(
+            "Test HID", TestHIDController::getDefaultConfig(), withMidiPort);
         serve(m_pController);
         m_pApp = addClient(m_pController, eClientRolePrimary, "App", true);
         ASSERT_TRUE(m_pController->connect(m_nHandle));

@@ -3,6 +3,7 @@
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/PortClient.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/server/Connection.h"
 #include "vx/hwl2/testing/FakeService.h"
 
@@ -47,8 +48,8 @@ protected:
             "VXHW_PORT_PREFIX",
             ("vxhbv" + std::to_string(::getpid()) + "x" + std::to_string(++s_nRun)).c_str());
         m_pDevices = std::make_shared<FakeDeviceManager>();
-        m_pSingle = std::make_shared<FakeServerController>("Grovelle Controller MK2");
-        m_pMulti = std::make_shared<FakeServerController>("Grovelle Zentro", false);
+        m_pSingle = VX::HWL2::SERVER::makeController<FakeServerController>("Grovelle Controller MK2");
+        m_pMulti = VX::HWL2::SERVER::makeController<FakeServerController>("Grovelle Zentro", false);
         m_pDevices->setClass(0x1140, {true, "", m_pSingle, false, "GMK2-7", {}});
         m_pDevices->setClass(0x1500, {true, "", m_pMulti, true, "Z-1", {}});
         m_pDevices->setClass(0x1350, {false, "OtherMain", nullptr, false, "", {}});

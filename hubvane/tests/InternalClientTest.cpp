@@ -1,6 +1,7 @@
 // The in-process connection and the built-in clients: mapping, sleep mode and instance selection.
 #include "ControllerFixture.h"
 #include "InstanceListServer.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/InstanceModeClient.h"
 #include "vx/hubvane/MappingClient.h"
 #include "vx/hubvane/SleepModeClient.h"
@@ -112,7 +113,8 @@ protected:
 
 TEST(SleepModeClientTest, DarkensTheDeviceWhenItArrivesWhileTheClientHoldsTheFocus)
 {
-    TestServerController controller("Test Model");
+    auto handle = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
+    TestServerController& controller = *handle;
     ASSERT_TRUE(controller.connect(1));
     controller.setLEDLevelByte(2, 50);
     CountingSleepClient client(&controller);
@@ -156,7 +158,8 @@ public:
 
 TEST(MappingClientTest, FocusAndDeviceReportsReachTheHandlerWithABoundedLockWait)
 {
-    TestServerController controller("Test Model");
+    auto handle = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
+    TestServerController& controller = *handle;
     auto handler = std::make_unique<NotingMapHandler>(&controller);
     NotingMapHandler* noted = handler.get();
     MappingClient client(std::move(handler));
@@ -181,7 +184,8 @@ TEST(MappingClientTest, FocusAndDeviceReportsReachTheHandlerWithABoundedLockWait
 
 TEST(MappingClientTest, EventsReachTheMapHandler)
 {
-    TestServerController controller("Test Model");
+    auto handle = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
+    TestServerController& controller = *handle;
     auto handler = std::make_unique<TESTING::TestMapHandler>(&controller);
     TESTING::TestMapHandler* test = handler.get();
     test->setActive(true, true);
@@ -206,7 +210,9 @@ protected:
     }
     void TearDown() override { m_pClient.reset(); }
 
-    TestServerController m_aController{"Test Model"};
+    std::shared_ptr<TestServerController> m_pController =
+        VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
+    TestServerController& m_aController = *m_pController;
     TestInstanceThread* m_pThread = nullptr;
     std::unique_ptr<InstanceModeClient> m_pClient;
     HubvaneTest::InstanceListServer m_aServer;

@@ -2,6 +2,7 @@
 // recording client of the fake client manager, its MIDI to the device recorded.
 #include "vx/hbv1/testing/ModelRig.h"
 #include "vx/hbv1/testing/TestFX2Controller.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MsgControlEvents.h"
 
@@ -25,7 +26,7 @@ TEST(FX2ModelRigTest, InputBlocksReachTheFocusClientAndMidiToTheDeviceIsRecorded
     rig.plug(0x1969, "PW-9", {0, 0, 8, 0, 0, 0, 0, 0}, 0x0101);
     ControllerUIConfig config;
     config.numSwitches = 8;
-    auto controller = std::make_shared<TestFX2Controller>("Rig FX2", config);
+    auto controller = VX::HWL2::SERVER::makeController<TestFX2Controller>("Rig FX2", config);
     rig.attach(controller);
     const std::uint64_t app = rig.getClients().addClient(controller, eClientRolePrimary, "App");
     controller->setFocusClient(app, false);

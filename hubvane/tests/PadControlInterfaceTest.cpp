@@ -1,3 +1,4 @@
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/PadControlImplementation.h"
 
 #include "vx/gp/testing/ScopedEnv.h"
@@ -481,6 +482,9 @@ public:
     }
     bool getHIDFeatureReport(std::uint8_t, std::vector<std::uint8_t>&) override { return false; }
 
+protected:
+    ~PadPortController() override = default;
+
 private:
     std::uint64_t findFocus(std::uint32_t& type) const
     {
@@ -514,7 +518,7 @@ protected:
             "VXHW_PORT_PREFIX",
             ("vxpad" + std::to_string(::getpid()) + "x" + std::to_string(++s_nRun)).c_str());
         m_pDevices = std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>();
-        m_pController = std::make_shared<PadPortController>();
+        m_pController = VX::HWL2::SERVER::makeController<PadPortController>();
         m_pDevices->setClass(0x1140, {true, "", m_pController, false, "GMK2-7", {}});
         m_pServer = std::make_shared<VX::HBV1::IPCServer>(m_pDevices);
         m_pController->setClientManager(m_pServer);

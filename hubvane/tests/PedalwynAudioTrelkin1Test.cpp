@@ -2,6 +2,7 @@
 // digital output block, the Pedalwyn 2's switch wiring, start modes, and the direct monitoring.
 #include "ModelServerFixture.h"
 #include "vx/hubvane/AudioTrelkin1.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/Pedalwyn.h"
 #include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/ProtocolTypes.h"
@@ -37,7 +38,7 @@ protected:
                              tArgs&&... args)
     {
         rig().plug(productId, "FX2-1", capabilities, 0x0101);
-        auto controller = std::make_shared<T>(std::forward<tArgs>(args)...);
+        auto controller = VX::HWL2::SERVER::makeController<T>(std::forward<tArgs>(args)...);
         m_pController = controller;
         rig().attach(controller);
         return controller;

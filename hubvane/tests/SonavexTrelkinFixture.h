@@ -2,6 +2,7 @@
 
 // A Sonavex Trelkin keyboard on its rig with its own mapping client and an application client "App".
 #include "ModelServerFixture.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/SonavexTrelkin.h"
 
 namespace SonavexTrelkinFixtureHelpers
@@ -43,7 +44,7 @@ protected:
         Bytes state(37, 0);
         state[36] = 48;
         rig().setInputReport(VX::HWL2::SERVER::SonavexTrelkin::s_nInputReportId, state);
-        m_pKeyboard = std::make_shared<VX::HWL2::SERVER::SonavexTrelkin>();
+        m_pKeyboard = VX::HWL2::SERVER::makeController<VX::HWL2::SERVER::SonavexTrelkin>();
         rig().attach(m_pKeyboard);
         m_nApp = clients().addClient(m_pKeyboard, VX::HWL2::eClientRolePrimary, "App");
     }

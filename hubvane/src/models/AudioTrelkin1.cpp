@@ -38,10 +38,12 @@ AudioTrelkin1::AudioTrelkin1(tMapHandlerMaker mapHandlerMaker)
         m_nDirectMonitor.store(stored & (s_nAT1ChannelBits | s_nDirectMonitorOn));
 }
 
-AudioTrelkin1::~AudioTrelkin1()
+AudioTrelkin1::~AudioTrelkin1() = default;
+
+void AudioTrelkin1::savePreferencesOnStop()
 {
     GP::Registry::set(s_szAT1MonitorKey, unsigned(m_nDirectMonitor.load()), GP::Registry::eSetUser);
-    shutdown();
+    FX2Controller::savePreferencesOnStop();
 }
 
 bool AudioTrelkin1::updateLEDs(bool force)
@@ -70,7 +72,7 @@ bool AudioTrelkin1::getUIntProperty(std::uint32_t id, std::uint32_t& value) cons
         value = m_nDirectMonitor.load() & ~s_nDirectMonitorOn;
         return true;
     }
-    return SimpleLEDsImplBase<FX2Controller>::getUIntProperty(id, value);
+    return FX2Controller::getUIntProperty(id, value);
 }
 
 bool AudioTrelkin1::setUIntProperty(std::uint32_t id, std::uint32_t value)
@@ -88,7 +90,7 @@ bool AudioTrelkin1::setUIntProperty(std::uint32_t id, std::uint32_t value)
                                    (value & s_nAT1ChannelBits));
     }
     else
-        return SimpleLEDsImplBase<FX2Controller>::setUIntProperty(id, value);
+        return FX2Controller::setUIntProperty(id, value);
     sendDirectMonitorState();
     return true;
 }
@@ -121,7 +123,7 @@ void AudioTrelkin1::onSwitchEvents(MsgSwitchesChanged& record)
         if (event.m_nIndex == s_nDirectMonitorSwitch && event.m_nState != 0)
             m_nDirectMonitor.store(m_nDirectMonitor.load() ^ s_nDirectMonitorOn);
     }
-    SimpleLEDsImplBase<FX2Controller>::onSwitchEvents(record);
+    FX2Controller::onSwitchEvents(record);
 }
 
 void AudioTrelkin1::initDeviceFeatures(FX2DeviceFeatures& features)

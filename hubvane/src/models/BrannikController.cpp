@@ -73,11 +73,12 @@ Controller::Controller(bool isBrannik1, tMapHandlerMaker mapHandlerMaker)
     readPreferences();
 }
 
-Controller::~Controller()
+Controller::~Controller() = default;
+
+void Controller::savePreferencesOnStop()
 {
-    onSaveUserPreferences();
-    // The device's callbacks reach this class: they end before its members go.
-    shutdown();
+    Controller::onSaveUserPreferences();
+    FX2Controller::savePreferencesOnStop();
 }
 
 const char* Controller::getPreferencePrefix() const
@@ -446,10 +447,7 @@ Brannik1Trelkin::Brannik1Trelkin(tMapHandlerMaker mapHandlerMaker)
 {
 }
 
-Brannik1Trelkin::~Brannik1Trelkin()
-{
-    shutdown();
-}
+Brannik1Trelkin::~Brannik1Trelkin() = default;
 
 void Brannik1Trelkin::initDeviceFeatures(FX2DeviceFeatures& features)
 {
@@ -461,10 +459,7 @@ Brannik2Trelkin::Brannik2Trelkin(tMapHandlerMaker mapHandlerMaker)
 {
 }
 
-Brannik2Trelkin::~Brannik2Trelkin()
-{
-    shutdown();
-}
+Brannik2Trelkin::~Brannik2Trelkin() = default;
 
 void Brannik2Trelkin::initDeviceFeatures(FX2DeviceFeatures& features)
 {

@@ -61,10 +61,12 @@ DeckoraTrelkinK2::DeckoraTrelkinK2(tMapHandlerMaker mapHandlerMaker)
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
 }
 
-DeckoraTrelkinK2::~DeckoraTrelkinK2()
+DeckoraTrelkinK2::~DeckoraTrelkinK2() = default;
+
+void DeckoraTrelkinK2::savePreferencesOnStop()
 {
-    shutdown();
-    onSaveUserPreferences();
+    DeckoraTrelkinK2::onSaveUserPreferences();
+    FX2Controller::savePreferencesOnStop();
 }
 
 bool DeckoraTrelkinK2::updateLEDs(bool force)

@@ -49,10 +49,12 @@ DeckoraTrelkinK2MK2::DeckoraTrelkinK2MK2(tMapHandlerMaker mapHandlerMaker)
     setVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), 0), true));
 }
 
-DeckoraTrelkinK2MK2::~DeckoraTrelkinK2MK2()
+DeckoraTrelkinK2MK2::~DeckoraTrelkinK2MK2() = default;
+
+void DeckoraTrelkinK2MK2::savePreferencesOnStop()
 {
-    shutdown();
-    onSaveUserPreferences();
+    DeckoraTrelkinK2MK2::onSaveUserPreferences();
+    HIDController::savePreferencesOnStop();
 }
 
 bool DeckoraTrelkinK2MK2::updateLEDs(bool force)

@@ -50,10 +50,12 @@ DeckoraTrelkinM3::DeckoraTrelkinM3(tMapHandlerMaker mapHandlerMaker)
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
 
-DeckoraTrelkinM3::~DeckoraTrelkinM3()
+DeckoraTrelkinM3::~DeckoraTrelkinM3() = default;
+
+void DeckoraTrelkinM3::savePreferencesOnStop()
 {
-    shutdown();
     saveModelPreferences(getDeviceName());
+    HIDController::savePreferencesOnStop();
 }
 
 bool DeckoraTrelkinM3::updateLEDs(bool force)

@@ -141,10 +141,12 @@ DeckoraTrelkinM4::DeckoraTrelkinM4(tMapHandlerMaker mapHandlerMaker)
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
 
-DeckoraTrelkinM4::~DeckoraTrelkinM4()
+DeckoraTrelkinM4::~DeckoraTrelkinM4() = default;
+
+void DeckoraTrelkinM4::savePreferencesOnStop()
 {
-    shutdown();
     savePreferences();
+    HIDController::savePreferencesOnStop();
 }
 
 void DeckoraTrelkinM4::sendModeReport()

@@ -54,10 +54,12 @@ DeckoraTrelkinP4::DeckoraTrelkinP4(tMapHandlerMaker mapHandlerMaker)
     setVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), 0), true));
 }
 
-DeckoraTrelkinP4::~DeckoraTrelkinP4()
+DeckoraTrelkinP4::~DeckoraTrelkinP4() = default;
+
+void DeckoraTrelkinP4::savePreferencesOnStop()
 {
-    shutdown();
-    onSaveUserPreferences();
+    DeckoraTrelkinP4::onSaveUserPreferences();
+    HIDController::savePreferencesOnStop();
 }
 
 bool DeckoraTrelkinP4::updateLEDs(bool force)

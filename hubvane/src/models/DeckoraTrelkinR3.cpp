@@ -94,10 +94,12 @@ DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
     setVirtualMidiPort(std::make_unique<MIDIDevice>(getDeviceName(), true));
 }
 
-DeckoraTrelkinR3::~DeckoraTrelkinR3()
+DeckoraTrelkinR3::~DeckoraTrelkinR3() = default;
+
+void DeckoraTrelkinR3::savePreferencesOnStop()
 {
-    shutdown();
     saveModelPreferences(getDeviceName());
+    HIDController::savePreferencesOnStop();
 }
 
 bool DeckoraTrelkinR3::updateLEDs(bool force)

@@ -68,10 +68,12 @@ DeckoraTrelkinR3MK2::DeckoraTrelkinR3MK2(tMapHandlerMaker mapHandlerMaker)
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
 }
 
-DeckoraTrelkinR3MK2::~DeckoraTrelkinR3MK2()
+DeckoraTrelkinR3MK2::~DeckoraTrelkinR3MK2() = default;
+
+void DeckoraTrelkinR3MK2::savePreferencesOnStop()
 {
-    shutdown();
     saveModelPreferences(getDeviceName());
+    DeckoraMK2DeckController::savePreferencesOnStop();
 }
 
 void DeckoraTrelkinR3MK2::onSwitchEvents(MsgSwitchesChanged& record)

@@ -185,10 +185,12 @@ DeckoraTrelkinR5::DeckoraTrelkinR5(tMapHandlerMaker mapHandlerMaker)
     onLoadUserPreferences();
 }
 
-DeckoraTrelkinR5::~DeckoraTrelkinR5()
+DeckoraTrelkinR5::~DeckoraTrelkinR5() = default;
+
+void DeckoraTrelkinR5::savePreferencesOnStop()
 {
-    shutdown();
     savePreferences();
+    FX2Controller::savePreferencesOnStop();
 }
 
 bool DeckoraTrelkinR5::updateLEDs(bool force)

@@ -69,10 +69,12 @@ DeckoraTrelkinR5MK2::DeckoraTrelkinR5MK2(tMapHandlerMaker mapHandlerMaker)
 {
 }
 
-DeckoraTrelkinR5MK2::~DeckoraTrelkinR5MK2()
+DeckoraTrelkinR5MK2::~DeckoraTrelkinR5MK2() = default;
+
+void DeckoraTrelkinR5MK2::savePreferencesOnStop()
 {
-    shutdown();
     savePreferences();
+    DeckoraMK2DeckController::savePreferencesOnStop();
 }
 
 bool DeckoraTrelkinR5MK2::getUIntProperty(std::uint32_t id, std::uint32_t& value) const

@@ -82,10 +82,7 @@ DeckoraTrelkinR6::DeckoraTrelkinR6(tMapHandlerMaker mapHandlerMaker)
 {
 }
 
-DeckoraTrelkinR6::~DeckoraTrelkinR6()
-{
-    shutdown();
-}
+DeckoraTrelkinR6::~DeckoraTrelkinR6() = default;
 
 bool DeckoraTrelkinR6::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {

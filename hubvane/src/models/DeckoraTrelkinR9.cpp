@@ -154,10 +154,7 @@ DeckoraTrelkinR9::DeckoraTrelkinR9(tMapHandlerMaker mapHandlerMaker)
 {
 }
 
-DeckoraTrelkinR9::~DeckoraTrelkinR9()
-{
-    shutdown();
-}
+DeckoraTrelkinR9::~DeckoraTrelkinR9() = default;
 
 bool DeckoraTrelkinR9::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {

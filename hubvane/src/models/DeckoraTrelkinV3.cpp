@@ -103,10 +103,7 @@ DeckoraTrelkinV3::DeckoraTrelkinV3(tMapHandlerMaker mapHandlerMaker)
 {
 }
 
-DeckoraTrelkinV3::~DeckoraTrelkinV3()
-{
-    shutdown();
-}
+DeckoraTrelkinV3::~DeckoraTrelkinV3() = default;
 
 bool DeckoraTrelkinV3::updateLEDs(bool force)
 {

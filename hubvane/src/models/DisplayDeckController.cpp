@@ -78,10 +78,13 @@ DisplayDeckController<TBase>::DisplayDeckController(tDisplayDeckSetup setup)
 }
 
 template <class TBase>
-DisplayDeckController<TBase>::~DisplayDeckController()
+DisplayDeckController<TBase>::~DisplayDeckController() = default;
+
+template <class TBase>
+void DisplayDeckController<TBase>::savePreferencesOnStop()
 {
-    this->shutdown();
-    onSaveUserPreferences();
+    DisplayDeckController::onSaveUserPreferences();
+    TBase::savePreferencesOnStop();
 }
 
 template <class TBase>

@@ -28,10 +28,7 @@ DisplayEvalBoard::DisplayEvalBoard()
     setMaxLEDLevel(127);
 }
 
-DisplayEvalBoard::~DisplayEvalBoard()
-{
-    shutdown();
-}
+DisplayEvalBoard::~DisplayEvalBoard() = default;
 
 bool DisplayEvalBoard::updateLEDs(bool force)
 {

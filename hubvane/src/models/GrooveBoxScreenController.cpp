@@ -40,23 +40,26 @@ GrooveBoxScreenController<TInterface, TDisplays>::~GrooveBoxScreenController() =
 template <class TInterface, class TDisplays>
 bool GrooveBoxScreenController<TInterface, TDisplays>::updateLEDs(bool force)
 {
-    return LEDUpdate::ifChanged(*this, this->m_bLEDsChanged, force,
-                                [&]
-                                {
-                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
-                                    std::vector<std::uint8_t> bytes(this->getLEDCount(), 0);
-                                    for (std::uint32_t i = 0; i < bytes.size(); ++i)
-                                        bytes[i] = brightness.output(this->m_aLEDLevels.get(i));
-                                    std::uint32_t first = 0;
-                                    std::uint8_t id = m_rRow.nFirstLEDReportId;
-                                    for (std::uint32_t count : m_rRow.aReportLEDs)
-                                    {
-                                        ChangedLEDReports::send(*this, this->m_vecLEDReportCache,
-                                                                m_rRow.szLEDGroup, id++, bytes, first, count);
-                                        first += count;
-                                    }
-                                    return true;
-                                });
+    // The map's update thread and the focus changes on the main loop both update: the report cache is
+    // theirs in turn.
+    return LEDUpdate::ifChangedLocked(*this, this->m_bLEDsChanged, this->m_mtxLEDReports, force,
+                                      [&]
+                                      {
+                                          const LEDBrightness brightness = LEDUpdate::brightness(*this);
+                                          std::vector<std::uint8_t> bytes(this->getLEDCount(), 0);
+                                          for (std::uint32_t i = 0; i < bytes.size(); ++i)
+                                              bytes[i] = brightness.output(this->m_aLEDLevels.get(i));
+                                          std::uint32_t first = 0;
+                                          std::uint8_t id = m_rRow.nFirstLEDReportId;
+                                          for (std::uint32_t count : m_rRow.aReportLEDs)
+                                          {
+                                              ChangedLEDReports::send(*this, this->m_vecLEDReportCache,
+                                                                      m_rRow.szLEDGroup, id++, bytes, first,
+                                                                      count);
+                                              first += count;
+                                          }
+                                          return true;
+                                      });
 }
 
 template <class TInterface, class TDisplays>

@@ -100,12 +100,18 @@ GrovelleController::GrovelleController(tMapHandlerMaker mapHandlerMaker)
     readPreferences();
 }
 
-GrovelleController::~GrovelleController()
+GrovelleController::~GrovelleController() = default;
+
+void GrovelleController::savePreferencesOnStop()
 {
-    onSaveUserPreferences();
+    GrovelleController::onSaveUserPreferences();
+    FX2Controller::savePreferencesOnStop();
+}
+
+void GrovelleController::stopTraffic()
+{
     m_pMidiPort->stop();
-    // The device's callbacks reach this class: they end before its members go.
-    shutdown();
+    FX2Controller::stopTraffic();
 }
 
 void GrovelleController::readPreferences()

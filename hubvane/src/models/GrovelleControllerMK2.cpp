@@ -78,10 +78,12 @@ GrovelleControllerMK2::GrovelleControllerMK2(tMapHandlerMaker mapHandlerMaker,
     setVirtualMidiPort(std::make_unique<MIDIDevice>(GMK2D::s_szPortName, true));
 }
 
-GrovelleControllerMK2::~GrovelleControllerMK2()
+GrovelleControllerMK2::~GrovelleControllerMK2() = default;
+
+void GrovelleControllerMK2::savePreferencesOnStop()
 {
-    shutdown();
     saveLEDLevelKeys(getDeviceName());
+    GrooveBoxScreenController::savePreferencesOnStop();
 }
 
 void GrovelleControllerMK2::forgetValues()

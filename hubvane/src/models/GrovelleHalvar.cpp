@@ -103,10 +103,12 @@ GrovelleHalvar::GrovelleHalvar(tMapHandlerMaker mapHandlerMaker, tInstanceClient
     setVirtualMidiPort(std::make_unique<MIDIDevice>(GHVD::s_szPortName, true));
 }
 
-GrovelleHalvar::~GrovelleHalvar()
+GrovelleHalvar::~GrovelleHalvar() = default;
+
+void GrovelleHalvar::savePreferencesOnStop()
 {
-    shutdown();
-    onSaveUserPreferences();
+    GrovelleHalvar::onSaveUserPreferences();
+    GrooveBoxScreenController::savePreferencesOnStop();
 }
 
 bool GrovelleHalvar::getNextLEDInPart(LEDInfo& info) const

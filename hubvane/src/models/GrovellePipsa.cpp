@@ -123,10 +123,12 @@ GrovellePipsa::GrovellePipsa(tMapHandlerMaker mapHandlerMaker, tInstanceClientMa
     setVirtualMidiPort(std::make_unique<MIDIDevice>(PD::s_szPipsaName, true));
 }
 
-GrovellePipsa::~GrovellePipsa()
+GrovellePipsa::~GrovellePipsa() = default;
+
+void GrovellePipsa::savePreferencesOnStop()
 {
-    shutdown();
-    onSaveUserPreferences();
+    GrovellePipsa::onSaveUserPreferences();
+    GrovelleHIDController::savePreferencesOnStop();
 }
 
 bool GrovellePipsa::updateLEDs(bool force)
@@ -251,10 +253,12 @@ GrovellePipsaMK2::GrovellePipsaMK2(tMapHandlerMaker mapHandlerMaker, tInstanceCl
     setVirtualMidiPort(std::make_unique<MIDIDevice>(PD::s_szPipsaMK2Name, true));
 }
 
-GrovellePipsaMK2::~GrovellePipsaMK2()
+GrovellePipsaMK2::~GrovellePipsaMK2() = default;
+
+void GrovellePipsaMK2::savePreferencesOnStop()
 {
-    shutdown();
-    onSaveUserPreferences();
+    GrovellePipsaMK2::onSaveUserPreferences();
+    GrovelleHIDController::savePreferencesOnStop();
 }
 
 bool GrovellePipsaMK2::updateLEDs(bool force)

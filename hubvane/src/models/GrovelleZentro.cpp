@@ -55,10 +55,7 @@ GrovelleZentro::GrovelleZentro(tMapHandlerMaker mapHandlerMaker)
     setVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), 0), true));
 }
 
-GrovelleZentro::~GrovelleZentro()
-{
-    shutdown();
-}
+GrovelleZentro::~GrovelleZentro() = default;
 
 bool GrovelleZentro::updateLEDs(bool force)
 {

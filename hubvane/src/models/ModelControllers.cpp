@@ -2,6 +2,7 @@
 
 #include "vx/hubvane/AudioTrelkin1.h"
 #include "vx/hubvane/BrannikController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/DeckoraTrelkinK2.h"
 #include "vx/hubvane/DeckoraTrelkinK2MK2.h"
 #include "vx/hubvane/DeckoraTrelkinM3.h"
@@ -60,15 +61,15 @@ using tMapHandlerPtr = std::unique_ptr<HWL2::MapHandler>;
 template <class TController, class THandler>
 tControllerPtr withUnitZeroMap()
 {
-    return std::make_shared<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
-                                         { return std::make_unique<THandler>(controller, 0); });
+    return HWL2::SERVER::makeController<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+                                                     { return std::make_unique<THandler>(controller, 0); });
 }
 
 /// A controller whose unit number, told by the device, chooses the map handler's template and channels.
 template <class TController, class THandler>
 tControllerPtr withUnitMap()
 {
-    return std::make_shared<TController>(
+    return HWL2::SERVER::makeController<TController>(
         [](HWL2::ControllerBase* controller, std::uint8_t id) -> tMapHandlerPtr
         { return std::make_unique<THandler>(controller, id); });
 }
@@ -77,21 +78,21 @@ tControllerPtr withUnitMap()
 template <class TController, class THandler>
 tControllerPtr withMap()
 {
-    return std::make_shared<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
-                                         { return std::make_unique<THandler>(controller); });
+    return HWL2::SERVER::makeController<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+                                                     { return std::make_unique<THandler>(controller); });
 }
 
 /// A controller that brings its own mapping client and map handler, or has none.
 template <class TController>
 tControllerPtr ownClients()
 {
-    return std::make_shared<TController>();
+    return HWL2::SERVER::makeController<TController>();
 }
 
 /// The Pedalwyn 3 plays the Riffanta map as a pedal board.
 tControllerPtr pedalwyn3()
 {
-    return std::make_shared<HWL2::SERVER::Pedalwyn3>(
+    return HWL2::SERVER::makeController<HWL2::SERVER::Pedalwyn3>(
         [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
         { return std::make_unique<HWL2::Riffanta::MapHandler>(true, controller); });
 }
@@ -100,7 +101,7 @@ tControllerPtr pedalwyn3()
 template <class TController, class THandler, class TInstances>
 tControllerPtr grooveBox()
 {
-    return std::make_shared<TController>(
+    return HWL2::SERVER::makeController<TController>(
         [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
         { return std::make_unique<THandler>(controller, 0); },
         [](HWL2::SERVER::ControllerBase* controller) -> std::unique_ptr<HWL2::SERVER::InternalClient>

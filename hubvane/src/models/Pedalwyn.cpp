@@ -51,10 +51,12 @@ Controller::Controller(bool isPedalwyn2, tMapHandlerMaker mapHandlerMaker)
     getPedal(s_nExpressionPedal)->setAutoCalibrate(false);
 }
 
-Controller::~Controller()
+Controller::~Controller() = default;
+
+void Controller::savePreferencesOnStop()
 {
-    onSaveUserPreferences();
-    shutdown();
+    Controller::onSaveUserPreferences();
+    FX2Controller::savePreferencesOnStop();
 }
 
 const char* Controller::getPreferencePrefix() const
@@ -172,10 +174,7 @@ namespace VX::HWL2::SERVER
 
 Pedalwyn2::Pedalwyn2() : Riffanta::Controller(true, tMapHandlerMaker()) {}
 
-Pedalwyn2::~Pedalwyn2()
-{
-    shutdown();
-}
+Pedalwyn2::~Pedalwyn2() = default;
 
 void Pedalwyn2::initDeviceFeatures(FX2DeviceFeatures& features)
 {
@@ -220,10 +219,7 @@ Pedalwyn3::Pedalwyn3(tMapHandlerMaker mapHandlerMaker)
 {
 }
 
-Pedalwyn3::~Pedalwyn3()
-{
-    shutdown();
-}
+Pedalwyn3::~Pedalwyn3() = default;
 
 void Pedalwyn3::initDeviceFeatures(FX2DeviceFeatures& features)
 {

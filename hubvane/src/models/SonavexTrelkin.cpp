@@ -98,10 +98,7 @@ SonavexTrelkin::SonavexTrelkin()
     setVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(TSD::s_szPortName, 0), false));
 }
 
-SonavexTrelkin::~SonavexTrelkin()
-{
-    shutdown();
-}
+SonavexTrelkin::~SonavexTrelkin() = default;
 
 bool SonavexTrelkin::sendReport(std::uint8_t id, const std::vector<std::uint8_t>& bytes)
 {

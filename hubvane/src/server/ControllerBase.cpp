@@ -16,6 +16,7 @@
 #include "vx/uia/AppModule.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace VX::HWL2::SERVER
 {
@@ -33,7 +34,22 @@ ControllerBase::ControllerBase(std::string deviceName, const ControllerUIConfig&
         m_vecPotis.push_back(std::make_unique<Poti>(i));
 }
 
-ControllerBase::~ControllerBase() = default;
+ControllerBase::~ControllerBase()
+{
+    assert(m_bStopped.load() && "a controller is deleted only through its handle, after stop()");
+}
+
+void ControllerBase::stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
+    savePreferencesOnStop();
+    stopTraffic();
+}
+
+void ControllerBase::savePreferencesOnStop() {}
+
+void ControllerBase::stopTraffic() {}
 
 bool ControllerBase::getModeOfClientType(std::uint32_t clientType, eMode& mode)
 {

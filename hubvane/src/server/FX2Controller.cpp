@@ -53,9 +53,12 @@ FX2Controller::FX2Controller(std::string deviceName, const ControllerUIConfig& c
         m_vecPedals.push_back(std::make_unique<FX2Pedal>(i));
 }
 
-FX2Controller::~FX2Controller()
+FX2Controller::~FX2Controller() = default;
+
+void FX2Controller::stopTraffic()
 {
     shutdown();
+    USBController::stopTraffic();
 }
 
 void FX2Controller::shutdown()

@@ -46,11 +46,8 @@ GrovelleHIDController::GrovelleHIDController(std::string deviceName, const Contr
 {
 }
 
-GrovelleHIDController::~GrovelleHIDController()
-{
-    // No report may reach the pad interface while it goes.
-    shutdown();
-}
+// No report reaches the pad interface while it goes: the handle's stop closed the device before.
+GrovelleHIDController::~GrovelleHIDController() = default;
 
 bool GrovelleHIDController::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {

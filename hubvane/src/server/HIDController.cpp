@@ -40,9 +40,12 @@ HIDController::HIDController(std::string deviceName, const ControllerUIConfig& c
         m_vecERPs.push_back(std::make_unique<ERP>(i));
 }
 
-HIDController::~HIDController()
+HIDController::~HIDController() = default;
+
+void HIDController::stopTraffic()
 {
     shutdown();
+    USBController::stopTraffic();
 }
 
 void HIDController::shutdown()

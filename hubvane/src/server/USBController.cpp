@@ -12,10 +12,13 @@ USBController::USBController(std::string deviceName, const ControllerUIConfig& c
 {
 }
 
-USBController::~USBController()
+USBController::~USBController() = default;
+
+void USBController::stopTraffic()
 {
     if (m_pDevice->isConnected())
         m_pDevice->disconnect();
+    ControllerBase::stopTraffic();
 }
 
 USBDeviceOSHandle USBController::getUSBDeviceOSHandle() const

@@ -47,6 +47,12 @@ void ModelRig::disconnect()
     runUntilIdle();
 }
 
+void ModelRig::drop()
+{
+    m_pClients->clear();
+    m_pController.reset();
+}
+
 void ModelRig::runUntilIdle()
 {
     m_aLoop.restart();

@@ -12,10 +12,7 @@ TestFX2Controller::TestFX2Controller(std::string deviceName, const HWL2::Control
     setLEDCount(config.numLEDs);
 }
 
-TestFX2Controller::~TestFX2Controller()
-{
-    shutdown();
-}
+TestFX2Controller::~TestFX2Controller() = default;
 
 void TestFX2Controller::initDeviceFeatures(HWL2::FX2DeviceFeatures& features)
 {

@@ -15,10 +15,7 @@ TestHIDController::TestHIDController(std::string deviceName, const HWL2::Control
         setVirtualMidiPort(std::make_unique<HWL2::SERVER::MIDIDevice>(deviceName, false));
 }
 
-TestHIDController::~TestHIDController()
-{
-    shutdown();
-}
+TestHIDController::~TestHIDController() = default;
 
 HWL2::ControllerUIConfig TestHIDController::getDefaultConfig()
 {

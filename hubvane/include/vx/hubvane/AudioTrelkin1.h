@@ -31,8 +31,12 @@ public:
     static constexpr std::uint32_t s_nDirectMonitorOn = 0x80;
 
     explicit AudioTrelkin1(tMapHandlerMaker mapHandlerMaker);
-    ~AudioTrelkin1() override;
 
+protected:
+    ~AudioTrelkin1() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     /// 'DiMA' (on or off) and 'DiMC' (the channel bits) besides the base's.
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;

@@ -47,8 +47,12 @@ public:
     static constexpr int s_nNoWheelPosition = -999;
 
     Controller(bool isBrannik1, tMapHandlerMaker mapHandlerMaker);
-    ~Controller() override;
 
+protected:
+    ~Controller() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool isBrannik1() const { return m_bIsBrannik1; }
     /// "Brannik 1 Controller" or "Brannik 2 Controller": the prefix of the preference keys.
     const char* getPreferencePrefix() const;
@@ -123,7 +127,11 @@ class Brannik1Trelkin : public BRANNIK::Controller
 public:
     static constexpr std::uint16_t s_nProductId = 0x4711;
     explicit Brannik1Trelkin(tMapHandlerMaker mapHandlerMaker);
+
+protected:
     ~Brannik1Trelkin() override;
+
+public:
     void initDeviceFeatures(FX2DeviceFeatures& features) override;
 };
 
@@ -133,7 +141,11 @@ class Brannik2Trelkin : public BRANNIK::Controller
 public:
     static constexpr std::uint16_t s_nProductId = 0x4712;
     explicit Brannik2Trelkin(tMapHandlerMaker mapHandlerMaker);
+
+protected:
     ~Brannik2Trelkin() override;
+
+public:
     void initDeviceFeatures(FX2DeviceFeatures& features) override;
 };
 

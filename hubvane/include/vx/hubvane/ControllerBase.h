@@ -43,8 +43,14 @@ class Poti;
 ///
 /// The device I/O (connecting the USB device, decoding reports, the MIDI path) belongs to the bases of
 /// the device kinds and to the models, through the pure hooks below.
+///
+/// Controllers are made by `makeController` (ControllerHandle.h) and live in the handle it returns: its
+/// deleter calls `stop` on the complete object, then deletes it. The destructors are protected, so
+/// nothing deletes a controller whose device traffic may still call into the parts already destroyed.
 class ControllerBase : public HWL2::ControllerBase
 {
+    friend struct ControllerDeleter;
+
 public:
     /// Device modes, four-character codes as the protocol carries them.
     enum eMode : std::uint32_t
@@ -63,7 +69,12 @@ public:
 
     /// Sizes the input-state tables from `config`; `deviceName` names the model in traces and preferences.
     ControllerBase(std::string deviceName, const ControllerUIConfig& config);
-    ~ControllerBase() override;
+
+    /// Ends the controller's life while the complete object still exists: every class saves its
+    /// preferences (`savePreferencesOnStop`), then every class ends its device traffic and workers
+    /// (`stopTraffic`). Runs once; later calls return at once.
+    void stop();
+    bool isStopped() const { return m_bStopped.load(); }
 
     /// The mode a client type belongs to: 'MIDI' for 'Midi' and 'SMap', 'Inst' for 'Inst', 'APP ' for
     /// 'prmy', 'scnd' and 'Slep'; false for any other type.
@@ -215,6 +226,17 @@ public:
     virtual bool needsTransportProcessing() const;
 
 protected:
+    /// Asserts that `stop` ran: a controller deleted without it may have had a worker inside it.
+    ~ControllerBase() override;
+
+    // The two steps of `stop`, each overridden by the class that owns what it saves or stops; an override
+    // does its own part first, then calls its base's.
+    /// Writes the preferences that the class keeps; nothing in the base.
+    virtual void savePreferencesOnStop();
+    /// Ends the device traffic and the workers that call into the class; afterwards no callback arrives.
+    /// Nothing in the base.
+    virtual void stopTraffic();
+
     // Hooks of the device kinds and models.
     virtual void preConnect();
     virtual void postConnect();
@@ -394,6 +416,7 @@ private:
     unsigned m_nInternalMidiStates = 0;
     unsigned m_nExternalMidiStates = 0;
     std::atomic<bool> m_bOwnMidi{false};
+    std::atomic<bool> m_bStopped{false};
 };
 
 } // namespace VX::HWL2::SERVER

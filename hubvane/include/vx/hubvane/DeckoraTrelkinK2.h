@@ -41,8 +41,12 @@ public:
     static constexpr std::uint32_t s_nModeLEDOn = 30;
 
     explicit DeckoraTrelkinK2(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinK2() override;
 
+protected:
+    ~DeckoraTrelkinK2() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     bool getDeviceID(std::uint8_t& id) const override;
     /// 0..3 or 255. While connected the first 32 bytes of the block are read, given the ID and written

@@ -46,8 +46,12 @@ public:
     static constexpr std::uint32_t s_nEndOnOffLEDs = 99;
 
     explicit DeckoraTrelkinK2MK2(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinK2MK2() override;
 
+protected:
+    ~DeckoraTrelkinK2MK2() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     bool getDeviceID(std::uint8_t& id) const override;
     /// 0..3 or 255, written to the device at once (byte 4); the port, the mapping client and the loaded

@@ -41,8 +41,12 @@ public:
     /// `mapHandlerMaker` makes the handler of the mapping client (the service's: the M3 template's handler
     /// for unit 0); without one the M3 has no mapping client.
     explicit DeckoraTrelkinM3(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinM3() override;
 
+protected:
+    ~DeckoraTrelkinM3() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     void forgetValues() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;

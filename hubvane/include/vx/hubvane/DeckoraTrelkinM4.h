@@ -40,8 +40,12 @@ public:
     static constexpr std::uint8_t s_nBrightnessReportId = 0xF3;
 
     explicit DeckoraTrelkinM4(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinM4() override;
 
+protected:
+    ~DeckoraTrelkinM4() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;

@@ -43,8 +43,12 @@ public:
     static constexpr std::uint32_t s_nOnOffLEDs = 16;
 
     explicit DeckoraTrelkinP4(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinP4() override;
 
+protected:
+    ~DeckoraTrelkinP4() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     bool getDeviceID(std::uint8_t& id) const override;
     /// 0..3 or 255, written to the device at once; the port, the mapping client and the loaded preferences

@@ -43,8 +43,12 @@ public:
     static constexpr std::uint32_t s_nRightPushSwitch = 49;
 
     explicit DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinR3() override;
 
+protected:
+    ~DeckoraTrelkinR3() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;

@@ -25,8 +25,12 @@ public:
     static constexpr std::uint32_t s_nFirstReportLEDs = 37;
 
     explicit DeckoraTrelkinR3MK2(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinR3MK2() override;
 
+protected:
+    ~DeckoraTrelkinR3MK2() override;
+    void savePreferencesOnStop() override;
+
+public:
     void onSwitchEvents(MsgSwitchesChanged& record) override;
 
     /// Keeps a header naming the R3 MK2 with a version other than 0; any other becomes 0x13200000.

@@ -47,8 +47,12 @@ public:
     static constexpr std::uint32_t s_nLastBouncingRevision = 8;
 
     explicit DeckoraTrelkinR5(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinR5() override;
 
+protected:
+    ~DeckoraTrelkinR5() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;

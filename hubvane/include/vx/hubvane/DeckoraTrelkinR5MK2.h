@@ -23,8 +23,12 @@ public:
     static constexpr std::uint32_t s_nUserDataSize = 192;
 
     explicit DeckoraTrelkinR5MK2(tMapHandlerMaker mapHandlerMaker);
-    ~DeckoraTrelkinR5MK2() override;
 
+protected:
+    ~DeckoraTrelkinR5MK2() override;
+    void savePreferencesOnStop() override;
+
+public:
     /// The foot switch mode ('FSMd') besides the shared properties.
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;

@@ -28,8 +28,11 @@ public:
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinR6::Controller::s_nProductId;
 
     explicit DeckoraTrelkinR6(tMapHandlerMaker mapHandlerMaker);
+
+protected:
     ~DeckoraTrelkinR6() override;
 
+public:
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;

@@ -30,8 +30,11 @@ public:
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinR9::Controller::s_nProductId;
 
     explicit DeckoraTrelkinR9(tMapHandlerMaker mapHandlerMaker);
+
+protected:
     ~DeckoraTrelkinR9() override;
 
+public:
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;

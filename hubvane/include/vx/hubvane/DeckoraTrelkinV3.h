@@ -32,8 +32,11 @@ public:
     static constexpr std::uint32_t s_nLEDCount = 122;
 
     explicit DeckoraTrelkinV3(tMapHandlerMaker mapHandlerMaker);
+
+protected:
     ~DeckoraTrelkinV3() override;
 
+public:
     bool updateLEDs(bool force) override;
     bool getDeviceID(std::uint8_t& id) const override;
     /// 0, 1 or 255 (read back as 0), written to the flash at once; the port and the mapping client follow

@@ -95,8 +95,12 @@ class DisplayDeckController : public TBase, public BulkDisplayImplementation
 {
 public:
     explicit DisplayDeckController(tDisplayDeckSetup setup);
-    ~DisplayDeckController() override;
 
+protected:
+    ~DisplayDeckController() override;
+    void savePreferencesOnStop() override;
+
+public:
     /// The LED layout's reports (the V3 sends its own).
     bool updateLEDs(bool force) override;
     Interfaces::LCDDisplay* getLCDDisplayInterface() override { return this; }

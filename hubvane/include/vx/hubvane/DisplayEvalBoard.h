@@ -25,8 +25,11 @@ public:
     static constexpr std::uint8_t s_nDisplayCount = 1;
 
     DisplayEvalBoard();
+
+protected:
     ~DisplayEvalBoard() override;
 
+public:
     static const ControllerUIConfig s_aConfig;
 
     bool updateLEDs(bool force) override;

@@ -26,8 +26,12 @@ class FX2Controller : public USBController, public IFX2ERPOwner
 {
 public:
     FX2Controller(std::string deviceName, const ControllerUIConfig& config);
-    ~FX2Controller() override;
 
+protected:
+    ~FX2Controller() override;
+    void stopTraffic() override;
+
+public:
     /// Features, MIDI states, thresholds and the driver callbacks of the inputs the model has.
     bool init() override;
     void forgetValues() override;

@@ -39,7 +39,7 @@ struct tGrooveBoxScreenRow
 /// `HIDDisplayImplementation`) over the model's LED interface `TInterface`: the LEDs in changed reports,
 /// the built-in clients, the switch walk, the transport LEDs, the switch report poll and the draw messages,
 /// all as the model's row says. The final class reads its preferences, names its MIDI port and makes its
-/// sleep client; it stops the controller in its own destructor.
+/// sleep client; it saves its preferences when the handle stops it.
 template <class TInterface, class TDisplays>
 class GrooveBoxScreenController : public TInterface, public TDisplays
 {
@@ -49,8 +49,11 @@ public:
 
     GrooveBoxScreenController(const tGrooveBoxScreenRow& row, tMapHandlerMaker mapHandlerMaker,
                               tInstanceClientMaker instanceClientMaker);
+
+protected:
     ~GrooveBoxScreenController() override;
 
+public:
     /// The LED levels as the model's reports, each sent only when its bytes changed.
     bool updateLEDs(bool force) override;
     Interfaces::LCDDisplay* getLCDDisplayInterface() override;

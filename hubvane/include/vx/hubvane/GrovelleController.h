@@ -58,8 +58,13 @@ public:
     static constexpr double s_fCurrentLimit = 350.0;
 
     explicit GrovelleController(tMapHandlerMaker mapHandlerMaker);
-    ~GrovelleController() override;
 
+protected:
+    ~GrovelleController() override;
+    void savePreferencesOnStop() override;
+    void stopTraffic() override;
+
+public:
     PadControlImplementation& getPadControl() const { return *m_pPadControl; }
     bool isDisplayReady() const { return m_bDisplayReady.load(); }
     bool isShiftHeld() const { return m_bShiftHeld.load(); }

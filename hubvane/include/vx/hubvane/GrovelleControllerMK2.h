@@ -34,8 +34,12 @@ public:
     static constexpr std::uint32_t s_nStepSwitch = 9;
 
     GrovelleControllerMK2(tMapHandlerMaker mapHandlerMaker, tInstanceClientMaker instanceClientMaker);
-    ~GrovelleControllerMK2() override;
 
+protected:
+    ~GrovelleControllerMK2() override;
+    void savePreferencesOnStop() override;
+
+public:
     void forgetValues() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
 

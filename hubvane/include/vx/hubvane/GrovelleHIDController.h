@@ -56,8 +56,11 @@ public:
     };
 
     GrovelleHIDController(std::string deviceName, const ControllerUIConfig& config);
+
+protected:
     ~GrovelleHIDController() override;
 
+public:
     PadControlImplementation& getPadControl() const { return *m_pPadControl; }
 
     /// The pad interface's properties first, then the base controller's.

@@ -41,8 +41,12 @@ public:
     static constexpr std::uint8_t s_nTouchSensitivityUnset = 0xFF;
 
     GrovelleHalvar(tMapHandlerMaker mapHandlerMaker, tInstanceClientMaker instanceClientMaker);
-    ~GrovelleHalvar() override;
 
+protected:
+    ~GrovelleHalvar() override;
+    void savePreferencesOnStop() override;
+
+public:
     /// The single LED of an RGB compound's part: 24 + i mod 3 for LEDs 0-23, 86 + ... for 62-85, 130 + ...
     /// for 106-129; others as the LED table steps.
     bool getNextLEDInPart(LEDInfo& info) const override;

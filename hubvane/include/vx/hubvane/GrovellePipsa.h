@@ -32,8 +32,12 @@ public:
     static constexpr std::uint16_t s_nProductId = HWL2::GrovellePipsa::Controller::s_nProductId;
 
     GrovellePipsa(tMapHandlerMaker mapHandlerMaker, tInstanceClientMaker instanceClientMaker);
-    ~GrovellePipsa() override;
 
+protected:
+    ~GrovellePipsa() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     Interfaces::LCDDisplay* getLCDDisplayInterface() override;
     void suspend() override;
@@ -71,8 +75,12 @@ public:
     static constexpr std::uint16_t s_nProductId = HWL2::GrovellePipsaMK2::Controller::s_nProductId;
 
     GrovellePipsaMK2(tMapHandlerMaker mapHandlerMaker, tInstanceClientMaker instanceClientMaker);
-    ~GrovellePipsaMK2() override;
 
+protected:
+    ~GrovellePipsaMK2() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool updateLEDs(bool force) override;
     Interfaces::LCDDisplay* getLCDDisplayInterface() override;
     void forgetValues() override;

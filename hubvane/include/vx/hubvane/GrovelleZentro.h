@@ -47,8 +47,11 @@ public:
     static constexpr std::uint32_t s_nUserDataSize = 32;
 
     explicit GrovelleZentro(tMapHandlerMaker mapHandlerMaker);
+
+protected:
     ~GrovelleZentro() override;
 
+public:
     bool updateLEDs(bool force) override;
     bool getDeviceID(std::uint8_t& id) const override;
     /// 0..3 or 255, written to the device at once; the port and the mapping client follow at the next

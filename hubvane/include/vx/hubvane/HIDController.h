@@ -25,14 +25,18 @@ class MIDIDevice;
 /// `processInputReport`; report reads and writes for the models; the endless-encoder decoders; and, when
 /// the model makes one, the virtual MIDI port that carries the device's MIDI.
 ///
-/// The virtual port's input runs on the MIDI system's thread: the most-derived destructor of a model with
-/// a port calls `shutdown` (this destructor does at the latest), which stops the port and the device.
+/// The virtual port's input runs on the MIDI system's thread: `stopTraffic` (the handle's stop, on the
+/// complete object) calls `shutdown`, which stops the port and the device before any destructor runs.
 class HIDController : public USBController
 {
 public:
     HIDController(std::string deviceName, const ControllerUIConfig& config);
-    ~HIDController() override;
 
+protected:
+    ~HIDController() override;
+    void stopTraffic() override;
+
+public:
     /// MIDI states of one port of each type, the port's input and the device's input reports wired here.
     bool init() override;
     void forgetValues() override;

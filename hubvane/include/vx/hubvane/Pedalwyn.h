@@ -34,8 +34,12 @@ public:
     static const std::uint8_t s_displayNumbers[10];
 
     Controller(bool isPedalwyn2, tMapHandlerMaker mapHandlerMaker);
-    ~Controller() override;
 
+protected:
+    ~Controller() override;
+    void savePreferencesOnStop() override;
+
+public:
     bool isPedalwyn2() const { return m_bIsPedalwyn2; }
 
     bool updateLEDs(bool force) override;
@@ -80,7 +84,11 @@ class Pedalwyn2 : public Riffanta::Controller
 public:
     static constexpr std::uint16_t s_nProductId = 0x1969;
     Pedalwyn2();
+
+protected:
     ~Pedalwyn2() override;
+
+public:
     void initDeviceFeatures(FX2DeviceFeatures& features) override;
     void processDigitalInputs(const std::uint8_t* data, const Timestamp& t) override;
 
@@ -94,7 +102,11 @@ class Pedalwyn3 : public Riffanta::Controller
 public:
     static constexpr std::uint16_t s_nProductId = 0x1940;
     explicit Pedalwyn3(tMapHandlerMaker mapHandlerMaker);
+
+protected:
     ~Pedalwyn3() override;
+
+public:
     void initDeviceFeatures(FX2DeviceFeatures& features) override;
 };
 

@@ -51,8 +51,11 @@ public:
     static constexpr std::uint8_t s_nUnset = 255;
 
     SonavexTrelkin();
+
+protected:
     ~SonavexTrelkin() override;
 
+public:
     bool updateLEDs(bool force) override;
     Interfaces::LCDDisplay* getLCDDisplayInterface() override;
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;

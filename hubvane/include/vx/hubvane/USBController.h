@@ -18,8 +18,11 @@ namespace VX::HWL2::SERVER
 class USBController : public ControllerBase
 {
 public:
+protected:
     ~USBController() override;
+    void stopTraffic() override;
 
+public:
     USBDeviceOSHandle getUSBDeviceOSHandle() const override;
 
     /// 0.

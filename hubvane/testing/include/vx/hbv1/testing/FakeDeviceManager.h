@@ -31,6 +31,9 @@ public:
     std::vector<std::uint64_t> getRemoved() const;
     std::vector<std::pair<std::uint64_t, HWL2::SERVER::ClientProperties>> getPropertyChanges() const;
 
+protected:
+    ~FakeServerController() override = default;
+
 private:
     mutable std::mutex m_mtx;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> m_vecRequests;

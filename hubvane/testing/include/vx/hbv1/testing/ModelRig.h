@@ -41,6 +41,9 @@ public:
     /// Connects the controller to the plugged device; then runs the loop until idle.
     bool connect();
     void disconnect();
+    /// Lets go of the controller as a device class does when its unit goes: the built-in clients, then the
+    /// rig's handle, with the device still connected and the workers running; the handle's deleter stops it.
+    void drop();
     void runUntilIdle();
 
     HWL2::TESTING::LoopbackMIDI& getMidi() { return m_aMidi; }

@@ -17,8 +17,11 @@ class TestFX2Controller : public HWL2::SERVER::FX2Controller
 {
 public:
     TestFX2Controller(std::string deviceName, const HWL2::ControllerUIConfig& config, bool withMidi = true);
+
+protected:
     ~TestFX2Controller() override;
 
+public:
     void initDeviceFeatures(HWL2::FX2DeviceFeatures& features) override;
     bool getERPBytePosition(int index, int& first, int& second) override;
     bool setLEDLevelByte(std::uint32_t led, std::uint8_t level) override;

@@ -19,8 +19,11 @@ public:
     static constexpr std::uint8_t s_nLEDReportId = 0x80;
 
     TestHIDController(std::string deviceName, const HWL2::ControllerUIConfig& config, bool withMidiPort);
+
+protected:
     ~TestHIDController() override;
 
+public:
     /// 8 LEDs, 8 buttons, 2 encoders, 2 potentiometers, 1 endless encoder.
     static HWL2::ControllerUIConfig getDefaultConfig();
 

@@ -48,8 +48,11 @@ public:
     /// 8 LEDs, 8 buttons, 2 potentiometers unless `config` says otherwise.
     explicit TestServerController(std::string deviceName,
                                   const HWL2::ControllerUIConfig& config = getDefaultConfig());
+
+protected:
     ~TestServerController() override;
 
+public:
     static HWL2::ControllerUIConfig getDefaultConfig();
 
     // What the test sets.

@@ -1,0 +1,226 @@
+// Every model controller the service makes ends through its handle: stopped on the complete object, then
+// deleted, also while its device is connected and its workers are busy, and also when it never started.
+#include "vx/gp/Registry.h"
+#include "vx/gp/testing/PreferenceTesting.h"
+#include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hbv1/testing/ModelRig.h"
+#include "vx/hubvane/ControllerBase.h"
+#include "vx/hubvane/hbv1/ModelControllers.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/ProtocolTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using VX::HBV1::makeModelController;
+using VX::HBV1::TESTING::FX2ModelRig;
+using VX::HBV1::TESTING::HIDModelRig;
+using VX::HBV1::TESTING::LCDRecorder;
+using VX::HBV1::TESTING::ModelRig;
+using VX::HWL2::SERVER::ControllerBase;
+
+constexpr std::array<std::uint8_t, 8> s_aNone = {};
+
+/// A model as its device shows itself: product id, and for the legacy driver its capability bytes, MIDI
+/// ports word and firmware revision.
+struct tTeardownModel
+{
+    const char* szClass;
+    std::uint16_t nProductId;
+    bool bFX2;
+    std::array<std::uint8_t, 8> aCapabilities;
+    std::uint16_t nMidiPorts;
+    std::uint16_t nRevision;
+};
+
+const tTeardownModel s_arrModels[] = {
+    {"Deckora Trelkin M3", 0x1210, false, s_aNone, 0, 0},
+    {"Deckora Trelkin P4", 0x1120, false, s_aNone, 0, 0},
+    {"Deckora Trelkin M4", 0x1130, false, s_aNone, 0, 0},
+    {"Deckora Trelkin K2 MK2", 0x1220, false, s_aNone, 0, 0},
+    {"Deckora Trelkin R3", 0x1101, false, s_aNone, 0, 0},
+    {"Deckora Trelkin R3 MK2", 0x1320, false, s_aNone, 0, 0},
+    {"Deckora Trelkin R5 MK2", 0x1310, false, s_aNone, 0, 0},
+    {"Deckora Trelkin V3", 0x1400, false, s_aNone, 0, 0},
+    {"Deckora Trelkin R6", 0x1420, false, s_aNone, 0, 0},
+    {"Deckora Trelkin R9", 0x1370, false, s_aNone, 0, 0},
+    {"Grovelle Zentro", 0x1500, false, s_aNone, 0, 0},
+    {"Grovelle Controller MK2", 0x1140, false, s_aNone, 0, 0},
+    {"Grovelle Pipsa", 0x1110, false, s_aNone, 0, 0},
+    {"Grovelle Pipsa MK2", 0x1200, false, s_aNone, 0, 0},
+    {"Grovelle Halvar", 0x1300, false, s_aNone, 0, 0},
+    {"Sonavex Trelkin", 0x1350, false, s_aNone, 0, 0},
+    {"Display Eval Board", 0xBABE, false, s_aNone, 0, 0},
+    {"Deckora Trelkin K2", 0x2305, true, {0, 8, 40, 32, 0, 0, 0, 0}, 0x0101, 0},
+    {"Deckora Trelkin R5", 0xBAFF, true, {0, 40, 96, 192, 0, 0, 0, 0}, 0x0101, 9},
+    {"Grovelle Controller", 0x0808, true, {11, 0, 42, 58, 0, 0, 0, 0}, 0, 0},
+    {"Pedalwyn 2", 0x1969, true, {0, 3, 8, 8, 0, 0, 0, 0}, 0x0101, 0},
+    {"Pedalwyn 3", 0x1940, true, {0, 3, 16, 48, 0, 0, 0, 0}, 0x0101, 0},
+    {"Audio Trelkin 1", 0x0815, true, {1, 0, 4, 4, 0, 0, 0, 0}, 0x0101, 0},
+    {"Brannik Controller 1", 0x4711, true, {8, 3, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
+    {"Brannik Controller 2", 0x4712, true, {8, 4, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
+};
+
+/// A model's device plugged into the rig of its kind (with the displays' settings and bulk interface, and
+/// the keyboard's factory data), and the preferences the models read and write.
+class ControllerTeardownTest : public VX::GP::Testing::PreferencesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PreferencesFixture::SetUp();
+        ASSERT_TRUE(VX::GP::Registry::init("Controller Settings", "Controller Settings"));
+    }
+
+    void TearDown() override
+    {
+        m_pRig.reset();
+        m_pLCD.reset();
+        PreferencesFixture::TearDown();
+    }
+
+    void plug(const tTeardownModel& model)
+    {
+        const std::string serial = "TEARDOWN-1";
+        if (model.bFX2)
+        {
+            auto rig = std::make_unique<FX2ModelRig>();
+            rig->plug(model.nProductId, serial, model.aCapabilities, model.nMidiPorts, model.nRevision);
+            m_pFX2Rig = rig.get();
+            m_pRig = std::move(rig);
+            return;
+        }
+        auto rig = std::make_unique<HIDModelRig>();
+        rig->plug(model.nProductId, serial);
+        const bool display =
+            model.nProductId == 0x1400 || model.nProductId == 0x1420 || model.nProductId == 0x1370;
+        if (display)
+        {
+            // Each display's settings report: 480 x 272, format 96.
+            const unsigned displays = model.nProductId == 0x1400 ? 1u : 2u;
+            for (unsigned i = 0; i < displays; ++i)
+                rig->setFeatureReport(std::uint8_t(0xF8 + i), {0xE0, 0x01, 0x10, 0x01, 0, 96, 0, 80, 60, 0});
+            m_pLCD = std::make_unique<LCDRecorder>(*rig, 480, 272,
+                                                   VX::HWL2::Display::eDataFormatCompressedRGB565, displays);
+            m_pLCD->plugBulkInterface(model.nProductId, serial);
+        }
+        if (model.nProductId == 0x1350)
+        {
+            std::vector<std::uint8_t> factory(32, 0);
+            factory[2] = std::uint8_t(model.nProductId);
+            factory[3] = std::uint8_t(model.nProductId >> 8);
+            factory[16] = 3;
+            rig->setFeatureReport(0xD8, factory);
+            std::vector<std::uint8_t> state(37, 0);
+            state[36] = 48;
+            rig->setInputReport(1, state);
+        }
+        m_pHIDRig = rig.get();
+        m_pRig = std::move(rig);
+    }
+
+    /// Attached and connected, held by an application: what the device sends now reaches the built-in
+    /// clients' threads and the application.
+    void start(std::shared_ptr<ControllerBase> controller)
+    {
+        m_pRig->attach(controller);
+        EXPECT_TRUE(m_pRig->connect());
+        const std::uint64_t app =
+            m_pRig->getClients().addClient(controller, VX::HWL2::eClientRolePrimary, "Application");
+        VX::HWL2::SimpleMessage<64> take(VX::HWL2::eMsgRequestController, 8);
+        take.writeU32(16, VX::HWL2::eControllerRequestUser);
+        m_pRig->getClients().request(app, take);
+        m_pRig->runUntilIdle();
+    }
+
+    /// Input on every control, so that the decoders publish and the mapping client's thread answers.
+    void sendInput()
+    {
+        const std::vector<std::uint8_t> pressed(64, 0xFF);
+        if (m_pHIDRig != nullptr)
+        {
+            std::vector<std::uint8_t> report = pressed;
+            report[0] = 1;
+            m_pHIDRig->pushInput(report);
+        }
+        else
+        {
+            m_pFX2Rig->pushDigital(pressed);
+            m_pFX2Rig->pushAnalog(pressed);
+        }
+    }
+
+    std::unique_ptr<ModelRig> m_pRig;
+    HIDModelRig* m_pHIDRig = nullptr;
+    FX2ModelRig* m_pFX2Rig = nullptr;
+    std::unique_ptr<LCDRecorder> m_pLCD;
+};
+
+class EveryModelTeardownTest : public ControllerTeardownTest,
+                               public testing::WithParamInterface<tTeardownModel>
+{
+};
+
+TEST_P(EveryModelTeardownTest, EndsThroughItsHandleWhileItsDeviceIsBusy)
+{
+    plug(GetParam());
+    std::shared_ptr<ControllerBase> controller = makeModelController(GetParam().szClass);
+    ASSERT_NE(controller, nullptr);
+    const std::weak_ptr<ControllerBase> watch = controller;
+    start(std::move(controller));
+    sendInput();
+    // No loop run in between: the built-in clients' threads still carry the input when the handle goes.
+    m_pRig->drop();
+    EXPECT_TRUE(watch.expired()) << "a copy of the handle outlived its owners";
+}
+
+TEST_P(EveryModelTeardownTest, EndsThroughItsHandleWithoutEverStarting)
+{
+    std::shared_ptr<ControllerBase> controller = makeModelController(GetParam().szClass);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->isStopped());
+    controller.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryModelTeardownTest, testing::ValuesIn(s_arrModels),
+                         [](const testing::TestParamInfo<tTeardownModel>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.szClass; *c != 0; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+TEST_F(ControllerTeardownTest, AStopThatRanBeforeLeavesNothingForTheHandleToRepeat)
+{
+    plug(s_arrModels[0]);
+    std::shared_ptr<ControllerBase> controller = makeModelController(s_arrModels[0].szClass);
+    ASSERT_NE(controller, nullptr);
+    start(controller);
+    const char* const key = "Deckora Trelkin M3 LEDLevel On";
+
+    controller->stop();
+    EXPECT_TRUE(controller->isStopped());
+    unsigned stored = 0;
+    ASSERT_TRUE(VX::GP::Registry::get(key, 0u, stored, VX::GP::Registry::eGetUser)) << "the stop saves";
+    EXPECT_EQ(stored, controller->getLEDOnLevel());
+
+    // A value the controller does not hold: a second save would overwrite it.
+    ASSERT_TRUE(VX::GP::Registry::set(key, 7u, VX::GP::Registry::eSetUser));
+    controller->stop();
+    controller.reset();
+    m_pRig->drop();
+    ASSERT_TRUE(VX::GP::Registry::get(key, 0u, stored, VX::GP::Registry::eGetUser));
+    EXPECT_EQ(stored, 7u) << "the second stop, or the handle's, saved again";
+}
+
+} // namespace
