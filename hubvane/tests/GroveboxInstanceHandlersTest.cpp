@@ -38,7 +38,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kTrue = VX::GP::makeFourCC("true");
 
 using tHandlerMaker =
-    std::function<std::unique_ptr<InstanceModeClient::UpdateThread>(SERVER::ControllerBase*)>;
+    std::function<InstanceModeClient::tHandle<InstanceModeClient::UpdateThread>(SERVER::ControllerBase*)>;
 
 /// A model's instance handler on a test controller with `displays` fake displays and `leds` LEDs, its client
 /// answered from a table of applications; updates run on the test's thread.
@@ -148,7 +148,9 @@ protected:
 template <class tHandler>
 tHandlerMaker makerOf()
 {
-    return [](SERVER::ControllerBase* controller) { return std::make_unique<tHandler>(controller); };
+    return [](SERVER::ControllerBase* controller)
+               -> InstanceModeClient::tHandle<InstanceModeClient::UpdateThread>
+    { return VX::HWL2::ControllerUpdateThread::make<tHandler>(controller); };
 }
 
 struct tGVCModel

@@ -203,7 +203,7 @@ class InstanceListTest : public testing::Test
 protected:
     void SetUp() override
     {
-        auto thread = std::make_unique<TestInstanceThread>(&m_aController);
+        auto thread = ControllerUpdateThread::make<TestInstanceThread>(&m_aController);
         m_pThread = thread.get();
         m_pClient = std::make_unique<InstanceModeClient>(&m_aController, std::move(thread));
         m_aServer.serve(*m_pClient);
@@ -304,7 +304,6 @@ class CountingScreen : public ControllerUpdateThread
 {
 public:
     explicit CountingScreen(ControllerBase* controller) : ControllerUpdateThread(controller) {}
-    ~CountingScreen() override { onControllerAvailable(false); }
     int draws() const { return m_nDraws.load(); }
     int passes() const { return m_nPasses.load(); }
     /// Asks for a frame of all displays and waits until the pass ran; false when it never did.
@@ -331,10 +330,10 @@ TEST_F(BuiltInClientTest, AScreenWhoseClientLostTheFocusDrawsNothingOverTheNextH
     start({true, ControllerBase::eCommunicationQueued, false, true});
     m_pController->chooseNewFocusClient(ControllerBase::eModeMidi, true);
     ASSERT_EQ(focusName(), "MIDI Mapping");
-    CountingScreen mapping(m_pController.get());
-    mapping.onControllerAvailable(true);
-    ASSERT_TRUE(mapping.pass());
-    ASSERT_EQ(mapping.draws(), 1);
+    auto mapping = ControllerUpdateThread::make<CountingScreen>(m_pController.get());
+    mapping->onControllerAvailable(true);
+    ASSERT_TRUE(mapping->pass());
+    ASSERT_EQ(mapping->draws(), 1);
 
     // Shift and "Step": the instance list takes the device and draws. The mapping screen is not stopped
     // yet, and its frame comes after the list's first one.
@@ -342,8 +341,8 @@ TEST_F(BuiltInClientTest, AScreenWhoseClientLostTheFocusDrawsNothingOverTheNextH
     ASSERT_EQ(focusName(), "Instance");
     TestInstanceThread& list = *m_pController->getTestInstanceThread();
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return list.getDrawCount() >= 1; }, 10s));
-    ASSERT_TRUE(mapping.pass());
-    EXPECT_EQ(mapping.draws(), 1) << "the mapping screen drew over the instance list";
+    ASSERT_TRUE(mapping->pass());
+    EXPECT_EQ(mapping->draws(), 1) << "the mapping screen drew over the instance list";
     const int listDraws = list.getDrawCount();
     list.invalidateDisplays(0);
     list.performPendingUpdates();
@@ -354,9 +353,9 @@ TEST_F(BuiltInClientTest, AScreenWhoseClientLostTheFocusDrawsNothingOverTheNextH
     // though it never stopped.
     m_pController->toggleMode();
     ASSERT_EQ(focusName(), "MIDI Mapping");
-    mapping.onControllerAvailable(true);
-    ASSERT_TRUE(mapping.pass());
-    EXPECT_EQ(mapping.draws(), 2);
+    mapping->onControllerAvailable(true);
+    ASSERT_TRUE(mapping->pass());
+    EXPECT_EQ(mapping->draws(), 2);
 }
 
 } // namespace InternalClientTests

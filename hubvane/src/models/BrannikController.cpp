@@ -223,7 +223,8 @@ void Controller::registerInternalClientsFor(std::shared_ptr<ControllerBase> self
     if (getClientManager() == nullptr)
         return;
     registerInternalClientFor(
-        self, std::make_unique<InstanceModeClient>(this, std::make_unique<InstanceModeHandler>(this)),
+        self,
+        std::make_unique<InstanceModeClient>(this, ControllerUpdateThread::make<InstanceModeHandler>(this)),
         eCommunicationQueued);
     if (m_fnMapHandlerMaker)
     {

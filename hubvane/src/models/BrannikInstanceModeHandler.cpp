@@ -8,11 +8,7 @@ Controller::InstanceModeHandler::InstanceModeHandler(Controller* controller)
 {
 }
 
-Controller::InstanceModeHandler::~InstanceModeHandler()
-{
-    // The thread draws through this class: it stops before the drawer goes.
-    onControllerAvailable(false);
-}
+Controller::InstanceModeHandler::~InstanceModeHandler() = default;
 
 void Controller::InstanceModeHandler::drawDisplays(std::uint32_t)
 {

@@ -15,8 +15,11 @@ class Controller::InstanceModeHandler : public InstanceModeClient::UpdateThread,
 {
 public:
     explicit InstanceModeHandler(Controller* controller);
+
+protected:
     ~InstanceModeHandler() override;
 
+public:
     bool handleSwitch(unsigned id, bool pressed) override;
 
 protected:

@@ -106,11 +106,7 @@ MapUpdateThread::MapUpdateThread(ControllerBase* controller)
     m_aInstanceList.m_nVisibleRows = 4;
 }
 
-MapUpdateThread::~MapUpdateThread()
-{
-    // The worker draws through the drawer part: it stops before that goes.
-    onControllerAvailable(false);
-}
+MapUpdateThread::~MapUpdateThread() = default;
 
 void MapUpdateThread::setController(ControllerBase* controller)
 {

@@ -21,11 +21,7 @@ GVCInstanceModeHandlerBase::GVCInstanceModeHandlerBase(ControllerBase* controlle
 {
 }
 
-GVCInstanceModeHandlerBase::~GVCInstanceModeHandlerBase()
-{
-    // The thread draws through this class: it stops before the drawer goes.
-    onControllerAvailable(false);
-}
+GVCInstanceModeHandlerBase::~GVCInstanceModeHandlerBase() = default;
 
 void GVCInstanceModeHandlerBase::onThreadStarted()
 {
@@ -87,19 +83,13 @@ GVCMK1InstanceModeHandler::GVCMK1InstanceModeHandler(ControllerBase* controller)
 {
 }
 
-GVCMK1InstanceModeHandler::~GVCMK1InstanceModeHandler()
-{
-    onControllerAvailable(false);
-}
+GVCMK1InstanceModeHandler::~GVCMK1InstanceModeHandler() = default;
 
 GVCMK2InstanceModeHandler::GVCMK2InstanceModeHandler(ControllerBase* controller)
     : GVCInstanceModeHandlerBase(controller, 256, {4, 5, 7, 23})
 {
 }
 
-GVCMK2InstanceModeHandler::~GVCMK2InstanceModeHandler()
-{
-    onControllerAvailable(false);
-}
+GVCMK2InstanceModeHandler::~GVCMK2InstanceModeHandler() = default;
 
 } // namespace VX::HWL2::SERVER

@@ -22,11 +22,7 @@ GVPInstanceModeHandler::GVPInstanceModeHandler(ControllerBase* controller)
 {
 }
 
-GVPInstanceModeHandler::~GVPInstanceModeHandler()
-{
-    // The thread draws through this class: it stops before the drawer goes.
-    onControllerAvailable(false);
-}
+GVPInstanceModeHandler::~GVPInstanceModeHandler() = default;
 
 void GVPInstanceModeHandler::onThreadStarted()
 {
@@ -84,19 +80,13 @@ GVPMK1InstanceModeHandler::GVPMK1InstanceModeHandler(ControllerBase* controller)
 {
 }
 
-GVPMK1InstanceModeHandler::~GVPMK1InstanceModeHandler()
-{
-    onControllerAvailable(false);
-}
+GVPMK1InstanceModeHandler::~GVPMK1InstanceModeHandler() = default;
 
 GVPMK2InstanceModeHandler::GVPMK2InstanceModeHandler(ControllerBase* controller)
     : GVPInstanceModeHandler(controller)
 {
 }
 
-GVPMK2InstanceModeHandler::~GVPMK2InstanceModeHandler()
-{
-    onControllerAvailable(false);
-}
+GVPMK2InstanceModeHandler::~GVPMK2InstanceModeHandler() = default;
 
 } // namespace VX::HWL2::SERVER

@@ -342,9 +342,10 @@ void GrovelleController::registerInternalClientsFor(std::shared_ptr<ControllerBa
             registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
                                       eCommunicationQueued);
     }
-    registerInternalClientFor(
-        self, std::make_unique<InstanceModeClient>(this, std::make_unique<GVCMK1InstanceModeHandler>(this)),
-        eCommunicationQueued);
+    registerInternalClientFor(self,
+                              std::make_unique<InstanceModeClient>(
+                                  this, ControllerUpdateThread::make<GVCMK1InstanceModeHandler>(this)),
+                              eCommunicationQueued);
     registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
     chooseNewFocusClient(eModeApplication, false);
 }

@@ -24,11 +24,7 @@ tHalvarInstanceModeHandler::InstanceModeHandler(ControllerBase* controller)
 {
 }
 
-tHalvarInstanceModeHandler::~InstanceModeHandler()
-{
-    // The thread draws through this class: it stops before the drawer goes.
-    onControllerAvailable(false);
-}
+tHalvarInstanceModeHandler::~InstanceModeHandler() = default;
 
 bool tHalvarInstanceModeHandler::handleSwitch(unsigned id, bool pressed)
 {

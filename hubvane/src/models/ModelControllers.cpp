@@ -107,7 +107,7 @@ tControllerPtr grooveBox()
         [](HWL2::SERVER::ControllerBase* controller) -> std::unique_ptr<HWL2::SERVER::InternalClient>
         {
             return std::make_unique<HWL2::SERVER::InstanceModeClient>(
-                controller, std::make_unique<TInstances>(controller));
+                controller, HWL2::ControllerUpdateThread::make<TInstances>(controller));
         });
 }
 

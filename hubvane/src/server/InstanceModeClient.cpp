@@ -46,10 +46,7 @@ InstanceModeClient::UpdateThread::UpdateThread(ControllerBase* controller)
     m_aInstanceList.m_bWrap = false;
 }
 
-InstanceModeClient::UpdateThread::~UpdateThread()
-{
-    onControllerAvailable(false);
-}
+InstanceModeClient::UpdateThread::~UpdateThread() = default;
 
 void InstanceModeClient::UpdateThread::onThreadStarted()
 {
@@ -186,17 +183,14 @@ bool InstanceModeClient::UpdateThread::handleEncoder(unsigned, int delta)
     return true;
 }
 
-InstanceModeClient::InstanceModeClient(ControllerBase* controller, std::unique_ptr<UpdateThread> thread)
+InstanceModeClient::InstanceModeClient(ControllerBase* controller, tHandle<UpdateThread> thread)
     : InternalClient(eClientRoleInstance, eClientRoleInstance, 0, "Instance"), m_pController(controller),
       m_pThread(std::move(thread))
 {
     m_pThread->setClient(this);
 }
 
-InstanceModeClient::~InstanceModeClient()
-{
-    m_pThread->onControllerAvailable(false);
-}
+InstanceModeClient::~InstanceModeClient() = default;
 
 void InstanceModeClient::activate()
 {

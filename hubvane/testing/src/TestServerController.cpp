@@ -195,7 +195,7 @@ void TestServerController::registerInternalClientsFor(std::shared_ptr<HWL2::SERV
         registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
     if (m_aBuiltIns.m_bInstance)
     {
-        auto thread = std::make_unique<TestInstanceThread>(this);
+        auto thread = HWL2::ControllerUpdateThread::make<TestInstanceThread>(this);
         m_pTestInstanceThread = thread.get();
         registerInternalClientFor(self, std::make_unique<InstanceModeClient>(this, std::move(thread)),
                                   eCommunicationQueued);
@@ -279,11 +279,6 @@ bool TestServerController::onDeviceSpecificMessage(std::uint64_t, HWL2::Message&
 {
     record("deviceSpecific:" + codeText(message.getCode()));
     return false;
-}
-
-TestInstanceThread::~TestInstanceThread()
-{
-    onControllerAvailable(false);
 }
 
 void TestInstanceThread::drawDisplays(std::uint32_t)

@@ -42,11 +42,7 @@ MapHandlerUT::MapHandlerUT(const char* typeName, ControllerMap* defaultTemplate,
     Display::DataDefs::readRegistryOptions();
 }
 
-MapHandlerUT::~MapHandlerUT()
-{
-    // The worker reports property changes to this handler: it stops first.
-    m_pUpdateThread->onControllerAvailable(false);
-}
+MapHandlerUT::~MapHandlerUT() = default;
 
 // ---------------------------------------------------------------------------------------------------
 // Device properties

@@ -61,11 +61,7 @@ MapHandlerUpdateThread::MapHandlerUpdateThread(ControllerBase* controller, tUInt
 {
 }
 
-MapHandlerUpdateThread::~MapHandlerUpdateThread()
-{
-    // No drawing may run on a partly destroyed object.
-    ControllerUpdateThread::onControllerAvailable(false);
-}
+MapHandlerUpdateThread::~MapHandlerUpdateThread() = default;
 
 void MapHandlerUpdateThread::setPropertyCallbacks(tUIntCallback uintCallback, tFloatCallback floatCallback)
 {

@@ -31,8 +31,6 @@ public:
     using ControllerUpdateThread::ControllerUpdateThread;
     using ControllerUpdateThread::setRequestedDelay;
 
-    ~RecordingUpdateThread() override { onControllerAvailable(false); }
-
     /// Waits until `passes` passes have finished; false after 5 s.
     bool waitForPasses(int passes)
     {
@@ -94,113 +92,114 @@ class ControllerUpdateThreadTest : public testing::Test
 {
 protected:
     FakeController m_aController{4};
-    RecordingUpdateThread m_aThread{&m_aController};
+    ControllerUpdateThread::tHandle<RecordingUpdateThread> m_pThread =
+        ControllerUpdateThread::make<RecordingUpdateThread>(&m_aController);
 };
 
 TEST_F(ControllerUpdateThreadTest, MarksBeforeOneWakeUpGiveOnePass)
 {
-    m_aThread.onControllerAvailable(true);
-    m_aThread.invalidateDisplays(1);
-    m_aThread.invalidateDisplays(4);
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(1));
-    EXPECT_EQ(m_aThread.getDrawMasks(), (std::vector<std::uint32_t>{5}));
+    m_pThread->onControllerAvailable(true);
+    m_pThread->invalidateDisplays(1);
+    m_pThread->invalidateDisplays(4);
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(1));
+    EXPECT_EQ(m_pThread->getDrawMasks(), (std::vector<std::uint32_t>{5}));
     EXPECT_EQ(m_aController.getLEDUpdates(), (std::vector<bool>{true}));
-    EXPECT_EQ(m_aThread.getStarts(), 1);
-    EXPECT_EQ(m_aThread.getThreadName(), "ControllerUpdat");
+    EXPECT_EQ(m_pThread->getStarts(), 1);
+    EXPECT_EQ(m_pThread->getThreadName(), "ControllerUpdat");
 }
 
 TEST_F(ControllerUpdateThreadTest, MaskZeroMeansEveryDisplay)
 {
-    m_aThread.onControllerAvailable(true);
-    m_aThread.performPendingUpdates(); // the start marks: LEDs and display 0
-    ASSERT_TRUE(m_aThread.waitForPasses(1));
-    m_aThread.invalidateDisplays(0);
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(2));
-    EXPECT_EQ(m_aThread.getDrawMasks(), (std::vector<std::uint32_t>{1, 0xFFFFFFFFu}));
+    m_pThread->onControllerAvailable(true);
+    m_pThread->performPendingUpdates(); // the start marks: LEDs and display 0
+    ASSERT_TRUE(m_pThread->waitForPasses(1));
+    m_pThread->invalidateDisplays(0);
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(2));
+    EXPECT_EQ(m_pThread->getDrawMasks(), (std::vector<std::uint32_t>{1, 0xFFFFFFFFu}));
     EXPECT_EQ(m_aController.getLEDUpdates().size(), 1u);
 }
 
 TEST_F(ControllerUpdateThreadTest, NothingHappensWithoutAWakeUpOrWithoutMarks)
 {
-    m_aThread.onControllerAvailable(true);
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    m_pThread->onControllerAvailable(true);
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(1));
 
     // Nothing invalid: no wake-up, so no pass.
-    m_aThread.performPendingUpdates();
+    m_pThread->performPendingUpdates();
     // Marked but not woken: no update either.
-    m_aThread.invalidateLEDs();
-    EXPECT_FALSE(VX::GP::Testing::waitUntil([&] { return m_aThread.getPasses() != 1; }, 50ms));
-    EXPECT_EQ(m_aThread.getPasses(), 1);
+    m_pThread->invalidateLEDs();
+    EXPECT_FALSE(VX::GP::Testing::waitUntil([&] { return m_pThread->getPasses() != 1; }, 50ms));
+    EXPECT_EQ(m_pThread->getPasses(), 1);
     EXPECT_EQ(m_aController.getLEDUpdates().size(), 1u);
 
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(2));
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(2));
     EXPECT_EQ(m_aController.getLEDUpdates().size(), 2u);
-    EXPECT_EQ(m_aThread.getDrawMasks().size(), 1u);
+    EXPECT_EQ(m_pThread->getDrawMasks().size(), 1u);
 }
 
 TEST_F(ControllerUpdateThreadTest, RequestedDelayComesBeforeThePass)
 {
-    m_aThread.onControllerAvailable(true);
-    m_aThread.setRequestedDelay(40);
+    m_pThread->onControllerAvailable(true);
+    m_pThread->setRequestedDelay(40);
     const auto start = std::chrono::steady_clock::now();
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(1));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
 }
 
 TEST_F(ControllerUpdateThreadTest, StopJoinsAndStartRunsAgain)
 {
-    m_aThread.onControllerAvailable(false); // never started: nothing
-    EXPECT_FALSE(m_aThread.isStarted());
+    m_pThread->onControllerAvailable(false); // never started: nothing
+    EXPECT_FALSE(m_pThread->isStarted());
 
-    m_aThread.onControllerAvailable(true);
-    m_aThread.onControllerAvailable(true); // repeated: still one worker
-    EXPECT_TRUE(m_aThread.isStarted());
-    m_aThread.onControllerAvailable(false);
-    EXPECT_FALSE(m_aThread.isStarted());
-    EXPECT_EQ(m_aThread.getStarts(), 1); // the worker ran before the join returned
-    EXPECT_EQ(m_aThread.getPasses(), 0);
+    m_pThread->onControllerAvailable(true);
+    m_pThread->onControllerAvailable(true); // repeated: still one worker
+    EXPECT_TRUE(m_pThread->isStarted());
+    m_pThread->onControllerAvailable(false);
+    EXPECT_FALSE(m_pThread->isStarted());
+    EXPECT_EQ(m_pThread->getStarts(), 1); // the worker ran before the join returned
+    EXPECT_EQ(m_pThread->getPasses(), 0);
 
     // Stopped: marks do not wake anything.
-    m_aThread.invalidateDisplays(2);
-    m_aThread.performPendingUpdates();
+    m_pThread->invalidateDisplays(2);
+    m_pThread->performPendingUpdates();
 
-    m_aThread.onControllerAvailable(true);
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(1));
-    EXPECT_EQ(m_aThread.getStarts(), 2);
+    m_pThread->onControllerAvailable(true);
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(1));
+    EXPECT_EQ(m_pThread->getStarts(), 2);
     // A start begins from the LEDs and display 0; marks made while stopped are replaced.
-    EXPECT_EQ(m_aThread.getDrawMasks(), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(m_pThread->getDrawMasks(), (std::vector<std::uint32_t>{1}));
 }
 
 TEST_F(ControllerUpdateThreadTest, ControllerCanBeReplacedOrMissing)
 {
     FakeController other(2);
-    m_aThread.setController(&other);
-    EXPECT_EQ(m_aThread.getController(), &other);
-    m_aThread.onControllerAvailable(true);
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(1));
+    m_pThread->setController(&other);
+    EXPECT_EQ(m_pThread->getController(), &other);
+    m_pThread->onControllerAvailable(true);
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(1));
     EXPECT_EQ(other.getLEDUpdates().size(), 1u);
     EXPECT_TRUE(m_aController.getLEDUpdates().empty());
 
-    m_aThread.setController(nullptr);
-    m_aThread.invalidateLEDs();
-    m_aThread.performPendingUpdates();
-    ASSERT_TRUE(m_aThread.waitForPasses(2));
+    m_pThread->setController(nullptr);
+    m_pThread->invalidateLEDs();
+    m_pThread->performPendingUpdates();
+    ASSERT_TRUE(m_pThread->waitForPasses(2));
     EXPECT_EQ(other.getLEDUpdates().size(), 1u);
-    m_aThread.onControllerAvailable(false);
+    m_pThread->onControllerAvailable(false);
 }
 
 TEST(ControllerUpdateThreadStressTest, MarksFromManyThreadsAreNotLost)
 {
     FakeController controller(1);
-    RecordingUpdateThread thread(&controller);
-    thread.onControllerAvailable(true);
+    auto thread = ControllerUpdateThread::make<RecordingUpdateThread>(&controller);
+    thread->onControllerAvailable(true);
     std::vector<std::thread> markers;
     for (std::uint32_t t = 0; t < 4; ++t)
     {
@@ -209,8 +208,8 @@ TEST(ControllerUpdateThreadStressTest, MarksFromManyThreadsAreNotLost)
             {
                 for (int i = 0; i < 200; ++i)
                 {
-                    thread.invalidateDisplays(1u << (8 * t + (i % 8)));
-                    thread.performPendingUpdates();
+                    thread->invalidateDisplays(1u << (8 * t + (i % 8)));
+                    thread->performPendingUpdates();
                 }
             });
     }
@@ -218,14 +217,14 @@ TEST(ControllerUpdateThreadStressTest, MarksFromManyThreadsAreNotLost)
     {
         m.join();
     }
-    thread.performPendingUpdates();
-    thread.invalidateLEDs();
-    thread.performPendingUpdates();
+    thread->performPendingUpdates();
+    thread->invalidateLEDs();
+    thread->performPendingUpdates();
     // Wait until the LED mark set last has been taken: every display mark before it was taken too.
     VX::GP::Testing::waitUntil([&] { return controller.getLEDUpdates().size() >= 2; });
-    thread.onControllerAvailable(false);
+    thread->onControllerAvailable(false);
     std::uint32_t seen = 0;
-    for (std::uint32_t mask : thread.getDrawMasks())
+    for (std::uint32_t mask : thread->getDrawMasks())
     {
         seen |= mask;
     }
@@ -237,7 +236,6 @@ class HeldPassThread : public ControllerUpdateThread
 {
 public:
     using ControllerUpdateThread::ControllerUpdateThread;
-    ~HeldPassThread() override { onControllerAvailable(false); }
 
     bool waitUntilDrawing()
     {
@@ -274,7 +272,7 @@ TEST(ControllerUpdateThreadSwapTest, AControllerSwapWaitsForThePassInFlight)
     // on the heap: ThreadSanitizer forgets a mutex when its heap block is freed, not when a stack frame
     // that held one (an earlier test's) is reused.
     auto old = std::make_unique<FakeController>(1);
-    auto thread = std::make_unique<HeldPassThread>(old.get());
+    auto thread = ControllerUpdateThread::make<HeldPassThread>(old.get());
     thread->onControllerAvailable(true);
     thread->performPendingUpdates();
     ASSERT_TRUE(thread->waitUntilDrawing());

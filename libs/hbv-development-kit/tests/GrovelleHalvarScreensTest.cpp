@@ -101,18 +101,18 @@ TEST_F(GrovelleHalvarScreensTest, PadSensitivityStepsBelowOnePercentSendNothing)
 TEST(GrovelleHalvarThreadTest, TouchSensitivityMovesInSevenSteps)
 {
     VX::HWL2::TESTING::FakeController controller(213);
-    GrovelleHalvar::MapUpdateThread thread(&controller);
+    auto thread = ControllerUpdateThread::make<GrovelleHalvar::MapUpdateThread>(&controller);
     std::vector<unsigned> steps;
-    thread.setPropertyCallbacks(
+    thread->setPropertyCallbacks(
         [&](unsigned id, unsigned value) { steps.push_back(id == kETSn ? value : 99); }, nullptr);
-    ASSERT_FLOAT_EQ(thread.getTouchSensitivity(), 0.3f);
-    thread.incTouchSensitivity(0.05f); // 0.35: still step 2
+    ASSERT_FLOAT_EQ(thread->getTouchSensitivity(), 0.3f);
+    thread->incTouchSensitivity(0.05f); // 0.35: still step 2
     EXPECT_TRUE(steps.empty());
-    thread.incTouchSensitivity(0.1f); // 0.45: step 3
+    thread->incTouchSensitivity(0.1f); // 0.45: step 3
     EXPECT_EQ(steps, std::vector<unsigned>{3u});
     ASSERT_EQ(controller.getPropertySets().size(), 1u);
     EXPECT_EQ(controller.getPropertySets()[0].m_nValue, 3u);
-    EXPECT_TRUE(thread.getSettingsChanged());
+    EXPECT_TRUE(thread->getSettingsChanged());
 }
 
 TEST_F(GrovelleHalvarScreensTest, BacklightStopsAtOnePercent)

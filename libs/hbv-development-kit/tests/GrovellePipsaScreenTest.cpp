@@ -120,7 +120,7 @@ protected:
         for (std::uint32_t font : {13u, 14u, 17u})
             ASSERT_TRUE(m_aResources.addFont(font)) << font;
         m_aController.setLCDDisplayCount(1, Display::eDataFormatMonoVertical);
-        m_pThread = std::make_unique<Pipsa::MapUpdateThread>(&m_aController);
+        m_pThread = ControllerUpdateThread::make<Pipsa::MapUpdateThread>(&m_aController);
         m_pThread->setPropertyCallbacks(
             [this](unsigned id, unsigned value) {
                 m_vecReports.push_back({id, float(value)});
@@ -161,7 +161,7 @@ protected:
     VX::HWL2::TESTING::TestResources m_aResources;
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
     FakeController m_aController{64};
-    std::unique_ptr<Pipsa::MapUpdateThread> m_pThread;
+    ControllerUpdateThread::tHandle<Pipsa::MapUpdateThread> m_pThread;
     std::vector<tReport> m_vecReports;
 };
 

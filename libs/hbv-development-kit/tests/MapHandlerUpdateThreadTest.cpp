@@ -45,7 +45,8 @@ protected:
         m_vecMaps.push_back(std::make_unique<TestDeviceMap>());
         m_vecMaps.push_back(std::make_unique<TestDeviceMap>());
         m_vecMaps[1]->setMapName("");
-        m_pThread = std::make_unique<TestDeviceScreenThread>(&m_aController, VX_HWL2_TEST_FONT_FILE);
+        m_pThread =
+            ControllerUpdateThread::make<TestDeviceScreenThread>(&m_aController, VX_HWL2_TEST_FONT_FILE);
     }
 
     std::vector<ControllerMap*> templates() const
@@ -60,7 +61,7 @@ protected:
 
     FakeController m_aController{16};
     std::vector<std::unique_ptr<ControllerMap>> m_vecMaps;
-    std::unique_ptr<TestDeviceScreenThread> m_pThread;
+    ControllerUpdateThread::tHandle<TestDeviceScreenThread> m_pThread;
 };
 
 TEST_F(ScreenThreadTest, TemplateListAndHeaderTexts)
@@ -162,21 +163,21 @@ TEST_F(ScreenThreadTest, DisplayStateRoundTrip)
     EXPECT_STREQ(root.child("display_state").child("display_mode").text().get(), "5");
     EXPECT_STREQ(root.child("display_state").child("knob_mode").text().get(), "0");
 
-    TestDeviceScreenThread other(&m_aController, VX_HWL2_TEST_FONT_FILE);
-    other.readDisplayState(root);
-    EXPECT_EQ(other.getScreen(), MapHandlerUpdateThread::ePads);
-    EXPECT_FALSE(other.getKnobMode());
+    auto other = ControllerUpdateThread::make<TestDeviceScreenThread>(&m_aController, VX_HWL2_TEST_FONT_FILE);
+    other->readDisplayState(root);
+    EXPECT_EQ(other->getScreen(), MapHandlerUpdateThread::ePads);
+    EXPECT_FALSE(other->getKnobMode());
 
     // Not a number: screen 0; no "display_state": nothing changes.
     pugi::xml_document bad;
     bad.load_string("<c><display_state><display_mode>menu</display_mode><knob_mode>2</knob_mode>"
                     "</display_state></c>");
-    other.readDisplayState(bad.child("c"));
-    EXPECT_EQ(other.getScreen(), MapHandlerUpdateThread::eMenu);
-    EXPECT_TRUE(other.getKnobMode());
-    other.setScreen(MapHandlerUpdateThread::eInfo);
-    other.readDisplayState(doc.child("nothing"));
-    EXPECT_EQ(other.getScreen(), MapHandlerUpdateThread::eInfo);
+    other->readDisplayState(bad.child("c"));
+    EXPECT_EQ(other->getScreen(), MapHandlerUpdateThread::eMenu);
+    EXPECT_TRUE(other->getKnobMode());
+    other->setScreen(MapHandlerUpdateThread::eInfo);
+    other->readDisplayState(doc.child("nothing"));
+    EXPECT_EQ(other->getScreen(), MapHandlerUpdateThread::eInfo);
 }
 
 TEST_F(ScreenThreadTest, MidiMonitorOfButtonsAndPads)
@@ -231,13 +232,13 @@ TEST_F(ScreenThreadTest, WorkerReadsTheDeviceInformationFirst)
 
     FakeController offline(0);
     offline.setConnected(false);
-    TestDeviceScreenThread thread(&offline, VX_HWL2_TEST_FONT_FILE);
-    thread.onControllerAvailable(true);
-    thread.performPendingUpdates();
-    ASSERT_TRUE(waitFor([&] { return thread.getDrawCount() > 0; }));
-    thread.onControllerAvailable(false);
-    EXPECT_FALSE(thread.m_bInfoValid);
-    EXPECT_STREQ(thread.m_strSerialNumber, "");
+    auto thread = ControllerUpdateThread::make<TestDeviceScreenThread>(&offline, VX_HWL2_TEST_FONT_FILE);
+    thread->onControllerAvailable(true);
+    thread->performPendingUpdates();
+    ASSERT_TRUE(waitFor([&] { return thread->getDrawCount() > 0; }));
+    thread->onControllerAvailable(false);
+    EXPECT_FALSE(thread->m_bInfoValid);
+    EXPECT_STREQ(thread->m_strSerialNumber, "");
 }
 
 /// Draws the mapping screen of the test device through the worker and probes the pixels pushed to the

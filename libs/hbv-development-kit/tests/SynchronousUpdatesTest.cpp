@@ -37,8 +37,6 @@ public:
     using ControllerUpdateThread::ControllerUpdateThread;
     using ControllerUpdateThread::setRequestedDelay;
 
-    ~ThreadRecorder() override { onControllerAvailable(false); }
-
     struct tCall
     {
         std::thread::id thread;
@@ -91,65 +89,65 @@ protected:
 TEST_F(SynchronousUpdatesTest, StartAndPassesRunAtOnceOnTheCallersThread)
 {
     ScopedSynchronousUpdates synchronous;
-    ThreadRecorder thread(&m_aController);
-    thread.onControllerAvailable(true);
-    EXPECT_TRUE(thread.isStarted());
-    EXPECT_TRUE(thread.isSynchronous());
-    ASSERT_EQ(thread.getCalls().size(), 1u);
-    EXPECT_EQ(thread.getCalls()[0].thread, std::this_thread::get_id());
+    auto thread = ControllerUpdateThread::make<ThreadRecorder>(&m_aController);
+    thread->onControllerAvailable(true);
+    EXPECT_TRUE(thread->isStarted());
+    EXPECT_TRUE(thread->isSynchronous());
+    ASSERT_EQ(thread->getCalls().size(), 1u);
+    EXPECT_EQ(thread->getCalls()[0].thread, std::this_thread::get_id());
     EXPECT_TRUE(m_aController.getLEDUpdates().empty()); // the start marks wait for a wake-up
 
-    thread.performPendingUpdates();
-    ASSERT_EQ(thread.getCalls().size(), 2u);
-    EXPECT_EQ(thread.getCalls()[1].thread, std::this_thread::get_id());
-    EXPECT_EQ(thread.getCalls()[1].mask, 1u);
+    thread->performPendingUpdates();
+    ASSERT_EQ(thread->getCalls().size(), 2u);
+    EXPECT_EQ(thread->getCalls()[1].thread, std::this_thread::get_id());
+    EXPECT_EQ(thread->getCalls()[1].mask, 1u);
     EXPECT_EQ(m_aController.getLEDUpdates(), (std::vector<bool>{true}));
 
     // Nothing marked: no pass. Marked but not woken: no pass either.
-    thread.performPendingUpdates();
-    thread.invalidateDisplays(4);
-    EXPECT_EQ(thread.getCalls().size(), 2u);
-    thread.performPendingUpdates();
-    ASSERT_EQ(thread.getCalls().size(), 3u);
-    EXPECT_EQ(thread.getCalls()[2].mask, 4u);
+    thread->performPendingUpdates();
+    thread->invalidateDisplays(4);
+    EXPECT_EQ(thread->getCalls().size(), 2u);
+    thread->performPendingUpdates();
+    ASSERT_EQ(thread->getCalls().size(), 3u);
+    EXPECT_EQ(thread->getCalls()[2].mask, 4u);
     EXPECT_EQ(m_aController.getLEDUpdates().size(), 1u);
 
     // Stopped: marks wake nothing.
-    thread.onControllerAvailable(false);
-    thread.invalidateLEDs();
-    thread.performPendingUpdates();
-    EXPECT_EQ(thread.getCalls().size(), 3u);
+    thread->onControllerAvailable(false);
+    thread->invalidateLEDs();
+    thread->performPendingUpdates();
+    EXPECT_EQ(thread->getCalls().size(), 3u);
 }
 
 TEST_F(SynchronousUpdatesTest, APassAskedForInsideAPassRunsAfterIt)
 {
     ScopedSynchronousUpdates synchronous;
-    ThreadRecorder thread(&m_aController);
-    thread.onControllerAvailable(true);
-    thread.m_bFollowUp = true;
-    thread.performPendingUpdates();
-    const auto calls = thread.getCalls();
+    auto thread = ControllerUpdateThread::make<ThreadRecorder>(&m_aController);
+    thread->onControllerAvailable(true);
+    thread->m_bFollowUp = true;
+    thread->performPendingUpdates();
+    const auto calls = thread->getCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].mask, 1u);
     EXPECT_EQ(calls[2].mask, 2u);
-    EXPECT_EQ(thread.getDeepestNesting(), 1);
+    EXPECT_EQ(thread->getDeepestNesting(), 1);
 }
 
 TEST_F(SynchronousUpdatesTest, PassesRunOnTheThreadThatAsks)
 {
     ScopedSynchronousUpdates synchronous;
-    ThreadRecorder thread(&m_aController);
-    thread.onControllerAvailable(true);
+    auto thread = ControllerUpdateThread::make<ThreadRecorder>(&m_aController);
+    thread->onControllerAvailable(true);
     std::thread::id caller;
     std::thread other(
         [&]
         {
             caller = std::this_thread::get_id();
-            thread.performPendingUpdates();
+            thread->performPendingUpdates();
         });
     other.join();
-    ASSERT_EQ(thread.getCalls().size(), 2u);
-    EXPECT_EQ(thread.getCalls()[1].thread, caller);
+    ASSERT_EQ(thread->getCalls().size(), 2u);
+    EXPECT_EQ(thread->getCalls()[1].thread, caller);
 }
 
 /// Holds its first pass until the test lets it go (at most 5 s, so a caller that waits fails the test
@@ -194,24 +192,24 @@ private:
 TEST_F(SynchronousUpdatesTest, AWakeUpDuringAnotherThreadsPassIsRunByThatThread)
 {
     ScopedSynchronousUpdates synchronous;
-    HeldPassThread thread(&m_aController);
-    thread.onControllerAvailable(true);
+    auto thread = ControllerUpdateThread::make<HeldPassThread>(&m_aController);
+    thread->onControllerAvailable(true);
     std::thread::id first;
     std::thread other(
         [&]
         {
             first = std::this_thread::get_id();
-            thread.performPendingUpdates();
+            thread->performPendingUpdates();
         });
-    ASSERT_TRUE(thread.waitUntilHeld());
+    ASSERT_TRUE(thread->waitUntilHeld());
     // The pass on the other thread is held: this wake-up must not wait for it.
-    thread.invalidateDisplays(8);
-    thread.performPendingUpdates();
-    EXPECT_EQ(thread.getCalls().size(), 2u);
-    thread.release();
+    thread->invalidateDisplays(8);
+    thread->performPendingUpdates();
+    EXPECT_EQ(thread->getCalls().size(), 2u);
+    thread->release();
     other.join();
-    EXPECT_FALSE(thread.m_bTimedOut);
-    const auto calls = thread.getCalls();
+    EXPECT_FALSE(thread->m_bTimedOut);
+    const auto calls = thread->getCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[2].mask, 8u);
     EXPECT_EQ(calls[2].thread, first);
@@ -221,38 +219,38 @@ TEST_F(SynchronousUpdatesTest, RequestedDelayAdvancesTheTestClock)
 {
     ScopedTestClock clock(0);
     ScopedSynchronousUpdates synchronous;
-    ThreadRecorder thread(&m_aController);
-    thread.onControllerAvailable(true);
-    thread.setRequestedDelay(40);
-    thread.performPendingUpdates();
-    EXPECT_EQ(thread.getCalls().size(), 2u);
+    auto thread = ControllerUpdateThread::make<ThreadRecorder>(&m_aController);
+    thread->onControllerAvailable(true);
+    thread->setRequestedDelay(40);
+    thread->performPendingUpdates();
+    EXPECT_EQ(thread->getCalls().size(), 2u);
     EXPECT_EQ(clock.getSlept(), 40ms);
     EXPECT_EQ(Timestamp::now().getTicks(), 40000000);
 }
 
 TEST_F(SynchronousUpdatesTest, TheModeIsChosenAtEachStart)
 {
-    ThreadRecorder before(&m_aController);
-    before.onControllerAvailable(true);
-    ThreadRecorder inside(&m_aController);
+    auto before = ControllerUpdateThread::make<ThreadRecorder>(&m_aController);
+    before->onControllerAvailable(true);
+    auto inside = ControllerUpdateThread::make<ThreadRecorder>(&m_aController);
     {
         ScopedSynchronousUpdates synchronous;
-        EXPECT_FALSE(before.isSynchronous()); // started before the scope: keeps its worker
-        inside.onControllerAvailable(true);
+        EXPECT_FALSE(before->isSynchronous()); // started before the scope: keeps its worker
+        inside->onControllerAvailable(true);
     }
     // Started inside: synchronous until stopped.
-    EXPECT_TRUE(inside.isSynchronous());
-    inside.performPendingUpdates();
-    EXPECT_EQ(inside.getCalls().size(), 2u);
-    inside.onControllerAvailable(false);
-    inside.onControllerAvailable(true);
-    EXPECT_FALSE(inside.isSynchronous());
-    inside.onControllerAvailable(false);
-    EXPECT_NE(inside.getCalls()[2].thread, std::this_thread::get_id()); // its worker's start
+    EXPECT_TRUE(inside->isSynchronous());
+    inside->performPendingUpdates();
+    EXPECT_EQ(inside->getCalls().size(), 2u);
+    inside->onControllerAvailable(false);
+    inside->onControllerAvailable(true);
+    EXPECT_FALSE(inside->isSynchronous());
+    inside->onControllerAvailable(false);
+    EXPECT_NE(inside->getCalls()[2].thread, std::this_thread::get_id()); // its worker's start
 
-    before.performPendingUpdates();
-    before.onControllerAvailable(false);
-    EXPECT_NE(before.getCalls()[0].thread, std::this_thread::get_id());
+    before->performPendingUpdates();
+    before->onControllerAvailable(false);
+    EXPECT_NE(before->getCalls()[0].thread, std::this_thread::get_id());
 }
 
 /// The test device's screens drawn synchronously: the first draw reaches the display before the call
@@ -263,15 +261,16 @@ TEST_F(SynchronousUpdatesTest, ScreenThreadDrawsBeforeTheCallReturns)
     FakeController controller(16);
     controller.setLCDDisplayCount(1, VX::HWL2::Display::eDataFormat(0));
     TESTING::TestDeviceMap map;
-    TESTING::TestDeviceScreenThread thread(&controller, VX_HWL2_TEST_FONT_FILE);
-    thread.attachData(MapHandlerUpdateThread::eMapping, {&map}, 0);
-    thread.onControllerAvailable(true);
-    thread.performPendingUpdates();
+    auto thread =
+        ControllerUpdateThread::make<TESTING::TestDeviceScreenThread>(&controller, VX_HWL2_TEST_FONT_FILE);
+    thread->attachData(MapHandlerUpdateThread::eMapping, {&map}, 0);
+    thread->onControllerAvailable(true);
+    thread->performPendingUpdates();
     const std::size_t first = controller.getFakeLCDDisplay()->getDraws().size();
     EXPECT_EQ(first, 1u);
-    thread.showPage(MapHandlerUpdateThread::eInstances, false, false);
+    thread->showPage(MapHandlerUpdateThread::eInstances, false, false);
     EXPECT_GT(controller.getFakeLCDDisplay()->getDraws().size(), first);
-    thread.onControllerAvailable(false);
+    thread->onControllerAvailable(false);
 }
 
 TEST(TestClockTimestampTest, TimestampsFollowTheTestClock)

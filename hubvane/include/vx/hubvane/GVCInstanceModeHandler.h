@@ -24,8 +24,10 @@ public:
     };
     static constexpr unsigned s_nNoSwitch = ~0u;
 
+protected:
     ~GVCInstanceModeHandlerBase() override;
 
+public:
     bool handleSwitch(unsigned id, bool pressed) override;
 
     bool isUpHeld() const { return m_bUpHeld.load(); }
@@ -50,6 +52,8 @@ class GVCMK1InstanceModeHandler : public GVCInstanceModeHandlerBase
 {
 public:
     explicit GVCMK1InstanceModeHandler(ControllerBase* controller);
+
+protected:
     ~GVCMK1InstanceModeHandler() override;
 };
 
@@ -59,6 +63,8 @@ class GVCMK2InstanceModeHandler : public GVCInstanceModeHandlerBase
 {
 public:
     explicit GVCMK2InstanceModeHandler(ControllerBase* controller);
+
+protected:
     ~GVCMK2InstanceModeHandler() override;
 };
 

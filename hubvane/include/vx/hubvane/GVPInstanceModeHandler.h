@@ -14,9 +14,10 @@ namespace VX::HWL2::SERVER
 class GVPInstanceModeHandler : public InstanceModeClient::UpdateThread,
                                public HWL2::GrovellePipsa::DisplayDrawer
 {
-public:
+protected:
     ~GVPInstanceModeHandler() override;
 
+public:
     /// False for Shift, "F1" and "F2", true for every other switch.
     bool handleSwitch(unsigned id, bool pressed) override;
 
@@ -38,6 +39,8 @@ class GVPMK1InstanceModeHandler : public GVPInstanceModeHandler
 {
 public:
     explicit GVPMK1InstanceModeHandler(ControllerBase* controller);
+
+protected:
     ~GVPMK1InstanceModeHandler() override;
 };
 
@@ -46,6 +49,8 @@ class GVPMK2InstanceModeHandler : public GVPInstanceModeHandler
 {
 public:
     explicit GVPMK2InstanceModeHandler(ControllerBase* controller);
+
+protected:
     ~GVPMK2InstanceModeHandler() override;
 };
 

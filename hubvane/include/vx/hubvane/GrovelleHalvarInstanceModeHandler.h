@@ -20,8 +20,11 @@ public:
     static constexpr std::uint32_t s_nFirstEncoderLED = 198;
 
     explicit InstanceModeHandler(ControllerBase* controller);
+
+protected:
     ~InstanceModeHandler() override;
 
+public:
     bool handleSwitch(unsigned id, bool pressed) override;
     /// The LEDs for the new list, while the instance client has the focus; sent with the next LED update.
     void onInstancesUpdated() override;

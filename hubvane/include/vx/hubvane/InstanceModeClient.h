@@ -25,8 +25,6 @@ public:
     {
     public:
         explicit UpdateThread(ControllerBase* controller);
-        /// Stops the thread: its hooks belong to this class and the models'.
-        ~UpdateThread() override;
 
         /// Reacts to a press (base: the highlighted entry's client takes the focus). True when handled.
         virtual bool handleSwitch(unsigned id, bool pressed);
@@ -49,6 +47,8 @@ public:
         bool needsFullRedraw() const { return m_bFullRedraw.load(); }
 
     protected:
+        ~UpdateThread() override;
+
         void onThreadStarted() override;
         void clearFullRedraw() { m_bFullRedraw.store(false); }
 
@@ -72,7 +72,10 @@ public:
         std::atomic<bool> m_bFullRedraw{true};
     };
 
-    InstanceModeClient(ControllerBase* controller, std::unique_ptr<UpdateThread> thread);
+    template <class T>
+    using tHandle = ControllerUpdateThread::tHandle<T>;
+
+    InstanceModeClient(ControllerBase* controller, tHandle<UpdateThread> thread);
     ~InstanceModeClient() override;
 
     void onMessage(Message& message) override;
@@ -92,9 +95,10 @@ private:
     bool request(Message& message) const { return sendRequest(message); }
 
     ControllerBase* const m_pController;
-    std::unique_ptr<UpdateThread> m_pThread;
     std::atomic<bool> m_bDevicePresent{false};
     std::atomic<bool> m_bHasFocus{false};
+    /// Last: stopped and deleted before the rest of the client goes, as its worker asks the client.
+    tHandle<UpdateThread> m_pThread;
 };
 
 } // namespace VX::HWL2::SERVER

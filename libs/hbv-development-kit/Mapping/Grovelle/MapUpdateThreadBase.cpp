@@ -70,11 +70,7 @@ MapUpdateThreadBase::MapUpdateThreadBase(ControllerBase* controller, bool mk2Lay
 {
 }
 
-MapUpdateThreadBase::~MapUpdateThreadBase()
-{
-    // The worker draws into the drawer part: it stops before that part goes.
-    onControllerAvailable(false);
-}
+MapUpdateThreadBase::~MapUpdateThreadBase() = default;
 
 void MapUpdateThreadBase::setController(ControllerBase* controller)
 {

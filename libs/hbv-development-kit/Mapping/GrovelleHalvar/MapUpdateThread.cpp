@@ -103,11 +103,7 @@ MapUpdateThread::MapUpdateThread(ControllerBase* controller)
         list->m_nVisibleRows = 8;
 }
 
-MapUpdateThread::~MapUpdateThread()
-{
-    // The worker draws into the drawer part, which is destroyed before the base: it stops here.
-    MapHandlerUpdateThread::onControllerAvailable(false);
-}
+MapUpdateThread::~MapUpdateThread() = default;
 
 // ---------------------------------------------------------------------------------------------------
 // Controller and settings

@@ -71,11 +71,7 @@ MapUpdateThreadBase::MapUpdateThreadBase(ControllerBase* controller)
 {
 }
 
-MapUpdateThreadBase::~MapUpdateThreadBase()
-{
-    // The worker draws into the drawer part: it stops before that part goes.
-    MapHandlerUpdateThread::onControllerAvailable(false);
-}
+MapUpdateThreadBase::~MapUpdateThreadBase() = default;
 
 void MapUpdateThreadBase::setController(ControllerBase* controller)
 {

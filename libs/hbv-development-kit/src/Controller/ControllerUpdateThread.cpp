@@ -1,5 +1,6 @@
 #include "vx/hwl2/ControllerUpdateThread.h"
 
+#include "vx/gp/Assertion.h"
 #include "vx/gp/ThreadExt.h"
 #include "vx/gp/Timer.h"
 #include "vx/hwl2/ControllerBase.h"
@@ -19,8 +20,21 @@ ControllerUpdateThread::ControllerUpdateThread(ControllerBase* controller) : m_p
     m_aWakeEvent.create();
 }
 
+void ControllerUpdateThread::StopAndDelete::operator()(ControllerUpdateThread* thread) const
+{
+    if (thread == nullptr)
+        return;
+    thread->stop();
+    delete thread;
+}
+
 ControllerUpdateThread::~ControllerUpdateThread()
 {
+#ifndef NDEBUG
+    // A worker still running here would be calling hooks of parts already destroyed.
+    VX_ASSERT_MSG(m_bStopped.load() && !m_bStarted.load(),
+                  "An update thread is deleted only through its handle");
+#endif
     if (m_bStarted.exchange(false))
     {
         stopWorker();
@@ -28,10 +42,22 @@ ControllerUpdateThread::~ControllerUpdateThread()
     m_aWakeEvent.destroy();
 }
 
+void ControllerUpdateThread::stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
+    // Through the most derived override: what a model does when the controller goes away runs before the
+    // worker is joined.
+    onControllerAvailable(false);
+}
+
 void ControllerUpdateThread::onControllerAvailable(bool available)
 {
     if (available)
     {
+        // After stop() the object is on its way out.
+        if (m_bStopped.load())
+            return;
         // Before the start: the first pass must find the displays given to this thread.
         if (ControllerBase* controller = m_pController.load())
             m_nScreenHandOffs.store(controller->getScreenHandOffs());

@@ -67,8 +67,6 @@ TestDeviceScreenThread::TestDeviceScreenThread(ControllerBase* controller, const
 
 TestDeviceScreenThread::~TestDeviceScreenThread()
 {
-    // The worker draws with the font: it stops before the font goes.
-    ControllerUpdateThread::onControllerAvailable(false);
     m_aFont.destroy();
     m_aFreeType.deInit();
 }

@@ -38,9 +38,11 @@ public:
     static constexpr unsigned s_arrTouchSwitchIdx[8] = {3, 7, 2, 6, 1, 5, 0, 4};
 
     explicit MapUpdateThread(ControllerBase* controller);
-    /// Stops the worker before the drawer goes.
+
+protected:
     ~MapUpdateThread() override;
 
+public:
     void setController(ControllerBase* controller) override;
     /// Rereads inversion, contrast and backlight from the display and "KNTS" from the controller.
     void onControllerSettingsChanged(bool changed) override;

@@ -98,8 +98,6 @@ ScreenThread::ScreenThread(ControllerBase* controller, const tDisplayModel& mode
 
 ScreenThread::~ScreenThread()
 {
-    // The worker draws into the drawer part: it stops before that part goes.
-    onControllerAvailable(false);
     m_touchActivityMonitor.setCallback(nullptr);
 }
 

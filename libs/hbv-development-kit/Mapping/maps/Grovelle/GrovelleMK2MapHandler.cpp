@@ -102,10 +102,7 @@ MapUpdateThread::MapUpdateThread(ControllerBase* controller)
 {
 }
 
-MapUpdateThread::~MapUpdateThread()
-{
-    MapUpdateThreadBase::onControllerAvailable(false);
-}
+MapUpdateThread::~MapUpdateThread() = default;
 
 MapHandler::MapHandler(ControllerBase* controller, unsigned)
     : FamilyMapHandler(kTypeName, new Map(), new MapUpdateThread(controller), controller, s_aMK2Layout)

@@ -66,11 +66,7 @@ MapUpdateThread::MapUpdateThread(ControllerBase* controller)
 {
 }
 
-MapUpdateThread::~MapUpdateThread()
-{
-    // Stop drawing before any part of this object goes.
-    onControllerAvailable(false);
-}
+MapUpdateThread::~MapUpdateThread() = default;
 
 MapHandler::MapHandler(ControllerBase* controller, unsigned)
     : FamilyMapHandler(kTypeName, new Map(), new MapUpdateThread(controller), controller, s_aMK1Layout)

@@ -41,11 +41,7 @@ bool setRGB(Interfaces::LEDs& leds, unsigned led, std::uint32_t rgb)
 
 MapUpdateThread::MapUpdateThread(ControllerBase* controller) : SettingsStoringThread(controller) {}
 
-MapUpdateThread::~MapUpdateThread()
-{
-    // Stop drawing before any part of this object goes.
-    MapUpdateThreadBase::onControllerAvailable(false);
-}
+MapUpdateThread::~MapUpdateThread() = default;
 
 int MapUpdateThread::handleSwitch(unsigned position, bool down, int& out)
 {

@@ -192,11 +192,7 @@ constexpr DETAIL::tPipsaLayout s_aPipsaLayout = {13, 16, false, true, false};
 
 MapUpdateThread::MapUpdateThread(ControllerBase* controller) : MapUpdateThreadBase(controller) {}
 
-MapUpdateThread::~MapUpdateThread()
-{
-    // Stop drawing before any part of this object goes.
-    MapUpdateThreadBase::onControllerAvailable(false);
-}
+MapUpdateThread::~MapUpdateThread() = default;
 
 int MapUpdateThread::handleSwitch(unsigned position, bool down, int& out)
 {

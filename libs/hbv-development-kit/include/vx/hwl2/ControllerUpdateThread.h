@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace VX::UIA
 {
@@ -26,14 +28,31 @@ class ControllerBase;
 /// The marks are atomic and set from any thread; only the worker clears them, each with one exchange,
 /// so no mark is lost. Marks set while a pass runs wait for the next wake-up. A wake-up already on its
 /// way is not sent again, and the worker starts at most one pass per frame (`s_nFrameMS`): a burst of
-/// control events costs the callers no system call after the first and the device one redraw per frame. A
-/// derived class must stop the thread (`onControllerAvailable(false)`) in its own destructor, since the
-/// worker calls its hooks.
+/// control events costs the callers no system call after the first and the device one redraw per frame.
+///
+/// The worker calls hooks of the derived classes, so it must be joined while the whole object is intact:
+/// owners hold these threads through a `tHandle` (made by `make`), whose deleter calls `stop()` on the
+/// complete object before deleting it. The destructors are protected so that nothing deletes one
+/// otherwise, and the base destructor checks that `stop()` ran.
 class ControllerUpdateThread
 {
 public:
+    /// The deleter of the owners' handles: stops, then deletes.
+    struct StopAndDelete
+    {
+        void operator()(ControllerUpdateThread* thread) const;
+    };
+    template <class T>
+    using tHandle = std::unique_ptr<T, StopAndDelete>;
+
+    /// A new thread of class T, held by a handle.
+    template <class T, class... Args>
+    static tHandle<T> make(Args&&... args)
+    {
+        return tHandle<T>(new T(std::forward<Args>(args)...));
+    }
+
     explicit ControllerUpdateThread(ControllerBase* controller);
-    virtual ~ControllerUpdateThread();
 
     /// The shortest time between the starts of two worker passes.
     static constexpr std::uint32_t s_nFrameMS = 16;
@@ -47,6 +66,12 @@ public:
     /// then). Not to be called from the worker.
     virtual void onControllerAvailable(bool available);
     virtual void setController(ControllerBase* controller);
+
+    /// The end of the thread's life, on the complete object: what the derived classes do when the
+    /// controller goes away (storing changed settings) runs, then the worker is joined. Later calls do
+    /// nothing; nothing may start the thread again. The handle calls it; not to be called from the worker.
+    void stop();
+    bool isStopped() const { return m_bStopped.load(); }
 
     /// Marks the LEDs invalid; does not wake the thread.
     void invalidateLEDs();
@@ -76,6 +101,9 @@ public:
     bool isSynchronous() const { return m_bSynchronous.load(); }
 
 protected:
+    /// Only the handle deletes a thread, after `stop()`.
+    virtual ~ControllerUpdateThread();
+
     /// Runs first on the new thread.
     virtual void onThreadStarted() = 0;
     /// Runs at the end of every pass; nothing by default.
@@ -104,6 +132,7 @@ private:
     std::atomic<std::uint32_t> m_nInvalidDisplays{0};
     std::atomic<std::uint32_t> m_nRequestedDelay{0};
     std::atomic<bool> m_bStarted{false};
+    std::atomic<bool> m_bStopped{false};
     /// The controller's screen hand-off count when the displays were last given to this thread.
     std::atomic<std::uint64_t> m_nScreenHandOffs{0};
 

@@ -26,7 +26,6 @@ public:
     /// Takes ownership of `thread` (not null) and binds its property callbacks to this handler.
     MapHandlerUT(const char* typeName, ControllerMap* defaultTemplate, MapHandlerUpdateThread* thread,
                  ControllerBase* controller);
-    /// Stops the screen thread before it goes.
     ~MapHandlerUT() override;
 
     void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
@@ -75,10 +74,11 @@ private:
     /// Whether the current template asks for wrapping lists ('MpWm' 0); the caller holds the lock.
     bool listsWrapUnlocked() const;
 
-    std::unique_ptr<MapHandlerUpdateThread> m_pUpdateThread;
     std::atomic<eScreen> m_eScreen{MapHandlerUpdateThread::eMapping};
     std::atomic<eScreen> m_eReturnScreen{MapHandlerUpdateThread::eMapping};
     std::atomic<eScreen> m_eBackScreen{MapHandlerUpdateThread::eMapping};
+    /// Last: stopped (settings stored, worker joined) and deleted before the rest of this part goes.
+    ControllerUpdateThread::tHandle<MapHandlerUpdateThread> m_pUpdateThread;
 };
 
 } // namespace VX::HWL2

@@ -75,9 +75,11 @@ public:
 
     MapHandlerUpdateThread(ControllerBase* controller, tUIntCallback uintCallback,
                            tFloatCallback floatCallback);
-    /// Stops and joins the worker before any data go.
+
+protected:
     ~MapHandlerUpdateThread() override;
 
+public:
     /// With `available` the next drawing pushes the whole display; then starts or stops the worker.
     void onControllerAvailable(bool available) override;
 

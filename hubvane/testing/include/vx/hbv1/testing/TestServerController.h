@@ -161,7 +161,6 @@ class TestInstanceThread : public HWL2::SERVER::InstanceModeClient::UpdateThread
 {
 public:
     explicit TestInstanceThread(HWL2::SERVER::ControllerBase* controller) : UpdateThread(controller) {}
-    ~TestInstanceThread() override;
 
     int getDrawCount() const { return m_nDraws.load(); }
     int getUpdateCount() const { return m_nUpdates.load(); }

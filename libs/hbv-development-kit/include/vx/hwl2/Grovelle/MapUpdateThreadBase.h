@@ -31,8 +31,11 @@ public:
     };
 
     MapUpdateThreadBase(ControllerBase* controller, bool mk2Layout, const tControls& controls);
+
+protected:
     ~MapUpdateThreadBase() override;
 
+public:
     void setController(ControllerBase* controller) override;
     void onControllerSettingsChanged(bool notify) override;
     void onUIntPropertyChanged(unsigned id, unsigned value) override;

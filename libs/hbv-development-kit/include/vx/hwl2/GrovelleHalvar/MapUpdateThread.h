@@ -31,9 +31,11 @@ public:
     static constexpr unsigned kFirstKnobTouch = 88;
 
     explicit MapUpdateThread(ControllerBase* controller);
-    /// Stops the worker: it draws into the drawer part, which goes first.
+
+protected:
     ~MapUpdateThread() override;
 
+public:
     void onControllerAvailable(bool available) override;
     void setController(ControllerBase* controller) override;
     void onControllerEvent(ControllerMap* map, int controlId) override;

@@ -24,8 +24,11 @@ class MapUpdateThreadBase : public MapHandlerUpdateThread, public DisplayDrawer
 {
 public:
     explicit MapUpdateThreadBase(ControllerBase* controller);
+
+protected:
     ~MapUpdateThreadBase() override;
 
+public:
     void setController(ControllerBase* controller) override;
     /// Reads contrast, backlight and pad sensitivity from the device, then the base's.
     void onControllerSettingsChanged(bool redraw) override;

@@ -25,9 +25,11 @@ public:
     using TouchActivityMonitor = DETAIL::TouchActivityMonitor;
 
     ScreenThread(ControllerBase* controller, const tDisplayModel& model);
-    /// Stops the worker before the drawer part goes.
+
+protected:
     ~ScreenThread() override;
 
+public:
     void onControllerAvailable(bool available) override;
     void setController(ControllerBase* controller) override;
     void onControllerSettingsChanged(bool redraw) override;
@@ -101,7 +103,9 @@ class ModelScreenThread final : public ScreenThread
 {
 public:
     explicit ModelScreenThread(ControllerBase* controller) : ScreenThread(controller, tModel()) {}
-    ~ModelScreenThread() override { onControllerAvailable(false); }
+
+protected:
+    ~ModelScreenThread() override = default;
 };
 
 } // namespace VX::HWL2::Deckora::DETAIL

@@ -18,6 +18,8 @@ class MapUpdateThread : public Grovelle::DETAIL::SettingsStoringThread<Grovelle:
 {
 public:
     explicit MapUpdateThread(ControllerBase* controller);
+
+protected:
     ~MapUpdateThread() override;
 };
 

@@ -15,6 +15,8 @@ class MapUpdateThread : public MapUpdateThreadBase
 {
 public:
     explicit MapUpdateThread(ControllerBase* controller);
+
+protected:
     ~MapUpdateThread() override;
 };
 

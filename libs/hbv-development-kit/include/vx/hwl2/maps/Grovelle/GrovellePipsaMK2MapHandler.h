@@ -13,8 +13,11 @@ class MapUpdateThread : public Grovelle::DETAIL::SettingsStoringThread<GrovelleP
 {
 public:
     explicit MapUpdateThread(ControllerBase* controller);
+
+protected:
     ~MapUpdateThread() override;
 
+public:
     int handleSwitch(unsigned position, bool down, int& out) override;
 };
 

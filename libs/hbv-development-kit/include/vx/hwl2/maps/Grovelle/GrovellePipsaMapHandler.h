@@ -94,8 +94,11 @@ class MapUpdateThread : public MapUpdateThreadBase
 {
 public:
     explicit MapUpdateThread(ControllerBase* controller);
+
+protected:
     ~MapUpdateThread() override;
 
+public:
     int handleSwitch(unsigned position, bool down, int& out) override;
 };
 

@@ -41,8 +41,11 @@ public:
     static constexpr std::uint32_t kPaper = 0xFF000000u;
 
     TestDeviceScreenThread(ControllerBase* controller, const std::string& fontFile);
+
+protected:
     ~TestDeviceScreenThread() override;
 
+public:
     int handleSwitch(unsigned id, bool pressed, int& value) override;
     bool handlePoti(unsigned id, float value) override;
     /// Knobs 0-3 from "Knob1".."Knob4", buttons 0-3 from "Button1".."Button4"; the others empty.
