@@ -1,44 +1,22 @@
-#include "vx/gp/Format.h"
-#include "vx/mapwright/DeckoraPotiGroupCalibration.h"
+#include "vx/mapwright/DeckoraJogDeckControllerHooks.h"
 #include "vx/mapwright/DeckoraTrelkinR3Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR3ControllerPreferencePanel.h"
 
 namespace VX
 {
 
-namespace
+/// The R3's row: its name, device page, client controller and the texts of its mixer-knob wizard (group 1:
+/// EQs and sample volume).
+struct DeckoraTrelkinR3Unit
 {
-using tR3Client = HWL2::Deckora::TrelkinR3::Controller;
-} // namespace
+    static constexpr char s_szName[] = "Deckora Trelkin R3";
+    using tPanel = DeckoraTrelkinR3ControllerPreferencePanel;
+    using tClient = HWL2::Deckora::TrelkinR3::Controller;
+    static constexpr char s_szMixerTitle[] = "EQ Knobs and Sample Vol Calibration";
+    static constexpr char s_szMixerInstruction[] = "Turn ALL 6 eq and the sample vol knob";
+};
 
-void DeckoraTrelkinR3Controller::recalibratePotis(std::uint32_t group) const
-{
-    DETAIL::recalibrateDeckPotiGroup<tR3Client>(*this, group);
-}
-
-void DeckoraTrelkinR3Controller::recalibrateJogwheel(unsigned int jog) const
-{
-    const DETAIL::CalibrationClient<tR3Client> client(*this);
-    if (client)
-        DETAIL::runJogwheelCalibrationDialog(DETAIL::makeJogwheelCalibration(*this, client, jog));
-}
-
-void DeckoraTrelkinR3Controller::getTextForPotiCalibration(unsigned int type, unsigned int group,
-                                                           std::string& text) const
-{
-    DETAIL::getDeckPotiCalibrationText(type, group, "EQ Knobs and Sample Vol Calibration",
-                                       "Turn ALL 6 eq and the sample vol knob", text);
-}
-
-void DeckoraTrelkinR3Controller::getTextForJogwheelCalibration(unsigned int type, unsigned int jog,
-                                                               std::string& text) const
-{
-    if (type == IDialogConfiguration::eTextTitle)
-        text = GP::format("Jog Wheel ( %1% ) Calibration", jog == 0 ? "Left" : "Right");
-}
-
-bool DeckoraTrelkinR3Controller::checkJogwheelCalibrationState(unsigned int jog) const
-{
-    return DETAIL::checkJogwheelState(DETAIL::CalibrationClient<tR3Client>(*this), jog);
-}
+template class DeckoraJogDeckController<DeckoraTrelkinR3MasterModel, DeckoraTrelkinR3InstanceModel,
+                                        DeckoraTrelkinR3Widget, DeckoraTrelkinR3Unit>;
 
 } // namespace VX

@@ -1,44 +1,22 @@
-#include "vx/gp/Format.h"
-#include "vx/mapwright/DeckoraPotiGroupCalibration.h"
+#include "vx/mapwright/DeckoraJogDeckControllerHooks.h"
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR5ControllerPreferencePanel.h"
 
 namespace VX
 {
 
-namespace
+/// The R5's row: its name, device page, client controller and the texts of its mixer-knob wizard (group 1:
+/// EQs and filters).
+struct DeckoraTrelkinR5Unit
 {
-using tR5Client = HWL2::Deckora::TrelkinR5::Controller;
-} // namespace
+    static constexpr char s_szName[] = "Deckora Trelkin R5";
+    using tPanel = DeckoraTrelkinR5ControllerPreferencePanel;
+    using tClient = HWL2::Deckora::TrelkinR5::Controller;
+    static constexpr char s_szMixerTitle[] = "EQs & Filters Calibration";
+    static constexpr char s_szMixerInstruction[] = "Turn ALL 16 eq and filter knobs";
+};
 
-void DeckoraTrelkinR5Controller::recalibratePotis(std::uint32_t group) const
-{
-    DETAIL::recalibrateDeckPotiGroup<tR5Client>(*this, group);
-}
-
-void DeckoraTrelkinR5Controller::recalibrateJogwheel(unsigned int jog) const
-{
-    const DETAIL::CalibrationClient<tR5Client> client(*this);
-    if (client)
-        DETAIL::runJogwheelCalibrationDialog(DETAIL::makeJogwheelCalibration(*this, client, jog));
-}
-
-void DeckoraTrelkinR5Controller::getTextForPotiCalibration(unsigned int type, unsigned int group,
-                                                           std::string& text) const
-{
-    DETAIL::getDeckPotiCalibrationText(type, group, "EQs & Filters Calibration",
-                                       "Turn ALL 16 eq and filter knobs", text);
-}
-
-void DeckoraTrelkinR5Controller::getTextForJogwheelCalibration(unsigned int type, unsigned int jog,
-                                                               std::string& text) const
-{
-    if (type == IDialogConfiguration::eTextTitle)
-        text = GP::format("Jog Wheel ( %1% ) Calibration", jog == 0 ? "Left" : "Right");
-}
-
-bool DeckoraTrelkinR5Controller::checkJogwheelCalibrationState(unsigned int jog) const
-{
-    return DETAIL::checkJogwheelState(DETAIL::CalibrationClient<tR5Client>(*this), jog);
-}
+template class DeckoraJogDeckController<DeckoraTrelkinR5MasterModel, DeckoraTrelkinR5InstanceModel,
+                                        DeckoraTrelkinR5Widget, DeckoraTrelkinR5Unit>;
 
 } // namespace VX

@@ -1,30 +1,33 @@
 #include "vx/mapwright/DeckoraTrelkinR5MK2Controller.h"
 
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraCalibratedControllerHooks.h"
 #include "vx/mapwright/DeckoraPotiGroupCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2ControllerPreferencePanel.h"
-#include "vx/mapwright/DeckoraUnitControllerPanel.h"
 
 namespace VX
 {
 
-template class DeckoraUnitController<DeckoraTrelkinR5MK2Controller, DeckoraTrelkinR5MK2MasterModel,
-                                     DeckoraTrelkinR5MK2InstanceModel, DeckoraTrelkinR5MK2Widget,
-                                     DeckoraTrelkinR5MK2ControllerPreferencePanel>;
-
-DeckoraTrelkinR5MK2Controller::~DeckoraTrelkinR5MK2Controller() = default;
-
-void DeckoraTrelkinR5MK2Controller::recalibratePotiGroup(unsigned int group) const
+/// The R5MK2's row: its name, device page and knob and fader wizard.
+struct DeckoraTrelkinR5MK2Unit
 {
-    DETAIL::recalibrateDeckPotiGroup<HWL2::Deckora::TrelkinR5MK2::Controller>(*this, group);
-}
+    static constexpr char s_szName[] = "Deckora Trelkin R5 MK2";
+    using tPanel = DeckoraTrelkinR5MK2ControllerPreferencePanel;
 
-void DeckoraTrelkinR5MK2Controller::getTextForPotiCalibration(unsigned int type, unsigned int group,
-                                                              std::string& text) const
-{
-    DETAIL::getDeckPotiCalibrationText(type, group, "EQs & Filters Calibration",
-                                       "Turn ALL 16 eq and filter knobs", text);
-}
+    static void recalibratePotiGroup(const IController& editor, unsigned int group)
+    {
+        DETAIL::recalibrateDeckPotiGroup<HWL2::Deckora::TrelkinR5MK2::Controller>(editor, group);
+    }
+
+    static void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text)
+    {
+        DETAIL::getDeckPotiCalibrationText(type, group, "EQs & Filters Calibration",
+                                           "Turn ALL 16 eq and filter knobs", text);
+    }
+};
+
+template class DeckoraCalibratedController<DeckoraTrelkinR5MK2MasterModel, DeckoraTrelkinR5MK2InstanceModel,
+                                           DeckoraTrelkinR5MK2Widget, DeckoraTrelkinR5MK2Unit>;
 
 std::unique_ptr<IController> makeDeckoraTrelkinR5MK2Controller(unsigned instanceId)
 {

@@ -32,15 +32,4 @@ bool DeckoraTrelkinR6ModelBase::queryModelPropertySupport(std::uint32_t code) co
     return DETAIL::isDisplayModelProperty(code);
 }
 
-template <>
-void DeckoraTrelkinR6ModelBase::setDisplayBacklight(float level)
-{
-    const std::uint32_t value = DETAIL::displayBacklightValue(level);
-    if (tController* controller = getTypedController())
-        controller->setDisplayBacklight(0, value);
-    // The map handler's report of it is not written again.
-    rememberModelPropertyValue(DETAIL::s_nPanelBacklight, value);
-    getMapHandler().onUIntPropertyChanged(DETAIL::s_nPanelBacklight, value);
-}
-
 } // namespace VX

@@ -1,5 +1,7 @@
+#include "vx/mapwright/DeckoraCalibratedControllerHooks.h"
 #include "vx/mapwright/DeckoraCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinR9Controller.h"
+#include "vx/mapwright/DeckoraTrelkinR9ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -20,23 +22,33 @@ const char* const s_aR9Texts[4][5] = {
 };
 } // namespace
 
-void DeckoraTrelkinR9Controller::recalibratePotiGroup(unsigned int group) const
+/// The R9's row: its name, device page and knob and fader wizard.
+struct DeckoraTrelkinR9Unit
 {
-    const DETAIL::CalibrationClient<tR9Client> client(*this);
-    if (!client)
-        return;
-    const DETAIL::tCalibrateRequest<tR9Client> request = [group](tR9Client& controller, std::uint32_t mode)
-    { return controller.calibratePotiGroup(group, mode); };
-    // The faders have no centre position.
-    DETAIL::runPotiCalibrationDialog(DETAIL::makePotiCalibration<tR9Client>(
-        *this, client, group, group == 2 || group == 3 || group == 4, request, request));
-}
+    static constexpr char s_szName[] = "Deckora Trelkin R9";
+    using tPanel = DeckoraTrelkinR9ControllerPreferencePanel;
 
-void DeckoraTrelkinR9Controller::getTextForPotiCalibration(unsigned int type, unsigned int group,
-                                                           std::string& text) const
-{
-    if (type < 4 && group < 5)
-        text = s_aR9Texts[type][group];
-}
+    static void recalibratePotiGroup(const IController& editor, unsigned int group)
+    {
+        const DETAIL::CalibrationClient<tR9Client> client(editor);
+        if (!client)
+            return;
+        const DETAIL::tCalibrateRequest<tR9Client> request =
+            [group](tR9Client& controller, std::uint32_t mode)
+        { return controller.calibratePotiGroup(group, mode); };
+        // The faders have no centre position.
+        DETAIL::runPotiCalibrationDialog(DETAIL::makePotiCalibration<tR9Client>(
+            editor, client, group, group == 2 || group == 3 || group == 4, request, request));
+    }
+
+    static void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text)
+    {
+        if (type < 4 && group < 5)
+            text = s_aR9Texts[type][group];
+    }
+};
+
+template class DeckoraCalibratedController<DeckoraTrelkinR9MasterModel, DeckoraTrelkinR9InstanceModel,
+                                           DeckoraTrelkinR9Widget, DeckoraTrelkinR9Unit>;
 
 } // namespace VX

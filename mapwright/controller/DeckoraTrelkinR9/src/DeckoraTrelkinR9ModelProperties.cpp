@@ -79,15 +79,4 @@ bool DeckoraTrelkinR9ModelBase::queryModelPropertySupport(std::uint32_t code) co
     return DETAIL::isDisplayModelProperty(code) || touchGroupOf(code) != nullptr;
 }
 
-template <>
-void DeckoraTrelkinR9ModelBase::setDisplayBacklight(float level)
-{
-    const std::uint32_t value = DETAIL::displayBacklightValue(level);
-    if (tController* controller = getTypedController())
-        controller->setDisplayBacklight(0, value);
-    // The map handler's report of it is not written again.
-    rememberModelPropertyValue(DETAIL::s_nPanelBacklight, value);
-    getMapHandler().onUIntPropertyChanged(DETAIL::s_nPanelBacklight, value);
-}
-
 } // namespace VX

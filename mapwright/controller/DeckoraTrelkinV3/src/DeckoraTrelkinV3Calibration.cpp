@@ -1,5 +1,7 @@
+#include "vx/mapwright/DeckoraCalibratedControllerHooks.h"
 #include "vx/mapwright/DeckoraCalibration.h"
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
+#include "vx/mapwright/DeckoraTrelkinV3ControllerPreferencePanel.h"
 
 namespace VX
 {
@@ -17,22 +19,32 @@ const char* const s_aV3Texts[4][2] = {
 };
 } // namespace
 
-void DeckoraTrelkinV3Controller::recalibratePotiGroup(unsigned int group) const
+/// The V3's row: its name, device page and knob and fader wizard.
+struct DeckoraTrelkinV3Unit
 {
-    const DETAIL::CalibrationClient<tV3Client> client(*this);
-    if (!client)
-        return;
-    const DETAIL::tCalibrateRequest<tV3Client> request = [group](tV3Client& controller, std::uint32_t mode)
-    { return controller.calibratePotiGroup(group, mode); };
-    DETAIL::runPotiCalibrationDialog(
-        DETAIL::makePotiCalibration<tV3Client>(*this, client, group, group == 1, request, request));
-}
+    static constexpr char s_szName[] = "Deckora Trelkin V3";
+    using tPanel = DeckoraTrelkinV3ControllerPreferencePanel;
 
-void DeckoraTrelkinV3Controller::getTextForPotiCalibration(unsigned int type, unsigned int group,
-                                                           std::string& text) const
-{
-    if (type < 4 && group < 2)
-        text = s_aV3Texts[type][group];
-}
+    static void recalibratePotiGroup(const IController& editor, unsigned int group)
+    {
+        const DETAIL::CalibrationClient<tV3Client> client(editor);
+        if (!client)
+            return;
+        const DETAIL::tCalibrateRequest<tV3Client> request =
+            [group](tV3Client& controller, std::uint32_t mode)
+        { return controller.calibratePotiGroup(group, mode); };
+        DETAIL::runPotiCalibrationDialog(
+            DETAIL::makePotiCalibration<tV3Client>(editor, client, group, group == 1, request, request));
+    }
+
+    static void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text)
+    {
+        if (type < 4 && group < 2)
+            text = s_aV3Texts[type][group];
+    }
+};
+
+template class DeckoraCalibratedController<DeckoraTrelkinV3MasterModel, DeckoraTrelkinV3InstanceModel,
+                                           DeckoraTrelkinV3Widget, DeckoraTrelkinV3Unit>;
 
 } // namespace VX

@@ -2,6 +2,7 @@
 
 #include "vx/gp/Format.h"
 #include "vx/hwl2/Assignment.h"
+#include "vx/mapwright/GrovelleFamilyRules.h"
 
 #include <string>
 #include <utility>
@@ -12,15 +13,8 @@ namespace VX::DETAIL
 
 std::string PipsaModelRules::pageClassName(unsigned set)
 {
-    switch (set)
-    {
-    case IPagesSupport::eSetPages:
-        return "Knob Page";
-    case IPagesSupport::eSetGroups:
-        return "Pad Page";
-    default:
-        return "Page";
-    }
+    // The Pipsas name their pages as the rest of the Grovelle family does.
+    return GrovelleFamilyRules::pageClassName(static_cast<IPagesSupport::eSetType>(set));
 }
 
 std::string PipsaModelRules::pageName(const std::string& className, unsigned set, unsigned position)

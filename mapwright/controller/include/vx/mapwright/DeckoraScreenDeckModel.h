@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vx/mapwright/DeckoraDisplayBacklight.h"
+#include "vx/mapwright/DeckoraPanelRules.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
 
 #include <cstddef>
@@ -102,5 +104,16 @@ private:
     /// The model's own client controller, or null while it has none.
     tController* getTypedController() const { return dynamic_cast<tController*>(this->getController()); }
 };
+
+template <class TDevice>
+void DeckoraScreenDeckModelBase<TDevice>::setDisplayBacklight(float level)
+{
+    const std::uint32_t value = DETAIL::displayBacklightValue(level);
+    if (tController* controller = getTypedController())
+        controller->setDisplayBacklight(0, value);
+    // The map handler's report of it is not written again.
+    this->rememberModelPropertyValue(DETAIL::s_nPanelBacklight, value);
+    this->getMapHandler().onUIntPropertyChanged(DETAIL::s_nPanelBacklight, value);
+}
 
 } // namespace VX

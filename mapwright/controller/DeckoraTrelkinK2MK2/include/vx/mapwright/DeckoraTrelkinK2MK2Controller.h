@@ -1,30 +1,18 @@
 #pragma once
 
+#include "vx/mapwright/DeckoraCalibratedController.h"
 #include "vx/mapwright/DeckoraTrelkinK2MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinK2MK2Widget.h"
-#include "vx/mapwright/DeckoraUnitController.h"
-
-#include <memory>
-#include <string>
 
 namespace VX
 {
 
-class DeckoraTrelkinK2MK2ControllerPreferencePanel;
+struct DeckoraTrelkinK2MK2Unit;
 
-/// The editor controller of one Deckora Trelkin K2 MK2 unit slot.
-class DeckoraTrelkinK2MK2Controller final
-    : public DeckoraUnitController<DeckoraTrelkinK2MK2Controller, DeckoraTrelkinK2MK2MasterModel,
-                                   DeckoraTrelkinK2MK2InstanceModel, DeckoraTrelkinK2MK2Widget,
-                                   DeckoraTrelkinK2MK2ControllerPreferencePanel>
-{
-public:
-    using DeckoraUnitController::DeckoraUnitController;
-    static constexpr char s_szName[] = "Deckora Trelkin K2 MK2";
-    ~DeckoraTrelkinK2MK2Controller() override;
-    /// The wizard of all knobs, whatever the group; nothing without the unit.
-    void recalibratePotiGroup(unsigned int group) const override;
-    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
-};
+/// The editor controller of one Deckora Trelkin K2 MK2 unit slot; its wizard is that of all knobs, whatever
+/// the group, and does nothing without the unit.
+using DeckoraTrelkinK2MK2Controller =
+    DeckoraCalibratedController<DeckoraTrelkinK2MK2MasterModel, DeckoraTrelkinK2MK2InstanceModel,
+                                DeckoraTrelkinK2MK2Widget, DeckoraTrelkinK2MK2Unit>;
 
 } // namespace VX

@@ -1,37 +1,17 @@
 #pragma once
 
+#include "vx/mapwright/DeckoraJogDeckController.h"
 #include "vx/mapwright/DeckoraTrelkinR3Model.h"
 #include "vx/mapwright/DeckoraTrelkinR3Widget.h"
-#include "vx/mapwright/DeckoraUnitController.h"
-
-#include <cstdint>
-#include <memory>
-#include <string>
 
 namespace VX
 {
 
-class DeckoraTrelkinR3ControllerPreferencePanel;
+struct DeckoraTrelkinR3Unit;
 
-/// The editor controller of the Deckora Trelkin R3 (one unit).
-class DeckoraTrelkinR3Controller final
-    : public DeckoraUnitController<DeckoraTrelkinR3Controller, DeckoraTrelkinR3MasterModel,
-                                   DeckoraTrelkinR3InstanceModel, DeckoraTrelkinR3Widget,
-                                   DeckoraTrelkinR3ControllerPreferencePanel>
-{
-public:
-    using DeckoraUnitController::DeckoraUnitController;
-    static constexpr char s_szName[] = "Deckora Trelkin R3";
-    ~DeckoraTrelkinR3Controller() override;
-    /// The knob and fader wizard of group 0 (effect knobs), 1 (EQ knobs), 2 (vertical faders) or 3
-    /// (crossfader); nothing without the unit.
-    void recalibratePotis(std::uint32_t group) const;
-    /// The jog-wheel wizard of wheel 0 (left) or 1 (right); nothing without the unit.
-    void recalibrateJogwheel(unsigned int jog) const;
-    void getTextForPotiCalibration(unsigned int type, unsigned int group, std::string& text) const override;
-    void getTextForJogwheelCalibration(unsigned int type, unsigned int jog, std::string& text) const override;
-    /// Whether the service confirms the wheel's last calibration step (its state is not 255).
-    bool checkJogwheelCalibrationState(unsigned int jog) const;
-};
+/// The editor controller of the Deckora Trelkin R3 (one unit); its row is in DeckoraTrelkinR3Calibration.cpp.
+using DeckoraTrelkinR3Controller =
+    DeckoraJogDeckController<DeckoraTrelkinR3MasterModel, DeckoraTrelkinR3InstanceModel,
+                             DeckoraTrelkinR3Widget, DeckoraTrelkinR3Unit>;
 
 } // namespace VX

@@ -32,9 +32,6 @@ template <>
 bool DeckoraTrelkinR6ModelBase::getModelProperty(HWL2::MapProperty& property) const;
 template <>
 bool DeckoraTrelkinR6ModelBase::queryModelPropertySupport(std::uint32_t code) const;
-/// Reported so that the map handler's display thread, too, sees the level at once, with or without the unit.
-template <>
-void DeckoraTrelkinR6ModelBase::setDisplayBacklight(float level);
 
 using DeckoraTrelkinR6InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR6ModelBase>;
 using DeckoraTrelkinR6MasterModel = tSingleMasterModelOf<DeckoraTrelkinR6ModelBase>;

@@ -37,8 +37,6 @@ template <>
 bool DeckoraTrelkinR9ModelBase::getModelProperty(HWL2::MapProperty& property) const;
 template <>
 bool DeckoraTrelkinR9ModelBase::queryModelPropertySupport(std::uint32_t code) const;
-template <>
-void DeckoraTrelkinR9ModelBase::setDisplayBacklight(float level);
 
 using DeckoraTrelkinR9InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR9ModelBase>;
 using DeckoraTrelkinR9MasterModel = tSingleMasterModelOf<DeckoraTrelkinR9ModelBase>;
