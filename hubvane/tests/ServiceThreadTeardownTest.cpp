@@ -5,6 +5,7 @@
 #include "vx/gp/FourCC.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/TestServerController.h"
+#include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/GVCInstanceModeHandler.h"
 #include "vx/hubvane/GVPInstanceModeHandler.h"
 #include "vx/hubvane/GrovelleHalvarInstanceModeHandler.h"
@@ -113,7 +114,7 @@ TEST_F(ServiceThreadTeardownTest, AnInstanceClientEndsItsRunningScreenThread)
         ControllerUIConfig config = TestServerController::getDefaultConfig();
         config.numLEDs = 64;
         config.numSwitches = 80;
-        auto controller = std::make_unique<TestServerController>("Test Groove Box", config);
+        auto controller = VX::HWL2::SERVER::makeController<TestServerController>("Test Groove Box", config);
         controller->setDisplayCount(row.nDisplays);
         tThreadHandle handler = row.fnMake(controller.get());
         InstanceModeClient::UpdateThread& thread = *handler;
