@@ -102,24 +102,19 @@ void renderPixel(unsigned int argb, eDataFormat format, unsigned char*& out)
         *out++ = static_cast<unsigned char>(c2);
         *out++ = static_cast<unsigned char>(c3);
     };
-    switch (unsigned(format) & ~unsigned(eDataFormatCompressed))
+    const unsigned plain = unsigned(format) & ~unsigned(eDataFormatCompressed);
+    if (plain >= 16 && plain <= 23)
     {
-    case 16:
-        return bytes4(0xFF, r, g, b);
-    case 17:
-        return bytes4(r, g, b, 0xFF);
-    case 18:
-        return bytes4(a, r, g, b);
-    case 19:
-        return bytes4(r, g, b, a);
-    case 20:
-        return bytes4(0xFF, b, g, r);
-    case 21:
-        return bytes4(b, g, r, 0xFF);
-    case 22:
-        return bytes4(a, b, g, r);
-    case 23:
-        return bytes4(b, g, r, a);
+        // The 32-bit formats are three choices in the bits of (format - 16): bit 0 puts alpha last rather
+        // than first, bit 1 sends the pixel's alpha rather than 0xFF, bit 2 orders blue before red.
+        const unsigned choices = plain - 16;
+        const unsigned alpha = (choices & 2) != 0 ? a : 0xFF;
+        const unsigned first = (choices & 4) != 0 ? b : r;
+        const unsigned last = (choices & 4) != 0 ? r : b;
+        return (choices & 1) != 0 ? bytes4(first, g, last, alpha) : bytes4(alpha, first, g, last);
+    }
+    switch (plain)
+    {
     case 24:
         return putU16(out, (r5 << 10) | (g5 << 5) | b5);
     case 25:

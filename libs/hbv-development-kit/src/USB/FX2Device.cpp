@@ -17,6 +17,25 @@ bool succeeded(std::int32_t status)
 {
     return status == USB::Status::s_nSuccess;
 }
+
+/// Runs `transfer` over the user-data blocks of `length` bytes from block `firstBlock`; false without a
+/// connection, for missing data, or as soon as one block fails.
+template <class TFunction>
+bool forEachUserBlock(FX2::IDriverConnection* connection, unsigned firstBlock, const void* data,
+                      unsigned length, TFunction&& transfer)
+{
+    if (connection == nullptr || (data == nullptr && length != 0))
+        return false;
+    // 32 bytes a block; the block number is one byte, so a transfer wraps after block 255.
+    const unsigned blocks = ((length + 31) / 32) % 256;
+    for (unsigned i = 0; i < blocks; ++i)
+    {
+        const unsigned offset = i * 32;
+        if (!transfer(*connection, std::uint8_t(firstBlock + i), offset, std::min(32u, length - offset)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 FX2Device::FX2Device() : USBDevice(eUSBDeviceTypeDriver, std::make_unique<OSImpl>(USB::getBackend(), *this))
@@ -77,37 +96,28 @@ bool FX2Device::setDirectMonitorState(unsigned int state)
 
 bool FX2Device::readDeviceUserData(unsigned int firstBlock, unsigned char* data, unsigned int length)
 {
-    FX2::IDriverConnection* connection = getFX2Impl().getConnection();
-    if (connection == nullptr || (data == nullptr && length != 0))
-        return false;
-    const unsigned blocks = ((length + 31) / 32) % 256;
-    for (unsigned i = 0; i < blocks; ++i)
-    {
-        std::uint8_t block[FX2::s_nUserBlockSize] = {};
-        if (!succeeded(connection->readUserBlock(std::uint8_t(firstBlock + i), block)))
-            return false;
-        const unsigned offset = i * 32;
-        std::memcpy(data + offset, block + 1, std::min(32u, length - offset));
-    }
-    return true;
+    return forEachUserBlock(
+        getFX2Impl().getConnection(), firstBlock, data, length,
+        [&](FX2::IDriverConnection& connection, std::uint8_t number, unsigned offset, unsigned size)
+        {
+            std::uint8_t block[FX2::s_nUserBlockSize] = {};
+            if (!succeeded(connection.readUserBlock(number, block)))
+                return false;
+            std::memcpy(data + offset, block + 1, size);
+            return true;
+        });
 }
 
 bool FX2Device::writeDeviceUserData(unsigned int firstBlock, const unsigned char* data, unsigned int length)
 {
-    FX2::IDriverConnection* connection = getFX2Impl().getConnection();
-    if (connection == nullptr || (data == nullptr && length != 0))
-        return false;
-    const unsigned blocks = ((length + 31) / 32) % 256;
-    for (unsigned i = 0; i < blocks; ++i)
-    {
-        std::uint8_t block[FX2::s_nUserBlockSize] = {};
-        block[0] = std::uint8_t(firstBlock + i);
-        const unsigned offset = i * 32;
-        std::memcpy(block + 1, data + offset, std::min(32u, length - offset));
-        if (!succeeded(connection->writeUserBlock(block)))
-            return false;
-    }
-    return true;
+    return forEachUserBlock(
+        getFX2Impl().getConnection(), firstBlock, data, length,
+        [&](FX2::IDriverConnection& connection, std::uint8_t number, unsigned offset, unsigned size)
+        {
+            std::uint8_t block[FX2::s_nUserBlockSize] = {number};
+            std::memcpy(block + 1, data + offset, size);
+            return succeeded(connection.writeUserBlock(block));
+        });
 }
 
 bool FX2Device::sendDisplayCommand(unsigned char command)

@@ -23,8 +23,7 @@ constexpr tControlLEDs s_arrControls[] = {
 };
 } // namespace
 
-const tModelLEDTable s_aLEDTable{
-    57, {}, span(s_arrControls), {}, {}, 0, Interfaces::DETAIL::eOtherOnlyCompound, false, false};
+const tModelLEDTable s_aLEDTable = table(57, {}, span(s_arrControls));
 
 const ControllerUIConfig Controller::s_aConfig{57, 42, 0, 11, 0, 0, 16, 0};
 

@@ -73,15 +73,7 @@ constexpr tControlLEDs s_arrControls[] = {
 constexpr tLevelMeter s_arrMeters[] = {bar(158, 15, 173), bar(174, 15, 189)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{213,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 {},
-                                 4,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 false,
-                                 false};
+const tModelLEDTable s_aLEDTable = table(213, span(s_arrRuns), span(s_arrControls), span(s_arrMeters), {}, 4);
 
 const ControllerUIConfig Controller::s_aConfig{213, 96, 0, 9, 0, 1, 16, 0};
 

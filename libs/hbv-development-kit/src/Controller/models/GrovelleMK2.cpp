@@ -17,9 +17,7 @@ constexpr tControlLEDs s_arrControls[] = {
 };
 } // namespace
 
-const tModelLEDTable s_aLEDTable{
-    135,  span(s_arrRuns), span(s_arrControls), {}, {}, 3, Interfaces::DETAIL::eOtherOnlyCompound, false,
-    false};
+const tModelLEDTable s_aLEDTable = table(135, span(s_arrRuns), span(s_arrControls), {}, {}, 3);
 
 const ControllerUIConfig Controller::s_aConfig{135, 48, 0, 8, 0, 1, 16, 0};
 

@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/GrovellePipsa.h"
 
 #include "TableSyntax.h"
-#include "vx/hwl2/DisplayEncoding.h"
 
 namespace VX::HWL2::GrovellePipsa
 {
@@ -35,11 +34,10 @@ constexpr tControlLEDs s_arrControls[] = {
 constexpr std::uint8_t s_arrPadPartners[8] = {29, 31, 35, 34, 28, 30, 32, 33};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{
-    60,   span(s_arrRuns), span(s_arrControls), {}, {}, 0, Interfaces::DETAIL::eOtherOnlyCompound, false,
-    false};
+const tModelLEDTable s_aLEDTable = table(60, span(s_arrRuns), span(s_arrControls));
 
 const ControllerUIConfig Controller::s_aConfig{60, 32, 0, 0, 0, 1, 16, 0};
+constexpr HWL2::DETAIL::tClientRow s_aClientRow{Controller::s_aConfig, Controller::s_nProductId, 31};
 
 VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
@@ -63,27 +61,6 @@ bool getNextCompoundLED(LEDInfo& info)
         return true;
     }
     return Interfaces::DETAIL::nextCompoundLED(s_aLEDTable.nLEDs, info);
-}
-
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(31);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-Display::eDataFormat Controller::getDisplayDataFormat() const
-{
-    return Display::eDataFormatMonoVertical;
-}
-
-bool Controller::drawDisplay(std::uint32_t, const UIA::Picture& picture, std::uint32_t channel,
-                             const GP::Rect* rect)
-{
-    return HWL2::DETAIL::drawST7565P(*this, picture, channel, rect);
 }
 
 float Controller::getPadSensitivity() const

@@ -1,7 +1,6 @@
 #include "vx/hwl2/models/GrovellePipsaMK2.h"
 
 #include "TableSyntax.h"
-#include "vx/hwl2/DisplayEncoding.h"
 
 namespace VX::HWL2::GrovellePipsaMK2
 {
@@ -17,37 +16,17 @@ constexpr tControlLEDs s_arrControls[] = {
 };
 } // namespace
 
-const tModelLEDTable s_aLEDTable{
-    78, span(s_arrRuns), span(s_arrControls), {}, {}, 3, Interfaces::DETAIL::eOtherOnlyCompound, true, false};
+const tModelLEDTable s_aLEDTable =
+    table(78, span(s_arrRuns), span(s_arrControls), {}, {}, 3, eOtherOnlyCompound, true);
 
 const ControllerUIConfig Controller::s_aConfig{78, 32, 0, 0, 0, 1, 16, 0};
+constexpr HWL2::DETAIL::tClientRow s_aClientRow{Controller::s_aConfig, Controller::s_nProductId, 127};
 
 VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led)
 {
     return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, false);
-}
-
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-Display::eDataFormat Controller::getDisplayDataFormat() const
-{
-    return Display::eDataFormatMonoVertical;
-}
-
-bool Controller::drawDisplay(std::uint32_t, const UIA::Picture& picture, std::uint32_t channel,
-                             const GP::Rect* rect)
-{
-    return HWL2::DETAIL::drawST7565P(*this, picture, channel, rect);
 }
 
 } // namespace VX::HWL2::GrovellePipsaMK2

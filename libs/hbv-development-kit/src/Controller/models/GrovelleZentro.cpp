@@ -19,15 +19,7 @@ constexpr tControlLEDs s_arrControls[] = {
 constexpr tLevelMeter s_arrMeters[] = {bar(37, 8), bar(45, 8)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{221,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 {},
-                                 0,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 false,
-                                 false};
+const tModelLEDTable s_aLEDTable = table(221, span(s_arrRuns), span(s_arrControls), span(s_arrMeters));
 
 const ControllerUIConfig Controller::s_aConfig{221, 119, 0, 0, 0, 1, 0, 8};
 

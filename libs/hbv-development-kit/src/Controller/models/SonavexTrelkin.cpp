@@ -23,9 +23,7 @@ constexpr tControlLEDs s_arrControls[] = {
 };
 } // namespace
 
-const tModelLEDTable s_aLEDTable{
-    289,  span(s_arrRuns), span(s_arrControls), {}, {}, 5, Interfaces::DETAIL::eOtherOnlyCompound, false,
-    false};
+const tModelLEDTable s_aLEDTable = table(289, span(s_arrRuns), span(s_arrControls), {}, {}, 5);
 
 const ControllerUIConfig Controller::s_aConfig{289, 37, 1, 8, 0, 1, 0, 2};
 

@@ -9,6 +9,10 @@
 namespace VX::HWL2::DETAIL::TableSyntax
 {
 
+using Interfaces::DETAIL::eOtherIgnored;
+using Interfaces::DETAIL::eOtherLED;
+using Interfaces::DETAIL::eOtherOnlyCompound;
+using Interfaces::DETAIL::eOtherOrSelf;
 using Interfaces::DETAIL::span;
 using Interfaces::DETAIL::tControlLEDs;
 using Interfaces::DETAIL::tLEDDisplays;
@@ -82,6 +86,16 @@ constexpr tLevelMeter steps(std::uint16_t first, std::uint8_t segments, std::int
     return {first, segments, 1, clip, thresholds};
 }
 
+/// A model's whole table of `count` LEDs; the defaults are what most models have: no LED displays, palette
+/// row 0, the other LED only for compounds, RGB switches answered by `getLEDForButton` too.
+constexpr tModelLEDTable table(std::uint32_t count, tSpan<tLEDRun> runs, tSpan<tControlLEDs> controls,
+                               tSpan<tLevelMeter> meters = {}, tLEDDisplays displays = {},
+                               std::uint8_t palette = 0, eOtherLED other = eOtherOnlyCompound,
+                               bool buttonsWithoutRGB = false, bool controlUsesOther = false)
+{
+    return {count, runs, controls, meters, displays, palette, other, buttonsWithoutRGB, controlUsesOther};
+}
+
 /// Thresholds of the step meters.
 inline constexpr float s_arrTenths[10] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
 inline constexpr float s_arrQuarters[4] = {0.0f, 0.25f, 0.5f, 0.75f};
@@ -98,6 +112,15 @@ inline constexpr float s_arrSixSteps[6] = {0.0f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f
     bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)                              \
     {                                                                                                        \
         return ::VX::HWL2::Interfaces::DETAIL::findControlLED(table, type, index, info);                     \
+    }
+
+/// `VX_HWL2_LED_TABLE_FUNCTIONS` plus `getLEDForButton` (with `other`: the other LED of the switch's
+/// compound).
+#define VX_HWL2_BUTTON_LED_TABLE_FUNCTIONS(table)                                                            \
+    VX_HWL2_LED_TABLE_FUNCTIONS(table)                                                                       \
+    bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool other)                               \
+    {                                                                                                        \
+        return ::VX::HWL2::Interfaces::DETAIL::findButtonLED(table, button, led, other);                     \
     }
 
 /// `VX_HWL2_LED_TABLE_FUNCTIONS` plus `getLEDForButton` (with `second`: the second LED of a two-LED

@@ -5,6 +5,7 @@
 #include "vx/hwl2/Interfaces/PadControl.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ST7565PClient.h"
 
 namespace VX::HWL2::GrovellePipsa
 {
@@ -24,10 +25,13 @@ public:
     bool getNextCompoundLED(LEDInfo& info) const override { return GrovellePipsa::getNextCompoundLED(info); }
 };
 
+extern const HWL2::DETAIL::tClientRow s_aClientRow;
+
 /// One 128 x 64 display with the ST7565P controller; pad sensitivity as a device property.
 class Controller
-    : public InterfaceImpl<
-          Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 60>>>,
+    : public HWL2::DETAIL::ST7565PClient<InterfaceImpl<Interfaces::LCDDisplayImplClient<
+                                             Interfaces::SimpleLEDsImplClient<HWL2::Controller, 60>>>,
+                                         s_aClientRow>,
       public Interfaces::PadControl
 {
 public:
@@ -37,12 +41,6 @@ public:
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1110;
 
-    Controller();
-    ~Controller() override;
-
-    Display::eDataFormat getDisplayDataFormat() const override;
-    bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t channel,
-                     const GP::Rect* rect) override;
     /// 0.0 when the request fails.
     float getPadSensitivity() const;
     bool setPadSensitivity(float sensitivity);

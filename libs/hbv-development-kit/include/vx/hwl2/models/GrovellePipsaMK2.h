@@ -5,6 +5,7 @@
 #include "vx/hwl2/Interfaces/PadControl.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ST7565PClient.h"
 
 namespace VX::HWL2::GrovellePipsaMK2
 {
@@ -18,10 +19,13 @@ bool getLEDForButton(std::uint32_t button, std::uint32_t& led);
 template <class T>
 using InterfaceImpl = Interfaces::TableLEDsImpl<T, s_aLEDTable>;
 
+extern const HWL2::DETAIL::tClientRow s_aClientRow;
+
 /// One 128 x 64 display with the ST7565P controller.
 class Controller
-    : public InterfaceImpl<
-          Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 78>>>,
+    : public HWL2::DETAIL::ST7565PClient<InterfaceImpl<Interfaces::LCDDisplayImplClient<
+                                             Interfaces::SimpleLEDsImplClient<HWL2::Controller, 78>>>,
+                                         s_aClientRow>,
       public Interfaces::PadControl
 {
 public:
@@ -30,13 +34,6 @@ public:
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1200;
-
-    Controller();
-    ~Controller() override;
-
-    Display::eDataFormat getDisplayDataFormat() const override;
-    bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t channel,
-                     const GP::Rect* rect) override;
 };
 
 } // namespace VX::HWL2::GrovellePipsaMK2

@@ -17,38 +17,16 @@ constexpr tControlLEDs s_arrControls[] = {
 };
 } // namespace
 
-const tModelLEDTable s_aLEDTable{31,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 {},
-                                 tLEDDisplays{},
-                                 0,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 false,
-                                 false};
+const tModelLEDTable s_aLEDTable = table(31, span(s_arrRuns), span(s_arrControls));
 
 const ControllerUIConfig Controller::s_aConfig{31, 40, 0, 0, 8, 4, 0, 0};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId, {}};
 
 VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getLEDForButton(std::uint32_t button, std::uint32_t& led)
 {
     return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, false);
-}
-
-Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibrate(eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinK2

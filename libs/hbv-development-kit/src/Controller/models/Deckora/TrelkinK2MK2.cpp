@@ -27,17 +27,11 @@ constexpr std::uint16_t s_arrDisplays[] = {51, 59, 67, 75, 83, 91};
 constexpr tLEDDisplays s_aDisplays{s_arrDisplays, 6, 0};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{141,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 s_aDisplays,
-                                 1,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 true,
-                                 false};
+const tModelLEDTable s_aLEDTable = table(141, span(s_arrRuns), span(s_arrControls), span(s_arrMeters),
+                                         s_aDisplays, 1, eOtherOnlyCompound, true);
 
 const ControllerUIConfig Controller::s_aConfig{141, 37, 0, 0, 8, 3, 0, 1};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId, {}};
 
 VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
@@ -61,21 +55,6 @@ bool getNextLEDInPart(LEDInfo& info)
         return false;
     info.index += 1;
     return true;
-}
-
-Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibrate(eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinK2MK2

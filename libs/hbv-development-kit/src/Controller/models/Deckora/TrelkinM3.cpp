@@ -2,8 +2,6 @@
 
 #include "../TableSyntax.h"
 
-#include <iterator>
-
 namespace VX::HWL2::Deckora::TrelkinM3
 {
 
@@ -28,38 +26,12 @@ constexpr std::uint8_t s_arrCrossfader[] = {13};
 constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrKnobs), span(s_arrFaders), span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{21,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 tLEDDisplays{},
-                                 0,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 false,
-                                 false};
+const tModelLEDTable s_aLEDTable = table(21, span(s_arrRuns), span(s_arrControls), span(s_arrMeters));
 
 const ControllerUIConfig Controller::s_aConfig{21, 5, 0, 0, 14, 0, 0, 0};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,
+                                                        span(s_arrGroups)};
 
 VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
-
-Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibrate(eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode);
-}
-
-bool Controller::calibrateGroup(eCalibrationGroup group, eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
-}
 
 } // namespace VX::HWL2::Deckora::TrelkinM3

@@ -2,8 +2,6 @@
 
 #include "../TableSyntax.h"
 
-#include <iterator>
-
 namespace VX::HWL2::Deckora::TrelkinM4
 {
 
@@ -35,38 +33,13 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrAllKnobs), span(s_arrVe
                                                span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{134,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 s_aDisplays,
-                                 0,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 false,
-                                 false};
+const tModelLEDTable s_aLEDTable =
+    table(134, span(s_arrRuns), span(s_arrControls), span(s_arrMeters), s_aDisplays);
 
 const ControllerUIConfig Controller::s_aConfig{134, 48, 0, 0, 26, 3, 0, 0};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,
+                                                        span(s_arrGroups)};
 
 VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
-
-Controller::Controller() : PotiQueryClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibrate(eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode);
-}
-
-bool Controller::calibrateGroup(eCalibrationGroup group, eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
-}
 
 } // namespace VX::HWL2::Deckora::TrelkinM4

@@ -2,8 +2,6 @@
 
 #include "../TableSyntax.h"
 
-#include <iterator>
-
 namespace VX::HWL2::Deckora::TrelkinP4
 {
 
@@ -27,43 +25,12 @@ constexpr std::uint8_t s_arrFaders[] = {4, 5, 6, 7};
 constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrKnobs), span(s_arrFaders)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{80,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 {},
-                                 s_aDisplays,
-                                 0,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 false,
-                                 false};
+const tModelLEDTable s_aLEDTable = table(80, span(s_arrRuns), span(s_arrControls), {}, s_aDisplays);
 
 const ControllerUIConfig Controller::s_aConfig{80, 32, 0, 0, 8, 1, 0, 0};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,
+                                                        span(s_arrGroups)};
 
-VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
-
-bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool other)
-{
-    return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, other);
-}
-
-Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(127);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibrate(eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode);
-}
-
-bool Controller::calibrateGroup(eCalibrationGroup group, eCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
-}
+VX_HWL2_BUTTON_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 } // namespace VX::HWL2::Deckora::TrelkinP4

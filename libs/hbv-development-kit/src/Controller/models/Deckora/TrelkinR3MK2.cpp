@@ -54,15 +54,7 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrFX), span(s_arrEQs), sp
                                                span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{69,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 tLEDDisplays{},
-                                 2,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 false,
-                                 false};
+const tModelLEDTable s_aLEDTable = table(69, span(s_arrRuns), span(s_arrControls), span(s_arrMeters), {}, 2);
 
 const ControllerUIConfig Controller::s_aConfig{69, 53, 0, 0, 23, 7, 0, 0};
 constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,

@@ -2,8 +2,6 @@
 
 #include "../TableSyntax.h"
 
-#include <iterator>
-
 namespace VX::HWL2::Deckora::TrelkinR5
 {
 
@@ -59,24 +57,14 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrFX), span(s_arrEQs), sp
                                                span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{192,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 s_aDisplays,
-                                 0,
-                                 Interfaces::DETAIL::eOtherOrSelf,
-                                 false,
-                                 true};
+const tModelLEDTable s_aLEDTable = table(192, span(s_arrRuns), span(s_arrControls), span(s_arrMeters),
+                                         s_aDisplays, 0, eOtherOrSelf, false, true);
 
 const ControllerUIConfig Controller::s_aConfig{192, 96, 0, 0, 40, 12, 0, 0};
+constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,
+                                                        span(s_arrGroups), 31};
 
-VX_HWL2_LED_TABLE_FUNCTIONS(s_aLEDTable)
-
-bool getLEDForButton(std::uint32_t button, std::uint32_t& led, bool other)
-{
-    return Interfaces::DETAIL::findButtonLED(s_aLEDTable, button, led, other);
-}
+VX_HWL2_BUTTON_LED_TABLE_FUNCTIONS(s_aLEDTable)
 
 bool getNextCompoundLED(LEDInfo& info)
 {
@@ -93,31 +81,6 @@ bool getNextCompoundLED(LEDInfo& info)
     info.index += 1;
     info.groupPosition += 1;
     return true;
-}
-
-Controller::Controller() : StartupModeClient(s_aConfig, s_nProductId)
-{
-    setMaxLEDLevel(31);
-}
-
-Controller::~Controller()
-{
-    shutdown();
-}
-
-bool Controller::calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendPotiGroupCalibration(*this, s_arrGroups, std::size(s_arrGroups), group, mode);
-}
-
-bool Controller::calibrateJogwheel(std::uint32_t wheel, eJogwheelCalibrationMode mode)
-{
-    return HWL2::DETAIL::sendJogwheelCalibration(*this, wheel, mode);
-}
-
-bool Controller::getJogwheelCalibrationState(std::uint32_t wheel, eJogwheelCalibrationMode& state) const
-{
-    return HWL2::DETAIL::requestJogwheelCalibrationState(*this, wheel, state);
 }
 
 } // namespace VX::HWL2::Deckora::TrelkinR5

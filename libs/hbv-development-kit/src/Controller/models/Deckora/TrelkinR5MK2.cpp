@@ -63,15 +63,8 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrFX), span(s_arrEQs), sp
                                                span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{174,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 s_aDisplays,
-                                 2,
-                                 Interfaces::DETAIL::eOtherIgnored,
-                                 true,
-                                 false};
+const tModelLEDTable s_aLEDTable =
+    table(174, span(s_arrRuns), span(s_arrControls), span(s_arrMeters), s_aDisplays, 2, eOtherIgnored, true);
 
 const ControllerUIConfig Controller::s_aConfig{174, 85, 0, 0, 36, 9, 0, 0};
 constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,

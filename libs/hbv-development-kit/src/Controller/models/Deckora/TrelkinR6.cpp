@@ -104,15 +104,8 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrEffectKnobs), span(s_ar
                                                span(s_arrMixerFaders), span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{281,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 tLEDDisplays{},
-                                 7,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 true,
-                                 false};
+const tModelLEDTable s_aLEDTable =
+    table(281, span(s_arrRuns), span(s_arrControls), span(s_arrMeters), {}, 7, eOtherOnlyCompound, true);
 
 const ControllerUIConfig Controller::s_aConfig{281, 112, 0, 0, 39, 5, 0, 2};
 constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,

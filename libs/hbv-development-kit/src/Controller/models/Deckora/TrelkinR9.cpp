@@ -68,15 +68,8 @@ constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrEffectKnobs), span(s_ar
                                                span(s_arrCrossfader)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{309,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 tLEDDisplays{},
-                                 6,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 true,
-                                 false};
+const tModelLEDTable s_aLEDTable =
+    table(309, span(s_arrRuns), span(s_arrControls), span(s_arrMeters), {}, 6, eOtherOnlyCompound, true);
 
 const ControllerUIConfig Controller::s_aConfig{309, 176, 0, 8, 46, 5, 0, 2};
 constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,

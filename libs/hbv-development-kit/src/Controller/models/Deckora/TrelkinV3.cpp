@@ -22,15 +22,8 @@ constexpr std::uint8_t s_arrFaders[] = {0, 1, 2, 3};
 constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrEffectKnobs), span(s_arrFaders)};
 } // namespace
 
-const tModelLEDTable s_aLEDTable{122,
-                                 span(s_arrRuns),
-                                 span(s_arrControls),
-                                 span(s_arrMeters),
-                                 tLEDDisplays{},
-                                 6,
-                                 Interfaces::DETAIL::eOtherOnlyCompound,
-                                 true,
-                                 false};
+const tModelLEDTable s_aLEDTable =
+    table(122, span(s_arrRuns), span(s_arrControls), span(s_arrMeters), {}, 6, eOtherOnlyCompound, true);
 
 const ControllerUIConfig Controller::s_aConfig{122, 72, 0, 4, 8, 2, 0, 1};
 constexpr Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow{Controller::s_aConfig, Controller::s_nProductId,

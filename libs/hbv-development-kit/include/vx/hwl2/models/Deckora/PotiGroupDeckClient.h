@@ -17,15 +17,17 @@ struct tPotiGroupDeckRow
     const ControllerUIConfig& rConfig;
     std::uint32_t nProductId;
     Interfaces::DETAIL::tSpan<Interfaces::DETAIL::tSpan<std::uint8_t>> aGroups;
+    /// The decks with jog wheels take LED levels up to 31 only.
+    std::uint8_t nMaxLEDLevel = 127;
 };
 
-/// The decks whose client is its request layers over one row: LEDs up to level 127, and calibration by
+/// The decks whose client is its request layers over one row: LEDs up to the row's level, and calibration by
 /// potentiometer group. The device's `Controller` adds only what its row cannot say (its display count).
 template <class TBase, const tPotiGroupDeckRow& TRow>
 class PotiGroupDeckClient : public TBase
 {
 public:
-    PotiGroupDeckClient() : TBase(TRow.rConfig, TRow.nProductId) { this->setMaxLEDLevel(127); }
+    PotiGroupDeckClient() : TBase(TRow.rConfig, TRow.nProductId) { this->setMaxLEDLevel(TRow.nMaxLEDLevel); }
     /// Each device's final `Controller` stops the connection first (idempotent here): the thread calls
     /// virtual functions the final class overrides.
     ~PotiGroupDeckClient() override { this->shutdown(); }
@@ -33,6 +35,49 @@ public:
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group the model does not
     /// have, false too when one of them was not delivered.
     bool calibratePotiGroup(std::uint32_t group, std::uint32_t mode)
+    {
+        return HWL2::DETAIL::sendPotiGroupCalibration(*this, TRow.aGroups.pData, TRow.aGroups.nSize, group,
+                                                      mode);
+    }
+};
+
+/// The decks with jog wheels: calibration by group and of each wheel.
+template <class TBase, const tPotiGroupDeckRow& TRow>
+class JogwheelDeckClient : public PotiGroupDeckClient<TBase, TRow>
+{
+public:
+    /// Wheel 0 is the left one, 1 the right one.
+    bool calibrateJogwheel(std::uint32_t wheel, std::uint32_t mode)
+    {
+        return HWL2::DETAIL::sendJogwheelCalibration(*this, wheel, mode);
+    }
+    /// `state` is 255 unless the request succeeds.
+    bool getJogwheelCalibrationState(std::uint32_t wheel, std::uint32_t& state) const
+    {
+        return HWL2::DETAIL::requestJogwheelCalibrationState(*this, wheel, state);
+    }
+};
+
+/// The add-on units and mixers over one row: LEDs up to level 127, and calibration of every potentiometer
+/// at once.
+template <class TBase, const tPotiGroupDeckRow& TRow>
+class AddOnClient : public TBase
+{
+public:
+    AddOnClient() : TBase(TRow.rConfig, TRow.nProductId) { this->setMaxLEDLevel(127); }
+    /// Stops the connection before the layers its thread calls into go (idempotent).
+    ~AddOnClient() override { this->shutdown(); }
+
+    bool calibrate(std::uint32_t mode) { return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode); }
+};
+
+/// An add-on unit that calibrates its row's lists of potentiometers one at a time too.
+template <class TBase, const tPotiGroupDeckRow& TRow>
+class GroupAddOnClient : public AddOnClient<TBase, TRow>
+{
+public:
+    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
+    bool calibrateGroup(std::uint32_t group, std::uint32_t mode)
     {
         return HWL2::DETAIL::sendPotiGroupCalibration(*this, TRow.aGroups.pData, TRow.aGroups.nSize, group,
                                                       mode);

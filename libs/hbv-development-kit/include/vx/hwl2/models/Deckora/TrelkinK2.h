@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinK2
@@ -16,24 +17,21 @@ bool getLEDForButton(std::uint32_t button, std::uint32_t& led);
 template <class T>
 using InterfaceImpl = Interfaces::TableLEDsImpl<T, s_aLEDTable>;
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 
-class Controller
-    : public Interfaces::DeviceIDClient<Interfaces::StartupModeClient<
-          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 31>>>>>
+class Controller : public Deckora::DETAIL::AddOnClient<
+                       Interfaces::DeviceIDClient<Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+                           InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 31>>>>>,
+                       s_aDeckRow>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 31>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x2305;
-
-    Controller();
-    ~Controller() override;
-
-    /// Every potentiometer at once.
-    bool calibrate(eCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinK2

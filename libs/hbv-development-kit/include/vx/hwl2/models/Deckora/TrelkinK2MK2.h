@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinK2MK2
@@ -29,24 +30,21 @@ public:
     bool getNextLEDInPart(LEDInfo& info) const override { return TrelkinK2MK2::getNextLEDInPart(info); }
 };
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 
-class Controller
-    : public Interfaces::DeviceIDClient<Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
-          InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 141>>>>>
+class Controller : public Deckora::DETAIL::AddOnClient<
+                       Interfaces::DeviceIDClient<Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+                           InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 141>>>>>,
+                       s_aDeckRow>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 141>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1220;
-
-    Controller();
-    ~Controller() override;
-
-    /// Every potentiometer at once.
-    bool calibrate(eCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinK2MK2

@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinM3
@@ -16,27 +17,22 @@ template <class T>
 using InterfaceImpl =
     Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>;
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 using eCalibrationGroup = std::uint32_t;
 
-class Controller
-    : public Interfaces::StartupModeClient<
-          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 21>>>>
+class Controller : public Deckora::DETAIL::GroupAddOnClient<
+                       Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+                           InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 21>>>>,
+                       s_aDeckRow>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 21>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1210;
-
-    Controller();
-    ~Controller() override;
-
-    /// Every potentiometer at once.
-    bool calibrate(eCalibrationMode mode);
-    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
-    bool calibrateGroup(eCalibrationGroup group, eCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinM3

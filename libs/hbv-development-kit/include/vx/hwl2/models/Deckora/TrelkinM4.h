@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinM4
@@ -16,26 +17,22 @@ template <class T>
 using InterfaceImpl = Interfaces::TableLevelMetersImpl<
     Interfaces::TableLEDDisplaysImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>, s_aLEDTable>;
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 using eCalibrationGroup = std::uint32_t;
 
-class Controller : public Interfaces::PotiQueryClient<
-                       InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>>
+class Controller
+    : public Deckora::DETAIL::GroupAddOnClient<
+          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>>,
+          s_aDeckRow>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 134>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1130;
-
-    Controller();
-    ~Controller() override;
-
-    /// Every potentiometer at once.
-    bool calibrate(eCalibrationMode mode);
-    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
-    bool calibrateGroup(eCalibrationGroup group, eCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinM4

@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinP4
@@ -34,27 +35,22 @@ public:
     }
 };
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 using eCalibrationGroup = std::uint32_t;
 
-class Controller
-    : public Interfaces::DeviceIDClient<Interfaces::StartupModeClient<
-          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 80>>>>>
+class Controller : public Deckora::DETAIL::GroupAddOnClient<
+                       Interfaces::DeviceIDClient<Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+                           InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 80>>>>>,
+                       s_aDeckRow>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 80>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1120;
-
-    Controller();
-    ~Controller() override;
-
-    /// Every potentiometer at once.
-    bool calibrate(eCalibrationMode mode);
-    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
-    bool calibrateGroup(eCalibrationGroup group, eCalibrationMode mode);
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinP4

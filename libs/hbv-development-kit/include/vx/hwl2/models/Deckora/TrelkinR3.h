@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/Deckora/PotiGroupDeckClient.h"
 #include "vx/hwl2/models/ModelRequestLayers.h"
 
 namespace VX::HWL2::Deckora::TrelkinR3
@@ -25,31 +26,24 @@ public:
     bool getNextCompoundLED(LEDInfo& info) const override { return TrelkinR3::getNextCompoundLED(info); }
 };
 
+extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
+
 /// Passed through to the service's calibration.
 using eCalibrationMode = std::uint32_t;
 using ePotiCalibrationGroup = std::uint32_t;
 using ePotiCalibrationMode = std::uint32_t;
 using eJogwheelCalibrationMode = std::uint32_t;
 
-class Controller
-    : public Interfaces::StartupModeClient<
-          Interfaces::PotiQueryClient<InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 61>>>>
+class Controller : public Deckora::DETAIL::JogwheelDeckClient<
+                       Interfaces::StartupModeClient<Interfaces::PotiQueryClient<
+                           InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 61>>>>,
+                       s_aDeckRow>
 {
 public:
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 61>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1100;
-
-    Controller();
-    ~Controller() override;
-
-    /// One 'osO' per potentiometer of the group; false and nothing sent for a group not listed.
-    bool calibratePotiGroup(ePotiCalibrationGroup group, ePotiCalibrationMode mode);
-    /// Wheel 0 is the left one, 1 the right one.
-    bool calibrateJogwheel(std::uint32_t wheel, eJogwheelCalibrationMode mode);
-    /// `state` is 255 unless the request succeeds.
-    bool getJogwheelCalibrationState(std::uint32_t wheel, eJogwheelCalibrationMode& state) const;
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinR3
