@@ -21,8 +21,6 @@ namespace VX::HBV1::FUZZ
 namespace
 {
 
-constexpr std::array<std::uint8_t, 8> s_aNone = {};
-
 /// Preferences, configuration files and port names of this process alone.
 void prepareProcess()
 {
@@ -64,34 +62,7 @@ void releaseAll()
 
 const std::vector<tFuzzModel>& getFuzzModels()
 {
-    static const std::vector<tFuzzModel> s_collModels = {
-        {"Deckora Trelkin M3", 0x1210, false, s_aNone, 0, 0},
-        {"Deckora Trelkin P4", 0x1120, false, s_aNone, 0, 0},
-        {"Deckora Trelkin M4", 0x1130, false, s_aNone, 0, 0},
-        {"Deckora Trelkin K2 MK2", 0x1220, false, s_aNone, 0, 0},
-        {"Deckora Trelkin R3", 0x1101, false, s_aNone, 0, 0},
-        {"Deckora Trelkin R3 MK2", 0x1320, false, s_aNone, 0, 0},
-        {"Deckora Trelkin R5 MK2", 0x1310, false, s_aNone, 0, 0},
-        {"Deckora Trelkin V3", 0x1400, false, s_aNone, 0, 0},
-        {"Deckora Trelkin R6", 0x1420, false, s_aNone, 0, 0},
-        {"Deckora Trelkin R9", 0x1370, false, s_aNone, 0, 0},
-        {"Grovelle Zentro", 0x1500, false, s_aNone, 0, 0},
-        {"Grovelle Controller MK2", 0x1140, false, s_aNone, 0, 0},
-        {"Grovelle Pipsa", 0x1110, false, s_aNone, 0, 0},
-        {"Grovelle Pipsa MK2", 0x1200, false, s_aNone, 0, 0},
-        {"Grovelle Halvar", 0x1300, false, s_aNone, 0, 0},
-        {"Sonavex Trelkin", 0x1350, false, s_aNone, 0, 0},
-        {"Display Eval Board", 0xBABE, false, s_aNone, 0, 0},
-        {"Deckora Trelkin K2", 0x2305, true, {0, 8, 40, 32, 0, 0, 0, 0}, 0x0101, 0},
-        {"Deckora Trelkin R5", 0xBAFF, true, {0, 40, 96, 192, 0, 0, 0, 0}, 0x0101, 9},
-        {"Grovelle Controller", 0x0808, true, {11, 0, 42, 58, 0, 0, 0, 0}, 0, 0},
-        {"Pedalwyn 2", 0x1969, true, {0, 3, 8, 8, 0, 0, 0, 0}, 0x0101, 0},
-        {"Pedalwyn 3", 0x1940, true, {0, 3, 16, 48, 0, 0, 0, 0}, 0x0101, 0},
-        {"Audio Trelkin 1", 0x0815, true, {1, 0, 4, 4, 0, 0, 0, 0}, 0x0101, 0},
-        {"Brannik Controller 1", 0x4711, true, {8, 3, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
-        {"Brannik Controller 2", 0x4712, true, {8, 4, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
-    };
-    return s_collModels;
+    return TESTING::getModelDevices();
 }
 
 ModelUnderFuzz& ModelUnderFuzz::get(std::size_t index)

@@ -5,6 +5,7 @@
 // reports and of the client ports drive them. A model is made when first chosen and lives until the process
 // ends (making one takes up to seconds); while an input drives it, its rig's loop, virtual bus and simulated
 // driver are the thread's and the process's.
+#include "vx/hbv1/testing/ModelDevices.h"
 #include "vx/hbv1/testing/ModelRig.h"
 #include "vx/hwl2/RunLoop.h"
 
@@ -28,17 +29,7 @@ class LCDRecorder;
 namespace VX::HBV1::FUZZ
 {
 
-struct tFuzzModel
-{
-    const char* szClass;
-    std::uint16_t nProductId;
-    /// On the legacy bulk driver (else a HID device).
-    bool bFX2;
-    /// The legacy driver's capability bytes, MIDI ports word and firmware revision.
-    std::array<std::uint8_t, 8> aCapabilities;
-    std::uint16_t nMidiPorts;
-    std::uint16_t nRevision;
-};
+using tFuzzModel = TESTING::tModelDevice;
 
 /// The models, in a fixed order (byte values of the inputs pick them by index).
 const std::vector<tFuzzModel>& getFuzzModels();

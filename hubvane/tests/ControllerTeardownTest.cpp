@@ -3,6 +3,7 @@
 #include "vx/gp/Registry.h"
 #include "vx/gp/testing/PreferenceTesting.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
+#include "vx/hbv1/testing/ModelDevices.h"
 #include "vx/hbv1/testing/ModelRig.h"
 #include "vx/hubvane/ControllerBase.h"
 #include "vx/hubvane/hbv1/ModelControllers.h"
@@ -22,52 +23,12 @@ namespace
 
 using VX::HBV1::makeModelController;
 using VX::HBV1::TESTING::FX2ModelRig;
+using VX::HBV1::TESTING::getModelDevices;
 using VX::HBV1::TESTING::HIDModelRig;
 using VX::HBV1::TESTING::LCDRecorder;
 using VX::HBV1::TESTING::ModelRig;
+using VX::HBV1::TESTING::tModelDevice;
 using VX::HWL2::SERVER::ControllerBase;
-
-constexpr std::array<std::uint8_t, 8> s_aNone = {};
-
-/// A model as its device shows itself: product id, and for the legacy driver its capability bytes, MIDI
-/// ports word and firmware revision.
-struct tTeardownModel
-{
-    const char* szClass;
-    std::uint16_t nProductId;
-    bool bFX2;
-    std::array<std::uint8_t, 8> aCapabilities;
-    std::uint16_t nMidiPorts;
-    std::uint16_t nRevision;
-};
-
-const tTeardownModel s_arrModels[] = {
-    {"Deckora Trelkin M3", 0x1210, false, s_aNone, 0, 0},
-    {"Deckora Trelkin P4", 0x1120, false, s_aNone, 0, 0},
-    {"Deckora Trelkin M4", 0x1130, false, s_aNone, 0, 0},
-    {"Deckora Trelkin K2 MK2", 0x1220, false, s_aNone, 0, 0},
-    {"Deckora Trelkin R3", 0x1101, false, s_aNone, 0, 0},
-    {"Deckora Trelkin R3 MK2", 0x1320, false, s_aNone, 0, 0},
-    {"Deckora Trelkin R5 MK2", 0x1310, false, s_aNone, 0, 0},
-    {"Deckora Trelkin V3", 0x1400, false, s_aNone, 0, 0},
-    {"Deckora Trelkin R6", 0x1420, false, s_aNone, 0, 0},
-    {"Deckora Trelkin R9", 0x1370, false, s_aNone, 0, 0},
-    {"Grovelle Zentro", 0x1500, false, s_aNone, 0, 0},
-    {"Grovelle Controller MK2", 0x1140, false, s_aNone, 0, 0},
-    {"Grovelle Pipsa", 0x1110, false, s_aNone, 0, 0},
-    {"Grovelle Pipsa MK2", 0x1200, false, s_aNone, 0, 0},
-    {"Grovelle Halvar", 0x1300, false, s_aNone, 0, 0},
-    {"Sonavex Trelkin", 0x1350, false, s_aNone, 0, 0},
-    {"Display Eval Board", 0xBABE, false, s_aNone, 0, 0},
-    {"Deckora Trelkin K2", 0x2305, true, {0, 8, 40, 32, 0, 0, 0, 0}, 0x0101, 0},
-    {"Deckora Trelkin R5", 0xBAFF, true, {0, 40, 96, 192, 0, 0, 0, 0}, 0x0101, 9},
-    {"Grovelle Controller", 0x0808, true, {11, 0, 42, 58, 0, 0, 0, 0}, 0, 0},
-    {"Pedalwyn 2", 0x1969, true, {0, 3, 8, 8, 0, 0, 0, 0}, 0x0101, 0},
-    {"Pedalwyn 3", 0x1940, true, {0, 3, 16, 48, 0, 0, 0, 0}, 0x0101, 0},
-    {"Audio Trelkin 1", 0x0815, true, {1, 0, 4, 4, 0, 0, 0, 0}, 0x0101, 0},
-    {"Brannik Controller 1", 0x4711, true, {8, 3, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
-    {"Brannik Controller 2", 0x4712, true, {8, 4, 32, 32, 0, 0, 0, 0}, 0x0101, 0},
-};
 
 /// A model's device plugged into the rig of its kind (with the displays' settings and bulk interface, and
 /// the keyboard's factory data), and the preferences the models read and write.
@@ -87,7 +48,7 @@ protected:
         PreferencesFixture::TearDown();
     }
 
-    void plug(const tTeardownModel& model)
+    void plug(const tModelDevice& model)
     {
         const std::string serial = "TEARDOWN-1";
         if (model.bFX2)
@@ -164,8 +125,7 @@ protected:
     std::unique_ptr<LCDRecorder> m_pLCD;
 };
 
-class EveryModelTeardownTest : public ControllerTeardownTest,
-                               public testing::WithParamInterface<tTeardownModel>
+class EveryModelTeardownTest : public ControllerTeardownTest, public testing::WithParamInterface<tModelDevice>
 {
 };
 
@@ -190,8 +150,8 @@ TEST_P(EveryModelTeardownTest, EndsThroughItsHandleWithoutEverStarting)
     controller.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, EveryModelTeardownTest, testing::ValuesIn(s_arrModels),
-                         [](const testing::TestParamInfo<tTeardownModel>& info)
+INSTANTIATE_TEST_SUITE_P(Models, EveryModelTeardownTest, testing::ValuesIn(getModelDevices()),
+                         [](const testing::TestParamInfo<tModelDevice>& info)
                          {
                              std::string name;
                              for (const char* c = info.param.szClass; *c != 0; ++c)
@@ -202,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Models, EveryModelTeardownTest, testing::ValuesIn(s_arr
 
 TEST_F(ControllerTeardownTest, AStopThatRanBeforeLeavesNothingForTheHandleToRepeat)
 {
-    plug(s_arrModels[0]);
-    std::shared_ptr<ControllerBase> controller = makeModelController(s_arrModels[0].szClass);
+    plug(getModelDevices()[0]);
+    std::shared_ptr<ControllerBase> controller = makeModelController(getModelDevices()[0].szClass);
     ASSERT_NE(controller, nullptr);
     start(controller);
     const char* const key = "Deckora Trelkin M3 LEDLevel On";
