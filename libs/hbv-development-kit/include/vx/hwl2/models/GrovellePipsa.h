@@ -35,6 +35,10 @@ class Controller
       public Interfaces::PadControl
 {
 public:
+    // The connection's thread calls into the complete object until the connection stops: it stops in the
+    // most-derived destructor, before any layer below is torn down.
+    ~Controller() override { this->shutdown(); }
+
     using tStack = InterfaceImpl<
         Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 60>>>;
 
