@@ -3,6 +3,7 @@
 // 480 x 272 picture in the same run. The goal is at most 40 times the copy.
 #include "PairedBench.h"
 
+#include "vx/hwl2/ControllerUpdateThread.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/maps/Deckora/TrelkinScreenModels.h"
 #include "vx/hwl2/testing/TestResources.h"
@@ -42,7 +43,8 @@ void BM_R9MappingRedrawOneLabel(benchmark::State& state)
     TESTING::TestResources resources;
     resources.addFont(18);
     resources.addPNG(13013, 480, 272);
-    Deckora::TrelkinR9::MapUpdateThread thread(nullptr);
+    auto handle = ControllerUpdateThread::make<Deckora::TrelkinR9::MapUpdateThread>(nullptr);
+    Deckora::TrelkinR9::MapUpdateThread& thread = *handle;
     NullDisplay display;
     {
         std::lock_guard<std::recursive_mutex> lock(thread.getDisplayDataMutex());
