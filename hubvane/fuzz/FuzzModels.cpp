@@ -102,44 +102,11 @@ ModelUnderFuzz::tUse::~tUse()
 
 ModelUnderFuzz::ModelUnderFuzz(const tFuzzModel& model) : m_rModel(model)
 {
-    const std::string serial = "FUZZ-1";
-    if (model.bFX2)
-    {
-        auto rig = std::make_unique<TESTING::FX2ModelRig>();
-        m_pFX2Rig = rig.get();
-        rig->plug(model.nProductId, serial, model.aCapabilities, model.nMidiPorts, model.nRevision);
-        m_pRig = std::move(rig);
-    }
-    else
-    {
-        auto rig = std::make_unique<TESTING::HIDModelRig>();
-        m_pHIDRig = rig.get();
-        rig->plug(model.nProductId, serial);
-        // The display decks: each display's settings report (480 x 272, format 96) and the bulk interface.
-        const unsigned displays = model.nProductId == 0x1400 ? 1u : 2u;
-        if (model.nProductId == 0x1400 || model.nProductId == 0x1420 || model.nProductId == 0x1370)
-        {
-            for (unsigned display = 0; display < displays; ++display)
-                rig->setFeatureReport(std::uint8_t(0xF8 + display),
-                                      {0xE0, 0x01, 0x10, 0x01, 0, 96, 0, 80, 60, 0});
-            m_pLCD = std::make_unique<TESTING::LCDRecorder>(
-                *rig, 480, 272, HWL2::Display::eDataFormatCompressedRGB565, displays);
-            m_pLCD->plugBulkInterface(model.nProductId, serial);
-        }
-        if (model.nProductId == 0x1350)
-        {
-            // The keyboard's factory data names its size and revision; its state report a root key.
-            std::vector<std::uint8_t> factory(32, 0);
-            factory[2] = std::uint8_t(model.nProductId);
-            factory[3] = std::uint8_t(model.nProductId >> 8);
-            factory[16] = 3;
-            rig->setFeatureReport(0xD8, factory);
-            std::vector<std::uint8_t> state(37, 0);
-            state[36] = 48;
-            rig->setInputReport(1, state);
-        }
-        m_pRig = std::move(rig);
-    }
+    TESTING::tPluggedModel plugged = TESTING::plugModelDevice(model, "FUZZ-1");
+    m_pRig = std::move(plugged.pRig);
+    m_pHIDRig = plugged.pHIDRig;
+    m_pFX2Rig = plugged.pFX2Rig;
+    m_pLCD = std::move(plugged.pLCD);
     m_pController = makeModelController(model.szClass);
     if (!m_pController)
         return;

@@ -27,7 +27,9 @@ using VX::HBV1::TESTING::getModelDevices;
 using VX::HBV1::TESTING::HIDModelRig;
 using VX::HBV1::TESTING::LCDRecorder;
 using VX::HBV1::TESTING::ModelRig;
+using VX::HBV1::TESTING::plugModelDevice;
 using VX::HBV1::TESTING::tModelDevice;
+using VX::HBV1::TESTING::tPluggedModel;
 using VX::HWL2::SERVER::ControllerBase;
 
 /// A model's device plugged into the rig of its kind (with the displays' settings and bulk interface, and
@@ -50,42 +52,11 @@ protected:
 
     void plug(const tModelDevice& model)
     {
-        const std::string serial = "TEARDOWN-1";
-        if (model.bFX2)
-        {
-            auto rig = std::make_unique<FX2ModelRig>();
-            rig->plug(model.nProductId, serial, model.aCapabilities, model.nMidiPorts, model.nRevision);
-            m_pFX2Rig = rig.get();
-            m_pRig = std::move(rig);
-            return;
-        }
-        auto rig = std::make_unique<HIDModelRig>();
-        rig->plug(model.nProductId, serial);
-        const bool display =
-            model.nProductId == 0x1400 || model.nProductId == 0x1420 || model.nProductId == 0x1370;
-        if (display)
-        {
-            // Each display's settings report: 480 x 272, format 96.
-            const unsigned displays = model.nProductId == 0x1400 ? 1u : 2u;
-            for (unsigned i = 0; i < displays; ++i)
-                rig->setFeatureReport(std::uint8_t(0xF8 + i), {0xE0, 0x01, 0x10, 0x01, 0, 96, 0, 80, 60, 0});
-            m_pLCD = std::make_unique<LCDRecorder>(*rig, 480, 272,
-                                                   VX::HWL2::Display::eDataFormatCompressedRGB565, displays);
-            m_pLCD->plugBulkInterface(model.nProductId, serial);
-        }
-        if (model.nProductId == 0x1350)
-        {
-            std::vector<std::uint8_t> factory(32, 0);
-            factory[2] = std::uint8_t(model.nProductId);
-            factory[3] = std::uint8_t(model.nProductId >> 8);
-            factory[16] = 3;
-            rig->setFeatureReport(0xD8, factory);
-            std::vector<std::uint8_t> state(37, 0);
-            state[36] = 48;
-            rig->setInputReport(1, state);
-        }
-        m_pHIDRig = rig.get();
-        m_pRig = std::move(rig);
+        tPluggedModel plugged = plugModelDevice(model, "TEARDOWN-1");
+        m_pRig = std::move(plugged.pRig);
+        m_pHIDRig = plugged.pHIDRig;
+        m_pFX2Rig = plugged.pFX2Rig;
+        m_pLCD = std::move(plugged.pLCD);
     }
 
     /// Attached and connected, held by an application: what the device sends now reaches the built-in

@@ -42,4 +42,45 @@ const std::vector<tModelDevice>& getModelDevices()
     return s_collModels;
 }
 
+tPluggedModel plugModelDevice(const tModelDevice& model, const std::string& serial)
+{
+    tPluggedModel plugged;
+    if (model.bFX2)
+    {
+        auto rig = std::make_unique<FX2ModelRig>();
+        rig->plug(model.nProductId, serial, model.aCapabilities, model.nMidiPorts, model.nRevision);
+        plugged.pFX2Rig = rig.get();
+        plugged.pRig = std::move(rig);
+        return plugged;
+    }
+    auto rig = std::make_unique<HIDModelRig>();
+    rig->plug(model.nProductId, serial);
+    if (model.nProductId == 0x1400 || model.nProductId == 0x1420 || model.nProductId == 0x1370)
+    {
+        // Each display's settings report: 480 x 272, format 96.
+        const unsigned displays = model.nProductId == 0x1400 ? 1u : 2u;
+        for (unsigned display = 0; display < displays; ++display)
+            rig->setFeatureReport(std::uint8_t(0xF8 + display),
+                                  {0xE0, 0x01, 0x10, 0x01, 0, 96, 0, 80, 60, 0});
+        plugged.pLCD = std::make_unique<LCDRecorder>(
+            *rig, 480, 272, VX::HWL2::Display::eDataFormatCompressedRGB565, displays);
+        plugged.pLCD->plugBulkInterface(model.nProductId, serial);
+    }
+    if (model.nProductId == 0x1350)
+    {
+        // The keyboard's factory data names its size and revision; its state report a root key.
+        std::vector<std::uint8_t> factory(32, 0);
+        factory[2] = std::uint8_t(model.nProductId);
+        factory[3] = std::uint8_t(model.nProductId >> 8);
+        factory[16] = 3;
+        rig->setFeatureReport(0xD8, factory);
+        std::vector<std::uint8_t> state(37, 0);
+        state[36] = 48;
+        rig->setInputReport(1, state);
+    }
+    plugged.pHIDRig = rig.get();
+    plugged.pRig = std::move(rig);
+    return plugged;
+}
+
 } // namespace VX::HBV1::TESTING
