@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/DeckoraDisplayPanelRules.h"
 #include "vx/mapwright/DeckoraPanelRules.h"
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
 #include "vx/twl/Slider.h"
@@ -83,25 +84,8 @@ void DeckoraTrelkinV3ControllerPreferencePanel::onDeviceChange()
 
 void DeckoraTrelkinV3ControllerPreferencePanel::onDevicePropertyChange(const HWL2::MapProperty& property)
 {
-    if (!isReady())
-        return;
-    switch (property.m_nId)
-    {
-    case DETAIL::s_nPanelLEDDim:
-        updateLEDBrightness(property.m_nValue, true);
-        break;
-    case DETAIL::s_nPanelLEDBright:
-        updateLEDBrightness(property.m_nValue, false);
-        break;
-    case DETAIL::s_nPanelStartupMidi:
-        updateStartupConfiguration(property.m_nValue != 0);
-        break;
-    case DETAIL::s_nPanelBacklight:
-        updateDisplayBrightness(property.m_nValue);
-        break;
-    default:
-        break;
-    }
+    if (isReady())
+        DETAIL::DeckoraDisplayPanelRules::showReport(*this, property.m_nId, property.m_nValue);
 }
 
 void DeckoraTrelkinV3ControllerPreferencePanel::onPreferenceDialogClosed()

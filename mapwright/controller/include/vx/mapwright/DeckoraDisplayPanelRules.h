@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vx/mapwright/DeckoraPanelRules.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -53,6 +55,32 @@ public:
 
     /// The display slider shows the level without writing it back; nothing without the slider.
     static void showDisplayBrightness(PreferencePanel& panel, std::uint32_t level);
+
+    /// Hands a reported 'LED0', 'LED1', 'StMM' or 'DisB' value to the panel's
+    /// `updateLEDBrightness(value, offState)`, `updateStartupConfiguration(on)` or
+    /// `updateDisplayBrightness(level)`; any other code is ignored. Also for the V3's page, which shows the
+    /// same values.
+    template <class Panel>
+    static void showReport(Panel& panel, std::uint32_t code, std::uint32_t value)
+    {
+        switch (code)
+        {
+        case s_nPanelLEDDim:
+            panel.updateLEDBrightness(value, true);
+            break;
+        case s_nPanelLEDBright:
+            panel.updateLEDBrightness(value, false);
+            break;
+        case s_nPanelStartupMidi:
+            panel.updateStartupConfiguration(value != 0);
+            break;
+        case s_nPanelBacklight:
+            panel.updateDisplayBrightness(value);
+            break;
+        default:
+            break;
+        }
+    }
 };
 
 } // namespace DETAIL

@@ -51,25 +51,8 @@ public:
     /// codes are ignored.
     void onDevicePropertyChange(const HWL2::MapProperty& property) override
     {
-        if (!DETAIL::DeckoraDisplayPanelRules::isReachable(*this->getInstanceModel()))
-            return;
-        switch (property.m_nId)
-        {
-        case DETAIL::s_nPanelLEDDim:
-            updateLEDBrightness(property.m_nValue, true);
-            break;
-        case DETAIL::s_nPanelLEDBright:
-            updateLEDBrightness(property.m_nValue, false);
-            break;
-        case DETAIL::s_nPanelStartupMidi:
-            updateStartupConfiguration(property.m_nValue != 0);
-            break;
-        case DETAIL::s_nPanelBacklight:
-            updateDisplayBrightness(property.m_nValue);
-            break;
-        default:
-            break;
-        }
+        if (DETAIL::DeckoraDisplayPanelRules::isReachable(*this->getInstanceModel()))
+            DETAIL::DeckoraDisplayPanelRules::showReport(*this, property.m_nId, property.m_nValue);
     }
 
     /// The unit stores its user data ('Ds@') while it is reachable.
