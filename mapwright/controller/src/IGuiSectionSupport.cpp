@@ -16,21 +16,6 @@ constexpr const char* s_strSelectedAttribute = "selected";
 
 IGuiSectionSupport::~IGuiSectionSupport() = default;
 
-bool IGuiSectionSupport::useAutoSelectionFrameForAssignment(const std::string&) const
-{
-    return false;
-}
-
-bool IGuiSectionSupport::wantsSelectionHandling(const std::string&) const
-{
-    return true;
-}
-
-bool IGuiSectionSupport::supportsLabelVisibility(const std::string&) const
-{
-    return true;
-}
-
 void IGuiSectionSupport::selectAssignment(const std::string& name)
 {
     if (const auto* keys = getSectionElements(getCurrentSection()))

@@ -43,7 +43,7 @@ constexpr int s_nM3Height = 725;
 } // namespace
 
 DeckoraTrelkinM3Widget::DeckoraTrelkinM3Widget(Model* model)
-    : ControllerWidget(model), IGuiSinglePageSupport(model), m_pModel(model)
+    : GeneratedSelectionPicture(model), IGuiSinglePageSupport(model), m_pModel(model)
 {
     style(TWL::eAlignTopToBottom, "Group");
     m_pMainPanel = std::make_shared<TWL::Bar>();
@@ -56,38 +56,8 @@ DeckoraTrelkinM3Widget::~DeckoraTrelkinM3Widget()
 {
     m_pMainPanel.reset();
     m_pPageMenu.reset();
-    m_mapElements.clear();
+    m_mapElementWidgets.clear();
     getPageEntries().clear();
-}
-
-bool DeckoraTrelkinM3Widget::useAutoSelectionFrameForAssignment(const std::string&) const
-{
-    return false;
-}
-
-bool DeckoraTrelkinM3Widget::wantsSelectionHandling(const std::string&) const
-{
-    return true;
-}
-
-bool DeckoraTrelkinM3Widget::supportsLabelVisibility(const std::string&) const
-{
-    return true;
-}
-
-void DeckoraTrelkinM3Widget::selectAssignment(const std::string& name)
-{
-    DETAIL::selectGeneratedElement(m_mapElements, name);
-}
-
-void DeckoraTrelkinM3Widget::deselectAssignment()
-{
-    DETAIL::deselectGeneratedElements(m_mapElements);
-}
-
-void DeckoraTrelkinM3Widget::setLabelVisibility(bool show)
-{
-    DETAIL::setGeneratedLabelVisibility(m_mapElements, show);
 }
 
 void DeckoraTrelkinM3Widget::updatePageEntries(unsigned pageSet)
@@ -127,7 +97,7 @@ void DeckoraTrelkinM3Widget::createMainPanel()
                                                 TWL::eAlignTopToBottom, false, false, false, true, false),
             name, DETAIL::s_szGeneratedPage);
         if (element)
-            m_mapElements[name] = element;
+            m_mapElementWidgets[name] = element;
     }
     // A box drawn on the page panel selects the controls it covers.
     insertBoxDraggerOnLayer(pagePanel);

@@ -32,13 +32,35 @@ constexpr tSideParts s_aDownMidParts{"r5_label_down_mid", nullptr, "r5_textbutto
                                      false};
 constexpr tSideParts s_aNoParts{nullptr, nullptr, nullptr, nullptr, false};
 
-/// The effects unit's knobs and buttons by deck type (unit 1 on the left, unit 2 on the right).
-const char* const s_aFXKnobIds[2][4] = {
-    {R3::KNOB_FX1_K0_ID, R3::KNOB_FX1_K1_ID, R3::KNOB_FX1_K2_ID, R3::KNOB_FX1_K3_ID},
-    {R3::KNOB_FX2_K0_ID, R3::KNOB_FX2_K1_ID, R3::KNOB_FX2_K2_ID, R3::KNOB_FX2_K3_ID}};
-const char* const s_aFXButtonIds[2][4] = {
-    {R3::BUTTON_FX1_B0_ID, R3::BUTTON_FX1_B1_ID, R3::BUTTON_FX1_B2_ID, R3::BUTTON_FX1_B3_ID},
-    {R3::BUTTON_FX2_B0_ID, R3::BUTTON_FX2_B1_ID, R3::BUTTON_FX2_B2_ID, R3::BUTTON_FX2_B3_ID}};
+/// One row of the effects unit: its bar, its four controls by deck type (unit 1 on the left, unit 2 on the
+/// right), their widget names (numbered 0 to 3), class, alignment and parts.
+struct tFXRow
+{
+    const char* bar;
+    const char* ids[2][4];
+    const char* widgetFormat;
+    const char* styleClass;
+    TWL::eWidgetAlignment alignment;
+    const tSideParts& parts;
+};
+
+/// The knobs above the buttons.
+const tFXRow s_aFXRows[] = {
+    {"PageFXKnobs",
+     {{R3::KNOB_FX1_K0_ID, R3::KNOB_FX1_K1_ID, R3::KNOB_FX1_K2_ID, R3::KNOB_FX1_K3_ID},
+      {R3::KNOB_FX2_K0_ID, R3::KNOB_FX2_K1_ID, R3::KNOB_FX2_K2_ID, R3::KNOB_FX2_K3_ID}},
+     "KnobFX1K%1%",
+     "r5_bar_knob",
+     TWL::eAlignBottomToTop,
+     s_aFXKnobParts},
+    {"PageFXButtons",
+     {{R3::BUTTON_FX1_B0_ID, R3::BUTTON_FX1_B1_ID, R3::BUTTON_FX1_B2_ID, R3::BUTTON_FX1_B3_ID},
+      {R3::BUTTON_FX2_B0_ID, R3::BUTTON_FX2_B1_ID, R3::BUTTON_FX2_B2_ID, R3::BUTTON_FX2_B3_ID}},
+     "ButtonFX1B%1%",
+     "r5_bar_button_round",
+     TWL::eAlignTopToBottom,
+     s_aFXButtonParts},
+};
 
 const tSideControl s_aLoopRow[] = {
     {"Control", R3::DIAL_DKI_D2_ID, TWL::eAlignBottomToTop, "r5_bar_knob_big", s_aBigKnobParts},
@@ -101,21 +123,16 @@ void DeckoraTrelkinR3SideDeckWidget::createElements()
 void DeckoraTrelkinR3SideDeckWidget::createFXPanel(const std::shared_ptr<TWL::Bar>& parent, unsigned deck)
 {
     const unsigned section = 2 * deck;
-    auto knobs = insertSideBar(*parent, "PageFXKnobs", TWL::eAlignLeftToRight, true);
-    for (unsigned i = 0; i < 4; ++i)
+    for (const tFXRow& row : s_aFXRows)
     {
-        auto knob = picture().addAssignableWidget(section, knobs, s_aFXKnobIds[deck][i], "",
-                                                  GP::format("KnobFX1K%1%", i), "r5_bar_knob",
-                                                  TWL::eAlignBottomToTop);
-        styleParts(*knob, s_aFXKnobParts);
-    }
-    auto buttons = insertSideBar(*parent, "PageFXButtons", TWL::eAlignLeftToRight, true);
-    for (unsigned i = 0; i < 4; ++i)
-    {
-        auto button = picture().addAssignableWidget(section, buttons, s_aFXButtonIds[deck][i], "",
-                                                    GP::format("ButtonFX1B%1%", i), "r5_bar_button_round",
-                                                    TWL::eAlignTopToBottom);
-        styleParts(*button, s_aFXButtonParts);
+        auto bar = insertSideBar(*parent, row.bar, TWL::eAlignLeftToRight, true);
+        for (unsigned i = 0; i < 4; ++i)
+        {
+            auto control =
+                picture().addAssignableWidget(section, bar, row.ids[deck][i], "",
+                                              GP::format(row.widgetFormat, i), row.styleClass, row.alignment);
+            styleParts(*control, row.parts);
+        }
     }
 }
 

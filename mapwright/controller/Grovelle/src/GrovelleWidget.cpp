@@ -6,10 +6,8 @@
 #include "vx/mapwright/IAssignable.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
-#include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/Label.h"
-#include "vx/twl/Stack.h"
 #include "vx/uia/EventData.h"
 
 #include <vector>
@@ -37,7 +35,6 @@ using PictureParts::insertButton;
 using PictureParts::insertLabel;
 
 constexpr unsigned s_nKnobPages = IPagesSupport::eSetPages;
-constexpr unsigned s_nGroupPages = IPagesSupport::eSetGroups;
 
 const tElement s_aFirstRow[] = {{"Button1", MK1::CONTROL_ID, "Control"}, {"Button2", MK1::STEP_ID, "Step"}};
 const tElement s_aSecondRow[] = {{"Button1", MK1::BROWSE_ID, "Browse"},
@@ -100,9 +97,19 @@ const char* const s_aPadRowNames[] = {"Group1stBar", "Group2ndBar", "Group3rdBar
 const char* const s_aGroupPageButtonNames[] = {"ButtonA", "ButtonB", "ButtonC", "ButtonD",
                                                "ButtonE", "ButtonF", "ButtonG", "ButtonH"};
 
+/// The control ids of the group buttons A to H.
+std::vector<std::string> groupButtonIds()
+{
+    std::vector<std::string> ids;
+    for (const tElement* row : {s_aUpperGroups, s_aLowerGroups})
+        for (std::size_t i = 0; i < 4; ++i)
+            ids.emplace_back(row[i].name);
+    return ids;
+}
+
 } // namespace
 
-GrovelleWidget::GrovelleWidget(Model* model) : IGuiTransportSupport<ControllerWidget>(model), m_pModel(model)
+GrovelleWidget::GrovelleWidget(Model* model) : GrovelleGroupPagePicture(model, groupButtonIds())
 {
     style(TWL::eAlignTopToBottom, "Group");
     createUpperPanel();
@@ -110,20 +117,7 @@ GrovelleWidget::GrovelleWidget(Model* model) : IGuiTransportSupport<ControllerWi
     insertBoxDragger();
 }
 
-GrovelleWidget::~GrovelleWidget()
-{
-    m_pGroupMenu.reset();
-    m_pPageMenu.reset();
-    m_pGroupPanel.reset();
-    for (auto it = m_aGroupPageButtons.rbegin(); it != m_aGroupPageButtons.rend(); ++it)
-        it->reset();
-    m_pGroupMenuStack.reset();
-    m_pAssignableGroupBar.reset();
-    m_pNotAssignableGroupBar.reset();
-    m_pGroupButtonStack.reset();
-    m_mapPadElements.clear();
-    m_mapScreenElements.clear();
-}
+GrovelleWidget::~GrovelleWidget() = default;
 
 namespace
 {
@@ -189,21 +183,17 @@ void GrovelleWidget::createUpperPanel()
 
     auto page =
         insertBar(*upper, "GrovellePage", TWL::eAlignTopToBottom, nullptr, eSizing::eBreadthMaxAndLength);
-    m_pPageMenu = std::make_shared<TWL::ButtonMenu>();
-    page->insertChild(m_pPageMenu, "PageSelectionMenu").style("Page1", "GVXPageSelectionStyle");
-    std::weak_ptr<TWL::ButtonMenu> weakPageMenu = m_pPageMenu;
-    m_pPageMenu->connect<TWL::ButtonMenu::eSignalOpening>(
-        [this, weakPageMenu]() { setupPageMenuEntries(s_nKnobPages, weakPageMenu); });
+    insertKnobPageMenu(*page);
     auto control = insertBar(*page, "PageControlPanel", TWL::eAlignTopToBottom, "Panel", eSizing::eNone);
     insertElements<TWL::Button>(
         *this, insertBar(*control, "Page1stBar", TWL::eAlignLeftToRight, "Panel", eSizing::eBreadthMax),
-        s_aScreenButtons, &m_mapScreenElements);
+        s_aScreenButtons, &m_mapKnobPageElements);
     auto displays = insertBar(*control, "DisplayRow", TWL::eAlignLeftToRight, "Group", eSizing::eBreadthMax);
     insertLabel(*displays, "LeftDisplay", "");
     insertLabel(*displays, "RightDisplay", "");
     insertElements<TWL::Dragger>(
         *this, insertBar(*control, "Page2ndBar", TWL::eAlignLeftToRight, "Panel", eSizing::eBreadthMax),
-        s_aScreenKnobs, &m_mapScreenElements);
+        s_aScreenKnobs, &m_mapKnobPageElements);
 }
 
 void GrovelleWidget::createLowerPanel()
@@ -225,9 +215,8 @@ void GrovelleWidget::createLowerPanel()
     insertLabel(*spacer, "PadsSpacerLabel", "");
     spacer->setFlex(1);
 
-    m_pGroupPanel = insertBar(*lower, "LowerRightGroupPanel", TWL::eAlignTopToBottom, "SubPanel",
-                              eSizing::eBreadthMaxAndLength);
-    createGroupPanel(m_pGroupPanel);
+    createGroupPanel(insertBar(*lower, "LowerRightGroupPanel", TWL::eAlignTopToBottom, "SubPanel",
+                               eSizing::eBreadthMaxAndLength));
 }
 
 void GrovelleWidget::createLowerLeftPanel(const std::shared_ptr<TWL::Bar>& parent)
@@ -239,10 +228,7 @@ void GrovelleWidget::createLowerLeftPanel(const std::shared_ptr<TWL::Bar>& paren
     insertElements<TWL::Button>(*this, master, s_aRepeat, nullptr);
 
     insertLabel(*parent, "GroupHeading", "GROUPS");
-    m_pGroupButtonStack = std::make_shared<TWL::Stack>();
-    parent->insertChild(m_pGroupButtonStack, "GroupButtonStack");
-    m_pAssignableGroupBar = insertBar(*m_pGroupButtonStack, "AssignableGroupButtons", TWL::eAlignTopToBottom,
-                                      nullptr, eSizing::eNone);
+    insertGroupButtonStack(*parent);
     insertElements<TWL::Button>(*this,
                                 insertBar(*m_pAssignableGroupBar, "UpperGroupButtons", TWL::eAlignLeftToRight,
                                           "SubPanel", eSizing::eBreadthMaxAndLength),
@@ -251,8 +237,6 @@ void GrovelleWidget::createLowerLeftPanel(const std::shared_ptr<TWL::Bar>& paren
                                 insertBar(*m_pAssignableGroupBar, "LowerGroupButtons", TWL::eAlignLeftToRight,
                                           "SubPanel", eSizing::eBreadthMaxAndLength),
                                 s_aLowerGroups, nullptr);
-    m_pNotAssignableGroupBar = insertBar(*m_pGroupButtonStack, "NotAssignableGroupButtons",
-                                         TWL::eAlignTopToBottom, nullptr, eSizing::eNone);
     auto upperPages = insertBar(*m_pNotAssignableGroupBar, "UpperGroupButtons", TWL::eAlignLeftToRight,
                                 "SubPanel", eSizing::eBreadthMaxAndLength);
     auto lowerPages = insertBar(*m_pNotAssignableGroupBar, "LowerGroupButtons", TWL::eAlignLeftToRight,
@@ -263,14 +247,7 @@ void GrovelleWidget::createLowerLeftPanel(const std::shared_ptr<TWL::Bar>& paren
         // The button's text is its letter: the end of its name.
         m_aGroupPageButtons[i] = insertButton(i < 4 ? *upperPages : *lowerPages, name, name + 6);
     }
-    for (std::size_t i = 0; i < m_aGroupPageButtons.size(); ++i)
-    {
-        m_aGroupPageButtons[i]->connect<TWL::Button::eSignalClick>(
-            [this, i](const TWL::Button::tSignalData*) { m_pModel->selectPage(s_nGroupPages, i); });
-        // A press reaches the button instead of starting a box selection.
-        m_aGroupPageButtons[i]->setAttribute("mouseInput", "true");
-    }
-    m_pGroupButtonStack->setTop(m_pModel->getPagesOfTypeEnabled(IPagesSupport::eSetGroups) ? 1 : 0);
+    connectGroupPageButtons();
 
     insertLabel(*parent, "TransportHeading", "TRANSPORT");
     const std::shared_ptr<TWL::Bar> transport = createTransportPanel();
@@ -296,18 +273,7 @@ void GrovelleWidget::createLowerLeftPanel(const std::shared_ptr<TWL::Bar>& paren
 
 void GrovelleWidget::createGroupPanel(const std::shared_ptr<TWL::Bar>& parent)
 {
-    m_pGroupMenuStack = std::make_shared<TWL::Stack>();
-    parent->insertChild(m_pGroupMenuStack, "GroupSelectionMenuStack");
-    insertBar(*m_pGroupMenuStack, "EmptyGroupSelectionMenuHeader", TWL::eAlignLeftToRight, nullptr,
-              eSizing::eNone);
-    m_pGroupMenu = std::make_shared<TWL::ButtonMenu>();
-    m_pGroupMenuStack->insertChild(m_pGroupMenu, "GroupSelectionMenu").style("Group1", "GroupSelectionStyle");
-    std::weak_ptr<TWL::ButtonMenu> weakGroupMenu = m_pGroupMenu;
-    m_pGroupMenu->connect<TWL::ButtonMenu::eSignalOpening>(
-        [this, weakGroupMenu]() { setupPageMenuEntries(s_nGroupPages, weakGroupMenu); });
-    const bool groupPages = m_pModel->getPagesOfTypeEnabled(IPagesSupport::eSetGroups);
-    m_pGroupMenuStack->setTop(groupPages ? 1 : 0);
-    parent->setSelected(groupPages);
+    insertGroupMenu(parent, "GroupSelectionStyle");
 
     auto pads = insertBar(*parent, "LowerRightPanel", TWL::eAlignTopToBottom, "SubPanel",
                           eSizing::eBreadthMaxAndLength);
@@ -315,39 +281,7 @@ void GrovelleWidget::createGroupPanel(const std::shared_ptr<TWL::Bar>& parent)
         insertElements<TWL::Button>(*this,
                                     insertBar(*pads, s_aPadRowNames[row], TWL::eAlignLeftToRight, "Panel",
                                               eSizing::eBreadthMaxAndLength),
-                                    s_aPadRows[row], &m_mapPadElements);
-}
-
-void GrovelleWidget::updatePageEntries(unsigned pageSet)
-{
-    if (pageSet != s_nKnobPages && pageSet != s_nGroupPages)
-        return;
-    const tElementMap& elements = pageSet == s_nKnobPages ? m_mapScreenElements : m_mapPadElements;
-    for (const auto& [name, element] : elements)
-        element->setLabelText(m_pModel->getAssignmentLabel(name));
-    if (pageSet != s_nGroupPages)
-        return;
-    PictureParts::updateGroupPageButtons(*m_pModel, m_aGroupPageButtons);
-}
-
-void GrovelleWidget::enablePageSet(unsigned pageSet, bool enabled)
-{
-    if (pageSet == s_nGroupPages)
-    {
-        m_pGroupButtonStack->setTop(enabled ? 1 : 0);
-        m_pGroupMenuStack->setTop(enabled ? 1 : 0);
-        m_pGroupPanel->setSelected(enabled);
-        if (enabled)
-            for (const tElement* row : {s_aUpperGroups, s_aLowerGroups})
-                for (std::size_t i = 0; i < 4; ++i)
-                    m_pModel->removeAssignmentSelection(row[i].name);
-    }
-    IGuiPageSupport::enablePageSet(pageSet, enabled);
-}
-
-std::shared_ptr<TWL::ButtonMenu> GrovelleWidget::getPageMenu(unsigned pageSet)
-{
-    return pageSet == s_nKnobPages ? m_pPageMenu : m_pGroupMenu;
+                                    s_aPadRows[row], &m_mapPadPageElements);
 }
 
 void GrovelleWidget::selectPrev(const TWL::ButtonImpl::tSignalData* data)

@@ -48,7 +48,7 @@ std::vector<std::string> pageSwitchesOf(unsigned pageSet)
 } // namespace
 
 GrovelleHalvarWidget::GrovelleHalvarWidget(Model* model)
-    : IGuiTransportSupport<ControllerWidget>(model), m_pModel(model),
+    : GeneratedPageSetPicture(model, s_nHalvarPageSets),
       m_bDeviceAvailableAtStart(model != nullptr && model->isDeviceAvailable())
 {
     style(TWL::eAlignTopToBottom, "Group");
@@ -83,7 +83,7 @@ GrovelleHalvarWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, con
                                             false, false, true, false),
         styleClass, page);
     if (pageSet < s_nHalvarPageSets)
-        m_aPageElements[pageSet][id] = element.get();
+        m_vecPageElements[pageSet][id] = element.get();
     m_mapElementWidgets[id] = element;
     return element;
 }
@@ -208,65 +208,15 @@ void GrovelleHalvarWidget::createOtherParts()
 
     for (unsigned set = 0; set < s_nHalvarPageSets; ++set)
     {
-        auto menu = std::make_shared<TWL::ButtonMenu>();
-        m_aPageMenus[set] = menu;
-        m_pMainPanel->insertChild(menu, sets[set].menu);
-        menu->style(sets[set].caption, sets[set].menuStyle);
-        std::weak_ptr<TWL::ButtonMenu> weakMenu = menu;
-        menu->connect<TWL::ButtonMenu::eSignalOpening>([this, set, weakMenu]
-                                                       { setupPageMenuEntries(set, weakMenu); });
+        insertPageMenu(set, sets[set].menu, sets[set].caption, sets[set].menuStyle);
         for (const auto& [id, styleClass] : elements[set])
             insertElement(m_pMainPanel, id, styleClass, sets[set].page, set);
     }
 }
 
-bool GrovelleHalvarWidget::useAutoSelectionFrameForAssignment(const std::string&) const
-{
-    return false;
-}
-
-bool GrovelleHalvarWidget::wantsSelectionHandling(const std::string&) const
-{
-    return true;
-}
-
-bool GrovelleHalvarWidget::supportsLabelVisibility(const std::string&) const
-{
-    return true;
-}
-
-void GrovelleHalvarWidget::selectAssignment(const std::string& name)
-{
-    DETAIL::selectGeneratedElement(m_mapElementWidgets, name);
-}
-
-void GrovelleHalvarWidget::deselectAssignment()
-{
-    DETAIL::deselectGeneratedElements(m_mapElementWidgets);
-}
-
-void GrovelleHalvarWidget::setLabelVisibility(bool show)
-{
-    DETAIL::setGeneratedLabelVisibility(m_mapElementWidgets, show);
-}
-
-void GrovelleHalvarWidget::updatePageEntries(unsigned pageSet)
-{
-    if (pageSet < m_aPageElements.size())
-        DETAIL::relabelGeneratedElements(m_aPageElements[pageSet], *m_pModel);
-}
-
 void GrovelleHalvarWidget::enablePageSet(unsigned pageSet, bool on)
 {
-    const std::vector<std::string> ids = pageSwitchesOf(pageSet);
-    for (const std::string& id : ids)
-    {
-        auto found = m_mapElementWidgets.find(id);
-        if (found == m_mapElementWidgets.end())
-            continue;
-        found->second->setVisible(!on);
-        found->second->setEnabled(!on);
-    }
+    // For the pad pages the page twins take the group buttons' places.
     if (pageSet == s_nHalvarPadPages)
         for (const auto& weakTwin : m_vecGroupNaviButtons)
             if (const auto twin = weakTwin.lock())
@@ -274,17 +224,12 @@ void GrovelleHalvarWidget::enablePageSet(unsigned pageSet, bool on)
                 twin->setVisible(on);
                 twin->setEnabled(on);
             }
-    // A hidden button cannot stay selected: the inspector would edit a control the picture no longer
-    // shows. Buttons that come back keep whatever selection they had.
-    if (on)
-        for (const std::string& id : ids)
-            m_pModel->removeAssignmentSelection(id);
-    IGuiPageSupport::enablePageSet(pageSet, on);
+    showPageSwitches(pageSet, pageSwitchesOf(pageSet), on);
 }
 
 std::shared_ptr<TWL::ButtonMenu> GrovelleHalvarWidget::getPageMenu(unsigned pageSet)
 {
-    return pageSet < m_aPageMenus.size() ? m_aPageMenus[pageSet] : m_aPageMenus[s_nHalvarKnobPages];
+    return findPageMenu(pageSet < s_nHalvarPageSets ? pageSet : s_nHalvarKnobPages);
 }
 
 } // namespace VX

@@ -6,9 +6,7 @@
 #include "vx/mapwright/IAssignable.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
-#include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Label.h"
-#include "vx/twl/Stack.h"
 
 #include <vector>
 
@@ -33,9 +31,6 @@ struct tMK2Element
     const char* caption;
     const char* styleClass;
 };
-
-constexpr unsigned s_nMK2KnobPages = IPagesSupport::eSetPages;
-constexpr unsigned s_nMK2GroupPages = IPagesSupport::eSetGroups;
 
 const tMK2Element s_aMK21stRow[] = {{"Button1", MK2::BUTTON_CONTROL_ID, "Control", "GRV2_button_slim"},
                                     {"Button2", MK2::BUTTON_STEP_ID, "Step", "GRV2_button_slim"}};
@@ -141,10 +136,19 @@ insertElementsMK2(ControllerWidget& picture, const std::shared_ptr<TWL::Bar>& pa
     return made;
 }
 
+/// The control ids of the group buttons A to H.
+std::vector<std::string> groupButtonIdsMK2()
+{
+    std::vector<std::string> ids;
+    for (const tMK2Element* row : {s_aMK2GroupsAD, s_aMK2GroupsEH})
+        for (std::size_t i = 0; i < 4; ++i)
+            ids.emplace_back(row[i].name);
+    return ids;
+}
+
 } // namespace
 
-GrovelleMK2Widget::GrovelleMK2Widget(Model* model)
-    : IGuiTransportSupport<ControllerWidget>(model), m_pModel(model)
+GrovelleMK2Widget::GrovelleMK2Widget(Model* model) : GrovelleGroupPagePicture(model, groupButtonIdsMK2())
 {
     style(TWL::eAlignTopToBottom, "Group");
     createNorthPanel();
@@ -158,28 +162,14 @@ GrovelleMK2Widget::GrovelleMK2Widget(Model* model)
     insertLabel(*spacer, "PadsSpacerLabel", "");
     spacer->setFlex(1);
     insertElementsMK2(*this, modes, s_aMK2ModeButtons, nullptr);
-    m_pLowerRightGroupPanel = std::make_shared<TWL::Bar>();
-    south->insertChild(m_pLowerRightGroupPanel, "LowerRightGroupPanel")
-        .style(TWL::eAlignTopToBottom, "SubPanel");
-    m_pLowerRightGroupPanel->styleBreathMaxAndLengthByExtent();
-    createPadPanel(m_pLowerRightGroupPanel);
+    auto groupPanel = std::make_shared<TWL::Bar>();
+    south->insertChild(groupPanel, "LowerRightGroupPanel").style(TWL::eAlignTopToBottom, "SubPanel");
+    groupPanel->styleBreathMaxAndLengthByExtent();
+    createPadPanel(groupPanel);
     insertBoxDragger();
 }
 
-GrovelleMK2Widget::~GrovelleMK2Widget()
-{
-    m_pGroupSelectionMenu.reset();
-    m_pPageSelectionMenu.reset();
-    m_pLowerRightGroupPanel.reset();
-    for (auto it = m_aGroupPageButtons.rbegin(); it != m_aGroupPageButtons.rend(); ++it)
-        it->reset();
-    m_pGroupSelectionMenuStack.reset();
-    m_pAssignableGroupButtons.reset();
-    m_pNotAssignableGroupButtons.reset();
-    m_pGroupButtonStack.reset();
-    m_mapPadPageElements.clear();
-    m_mapKnobPageElements.clear();
-}
+GrovelleMK2Widget::~GrovelleMK2Widget() = default;
 
 const std::string& GrovelleMK2Widget::getClassStatic()
 {
@@ -204,11 +194,7 @@ void GrovelleMK2Widget::createNorthPanel()
                       nullptr);
 
     auto main = insertRowMK2(*north, "PanelMain", TWL::eAlignTopToBottom, nullptr);
-    m_pPageSelectionMenu = std::make_shared<TWL::ButtonMenu>();
-    main->insertChild(m_pPageSelectionMenu, "PageSelectionMenu").style("Page1", "GVXPageSelectionStyle");
-    std::weak_ptr<TWL::ButtonMenu> weakPageMenu = m_pPageSelectionMenu;
-    m_pPageSelectionMenu->connect<TWL::ButtonMenu::eSignalOpening>(
-        [this, weakPageMenu]() { setupPageMenuEntries(s_nMK2KnobPages, weakPageMenu); });
+    insertKnobPageMenu(*main);
     auto center = insertRowMK2(*main, "PanelCenter", TWL::eAlignTopToBottom, "Panel");
     insertElementsMK2(*this, insertRowMK2(*center, "ScreenButtons", TWL::eAlignLeftToRight, "Panel"),
                       s_aMK2ScreenButtons, &m_mapKnobPageElements);
@@ -245,35 +231,21 @@ void GrovelleMK2Widget::createSouthWestPanel(const std::shared_ptr<TWL::Bar>& pa
 
 void GrovelleMK2Widget::createGroupButtons(const std::shared_ptr<TWL::Bar>& parent)
 {
-    m_pGroupButtonStack = std::make_shared<TWL::Stack>();
-    parent->insertChild(m_pGroupButtonStack, "GroupButtonStack");
-    m_pAssignableGroupButtons = insertBar(*m_pGroupButtonStack, "AssignableGroupButtons",
-                                          TWL::eAlignTopToBottom, nullptr, eSizing::eNone);
-    insertElementsMK2(*this,
-                      insertRowMK2(*m_pAssignableGroupButtons, "GroupButtonsAD", TWL::eAlignLeftToRight),
+    insertGroupButtonStack(*parent);
+    insertElementsMK2(*this, insertRowMK2(*m_pAssignableGroupBar, "GroupButtonsAD", TWL::eAlignLeftToRight),
                       s_aMK2GroupsAD, nullptr, TWL::eAlignBottomToTop);
-    insertElementsMK2(*this,
-                      insertRowMK2(*m_pAssignableGroupButtons, "GroupButtonsEH", TWL::eAlignLeftToRight),
+    insertElementsMK2(*this, insertRowMK2(*m_pAssignableGroupBar, "GroupButtonsEH", TWL::eAlignLeftToRight),
                       s_aMK2GroupsEH, nullptr, TWL::eAlignBottomToTop);
 
-    m_pNotAssignableGroupButtons = insertBar(*m_pGroupButtonStack, "NotAssignableGroupButtons",
-                                             TWL::eAlignTopToBottom, nullptr, eSizing::eNone);
-    auto pagesAD = insertRowMK2(*m_pNotAssignableGroupButtons, "GroupButtonsAD", TWL::eAlignLeftToRight);
-    auto pagesEH = insertRowMK2(*m_pNotAssignableGroupButtons, "GroupButtonsEH", TWL::eAlignLeftToRight);
+    auto pagesAD = insertRowMK2(*m_pNotAssignableGroupBar, "GroupButtonsAD", TWL::eAlignLeftToRight);
+    auto pagesEH = insertRowMK2(*m_pNotAssignableGroupBar, "GroupButtonsEH", TWL::eAlignLeftToRight);
     for (std::size_t i = 0; i < m_aGroupPageButtons.size(); ++i)
     {
         m_aGroupPageButtons[i] =
             insertButton(i < 4 ? *pagesAD : *pagesEH, "Button", s_aMK2PageButtonCaptions[i]);
         m_aGroupPageButtons[i]->setStyle("GRV2_button_group");
     }
-    for (std::size_t i = 0; i < m_aGroupPageButtons.size(); ++i)
-    {
-        m_aGroupPageButtons[i]->connect<TWL::Button::eSignalClick>(
-            [this, i](const TWL::Button::tSignalData*) { m_pModel->selectPage(s_nMK2GroupPages, i); });
-        // A press reaches the button instead of starting a box selection.
-        m_aGroupPageButtons[i]->setAttribute("mouseInput", "true");
-    }
-    m_pGroupButtonStack->setTop(m_pModel->getPagesOfTypeEnabled(IPagesSupport::eSetGroups) ? 1 : 0);
+    connectGroupPageButtons();
 }
 
 void GrovelleMK2Widget::createTransport(const std::shared_ptr<TWL::Bar>& parent)
@@ -299,54 +271,12 @@ void GrovelleMK2Widget::createTransport(const std::shared_ptr<TWL::Bar>& parent)
 
 void GrovelleMK2Widget::createPadPanel(const std::shared_ptr<TWL::Bar>& parent)
 {
-    m_pGroupSelectionMenuStack = std::make_shared<TWL::Stack>();
-    parent->insertChild(m_pGroupSelectionMenuStack, "GroupSelectionMenuStack");
-    insertBar(*m_pGroupSelectionMenuStack, "EmptyGroupSelectionMenuHeader", TWL::eAlignLeftToRight, nullptr,
-              eSizing::eNone);
-    m_pGroupSelectionMenu = std::make_shared<TWL::ButtonMenu>();
-    m_pGroupSelectionMenuStack->insertChild(m_pGroupSelectionMenu, "GroupSelectionMenu")
-        .style("Group1", "GRV2GroupSelectionStyle");
-    std::weak_ptr<TWL::ButtonMenu> weakGroupMenu = m_pGroupSelectionMenu;
-    m_pGroupSelectionMenu->connect<TWL::ButtonMenu::eSignalOpening>(
-        [this, weakGroupMenu]() { setupPageMenuEntries(s_nMK2GroupPages, weakGroupMenu); });
-    m_pGroupSelectionMenuStack->setTop(m_pModel->getPagesOfTypeEnabled(IPagesSupport::eSetGroups) ? 1 : 0);
-    m_pLowerRightGroupPanel->setSelected(m_pModel->getPagesOfTypeEnabled(IPagesSupport::eSetGroups));
+    insertGroupMenu(parent, "GRV2GroupSelectionStyle");
 
     auto pads = insertRowMK2(*parent, "LowerRightPanel", TWL::eAlignTopToBottom);
     for (std::size_t row = 0; row < std::size(s_aMK2PadRows); ++row)
         insertElementsMK2(*this, insertRowMK2(*pads, s_aMK2PadRowNames[row], TWL::eAlignLeftToRight, "Panel"),
                           s_aMK2PadRows[row], &m_mapPadPageElements);
-}
-
-void GrovelleMK2Widget::updatePageEntries(unsigned pageSet)
-{
-    if (pageSet != s_nMK2KnobPages && pageSet != s_nMK2GroupPages)
-        return;
-    const tElementMap& elements = pageSet == s_nMK2KnobPages ? m_mapKnobPageElements : m_mapPadPageElements;
-    for (const auto& [name, element] : elements)
-        element->setLabelText(m_pModel->getAssignmentLabel(name));
-    if (pageSet == s_nMK2GroupPages)
-        PictureParts::updateGroupPageButtons(*m_pModel, m_aGroupPageButtons);
-}
-
-void GrovelleMK2Widget::enablePageSet(unsigned pageSet, bool enabled)
-{
-    if (pageSet == s_nMK2GroupPages)
-    {
-        m_pGroupButtonStack->setTop(enabled ? 1 : 0);
-        m_pGroupSelectionMenuStack->setTop(enabled ? 1 : 0);
-        m_pLowerRightGroupPanel->setSelected(enabled);
-        if (enabled)
-            for (const tMK2Element* row : {s_aMK2GroupsAD, s_aMK2GroupsEH})
-                for (std::size_t i = 0; i < 4; ++i)
-                    m_pModel->removeAssignmentSelection(row[i].name);
-    }
-    IGuiPageSupport::enablePageSet(pageSet, enabled);
-}
-
-std::shared_ptr<TWL::ButtonMenu> GrovelleMK2Widget::getPageMenu(unsigned pageSet)
-{
-    return pageSet == s_nMK2KnobPages ? m_pPageSelectionMenu : m_pGroupSelectionMenu;
 }
 
 } // namespace VX

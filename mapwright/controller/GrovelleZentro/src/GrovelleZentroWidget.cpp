@@ -18,6 +18,7 @@ namespace
 namespace Zentro = HWL2::GrovelleZentro;
 
 constexpr unsigned s_nZentroSection = 0;
+constexpr unsigned s_nZentroPageSets = 3;
 constexpr int s_nZentroWidth = 920;
 constexpr int s_nZentroHeight = 770;
 
@@ -46,8 +47,7 @@ std::vector<std::string> pageSelectorsOf(unsigned pageSet)
 
 } // namespace
 
-GrovelleZentroWidget::GrovelleZentroWidget(Model* model)
-    : IGuiTransportSupport<ControllerWidget>(model), m_pModel(model)
+GrovelleZentroWidget::GrovelleZentroWidget(Model* model) : GeneratedPageSetPicture(model, s_nZentroPageSets)
 {
     style(TWL::eAlignTopToBottom, "Group");
     m_pMainPanel = std::make_shared<TWL::Bar>();
@@ -56,15 +56,7 @@ GrovelleZentroWidget::GrovelleZentroWidget(Model* model)
     insertBoxDragger();
 }
 
-GrovelleZentroWidget::~GrovelleZentroWidget()
-{
-    m_pMainPanel.reset();
-    for (auto& menu : m_aPageMenus)
-        menu.reset();
-    for (auto& elements : m_aPageElements)
-        elements.clear();
-    m_mapElementWidgets.clear();
-}
+GrovelleZentroWidget::~GrovelleZentroWidget() = default;
 
 std::shared_ptr<AssignableWidgetBase>
 GrovelleZentroWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, const std::string& id,
@@ -77,7 +69,7 @@ GrovelleZentroWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, con
     m_mapElementWidgets[id] = element;
     // Only the matrix buttons change with their page set's pages: the other sets keep no entries.
     if (key == 0)
-        m_aPageElements[0][id] = element.get();
+        m_vecPageElements[0][id] = element.get();
     return element;
 }
 
@@ -96,21 +88,13 @@ void GrovelleZentroWidget::createMainPanel()
     loadSubPanelWidgets();
     loadTransportPanelWidgets();
 
-    const char* const menus[3][3] = {
+    const char* const menus[s_nZentroPageSets][3] = {
         {"MatrixSelectionMenu", "Matrix Button", "MatrixPageSelectionStyle"},
         {"IOLevelSelectionMenu", "IOLevel", "IOLevelPageSelectionStyle"},
         {"TouchstripSelectionMenu", "Touchstrip", "TouchstripPageSelectionStyle"},
     };
-    for (unsigned set = 0; set < 3; ++set)
-    {
-        auto menu = std::make_shared<TWL::ButtonMenu>();
-        m_aPageMenus[set] = menu;
-        m_pMainPanel->insertChild(menu, menus[set][0]);
-        menu->style(menus[set][1], menus[set][2]);
-        std::weak_ptr<TWL::ButtonMenu> weakMenu = menu;
-        menu->connect<TWL::ButtonMenu::eSignalOpening>([this, set, weakMenu]
-                                                       { setupPageMenuEntries(set, weakMenu); });
-    }
+    for (unsigned set = 0; set < s_nZentroPageSets; ++set)
+        insertPageMenu(set, menus[set][0], menus[set][1], menus[set][2]);
 }
 
 void GrovelleZentroWidget::loadSubPanelWidgets()
@@ -177,63 +161,14 @@ void GrovelleZentroWidget::loadTransportPanelWidgets()
     }
 }
 
-bool GrovelleZentroWidget::useAutoSelectionFrameForAssignment(const std::string&) const
-{
-    return false;
-}
-
-bool GrovelleZentroWidget::wantsSelectionHandling(const std::string&) const
-{
-    return true;
-}
-
-bool GrovelleZentroWidget::supportsLabelVisibility(const std::string&) const
-{
-    return true;
-}
-
-void GrovelleZentroWidget::selectAssignment(const std::string& name)
-{
-    DETAIL::selectGeneratedElement(m_mapElementWidgets, name);
-}
-
-void GrovelleZentroWidget::deselectAssignment()
-{
-    DETAIL::deselectGeneratedElements(m_mapElementWidgets);
-}
-
-void GrovelleZentroWidget::setLabelVisibility(bool show)
-{
-    DETAIL::setGeneratedLabelVisibility(m_mapElementWidgets, show);
-}
-
-void GrovelleZentroWidget::updatePageEntries(unsigned pageSet)
-{
-    if (pageSet < m_aPageElements.size())
-        DETAIL::relabelGeneratedElements(m_aPageElements[pageSet], *m_pModel);
-}
-
 void GrovelleZentroWidget::enablePageSet(unsigned pageSet, bool on)
 {
-    const std::vector<std::string> ids = pageSelectorsOf(pageSet);
-    for (const std::string& id : ids)
-    {
-        auto found = m_mapElementWidgets.find(id);
-        if (found == m_mapElementWidgets.end())
-            continue;
-        found->second->setVisible(!on);
-        found->second->setEnabled(!on);
-    }
-    // A hidden button cannot stay selected: the inspector would edit a control the picture no longer shows.
-    if (on)
-        for (const std::string& id : ids)
-            m_pModel->removeAssignmentSelection(id);
-    IGuiPageSupport::enablePageSet(pageSet, on);
+    showPageSwitches(pageSet, pageSelectorsOf(pageSet), on);
 }
 
 std::shared_ptr<TWL::ButtonMenu> GrovelleZentroWidget::getPageMenu(unsigned pageSet)
 {
-    return pageSet < m_aPageMenus.size() ? m_aPageMenus[pageSet] : nullptr;
+    return findPageMenu(pageSet);
 }
 
 } // namespace VX

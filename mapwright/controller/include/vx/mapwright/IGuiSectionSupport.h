@@ -2,24 +2,19 @@
 
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IGuiPageSupport.h"
+#include "vx/mapwright/SelfSelectionPicture.h"
 
 namespace VX
 {
 
 /// A picture that files its elements per device section and page set and shows the selection itself:
 /// the selected element carries "selected" = "true", the others "false", and the style sheet draws it.
-class IGuiSectionSupport : public ControllerWidget, public IGuiPageSupport
+class IGuiSectionSupport : public SelfSelectionPicture<ControllerWidget>, public IGuiPageSupport
 {
 public:
-    explicit IGuiSectionSupport(Model* model) : ControllerWidget(model) {}
+    explicit IGuiSectionSupport(Model* model) : SelfSelectionPicture(model) {}
     ~IGuiSectionSupport() override;
 
-    /// False: the picture draws the selection.
-    bool useAutoSelectionFrameForAssignment(const std::string& name) const override;
-    /// True.
-    bool wantsSelectionHandling(const std::string& name) const override;
-    /// True.
-    bool supportsLabelVisibility(const std::string& name) const override;
     /// "selected" = "true" on the first element of the name in the current section (keys ascending).
     void selectAssignment(const std::string& name) override;
     /// "selected" = "false" on every element of the current section.

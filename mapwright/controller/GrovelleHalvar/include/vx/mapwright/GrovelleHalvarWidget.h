@@ -1,10 +1,7 @@
 #pragma once
 
-#include "vx/mapwright/IGuiPageSupport.h"
-#include "vx/mapwright/IGuiTransportSupport.h"
+#include "vx/mapwright/GeneratedPageSetPicture.h"
 
-#include <array>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,21 +14,15 @@ namespace TWL
 class Button;
 }
 
-class AssignableWidgetBase;
-class IAssignable;
-
 /// The picture of the Grovelle Halvar: a no-align "MainPanel" holding its 92 controls as flat
 /// "AssignableButton" elements styled with their control ids (a pad with its plain pad name, "Pad13" for
 /// "Pad13_TRIGGER"), the transport panel ("forController" "GVH"), the page menus of the knob, pad, I/O and
 /// level, and jog-wheel pages, and the eight page buttons that stand in for the group buttons while pad
 /// pages are on. The skin places and draws everything. It shows the selection itself ("selected"). Main
 /// thread only; the model outlives the picture.
-class GrovelleHalvarWidget : public IGuiTransportSupport<ControllerWidget>, public IGuiPageSupport
+class GrovelleHalvarWidget : public GeneratedPageSetPicture
 {
 public:
-    using tElements = std::map<std::string, std::shared_ptr<AssignableWidgetBase>>;
-    using tPageElements = std::map<std::string, IAssignable*>;
-
     explicit GrovelleHalvarWidget(Model* model);
     ~GrovelleHalvarWidget() override;
 
@@ -40,28 +31,12 @@ public:
     static const std::string& getClassStatic();
     const std::string& getClass() const override;
 
-    /// False: the picture draws the selection.
-    bool useAutoSelectionFrameForAssignment(const std::string& name) const override;
-    /// True.
-    bool wantsSelectionHandling(const std::string& name) const override;
-    /// True.
-    bool supportsLabelVisibility(const std::string& name) const override;
-    /// "selected" = "true" on the control's element; nothing for a control without one.
-    void selectAssignment(const std::string& name) override;
-    /// "selected" = "false" on every element.
-    void deselectAssignment() override;
-    /// An effectively enabled element shows when `show` or when it is selected; the others hide.
-    void setLabelVisibility(bool show) override;
-
-    /// The labels of the set's elements (sets 0 to 3); nothing for another set.
-    void updatePageEntries(unsigned pageSet) override;
     /// While a set is on, the buttons that switch its pages on the unit leave the picture and the
     /// selection (for the pad pages the page twins take the group buttons' places); off, they come back.
     /// The set's menu follows.
     void enablePageSet(unsigned pageSet, bool on) override;
     /// The menu of sets 1 to 3; the knob page menu for set 0 and any other.
     std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned pageSet) override;
-    Model* getModel() const override { return m_pModel; }
     /// Device present: the firmware check; absent: any message overlay closes and the next connection
     /// may show the firmware notice again.
     void onDeviceStatusChanged() override;
@@ -75,8 +50,6 @@ public:
     void checkIfFWRevisionNeedsUpdate();
     bool isFirmwareNoticeShown() const { return m_bFirmwareNoticeShown; }
 
-    const tElements& getElementWidgets() const { return m_mapElementWidgets; }
-    const tPageElements& getPageElements(unsigned pageSet) const { return m_aPageElements.at(pageSet); }
     const std::vector<std::weak_ptr<TWL::Button>>& getGroupNaviButtons() const
     {
         return m_vecGroupNaviButtons;
@@ -93,11 +66,6 @@ private:
                                                         const std::string& id, const std::string& styleClass,
                                                         const char* page, unsigned pageSet);
 
-    tElements m_mapElementWidgets;
-    std::array<tPageElements, 4> m_aPageElements;
-    std::array<std::shared_ptr<TWL::ButtonMenu>, 4> m_aPageMenus;
-    std::shared_ptr<TWL::Bar> m_pMainPanel;
-    Model* m_pModel;
     bool m_bFirmwareNoticeShown = false;
     bool m_bDeviceAvailableAtStart;
     std::vector<std::weak_ptr<TWL::Button>> m_vecGroupNaviButtons;
