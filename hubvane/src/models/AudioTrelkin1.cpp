@@ -104,12 +104,8 @@ void AudioTrelkin1::sendDirectMonitorState()
 void AudioTrelkin1::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
     // No sleep client: the service's MIDI mode runs the device whenever no application does.
-    if (getClientManager() != nullptr && m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationDirect);
-    }
+    if (m_fnMapHandlerMaker)
+        registerMappingClient(self, m_fnMapHandlerMaker(this), eCommunicationDirect);
     chooseNewFocusClient(eModeMidi, false);
 }
 

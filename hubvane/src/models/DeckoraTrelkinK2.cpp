@@ -56,18 +56,13 @@ DeckoraTrelkinK2::DeckoraTrelkinK2(tMapHandlerMaker mapHandlerMaker)
                                                                                        s_aK2ServerConfig),
       m_fnMapHandlerMaker(std::move(mapHandlerMaker)), m_aModeToggle{s_nK2ShiftSwitch, s_nK2ModeSwitch}
 {
+    saveUserPreferencesOnStop();
     setMaxLEDLevel(127);
     onLoadUserPreferences();
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
 }
 
 DeckoraTrelkinK2::~DeckoraTrelkinK2() = default;
-
-void DeckoraTrelkinK2::savePreferencesOnStop()
-{
-    DeckoraTrelkinK2::onSaveUserPreferences();
-    FX2Controller::savePreferencesOnStop();
-}
 
 bool DeckoraTrelkinK2::updateLEDs(bool force)
 {

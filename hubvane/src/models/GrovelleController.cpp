@@ -337,11 +337,7 @@ void GrovelleController::registerInternalClientsFor(std::shared_ptr<ControllerBa
     if (getClientManager() == nullptr)
         return;
     if (m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationQueued);
-    }
+        registerMappingClient(self, m_fnMapHandlerMaker(this), eCommunicationQueued);
     registerInternalClientFor(self,
                               std::make_unique<InstanceModeClient>(
                                   this, ControllerUpdateThread::make<GVCMK1InstanceModeHandler>(this)),

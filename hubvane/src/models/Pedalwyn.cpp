@@ -158,6 +158,14 @@ bool Controller::setLEDDisplayNumber(std::uint32_t display, std::uint32_t number
     return setLEDDisplayContent(display, s_displayNumbers[number]);
 }
 
+void Controller::initDeviceFeatures(FX2DeviceFeatures& features)
+{
+    features.nDigitalInputCount = 9;
+    features.nAnalogInputCount = s_nPedalCount;
+    features.nMidiPort1 = 1;
+    features.nMidiPort2 = 1;
+}
+
 bool Controller::onDisplayMessage(std::uint64_t, Message& message)
 {
     if (message.getCode() != eMsgSetLEDDisplayValue)
@@ -175,14 +183,6 @@ namespace VX::HWL2::SERVER
 Pedalwyn2::Pedalwyn2() : Riffanta::Controller(true, tMapHandlerMaker()) {}
 
 Pedalwyn2::~Pedalwyn2() = default;
-
-void Pedalwyn2::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nDigitalInputCount = 9;
-    features.nAnalogInputCount = s_nPedalCount;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
-}
 
 void Pedalwyn2::processDigitalInputs(const std::uint8_t* data, const Timestamp& t)
 {
@@ -220,13 +220,5 @@ Pedalwyn3::Pedalwyn3(tMapHandlerMaker mapHandlerMaker)
 }
 
 Pedalwyn3::~Pedalwyn3() = default;
-
-void Pedalwyn3::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nDigitalInputCount = 9;
-    features.nAnalogInputCount = s_nPedalCount;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
-}
 
 } // namespace VX::HWL2::SERVER

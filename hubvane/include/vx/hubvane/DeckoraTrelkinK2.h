@@ -44,7 +44,6 @@ public:
 
 protected:
     ~DeckoraTrelkinK2() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;

@@ -50,7 +50,6 @@ public:
 
 protected:
     ~DeckoraTrelkinR5() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;

@@ -47,6 +47,8 @@ public:
     /// Every LED and digits 0 to 3 dark, sent at once.
     void turnAllDisplaysOff() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
+    /// Both models: nine digital inputs, the three pedals, and the device's two MIDI ports.
+    void initDeviceFeatures(FX2DeviceFeatures& features) override;
 
     std::uint32_t getLEDDisplayCount() const override;
     bool setLEDDisplayContent(std::uint32_t display, std::uint8_t segments) override;
@@ -89,7 +91,6 @@ protected:
     ~Pedalwyn2() override;
 
 public:
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     void processDigitalInputs(const std::uint8_t* data, const Timestamp& t) override;
 
 protected:
@@ -105,9 +106,6 @@ public:
 
 protected:
     ~Pedalwyn3() override;
-
-public:
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
 };
 
 } // namespace VX::HWL2::SERVER
