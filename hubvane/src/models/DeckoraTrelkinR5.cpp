@@ -176,6 +176,7 @@ DeckoraTrelkinR5::DeckoraTrelkinR5(tMapHandlerMaker mapHandlerMaker)
       m_aPushes(s_nLeftPushSwitch, s_nRightPushSwitch, R5D::s_szFactoryGroup),
       m_vecStoredData(s_nUserDataSize, 0xFF)
 {
+    setDeviceInputs({0, s_nSwitchCount, s_nPotiCount, 4});
     saveUserPreferencesOnStop();
     setMaxLEDLevel(31);
     disableCenters(R5D::s_arrNoCenter);
@@ -314,16 +315,6 @@ void DeckoraTrelkinR5::registerInternalClientsFor(std::shared_ptr<ControllerBase
 {
     registerMappingAndSleepClients(self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr,
                                    eCommunicationDirect, getStartupMode());
-}
-
-void DeckoraTrelkinR5::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nERPCount = 0;
-    features.nDigitalInputCount = s_nSwitchCount;
-    features.nAnalogInputCount = s_nPotiCount;
-    features.nAnalogThreshold = 4;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
 }
 
 void DeckoraTrelkinR5::preConnect()

@@ -86,6 +86,7 @@ GrovelleController::GrovelleController(tMapHandlerMaker mapHandlerMaker)
       m_pPadControl(std::make_unique<PadControlImplementation>(s_fPadSampleRate, *this)),
       m_pMidiPort(std::make_unique<MIDIDevice>(s_szGrovelleVirtualPort, true))
 {
+    setDeviceInputs({s_nKnobCount, s_nSwitchCount, 0, 2, 16});
     setMaxLEDLevel(127);
     // The device's own MIDI stream stays off: MIDI goes through the virtual port.
     setOwnMidi(true);
@@ -271,16 +272,6 @@ bool GrovelleController::init()
                                          const std::uint8_t* data, std::uint32_t length, const Timestamp& t)
                                   { processMidiDataEx(portType, portIndex, data, length, t); });
     return ok;
-}
-
-void GrovelleController::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nERPCount = std::uint8_t(s_nKnobCount);
-    features.nAnalogInputCount = 0;
-    features.nDigitalInputCount = std::uint8_t(s_nSwitchCount);
-    features.nPadCount = 16;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
 }
 
 void GrovelleController::forgetValues()

@@ -41,6 +41,7 @@ Controller::Controller(bool isPedalwyn2, tMapHandlerMaker mapHandlerMaker)
                                                     pedalwynConfig()),
       m_bIsPedalwyn2(isPedalwyn2), m_fnMapHandlerMaker(std::move(mapHandlerMaker))
 {
+    setDeviceInputs({0, 9, s_nPedalCount});
     const std::string prefix = getPreferencePrefix();
     unsigned value = 0;
     if (!isPedalwyn2 &&
@@ -156,14 +157,6 @@ bool Controller::setLEDDisplayNumber(std::uint32_t display, std::uint32_t number
     if (display >= s_nDigitCount || number > 9)
         return false;
     return setLEDDisplayContent(display, s_displayNumbers[number]);
-}
-
-void Controller::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nDigitalInputCount = 9;
-    features.nAnalogInputCount = s_nPedalCount;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
 }
 
 bool Controller::onDisplayMessage(std::uint64_t, Message& message)

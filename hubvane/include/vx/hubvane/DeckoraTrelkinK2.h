@@ -55,7 +55,6 @@ public:
     void turnAllDisplaysOff() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     void processAnalogInputs(const std::uint8_t* data, const Timestamp& t) override;
     void processDigitalInputs(const std::uint8_t* data, const Timestamp& t) override;
     void readDeviceData() override;

@@ -58,7 +58,6 @@ public:
     void forgetValues() override;
     void suspend() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     void processAnalogInputs(const std::uint8_t* data, const Timestamp& t) override;
     void processDigitalInputs(const std::uint8_t* data, const Timestamp& t) override;
     void readDeviceData() override;

@@ -47,8 +47,6 @@ public:
     /// Every LED and digits 0 to 3 dark, sent at once.
     void turnAllDisplaysOff() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    /// Both models: nine digital inputs, the three pedals, and the device's two MIDI ports.
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
 
     std::uint32_t getLEDDisplayCount() const override;
     bool setLEDDisplayContent(std::uint32_t display, std::uint8_t segments) override;
