@@ -28,9 +28,9 @@ namespace
 
 constexpr char s_szName[] = "Deckora Trelkin M4";
 constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.TrelkinM4";
-
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szButtonGroup[] = "-HWL.Server.Event.Button";
+
 constexpr std::uint32_t s_nCueAId = makeFourCC("CueA");
 constexpr std::uint32_t s_nCueBId = makeFourCC("CueB");
 constexpr std::uint32_t s_nMixAuxId = makeFourCC("MxAx");

@@ -31,10 +31,10 @@ namespace
 constexpr char s_szName[] = "Deckora Trelkin R3";
 constexpr char s_szUserDataGroup[] = "+HWL.Server.UserData.TrelkinR3";
 constexpr char s_szFactoryGroup[] = "+HWL.Server.FactoryData.TrelkinR3";
-
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szPushGroup[] = "-HWL.Server.Event.JWPush";
 constexpr char s_szPotiGroup[] = "-HWL.Server.Event.Poti";
+
 constexpr std::uint8_t s_nFlagDCIn = 0x01;
 constexpr std::uint8_t s_nFlagMicrophone = 0x02;
 

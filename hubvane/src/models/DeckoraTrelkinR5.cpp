@@ -32,7 +32,6 @@ namespace
 constexpr char s_szName[] = "Deckora Trelkin R5";
 constexpr char s_szUserDataGroup[] = "+HWL.Server.UserData.TrelkinR5";
 constexpr char s_szFactoryGroup[] = "+HWL.Server.FactoryData.TrelkinR5";
-
 constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szButtonGroup[] = "-HWL.Server.Event.Button";
 constexpr char s_szPedalGroup[] = "-HWL.Server.Event.Pedal";
@@ -40,6 +39,7 @@ constexpr char s_szDialGroup[] = "-HWL.Server.Event.Dial";
 constexpr char s_szJogwheelGroup[] = "-HWL.Server.Event.Jogwheel";
 constexpr char s_szPushGroup[] = "-HWL.Server.Event.JWPush";
 constexpr char s_szPotiGroup[] = "-HWL.Server.Event.Poti";
+
 constexpr std::uint32_t s_nFootSwitchId = makeFourCC("FS  ");
 constexpr std::uint32_t s_nFootSwitchModeId = makeFourCC("FSMd");
 constexpr std::uint32_t s_nPhonoAId = makeFourCC("PhnA");

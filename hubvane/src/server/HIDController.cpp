@@ -22,6 +22,7 @@ namespace
 
 constexpr const char* s_szHIDPotiGroup = "-HWL.Server.Event.Poti";
 constexpr const char* s_szHIDERPGroup = "-HWL.Server.Event.ERP";
+
 std::uint16_t readHIDWord(const std::uint8_t* data)
 {
     return std::uint16_t(data[0] | (data[1] << 8));

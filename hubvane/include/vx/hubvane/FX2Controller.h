@@ -45,7 +45,8 @@ public:
     bool getDeviceRevision(std::uint32_t& revision) const override;
     std::uint8_t getERPMinDiff() const override;
 
-    /// The inputs of a model whose device has a fixed set, told to the driver at init with both MIDI ports.
+    /// The inputs of a model whose device has a fixed set, told to the driver at init with both MIDI ports:
+    /// encoders, switches, analog inputs and their threshold, pads.
     struct tInputs
     {
         std::uint8_t nERPs = 0;
