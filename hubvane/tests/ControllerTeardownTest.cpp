@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,5 +154,69 @@ TEST_F(ControllerTeardownTest, AStopThatRanBeforeLeavesNothingForTheHandleToRepe
     ASSERT_TRUE(VX::GP::Registry::get(key, 0u, stored, VX::GP::Registry::eGetUser));
     EXPECT_EQ(stored, 7u) << "the second stop, or the handle's, saved again";
 }
+
+/// The models whose stop saves their user preferences, and the prefix of their keys (the multi-unit models
+/// keep them per unit).
+struct tSavingModel
+{
+    const char* szClass;
+    const char* szPrefix;
+};
+
+void PrintTo(const tSavingModel& model, std::ostream* out)
+{
+    *out << model.szClass;
+}
+
+class SavingModelTeardownTest : public ControllerTeardownTest,
+                                public testing::WithParamInterface<tSavingModel>
+{
+};
+
+TEST_P(SavingModelTeardownTest, StopSavesTheUserPreferencesOnce)
+{
+    const tSavingModel& model = GetParam();
+    const tModelDevice* device = nullptr;
+    for (const tModelDevice& candidate : getModelDevices())
+        if (std::string(candidate.szClass) == model.szClass)
+            device = &candidate;
+    ASSERT_NE(device, nullptr);
+    plug(*device);
+    std::shared_ptr<ControllerBase> controller = makeModelController(model.szClass);
+    ASSERT_NE(controller, nullptr);
+    start(controller);
+    const std::string key = std::string(model.szPrefix) + " StartInMidiMode";
+    // A value no model stores: only a save replaces it.
+    ASSERT_TRUE(VX::GP::Registry::set(key.c_str(), 7u, VX::GP::Registry::eSetUser));
+
+    controller->stop();
+    unsigned stored = 7;
+    ASSERT_TRUE(VX::GP::Registry::get(key.c_str(), 0u, stored, VX::GP::Registry::eGetUser));
+    EXPECT_LE(stored, 1u) << "the stop did not save";
+
+    ASSERT_TRUE(VX::GP::Registry::set(key.c_str(), 7u, VX::GP::Registry::eSetUser));
+    controller.reset();
+    m_pRig->drop();
+    ASSERT_TRUE(VX::GP::Registry::get(key.c_str(), 0u, stored, VX::GP::Registry::eGetUser));
+    EXPECT_EQ(stored, 7u) << "the handle saved again after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SavingModelTeardownTest,
+                         testing::Values(tSavingModel{"Deckora Trelkin M3", "Deckora Trelkin M3"},
+                                         tSavingModel{"Deckora Trelkin M4", "Deckora Trelkin M4"},
+                                         tSavingModel{"Deckora Trelkin R3", "Deckora Trelkin R3"},
+                                         tSavingModel{"Deckora Trelkin R3 MK2", "Deckora Trelkin R3 MK2"},
+                                         tSavingModel{"Deckora Trelkin R5", "Deckora Trelkin R5"},
+                                         tSavingModel{"Deckora Trelkin R5 MK2", "Deckora Trelkin R5 MK2"},
+                                         tSavingModel{"Deckora Trelkin K2", "Deckora Trelkin K2-0"},
+                                         tSavingModel{"Deckora Trelkin K2 MK2", "Deckora Trelkin K2 MK2-0"}),
+                         [](const testing::TestParamInfo<tSavingModel>& info)
+                         {
+                             std::string name;
+                             for (const char* c = info.param.szClass; *c != 0; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 } // namespace

@@ -33,6 +33,7 @@ AudioTrelkin1::AudioTrelkin1(tMapHandlerMaker mapHandlerMaker)
     : Interfaces::SimpleLEDsImplBase<FX2Controller>("Audio Trelkin 1", audioTrelkin1Config()),
       m_fnMapHandlerMaker(std::move(mapHandlerMaker))
 {
+    setDeviceInputs({1, 4});
     unsigned stored = 0;
     if (GP::Registry::get(s_szAT1MonitorKey, 3u, stored, GP::Registry::eGetUserThenSystem))
         m_nDirectMonitor.store(stored & (s_nAT1ChannelBits | s_nDirectMonitorOn));
@@ -105,11 +106,7 @@ void AudioTrelkin1::registerInternalClientsFor(std::shared_ptr<ControllerBase> s
 {
     // No sleep client: the service's MIDI mode runs the device whenever no application does.
     if (getClientManager() != nullptr && m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationDirect);
-    }
+        registerMappingClient(self, m_fnMapHandlerMaker(this), eCommunicationDirect);
     chooseNewFocusClient(eModeMidi, false);
 }
 
@@ -124,14 +121,6 @@ void AudioTrelkin1::onSwitchEvents(MsgSwitchesChanged& record)
             m_nDirectMonitor.store(m_nDirectMonitor.load() ^ s_nDirectMonitorOn);
     }
     FX2Controller::onSwitchEvents(record);
-}
-
-void AudioTrelkin1::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nERPCount = 1;
-    features.nDigitalInputCount = 4;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
 }
 
 bool AudioTrelkin1::getERPBytePosition(int index, int& first, int& second)

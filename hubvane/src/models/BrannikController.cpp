@@ -227,11 +227,7 @@ void Controller::registerInternalClientsFor(std::shared_ptr<ControllerBase> self
         std::make_unique<InstanceModeClient>(this, ControllerUpdateThread::make<InstanceModeHandler>(this)),
         eCommunicationQueued);
     if (m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationDirect);
-    }
+        registerMappingClient(self, m_fnMapHandlerMaker(this), eCommunicationDirect);
     registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
     chooseNewFocusClient(eModeApplication, false);
 }

@@ -5,6 +5,7 @@
 #include "vx/gp/Registry.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
+#include "vx/hwl2/ProtocolTypes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,6 +13,10 @@
 
 namespace VX::HWL2::SERVER::DeckSettings
 {
+
+/// The detection properties of the deck models: the power from the DC input and a microphone plugged in.
+constexpr std::uint32_t s_nDCInId = makeFourCC("DCIn");
+constexpr std::uint32_t s_nMicrophoneId = makeFourCC("MIC ");
 
 /// "<model> FootSwitchMode": the stored mode, when there is one, goes to `mode`.
 inline void loadFootSwitchMode(const std::string& model, std::atomic<std::uint32_t>& mode)

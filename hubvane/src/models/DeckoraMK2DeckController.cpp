@@ -189,15 +189,14 @@ void DeckoraMK2DeckController<TBase>::processFlags(std::uint8_t flags)
 template <class TBase>
 void DeckoraMK2DeckController<TBase>::readDeviceData()
 {
-    if (!this->isConnected())
-        return;
-    std::lock_guard<std::mutex> lock(this->m_mtxDeviceData);
-    std::vector<std::uint8_t> block;
-    if (m_aUserData.read(*this, block) != HIDUserDataBlock::eReadValid)
-        return;
-    PotiCalibrationRecords::applyAll(block, m_aSetup.nCentredRecords, m_aSetup.vecCentredPotis,
-                                     m_aSetup.nPlainRecords, m_aSetup.vecPlainPotis,
-                                     [this](std::size_t index) { return this->getPoti(index); });
+    m_aUserData.readValid(*this, this->m_mtxDeviceData,
+                          [this](const std::vector<std::uint8_t>& block)
+                          {
+                              PotiCalibrationRecords::applyAll(
+                                  block, m_aSetup.nCentredRecords, m_aSetup.vecCentredPotis,
+                                  m_aSetup.nPlainRecords, m_aSetup.vecPlainPotis,
+                                  [this](std::size_t index) { return this->getPoti(index); });
+                          });
 }
 
 template <class TBase>
@@ -206,8 +205,7 @@ void DeckoraMK2DeckController<TBase>::writeDeviceData()
     if (!this->isConnected())
         return;
     std::lock_guard<std::mutex> lock(this->m_mtxDeviceData);
-    std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
-    HIDUserDataBlock::writeHeader(block, m_aSetup.fnPrepareForWrite(HIDUserDataBlock::readHeader(block)));
+    std::vector<std::uint8_t> block = m_aUserData.copyForWrite(m_aSetup.fnPrepareForWrite);
     PotiCalibrationRecords::fillAll(block, m_aSetup.nCentredRecords, m_aSetup.vecCentredPotis,
                                     m_aSetup.nPlainRecords, m_aSetup.vecPlainPotis,
                                     [this](std::size_t index) { return this->getPoti(index); });

@@ -56,18 +56,14 @@ DeckoraTrelkinK2::DeckoraTrelkinK2(tMapHandlerMaker mapHandlerMaker)
                                                                                        s_aK2ServerConfig),
       m_fnMapHandlerMaker(std::move(mapHandlerMaker)), m_aModeToggle{s_nK2ShiftSwitch, s_nK2ModeSwitch}
 {
+    setDeviceInputs({0, 40, 8, 3});
+    saveUserPreferencesOnStop();
     setMaxLEDLevel(127);
     onLoadUserPreferences();
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
 }
 
 DeckoraTrelkinK2::~DeckoraTrelkinK2() = default;
-
-void DeckoraTrelkinK2::savePreferencesOnStop()
-{
-    DeckoraTrelkinK2::onSaveUserPreferences();
-    FX2Controller::savePreferencesOnStop();
-}
 
 bool DeckoraTrelkinK2::updateLEDs(bool force)
 {
@@ -172,16 +168,6 @@ void DeckoraTrelkinK2::onSwitchEvents(MsgSwitchesChanged& record)
     }
     if (record.getEntryCount() > 0)
         FX2Controller::onSwitchEvents(record);
-}
-
-void DeckoraTrelkinK2::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nERPCount = 0;
-    features.nDigitalInputCount = 40;
-    features.nAnalogInputCount = 8;
-    features.nAnalogThreshold = 3;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
 }
 
 void DeckoraTrelkinK2::processDigitalInputs(const std::uint8_t* data, const Timestamp& t)

@@ -44,18 +44,14 @@ DeckoraTrelkinK2MK2::DeckoraTrelkinK2MK2(tMapHandlerMaker mapHandlerMaker)
                                                                                 s_nK2MK2Shift,
                                                                                 s_nK2MK2LoadLeft}
 {
+    saveUserPreferencesOnStop();
+    setSingleInputReport(s_nInputReportId, s_nInputReportSize);
     setMaxLEDLevel(127);
     onLoadUserPreferences();
     setVirtualMidiPort(std::make_unique<MIDIDevice>(MultiUnit::portName(getDeviceName(), 0), true));
 }
 
 DeckoraTrelkinK2MK2::~DeckoraTrelkinK2MK2() = default;
-
-void DeckoraTrelkinK2MK2::savePreferencesOnStop()
-{
-    DeckoraTrelkinK2MK2::onSaveUserPreferences();
-    HIDController::savePreferencesOnStop();
-}
 
 bool DeckoraTrelkinK2MK2::updateLEDs(bool force)
 {
@@ -132,16 +128,8 @@ void DeckoraTrelkinK2MK2::onSwitchEvents(MsgSwitchesChanged& record)
     PairToggle::walk(*this, m_aModeToggle, record, [] { return false; });
 }
 
-void DeckoraTrelkinK2MK2::readInputReports()
+void DeckoraTrelkinK2MK2::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
-}
-
-void DeckoraTrelkinK2MK2::processInputReport(const HIDReport& report, const Timestamp& t)
-{
-    if (report.getReportId() != s_nInputReportId || report.getLength() < s_nInputReportSize)
-        return;
-    const std::uint8_t* data = report.getPayload();
     processPotis(data, t);
     processEncoders(data + 16, t);
     processButtons(data + 18, t);
@@ -162,15 +150,14 @@ std::uint32_t DeckoraTrelkinK2MK2::prepareForWrite(std::uint32_t header)
 
 void DeckoraTrelkinK2MK2::readDeviceData()
 {
-    if (!isConnected())
-        return;
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    std::vector<std::uint8_t> block;
-    if (m_aUserData.read(*this, block) != HIDUserDataBlock::eReadValid)
-        return;
-    m_nDeviceID.store(MultiUnit::deviceIDFromBlock(block[s_nK2MK2IDByte]));
-    for (const MultiUnit::tCalibrationField& field : s_arrK2MK2Calibration)
-        PotiCalibrationRecords::apply(block, field.nOffset, field.bCenter, getPoti(field.nPoti), false);
+    m_aUserData.readValid(*this, m_mtxDeviceData,
+                          [this](const std::vector<std::uint8_t>& block)
+                          {
+                              m_nDeviceID.store(MultiUnit::deviceIDFromBlock(block[s_nK2MK2IDByte]));
+                              for (const MultiUnit::tCalibrationField& field : s_arrK2MK2Calibration)
+                                  PotiCalibrationRecords::apply(block, field.nOffset, field.bCenter,
+                                                                getPoti(field.nPoti), false);
+                          });
 }
 
 void DeckoraTrelkinK2MK2::writeDeviceData()
@@ -178,8 +165,7 @@ void DeckoraTrelkinK2MK2::writeDeviceData()
     if (!isConnected())
         return;
     std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
-    HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
+    std::vector<std::uint8_t> block = m_aUserData.copyForWrite(prepareForWrite);
     block[s_nK2MK2IDByte] = m_nDeviceID.load();
     for (const MultiUnit::tCalibrationField& field : s_arrK2MK2Calibration)
         PotiCalibrationRecords::fill(block, field.nOffset, field.bCenter, getPoti(field.nPoti), false);

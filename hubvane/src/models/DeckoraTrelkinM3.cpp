@@ -1,6 +1,7 @@
 #include "vx/hubvane/DeckoraTrelkinM3.h"
 
 #include "LEDUpdate.h"
+#include "PotiCalibrationRecords.h"
 #include "vx/hubvane/LEDBrightness.h"
 #include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
@@ -27,13 +28,6 @@ constexpr std::uint32_t s_nCueSwitch2 = 0;
 constexpr std::uint32_t s_nHiddenSwitch = 1;
 constexpr std::uint32_t s_nCueSwitch1 = 4;
 
-/// A stored calibration value replaces the current one only when it is a 12-bit value.
-void takeStored(int& current, std::uint16_t stored)
-{
-    if (stored <= 4095)
-        current = stored;
-}
-
 } // namespace
 
 std::atomic<bool> DeckoraTrelkinM3::s_bNoMidiInAppMode{false};
@@ -44,6 +38,8 @@ DeckoraTrelkinM3::DeckoraTrelkinM3(tMapHandlerMaker mapHandlerMaker)
       m_aUserData(s_nUserDataSize, s_nProductId, "TrelkinM3"), m_aModeToggle{s_nCueSwitch2, s_nHiddenSwitch,
                                                                              s_nCueSwitch1}
 {
+    saveUserPreferencesOnStop();
+    setSingleInputReport(s_nInputReportId, s_nInputReportSize);
     setMaxLEDLevel(127);
     disableCenters(s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
@@ -52,31 +48,15 @@ DeckoraTrelkinM3::DeckoraTrelkinM3(tMapHandlerMaker mapHandlerMaker)
 
 DeckoraTrelkinM3::~DeckoraTrelkinM3() = default;
 
-void DeckoraTrelkinM3::savePreferencesOnStop()
-{
-    saveModelPreferences(getDeviceName());
-    HIDController::savePreferencesOnStop();
-}
-
 bool DeckoraTrelkinM3::updateLEDs(bool force)
 {
-    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
-                                [&]
-                                {
-                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
-                                    const std::uint32_t count = getLEDCount();
-                                    HIDReport report(count, s_nLEDReportId);
-                                    std::uint8_t* data = report.getPayload();
-                                    for (std::uint32_t i = 0; i < count; ++i)
-                                    {
-                                        const std::uint8_t level = m_aLEDLevels.get(i);
-                                        data[i] = i < s_nOnOffLEDs ? brightness.onOffOutput(level)
-                                                                   : brightness.output(level);
-                                    }
-                                    // Not examined: the next change or forced update sends every LED again.
-                                    sendHIDOutputReport(report);
-                                    return true;
-                                });
+    return LEDUpdate::inOneReport(*this, m_bLEDsChanged, force, s_nLEDReportId,
+                                  [&](std::uint32_t led, const LEDBrightness& brightness)
+                                  {
+                                      const std::uint8_t level = m_aLEDLevels.get(led);
+                                      return led < s_nOnOffLEDs ? brightness.onOffOutput(level)
+                                                                : brightness.output(level);
+                                  });
 }
 
 void DeckoraTrelkinM3::forgetValues()
@@ -90,11 +70,7 @@ void DeckoraTrelkinM3::forgetValues()
 void DeckoraTrelkinM3::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
     if (m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationDirect);
-    }
+        registerMappingClient(self, m_fnMapHandlerMaker(this), eCommunicationDirect);
     chooseNewFocusClient(eModeMidi, false);
 }
 
@@ -135,16 +111,8 @@ void DeckoraTrelkinM3::onSwitchEvents(MsgSwitchesChanged& record)
         HIDController::onSwitchEvents(record);
 }
 
-void DeckoraTrelkinM3::readInputReports()
+void DeckoraTrelkinM3::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
-}
-
-void DeckoraTrelkinM3::processInputReport(const HIDReport& report, const Timestamp& t)
-{
-    if (report.getReportId() != s_nInputReportId || report.getLength() < s_nInputReportSize)
-        return;
-    const std::uint8_t* data = report.getPayload();
     processPotis(data, t);
     processButtons(data + 28, t);
 }
@@ -159,37 +127,13 @@ std::uint32_t DeckoraTrelkinM3::prepareForWrite(std::uint32_t header)
 
 void DeckoraTrelkinM3::readDeviceData()
 {
-    if (!isConnected())
-        return;
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    std::vector<std::uint8_t> block;
-    if (m_aUserData.read(*this, block) != HIDUserDataBlock::eReadValid)
-        return;
-    for (std::size_t k = 0; k < std::size(s_arrPotiNdx); ++k)
-    {
-        Poti* poti = getPoti(s_arrPotiNdx[k]);
-        if (poti == nullptr)
-            continue;
-        int minimum = 0, center = 0, maximum = 0;
-        poti->getCalibrationValues(minimum, center, maximum);
-        const std::size_t offset = s_nPotiDataOffset + 6 * k;
-        takeStored(minimum, HIDUserDataBlock::readWord(block, offset));
-        takeStored(center, HIDUserDataBlock::readWord(block, offset + 2));
-        takeStored(maximum, HIDUserDataBlock::readWord(block, offset + 4));
-        poti->setCalibrationValues(minimum, center, maximum);
-    }
-    for (std::size_t j = 0; j < std::size(s_arrFaderNdx); ++j)
-    {
-        Poti* poti = getPoti(s_arrFaderNdx[j]);
-        if (poti == nullptr)
-            continue;
-        int minimum = 0, maximum = 0;
-        poti->getCalibrationValues(minimum, maximum);
-        const std::size_t offset = s_nFaderDataOffset + 4 * j;
-        takeStored(minimum, HIDUserDataBlock::readWord(block, offset));
-        takeStored(maximum, HIDUserDataBlock::readWord(block, offset + 2));
-        poti->setCalibrationValues(minimum, maximum);
-    }
+    m_aUserData.readValid(*this, m_mtxDeviceData,
+                          [this](const std::vector<std::uint8_t>& block)
+                          {
+                              PotiCalibrationRecords::applyAll(
+                                  block, s_nPotiDataOffset, s_arrPotiNdx, s_nFaderDataOffset, s_arrFaderNdx,
+                                  [this](std::size_t index) { return getPoti(index); });
+                          });
 }
 
 void DeckoraTrelkinM3::writeDeviceData()
@@ -197,31 +141,9 @@ void DeckoraTrelkinM3::writeDeviceData()
     if (!isConnected())
         return;
     std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
-    HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
-    for (std::size_t k = 0; k < std::size(s_arrPotiNdx); ++k)
-    {
-        const Poti* poti = getPoti(s_arrPotiNdx[k]);
-        if (poti == nullptr)
-            continue;
-        int minimum = 0, center = 0, maximum = 0;
-        poti->getCalibrationValues(minimum, center, maximum);
-        const std::size_t offset = s_nPotiDataOffset + 6 * k;
-        HIDUserDataBlock::writeWord(block, offset, std::uint16_t(minimum));
-        HIDUserDataBlock::writeWord(block, offset + 2, std::uint16_t(center));
-        HIDUserDataBlock::writeWord(block, offset + 4, std::uint16_t(maximum));
-    }
-    for (std::size_t j = 0; j < std::size(s_arrFaderNdx); ++j)
-    {
-        const Poti* poti = getPoti(s_arrFaderNdx[j]);
-        if (poti == nullptr)
-            continue;
-        int minimum = 0, maximum = 0;
-        poti->getCalibrationValues(minimum, maximum);
-        const std::size_t offset = s_nFaderDataOffset + 4 * j;
-        HIDUserDataBlock::writeWord(block, offset, std::uint16_t(minimum));
-        HIDUserDataBlock::writeWord(block, offset + 2, std::uint16_t(maximum));
-    }
+    std::vector<std::uint8_t> block = m_aUserData.copyForWrite(prepareForWrite);
+    PotiCalibrationRecords::fillAll(block, s_nPotiDataOffset, s_arrPotiNdx, s_nFaderDataOffset, s_arrFaderNdx,
+                                    [this](std::size_t index) { return getPoti(index); });
     m_aUserData.write(*this, block);
 }
 

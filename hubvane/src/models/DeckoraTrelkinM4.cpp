@@ -1,6 +1,7 @@
 #include "vx/hubvane/DeckoraTrelkinM4.h"
 
 #include "ChangedLEDReports.h"
+#include "DeckSettings.h"
 #include "LEDUpdate.h"
 #include "PotiCalibrationRecords.h"
 #include "Trace.h"
@@ -32,7 +33,6 @@ constexpr char s_szButtonGroup[] = "-HWL.Server.Event.Button";
 
 constexpr std::uint32_t s_nCueAId = makeFourCC("CueA");
 constexpr std::uint32_t s_nCueBId = makeFourCC("CueB");
-constexpr std::uint32_t s_nMicrophoneId = makeFourCC("MIC ");
 constexpr std::uint32_t s_nMixAuxId = makeFourCC("MxAx");
 constexpr std::uint32_t s_nPhonoAId = makeFourCC("PhnA");
 constexpr std::uint32_t s_nPhonoBId = makeFourCC("PhnB");
@@ -61,7 +61,7 @@ struct tStatusFlag
     const char* szTrace;
 };
 constexpr tStatusFlag s_arrStatusFlags[] = {
-    {0, s_nMicrophoneId, "Microphone mode changed to %d"},
+    {0, DeckSettings::s_nMicrophoneId, "Microphone mode changed to %d"},
     {1, s_nCueAId, "Cue Mode A changed to %d"},
     {2, s_nCueBId, "Cue Mode B changed to %d"},
     {3, s_nDeckoraAId, "Deckora Mode A changed to %d"},
@@ -135,6 +135,7 @@ DeckoraTrelkinM4::DeckoraTrelkinM4(tMapHandlerMaker mapHandlerMaker)
       m_aUserData(s_nUserDataSize, s_nProductId, "TrelkinM4"), m_aModeToggle{M4D::s_nToggleSwitchA,
                                                                              M4D::s_nToggleSwitchB}
 {
+    saveUserPreferencesOnStop();
     setMaxLEDLevel(M4D::s_nMaxLevel);
     disableCenters(M4D::s_arrNoCenter);
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
@@ -142,12 +143,6 @@ DeckoraTrelkinM4::DeckoraTrelkinM4(tMapHandlerMaker mapHandlerMaker)
 }
 
 DeckoraTrelkinM4::~DeckoraTrelkinM4() = default;
-
-void DeckoraTrelkinM4::savePreferencesOnStop()
-{
-    savePreferences();
-    HIDController::savePreferencesOnStop();
-}
 
 void DeckoraTrelkinM4::sendModeReport()
 {
@@ -309,11 +304,7 @@ void DeckoraTrelkinM4::registerInternalClientsFor(std::shared_ptr<ControllerBase
 {
     // A mixer has no sleep client: without an application its mapping client runs it, in MIDI mode.
     if (m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationDirect);
-    }
+        registerMappingClient(self, m_fnMapHandlerMaker(this), eCommunicationDirect);
     chooseNewFocusClient(eModeMidi, false);
 }
 
@@ -467,21 +458,20 @@ void DeckoraTrelkinM4::configureLEDBrightness(bool save)
 
 void DeckoraTrelkinM4::readDeviceData()
 {
-    if (!isConnected())
-        return;
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    std::vector<std::uint8_t> block;
-    if (m_aUserData.read(*this, block) != HIDUserDataBlock::eReadValid)
-        return;
-    m_nLEDOnByte.store(block[M4D::s_nOnByteOffset]);
-    m_nLEDOffByte.store(block[M4D::s_nOffByteOffset]);
-    m_nModeFlags.store(block[M4D::s_nModeFlagsOffset]);
-    std::uint32_t onLevel = 100, offLevel = 0;
-    levelsFromBytes(block[M4D::s_nOnByteOffset], block[M4D::s_nOffByteOffset], onLevel, offLevel);
-    storeLEDLevels(onLevel, offLevel);
-    PotiCalibrationRecords::applyAll(block, M4D::s_nCentredOffset, M4D::s_arrCentredPotis,
-                                     M4D::s_nPlainOffset, M4D::s_arrPlainPotis,
-                                     [this](std::size_t index) { return getPoti(index); });
+    m_aUserData.readValid(
+        *this, m_mtxDeviceData,
+        [this](const std::vector<std::uint8_t>& block)
+        {
+            m_nLEDOnByte.store(block[M4D::s_nOnByteOffset]);
+            m_nLEDOffByte.store(block[M4D::s_nOffByteOffset]);
+            m_nModeFlags.store(block[M4D::s_nModeFlagsOffset]);
+            std::uint32_t onLevel = 100, offLevel = 0;
+            levelsFromBytes(block[M4D::s_nOnByteOffset], block[M4D::s_nOffByteOffset], onLevel, offLevel);
+            storeLEDLevels(onLevel, offLevel);
+            PotiCalibrationRecords::applyAll(block, M4D::s_nCentredOffset, M4D::s_arrCentredPotis,
+                                             M4D::s_nPlainOffset, M4D::s_arrPlainPotis,
+                                             [this](std::size_t index) { return getPoti(index); });
+        });
 }
 
 void DeckoraTrelkinM4::writeDeviceData()
@@ -494,8 +484,7 @@ void DeckoraTrelkinM4::writeDeviceData()
 
 void DeckoraTrelkinM4::writeDeviceDataLocked()
 {
-    std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
-    HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
+    std::vector<std::uint8_t> block = m_aUserData.copyForWrite(prepareForWrite);
     block[M4D::s_nOnByteOffset] = m_nLEDOnByte.load();
     block[M4D::s_nModeFlagsOffset] = m_nModeFlags.load();
     block[M4D::s_nOffByteOffset] = m_nLEDOffByte.load();

@@ -47,6 +47,7 @@ DeckoraTrelkinP4::DeckoraTrelkinP4(tMapHandlerMaker mapHandlerMaker)
       m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
       m_vecStoredUserData(s_nUserDataSize, 0xFF), m_aModeToggle{s_nShiftSwitch, s_nBrowseSwitch}
 {
+    setSingleInputReport(s_nInputReportId, s_nInputReportSize);
     setMaxLEDLevel(127);
     disableCenters(s_arrP4Faders);
     onLoadUserPreferences();
@@ -129,16 +130,8 @@ void DeckoraTrelkinP4::onSwitchEvents(MsgSwitchesChanged& record)
     PairToggle::walk(*this, m_aModeToggle, record, [this] { return lockKeepsDevice(s_bNoMidiInAppMode); });
 }
 
-void DeckoraTrelkinP4::readInputReports()
+void DeckoraTrelkinP4::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
-}
-
-void DeckoraTrelkinP4::processInputReport(const HIDReport& report, const Timestamp& t)
-{
-    if (report.getReportId() != s_nInputReportId || report.getLength() < s_nInputReportSize)
-        return;
-    const std::uint8_t* data = report.getPayload();
     processButtons(data, t);
     processEncoders(data + 4, t);
     processPotis(data + 5, t);

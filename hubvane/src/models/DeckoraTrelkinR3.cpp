@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinR3.h"
 
+#include "DeckSettings.h"
 #include "LEDUpdate.h"
 #include "PairToggle.h"
 #include "PotiCalibrationRecords.h"
@@ -34,10 +35,6 @@ constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szPushGroup[] = "-HWL.Server.Event.JWPush";
 constexpr char s_szPotiGroup[] = "-HWL.Server.Event.Poti";
 
-constexpr std::uint32_t s_nDCInId = makeFourCC("DCIn");
-constexpr std::uint32_t s_nMicrophoneId = makeFourCC("MIC ");
-constexpr std::uint32_t s_nLeftOriginId = makeFourCC("JWLM");
-constexpr std::uint32_t s_nRightOriginId = makeFourCC("JWRM");
 constexpr std::uint8_t s_nFlagDCIn = 0x01;
 constexpr std::uint8_t s_nFlagMicrophone = 0x02;
 
@@ -87,6 +84,7 @@ DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
                                                                                    R3D::s_nToggleSwitchA,
                                                                                    R3D::s_nToggleSwitchB}
 {
+    saveUserPreferencesOnStop();
     m_vecJogwheelValues.assign(2, -999);
     setMaxLEDLevel(31);
     disableCenters(R3D::s_arrNoCenter);
@@ -96,49 +94,33 @@ DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
 
 DeckoraTrelkinR3::~DeckoraTrelkinR3() = default;
 
-void DeckoraTrelkinR3::savePreferencesOnStop()
-{
-    saveModelPreferences(getDeviceName());
-    HIDController::savePreferencesOnStop();
-}
-
 bool DeckoraTrelkinR3::updateLEDs(bool force)
 {
-    return LEDUpdate::ifChanged(*this, m_bLEDsChanged, force,
-                                [&]
-                                {
-                                    const LEDBrightness brightness = LEDUpdate::brightness(*this);
-                                    const std::uint32_t count = getLEDCount();
-                                    HIDReport report(count, s_nLEDReportId);
-                                    std::uint8_t* data = report.getPayload();
-                                    for (std::uint32_t i = 0; i < count; ++i)
-                                    {
-                                        const std::uint8_t level = m_aLEDLevels.get(i);
-                                        if (R3D::listed(R3D::s_arrOnOffLEDs, i))
-                                            data[i] = brightness.onOffOutput(level);
-                                        else if (R3D::listed(R3D::s_arrFullLEDs, i))
-                                            data[i] = brightness.output(LEDBrightness::s_nFullLevel);
-                                        else
-                                            data[i] = brightness.output(level);
-                                    }
-                                    sendHIDOutputReport(report);
-                                    return true;
-                                });
+    return LEDUpdate::inOneReport(*this, m_bLEDsChanged, force, s_nLEDReportId,
+                                  [&](std::uint32_t led, const LEDBrightness& brightness)
+                                  {
+                                      const std::uint8_t level = m_aLEDLevels.get(led);
+                                      if (R3D::listed(R3D::s_arrOnOffLEDs, led))
+                                          return brightness.onOffOutput(level);
+                                      if (R3D::listed(R3D::s_arrFullLEDs, led))
+                                          return brightness.output(LEDBrightness::s_nFullLevel);
+                                      return brightness.output(level);
+                                  });
 }
 
 bool DeckoraTrelkinR3::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {
     switch (id)
     {
-    case R3D::s_nDCInId:
+    case DeckSettings::s_nDCInId:
         value = (m_nFlags.load() & R3D::s_nFlagDCIn) != 0 ? 1 : 0;
         return true;
-    case R3D::s_nMicrophoneId:
+    case DeckSettings::s_nMicrophoneId:
         value = (m_nFlags.load() & R3D::s_nFlagMicrophone) != 0 ? 1 : 0;
         return true;
-    case R3D::s_nLeftOriginId:
-    case R3D::s_nRightOriginId:
-        value = m_aPushes.getOrigin(id == R3D::s_nLeftOriginId ? 0 : 1);
+    case DeckPushes::s_nLeftOriginId:
+    case DeckPushes::s_nRightOriginId:
+        value = m_aPushes.getOrigin(id == DeckPushes::s_nLeftOriginId ? 0 : 1);
         return true;
     default:
         return InterfaceImpl::getUIntProperty(id, value);
@@ -147,7 +129,7 @@ bool DeckoraTrelkinR3::getUIntProperty(std::uint32_t id, std::uint32_t& value) c
 
 bool DeckoraTrelkinR3::setUIntProperty(std::uint32_t id, std::uint32_t value)
 {
-    if (id == R3D::s_nDCInId)
+    if (id == DeckSettings::s_nDCInId)
         return true;
     return InterfaceImpl::setUIntProperty(id, value);
 }
@@ -215,7 +197,7 @@ void DeckoraTrelkinR3::processFlags(std::uint8_t flags, std::uint8_t)
     HBV1::DETAIL::trace(R3D::s_szDigitalGroup,
                         GP::format("Microphone detect changed to %d", microphone ? 1 : 0));
     SimpleMessage<32> notification(eMsgUIntPropertyChanged, 12, 16);
-    notification.writeU32(16, R3D::s_nMicrophoneId);
+    notification.writeU32(16, DeckSettings::s_nMicrophoneId);
     notification.writeU32(20, microphone ? 1 : 0);
     publishToAll(notification);
 }

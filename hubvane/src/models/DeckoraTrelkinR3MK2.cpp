@@ -65,16 +65,11 @@ DeckoraTrelkinR3MK2::DeckoraTrelkinR3MK2(tMapHandlerMaker mapHandlerMaker)
     : DeckoraMK2DeckController(R3MK2D::setup(), std::move(mapHandlerMaker),
                                ModeToggleCombination{R3MK2D::s_nToggleSwitchA, R3MK2D::s_nToggleSwitchB})
 {
+    saveUserPreferencesOnStop();
     loadLockForApp(getDeviceName(), s_bNoMidiInAppMode);
 }
 
 DeckoraTrelkinR3MK2::~DeckoraTrelkinR3MK2() = default;
-
-void DeckoraTrelkinR3MK2::savePreferencesOnStop()
-{
-    saveModelPreferences(getDeviceName());
-    DeckoraMK2DeckController::savePreferencesOnStop();
-}
 
 void DeckoraTrelkinR3MK2::onSwitchEvents(MsgSwitchesChanged& record)
 {

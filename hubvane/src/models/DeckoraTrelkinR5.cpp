@@ -40,12 +40,8 @@ constexpr char s_szJogwheelGroup[] = "-HWL.Server.Event.Jogwheel";
 constexpr char s_szPushGroup[] = "-HWL.Server.Event.JWPush";
 constexpr char s_szPotiGroup[] = "-HWL.Server.Event.Poti";
 
-constexpr std::uint32_t s_nDCInId = makeFourCC("DCIn");
 constexpr std::uint32_t s_nFootSwitchId = makeFourCC("FS  ");
 constexpr std::uint32_t s_nFootSwitchModeId = makeFourCC("FSMd");
-constexpr std::uint32_t s_nLeftOriginId = makeFourCC("JWLM");
-constexpr std::uint32_t s_nRightOriginId = makeFourCC("JWRM");
-constexpr std::uint32_t s_nMicrophoneId = makeFourCC("MIC ");
 constexpr std::uint32_t s_nPhonoAId = makeFourCC("PhnA");
 constexpr std::uint32_t s_nPhonoBId = makeFourCC("PhnB");
 
@@ -64,9 +60,9 @@ struct tStatusFlag
     const char* szTrace;
 };
 constexpr tStatusFlag s_arrNotifiedFlags[] = {
-    {s_nStatusDCIn, s_nDCInId, "Uses DC In changed to %d"},
+    {s_nStatusDCIn, DeckSettings::s_nDCInId, "Uses DC In changed to %d"},
     {s_nStatusFootSwitch, s_nFootSwitchId, "Footswitch detect changed to %d"},
-    {s_nStatusMicrophone, s_nMicrophoneId, "Microphone detect changed to %d"},
+    {s_nStatusMicrophone, DeckSettings::s_nMicrophoneId, "Microphone detect changed to %d"},
 };
 
 /// Switch bits that are no switches of their own.
@@ -180,18 +176,14 @@ DeckoraTrelkinR5::DeckoraTrelkinR5(tMapHandlerMaker mapHandlerMaker)
       m_aPushes(s_nLeftPushSwitch, s_nRightPushSwitch, R5D::s_szFactoryGroup),
       m_vecStoredData(s_nUserDataSize, 0xFF)
 {
+    setDeviceInputs({0, s_nSwitchCount, s_nPotiCount, 4});
+    saveUserPreferencesOnStop();
     setMaxLEDLevel(31);
     disableCenters(R5D::s_arrNoCenter);
     onLoadUserPreferences();
 }
 
 DeckoraTrelkinR5::~DeckoraTrelkinR5() = default;
-
-void DeckoraTrelkinR5::savePreferencesOnStop()
-{
-    savePreferences();
-    FX2Controller::savePreferencesOnStop();
-}
 
 bool DeckoraTrelkinR5::updateLEDs(bool force)
 {
@@ -252,21 +244,21 @@ bool DeckoraTrelkinR5::getUIntProperty(std::uint32_t id, std::uint32_t& value) c
     const std::uint8_t status = m_nStatus.load();
     switch (id)
     {
-    case R5D::s_nDCInId:
+    case DeckSettings::s_nDCInId:
         value = (status & R5D::s_nStatusDCIn) != 0 ? 1 : 0;
         return true;
     case R5D::s_nFootSwitchId:
         value = (status & R5D::s_nStatusFootSwitch) != 0 ? 1 : 0;
         return true;
-    case R5D::s_nMicrophoneId:
+    case DeckSettings::s_nMicrophoneId:
         value = (status & R5D::s_nStatusMicrophone) != 0 ? 1 : 0;
         return true;
     case R5D::s_nFootSwitchModeId:
         value = m_nFootSwitchMode.load();
         return true;
-    case R5D::s_nLeftOriginId:
-    case R5D::s_nRightOriginId:
-        value = m_aPushes.getOrigin(id == R5D::s_nLeftOriginId ? 0 : 1);
+    case DeckPushes::s_nLeftOriginId:
+    case DeckPushes::s_nRightOriginId:
+        value = m_aPushes.getOrigin(id == DeckPushes::s_nLeftOriginId ? 0 : 1);
         return true;
     case R5D::s_nPhonoAId:
     case R5D::s_nPhonoBId:
@@ -285,9 +277,9 @@ bool DeckoraTrelkinR5::setUIntProperty(std::uint32_t id, std::uint32_t value)
         m_nFootSwitchMode.store(value);
         return true;
     // The device tells these; a client cannot change them.
-    case R5D::s_nDCInId:
+    case DeckSettings::s_nDCInId:
     case R5D::s_nFootSwitchId:
-    case R5D::s_nMicrophoneId:
+    case DeckSettings::s_nMicrophoneId:
         return true;
     default:
         return InterfaceImpl::setUIntProperty(id, value);
@@ -323,16 +315,6 @@ void DeckoraTrelkinR5::registerInternalClientsFor(std::shared_ptr<ControllerBase
 {
     registerMappingAndSleepClients(self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr,
                                    eCommunicationDirect, getStartupMode());
-}
-
-void DeckoraTrelkinR5::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nERPCount = 0;
-    features.nDigitalInputCount = s_nSwitchCount;
-    features.nAnalogInputCount = s_nPotiCount;
-    features.nAnalogThreshold = 4;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
 }
 
 void DeckoraTrelkinR5::preConnect()

@@ -67,15 +67,10 @@ DeckoraTrelkinR5MK2::DeckoraTrelkinR5MK2(tMapHandlerMaker mapHandlerMaker)
           R5MK2D::setup(), std::move(mapHandlerMaker),
           ModeToggleCombination{R5MK2D::s_nToggleB, R5MK2D::s_nToggleA, R5MK2D::s_nToggleShift})
 {
+    saveUserPreferencesOnStop();
 }
 
 DeckoraTrelkinR5MK2::~DeckoraTrelkinR5MK2() = default;
-
-void DeckoraTrelkinR5MK2::savePreferencesOnStop()
-{
-    savePreferences();
-    DeckoraMK2DeckController::savePreferencesOnStop();
-}
 
 bool DeckoraTrelkinR5MK2::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {

@@ -164,14 +164,8 @@ void afterModeChange(HIDController& controller, std::atomic<std::uint8_t>& appli
 MappingClient* registerClients(ControllerBase& controller, const std::shared_ptr<ControllerBase>& self,
                                std::unique_ptr<MapHandler> handler, std::unique_ptr<SleepModeClient> sleep)
 {
-    MappingClient* mapping = nullptr;
-    // Without a client manager a built-in client is dropped: no pointer to it may be kept.
-    if (handler && controller.getClientManager() != nullptr)
-    {
-        auto client = std::make_unique<MappingClient>(std::move(handler));
-        mapping = client.get();
-        controller.registerInternalClientFor(self, std::move(client), ControllerBase::eCommunicationQueued);
-    }
+    MappingClient* mapping =
+        controller.registerMappingClient(self, std::move(handler), ControllerBase::eCommunicationQueued);
     controller.registerInternalClientFor(self, std::move(sleep), ControllerBase::eCommunicationDirect);
     controller.chooseNewFocusClient(controller.getStartupMode(), false);
     return mapping;

@@ -1,30 +1,22 @@
-// The groove boxes' sleep pictures: the product names in block letters between two lines, "B" a black
-// pixel; rows end after their last black pixel.
+// The groove boxes' sleep pictures: the product names in block letters between two rules, on rows 1 and 62.
 #include "GrooveBoxSleepModeClients.h"
 
 namespace VX::HWL2::SERVER::GrooveBoxSleepImages
 {
 
+namespace
+{
+
+constexpr std::size_t s_nTopRule = 1;
+constexpr std::size_t s_nBottomRule = 62;
+
 // clang-format off
-const char* const s_arrMK2Left[64] = {
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
+/// Across the MK2's 256-pixel displays and the Pipsas' 128-pixel one.
+constexpr char s_szMK2Rule[] = "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+constexpr char s_szPipsaRule[] = "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+
+/// Rows 18 to 45.
+constexpr const char* s_arrMK2LeftLettering[] = {
     "......................................BBBBBBBBBBBB........BBBBBBBBBBBBBBBB............BBBBBBBBBBBB........BBBB............BBBB....BBBBBBBBBBBBBBBBBBBB....BBBB....................BBBB....................BBBBBBBBBBBBBBBBBBBB",
     "......................................BBBBBBBBBBBB........BBBBBBBBBBBBBBBB............BBBBBBBBBBBB........BBBB............BBBB....BBBBBBBBBBBBBBBBBBBB....BBBB....................BBBB....................BBBBBBBBBBBBBBBBBBBB",
     "......................................BBBBBBBBBBBB........BBBBBBBBBBBBBBBB............BBBBBBBBBBBB........BBBB............BBBB....BBBBBBBBBBBBBBBBBBBB....BBBB....................BBBB....................BBBBBBBBBBBBBBBBBBBB",
@@ -53,38 +45,10 @@ const char* const s_arrMK2Left[64] = {
     "......................................BBBBBBBBBBBBBBBB....BBBB............BBBB........BBBBBBBBBBBB................BBBB............BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB",
     "......................................BBBBBBBBBBBBBBBB....BBBB............BBBB........BBBBBBBBBBBB................BBBB............BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB",
     "......................................BBBBBBBBBBBBBBBB....BBBB............BBBB........BBBBBBBBBBBB................BBBB............BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB....BBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
 };
 
-const char* const s_arrMK2Right[64] = {
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
+/// Rows 11 to 24 and 31 to 51.
+constexpr const char* s_arrMK2RightLettering[] = {
     ".......................................................................BBBBBB......BBBBBB....BB......BB..BBBBBBBBBB..BBBBBBBB......BBBBBB....BB..........BB..........BBBBBBBBBB..BBBBBBBB",
     ".......................................................................BBBBBB......BBBBBB....BB......BB..BBBBBBBBBB..BBBBBBBB......BBBBBB....BB..........BB..........BBBBBBBBBB..BBBBBBBB",
     ".....................................................................BB......BB..BB......BB..BBBB....BB......BB......BB......BB..BB......BB..BB..........BB..........BB..........BB......BB",
@@ -99,12 +63,8 @@ const char* const s_arrMK2Right[64] = {
     ".....................................................................BB......BB..BB......BB..BB......BB......BB......BB....BB....BB......BB..BB..........BB..........BB..........BB....BB",
     ".......................................................................BBBBBB......BBBBBB....BB......BB......BB......BB......BB....BBBBBB....BBBBBBBBBB..BBBBBBBBBB..BBBBBBBBBB..BB......BB",
     ".......................................................................BBBBBB......BBBBBB....BB......BB......BB......BB......BB....BBBBBB....BBBBBBBBBB..BBBBBBBBBB..BBBBBBBBBB..BB......BB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
+};
+constexpr const char* s_arrMK2RightSecondLettering[] = {
     "......................................................................................................BBB.........BBB...BBB.........BBB......BBBBBBBBB",
     "......................................................................................................BBB.........BBB...BBB.........BBB......BBBBBBBBB",
     "......................................................................................................BBB.........BBB...BBB.........BBB......BBBBBBBBB",
@@ -126,39 +86,10 @@ const char* const s_arrMK2Right[64] = {
     "......................................................................................................BBB.........BBB...BBB.........BBB...BBBBBBBBBBBBBBB",
     "......................................................................................................BBB.........BBB...BBB.........BBB...BBBBBBBBBBBBBBB",
     "......................................................................................................BBB.........BBB...BBB.........BBB...BBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
 };
 
-const char* const s_arrPipsa[64] = {
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
+/// Rows 18 to 45.
+constexpr const char* s_arrPipsaLettering[] = {
     "......BBBBBBBBBBBBBBBB............BBBBBBBBBBBB........BBBBBBBBBBBBBBBB............BBBBBBBBBBBBBBBB........BBBBBBBBBBBB",
     "......BBBBBBBBBBBBBBBB............BBBBBBBBBBBB........BBBBBBBBBBBBBBBB............BBBBBBBBBBBBBBBB........BBBBBBBBBBBB",
     "......BBBBBBBBBBBBBBBB............BBBBBBBBBBBB........BBBBBBBBBBBBBBBB............BBBBBBBBBBBBBBBB........BBBBBBBBBBBB",
@@ -187,38 +118,10 @@ const char* const s_arrPipsa[64] = {
     "......BBBB........................BBBBBBBBBBBB........BBBB....................BBBBBBBBBBBBBBBB........BBBB............BBBB",
     "......BBBB........................BBBBBBBBBBBB........BBBB....................BBBBBBBBBBBBBBBB........BBBB............BBBB",
     "......BBBB........................BBBBBBBBBBBB........BBBB....................BBBBBBBBBBBBBBBB........BBBB............BBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
 };
 
-const char* const s_arrPipsaMK2[64] = {
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
+/// Rows 11 to 31 and 38 to 51.
+constexpr const char* s_arrPipsaMK2Lettering[] = {
     "....................BBBBBBBBBBBB.........BBBBBBBBB......BBBBBBBBBBBB.........BBBBBBBBBBBB......BBBBBBBBB",
     "....................BBBBBBBBBBBB.........BBBBBBBBB......BBBBBBBBBBBB.........BBBBBBBBBBBB......BBBBBBBBB",
     "....................BBBBBBBBBBBB.........BBBBBBBBB......BBBBBBBBBBBB.........BBBBBBBBBBBB......BBBBBBBBB",
@@ -240,12 +143,8 @@ const char* const s_arrPipsaMK2[64] = {
     "....................BBB..................BBBBBBBBB......BBB...............BBBBBBBBBBBB......BBB.........BBB",
     "....................BBB..................BBBBBBBBB......BBB...............BBBBBBBBBBBB......BBB.........BBB",
     "....................BBB..................BBBBBBBBB......BBB...............BBBBBBBBBBBB......BBB.........BBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
+};
+constexpr const char* s_arrPipsaMK2SecondLettering[] = {
     "...............................................BB......BB..BB......BB....BBBBBB",
     "...............................................BB......BB..BB......BB....BBBBBB",
     "...............................................BBBB..BBBB..BB....BB....BB......BB",
@@ -260,19 +159,18 @@ const char* const s_arrPipsaMK2[64] = {
     "...............................................BB......BB..BB....BB......BB",
     "...............................................BB......BB..BB......BB..BBBBBBBBBB",
     "...............................................BB......BB..BB......BB..BBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
 };
 // clang-format on
+
+} // namespace
+
+const SleepPicture::tRows s_arrMK2Left =
+    SleepPicture::framed(s_szMK2Rule, s_nTopRule, s_nBottomRule, 18, s_arrMK2LeftLettering);
+const SleepPicture::tRows s_arrMK2Right = SleepPicture::framed(
+    s_szMK2Rule, s_nTopRule, s_nBottomRule, 11, s_arrMK2RightLettering, 31, s_arrMK2RightSecondLettering);
+const SleepPicture::tRows s_arrPipsa =
+    SleepPicture::framed(s_szPipsaRule, s_nTopRule, s_nBottomRule, 18, s_arrPipsaLettering);
+const SleepPicture::tRows s_arrPipsaMK2 = SleepPicture::framed(
+    s_szPipsaRule, s_nTopRule, s_nBottomRule, 11, s_arrPipsaMK2Lettering, 38, s_arrPipsaMK2SecondLettering);
 
 } // namespace VX::HWL2::SERVER::GrooveBoxSleepImages

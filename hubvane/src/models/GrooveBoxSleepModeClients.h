@@ -2,6 +2,7 @@
 
 // The sleep clients of the groove boxes with monochrome HID displays: every LED dark, the displays dimmed to
 // 5 and the model's logo drawn; leaving resets the pads and turns the displays on again.
+#include "SleepPicture.h"
 #include "vx/hubvane/GrovelleControllerMK2.h"
 #include "vx/hubvane/GrovellePipsa.h"
 #include "vx/hubvane/SleepModeClient.h"
@@ -11,16 +12,15 @@
 namespace VX::HWL2::SERVER
 {
 
-/// The sleep pictures: rows of characters from the left, "B" a black pixel, any other character (or the
-/// missing rest of a short row) white.
+/// The sleep pictures.
 namespace GrooveBoxSleepImages
 {
-/// 64 rows of each of the MK2's two 256-pixel displays.
-extern const char* const s_arrMK2Left[64];
-extern const char* const s_arrMK2Right[64];
-/// 64 rows of the Pipsa's and the Pipsa MK2's 128-pixel display.
-extern const char* const s_arrPipsa[64];
-extern const char* const s_arrPipsaMK2[64];
+/// Each of the MK2's two 256-pixel displays.
+extern const SleepPicture::tRows s_arrMK2Left;
+extern const SleepPicture::tRows s_arrMK2Right;
+/// The Pipsa's and the Pipsa MK2's 128-pixel display.
+extern const SleepPicture::tRows s_arrPipsa;
+extern const SleepPicture::tRows s_arrPipsaMK2;
 } // namespace GrooveBoxSleepImages
 
 class GrovelleControllerMK2::SleepModeClient : public SERVER::SleepModeClient, public Grovelle::DisplayDrawer

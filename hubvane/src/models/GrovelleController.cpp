@@ -86,6 +86,7 @@ GrovelleController::GrovelleController(tMapHandlerMaker mapHandlerMaker)
       m_pPadControl(std::make_unique<PadControlImplementation>(s_fPadSampleRate, *this)),
       m_pMidiPort(std::make_unique<MIDIDevice>(s_szGrovelleVirtualPort, true))
 {
+    setDeviceInputs({s_nKnobCount, s_nSwitchCount, 0, 2, 16});
     setMaxLEDLevel(127);
     // The device's own MIDI stream stays off: MIDI goes through the virtual port.
     setOwnMidi(true);
@@ -273,16 +274,6 @@ bool GrovelleController::init()
     return ok;
 }
 
-void GrovelleController::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nERPCount = std::uint8_t(s_nKnobCount);
-    features.nAnalogInputCount = 0;
-    features.nDigitalInputCount = std::uint8_t(s_nSwitchCount);
-    features.nPadCount = 16;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
-}
-
 void GrovelleController::forgetValues()
 {
     FX2Controller::forgetValues();
@@ -337,11 +328,7 @@ void GrovelleController::registerInternalClientsFor(std::shared_ptr<ControllerBa
     if (getClientManager() == nullptr)
         return;
     if (m_fnMapHandlerMaker)
-    {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationQueued);
-    }
+        registerMappingClient(self, m_fnMapHandlerMaker(this), eCommunicationQueued);
     registerInternalClientFor(self,
                               std::make_unique<InstanceModeClient>(
                                   this, ControllerUpdateThread::make<GVCMK1InstanceModeHandler>(this)),

@@ -183,7 +183,8 @@ void GrovelleControllerMK2::SleepModeClient::enterSleepMode()
     if (!isDevicePresent())
         return;
     m_pMK2->darkenForSleep(GMK2D::s_nSleepBacklight);
-    const char* const* images[] = {GrooveBoxSleepImages::s_arrMK2Left, GrooveBoxSleepImages::s_arrMK2Right};
+    const char* const* images[] = {GrooveBoxSleepImages::s_arrMK2Left.data(),
+                                   GrooveBoxSleepImages::s_arrMK2Right.data()};
     for (std::uint32_t display = 0; display < GMK2D::s_aRow.nDisplayCount; ++display)
     {
         UIA::Picture& picture = getCurrentPicture(display);

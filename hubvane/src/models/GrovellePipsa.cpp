@@ -165,8 +165,8 @@ void GrovellePipsa::turnAllDisplaysOff()
 void GrovellePipsa::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
     registerGrooveBoxClients(self, m_fnMapHandlerMaker, m_fnInstanceClientMaker,
-                             std::make_unique<GrovellePipsaSleepModeClient>(this, this, getLEDCount(),
-                                                                            GrooveBoxSleepImages::s_arrPipsa),
+                             std::make_unique<GrovellePipsaSleepModeClient>(
+                                 this, this, getLEDCount(), GrooveBoxSleepImages::s_arrPipsa.data()),
                              false);
 }
 
@@ -291,7 +291,7 @@ void GrovellePipsaMK2::registerInternalClientsFor(std::shared_ptr<ControllerBase
 {
     registerGrooveBoxClients(self, m_fnMapHandlerMaker, m_fnInstanceClientMaker,
                              std::make_unique<GrovellePipsaSleepModeClient>(
-                                 this, this, getLEDCount(), GrooveBoxSleepImages::s_arrPipsaMK2),
+                                 this, this, getLEDCount(), GrooveBoxSleepImages::s_arrPipsaMK2.data()),
                              false);
 }
 

@@ -1,29 +1,16 @@
-// The MK1's sleep pictures: the product's name across each display, framed by two lines.
+// The MK1's sleep pictures: the product's name across each display, framed by two rules.
 #include "GrovelleSleepModeClient.h"
 
 namespace VX::HWL2::SERVER
 {
 
+namespace
+{
+
 // clang-format off
-const char* const GrovelleController::SleepModeClient::DISPLAY_LEFT[s_nSleepRows] = {
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "..............................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
+/// The left display's rules on rows 12 and 51, its lettering on rows 18 to 45.
+constexpr char s_szLeftRule[] = "..............................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+constexpr const char* s_arrLeftLettering[] = {
     "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB",
     "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB",
     "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB",
@@ -52,48 +39,11 @@ const char* const GrovelleController::SleepModeClient::DISPLAY_LEFT[s_nSleepRows
     "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB",
     "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB",
     "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "..............................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
 };
 
-const char* const GrovelleController::SleepModeClient::DISPLAY_RIGHT[s_nSleepRows] = {
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "..................................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
+/// The right display's rules on rows 15 and 47, its lettering on rows 21 to 41.
+constexpr char s_szRightRule[] = "..................................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+constexpr const char* s_arrRightLettering[] = {
     ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBB..........BBBBBBBBB.......BBB................BBB................BBBBBBBBBBBBBBB....BBBBBBBBBBBB",
     ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBB..........BBBBBBBBB.......BBB................BBB................BBBBBBBBBBBBBBB....BBBBBBBBBBBB",
     ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBB..........BBBBBBBBB.......BBB................BBB................BBBBBBBBBBBBBBB....BBBBBBBBBBBB",
@@ -115,29 +65,14 @@ const char* const GrovelleController::SleepModeClient::DISPLAY_RIGHT[s_nSleepRow
     ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB..........BBB..........BBB.........BBB.......BBBBBBBBB.......BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBB.........BBB",
     ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB..........BBB..........BBB.........BBB.......BBBBBBBBB.......BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBB.........BBB",
     ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB..........BBB..........BBB.........BBB.......BBBBBBBBB.......BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBB.........BBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "..................................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
 };
 // clang-format on
+
+} // namespace
+
+const SleepPicture::tRows GrovelleController::SleepModeClient::DISPLAY_LEFT =
+    SleepPicture::framed(s_szLeftRule, 12, 51, 18, s_arrLeftLettering);
+const SleepPicture::tRows GrovelleController::SleepModeClient::DISPLAY_RIGHT =
+    SleepPicture::framed(s_szRightRule, 15, 47, 21, s_arrRightLettering);
 
 } // namespace VX::HWL2::SERVER

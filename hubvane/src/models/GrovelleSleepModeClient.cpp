@@ -22,13 +22,13 @@ void GrovelleController::SleepModeClient::enterSleepMode()
         m_pGrovelle->setLEDLevelByte(led, 0);
     m_pGrovelle->setLEDLevelByte(s_nBacklightLED, s_nSleepBacklight);
     m_pGrovelle->updateLEDs(false);
-    const char* const* pictures[2] = {DISPLAY_LEFT, DISPLAY_RIGHT};
+    const char* const* pictures[2] = {DISPLAY_LEFT.data(), DISPLAY_RIGHT.data()};
     for (unsigned display = 0; display < 2; ++display)
     {
         UIA::Picture& picture = getCurrentPicture(display);
         picture.clear(s_nWhite);
         putXPMToPicture(picture, const_cast<const char**>(pictures[display]), 'B',
-                        GP::Point{s_nDisplayWidth, int(s_nSleepRows)});
+                        GP::Point{s_nDisplayWidth, int(SleepPicture::s_nRows)});
         m_pGrovelle->drawDisplay(display, picture, 0, nullptr);
     }
 }

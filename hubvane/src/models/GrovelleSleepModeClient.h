@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SleepPicture.h"
 #include "vx/hubvane/GrovelleController.h"
 #include "vx/hubvane/SleepModeClient.h"
 #include "vx/hwl2/Grovelle/DisplayDrawer.h"
@@ -12,11 +13,10 @@ namespace VX::HWL2::SERVER
 class GrovelleController::SleepModeClient : public SERVER::SleepModeClient, public Grovelle::DisplayDrawer
 {
 public:
-    static constexpr unsigned s_nSleepRows = 64;
     static constexpr std::uint8_t s_nSleepBacklight = 6;
-    /// 64 rows of up to 255 characters: "B" a black pixel, anything else (or nothing) white.
-    static const char* const DISPLAY_LEFT[s_nSleepRows];
-    static const char* const DISPLAY_RIGHT[s_nSleepRows];
+    /// Rows of up to 255 characters.
+    static const SleepPicture::tRows DISPLAY_LEFT;
+    static const SleepPicture::tRows DISPLAY_RIGHT;
 
     explicit SleepModeClient(GrovelleController* controller);
     ~SleepModeClient() override;

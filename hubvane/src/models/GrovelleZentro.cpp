@@ -113,14 +113,8 @@ void GrovelleZentro::forgetValues()
 
 void GrovelleZentro::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
-    std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this, 0) : nullptr;
-    // Without a client manager a built-in client is dropped: no pointer to it may be kept.
-    if (handler && getClientManager() != nullptr)
-    {
-        auto client = std::make_unique<MappingClient>(std::move(handler));
-        m_pMappingClient = client.get();
-        registerInternalClientFor(self, std::move(client), eCommunicationQueued);
-    }
+    if (m_fnMapHandlerMaker)
+        m_pMappingClient = registerMappingClient(self, m_fnMapHandlerMaker(this, 0), eCommunicationQueued);
     chooseNewFocusClient(eModeApplication, false);
 }
 
@@ -201,12 +195,9 @@ std::uint32_t GrovelleZentro::prepareForWrite(std::uint32_t header)
 
 void GrovelleZentro::readDeviceData()
 {
-    if (!isConnected())
-        return;
-    std::lock_guard<std::mutex> lock(m_mtxDeviceData);
-    std::vector<std::uint8_t> block;
-    if (m_aUserData.read(*this, block) == HIDUserDataBlock::eReadValid)
-        m_nDeviceID.store(MultiUnit::deviceIDFromBlock(block[s_nZentroIDByte]));
+    m_aUserData.readValid(*this, m_mtxDeviceData,
+                          [this](const std::vector<std::uint8_t>& block)
+                          { m_nDeviceID.store(MultiUnit::deviceIDFromBlock(block[s_nZentroIDByte])); });
 }
 
 void GrovelleZentro::writeDeviceData()
@@ -219,8 +210,7 @@ void GrovelleZentro::writeDeviceDataLocked()
 {
     if (!isConnected())
         return;
-    std::vector<std::uint8_t> block = m_aUserData.getStoredCopy();
-    HIDUserDataBlock::writeHeader(block, prepareForWrite(HIDUserDataBlock::readHeader(block)));
+    std::vector<std::uint8_t> block = m_aUserData.copyForWrite(prepareForWrite);
     block[s_nZentroIDByte] = m_nDeviceID.load();
     m_aUserData.write(*this, block);
 }

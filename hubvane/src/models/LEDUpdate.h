@@ -3,6 +3,7 @@
 // The LED update of the models with a level store: the store's changed mark decides whether the levels go
 // out again.
 #include "vx/hubvane/LEDBrightness.h"
+#include "vx/hwl2/HIDReport.h"
 
 #include <atomic>
 #include <mutex>
@@ -51,6 +52,27 @@ LEDBrightness brightness(const TController& controller)
 {
     return LEDBrightness(controller.getLEDOnLevel(), controller.getLEDOffLevel(),
                          controller.getMaxLEDLevel());
+}
+
+/// As `ifChanged`, sending every LED in output report `reportId`, one byte per LED: `output(led, brightness)`
+/// gives the byte of LED `led`.
+template <class TController, class TOutput>
+bool inOneReport(TController& controller, std::atomic<bool>& changed, bool force, std::uint8_t reportId,
+                 TOutput&& output)
+{
+    return ifChanged(controller, changed, force,
+                     [&]
+                     {
+                         const LEDBrightness levels = brightness(controller);
+                         const std::uint32_t count = controller.getLEDCount();
+                         HIDReport report(count, reportId);
+                         std::uint8_t* data = report.getPayload();
+                         for (std::uint32_t led = 0; led < count; ++led)
+                             data[led] = output(led, levels);
+                         // Not examined: the next change or forced update sends every LED again.
+                         controller.sendHIDOutputReport(report);
+                         return true;
+                     });
 }
 
 } // namespace VX::HWL2::SERVER::LEDUpdate

@@ -41,6 +41,7 @@ Controller::Controller(bool isPedalwyn2, tMapHandlerMaker mapHandlerMaker)
                                                     pedalwynConfig()),
       m_bIsPedalwyn2(isPedalwyn2), m_fnMapHandlerMaker(std::move(mapHandlerMaker))
 {
+    setDeviceInputs({0, 9, s_nPedalCount});
     const std::string prefix = getPreferencePrefix();
     unsigned value = 0;
     if (!isPedalwyn2 &&
@@ -176,14 +177,6 @@ Pedalwyn2::Pedalwyn2() : Riffanta::Controller(true, tMapHandlerMaker()) {}
 
 Pedalwyn2::~Pedalwyn2() = default;
 
-void Pedalwyn2::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nDigitalInputCount = 9;
-    features.nAnalogInputCount = s_nPedalCount;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
-}
-
 void Pedalwyn2::processDigitalInputs(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgSwitchesChanged> record(t);
@@ -220,13 +213,5 @@ Pedalwyn3::Pedalwyn3(tMapHandlerMaker mapHandlerMaker)
 }
 
 Pedalwyn3::~Pedalwyn3() = default;
-
-void Pedalwyn3::initDeviceFeatures(FX2DeviceFeatures& features)
-{
-    features.nDigitalInputCount = 9;
-    features.nAnalogInputCount = s_nPedalCount;
-    features.nMidiPort1 = 1;
-    features.nMidiPort2 = 1;
-}
 
 } // namespace VX::HWL2::SERVER

@@ -39,25 +39,40 @@ inline void writeRecordWord(std::vector<std::uint8_t>& block, std::size_t offset
     block[offset + 1] = std::uint8_t(value);
 }
 
+/// A record's values in their order in the block: minimum, centre and maximum, or minimum and maximum.
+struct tRecordValues
+{
+    int arrValues[3] = {0, 0, 0};
+    std::size_t nCount = 2;
+};
+
+inline tRecordValues currentValues(const Poti& poti, bool withCenter)
+{
+    tRecordValues values;
+    int* v = values.arrValues;
+    if (withCenter)
+    {
+        poti.getCalibrationValues(v[0], v[1], v[2]);
+        values.nCount = 3;
+    }
+    else
+        poti.getCalibrationValues(v[0], v[1]);
+    return values;
+}
+
 inline void apply(const std::vector<std::uint8_t>& block, std::size_t offset, bool withCenter, Poti* poti,
                   bool bigEndian = false)
 {
     if (poti == nullptr)
         return;
-    int minimum = 0, center = 0, maximum = 0;
+    tRecordValues values = currentValues(*poti, withCenter);
+    int* v = values.arrValues;
+    for (std::size_t i = 0; i < values.nCount; ++i)
+        takeStoredWord(v[i], readRecordWord(block, offset + 2 * i, bigEndian));
     if (withCenter)
-    {
-        poti->getCalibrationValues(minimum, center, maximum);
-        takeStoredWord(minimum, readRecordWord(block, offset, bigEndian));
-        takeStoredWord(center, readRecordWord(block, offset + 2, bigEndian));
-        takeStoredWord(maximum, readRecordWord(block, offset + 4, bigEndian));
-        poti->setCalibrationValues(minimum, center, maximum);
-        return;
-    }
-    poti->getCalibrationValues(minimum, maximum);
-    takeStoredWord(minimum, readRecordWord(block, offset, bigEndian));
-    takeStoredWord(maximum, readRecordWord(block, offset + 2, bigEndian));
-    poti->setCalibrationValues(minimum, maximum);
+        poti->setCalibrationValues(v[0], v[1], v[2]);
+    else
+        poti->setCalibrationValues(v[0], v[1]);
 }
 
 inline void fill(std::vector<std::uint8_t>& block, std::size_t offset, bool withCenter, const Poti* poti,
@@ -65,18 +80,9 @@ inline void fill(std::vector<std::uint8_t>& block, std::size_t offset, bool with
 {
     if (poti == nullptr)
         return;
-    int minimum = 0, center = 0, maximum = 0;
-    if (withCenter)
-    {
-        poti->getCalibrationValues(minimum, center, maximum);
-        writeRecordWord(block, offset, minimum, bigEndian);
-        writeRecordWord(block, offset + 2, center, bigEndian);
-        writeRecordWord(block, offset + 4, maximum, bigEndian);
-        return;
-    }
-    poti->getCalibrationValues(minimum, maximum);
-    writeRecordWord(block, offset, minimum, bigEndian);
-    writeRecordWord(block, offset + 2, maximum, bigEndian);
+    const tRecordValues values = currentValues(*poti, withCenter);
+    for (std::size_t i = 0; i < values.nCount; ++i)
+        writeRecordWord(block, offset + 2 * i, values.arrValues[i], bigEndian);
 }
 
 /// Takes the records of a block in which the centred potentiometers' six-byte records start at

@@ -90,6 +90,7 @@ SonavexTrelkin::SonavexTrelkin()
       m_pDisplay(std::make_unique<TSD::KeyboardDisplay>(*this)), m_aModeToggle{TSD::s_nToggleSwitchA,
                                                                                TSD::s_nToggleSwitchB}
 {
+    setSingleInputReport(s_nInputReportId, s_nInputReportSize);
     setMaxLEDLevel(127);
     storeLEDLevels(100, 20);
     m_pDisplay->setDisplayBacklight(0, 100);
@@ -327,11 +328,6 @@ bool SonavexTrelkin::isTransportLED(unsigned index) const
 {
     return std::find(std::begin(TSD::s_arrTransportLEDs), std::end(TSD::s_arrTransportLEDs), index) !=
            std::end(TSD::s_arrTransportLEDs);
-}
-
-void SonavexTrelkin::readInputReports()
-{
-    pollInputReport(s_nInputReportId, s_nInputReportSize, Timestamp::now());
 }
 
 void SonavexTrelkin::processInputReport(const HIDReport& report, const Timestamp& t)

@@ -47,7 +47,11 @@ void ControllerBase::stop()
     stopTraffic();
 }
 
-void ControllerBase::savePreferencesOnStop() {}
+void ControllerBase::savePreferencesOnStop()
+{
+    if (m_bSaveUserPreferencesOnStop)
+        onSaveUserPreferences();
+}
 
 void ControllerBase::stopTraffic() {}
 
@@ -300,19 +304,25 @@ void ControllerBase::setClientManager(ClientManager* manager)
 
 void ControllerBase::registerInternalClientsFor(std::shared_ptr<ControllerBase>) {}
 
+MappingClient* ControllerBase::registerMappingClient(std::shared_ptr<ControllerBase> self,
+                                                     std::unique_ptr<MapHandler> handler,
+                                                     eCommunicationType communication)
+{
+    // Without a client manager a built-in client is dropped: no pointer to it may be kept.
+    if (!handler || getClientManager() == nullptr)
+        return nullptr;
+    auto client = std::make_unique<MappingClient>(std::move(handler));
+    MappingClient* mapping = client.get();
+    registerInternalClientFor(std::move(self), std::move(client), communication);
+    return mapping;
+}
+
 MappingClient* ControllerBase::registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
                                                               std::unique_ptr<MapHandler> handler,
                                                               eCommunicationType mappingCommunication,
                                                               eMode focusMode)
 {
-    MappingClient* mapping = nullptr;
-    // Without a client manager a built-in client is dropped: no pointer to it may be kept.
-    if (handler && getClientManager() != nullptr)
-    {
-        auto client = std::make_unique<MappingClient>(std::move(handler));
-        mapping = client.get();
-        registerInternalClientFor(self, std::move(client), mappingCommunication);
-    }
+    MappingClient* mapping = registerMappingClient(self, std::move(handler), mappingCommunication);
     registerInternalClientFor(self, std::make_unique<SleepModeClient>(this), eCommunicationDirect);
     chooseNewFocusClient(focusMode, false);
     return mapping;

@@ -100,6 +100,17 @@ bool FX2Controller::init()
 
 void FX2Controller::initDeviceFeatures(FX2DeviceFeatures& features)
 {
+    if (m_oInputs)
+    {
+        features.nERPCount = m_oInputs->nERPs;
+        features.nDigitalInputCount = m_oInputs->nDigital;
+        features.nAnalogInputCount = m_oInputs->nAnalog;
+        features.nAnalogThreshold = m_oInputs->nAnalogThreshold;
+        features.nPadCount = m_oInputs->nPads;
+        features.nMidiPort1 = 1;
+        features.nMidiPort2 = 1;
+        return;
+    }
     features.nERPCount = std::uint8_t(m_vecERPs.size());
     features.nAnalogInputCount = std::uint8_t(m_vecPedals.size());
     features.nDigitalInputCount = std::uint8_t(m_vecButtonStates.size());

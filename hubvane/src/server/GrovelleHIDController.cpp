@@ -279,11 +279,8 @@ void GrovelleHIDController::registerGrooveBoxClients(std::shared_ptr<ControllerB
         return;
     const auto registerMapping = [&]
     {
-        if (!mapHandlerMaker)
-            return;
-        if (std::unique_ptr<MapHandler> handler = mapHandlerMaker(this))
-            registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
-                                      eCommunicationQueued);
+        if (mapHandlerMaker)
+            registerMappingClient(self, mapHandlerMaker(this), eCommunicationQueued);
     };
     const auto registerInstance = [&]
     {

@@ -132,9 +132,26 @@ void HIDController::resume()
     ControllerBase::resume();
 }
 
-void HIDController::readInputReports() {}
+void HIDController::readInputReports()
+{
+    if (m_nSingleReportSize != 0)
+        pollInputReport(m_nSingleReportId, m_nSingleReportSize, Timestamp::now());
+}
 
-void HIDController::processInputReport(const HIDReport&, const Timestamp&) {}
+void HIDController::processInputReport(const HIDReport& report, const Timestamp& t)
+{
+    if (m_nSingleReportSize != 0 && report.getReportId() == m_nSingleReportId &&
+        report.getLength() >= m_nSingleReportSize)
+        processInputData(report.getPayload(), t);
+}
+
+void HIDController::setSingleInputReport(std::uint8_t id, std::uint32_t size)
+{
+    m_nSingleReportId = id;
+    m_nSingleReportSize = size;
+}
+
+void HIDController::processInputData(const std::uint8_t*, const Timestamp&) {}
 
 void HIDController::pollInputReport(std::uint8_t id, std::uint32_t size, const Timestamp& t)
 {

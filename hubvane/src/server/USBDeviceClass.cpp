@@ -165,26 +165,13 @@ std::shared_ptr<ControllerBase> USBDeviceClass::chooseMultiUnitController(const 
 void USBDeviceClass::onDeviceAddedEx(const USBDeviceOSHandle& handle, const USBDeviceInfo& info)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
-    if (m_nMaxInstances >= 2)
-    {
-        std::shared_ptr<ControllerBase> controller = chooseMultiUnitController(info.strSerialNumber);
-        if (!controller)
-            return;
-        if (controller->isConnected())
-        {
-            // The same unit again without its removal: it is served anew.
-            controller->disconnect();
-            announceUnit(eMsgDeviceRemoved, *controller);
-        }
-        if (controller->connect(handle))
-            announceUnit(eMsgDeviceArrived, *controller);
-        return;
-    }
-    const std::shared_ptr<ControllerBase> controller = singleUnitController();
+    const std::shared_ptr<ControllerBase> controller =
+        m_nMaxInstances >= 2 ? chooseMultiUnitController(info.strSerialNumber) : singleUnitController();
     if (!controller)
         return;
     if (controller->isConnected())
     {
+        // The same unit again without its removal: it is served anew.
         controller->disconnect();
         announceUnit(eMsgDeviceRemoved, *controller);
     }

@@ -143,6 +143,37 @@ TEST(StringRecordTest, LyingLengthReadsAsEmpty)
     EXPECT_EQ(m.getString(), "");
 }
 
+/// A field near the end of a record: the text is cut to the units that fit with their terminator, in either
+/// width, and a stored length that the record cannot hold reads as invalid.
+TEST(StringRecordTest, FieldsAtTheRecordsEndAreCutToTheRoomLeft)
+{
+    // 40 bytes: the length at 24, then 12 bytes of text (12 ASCII units or 6 UTF-16 units).
+    SimpleMessage<40> ascii(eMsgConnectionEstablished, 0);
+    EXPECT_EQ(StringField::writeASCII(ascii, 24, std::string(30, 'a'), 512), 12u);
+    EXPECT_EQ(ascii.readU8(39), 0u);
+    EXPECT_EQ(StringField::readASCII(ascii, 24, 512), std::string(11, 'a'));
+
+    SimpleMessage<40> utf16(eMsgConnectionEstablished, 0);
+    EXPECT_EQ(StringField::writeUTF16(utf16, 24, std::u16string(30, u'\u00e4'), 512), 6u);
+    EXPECT_EQ(utf16.readU16(38), 0u);
+    EXPECT_EQ(StringField::readUTF16(utf16, 24, 512), std::u16string(5, u'\u00e4'));
+
+    // No room for even a terminator, and no units allowed: nothing is written.
+    SimpleMessage<40> full(eMsgConnectionEstablished, 0);
+    EXPECT_EQ(StringField::writeASCII(full, 36, "abc", 512), 0u);
+    EXPECT_EQ(StringField::writeUTF16(full, 35, u"abc", 512), 0u);
+    EXPECT_EQ(StringField::writeUTF16(full, 24, u"abc", 0), 0u);
+    EXPECT_EQ(full.readU32(24), 0u);
+
+    bool valid = true;
+    utf16.writeU32(24, 7);
+    EXPECT_EQ(StringField::readUTF16(utf16, 24, 512, &valid), u"");
+    EXPECT_FALSE(valid) << "7 UTF-16 units do not fit in 12 bytes";
+    utf16.writeU32(24, 6);
+    EXPECT_EQ(StringField::readUTF16(utf16, 24, 512, &valid), std::u16string(5, u'\u00e4'));
+    EXPECT_TRUE(valid);
+}
+
 TEST(ConnectRecordTest, RequestLayout)
 {
     MsgDeviceConnectBase m(eMsgDeviceConnectInstance, 0x1340, s_nApplicationCode, u"Don't care",

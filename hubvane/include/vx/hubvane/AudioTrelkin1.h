@@ -44,7 +44,6 @@ public:
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     /// Presses of switch 3 toggle the direct monitoring's on bit; the events go on to the focus client.
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     bool getERPBytePosition(int index, int& first, int& second) override;
 
     std::uint32_t getDirectMonitorState() const { return m_nDirectMonitor.load(); }

@@ -153,6 +153,11 @@ public:
     void registerInternalClientFor(std::shared_ptr<ControllerBase> self,
                                    std::unique_ptr<InternalClient> client,
                                    eCommunicationType communicationType);
+    /// The mapping client over `handler`, talking as `communication`; none without a handler or a client
+    /// manager. Answers the client, owned by the client manager, or null when none was registered.
+    MappingClient* registerMappingClient(std::shared_ptr<ControllerBase> self,
+                                         std::unique_ptr<MapHandler> handler,
+                                         eCommunicationType communication);
     /// The built-in clients of most models: the mapping client over `handler` (when there is one), talking
     /// as `mappingCommunication`, and the sleep client; then the first focus client for `focusMode`. Answers
     /// the mapping client, owned by the client manager, or null when none was registered.
@@ -231,8 +236,11 @@ protected:
 
     // The two steps of `stop`, each overridden by the class that owns what it saves or stops; an override
     // does its own part first, then calls its base's.
-    /// Writes the preferences that the class keeps; nothing in the base.
+    /// Writes the preferences that the class keeps; in the base, `onSaveUserPreferences` when the model
+    /// asked for it with `saveUserPreferencesOnStop`.
     virtual void savePreferencesOnStop();
+    /// For a model whose preferences on stop are its user preferences: `stop` saves them first.
+    void saveUserPreferencesOnStop() { m_bSaveUserPreferencesOnStop = true; }
     /// Ends the device traffic and the workers that call into the class; afterwards no callback arrives.
     /// Nothing in the base.
     virtual void stopTraffic();
@@ -417,6 +425,8 @@ private:
     unsigned m_nExternalMidiStates = 0;
     std::atomic<bool> m_bOwnMidi{false};
     std::atomic<bool> m_bStopped{false};
+    /// Set by `saveUserPreferencesOnStop`, in the model's constructor.
+    bool m_bSaveUserPreferencesOnStop = false;
 };
 
 } // namespace VX::HWL2::SERVER

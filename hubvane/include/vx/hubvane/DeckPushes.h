@@ -3,6 +3,7 @@
 // The two jog-wheel push detectors of the deck models that sense a push with a pressure sensor under each
 // wheel: their readings, their calibration fields in the flash user data, the factory calibration record
 // and the jog-wheel calibration requests ('jgO', 'jsO').
+#include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/Timestamp.h"
 #include "vx/hwl2/server/JogwheelPush.h"
 
@@ -25,6 +26,10 @@ class ControllerBase;
 class DeckPushes
 {
 public:
+    /// The properties under which the models show each wheel's calibration origin.
+    static constexpr std::uint32_t s_nLeftOriginId = makeFourCC("JWLM");
+    static constexpr std::uint32_t s_nRightOriginId = makeFourCC("JWRM");
+
     /// The detectors report as switches `leftSwitch` and `rightSwitch`; a factory record that cannot be
     /// read or has an unknown marker is traced in `factoryGroup`.
     DeckPushes(std::uint32_t leftSwitch, std::uint32_t rightSwitch, const char* factoryGroup);

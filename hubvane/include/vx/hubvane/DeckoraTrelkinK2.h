@@ -44,7 +44,6 @@ public:
 
 protected:
     ~DeckoraTrelkinK2() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;
@@ -56,7 +55,6 @@ public:
     void turnAllDisplaysOff() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     void processAnalogInputs(const std::uint8_t* data, const Timestamp& t) override;
     void processDigitalInputs(const std::uint8_t* data, const Timestamp& t) override;
     void readDeviceData() override;

@@ -49,7 +49,6 @@ public:
 
 protected:
     ~DeckoraTrelkinK2MK2() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;
@@ -60,8 +59,6 @@ public:
     void forgetValues() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void readInputReports() override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
     void readDeviceData() override;
     void writeDeviceData() override;
 
@@ -72,6 +69,7 @@ public:
 
 protected:
     void postConnect() override;
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
     void onLoadUserPreferences() override;
     void onSaveUserPreferences() override;
     bool onDeviceSpecificMessage(std::uint64_t key, Message& message) override;

@@ -44,15 +44,12 @@ public:
 
 protected:
     ~DeckoraTrelkinM3() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;
     void forgetValues() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void readInputReports() override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
     /// The user data block last read from or written to the device (all 0xFF before).
     const std::vector<std::uint8_t>& getStoredUserData() const { return m_aUserData.getStoredCopy(); }
@@ -63,6 +60,7 @@ public:
     void writeDeviceData() override;
 
 protected:
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
     void onLoadUserPreferences() override;
     void onSaveUserPreferences() override;
     bool onDeviceSpecificMessage(std::uint64_t key, Message& message) override;

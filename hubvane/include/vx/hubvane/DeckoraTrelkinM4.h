@@ -43,7 +43,6 @@ public:
 
 protected:
     ~DeckoraTrelkinM4() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;

@@ -57,8 +57,6 @@ public:
     void forgetValues() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void readInputReports() override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
     void readDeviceData() override;
     void writeDeviceData() override;
 
@@ -67,6 +65,7 @@ public:
 
 protected:
     void postConnect() override;
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
     void onLoadUserPreferences() override;
     void onSaveUserPreferences() override;
     bool onDeviceSpecificMessage(std::uint64_t key, Message& message) override;

@@ -46,7 +46,6 @@ public:
 
 protected:
     ~DeckoraTrelkinR3() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;

@@ -28,7 +28,6 @@ public:
 
 protected:
     ~DeckoraTrelkinR3MK2() override;
-    void savePreferencesOnStop() override;
 
 public:
     void onSwitchEvents(MsgSwitchesChanged& record) override;

@@ -50,7 +50,6 @@ public:
 
 protected:
     ~DeckoraTrelkinR5() override;
-    void savePreferencesOnStop() override;
 
 public:
     bool updateLEDs(bool force) override;
@@ -59,7 +58,6 @@ public:
     void forgetValues() override;
     void suspend() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     void processAnalogInputs(const std::uint8_t* data, const Timestamp& t) override;
     void processDigitalInputs(const std::uint8_t* data, const Timestamp& t) override;
     void readDeviceData() override;

@@ -26,7 +26,6 @@ public:
 
 protected:
     ~DeckoraTrelkinR5MK2() override;
-    void savePreferencesOnStop() override;
 
 public:
     /// The foot switch mode ('FSMd') besides the shared properties.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace VX::HWL2
@@ -44,6 +45,19 @@ public:
     bool getDeviceRevision(std::uint32_t& revision) const override;
     std::uint8_t getERPMinDiff() const override;
 
+    /// The inputs of a model whose device has a fixed set, told to the driver at init with both MIDI ports:
+    /// encoders, switches, analog inputs and their threshold, pads.
+    struct tInputs
+    {
+        std::uint8_t nERPs = 0;
+        std::uint8_t nDigital = 0;
+        std::uint8_t nAnalog = 0;
+        std::uint8_t nAnalogThreshold = 2;
+        std::uint8_t nPads = 0;
+    };
+
+    /// The inputs `setDeviceInputs` gave; without them, as many as the configuration's encoders, pedals
+    /// and switches.
     virtual void initDeviceFeatures(FX2DeviceFeatures& features);
     /// Byte 0 = 2; byte 1 the pedals whose tip is not sampled, byte 2 those used as switches. False
     /// without pedals.
@@ -85,6 +99,8 @@ protected:
     bool onPedalMessage(std::uint64_t key, Message& message) override;
 
     FX2Device& getFX2Device() const { return *m_pFX2Device; }
+    /// In the model's constructor: the device's fixed inputs.
+    void setDeviceInputs(const tInputs& inputs) { m_oInputs = inputs; }
 
 private:
     bool hasMidiPorts() const;
@@ -92,6 +108,7 @@ private:
     FX2Device* m_pFX2Device;
     std::vector<std::unique_ptr<FX2ERP>> m_vecERPs;
     std::vector<std::unique_ptr<FX2Pedal>> m_vecPedals;
+    std::optional<tInputs> m_oInputs;
 };
 
 } // namespace VX::HWL2::SERVER

@@ -92,7 +92,6 @@ public:
     /// LEDs 25, 27, 29, 30 and 31.
     bool isTransportLED(unsigned index) const override;
     std::uint8_t getERPMinDiff() const override;
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     bool getERPBytePosition(int index, int& first, int& second) override;
     void processPadData(const std::uint8_t* data, const Timestamp& t) override;
 

@@ -48,9 +48,10 @@ public:
     void shutdown();
 
     // Hooks of the models.
-    /// Polls the device's current state (at connect and resume); nothing in the base.
+    /// Polls the device's current state (at connect and resume); in the base, the single input report when
+    /// the model has one.
     virtual void readInputReports();
-    /// Decodes one input report; nothing in the base.
+    /// Decodes one input report; in the base, hands the single input report to `processInputData`.
     virtual void processInputReport(const HIDReport& report, const Timestamp& t);
     /// MIDI from the virtual port.
     virtual void processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
@@ -80,6 +81,10 @@ protected:
     /// To the virtual port when the model has one; otherwise dropped.
     void sendMidiEventsToDevice(eMidiPortType portType, const USBMidiBuffer& buffer) override;
 
+    /// For a model whose whole state comes in one input report: `id`, of at least `size` bytes.
+    void setSingleInputReport(std::uint8_t id, std::uint32_t size);
+    /// The payload of the single input report; nothing in the base.
+    virtual void processInputData(const std::uint8_t* data, const Timestamp& t);
     /// Polls input report `id` of `size` bytes; a report that came goes to `processInputReport` stamped `t`.
     void pollInputReport(std::uint8_t id, std::uint32_t size, const Timestamp& t);
     /// The models' constructors hand over their virtual MIDI port.
@@ -108,6 +113,9 @@ private:
     void wireVirtualMidiPort();
 
     HIDDevice* m_pHIDDevice;
+    /// The single input report; size 0 when the model has none.
+    std::uint8_t m_nSingleReportId = 0;
+    std::uint32_t m_nSingleReportSize = 0;
     std::unique_ptr<MIDIDevice> m_pMidiPort;
     /// The unit the port was named for (units start as 0).
     std::uint8_t m_nPortDeviceID = 0;

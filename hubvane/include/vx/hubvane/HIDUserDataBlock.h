@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,27 @@ public:
     /// the first failure; only when all went out does `block` become the stored copy. True when nothing was
     /// left unsent (also when nothing differed).
     bool write(HIDController& controller, const std::vector<std::uint8_t>& block);
+
+    /// When `controller` is connected: under `deviceData` (its device-data mutex) reads the block and hands
+    /// a valid one to `take`.
+    template <class TController, class TTake>
+    void readValid(TController& controller, std::mutex& deviceData, TTake&& take)
+    {
+        if (!controller.isConnected())
+            return;
+        std::lock_guard<std::mutex> lock(deviceData);
+        std::vector<std::uint8_t> block;
+        if (read(controller, block) == eReadValid)
+            take(block);
+    }
+    /// What a write starts from: the stored copy, its header replaced by what `prepare` makes of it.
+    template <class TPrepare>
+    std::vector<std::uint8_t> copyForWrite(TPrepare&& prepare) const
+    {
+        std::vector<std::uint8_t> block = m_vecStored;
+        writeHeader(block, prepare(readHeader(block)));
+        return block;
+    }
 
     const std::vector<std::uint8_t>& getStoredCopy() const { return m_vecStored; }
     /// All 0xFF again: the next write sends every report.

@@ -89,7 +89,6 @@ protected:
     ~Pedalwyn2() override;
 
 public:
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
     void processDigitalInputs(const std::uint8_t* data, const Timestamp& t) override;
 
 protected:
@@ -105,9 +104,6 @@ public:
 
 protected:
     ~Pedalwyn3() override;
-
-public:
-    void initDeviceFeatures(FX2DeviceFeatures& features) override;
 };
 
 } // namespace VX::HWL2::SERVER

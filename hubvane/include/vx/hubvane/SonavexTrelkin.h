@@ -77,7 +77,6 @@ public:
     /// "MY" and "MsD" act only in MIDI mode, where the built-in client holds the focus: they are carried out
     /// for any client of the keyboard, not only for the focus client.
     bool onClientRequest(std::uint64_t key, Message& message) override;
-    void readInputReports() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
     void processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
                          unsigned length, const Timestamp& t) override;

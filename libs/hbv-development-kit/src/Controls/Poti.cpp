@@ -142,21 +142,19 @@ void Poti::calibrate(eCalibrationMode mode)
         DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: backed-up calibration values", index);
         return;
     case eCalibrationRestore:
-        m_nMinimum = m_nBackupMinimum;
-        m_nMaximum = m_nBackupMaximum;
-        m_nCenter = m_nBackupCenter;
-        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: restored to backed-up calibration values",
-                             index);
-        m_eMode = eCalibrationNone;
-        break;
     case eCalibrationDefaults:
-        m_nMinimum = s_nDefaultMinimum;
-        m_nMaximum = s_nDefaultMaximum;
-        m_nCenter = s_nDefaultCenter;
-        DETAIL::traceControl(s_strPotiCalibrationGroup, "%02d: resetted to default calibration values",
+    {
+        const bool restore = mode == eCalibrationRestore;
+        m_nMinimum = restore ? m_nBackupMinimum : s_nDefaultMinimum;
+        m_nMaximum = restore ? m_nBackupMaximum : s_nDefaultMaximum;
+        m_nCenter = restore ? m_nBackupCenter : s_nDefaultCenter;
+        DETAIL::traceControl(s_strPotiCalibrationGroup,
+                             restore ? "%02d: restored to backed-up calibration values"
+                                     : "%02d: resetted to default calibration values",
                              index);
         m_eMode = eCalibrationNone;
         break;
+    }
     default:
         m_eMode = mode;
         break;
