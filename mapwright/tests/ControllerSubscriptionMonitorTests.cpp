@@ -104,9 +104,9 @@ TEST_F(MonitorTest, ChangesReachTheFirstMatchingModelInOrder)
     // (instance 0, no controller) for units that belong to none yet.
     ProductModel master(m_aLog, "Master", 0x300, 4, 0);
     ProductModel unit1(m_aLog, "Unit1", 0x300, 4, 1);
-    unit1.setController(new IdController(3));
+    unit1.setController(VX::HWL2::Controller::make<IdController>(3));
     ProductModel unit2(m_aLog, "Unit2", 0x400, 4, 2);
-    unit2.setController(new IdController(2));
+    unit2.setController(VX::HWL2::Controller::make<IdController>(2));
     ProductModel unit0(m_aLog, "Unit0", 0x400, 4, 0);
 
     ControllerSubscriptionMonitor monitor([]() -> VX::Model* { return nullptr; });

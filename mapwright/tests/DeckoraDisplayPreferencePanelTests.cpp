@@ -129,10 +129,10 @@ protected:
     /// its device available.
     void holdUnit(bool focus = true)
     {
-        auto controller = std::make_unique<typename Page::tInstance::tController>();
+        auto controller = VX::HWL2::Controller::make<typename Page::tInstance::tController>();
         ASSERT_TRUE(controller->connect(Page::s_szName, VX::HWL2::s_nApplicationCode,
                                         VX::HWL2::eClientRoleMidi, &m_aCallback));
-        m_pModel->setController(controller.release());
+        m_pModel->setController(std::move(controller));
         giveFocus(*m_pModel, focus);
         m_pModel->setDeviceAvailable(true);
         settle();

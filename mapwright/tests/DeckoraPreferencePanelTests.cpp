@@ -109,11 +109,11 @@ protected:
     template <class Instance>
     void holdUnit(Instance& model, const std::string& serial, bool focus = true)
     {
-        auto controller = std::make_unique<typename Instance::tController>();
+        auto controller = VX::HWL2::Controller::make<typename Instance::tController>();
         ASSERT_TRUE(controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi,
                                         &m_aCallback));
         auto* raw = controller.get();
-        model.setController(controller.release());
+        model.setController(std::move(controller));
         if (focus)
         {
             VX::HWL2::SimpleMessage<32> message(VX::HWL2::eMsgFocusState, 8);

@@ -79,11 +79,11 @@ protected:
         setUpModel(*m_pModel);
         m_pModel->attachAsynchronousEventListener(&m_aListener);
         // The map handler knows its controller before the connection's thread can call it.
-        auto controller = std::make_unique<typename InstanceModel::tController>();
+        auto controller = VX::HWL2::Controller::make<typename InstanceModel::tController>();
         m_pModel->getMapHandler().setController(controller.get());
         ASSERT_TRUE(
             controller->connect("UNIT", VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
-        m_pModel->setController(controller.release());
+        m_pModel->setController(std::move(controller));
         m_pModel->getMapHandler().onDeviceEvent(true);
         m_aListener.take();
     }

@@ -200,11 +200,11 @@ protected:
     template <class Instance>
     void holdUnit(Instance& model, const std::string& serial)
     {
-        auto controller = std::make_unique<typename Instance::tController>();
+        auto controller = VX::HWL2::Controller::make<typename Instance::tController>();
         ASSERT_TRUE(controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi,
                                         &m_aCallback));
         auto* raw = controller.get();
-        model.setController(controller.release());
+        model.setController(std::move(controller));
         VX::HWL2::SimpleMessage<32> focus(VX::HWL2::eMsgFocusState, 8);
         focus.writeU32(16, VX::HWL2::s_nResultTrue);
         ASSERT_TRUE(m_pService->getLastClient()->sendMessage(focus));

@@ -72,10 +72,10 @@ protected:
     /// Gives the model a controller connected to the fake service.
     void connectStrip()
     {
-        auto controller = std::make_unique<VX::TESTING::TestUnitController>();
+        auto controller = VX::HWL2::Controller::make<VX::TESTING::TestUnitController>();
         ASSERT_TRUE(
             controller->connect(kSerial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
-        m_pModel->setController(controller.release());
+        m_pModel->setController(std::move(controller));
     }
     std::size_t firmwareQueries() const
     {

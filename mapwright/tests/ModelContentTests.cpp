@@ -115,9 +115,10 @@ TEST(ModelLife, DeInitSavesOnlyChangedTemplates)
     for (const bool modified : {true, false})
     {
         TestModel model;
-        auto* controller = new VX::TESTING::TestDeviceController;
+        auto pController = VX::HWL2::Controller::make<VX::TESTING::TestDeviceController>();
+        auto* controller = pController.get();
         controller->setConnected(true);
-        model.setController(controller);
+        model.setController(std::move(pController));
         model.insertSpecialAction("Knob1", "Button1", "");
         if (modified)
             model.getTestMap().markModified();

@@ -86,8 +86,9 @@ TEST(ModelTest, Defaults)
 TEST(ModelTest, DisconnectRunsOnTheCallerWhenWaitingElseOnTheWorker)
 {
     TestModel model;
-    auto* controller = new TestDeviceController;
-    model.setController(controller);
+    auto pController = VX::HWL2::Controller::make<TestDeviceController>();
+    auto* controller = pController.get();
+    model.setController(std::move(pController));
     VX::HWL2::MapHandler& map = *model.getMap();
 
     // Not connected: nothing to do.

@@ -88,12 +88,14 @@ class LoggedController : public TestDeviceController
 {
 public:
     explicit LoggedController(std::string name = "controller") : m_strName(std::move(name)) {}
-    ~LoggedController() override { s_pLog->add(m_strName + " destroyed"); }
     void disconnect() override
     {
         s_pLog->add("disconnect");
         TestDeviceController::disconnect();
     }
+
+protected:
+    ~LoggedController() override { s_pLog->add(m_strName + " destroyed"); }
 
 private:
     std::string m_strName;
@@ -104,13 +106,11 @@ class ForeignController : public VX::HWL2::Controller
 {
 public:
     ForeignController() : VX::HWL2::Controller(VX::HWL2::ControllerUIConfig(), 0) {}
-    ~ForeignController() override
-    {
-        shutdown();
-        s_pLog->add("foreign destroyed");
-    }
     bool setLEDLevelByte(std::uint32_t, std::uint8_t) override { return false; }
     bool updateLEDs(bool) override { return false; }
+
+protected:
+    ~ForeignController() override { s_pLog->add("foreign destroyed"); }
 };
 
 /// Its `disconnect` logs its start, waits until the test opens the gate and logs its end.
@@ -237,25 +237,27 @@ TEST(ModelWithControllerAndMapBuildTest, DeviceIdReachesTheMapHandlerAndSections
 TEST_F(ModelWithControllerAndMapTest, SetControllerHoldsOnlyTheNewOneOfTheModelsClass)
 {
     BoundModel model;
-    auto* first = new LoggedController("first");
-    model.setController(first);
+    auto pFirst = VX::HWL2::Controller::make<LoggedController>("first");
+    auto* first = pFirst.get();
+    model.setController(std::move(pFirst));
     EXPECT_EQ(model.getController(), first);
     EXPECT_EQ(model.getController2(), first);
     EXPECT_EQ(model.getControllerPointer().get(), first);
     EXPECT_TRUE(m_aLog.entries().empty());
 
-    auto* second = new LoggedController("second");
-    model.setController(second);
+    auto pSecond = VX::HWL2::Controller::make<LoggedController>("second");
+    auto* second = pSecond.get();
+    model.setController(std::move(pSecond));
     EXPECT_EQ(model.getController(), second);
     EXPECT_EQ(m_aLog.entries(), std::vector<std::string>{"first destroyed"});
 
     // A controller of another class is taken, and freed, as no controller.
-    model.setController(new ForeignController());
+    model.setController(VX::HWL2::Controller::make<ForeignController>());
     EXPECT_EQ(model.getController(), nullptr);
     EXPECT_EQ(m_aLog.entries(),
               (std::vector<std::string>{"first destroyed", "foreign destroyed", "second destroyed"}));
 
-    model.setController(new LoggedController("third"));
+    model.setController(VX::HWL2::Controller::make<LoggedController>("third"));
     model.setController(nullptr);
     EXPECT_EQ(model.getController(), nullptr);
     EXPECT_EQ(model.getController2(), nullptr);
@@ -266,7 +268,7 @@ TEST_F(ModelWithControllerAndMapTest, SetControllerHoldsOnlyTheNewOneOfTheModels
 TEST_F(ModelWithControllerAndMapTest, ACopyOfTheControllerOutlivesDisposeController)
 {
     BoundModel model;
-    model.setController(new LoggedController());
+    model.setController(VX::HWL2::Controller::make<LoggedController>());
     std::shared_ptr<VX::HWL2::Controller> copy = model.getControllerPointer();
 
     model.disposeController();
@@ -312,9 +314,10 @@ TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsThenReleasesTheContr
         EventLog log;
         s_pLog = &log;
         auto model = std::make_unique<LoggedModel>();
-        auto* controller = new LoggedController();
+        auto pController = VX::HWL2::Controller::make<LoggedController>();
+        auto* controller = pController.get();
         controller->setConnected(c.bConnected);
-        model->setController(controller);
+        model->setController(std::move(pController));
         if (c.bDrivenByMap)
             model->getMapHandler().setController(controller);
         model.reset();
@@ -326,9 +329,10 @@ TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsThenReleasesTheContr
 TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsOnTheDestroyingThread)
 {
     auto model = std::make_unique<BoundModel>();
-    auto* controller = new LoggedController();
+    auto pController = VX::HWL2::Controller::make<LoggedController>();
+    auto* controller = pController.get();
     controller->setConnected(true);
-    model->setController(controller);
+    model->setController(std::move(pController));
     std::shared_ptr<VX::HWL2::Controller> keep = model->getControllerPointer();
 
     model.reset();
@@ -343,9 +347,10 @@ TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsOnTheDestroyingThrea
 TEST_F(ModelWithControllerAndMapTest, DestructionWaitsForTheDisconnectWorkerBeyondTheBoundedWait)
 {
     auto model = std::make_unique<LoggedModel>();
-    auto* controller = new GatedController();
+    auto pController = VX::HWL2::Controller::make<GatedController>();
+    auto* controller = pController.get();
     controller->setConnected(true);
-    model->setController(controller);
+    model->setController(std::move(pController));
 
     model->disconnectFromDevice(false);
     ASSERT_TRUE(m_aLog.waitFor("disconnect begins", std::chrono::seconds(10)));

@@ -58,7 +58,7 @@ TEST_F(InstanceTest, ConnectedUnitAsksForFocusByStartupPeriodAndIsNamed)
         std::uint32_t request;
     };
     // Without an application there is no start-up period.
-    model.setController(connectedUnit("Z").release());
+    model.setController(connectedUnit("Z"));
     ASSERT_TRUE(waitForRequests("Z", VX::HWL2::eMsgRequestController, 1));
     EXPECT_EQ(focusRequestsOf("Z"), (std::vector<std::uint32_t>{VX::HWL2::eControllerRequestInstance}));
     app.emplace();
@@ -74,7 +74,7 @@ TEST_F(InstanceTest, ConnectedUnitAsksForFocusByStartupPeriodAndIsNamed)
         clock.advance(c.advance);
         auto unit = connectedUnit(c.serial);
         TestUnitController* raw = unit.get();
-        model.setController(unit.release());
+        model.setController(std::move(unit));
         EXPECT_EQ(model.getController(), raw);
         EXPECT_EQ(model.getMap()->getController(), raw);
         EXPECT_EQ(raw->getCallback(), model.getMap());
@@ -101,9 +101,9 @@ TEST_F(InstanceTest, UnconnectedControllerAsksNothingAndLeavesDeviceAbsent)
     EXPECT_TRUE(m_pService->getClientRequests().empty());
 
     // A device that was present goes absent with an unconnected controller.
-    model.setController(connectedUnit("A").release());
+    model.setController(connectedUnit("A"));
     EXPECT_TRUE(model.getMap()->isDevicePresent());
-    model.setController(new TestUnitController());
+    model.setController(VX::HWL2::Controller::make<TestUnitController>());
     EXPECT_FALSE(model.getMap()->isDevicePresent());
 }
 
@@ -113,7 +113,7 @@ TEST_F(InstanceTest, NullControllerLeavesModelAndMapWithoutOne)
     ASSERT_TRUE(model.init());
     auto unit = connectedUnit("A");
     TestUnitController* raw = unit.get();
-    model.setController(unit.release());
+    model.setController(std::move(unit));
     std::shared_ptr<VX::HWL2::Controller> copy = model.getControllerPointer();
 
     model.setController(nullptr);
@@ -133,7 +133,7 @@ TEST_F(InstanceTest, ControllerCopyOutlivesDisposal)
 {
     Instance model(0);
     ASSERT_TRUE(model.init());
-    model.setController(connectedUnit("A").release());
+    model.setController(connectedUnit("A"));
     std::shared_ptr<VX::HWL2::Controller> copy = model.getControllerPointer();
     model.disposeController();
     EXPECT_EQ(model.getController(), nullptr);
@@ -180,7 +180,7 @@ TEST_F(InstanceTest, DeInitReleasesAtMasterEmptiesCurrentSectionSilentlySavesWhe
         SCOPED_TRACE(modified);
         SectionInstance<3> model(0);
         ASSERT_TRUE(model.init());
-        model.setController(connectedUnit(modified ? "M" : "U").release());
+        model.setController(connectedUnit(modified ? "M" : "U"));
         Instance master(0);
         std::vector<std::string> calls;
         model.setInstanceMasterModel(&master,

@@ -133,9 +133,9 @@ protected:
     void attach()
     {
         ASSERT_TRUE(model().init());
-        auto unit = std::make_unique<HWL2::SonavexTrelkin::Controller>();
+        auto unit = VX::HWL2::Controller::make<HWL2::SonavexTrelkin::Controller>();
         ASSERT_TRUE(unit->connect(kSerial, HWL2::s_nApplicationCode, HWL2::eClientRoleMidi, nullptr));
-        model().setController(unit.release());
+        model().setController(std::move(unit));
         model().setDeviceAvailable(true);
         model().setFocus(true);
     }

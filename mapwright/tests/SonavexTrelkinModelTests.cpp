@@ -185,9 +185,9 @@ protected:
     /// A keyboard connected to the fake service, given to the model, then reported available.
     void attach()
     {
-        auto controller = std::make_unique<HWL2::SonavexTrelkin::Controller>();
+        auto controller = VX::HWL2::Controller::make<HWL2::SonavexTrelkin::Controller>();
         ASSERT_TRUE(controller->connect(kSerial, HWL2::s_nApplicationCode, HWL2::eClientRoleMidi, nullptr));
-        m_pModel->setController(controller.release());
+        m_pModel->setController(std::move(controller));
         m_pModel->setDeviceAvailable(true);
     }
     /// The keyboard leaves and comes back, so that the model reads its versions again.

@@ -133,10 +133,10 @@ protected:
         if (!m_bConnected)
         {
             m_bConnected = true;
-            auto controller = std::make_unique<HWL2::SonavexTrelkin::Controller>();
+            auto controller = VX::HWL2::Controller::make<HWL2::SonavexTrelkin::Controller>();
             ASSERT_TRUE(
                 controller->connect(kSerial, HWL2::s_nApplicationCode, HWL2::eClientRoleMidi, nullptr));
-            m_pModel->setController(controller.release());
+            m_pModel->setController(std::move(controller));
         }
         m_pModel->setDeviceAvailable(true);
     }

@@ -129,9 +129,9 @@ protected:
     }
 
     /// A controller connected to the fake service as the unit `serial`.
-    std::unique_ptr<VX::TESTING::TestUnitController> connectedUnit(const std::string& serial)
+    VX::HWL2::Controller::tHandle<VX::TESTING::TestUnitController> connectedUnit(const std::string& serial)
     {
-        auto controller = std::make_unique<VX::TESTING::TestUnitController>();
+        auto controller = VX::HWL2::Controller::make<VX::TESTING::TestUnitController>();
         EXPECT_TRUE(
             controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
         return controller;
@@ -171,10 +171,10 @@ protected:
     template <class Model>
     void connect(Model& model, const std::string& serial)
     {
-        auto controller = std::make_unique<typename Model::tController>();
+        auto controller = VX::HWL2::Controller::make<typename Model::tController>();
         ASSERT_TRUE(
             controller->connect(serial, VX::HWL2::s_nApplicationCode, VX::HWL2::eClientRoleMidi, nullptr));
-        model.setController(controller.release());
+        model.setController(std::move(controller));
     }
 
     /// Waits for the `nth` request of the code and answers its words; fails the test without one.

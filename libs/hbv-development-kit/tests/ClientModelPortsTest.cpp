@@ -132,7 +132,8 @@ protected:
 
 TEST_F(ClientModelPortsTest, ConnectNamesTheProductAndTheFirstUpdateSendsEveryLevel)
 {
-    GrovelleMK2::Controller controller;
+    const auto pController = Controller::make<GrovelleMK2::Controller>();
+    GrovelleMK2::Controller& controller = *pController;
     EXPECT_TRUE(controller.setLEDLevelByte(7, 99));
     ASSERT_TRUE(connect(controller));
     EXPECT_EQ(std::vector<std::uint32_t>{0x1140}, m_aService.getConnectProductIds());
@@ -157,7 +158,8 @@ TEST_F(ClientModelPortsTest, ConnectNamesTheProductAndTheFirstUpdateSendsEveryLe
 
 TEST_F(ClientModelPortsTest, IncrementalStoreSendsTheChangedLEDsOrTheWholeArray)
 {
-    Deckora::TrelkinR5::Controller controller;
+    const auto pController = Controller::make<Deckora::TrelkinR5::Controller>();
+    Deckora::TrelkinR5::Controller& controller = *pController;
     connectWithFocus(controller);
     EXPECT_TRUE(controller.updateLEDs(false));
     EXPECT_TRUE(receivedUpToNow(controller).empty());
@@ -201,7 +203,8 @@ TEST_F(ClientModelPortsTest, IncrementalStoreSendsTheChangedLEDsOrTheWholeArray)
 
 TEST_F(ClientModelPortsTest, CalibrationGroupsSendOneRequestPerPotentiometer)
 {
-    Deckora::TrelkinR9::Controller controller;
+    const auto pController = Controller::make<Deckora::TrelkinR9::Controller>();
+    Deckora::TrelkinR9::Controller& controller = *pController;
     ASSERT_TRUE(connect(controller));
     controller.calibratePotiGroup(1, 7);
     controller.calibratePotiGroup(5, 7);
@@ -217,7 +220,8 @@ TEST_F(ClientModelPortsTest, CalibrationGroupsSendOneRequestPerPotentiometer)
 
 TEST_F(ClientModelPortsTest, RequestsOfTheModelsCarryTheirWords)
 {
-    Deckora::TrelkinR5::Controller controller;
+    const auto pController = Controller::make<Deckora::TrelkinR5::Controller>();
+    Deckora::TrelkinR5::Controller& controller = *pController;
     ASSERT_TRUE(connect(controller));
     controller.queryPotiValues();
     EXPECT_TRUE(controller.setStartupInMidiMode(true));
@@ -239,7 +243,8 @@ TEST_F(ClientModelPortsTest, RequestsOfTheModelsCarryTheirWords)
 
 TEST_F(ClientModelPortsTest, DisplayRequestsNeedAConnectionAndDrawsTheFocus)
 {
-    GrovellePipsa::Controller controller;
+    const auto pController = Controller::make<GrovellePipsa::Controller>();
+    GrovellePipsa::Controller& controller = *pController;
     EXPECT_FLOAT_EQ(0.5f, controller.getDisplayContrast(0));
     EXPECT_EQ(0u, controller.getDisplayBacklight(0));
     EXPECT_FALSE(controller.setDisplayInverted(0, true));
@@ -258,7 +263,8 @@ TEST_F(ClientModelPortsTest, DisplayRequestsNeedAConnectionAndDrawsTheFocus)
 
 TEST_F(ClientModelPortsTest, GrovelleMK2SendsByteColumnsOfTheRightDisplay)
 {
-    GrovelleMK2::Controller controller;
+    const auto pController = Controller::make<GrovelleMK2::Controller>();
+    GrovelleMK2::Controller& controller = *pController;
     connectWithFocus(controller);
     VX::UIA::Picture picture;
     ASSERT_TRUE(picture.setSize(512, 64));
@@ -282,7 +288,8 @@ TEST_F(ClientModelPortsTest, GrovelleMK2SendsByteColumnsOfTheRightDisplay)
 
 TEST_F(ClientModelPortsTest, BulkDisplaysDrawTheWholeDisplayWithoutRectangle)
 {
-    Deckora::TrelkinR6::Controller controller;
+    const auto pController = Controller::make<Deckora::TrelkinR6::Controller>();
+    Deckora::TrelkinR6::Controller& controller = *pController;
     connectWithFocus(controller);
     VX::UIA::Picture picture;
     ASSERT_TRUE(picture.setSize(480, 272));
@@ -311,7 +318,8 @@ TEST_F(ClientModelPortsTest, GrovelleMK1WidensNarrowRectanglesTowardsTheDisplay)
     // 510 wide: x 300-310 becomes 300-312, sent 255 further left.
     const tCase cases[] = {
         {0, {249, 0, 251, 8}, 246, 6}, {0, {0, 0, 2, 8}, 0, 6}, {1, {300, 0, 310, 8}, 45, 12}};
-    Grovelle::Controller controller;
+    const auto pController = Controller::make<Grovelle::Controller>();
+    Grovelle::Controller& controller = *pController;
     connectWithFocus(controller);
     VX::UIA::Picture picture;
     ASSERT_TRUE(picture.setSize(510, 64));
@@ -334,7 +342,8 @@ TEST_F(ClientModelPortsTest, GrovelleMK1WidensNarrowRectanglesTowardsTheDisplay)
 
 TEST_F(ClientModelPortsTest, GrovellePipsaSendsPageDataForItsOneDisplay)
 {
-    GrovellePipsa::Controller controller;
+    const auto pController = Controller::make<GrovellePipsa::Controller>();
+    GrovellePipsa::Controller& controller = *pController;
     connectWithFocus(controller);
     VX::UIA::Picture picture;
     ASSERT_TRUE(picture.setSize(128, 64));
@@ -353,7 +362,8 @@ TEST_F(ClientModelPortsTest, GrovellePipsaSendsPageDataForItsOneDisplay)
 
 TEST_F(ClientModelPortsTest, KeyboardRequestsAndItsDisplayThatTheServiceDraws)
 {
-    SonavexTrelkin::Controller controller;
+    const auto pController = Controller::make<SonavexTrelkin::Controller>();
+    SonavexTrelkin::Controller& controller = *pController;
     connectWithFocus(controller);
     VX::UIA::Picture picture;
     ASSERT_TRUE(picture.setSize(128, 64));

@@ -45,7 +45,7 @@ struct tControl
 struct tModelCase
 {
     const char* name;
-    std::function<std::unique_ptr<Controller>()> make;
+    std::function<Controller::tHandle<Controller>()> make;
     std::uint32_t productId;
     ControllerUIConfig config;
     std::uint8_t maxLevel;
@@ -58,9 +58,9 @@ struct tModelCase
 };
 
 template <class C>
-std::function<std::unique_ptr<Controller>()> maker()
+std::function<Controller::tHandle<Controller>()> maker()
 {
-    return [] { return std::make_unique<C>(); };
+    return [] { return Controller::make<C>(); };
 }
 
 constexpr auto S = eControlTypeSwitch;
@@ -504,16 +504,19 @@ std::vector<std::uint32_t> range(std::uint32_t first, std::uint32_t last, std::u
 
 TEST(ModelStoreTest, LevelsAboveTheMaximumAreCutUnlessInPercentForm)
 {
-    GrovellePipsa::Controller pipsa;
+    const auto pPipsa = Controller::make<GrovellePipsa::Controller>();
+    GrovellePipsa::Controller& pipsa = *pPipsa;
     EXPECT_TRUE(pipsa.setLEDLevel(3, std::uint8_t(100)));
     EXPECT_EQ(31, pipsa.getLEDLevelByte(3));
     EXPECT_FALSE(pipsa.setLEDLevel(3, std::uint8_t(100)));
-    Deckora::TrelkinR5::Controller r5;
+    const auto pR5 = Controller::make<Deckora::TrelkinR5::Controller>();
+    Deckora::TrelkinR5::Controller& r5 = *pR5;
     EXPECT_TRUE(r5.setLEDLevelByte(3, 40));
     EXPECT_EQ(31, r5.getLEDLevelByte(3));
     EXPECT_TRUE(r5.setLEDLevelByte(3, 228));
     EXPECT_EQ(228, r5.getLEDLevelByte(3));
-    GrovelleMK2::Controller mk2;
+    const auto pMk2 = Controller::make<GrovelleMK2::Controller>();
+    GrovelleMK2::Controller& mk2 = *pMk2;
     EXPECT_TRUE(mk2.setLEDLevelByte(0, 120));
     EXPECT_EQ(120, mk2.getLEDLevelByte(0));
     EXPECT_TRUE(mk2.setLEDLevelByte(0, 200));
@@ -523,19 +526,22 @@ TEST(ModelStoreTest, LevelsAboveTheMaximumAreCutUnlessInPercentForm)
 TEST(ModelStoreTest, LevelMetersLightTheirSegmentsAndClipLED)
 {
     {
-        GrovelleZentro::Controller zentro;
+        const auto pZentro = Controller::make<GrovelleZentro::Controller>();
+        GrovelleZentro::Controller& zentro = *pZentro;
         EXPECT_EQ(2u, zentro.getLevelMeterCount());
         EXPECT_TRUE(zentro.setLevelMeter(0, 0.5f, true));
         EXPECT_EQ(range(37, 40), litLEDs(zentro));
         EXPECT_FALSE(zentro.setLevelMeter(2, 1.0f, false));
     }
     {
-        GrovelleHalvar::Controller halvar;
+        const auto pHalvar = Controller::make<GrovelleHalvar::Controller>();
+        GrovelleHalvar::Controller& halvar = *pHalvar;
         EXPECT_TRUE(halvar.setLevelMeter(1, 1.2f, false));
         EXPECT_EQ(range(174, 189), litLEDs(halvar));
     }
     {
-        Deckora::TrelkinR6::Controller r6;
+        const auto pR6 = Controller::make<Deckora::TrelkinR6::Controller>();
+        Deckora::TrelkinR6::Controller& r6 = *pR6;
         EXPECT_TRUE(r6.setLevelMeter(2, 0.25f, false));
         EXPECT_EQ(range(227, 229), litLEDs(r6));
         EXPECT_TRUE(r6.setLevelMeter(2, 0.25f, true));
@@ -545,17 +551,20 @@ TEST(ModelStoreTest, LevelMetersLightTheirSegmentsAndClipLED)
         EXPECT_FALSE(r6.setLevelMeter(8, 1.0f, false));
     }
     {
-        Deckora::TrelkinR6::Controller r6;
+        const auto pR6 = Controller::make<Deckora::TrelkinR6::Controller>();
+        Deckora::TrelkinR6::Controller& r6 = *pR6;
         EXPECT_TRUE(r6.setLevelMeter(4, 1.0f, false));
         EXPECT_EQ(range(54, 78), litLEDs(r6));
     }
     {
-        Deckora::TrelkinK2MK2::Controller k2;
+        const auto pK2 = Controller::make<Deckora::TrelkinK2MK2::Controller>();
+        Deckora::TrelkinK2MK2::Controller& k2 = *pK2;
         EXPECT_TRUE(k2.setLevelMeter(0, 0.5f, true));
         EXPECT_EQ(range(99, 119, 2), litLEDs(k2));
     }
     {
-        Deckora::TrelkinM3::Controller m3;
+        const auto pM3 = Controller::make<Deckora::TrelkinM3::Controller>();
+        Deckora::TrelkinM3::Controller& m3 = *pM3;
         EXPECT_TRUE(m3.setLevelMeter(1, 0.3f, false));
         EXPECT_EQ(range(7, 8), litLEDs(m3));
         EXPECT_EQ(228, m3.getLEDLevelByte(7));
@@ -564,13 +573,16 @@ TEST(ModelStoreTest, LevelMetersLightTheirSegmentsAndClipLED)
 
 TEST(ModelStoreTest, NegativeLevelsLightNothing)
 {
-    Deckora::TrelkinR6::Controller r6;
+    const auto pR6 = Controller::make<Deckora::TrelkinR6::Controller>();
+    Deckora::TrelkinR6::Controller& r6 = *pR6;
     EXPECT_TRUE(r6.setLevelMeter(5, 1.0f, false));
     EXPECT_TRUE(r6.setLevelMeter(5, -0.5f, false));
     EXPECT_FALSE(r6.setLevelMeter(0, -2.0f, false));
-    GrovelleHalvar::Controller halvar;
+    const auto pHalvar = Controller::make<GrovelleHalvar::Controller>();
+    GrovelleHalvar::Controller& halvar = *pHalvar;
     EXPECT_FALSE(halvar.setLevelMeter(0, -1.0f, false));
-    Deckora::TrelkinK2MK2::Controller k2;
+    const auto pK2 = Controller::make<Deckora::TrelkinK2MK2::Controller>();
+    Deckora::TrelkinK2MK2::Controller& k2 = *pK2;
     EXPECT_FALSE(k2.setLevelMeter(1, -0.01f, false));
     EXPECT_TRUE(litLEDs(r6).empty());
     EXPECT_TRUE(litLEDs(halvar).empty());
@@ -579,7 +591,8 @@ TEST(ModelStoreTest, NegativeLevelsLightNothing)
 
 TEST(ModelStoreTest, LEDDisplaysDriveTheirSegments)
 {
-    Deckora::TrelkinM4::Controller m4;
+    const auto pM4 = Controller::make<Deckora::TrelkinM4::Controller>();
+    Deckora::TrelkinM4::Controller& m4 = *pM4;
     EXPECT_EQ(6u, m4.getLEDDisplayCount());
     EXPECT_FALSE(m4.setLEDDisplayContent(0, 0x01));
     EXPECT_TRUE(litLEDs(m4).empty());
@@ -587,14 +600,16 @@ TEST(ModelStoreTest, LEDDisplaysDriveTheirSegments)
     EXPECT_EQ(std::vector<std::uint32_t>{52}, litLEDs(m4));
     EXPECT_FALSE(m4.setLEDDisplayContent(6, 0xFF));
 
-    Deckora::TrelkinR5::Controller r5;
+    const auto pR5 = Controller::make<Deckora::TrelkinR5::Controller>();
+    Deckora::TrelkinR5::Controller& r5 = *pR5;
     EXPECT_TRUE(r5.setLEDDisplayNumber(2, 123, true)); // 0x9F on the display at 168
     EXPECT_EQ((std::vector<std::uint32_t>{168, 169, 170, 171, 172, 175}), litLEDs(r5));
 }
 
 TEST(ModelStoreTest, P4StoresItsPadColoursBlueRedGreen)
 {
-    Deckora::TrelkinP4::Controller p4;
+    const auto pP4 = Controller::make<Deckora::TrelkinP4::Controller>();
+    Deckora::TrelkinP4::Controller& p4 = *pP4;
     EXPECT_TRUE(p4.setLEDRGB(45, 10, 20, 30));
     EXPECT_EQ(10, p4.getLEDLevelByte(46));
     EXPECT_EQ(20, p4.getLEDLevelByte(47));

@@ -52,10 +52,11 @@ class TestController : public Controller
 {
 public:
     using Controller::Controller;
-    /// The notification thread calls the overrides of this class: it stops before they go.
-    ~TestController() override { shutdown(); }
     bool setLEDLevelByte(std::uint32_t, std::uint8_t) override { return false; }
     bool updateLEDs(bool) override { return false; }
+
+protected:
+    ~TestController() override = default;
 };
 
 /// Counts what the controller hands its callback.
@@ -240,7 +241,8 @@ TEST_F(ConnectionTest, EstablishAgainstAPortNobodyServesEndsWithNotRunning)
 {
     // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
-    TestController controller(m_aConfig, s_nProductId);
+    const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+    TestController& controller = *pController;
     const auto start = std::chrono::steady_clock::now();
     VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeEnabledGroups);
     VX::GP::DebugTrace::enableGroup("IPC.Connection");
@@ -287,7 +289,8 @@ TEST_F(ConnectionTest, ARejectedConnectKeepsTheServicesWordAndCreatesNoPort)
     service.m_nConnectResult = makeFourCC("ectl");
     // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
-    TestController controller(m_aConfig, s_nProductId);
+    const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+    TestController& controller = *pController;
     EXPECT_FALSE(connect(controller, callback));
     EXPECT_EQ(nullptr, service.getLastClient());
     EXPECT_EQ(IPCConnection::getLastConnectionErrorAsUserMessage(makeFourCC("ectl")),
@@ -308,7 +311,8 @@ TEST_F(ConnectionTest, AConnectedControllerHearsTheDeviceAndAsksTheService)
     };
     // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
-    TestController controller(m_aConfig, s_nProductId);
+    const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+    TestController& controller = *pController;
     ASSERT_TRUE(connect(controller, callback));
     EXPECT_TRUE(controller.hasConnection());
     // The service confirms with 'DN' once the connection is established.
@@ -344,7 +348,8 @@ TEST_F(ConnectionTest, InsideTheHandlerOnlyOneWayRequestsGoOut)
     std::atomic<int> nWithReply{-1}, nOneWay{-1};
     // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
-    TestController controller(m_aConfig, s_nProductId);
+    const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+    TestController& controller = *pController;
     callback.m_fnInside = [&]
     {
         std::uint32_t value = 0;
@@ -374,7 +379,8 @@ TEST_F(ConnectionTest, MidiGoesOnTheMidiPortOfAMidiClientOnly)
         ASSERT_TRUE(service.start());
         // The callback outlives the controller: messages may still arrive until the controller goes.
         RecordingCallback callback;
-        TestController controller(m_aConfig, s_nProductId);
+        const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+        TestController& controller = *pController;
         ASSERT_TRUE(connect(controller, callback, role));
         const std::size_t before = service.getReceivedCodes().size();
         EXPECT_TRUE(controller.sendMIDIEvent(MIDI::Event::fromWord(0x007F3C90), eMidiPortTypeExternal, 0));
@@ -391,7 +397,8 @@ TEST_F(ConnectionTest, AServiceThatGoesAwayDropsTheControllersConnection)
     ASSERT_TRUE(service->start());
     // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
-    TestController controller(m_aConfig, s_nProductId);
+    const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+    TestController& controller = *pController;
     ASSERT_TRUE(connect(controller, callback));
     ASSERT_TRUE(waitFor([&] { return controller.getDeviceState() == 1; }));
     service.reset();
@@ -408,7 +415,8 @@ TEST_F(ConnectionTest, AnIdleControllerAndSubscriptionNoticeTheServiceGoingWitho
     auto service = std::make_unique<FakeService>("TestMain");
     ASSERT_TRUE(service->start());
     RecordingCallback callback;
-    TestController controller(m_aConfig, s_nProductId);
+    const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+    TestController& controller = *pController;
     ASSERT_TRUE(connect(controller, callback));
     AllFamiliesSubscription subscription;
     ASSERT_TRUE(subscription.subscribe(s_nApplicationCode, "Editor", eClientRolePrimary, {}, {},
@@ -559,7 +567,8 @@ TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotif
     std::atomic<int> nSent{-1};
     // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
-    TestController controller(m_aConfig, s_nProductId);
+    const auto pController = Controller::make<TestController>(m_aConfig, s_nProductId);
+    TestController& controller = *pController;
     callback.m_fnInside = [&]
     {
         waitFor([&] { return bServiceGone.load(); });
@@ -581,13 +590,12 @@ TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotif
 namespace
 {
 
-/// A model's controller whose message handler uses a member of its own: it stops the notification thread
-/// in its destructor, before that member goes.
+/// A model's controller whose message handler uses a member of its own: the handle stops the notification
+/// thread before that member goes.
 class CountingController : public TestController
 {
 public:
     using TestController::TestController;
-    ~CountingController() override { shutdown(); }
 
     bool onServerMessage(std::uint64_t id, Message& message) override
     {
@@ -595,6 +603,9 @@ public:
         m_vecSeen.push_back(message.getCode());
         return TestController::onServerMessage(id, message);
     }
+
+protected:
+    ~CountingController() override = default;
 
 private:
     std::mutex m_mtxSeen;
@@ -610,7 +621,7 @@ TEST_F(ConnectionTest, AControllerGoesWhileTheServiceKeepsSending)
     RecordingCallback callback;
     for (int round = 0; round < 5; ++round)
     {
-        auto controller = std::make_unique<CountingController>(m_aConfig, s_nProductId);
+        auto controller = Controller::make<CountingController>(m_aConfig, s_nProductId);
         ASSERT_TRUE(connect(*controller, callback));
         auto client = service.getLastClient();
         ASSERT_NE(client, nullptr);

@@ -77,10 +77,11 @@ class TestController : public Controller
 {
 public:
     using Controller::Controller;
-    /// The notification thread calls the overrides of this class: it stops before they go.
-    ~TestController() override { shutdown(); }
     bool setLEDLevelByte(std::uint32_t, std::uint8_t) override { return false; }
     bool updateLEDs(bool) override { return false; }
+
+protected:
+    ~TestController() override = default;
 };
 
 class LoggingCallback : public ControllerCallback
@@ -118,7 +119,9 @@ protected:
 
     std::shared_ptr<RecordingConnection> m_pConnection = std::make_shared<RecordingConnection>();
     LoggingCallback m_aCallback;
-    TestController m_aController{ControllerUIConfig{}, 0x1140};
+    const Controller::tHandle<TestController> m_pController =
+        Controller::make<TestController>(ControllerUIConfig{}, 0x1140);
+    TestController& m_aController = *m_pController;
 };
 
 } // namespace

@@ -23,7 +23,7 @@ bool canMoveUnit(const Model& instance, unsigned newId)
 }
 
 void moveUnitToInstanceId(Model& master, const Model& target, Model& current, unsigned newId,
-                          std::unique_ptr<HWL2::Controller> fresh)
+                          std::shared_ptr<HWL2::Controller> fresh)
 {
     if (IApplicationServices* app = IApplicationServices::getInstance())
         app->showUnitPreferences(&target);
@@ -34,7 +34,7 @@ void moveUnitToInstanceId(Model& master, const Model& target, Model& current, un
     dialog.showDialog();
     // The unit comes back under its new id, to the model of that id; this one shows no unit meanwhile.
     current.setFocus(false);
-    current.setController(fresh.release());
+    current.setController(std::move(fresh));
     if (IApplicationServices* app = IApplicationServices::getInstance())
         app->refreshUnitPreferences();
 }

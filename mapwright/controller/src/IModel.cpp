@@ -42,7 +42,7 @@ std::shared_ptr<HWL2::Controller> IModel::getControllerPointer()
     return {};
 }
 
-void IModel::setController(HWL2::Controller*) {}
+void IModel::setController(std::shared_ptr<HWL2::Controller>) {}
 
 void IModel::disconnectFromDevice(bool wait)
 {

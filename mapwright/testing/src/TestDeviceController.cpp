@@ -7,10 +7,7 @@ namespace VX::TESTING
 
 TestDeviceController::TestDeviceController() : HWL2::Controller(HWL2::ControllerUIConfig(), 0) {}
 
-TestDeviceController::~TestDeviceController()
-{
-    shutdown();
-}
+TestDeviceController::~TestDeviceController() = default;
 
 void TestDeviceController::disconnect()
 {

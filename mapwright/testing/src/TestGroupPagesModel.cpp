@@ -28,10 +28,7 @@ const HWL2::MapHandler* TestGroupPagesModel::getMap() const
     return m_pMap.get();
 }
 
-void TestGroupPagesModel::setController(HWL2::Controller* controller)
-{
-    std::unique_ptr<HWL2::Controller> owned(controller);
-}
+void TestGroupPagesModel::setController(std::shared_ptr<HWL2::Controller>) {}
 
 bool TestGroupPagesModel::arePagesOfTypeSupported(eSetType set) const
 {

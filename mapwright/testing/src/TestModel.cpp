@@ -30,9 +30,9 @@ const HWL2::MapHandler* TestModel::getMap() const
     return m_pMap.get();
 }
 
-void TestModel::setController(HWL2::Controller* controller)
+void TestModel::setController(std::shared_ptr<HWL2::Controller> controller)
 {
-    m_pController.reset(controller);
+    m_pController = std::move(controller);
 }
 
 void TestModel::disposeController()

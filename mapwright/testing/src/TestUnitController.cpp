@@ -22,7 +22,6 @@ TestUnitController::TestUnitController()
 
 TestUnitController::~TestUnitController()
 {
-    shutdown();
     --s_nLiveUnitControllers;
 }
 

@@ -14,6 +14,7 @@
 #include "vx/hwl2/MsgDisplayDraw.h"
 #include "vx/hwl2/MsgMidi.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace VX::HWL2
@@ -47,13 +48,24 @@ Controller::Controller(const ControllerUIConfig& config, std::uint32_t productId
 {
 }
 
-Controller::~Controller()
+void Controller::StopAndDelete::operator()(Controller* controller) const
 {
-    shutdown();
+    if (controller == nullptr)
+        return;
+    controller->stop();
+    delete controller;
 }
 
-void Controller::shutdown()
+Controller::~Controller()
 {
+    // A notification thread still running here would be calling overrides of parts already destroyed.
+    assert(m_bStopped.load() && "a controller is deleted only through its handle, after stop()");
+}
+
+void Controller::stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
     DETAIL::stopGuardedConnection(*m_pGuard, m_mtxConnection, m_pConnection);
 }
 

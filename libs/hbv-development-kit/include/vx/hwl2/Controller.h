@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace VX::UIA
 {
@@ -27,13 +29,35 @@ class ControllerCallback;
 /// A client's handle on one device served by the service: connects through a `Connection`, turns every
 /// device operation into a request of the protocol and hands what the service sends to its callback.
 /// Requests may come from any thread; the callback runs on the connection's notification thread, where
-/// requests that wait for a reply are refused (one-way requests go out). That thread is stopped by
-/// `shutdown` before the object goes.
+/// requests that wait for a reply are refused (one-way requests go out).
+///
+/// That thread calls virtual functions the model classes override, so it must end while the whole object
+/// is intact: owners hold controllers through a handle made by `make`, whose deleter calls `stop()` on the
+/// complete object before deleting it. The destructors of the whole hierarchy are protected so that
+/// nothing deletes a controller otherwise, and this class's destructor checks that `stop()` ran.
 class Controller : public ControllerBase
 {
 public:
+    /// The deleter of every handle: `stop` on the complete object, then the delete. Only it can reach
+    /// the protected destructors.
+    struct StopAndDelete
+    {
+        void operator()(Controller* controller) const;
+    };
+    /// Shared, so that a copy handed to another thread keeps the controller alive; every copy carries
+    /// the one deleter.
+    template <class T>
+    using tHandle = std::shared_ptr<T>;
+
+    /// A new controller of class T, held by a handle.
+    template <class T, class... Args>
+    static tHandle<T> make(Args&&... args)
+    {
+        static_assert(std::is_base_of_v<Controller, T>, "Controller::make makes client controllers only");
+        return tHandle<T>(new T(std::forward<Args>(args)...), StopAndDelete{});
+    }
+
     Controller(const ControllerUIConfig& config, std::uint32_t productId);
-    ~Controller() override;
 
     // Device operations of the base, each one request.
     bool getUIntProperty(std::uint32_t id, std::uint32_t& value) const override;
@@ -72,10 +96,12 @@ public:
     /// notification thread has ended on return. For a receiver about to go.
     void detachCallback(const ControllerCallback* callback);
     virtual bool hasConnection() const;
-    /// Stops the connection's notification thread, whose handlers call this object, and releases the
-    /// connection without a word to the service. A class derived from this one calls it in its destructor
-    /// (this class's own destructor is too late for the derived handlers); idempotent.
-    void shutdown();
+    /// The end of the controller's life, on the complete object: stops the connection's notification
+    /// thread, whose handlers call this object, and releases the connection without a word to the
+    /// service. Later calls do nothing; the controller is not connected again. The handle calls it; not
+    /// to be called from the notification thread.
+    void stop();
+    bool isStopped() const { return m_bStopped.load(); }
     /// Nothing here; models with potentiometers ask for their values.
     virtual void queryPotiValues();
     virtual bool sendServerMessage(Message& message) const;
@@ -105,6 +131,9 @@ public:
     std::uint32_t getProductId() const { return m_nProductId; }
 
 protected:
+    /// Only the handle deletes a controller, after `stop()`.
+    ~Controller() override;
+
     std::shared_ptr<Connection> getConnection() const;
 
 private:
@@ -115,9 +144,10 @@ private:
     std::atomic<int> m_nDeviceState{-1};
     std::atomic<bool> m_bFocus{false};
     std::atomic<bool> m_bTransportEnabled{false};
+    std::atomic<bool> m_bStopped{false};
     const std::uint32_t m_nProductId;
     mutable std::mutex m_mtxConnection;
-    /// Held by the handlers given to the connection; closed by `shutdown`.
+    /// Held by the handlers given to the connection; closed by `stop`.
     std::shared_ptr<CallbackGuard> m_pGuard = std::make_shared<CallbackGuard>();
 };
 

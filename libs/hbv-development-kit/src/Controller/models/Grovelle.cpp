@@ -37,11 +37,6 @@ Controller::Controller() : tStack(s_aConfig, s_nProductId)
     setMaxLEDLevel(127);
 }
 
-Controller::~Controller()
-{
-    shutdown();
-}
-
 Display::eDataFormat Controller::getDisplayDataFormat() const
 {
     return Display::eDataFormat(255);

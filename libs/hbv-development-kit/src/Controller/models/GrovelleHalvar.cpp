@@ -99,9 +99,4 @@ Controller::Controller() : BulkDisplayClient(s_aConfig, s_nProductId)
     setMaxLEDLevel(127);
 }
 
-Controller::~Controller()
-{
-    shutdown();
-}
-
 } // namespace VX::HWL2::GrovelleHalvar

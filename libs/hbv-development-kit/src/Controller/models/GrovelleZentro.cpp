@@ -30,9 +30,4 @@ Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
     setMaxLEDLevel(127);
 }
 
-Controller::~Controller()
-{
-    shutdown();
-}
-
 } // namespace VX::HWL2::GrovelleZentro

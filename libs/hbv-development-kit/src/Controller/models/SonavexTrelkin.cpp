@@ -39,11 +39,6 @@ Controller::Controller() : DeviceIDClient(s_aConfig, s_nProductId)
     setMaxLEDLevel(127);
 }
 
-Controller::~Controller()
-{
-    shutdown();
-}
-
 Display::eDataFormat Controller::getDisplayDataFormat() const
 {
     return Display::eDataFormat(9);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/Controller.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/IControllerWithWidget.h"
 
@@ -26,7 +27,7 @@ bool canMoveUnit(const Model& instance, unsigned newId);
 /// until the unit of the current id is unplugged (or the user closes it), then `current` loses the
 /// focus and gets the unconnected controller `fresh`, and the preferences dialog rebuilds its panel.
 void moveUnitToInstanceId(Model& master, const Model& target, Model& current, unsigned newId,
-                          std::unique_ptr<HWL2::Controller> fresh);
+                          std::shared_ptr<HWL2::Controller> fresh);
 
 } // namespace DETAIL
 
@@ -98,7 +99,7 @@ public:
         Instance* target = m_pMaster->getInstanceModel(newId);
         Instance* current = m_pMaster->getInstanceModel(currentId);
         DETAIL::moveUnitToInstanceId(*m_pMaster, *target, *current, newId,
-                                     std::make_unique<typename Instance::tController>());
+                                     HWL2::Controller::make<typename Instance::tController>());
     }
 
     Master* getMasterModel() const { return m_pMaster; }

@@ -47,8 +47,9 @@ public:
     virtual HWL2::Controller* getController2() = 0;
     /// A share of the controller held; empty by default.
     virtual std::shared_ptr<HWL2::Controller> getControllerPointer();
-    /// Hands a new controller (or null) to the model; nothing by default.
-    virtual void setController(HWL2::Controller* controller);
+    /// Hands a new controller (or null), made by `HWL2::Controller::make`, to the model; nothing by
+    /// default.
+    virtual void setController(std::shared_ptr<HWL2::Controller> controller);
     virtual void disposeController() = 0;
     virtual std::string getControllerName() const = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/Controller.h"
 #include "vx/mapwright/Model.h"
 
 #include <atomic>
@@ -35,7 +36,7 @@ public:
     /// id for the instance models of the models with several units.
     IModelWithControllerAndMap(HWL2::ProductDB::eProductType productType, unsigned deviceId)
         : ModelBase(productType), m_aMap(nullptr, deviceId),
-          m_pController(std::make_shared<ControllerClass>())
+          m_pController(HWL2::Controller::make<ControllerClass>())
     {
         m_pRawController.store(m_pController.get());
         this->setNumberOfDeviceSections(Sections);
@@ -70,26 +71,24 @@ public:
         return std::atomic_load(&m_pController);
     }
 
-    /// Takes ownership of `controller` and holds it in place of the previous one, whose share is
-    /// released. Null, or a controller of another class (which is deleted), leaves the model without
-    /// one. Neither connects nor binds anything.
-    void setController(HWL2::Controller* controller) override { exchangeController(controller); }
+    /// Holds `controller` in place of the previous one, whose share is released. Null, or a controller
+    /// of another class (whose share is released), leaves the model without one. Neither connects nor
+    /// binds anything.
+    void setController(std::shared_ptr<HWL2::Controller> controller) override
+    {
+        exchangeController(std::move(controller));
+    }
     /// The model stops holding a controller: the getters answer null first, then the share goes.
     void disposeController() override { releaseController(); }
 
 protected:
     /// `setController` that hands the model's former share back to the caller, which keeps the former
     /// controller alive while something (the map handler) may still drive it.
-    std::shared_ptr<ControllerClass> exchangeController(HWL2::Controller* controller)
+    std::shared_ptr<ControllerClass> exchangeController(std::shared_ptr<HWL2::Controller> controller)
     {
-        std::unique_ptr<HWL2::Controller> owned(controller);
-        std::shared_ptr<ControllerClass> next;
-        if (auto* typed = dynamic_cast<ControllerClass*>(owned.get()))
-        {
-            // From here the shared pointer owns it, also when making it throws.
-            owned.release();
-            next = std::shared_ptr<ControllerClass>(typed);
-        }
+        std::shared_ptr<ControllerClass> next = std::dynamic_pointer_cast<ControllerClass>(controller);
+        // A controller of another class goes here, before the exchange.
+        controller.reset();
         m_pRawController.store(next.get());
         return std::atomic_exchange(&m_pController, std::move(next));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/Controller.h"
 #include "vx/mapwright/Model.h"
 
 #include <functional>
@@ -61,7 +62,7 @@ public:
     /// Takes the controller (or null) over, keeping the one held before alive until the map handler
     /// drives the new one; a connected controller asks for the focus ('strt' during start-up, else
     /// 'inst') and names the client instance "Mapwright". Neither connects nor disconnects.
-    void setController(HWL2::Controller* controller) override
+    void setController(std::shared_ptr<HWL2::Controller> controller) override
     {
         // The previous controller stays alive until the map handler drives the new one (or none). Its
         // connection thread may be handing the map handler a device report right now: the detach waits for
@@ -72,7 +73,7 @@ public:
         // A disconnect of the previous unit still under way ends before the map handler gets the new
         // controller, so that its report of the device leaving cannot follow the new unit's arrival.
         this->joinDisconnectWorker();
-        this->exchangeController(controller);
+        this->exchangeController(std::move(controller));
         DETAIL::bindControllerToMap(this->getController2(), *this->getMap());
     }
 
@@ -97,7 +98,7 @@ public:
         if (!ModelBase::init())
             return false;
         this->disposeController();
-        setController(new Controller());
+        setController(HWL2::Controller::make<Controller>());
         return true;
     }
 

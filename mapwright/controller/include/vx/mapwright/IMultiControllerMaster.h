@@ -2,6 +2,7 @@
 
 #include "vx/gp/AutoLock.h"
 #include "vx/gp/CriticalSection.h"
+#include "vx/hwl2/Controller.h"
 #include "vx/mapwright/IMultiControllerInstance.h"
 
 #include <cstdint>
@@ -156,7 +157,7 @@ public:
 
     void onDeviceAdded(const std::string& serialNumber) override
     {
-        auto controller = std::make_unique<Controller>();
+        auto controller = HWL2::Controller::make<Controller>();
         if (!DETAIL::connectArrivedUnit(*controller, serialNumber))
             return;
         unsigned id = 0;
@@ -183,7 +184,7 @@ public:
         auto waiting = m_mapWaitingDevices.find(serialNumber);
         if (waiting == m_mapWaitingDevices.end())
             return;
-        std::unique_ptr<Controller> leaving = takeWaitingUnit(waiting->second, &serialNumber);
+        HWL2::Controller::tHandle<Controller> leaving = takeWaitingUnit(waiting->second, &serialNumber);
         m_mapWaitingDevices.erase(waiting);
         const bool bResolved = m_mapWaitingControllers.empty();
         lock.unlock();
@@ -226,8 +227,8 @@ public:
     /// Gives a connected unit's controller to the instance model of the id when it has no unit, else
     /// parks it; the first parked unit posts the device-conflict event. The same unit arriving again
     /// changes nothing (its new controller is let go).
-    void addControllerInstance(std::unique_ptr<Controller> controller, const std::string& serialNumber,
-                               unsigned id)
+    void addControllerInstance(HWL2::Controller::tHandle<Controller> controller,
+                               const std::string& serialNumber, unsigned id)
     {
         GP::AutoLock<GP::CriticalSection> lock(m_csInstances);
         Instance* instance = getInstanceModel(id);
@@ -235,7 +236,7 @@ public:
         auto attached = m_mapDeviceOfInstance.find(instance);
         if (attached == m_mapDeviceOfInstance.end())
         {
-            instance->setController(controller.release());
+            instance->setController(std::move(controller));
             m_mapDeviceOfInstance.emplace(instance, serialNumber);
             m_mapConnectedDevices[serialNumber] = id;
             if (m_mapWaitingControllers.empty())
@@ -273,7 +274,7 @@ private:
     struct tWaitingUnit
     {
         std::string m_strSerial;
-        std::unique_ptr<Controller> m_pController;
+        HWL2::Controller::tHandle<Controller> m_pController;
     };
 
     /// Detaches the unit of the entry: the instance model lets the device go (on its worker, when still
@@ -309,21 +310,21 @@ private:
         if (!first->second.m_pController->getSerialNumber(reported))
             return;
         const std::string serialNumber = first->second.m_strSerial;
-        std::unique_ptr<Controller> controller = std::move(first->second.m_pController);
+        HWL2::Controller::tHandle<Controller> controller = std::move(first->second.m_pController);
         m_mapWaitingControllers.erase(first);
         m_mapWaitingDevices.erase(serialNumber);
         addControllerInstance(std::move(controller), serialNumber, id);
     }
 
     /// Takes the parked controller of the unit (by its serial number) out of the table; null when none.
-    std::unique_ptr<Controller> takeWaitingUnit(unsigned id, const std::string* serialNumber)
+    HWL2::Controller::tHandle<Controller> takeWaitingUnit(unsigned id, const std::string* serialNumber)
     {
         auto range = m_mapWaitingControllers.equal_range(id);
         for (auto unit = range.first; unit != range.second; ++unit)
         {
             if (unit->second.m_strSerial != *serialNumber)
                 continue;
-            std::unique_ptr<Controller> controller = std::move(unit->second.m_pController);
+            HWL2::Controller::tHandle<Controller> controller = std::move(unit->second.m_pController);
             m_mapWaitingControllers.erase(unit);
             return controller;
         }

@@ -39,7 +39,6 @@ public:
     static constexpr std::uint32_t s_nProductId = 0x0808;
 
     Controller();
-    ~Controller() override;
 
     std::uint32_t getDisplayCount() const override { return 2; }
     Display::eDataFormat getDisplayDataFormat() const override;
@@ -47,6 +46,9 @@ public:
                      const GP::Rect* rect) override;
     float getPadSensitivity() const;
     bool setPadSensitivity(float sensitivity);
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::Grovelle

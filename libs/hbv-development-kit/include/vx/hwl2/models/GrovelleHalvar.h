@@ -39,9 +39,11 @@ public:
     static constexpr std::uint32_t s_nProductId = 0x1300;
 
     Controller();
-    ~Controller() override;
 
     std::uint32_t getDisplayCount() const override { return 2; }
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::GrovelleHalvar

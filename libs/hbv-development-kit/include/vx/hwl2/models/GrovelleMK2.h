@@ -30,12 +30,14 @@ public:
     static constexpr std::uint32_t s_nProductId = 0x1140;
 
     Controller();
-    ~Controller() override;
 
     std::uint32_t getDisplayCount() const override { return 2; }
     Display::eDataFormat getDisplayDataFormat() const override;
     bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t channel,
                      const GP::Rect* rect) override;
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::GrovelleMK2

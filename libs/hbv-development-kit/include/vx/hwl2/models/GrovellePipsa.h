@@ -35,10 +35,6 @@ class Controller
       public Interfaces::PadControl
 {
 public:
-    // The connection's thread calls into the complete object until the connection stops: it stops in the
-    // most-derived destructor, before any layer below is torn down.
-    ~Controller() override { this->shutdown(); }
-
     using tStack = InterfaceImpl<
         Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 60>>>;
 
@@ -48,6 +44,9 @@ public:
     /// 0.0 when the request fails.
     float getPadSensitivity() const;
     bool setPadSensitivity(float sensitivity);
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::GrovellePipsa

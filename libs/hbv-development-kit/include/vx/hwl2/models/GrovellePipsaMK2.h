@@ -29,15 +29,14 @@ class Controller
       public Interfaces::PadControl
 {
 public:
-    // The connection's thread calls into the complete object until the connection stops: it stops in the
-    // most-derived destructor, before any layer below is torn down.
-    ~Controller() override { this->shutdown(); }
-
     using tStack = InterfaceImpl<
         Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 78>>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1200;
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::GrovellePipsaMK2

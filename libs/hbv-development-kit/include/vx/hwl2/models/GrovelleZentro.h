@@ -26,7 +26,9 @@ public:
     static constexpr std::uint32_t s_nProductId = 0x1500;
 
     Controller();
-    ~Controller() override;
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::GrovelleZentro

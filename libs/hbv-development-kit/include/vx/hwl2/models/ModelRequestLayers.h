@@ -19,6 +19,9 @@ public:
     using T::T;
     bool getDeviceID(std::uint8_t& id) const override { return HWL2::DETAIL::requestDeviceID(*this, id); }
     void setDeviceID(std::uint8_t id) override { HWL2::DETAIL::sendDeviceID(*this, id); }
+
+protected:
+    ~DeviceIDClient() override = default;
 };
 
 /// 'eq0': the models with potentiometers ask for every value again.
@@ -28,6 +31,9 @@ class PotiQueryClient : public T
 public:
     using T::T;
     void queryPotiValues() override { HWL2::DETAIL::sendQueryPotiValues(*this); }
+
+protected:
+    ~PotiQueryClient() override = default;
 };
 
 /// 'Dgs' and 'Dss': whether the device starts in MIDI mode.
@@ -38,6 +44,9 @@ public:
     using T::T;
     bool getStartupInMidiMode() const { return HWL2::DETAIL::requestStartupInMidiMode(*this); }
     bool setStartupInMidiMode(bool midi) { return HWL2::DETAIL::sendStartupInMidiMode(*this, midi); }
+
+protected:
+    ~StartupModeClient() override = default;
 };
 
 /// 480 x 272 displays drawn with bulk requests in format 96; `drawDisplay` ignores the channel and draws
@@ -61,6 +70,9 @@ public:
     {
         return HWL2::DETAIL::drawBulk(*this, display, picture, rect, previous);
     }
+
+protected:
+    ~BulkDisplayClient() override = default;
 };
 
 } // namespace VX::HWL2::Interfaces

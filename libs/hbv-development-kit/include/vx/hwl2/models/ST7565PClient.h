@@ -25,15 +25,15 @@ class ST7565PClient : public TBase
 {
 public:
     ST7565PClient() : TBase(TRow.rConfig, TRow.nProductId) { this->setMaxLEDLevel(TRow.nMaxLEDLevel); }
-    /// The connection's thread draws through this layer's overrides: it stops before they go (idempotent).
-    ~ST7565PClient() override { this->shutdown(); }
-
     Display::eDataFormat getDisplayDataFormat() const override { return Display::eDataFormatMonoVertical; }
     bool drawDisplay(std::uint32_t, const UIA::Picture& picture, std::uint32_t channel,
                      const GP::Rect* rect) override
     {
         return HWL2::DETAIL::drawST7565P(*this, picture, channel, rect);
     }
+
+protected:
+    ~ST7565PClient() override = default;
 };
 
 } // namespace VX::HWL2::DETAIL

@@ -40,7 +40,6 @@ public:
     static constexpr std::uint32_t s_nProductId = 0x1350;
 
     Controller();
-    ~Controller() override;
 
     Display::eDataFormat getDisplayDataFormat() const override;
     /// The service draws this model's display itself: always false, nothing sent.
@@ -48,6 +47,9 @@ public:
                      const GP::Rect* rect) override;
     bool getNumberOfKeys(std::uint32_t& keys) const;
     void calibratePedal(ePedalCalibrationMode mode, std::uint32_t pedal);
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::SonavexTrelkin

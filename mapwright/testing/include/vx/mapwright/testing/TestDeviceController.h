@@ -17,7 +17,6 @@ class TestDeviceController : public HWL2::Controller
 {
 public:
     TestDeviceController();
-    ~TestDeviceController() override;
 
     bool hasConnection() const override { return m_bConnected.load(); }
     void disconnect() override;
@@ -28,6 +27,9 @@ public:
     void setConnected(bool connected) { m_bConnected.store(connected); }
     /// The threads `disconnect` ran on, in order.
     std::vector<std::thread::id> getDisconnectThreads() const;
+
+protected:
+    ~TestDeviceController() override;
 
 private:
     std::atomic<bool> m_bConnected{false};

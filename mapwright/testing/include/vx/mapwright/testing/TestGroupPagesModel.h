@@ -34,7 +34,7 @@ public:
     HWL2::Controller* getController2() override { return nullptr; }
     std::shared_ptr<HWL2::Controller> getControllerPointer() override { return nullptr; }
     /// Takes ownership and frees the controller: the model talks to no device.
-    void setController(HWL2::Controller* controller) override;
+    void setController(std::shared_ptr<HWL2::Controller> controller) override;
     void disposeController() override {}
     std::string getControllerName() const override { return m_strName; }
 

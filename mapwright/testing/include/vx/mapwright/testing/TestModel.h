@@ -41,7 +41,7 @@ public:
     HWL2::Controller* getController2() override { return m_pController.get(); }
     std::shared_ptr<HWL2::Controller> getControllerPointer() override { return m_pController; }
     /// Takes sole ownership of the controller.
-    void setController(HWL2::Controller* controller) override;
+    void setController(std::shared_ptr<HWL2::Controller> controller) override;
     void disposeController() override;
     std::string getControllerName() const override { return m_strName; }
     unsigned getSupportedControllerDevices() const override { return m_nUnits; }

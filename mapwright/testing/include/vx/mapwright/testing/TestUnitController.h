@@ -14,7 +14,6 @@ class TestUnitController : public HWL2::Controller
 {
 public:
     TestUnitController();
-    ~TestUnitController() override;
 
     bool getDeviceID(std::uint8_t& id) const override;
     void setDeviceID(std::uint8_t id) override;
@@ -23,6 +22,9 @@ public:
     bool updateLEDs(bool) override { return false; }
 
     static int getLiveCount();
+
+protected:
+    ~TestUnitController() override;
 };
 
 } // namespace VX::TESTING

@@ -28,10 +28,6 @@ class PotiGroupDeckClient : public TBase
 {
 public:
     PotiGroupDeckClient() : TBase(TRow.rConfig, TRow.nProductId) { this->setMaxLEDLevel(TRow.nMaxLEDLevel); }
-    /// Each device's final `Controller` stops the connection first (idempotent here): the thread calls
-    /// virtual functions the final class overrides.
-    ~PotiGroupDeckClient() override { this->shutdown(); }
-
     /// One 'osO' per potentiometer of the group; false and nothing sent for a group the model does not
     /// have, false too when one of them was not delivered.
     bool calibratePotiGroup(std::uint32_t group, std::uint32_t mode)
@@ -39,6 +35,9 @@ public:
         return HWL2::DETAIL::sendPotiGroupCalibration(*this, TRow.aGroups.pData, TRow.aGroups.nSize, group,
                                                       mode);
     }
+
+protected:
+    ~PotiGroupDeckClient() override = default;
 };
 
 /// The decks with jog wheels: calibration by group and of each wheel.
@@ -56,6 +55,9 @@ public:
     {
         return HWL2::DETAIL::requestJogwheelCalibrationState(*this, wheel, state);
     }
+
+protected:
+    ~JogwheelDeckClient() override = default;
 };
 
 /// The add-on units and mixers over one row: LEDs up to level 127, and calibration of every potentiometer
@@ -65,10 +67,10 @@ class AddOnClient : public TBase
 {
 public:
     AddOnClient() : TBase(TRow.rConfig, TRow.nProductId) { this->setMaxLEDLevel(127); }
-    /// Stops the connection before the layers its thread calls into go (idempotent).
-    ~AddOnClient() override { this->shutdown(); }
-
     bool calibrate(std::uint32_t mode) { return HWL2::DETAIL::sendPotiCalibration(*this, nullptr, 1, mode); }
+
+protected:
+    ~AddOnClient() override = default;
 };
 
 /// An add-on unit that calibrates its row's lists of potentiometers one at a time too.
@@ -82,6 +84,9 @@ public:
         return HWL2::DETAIL::sendPotiGroupCalibration(*this, TRow.aGroups.pData, TRow.aGroups.nSize, group,
                                                       mode);
     }
+
+protected:
+    ~GroupAddOnClient() override = default;
 };
 
 } // namespace VX::HWL2::Deckora::DETAIL

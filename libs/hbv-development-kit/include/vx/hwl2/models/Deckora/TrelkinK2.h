@@ -28,14 +28,13 @@ class Controller : public Deckora::DETAIL::AddOnClient<
                        s_aDeckRow>
 {
 public:
-    // The connection's thread calls into the complete object until the connection stops: it stops in the
-    // most-derived destructor, before any layer below is torn down.
-    ~Controller() override { this->shutdown(); }
-
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 31>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x2305;
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinK2

@@ -34,13 +34,13 @@ class Controller final : public Deckora::DETAIL::PotiGroupDeckClient<
                              s_aDeckRow>
 {
 public:
-    /// The connection's thread calls this class's overrides: it stops before this part of the object goes.
-    ~Controller() override { this->shutdown(); }
-
     using tStack = InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 174>>;
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1310;
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinR5MK2

@@ -38,9 +38,6 @@ class Controller final
           s_aDeckRow>
 {
 public:
-    /// The connection's thread calls this class's overrides: it stops before this part of the object goes.
-    ~Controller() override { this->shutdown(); }
-
     using tStack = Interfaces::LCDDisplayImplClient<
         InterfaceImpl<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 122>>>;
 
@@ -48,6 +45,9 @@ public:
     static constexpr std::uint32_t s_nProductId = 0x1400;
 
     std::uint32_t getDisplayCount() const override { return 1; }
+
+protected:
+    ~Controller() override = default;
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinV3
