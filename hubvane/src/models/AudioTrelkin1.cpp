@@ -106,7 +106,7 @@ void AudioTrelkin1::registerInternalClientsFor(std::shared_ptr<ControllerBase> s
     // No sleep client: the service's MIDI mode runs the device whenever no application does.
     if (getClientManager() != nullptr && m_fnMapHandlerMaker)
     {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
+        if (MapHandler::tHandle<MapHandler> handler = m_fnMapHandlerMaker(this))
             registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
                                       eCommunicationDirect);
     }

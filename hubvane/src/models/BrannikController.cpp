@@ -228,7 +228,7 @@ void Controller::registerInternalClientsFor(std::shared_ptr<ControllerBase> self
         eCommunicationQueued);
     if (m_fnMapHandlerMaker)
     {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
+        if (MapHandler::tHandle<MapHandler> handler = m_fnMapHandlerMaker(this))
             registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
                                       eCommunicationDirect);
     }

@@ -91,7 +91,7 @@ void DeckoraTrelkinM3::registerInternalClientsFor(std::shared_ptr<ControllerBase
 {
     if (m_fnMapHandlerMaker)
     {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
+        if (MapHandler::tHandle<MapHandler> handler = m_fnMapHandlerMaker(this))
             registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
                                       eCommunicationDirect);
     }

@@ -162,7 +162,8 @@ void afterModeChange(HIDController& controller, std::atomic<std::uint8_t>& appli
 }
 
 MappingClient* registerClients(ControllerBase& controller, const std::shared_ptr<ControllerBase>& self,
-                               std::unique_ptr<MapHandler> handler, std::unique_ptr<SleepModeClient> sleep)
+                               MapHandler::tHandle<MapHandler> handler,
+                               std::unique_ptr<SleepModeClient> sleep)
 {
     MappingClient* mapping = nullptr;
     // Without a client manager a built-in client is dropped: no pointer to it may be kept.

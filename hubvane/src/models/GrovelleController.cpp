@@ -338,7 +338,7 @@ void GrovelleController::registerInternalClientsFor(std::shared_ptr<ControllerBa
         return;
     if (m_fnMapHandlerMaker)
     {
-        if (std::unique_ptr<MapHandler> handler = m_fnMapHandlerMaker(this))
+        if (MapHandler::tHandle<MapHandler> handler = m_fnMapHandlerMaker(this))
             registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
                                       eCommunicationQueued);
     }

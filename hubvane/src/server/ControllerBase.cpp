@@ -301,7 +301,7 @@ void ControllerBase::setClientManager(ClientManager* manager)
 void ControllerBase::registerInternalClientsFor(std::shared_ptr<ControllerBase>) {}
 
 MappingClient* ControllerBase::registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
-                                                              std::unique_ptr<MapHandler> handler,
+                                                              MapHandler::tHandle<MapHandler> handler,
                                                               eCommunicationType mappingCommunication,
                                                               eMode focusMode)
 {

@@ -281,7 +281,7 @@ void GrovelleHIDController::registerGrooveBoxClients(std::shared_ptr<ControllerB
     {
         if (!mapHandlerMaker)
             return;
-        if (std::unique_ptr<MapHandler> handler = mapHandlerMaker(this))
+        if (MapHandler::tHandle<MapHandler> handler = mapHandlerMaker(this))
             registerInternalClientFor(self, std::make_unique<MappingClient>(std::move(handler)),
                                       eCommunicationQueued);
     };
