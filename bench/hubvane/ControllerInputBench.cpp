@@ -72,8 +72,7 @@ void runReports(benchmark::State& state, TestHIDController& controller)
 void BM_ReportsToFocusClient(benchmark::State& state)
 {
     TESTING::ScopedVirtualUSBBackend backend;
-    auto server =
-        std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+    auto server = VX::HBV1::IPCServer::make(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
     auto controller =
         SERVER::makeController<TestHIDController>("Bench HID", TestHIDController::getDefaultConfig(), false);
     controller->init();

@@ -46,8 +46,7 @@ public:
         m_strRuntime = ::mkdtemp(folder) != nullptr ? folder : "/tmp";
         ::setenv("XDG_RUNTIME_DIR", m_strRuntime.c_str(), 1);
         ::setenv("VXHW_PORT_PREFIX", ("vxbench" + std::to_string(::getpid())).c_str(), 1);
-        m_pServer =
-            std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+        m_pServer = VX::HBV1::IPCServer::make(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
         m_pMain = std::make_unique<MessageReceivePort>(s_strMain);
         m_pMain->create();
         auto server = m_pServer;

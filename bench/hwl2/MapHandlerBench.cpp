@@ -166,13 +166,15 @@ void runProductionHandler(benchmark::State& state, std::uint32_t leds)
     ScreenResources resources;
     CountingController controller(leds);
     controller.setLevelMeterCount(2);
-    PresentHandler<THandler> handler(pages, &controller, 0u);
+    const auto owned = MapHandler::make<PresentHandler<THandler>>(pages, &controller, 0u);
+    PresentHandler<THandler>& handler = *owned;
     // The device arrives: the screen thread starts and draws on its own from now on.
     handler.onConnectionStateChanged(true, true);
     Knob<PresentHandler<THandler>> knob(handler, controller.m_nEvents);
 
     CountingController plainController(0);
-    TESTING::TestMapHandler plain(&plainController);
+    const auto ownedPlain = MapHandler::make<TESTING::TestMapHandler>(&plainController);
+    TESTING::TestMapHandler& plain = *ownedPlain;
     plain.setActive(true, true);
     Knob<TESTING::TestMapHandler> plainKnob(plain, plainController.m_nEvents);
     if (!knob.found() || !plainKnob.found())

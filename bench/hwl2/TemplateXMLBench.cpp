@@ -197,7 +197,9 @@ public:
 private:
     ConfigurationFolder m_aFolder;
     TESTING::FakeController m_aController{16};
-    TESTING::TestScreenMapHandler m_aHandler{&m_aController, VX_HWL2_BENCH_FONT_FILE};
+    MapHandler::tHandle<TESTING::TestScreenMapHandler> m_pHandler =
+        MapHandler::make<TESTING::TestScreenMapHandler>(&m_aController, VX_HWL2_BENCH_FONT_FILE);
+    TESTING::TestScreenMapHandler& m_aHandler = *m_pHandler;
     ControlEventsRecord<MsgPotisChanged> m_aKnob{Timestamp()};
     VX::GP::FileName m_fnFile;
     PugixmlFileBaseline m_aBaseline{m_aFolder.m_aTemp.path()};
@@ -241,7 +243,7 @@ public:
     {
         m_aResources.addFont(18);
         m_aResources.addFont(19);
-        m_pHandler = std::make_unique<Handler>(&m_aController);
+        m_pHandler = VX::HWL2::MapHandler::make<Handler>(&m_aController);
         for (int t = 1; t < s_nTemplates; ++t)
             m_pHandler->addTemplate("Template " + std::to_string(t + 1), false);
         for (unsigned t = 0; t < s_nTemplates; ++t)
@@ -299,7 +301,7 @@ private:
     ConfigurationFolder m_aFolder;
     TESTING::TestResources m_aResources;
     TESTING::FakeController m_aController{213};
-    std::unique_ptr<Handler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<Handler> m_pHandler;
     ControlEventsRecord<MsgPotisChanged> m_aKnob{Timestamp()};
     VX::GP::FileName m_fnFile;
     PugixmlFileBaseline m_aBaseline{m_aFolder.m_aTemp.path()};

@@ -62,7 +62,7 @@ class PortServer
 {
 public:
     explicit PortServer(ModelUnderFuzz& model)
-        : m_rModel(model), m_pServer(std::make_shared<VX::HBV1::IPCServer>(std::make_shared<FuzzDevices>(
+        : m_rModel(model), m_pServer(VX::HBV1::IPCServer::make(std::make_shared<FuzzDevices>(
                                model.getModel().nProductId, model.getController())))
     {
         model.getController()->setClientManager(m_pServer.get());

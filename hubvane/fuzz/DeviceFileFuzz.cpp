@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (!forward.empty())
     {
-        auto server = std::make_shared<VX::HBV1::IPCServer>(std::make_shared<FuzzDevices>(deviceClass));
+        auto server = VX::HBV1::IPCServer::make(std::make_shared<FuzzDevices>(deviceClass));
         VX::HWL2::MsgDeviceConnectBase request(VX::HWL2::eMsgDeviceConnect, row.nProductId, 0, u"Fuzz",
                                                VX::HWL2::eClientRolePrimary);
         server->handleRequest(0, request, "IPC");

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     message.setReply(0, 0);
     {
         // A server of its own per input: what a subscription made goes with it.
-        auto server = std::make_shared<VX::HBV1::IPCServer>(std::make_shared<FuzzDevices>());
+        auto server = VX::HBV1::IPCServer::make(std::make_shared<FuzzDevices>());
         server->handleRequest(0, message, "IPC");
         server->shutdown();
     }

@@ -21,10 +21,10 @@ using VX::HWL2::FUZZ::tMaker;
 const std::array<tMaker, 4>& makers()
 {
     static const std::array<tMaker, 4> s_aMakers = {
-        [] { return std::make_unique<BRANNIK::Brannik1MapHandler>(nullptr); },
-        [] { return std::make_unique<BRANNIK::Brannik2MapHandler>(nullptr); },
-        [] { return std::make_unique<Riffanta::MapHandler>(true, nullptr); },
-        [] { return std::make_unique<AT1::MapHandler>(nullptr); },
+        [] { return VX::HWL2::MapHandler::make<BRANNIK::Brannik1MapHandler>(nullptr); },
+        [] { return VX::HWL2::MapHandler::make<BRANNIK::Brannik2MapHandler>(nullptr); },
+        [] { return VX::HWL2::MapHandler::make<Riffanta::MapHandler>(true, nullptr); },
+        [] { return VX::HWL2::MapHandler::make<AT1::MapHandler>(nullptr); },
     };
     return s_aMakers;
 }

@@ -76,7 +76,7 @@ protected:
         m_aResources.addPictureFont(DisplayDrawer::s_nFontResource, 8);
         m_aResources.addPictureFont(DisplayDrawer::s_nBigFontResource, 12);
         m_aController.setLCDDisplayCount(1, Display::eDataFormatMonoVertical);
-        m_pHandler = std::make_unique<TestBrannikHandler>(&m_aController);
+        m_pHandler = VX::HWL2::MapHandler::make<TestBrannikHandler>(&m_aController);
         // Synchronous: each `performPendingUpdates` draws on the test's thread.
         thread().onControllerAvailable(true);
     }
@@ -117,7 +117,7 @@ protected:
     VX::HWL2::TESTING::TestResources m_aResources;
     FakeController m_aController{32};
     std::optional<VX::HWL2::TESTING::ScopedDataHome> m_optDataHome;
-    std::unique_ptr<TestBrannikHandler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<TestBrannikHandler> m_pHandler;
     Picture m_aShown;
 };
 

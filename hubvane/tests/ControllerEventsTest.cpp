@@ -30,8 +30,7 @@ protected:
         builtIns.m_bMapping = false;
         if (config != nullptr)
         {
-            m_pServer = std::make_shared<VX::HBV1::IPCServer>(
-                std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+            m_pServer = VX::HBV1::IPCServer::make(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
             m_pController = VX::HWL2::SERVER::makeController<TestServerController>("Test Model", *config);
             m_pController->setBuiltIns(builtIns);
             m_pController->init();

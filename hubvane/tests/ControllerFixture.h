@@ -55,8 +55,7 @@ protected:
     void start(const TestServerController::tBuiltIns& builtIns, bool connect = true,
                ControllerBase::eMode startupMode = ControllerBase::eModeApplication)
     {
-        m_pServer =
-            std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+        m_pServer = VX::HBV1::IPCServer::make(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
         m_pController = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
         m_pController->setBuiltIns(builtIns);
         m_pController->init();

@@ -284,7 +284,7 @@ TEST_F(ControllerFocusTest, AnApplicationThatNeverConfirmsItsConnectionLosesTheD
     VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeEnabledGroups);
     VX::HBV1::IPCServer::setConfirmationTimeoutForTesting(300ms);
     auto devices = std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>();
-    m_pServer = std::make_shared<VX::HBV1::IPCServer>(devices);
+    m_pServer = VX::HBV1::IPCServer::make(devices);
     m_pController = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
     m_pController->init();
     m_pController->setClientManager(m_pServer.get());

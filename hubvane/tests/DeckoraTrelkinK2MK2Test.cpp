@@ -58,8 +58,10 @@ protected:
         rig().plug(DeckoraTrelkinK2MK2::s_nProductId, "K2MK2-1");
         DeckoraTrelkinK2MK2::tMapHandlerMaker maker;
         if (withMapping)
-            maker = [](ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::Deckora::TrelkinK2MK2::MapHandler>(controller, id); };
+            maker = [](ControllerBase* controller, std::uint8_t id) -> MapHandler::tHandle<MapHandler> {
+                return VX::HWL2::MapHandler::make<VX::HWL2::Deckora::TrelkinK2MK2::MapHandler>(controller,
+                                                                                               id);
+            };
         m_pK2 = VX::HWL2::SERVER::makeController<DeckoraTrelkinK2MK2>(maker);
         rig().attach(m_pK2);
         m_nSetter = clients().addClient(m_pK2, VX::HWL2::makeFourCC("Tset"), "Settings");

@@ -102,8 +102,8 @@ protected:
         rig().plug(DeckoraTrelkinM3::s_nProductId, "M3-1");
         DeckoraTrelkinM3::tMapHandlerMaker maker;
         if (withMapping)
-            maker = [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); };
+            maker = [](ControllerBase* controller) -> MapHandler::tHandle<MapHandler>
+            { return VX::HWL2::MapHandler::make<VX::HWL2::TESTING::TestMapHandler>(controller); };
         m_pM3 = VX::HWL2::SERVER::makeController<DeckoraTrelkinM3>(maker);
         rig().attach(m_pM3);
         // A client of no mode: it never takes the focus.

@@ -60,8 +60,8 @@ protected:
                                        Bytes(flash.begin() + 32 * r, flash.begin() + 32 * (r + 1)));
         }
         m_pMixer = VX::HWL2::SERVER::makeController<DeckoraTrelkinM4>(
-            [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); });
+            [](ControllerBase* controller) -> MapHandler::tHandle<MapHandler>
+            { return VX::HWL2::MapHandler::make<VX::HWL2::TESTING::TestMapHandler>(controller); });
         rig().attach(m_pMixer);
     }
     /// Input report 1 with these switches down and this status byte.

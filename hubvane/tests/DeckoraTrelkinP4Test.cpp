@@ -80,9 +80,10 @@ protected:
         rig().plug(DeckoraTrelkinP4::s_nProductId, "P4-1");
         DeckoraTrelkinP4::tMapHandlerMaker maker;
         if (withMapping)
-            maker = [this](ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<MapHandler>
+            maker = [this](ControllerBase* controller, std::uint8_t id) -> MapHandler::tHandle<MapHandler>
             {
-                auto handler = std::make_unique<VX::HWL2::Deckora::TrelkinP4::MapHandler>(controller, id);
+                auto handler =
+                    VX::HWL2::MapHandler::make<VX::HWL2::Deckora::TrelkinP4::MapHandler>(controller, id);
                 m_pHandler = handler.get();
                 return handler;
             };

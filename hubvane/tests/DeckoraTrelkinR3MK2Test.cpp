@@ -42,8 +42,8 @@ protected:
     {
         rig().plug(DeckoraTrelkinR3MK2::s_nProductId, "R3MK2-1");
         m_pDeck = VX::HWL2::SERVER::makeController<DeckoraTrelkinR3MK2>(
-            [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); });
+            [](ControllerBase* controller) -> MapHandler::tHandle<MapHandler>
+            { return VX::HWL2::MapHandler::make<VX::HWL2::TESTING::TestMapHandler>(controller); });
         rig().attach(m_pDeck);
         m_nSetter = clients().addClient(m_pDeck, VX::HWL2::makeFourCC("Tset"), "Settings");
         ask(m_nSetter, VX::HWL2::eMsgSetMidiLockForApp, {0, 0});

@@ -34,8 +34,8 @@ protected:
     {
         rig().plug(DeckoraTrelkinR5MK2::s_nProductId, "R5MK2-1");
         m_pDeck = VX::HWL2::SERVER::makeController<DeckoraTrelkinR5MK2>(
-            [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller); });
+            [](ControllerBase* controller) -> MapHandler::tHandle<MapHandler>
+            { return VX::HWL2::MapHandler::make<VX::HWL2::TESTING::TestMapHandler>(controller); });
         rig().attach(m_pDeck);
         m_nSetter = clients().addClient(m_pDeck, VX::HWL2::makeFourCC("Tset"), "Settings");
     }

@@ -48,7 +48,7 @@ protected:
     {
         m_aResources.addPNG(13017, 480, 272);
         plug(0x0100, reports);
-        attach([](ControllerBase* controller, std::uint8_t) -> std::unique_ptr<MapHandler>
+        attach([](ControllerBase* controller, std::uint8_t) -> MapHandler::tHandle<MapHandler>
                { return testHandler(controller); });
     }
     bool pushSwitches(std::initializer_list<std::uint32_t> down)

@@ -103,7 +103,7 @@ protected:
                 return VX::HWL2::SERVER::makeController<TestHIDController>(
                     name, TestHIDController::getDefaultConfig(), false);
             });
-        m_pServer = std::make_shared<NoticeRecordingServer>(m_pDevices);
+        m_pServer = VX::HWL2::SERVER::IPCServer::make<NoticeRecordingServer>(m_pDevices);
         m_pDevices->setClientManager(m_pServer.get());
         m_pDevices->loadDevices();
         drain();

@@ -125,9 +125,10 @@ protected:
         return m_pModel->setUIntProperty(VX::HWL2::makeFourCC(id), value);
     }
     /// A handler maker for the models whose maker takes only the controller.
-    static std::unique_ptr<VX::HWL2::MapHandler> testHandler(VX::HWL2::ControllerBase* controller)
+    static VX::HWL2::MapHandler::tHandle<VX::HWL2::MapHandler>
+    testHandler(VX::HWL2::ControllerBase* controller)
     {
-        return std::make_unique<VX::HWL2::TESTING::TestMapHandler>(controller);
+        return VX::HWL2::MapHandler::make<VX::HWL2::TESTING::TestMapHandler>(controller);
     }
 
     VX::HWL2::TESTING::TestResources m_aResources;

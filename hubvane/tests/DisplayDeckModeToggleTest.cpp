@@ -44,8 +44,8 @@ struct tTwoDisplays
     static std::shared_ptr<tModel> make()
     {
         return VX::HWL2::SERVER::makeController<tModel>(
-            [](ControllerBase* controller) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<THandler>(controller, 0); });
+            [](ControllerBase* controller) -> MapHandler::tHandle<MapHandler>
+            { return VX::HWL2::MapHandler::make<THandler>(controller, 0); });
     }
 };
 
@@ -66,8 +66,8 @@ struct tV3
     static std::shared_ptr<tModel> make()
     {
         return VX::HWL2::SERVER::makeController<tModel>(
-            [](ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<MapHandler>
-            { return std::make_unique<VX::HWL2::Deckora::TrelkinV3::MapHandler>(controller, id); });
+            [](ControllerBase* controller, std::uint8_t id) -> MapHandler::tHandle<MapHandler>
+            { return VX::HWL2::MapHandler::make<VX::HWL2::Deckora::TrelkinV3::MapHandler>(controller, id); });
     }
 };
 

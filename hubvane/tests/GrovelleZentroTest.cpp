@@ -55,9 +55,10 @@ protected:
     {
         rig().plug(GrovelleZentro::s_nProductId, serial);
         m_pZentro = VX::HWL2::SERVER::makeController<GrovelleZentro>(
-            [this](ControllerBase* controller, std::uint8_t id) -> std::unique_ptr<MapHandler>
+            [this](ControllerBase* controller, std::uint8_t id) -> MapHandler::tHandle<MapHandler>
             {
-                auto handler = std::make_unique<VX::HWL2::GrovelleZentro::MapHandler>(controller, id);
+                auto handler =
+                    VX::HWL2::MapHandler::make<VX::HWL2::GrovelleZentro::MapHandler>(controller, id);
                 m_pHandler = handler.get();
                 return handler;
             });

@@ -56,7 +56,7 @@ protected:
         m_pDevices->setClass(0xBABE, {false, "", nullptr, false, "", {}});
         m_pDevices->setClass(0x1100, {true, "", nullptr, false, "", {"R3-1"}});
         m_pDevices->setClass(0x1320, {true, "", nullptr, false, "", {"R3MK2-1", "R3MK2-2"}});
-        m_pServer = std::make_shared<VX::HBV1::IPCServer>(m_pDevices);
+        m_pServer = VX::HBV1::IPCServer::make(m_pDevices);
         m_pMain = std::make_unique<MessageReceivePort>(kMain);
         ASSERT_TRUE(m_pMain->create());
         auto server = m_pServer;

@@ -160,7 +160,7 @@ TEST(MappingClientTest, FocusAndDeviceReportsReachTheHandlerWithABoundedLockWait
 {
     auto handle = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
     TestServerController& controller = *handle;
-    auto handler = std::make_unique<NotingMapHandler>(&controller);
+    auto handler = VX::HWL2::MapHandler::make<NotingMapHandler>(&controller);
     NotingMapHandler* noted = handler.get();
     MappingClient client(std::move(handler));
     EXPECT_TRUE(noted->runsInService());
@@ -186,7 +186,7 @@ TEST(MappingClientTest, EventsReachTheMapHandler)
 {
     auto handle = VX::HWL2::SERVER::makeController<TestServerController>("Test Model");
     TestServerController& controller = *handle;
-    auto handler = std::make_unique<TESTING::TestMapHandler>(&controller);
+    auto handler = VX::HWL2::MapHandler::make<TESTING::TestMapHandler>(&controller);
     TESTING::TestMapHandler* test = handler.get();
     test->setActive(true, true);
     MappingClient client(std::move(handler));

@@ -520,7 +520,7 @@ protected:
         m_pDevices = std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>();
         m_pController = VX::HWL2::SERVER::makeController<PadPortController>();
         m_pDevices->setClass(0x1140, {true, "", m_pController, false, "GMK2-7", {}});
-        m_pServer = std::make_shared<VX::HBV1::IPCServer>(m_pDevices);
+        m_pServer = VX::HBV1::IPCServer::make(m_pDevices);
         m_pController->setClientManager(m_pServer);
         m_pMain = std::make_unique<MessageReceivePort>(kMain);
         ASSERT_TRUE(m_pMain->create());

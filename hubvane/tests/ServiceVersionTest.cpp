@@ -25,7 +25,9 @@ public:
 
 TEST(ServiceVersionTest, GenericServerReportsTheProgramsVersion)
 {
-    VX::HWL2::SERVER::IPCServer server(std::make_shared<VX::HBV1::DeviceManager>());
+    const auto owned = VX::HWL2::SERVER::IPCServer::make<VX::HWL2::SERVER::IPCServer>(
+        std::make_shared<VX::HBV1::DeviceManager>());
+    VX::HWL2::SERVER::IPCServer& server = *owned;
     ASSERT_EQ(VX::UIA::AppModule::getCurrentModule(), nullptr);
     EXPECT_EQ(server.getVersion(), 0x00020000u) << "without a module";
 

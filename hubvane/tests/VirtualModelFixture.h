@@ -55,8 +55,7 @@ protected:
     /// Initialises `controller` and makes a new IPC server its client manager.
     void serve(const std::shared_ptr<VX::HWL2::SERVER::ControllerBase>& controller)
     {
-        m_pServer =
-            std::make_shared<VX::HBV1::IPCServer>(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
+        m_pServer = VX::HBV1::IPCServer::make(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
         ASSERT_TRUE(controller->init());
         controller->setClientManager(m_pServer.get());
     }

@@ -36,12 +36,12 @@ using namespace VX;
 /// The file's name is the template's name in the editor's menu.
 constexpr const char* s_szTemplateName = "Factory Default";
 
-using tMaker = std::function<std::unique_ptr<HWL2::MapHandler>()>;
+using tMaker = std::function<HWL2::MapHandler::tHandle<HWL2::MapHandler>()>;
 
 template <class tHandler>
 tMaker maker()
 {
-    return [] { return std::make_unique<tHandler>(nullptr, 0); };
+    return [] { return VX::HWL2::MapHandler::make<tHandler>(nullptr, 0); };
 }
 
 struct tModel
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     const std::string root = argv[1];
     for (const tModel& model : s_arrModels)
     {
-        const std::unique_ptr<HWL2::MapHandler> handler = model.fnMake();
+        const HWL2::MapHandler::tHandle<HWL2::MapHandler> handler = model.fnMake();
         const std::string folder = root + "/" + model.szController;
         std::error_code error;
         std::filesystem::create_directories(folder, error);

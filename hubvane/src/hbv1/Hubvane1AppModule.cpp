@@ -90,7 +90,7 @@ bool Hubvane1AppModule::init()
     }
 
     m_pDeviceManager = makeDeviceManager();
-    m_pIPCServer = std::make_shared<IPCServer>(m_pDeviceManager);
+    m_pIPCServer = IPCServer::make(m_pDeviceManager);
     m_pDeviceManager->setClientManager(m_pIPCServer.get());
     m_pMainPort = std::make_shared<HWL2::MessageReceivePort>(s_szMainPortName);
     return true;

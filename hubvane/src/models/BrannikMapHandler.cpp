@@ -72,11 +72,7 @@ MapHandler::MapHandler(const char* typeName, ControllerBase* controller)
 {
 }
 
-MapHandler::~MapHandler()
-{
-    // The screen thread reports to this handler and draws into its drawer part: it stops first.
-    getUpdateThread().onControllerAvailable(false);
-}
+MapHandler::~MapHandler() = default;
 
 MapUpdateThread& MapHandler::getBrannikThread() const
 {

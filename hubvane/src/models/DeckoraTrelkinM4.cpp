@@ -181,10 +181,13 @@ bool DeckoraTrelkinM4::updateLEDs(bool force)
                 const std::uint8_t level = m_aLEDLevels.get(i);
                 bytes[i] = M4D::isOnOffLED(i) ? brightness.onOffOutput(level) : brightness.output(level);
             }
-            ChangedLEDReports::send(*this, m_vecLEDReportCache, M4D::s_szLEDGroup, s_nFirstLEDReportId, bytes,
-                                    0, s_nFirstReportLEDs);
-            ChangedLEDReports::send(*this, m_vecLEDReportCache, M4D::s_szLEDGroup, s_nFirstLEDReportId + 1,
-                                    bytes, s_nFirstReportLEDs, count - s_nFirstReportLEDs);
+            // The mapping client's thread and a client's request both update the LEDs: the cache is theirs
+            // one at a time, but not while a report goes out (a mode change reaches this update again).
+            ChangedLEDReports::sendLocked(*this, m_vecLEDReportCache, m_mtxLEDReports, M4D::s_szLEDGroup,
+                                          s_nFirstLEDReportId, bytes, 0, s_nFirstReportLEDs);
+            ChangedLEDReports::sendLocked(*this, m_vecLEDReportCache, m_mtxLEDReports, M4D::s_szLEDGroup,
+                                          s_nFirstLEDReportId + 1, bytes, s_nFirstReportLEDs,
+                                          count - s_nFirstReportLEDs);
             return true;
         });
 }

@@ -374,7 +374,7 @@ bool DisplayDeckController<TBase>::onDeviceSpecificMessage(std::uint64_t key, Me
 
 template <class TBase>
 MappingClient* DisplayDeckController<TBase>::registerDeckClients(const std::shared_ptr<ControllerBase>& self,
-                                                                 std::unique_ptr<MapHandler> handler)
+                                                                 MapHandler::tHandle<MapHandler> handler)
 {
     return DisplayDecks::registerClients(
         *this, self, std::move(handler),

@@ -162,7 +162,8 @@ void afterModeChange(HIDController& controller, std::atomic<std::uint8_t>& appli
 }
 
 MappingClient* registerClients(ControllerBase& controller, const std::shared_ptr<ControllerBase>& self,
-                               std::unique_ptr<MapHandler> handler, std::unique_ptr<SleepModeClient> sleep)
+                               MapHandler::tHandle<MapHandler> handler,
+                               std::unique_ptr<SleepModeClient> sleep)
 {
     MappingClient* mapping =
         controller.registerMappingClient(self, std::move(handler), ControllerBase::eCommunicationQueued);

@@ -7,6 +7,7 @@
 #include "vx/hubvane/DisplayDeckController.h"
 #include "vx/hubvane/ModeToggleCombination.h"
 #include "vx/hubvane/SleepModeClient.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/MsgControlEvents.h"
 
 #include <atomic>
@@ -108,7 +109,7 @@ void afterModeChange(HIDController& controller, std::atomic<std::uint8_t>& appli
 /// reached through its queue, and the sleep client; then the first focus client for the start-up mode.
 /// Answers the mapping client, owned by the client manager, or null.
 MappingClient* registerClients(ControllerBase& controller, const std::shared_ptr<ControllerBase>& self,
-                               std::unique_ptr<MapHandler> handler, std::unique_ptr<SleepModeClient> sleep);
+                               tMapHandlerHandle<MapHandler> handler, std::unique_ptr<SleepModeClient> sleep);
 
 /// "VNf" to every client of the device: the property `id` changed to `value`.
 void notifyProperty(ControllerBase& controller, std::uint32_t id, std::uint32_t value);

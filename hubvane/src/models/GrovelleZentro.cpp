@@ -70,15 +70,14 @@ bool GrovelleZentro::updateLEDs(bool force)
                 const std::uint8_t level = m_aLEDLevels.get(i);
                 bytes[i] = i < s_nZentroBrightnessLEDs ? brightness.output(level) : level;
             }
-            // The mapping client's thread and a client's request both update the LEDs: one at a time on the
-            // cache.
-            std::lock_guard<std::mutex> lock(m_mtxLEDReports);
+            // The mapping client's thread and a client's request both update the LEDs: the cache is theirs
+            // one at a time, but not while a report goes out (a mode toggle reaches this update again).
             std::uint32_t first = 0;
             for (std::size_t r = 0; r < std::size(s_arrLEDsInReport); ++r)
             {
-                ChangedLEDReports::send(*this, m_vecLEDReportCache, s_szZentroLEDGroup,
-                                        std::uint8_t(s_nFirstLEDReportId + r), bytes, first,
-                                        s_arrLEDsInReport[r]);
+                ChangedLEDReports::sendLocked(*this, m_vecLEDReportCache, m_mtxLEDReports, s_szZentroLEDGroup,
+                                              std::uint8_t(s_nFirstLEDReportId + r), bytes, first,
+                                              s_arrLEDsInReport[r]);
                 first += s_arrLEDsInReport[r];
             }
             return true;

@@ -55,14 +55,15 @@ namespace
 {
 
 using tControllerPtr = std::shared_ptr<HWL2::SERVER::ControllerBase>;
-using tMapHandlerPtr = std::unique_ptr<HWL2::MapHandler>;
+using tMapHandlerPtr = HWL2::MapHandler::tHandle<HWL2::MapHandler>;
 
 /// A controller whose mapping client runs the template of unit 0.
 template <class TController, class THandler>
 tControllerPtr withUnitZeroMap()
 {
-    return HWL2::SERVER::makeController<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
-                                                     { return std::make_unique<THandler>(controller, 0); });
+    return HWL2::SERVER::makeController<TController>(
+        [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+        { return VX::HWL2::MapHandler::make<THandler>(controller, 0); });
 }
 
 /// A controller whose unit number, told by the device, chooses the map handler's template and channels.
@@ -71,15 +72,16 @@ tControllerPtr withUnitMap()
 {
     return HWL2::SERVER::makeController<TController>(
         [](HWL2::ControllerBase* controller, std::uint8_t id) -> tMapHandlerPtr
-        { return std::make_unique<THandler>(controller, id); });
+        { return VX::HWL2::MapHandler::make<THandler>(controller, id); });
 }
 
 /// A controller whose map handler knows no unit.
 template <class TController, class THandler>
 tControllerPtr withMap()
 {
-    return HWL2::SERVER::makeController<TController>([](HWL2::ControllerBase* controller) -> tMapHandlerPtr
-                                                     { return std::make_unique<THandler>(controller); });
+    return HWL2::SERVER::makeController<TController>(
+        [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
+        { return VX::HWL2::MapHandler::make<THandler>(controller); });
 }
 
 /// A controller that brings its own mapping client and map handler, or has none.
@@ -94,7 +96,7 @@ tControllerPtr pedalwyn3()
 {
     return HWL2::SERVER::makeController<HWL2::SERVER::Pedalwyn3>(
         [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
-        { return std::make_unique<HWL2::Riffanta::MapHandler>(true, controller); });
+        { return VX::HWL2::MapHandler::make<HWL2::Riffanta::MapHandler>(true, controller); });
 }
 
 /// A HID groove box: the template of unit 0 and the instance list run by the screen thread `TInstances`.
@@ -103,7 +105,7 @@ tControllerPtr grooveBox()
 {
     return HWL2::SERVER::makeController<TController>(
         [](HWL2::ControllerBase* controller) -> tMapHandlerPtr
-        { return std::make_unique<THandler>(controller, 0); },
+        { return VX::HWL2::MapHandler::make<THandler>(controller, 0); },
         [](HWL2::SERVER::ControllerBase* controller) -> std::unique_ptr<HWL2::SERVER::InternalClient>
         {
             return std::make_unique<HWL2::SERVER::InstanceModeClient>(

@@ -116,7 +116,7 @@ void Controller::turnAllDisplaysOff()
 
 void Controller::registerInternalClientsFor(std::shared_ptr<ControllerBase> self)
 {
-    std::unique_ptr<MapHandler> handler;
+    MapHandler::tHandle<MapHandler> handler;
     if (!m_bIsPedalwyn2)
     {
         // The expression pedal gives 10 bits.

@@ -81,8 +81,8 @@ void SonavexTrelkin::MappingClient::tSendCache::reset()
 }
 
 SonavexTrelkin::MappingClient::MappingClient(SonavexTrelkin& controller)
-    : SERVER::MappingClient(std::make_unique<MapHandler>(&controller, 0)), m_rController(controller),
-      m_rHandler(static_cast<Sonavex::Trelkin::MapHandler&>(getMapHandler()))
+    : SERVER::MappingClient(VX::HWL2::MapHandler::make<MapHandler>(&controller, 0)),
+      m_rController(controller), m_rHandler(static_cast<Sonavex::Trelkin::MapHandler&>(getMapHandler()))
 {
 }
 

@@ -305,7 +305,7 @@ void ControllerBase::setClientManager(ClientManager* manager)
 void ControllerBase::registerInternalClientsFor(std::shared_ptr<ControllerBase>) {}
 
 MappingClient* ControllerBase::registerMappingClient(std::shared_ptr<ControllerBase> self,
-                                                     std::unique_ptr<MapHandler> handler,
+                                                     tMapHandlerHandle<MapHandler> handler,
                                                      eCommunicationType communication)
 {
     // Without a client manager a built-in client is dropped: no pointer to it may be kept.
@@ -318,7 +318,7 @@ MappingClient* ControllerBase::registerMappingClient(std::shared_ptr<ControllerB
 }
 
 MappingClient* ControllerBase::registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
-                                                              std::unique_ptr<MapHandler> handler,
+                                                              MapHandler::tHandle<MapHandler> handler,
                                                               eCommunicationType mappingCommunication,
                                                               eMode focusMode)
 {

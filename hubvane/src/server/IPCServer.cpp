@@ -5,6 +5,7 @@
 #include "IPCServerReply.h"
 #include "ServerWorker.h"
 #include "Trace.h"
+#include "vx/gp/Assertion.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/StringUtil.h"
 #include "vx/hubvane/ControllerBase.h"
@@ -102,8 +103,26 @@ IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
 {
 }
 
+void IPCServer::StopAndDelete::operator()(IPCServer* server) const
+{
+    if (server == nullptr)
+        return;
+    server->stop();
+    delete server;
+}
+
 IPCServer::~IPCServer()
 {
+#ifndef NDEBUG
+    // A client's thread still running here would be calling into parts already destroyed.
+    VX_ASSERT_MSG(m_bStopped.load(), "An IPC server is deleted only through the pointer make gives");
+#endif
+}
+
+void IPCServer::stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
     shutdown();
 }
 

@@ -21,7 +21,7 @@ void deliver(Message& message, ControllerCallback& handler, void (ControllerCall
 
 } // namespace
 
-MappingClient::MappingClient(std::unique_ptr<MapHandler> handler)
+MappingClient::MappingClient(MapHandler::tHandle<MapHandler> handler)
     : InternalClient(makeFourCC("MapH"), eClientRoleServiceMapping, eMidiPortTypeExternal, "MIDI Mapping"),
       m_pMapHandler(std::move(handler))
 {

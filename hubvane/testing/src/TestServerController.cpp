@@ -61,7 +61,7 @@ HWL2::ControllerUIConfig TestServerController::getDefaultConfig()
 }
 
 void TestServerController::setMapHandlerFactory(
-    std::function<std::unique_ptr<HWL2::MapHandler>(TestServerController&)> factory)
+    std::function<HWL2::MapHandler::tHandle<HWL2::MapHandler>(TestServerController&)> factory)
 {
     m_fnMapHandlerFactory = std::move(factory);
 }
@@ -179,12 +179,12 @@ void TestServerController::registerInternalClientsFor(std::shared_ptr<HWL2::SERV
 {
     if (m_aBuiltIns.m_bMapping)
     {
-        std::unique_ptr<HWL2::MapHandler> handler;
+        HWL2::MapHandler::tHandle<HWL2::MapHandler> handler;
         if (m_fnMapHandlerFactory)
             handler = m_fnMapHandlerFactory(*this);
         else
         {
-            auto testHandler = std::make_unique<HWL2::TESTING::TestMapHandler>(this);
+            auto testHandler = VX::HWL2::MapHandler::make<HWL2::TESTING::TestMapHandler>(this);
             m_pTestMapHandler = testHandler.get();
             handler = std::move(testHandler);
         }

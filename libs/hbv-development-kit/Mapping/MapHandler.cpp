@@ -1,5 +1,6 @@
 #include "vx/hwl2/MapHandler.h"
 
+#include "vx/gp/Assertion.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
@@ -16,7 +17,30 @@ MapHandler::MapHandler(const char* typeName, ControllerMap* defaultTemplate, Con
     m_vecMaps.emplace_back(defaultTemplate);
 }
 
-MapHandler::~MapHandler() = default;
+void MapHandlerStopAndDelete::operator()(MapHandler* handler) const
+{
+    if (handler == nullptr)
+        return;
+    handler->stop();
+    delete handler;
+}
+
+MapHandler::~MapHandler()
+{
+#ifndef NDEBUG
+    // A worker still running here would be calling into parts already destroyed.
+    VX_ASSERT_MSG(m_bStopped.load(), "A map handler is deleted only through its handle");
+#endif
+}
+
+void MapHandler::stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
+    onStop();
+}
+
+void MapHandler::onStop() {}
 
 unsigned long MapHandler::getCurrentTemplateIndexUnlocked() const
 {

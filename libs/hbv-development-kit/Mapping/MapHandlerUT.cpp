@@ -44,6 +44,11 @@ MapHandlerUT::MapHandlerUT(const char* typeName, ControllerMap* defaultTemplate,
 
 MapHandlerUT::~MapHandlerUT() = default;
 
+void MapHandlerUT::onStop()
+{
+    m_pUpdateThread->stop();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Device properties
 

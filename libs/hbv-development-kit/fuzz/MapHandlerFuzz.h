@@ -22,14 +22,14 @@
 namespace VX::HWL2::FUZZ
 {
 
-using tMaker = std::function<std::unique_ptr<MapHandler>()>;
+using tMaker = std::function<tMapHandlerHandle<MapHandler>()>;
 
 /// The handler that an input's first byte picks among `makers`, made on first use and kept for the whole
 /// run: making the display models' handlers is costly.
 template <std::size_t N>
 MapHandler& handlerPickedBy(const std::array<tMaker, N>& makers, std::uint8_t pick)
 {
-    static std::array<std::unique_ptr<MapHandler>, N> s_aHandlers;
+    static std::array<tMapHandlerHandle<MapHandler>, N> s_aHandlers;
     const std::size_t model = pick % N;
     if (!s_aHandlers[model])
         s_aHandlers[model] = makers[model]();

@@ -37,7 +37,7 @@ using VX::HWL2::FUZZ::tMaker;
 template <class THandler>
 tMaker unit()
 {
-    return [] { return std::make_unique<THandler>(nullptr, 0); };
+    return [] { return VX::HWL2::MapHandler::make<THandler>(nullptr, 0); };
 }
 
 const std::array<tMaker, 19>& makers()

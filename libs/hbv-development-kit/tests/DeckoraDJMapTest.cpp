@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         ConfigFolderTest::SetUp();
-        m_pHandler = std::make_unique<Probe<typename TModel::Handler>>(&m_aController, 0);
+        m_pHandler = VX::HWL2::MapHandler::make<Probe<typename TModel::Handler>>(&m_aController, 0);
         m_pHandler->setActive(true, true);
     }
     void TearDown() override
@@ -99,7 +99,7 @@ protected:
     }
 
     TESTING::FakeController m_aController{TModel::kLEDCount};
-    std::unique_ptr<Probe<typename TModel::Handler>> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<Probe<typename TModel::Handler>> m_pHandler;
 };
 
 using Models = ::testing::Types<tP4, tK2>;

@@ -137,8 +137,8 @@ protected:
     std::uint8_t led(std::uint32_t index) const { return m_aController.getLEDLevel(index); }
 
     TESTING::FakeController m_aController{30};
-    std::unique_ptr<Probe<K2::MapHandler>> m_pHandler =
-        std::make_unique<Probe<K2::MapHandler>>(&m_aController, 0);
+    VX::HWL2::MapHandler::tHandle<Probe<K2::MapHandler>> m_pHandler =
+        VX::HWL2::MapHandler::make<Probe<K2::MapHandler>>(&m_aController, 0);
 };
 
 TEST_F(DeckoraK2HandlerTest, ShiftLEDShowsTheShiftPage)

@@ -91,7 +91,8 @@ TEST(DeckoraM3MapTest, NewTemplateOfTheHandlersUnit)
     for (const auto& c : cases)
     {
         TESTING::FakeController controller(21);
-        M3::MapHandler handler(&controller, c.nDevice);
+        const auto owned = VX::HWL2::MapHandler::make<M3::MapHandler>(&controller, c.nDevice);
+        M3::MapHandler& handler = *owned;
         const std::unique_ptr<ControllerMap> map(handler.createNewItem());
         EXPECT_EQ(map->getTypeName(), "DeckoraTrelkinM3");
         EXPECT_EQ(map->getMapName(), "Template 1");

@@ -292,7 +292,8 @@ TEST_F(DeckoraM4HandlerTest, NavigationSwitchesLightTheirLEDsAndReachNoAssignmen
         EXPECT_TRUE(m_aController.getMidiSends().empty()) << s;
     }
     // Without an LED interface the switches are still consumed.
-    Probe<M4::MapHandler> unbound(nullptr, 0);
+    const auto owned = VX::HWL2::MapHandler::make<Probe<M4::MapHandler>>(nullptr, 0);
+    Probe<M4::MapHandler>& unbound = *owned;
     EXPECT_TRUE(unbound.handleNavigationSwitch(10, true));
     EXPECT_TRUE(unbound.handleNavigationSwitch(11, false));
     EXPECT_FALSE(unbound.handleNavigationSwitch(12, true));

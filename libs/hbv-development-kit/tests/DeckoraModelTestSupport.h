@@ -4,6 +4,7 @@
 // handler fixture on it, and template texts with an assignment left out.
 
 #include "DeckoraMapTestSupport.h"
+#include "vx/hwl2/MapHandler.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ColorDB.h"
@@ -56,7 +57,7 @@ protected:
     {
         layOutLikeModel(m_aController, Table);
         layOutLikeModel(m_aReference, Table);
-        m_pHandler = std::make_unique<Probe<THandler>>(&m_aController, 0);
+        m_pHandler = VX::HWL2::MapHandler::make<Probe<THandler>>(&m_aController, 0);
         m_pHandler->setActive(true, true);
     }
     Probe<THandler>& handler() { return *m_pHandler; }
@@ -77,7 +78,7 @@ protected:
 
     TESTING::FakeController m_aController{Table.nLEDs};
     TESTING::FakeController m_aReference{Table.nLEDs};
-    std::unique_ptr<Probe<THandler>> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<Probe<THandler>> m_pHandler;
 };
 
 /// Removes from a template text the element of the assignment `name` that comes first after `from`;

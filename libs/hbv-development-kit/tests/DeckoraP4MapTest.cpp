@@ -246,7 +246,7 @@ protected:
     DeckoraP4HandlerTest()
     {
         layOutLikeP4(m_aController);
-        m_pHandler = std::make_unique<Probe<P4::MapHandler>>(&m_aController, 0);
+        m_pHandler = VX::HWL2::MapHandler::make<Probe<P4::MapHandler>>(&m_aController, 0);
         m_pHandler->setActive(true, true);
     }
     Probe<P4::MapHandler>& handler() { return *m_pHandler; }
@@ -254,7 +254,7 @@ protected:
     std::uint8_t led(std::uint32_t index) const { return m_aController.getLEDLevel(index); }
 
     TESTING::FakeController m_aController{80};
-    std::unique_ptr<Probe<P4::MapHandler>> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<Probe<P4::MapHandler>> m_pHandler;
 };
 
 TEST_F(DeckoraP4HandlerTest, ShiftLEDIsLitAfterEveryUpdate)

@@ -197,8 +197,8 @@ protected:
     }
 
     TESTING::FakeController m_aController{69};
-    std::unique_ptr<Probe<MK2::MapHandler>> m_pHandler =
-        std::make_unique<Probe<MK2::MapHandler>>(&m_aController, 0);
+    VX::HWL2::MapHandler::tHandle<Probe<MK2::MapHandler>> m_pHandler =
+        VX::HWL2::MapHandler::make<Probe<MK2::MapHandler>>(&m_aController, 0);
 };
 
 TEST_F(DeckoraR3MK2HandlerTest, ShiftLEDsPlainButtonsAndDarkLEDs)

@@ -256,8 +256,8 @@ protected:
     }
 
     TESTING::FakeController m_aController{61};
-    std::unique_ptr<Probe<R3::MapHandler>> m_pHandler =
-        std::make_unique<Probe<R3::MapHandler>>(&m_aController, 0);
+    VX::HWL2::MapHandler::tHandle<Probe<R3::MapHandler>> m_pHandler =
+        VX::HWL2::MapHandler::make<Probe<R3::MapHandler>>(&m_aController, 0);
 };
 
 TEST_F(DeckoraR3HandlerTest, IdleShiftLevelFollowsTheBrightnesses)

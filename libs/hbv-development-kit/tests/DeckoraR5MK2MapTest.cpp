@@ -134,8 +134,8 @@ protected:
     std::uint8_t led(std::uint32_t index) const { return m_aController.getLEDLevel(index); }
 
     TESTING::FakeController m_aController{174};
-    std::unique_ptr<Probe<MK2::MapHandler>> m_pHandler =
-        std::make_unique<Probe<MK2::MapHandler>>(&m_aController, 0);
+    VX::HWL2::MapHandler::tHandle<Probe<MK2::MapHandler>> m_pHandler =
+        VX::HWL2::MapHandler::make<Probe<MK2::MapHandler>>(&m_aController, 0);
 };
 
 TEST_F(DeckoraR5MK2HandlerTest, LeftPageShownOnShiftAndDeckLEDs)
@@ -225,7 +225,8 @@ TEST_F(DeckoraR5MK2HandlerTest, FootswitchJackChosenByTheDeviceProperty)
     for (const auto& c : cases)
     {
         TESTING::FakeController controller(174);
-        Probe<MK2::MapHandler> probe(&controller, 0);
+        const auto owned = VX::HWL2::MapHandler::make<Probe<MK2::MapHandler>>(&controller, 0);
+        Probe<MK2::MapHandler>& probe = *owned;
         probe.setActive(true, true);
         if (c.bProperty)
             controller.setUIntProperty(kFootswitchMode, c.nMode);

@@ -203,7 +203,8 @@ protected:
     }
 
     TESTING::FakeController m_aController{192};
-    std::unique_ptr<ChainProbe> m_pHandler = std::make_unique<ChainProbe>(&m_aController, 0);
+    VX::HWL2::MapHandler::tHandle<ChainProbe> m_pHandler =
+        VX::HWL2::MapHandler::make<ChainProbe>(&m_aController, 0);
 };
 
 TEST_F(DeckoraR5HandlerTest, LevelMetersOnChainsThreeToZero)

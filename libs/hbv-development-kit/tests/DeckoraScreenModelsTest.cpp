@@ -200,7 +200,7 @@ protected:
     void start(unsigned displays, TArgs&&... args)
     {
         m_aController.setLCDDisplayCount(displays, VX::HWL2::Display::eDataFormat(0));
-        m_pHandler = std::make_unique<THandler>(&m_aController, std::forward<TArgs>(args)...);
+        m_pHandler = VX::HWL2::MapHandler::make<THandler>(&m_aController, std::forward<TArgs>(args)...);
         m_pHandler->onConnectionStateChanged(true, true);
     }
     THandler& handler() { return *m_pHandler; }
@@ -268,7 +268,7 @@ protected:
     VX::HWL2::TESTING::TestResources m_aResources;
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
     FakeController m_aController{320};
-    std::unique_ptr<THandler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<THandler> m_pHandler;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -14,9 +14,12 @@
 namespace VX::HWL2::Testing
 {
 
-class EditTestHandler : public VX::HWL2::MapHandler
+/// Final, so its own destructor stops the complete object: the tests keep it as a local.
+class EditTestHandler final : public VX::HWL2::MapHandler
 {
 public:
+    ~EditTestHandler() override { stop(); }
+
     explicit EditTestHandler(VX::HWL2::ControllerBase* controller = nullptr)
         : MapHandler(VX::HWL2::TESTING::TestDeviceMap::kTypeName, new VX::HWL2::TESTING::TestDeviceMap(),
                      controller)

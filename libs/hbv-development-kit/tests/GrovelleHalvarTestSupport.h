@@ -55,7 +55,7 @@ protected:
         m_aController.setLCDDisplayCount(2, Display::eDataFormat(0));
         m_aController.setLevelMeterCount(2);
         m_aController.setPaletteIndex(4);
-        m_pHandler = std::make_unique<TestHalvarHandler>(&m_aController);
+        m_pHandler = VX::HWL2::MapHandler::make<TestHalvarHandler>(&m_aController);
         connect();
     }
     /// The device connects: the screen thread starts and draws, the knobs' first batch (their positions)
@@ -134,7 +134,7 @@ protected:
     TESTING::TestResources m_aResources;
     TESTING::ScopedSynchronousUpdates m_aSynchronous;
     TESTING::FakeController m_aController{213};
-    std::unique_ptr<TestHalvarHandler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<TestHalvarHandler> m_pHandler;
 };
 
 } // namespace VX::HWL2::Testing

@@ -82,7 +82,7 @@ protected:
         // The screens' fonts: the main font, the info-box and list font, the title font, the host-line font.
         for (std::uint32_t font : {11u, 12u, 13u, 15u})
             ASSERT_TRUE(m_aResources.addFont(font)) << font;
-        m_pHandler = std::make_unique<TestMK1Handler>(&m_aController);
+        m_pHandler = VX::HWL2::MapHandler::make<TestMK1Handler>(&m_aController);
         // Synchronous: each `performPendingUpdates` draws on the test's thread.
         thread().onControllerAvailable(true);
     }
@@ -127,7 +127,7 @@ protected:
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
     VX::HWL2::TESTING::TestResources m_aResources;
     FakeController m_aController{64};
-    std::unique_ptr<TestMK1Handler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<TestMK1Handler> m_pHandler;
     Picture m_arrShown[2];
 };
 
@@ -386,7 +386,7 @@ TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)
 {
     FakeController controller(64);
     controller.setLCDDisplayCount(2, Display::eDataFormat(0));
-    auto handler = std::make_unique<TestMK1Handler>(&controller);
+    auto handler = VX::HWL2::MapHandler::make<TestMK1Handler>(&controller);
     MK1::MapUpdateThreadBase& thread = handler->getScreenThread();
     handler->changeScreen(T::eSettings, true);
     thread.onControllerAvailable(true);
@@ -476,7 +476,7 @@ protected:
             info.colorType = LEDInfo::eColorTypeRGB;
             m_aController.setLEDLayout(info);
         }
-        m_pHandler = std::make_unique<TestMK2Handler>(&m_aController);
+        m_pHandler = VX::HWL2::MapHandler::make<TestMK2Handler>(&m_aController);
     }
     void TearDown() override
     {
@@ -486,7 +486,7 @@ protected:
 
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
     FakeController m_aController{160};
-    std::unique_ptr<TestMK2Handler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<TestMK2Handler> m_pHandler;
 };
 
 TEST_F(GrovelleMK2MapHandlerTest, GroupButtonsAreInPageOrderAndShowThePageColours)

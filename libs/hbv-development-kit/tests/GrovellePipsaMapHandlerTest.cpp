@@ -74,7 +74,7 @@ protected:
         for (std::uint32_t font : {13u, 14u, 17u})
             ASSERT_TRUE(m_aResources.addFont(font)) << font;
         m_aController.setLCDDisplayCount(1, Display::eDataFormatMonoVertical);
-        m_pHandler = std::make_unique<Probe<THandler>>(&m_aController, 0);
+        m_pHandler = VX::HWL2::MapHandler::make<Probe<THandler>>(&m_aController, 0);
         m_pHandler->setActive(true, true);
         m_pHandler->getScreenThread().onControllerAvailable(true);
     }
@@ -116,7 +116,7 @@ protected:
     VX::HWL2::TESTING::TestResources m_aResources;
     VX::HWL2::TESTING::ScopedSynchronousUpdates m_aSynchronous;
     FakeController m_aController{160};
-    std::unique_ptr<Probe<THandler>> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<Probe<THandler>> m_pHandler;
 };
 
 using PipsaMapHandlerTest = PipsaRig<Pipsa::MapHandler>;

@@ -265,7 +265,7 @@ TEST(PipsaScreenThreadsTest, AHandlerGoesWhileItsThreadDraws)
     resources.addFont(14);
     FakeController controller(64);
     controller.setLCDDisplayCount(1, Display::eDataFormatMonoVertical);
-    auto handler = std::make_unique<Pipsa::MapHandler>(&controller, 0);
+    auto handler = VX::HWL2::MapHandler::make<Pipsa::MapHandler>(&controller, 0);
     Pipsa::MapUpdateThreadBase& thread = handler->getScreenThread();
     thread.setScreen(T::eSettings);
     thread.onControllerAvailable(true);

@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         ConfigFolderTest::SetUp();
-        m_pHandler = std::make_unique<TestZentroHandler>(&m_aController, 0);
+        m_pHandler = VX::HWL2::MapHandler::make<TestZentroHandler>(&m_aController, 0);
         m_aController.clearLog();
     }
     void TearDown() override
@@ -130,7 +130,7 @@ protected:
     }
 
     FakeZentro m_aController;
-    std::unique_ptr<TestZentroHandler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<TestZentroHandler> m_pHandler;
 };
 
 TEST_F(GrovelleZentroMapHandlerTest, SceneButtonsSelectMatrixPagesOrSendTheirMidi)

@@ -18,7 +18,8 @@ namespace
 TEST(MapHandlerConcurrencyTest, BatchesWhileTemplatesAreEditedAndSwitched)
 {
     FakeController controller;
-    TestMapHandler handler(&controller);
+    const auto owned = VX::HWL2::MapHandler::make<TestMapHandler>(&controller);
+    TestMapHandler& handler = *owned;
     handler.setActive(true, true);
     handler.registerControlForMode(0, 0, kMapPropShiftMode);
     for (int i = 0; i < 3; ++i)
@@ -107,7 +108,8 @@ TEST(MapHandlerConcurrencyTest, BatchesWhileTemplatesAreEditedAndSwitched)
 TEST(MapHandlerConcurrencyTest, SelectedPageIsReadWhileTemplatesAreDeleted)
 {
     FakeController controller;
-    TestMapHandler handler(&controller);
+    const auto owned = VX::HWL2::MapHandler::make<TestMapHandler>(&controller);
+    TestMapHandler& handler = *owned;
     handler.setActive(true, true);
     handler.addTemplate();
     constexpr int kRounds = 500;

@@ -167,7 +167,8 @@ TEST(MapHandlerLockDeathTest, TakingTheLockAgainUnderItFailsLoudly)
     EXPECT_DEATH(
         {
             FakeController controller;
-            TestMapHandler handler(&controller);
+            const auto owned = VX::HWL2::MapHandler::make<TestMapHandler>(&controller);
+            TestMapHandler& handler = *owned;
             handler.setActive(true, true);
             Assignment copy;
             // An update hook that queries its own handler runs under the batch's write lock.

@@ -48,7 +48,7 @@ protected:
     };
 
     explicit MapHandlerFixture(unsigned sections = 1)
-        : m_pHandler(std::make_unique<TestMapHandler>(&m_aController, sections))
+        : m_pHandler(VX::HWL2::MapHandler::make<TestMapHandler>(&m_aController, sections))
     {
         TestMapHandler& h = *m_pHandler;
         h.m_fnControlTouched = [this](unsigned id, bool enabled, bool active) {
@@ -126,7 +126,7 @@ protected:
     }
 
     FakeController m_aController;
-    std::unique_ptr<TestMapHandler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<TestMapHandler> m_pHandler;
     std::vector<tTouched> m_vecTouched;
     std::vector<std::pair<unsigned char, unsigned char>> m_vecActivity;
     std::vector<unsigned> m_vecPageChanges;

@@ -36,7 +36,7 @@ protected:
     {
         ConfigFolderTest::SetUp();
         m_aController.setLCDDisplayCount(1, Display::eDataFormat(0));
-        m_pHandler = std::make_unique<TestScreenMapHandler>(&m_aController, VX_HWL2_TEST_FONT_FILE);
+        m_pHandler = VX::HWL2::MapHandler::make<TestScreenMapHandler>(&m_aController, VX_HWL2_TEST_FONT_FILE);
         m_pHandler->setActive(true, true);
         m_pHandler->addTemplate("Second", false);
         m_pHandler->m_fnPageChanged = [this](unsigned set, bool) { m_vecPageChanges.push_back(set); };
@@ -53,7 +53,7 @@ protected:
     TESTING::TestDeviceScreenThread& thread() { return m_pHandler->getScreenThread(); }
 
     FakeController m_aController{16};
-    std::unique_ptr<TestScreenMapHandler> m_pHandler;
+    VX::HWL2::MapHandler::tHandle<TestScreenMapHandler> m_pHandler;
     std::vector<unsigned> m_vecPageChanges;
     std::vector<MapProperty> m_vecProperties;
 };
@@ -156,7 +156,10 @@ TEST_F(MapHandlerUTTest, DisplayStateHoldsTheReturnScreen)
     EXPECT_STREQ(root.child("display_state").child("display_mode").text().get(), "5");
     EXPECT_EQ(thread().getScreen(), T::ePads);
 
-    TestScreenMapHandler other(&m_aController, VX_HWL2_TEST_FONT_FILE);
+    const auto owned =
+        VX::HWL2::MapHandler::make<TestScreenMapHandler>(&m_aController, VX_HWL2_TEST_FONT_FILE);
+
+    TestScreenMapHandler& other = *owned;
     other.readControllerSpecific(root);
     EXPECT_EQ(other.getScreen(), T::ePads);
     EXPECT_EQ(other.getReturnScreen(), T::ePads);
@@ -168,7 +171,9 @@ TEST_F(MapHandlerUTTest, ScreenSurvivesTheConfigurationFile)
     handler().changeScreen(T::eMidiMonitor, true);
     const VX::GP::FileName file = VX::HWL2::Testing::fileNameOf(m_aTemp.file("screens.mws"));
     ASSERT_TRUE(handler().saveConfiguration(file));
-    TestScreenMapHandler other(&m_aController, VX_HWL2_TEST_FONT_FILE);
+    const auto owned =
+        VX::HWL2::MapHandler::make<TestScreenMapHandler>(&m_aController, VX_HWL2_TEST_FONT_FILE);
+    TestScreenMapHandler& other = *owned;
     ASSERT_TRUE(other.loadConfiguration(file));
     EXPECT_EQ(other.getScreen(), T::eMidiMonitor);
     EXPECT_EQ(other.getScreenThread().getScreen(), T::eMidiMonitor);

@@ -46,7 +46,9 @@ protected:
     Assignment& assignment(const std::string& name) { return *map().getAssignmentByName(name); }
 
     FakeController m_aController{32};
-    TestMapHandler m_aHandler{&m_aController};
+    VX::HWL2::MapHandler::tHandle<TestMapHandler> m_pHandler =
+        VX::HWL2::MapHandler::make<TestMapHandler>(&m_aController);
+    TestMapHandler& m_aHandler = *m_pHandler;
 };
 
 TEST_F(MapLEDFeedbackTest, PageButtonsShowTheirPagesOthersTheirState)

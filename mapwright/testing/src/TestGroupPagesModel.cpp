@@ -7,8 +7,9 @@ namespace VX::TESTING
 {
 
 TestGroupPagesModel::TestGroupPagesModel(bool groupPages, const std::string& name)
-    : Model(HWL2::ProductDB::eProductNone), m_pMap(std::make_unique<HWL2::Grovelle::MapHandler>(nullptr, 0)),
-      m_bGroupPages(groupPages), m_strName(name)
+    : Model(HWL2::ProductDB::eProductNone),
+      m_pMap(VX::HWL2::MapHandler::make<HWL2::Grovelle::MapHandler>(nullptr, 0)), m_bGroupPages(groupPages),
+      m_strName(name)
 {
     setNumberOfDeviceSections(m_pMap->getNumDeviceSections());
 }

@@ -8,8 +8,8 @@ namespace VX::TESTING
 {
 
 TestModel::TestModel(const std::string& name, unsigned sections, HWL2::ProductDB::eProductType productType)
-    : Model(productType), m_pMap(std::make_unique<HWL2::TESTING::TestMapHandler>(nullptr, sections)),
-      m_strName(name)
+    : Model(productType),
+      m_pMap(VX::HWL2::MapHandler::make<HWL2::TESTING::TestMapHandler>(nullptr, sections)), m_strName(name)
 {
     setNumberOfDeviceSections(m_pMap->getNumDeviceSections());
 }

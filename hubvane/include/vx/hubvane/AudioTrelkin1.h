@@ -2,6 +2,7 @@
 
 #include "vx/hubvane/FX2Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +24,7 @@ namespace VX::HWL2::SERVER
 class AudioTrelkin1 : public Interfaces::SimpleLEDsImplBase<FX2Controller>
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint16_t s_nProductId = 0x0815;
     static constexpr std::uint32_t s_nLEDCount = 4;

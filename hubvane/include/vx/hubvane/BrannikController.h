@@ -3,6 +3,7 @@
 #include "vx/hubvane/FX2Controller.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +34,7 @@ class Controller : public Interfaces::SimpleLEDsImplBase<FX2Controller>, public 
 {
 public:
     /// Makes the model's map handler for the mapping client; none registers no mapping client.
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     class SleepModeClient;
     class InstanceModeHandler;

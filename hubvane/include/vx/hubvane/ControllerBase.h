@@ -2,6 +2,7 @@
 
 #include "vx/hubvane/ClientProperties.h"
 #include "vx/hwl2/ControllerBase.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/USBDeviceInfo.h"
 #include "vx/hwl2/server/MIDIPorts.h"
@@ -156,13 +157,13 @@ public:
     /// The mapping client over `handler`, talking as `communication`; none without a handler or a client
     /// manager. Answers the client, owned by the client manager, or null when none was registered.
     MappingClient* registerMappingClient(std::shared_ptr<ControllerBase> self,
-                                         std::unique_ptr<MapHandler> handler,
+                                         tMapHandlerHandle<MapHandler> handler,
                                          eCommunicationType communication);
     /// The built-in clients of most models: the mapping client over `handler` (when there is one), talking
     /// as `mappingCommunication`, and the sleep client; then the first focus client for `focusMode`. Answers
     /// the mapping client, owned by the client manager, or null when none was registered.
     MappingClient* registerMappingAndSleepClients(std::shared_ptr<ControllerBase> self,
-                                                  std::unique_ptr<MapHandler> handler,
+                                                  tMapHandlerHandle<MapHandler> handler,
                                                   eCommunicationType mappingCommunication, eMode focusMode);
     /// After a connection: a device that starts in MIDI mode, still held by the sleep client, goes to MIDI
     /// mode.

@@ -3,6 +3,7 @@
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -82,7 +83,7 @@ template <class TBase>
 class DeckoraMK2DeckController : public TBase
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint8_t s_nFirstLEDReportId = 0x80;
 

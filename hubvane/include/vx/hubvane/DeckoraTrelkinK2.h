@@ -2,6 +2,7 @@
 
 #include "vx/hubvane/FX2Controller.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinK2.h"
 
 #include <array>
@@ -31,7 +32,7 @@ class DeckoraTrelkinK2
 {
 public:
     using tMapHandlerMaker =
-        std::function<std::unique_ptr<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
+        std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinK2::Controller::s_nProductId;
     static constexpr std::uint32_t s_nLEDCount = 32;

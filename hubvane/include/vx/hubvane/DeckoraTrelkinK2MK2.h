@@ -3,6 +3,7 @@
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinK2MK2.h"
 
 #include <atomic>
@@ -32,7 +33,7 @@ class DeckoraTrelkinK2MK2
 public:
     /// Makes the map handler of the unit `deviceID` around its controller, or none.
     using tMapHandlerMaker =
-        std::function<std::unique_ptr<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
+        std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinK2MK2::Controller::s_nProductId;
     static constexpr std::uint8_t s_nInputReportId = 1;

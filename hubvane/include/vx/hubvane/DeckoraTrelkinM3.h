@@ -3,6 +3,7 @@
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinM3.h"
 
 #include <atomic>
@@ -28,7 +29,7 @@ class DeckoraTrelkinM3
 {
 public:
     /// Makes the M3's map handler around its controller, or none.
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinM3::Controller::s_nProductId;
     static constexpr std::uint8_t s_nInputReportId = 1;

@@ -3,6 +3,7 @@
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinM4.h"
 
 #include <atomic>
@@ -29,7 +30,7 @@ class DeckoraTrelkinM4
     : public Deckora::TrelkinM4::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinM4::Controller::s_nProductId;
     static constexpr std::uint32_t s_nUserDataSize = 224;

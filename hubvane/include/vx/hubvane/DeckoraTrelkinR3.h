@@ -3,6 +3,7 @@
 #include "vx/hubvane/DeckPushes.h"
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinR3.h"
 
 #include <array>
@@ -31,7 +32,7 @@ class DeckoraTrelkinR3
     : public Deckora::TrelkinR3::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     /// The id clients know the device by; its HID interface has 0x1101.
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinR3::Controller::s_nProductId;

@@ -3,6 +3,7 @@
 #include "vx/hubvane/DeckPushes.h"
 #include "vx/hubvane/FX2Controller.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/MsgControlEvents.h"
 #include "vx/hwl2/models/Deckora/TrelkinR5.h"
 
@@ -32,7 +33,7 @@ class DeckoraTrelkinR5
     : public Deckora::TrelkinR5::InterfaceImpl<Interfaces::SimpleLEDsImplBase<FX2Controller>>
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinR5::Controller::s_nProductId;
     static constexpr std::uint32_t s_nLEDCount = 192;

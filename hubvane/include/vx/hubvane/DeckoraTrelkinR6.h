@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hubvane/DisplayDeckController.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinR6.h"
 
 #include <functional>
@@ -23,7 +24,7 @@ class DeckoraTrelkinR6 : public DisplayDeckController<
                              Deckora::TrelkinR6::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>>
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinR6::Controller::s_nProductId;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hubvane/DisplayDeckController.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ class DeckoraTrelkinR9 : public DisplayDeckController<
                              Deckora::TrelkinR9::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>>
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinR9::Controller::s_nProductId;
 

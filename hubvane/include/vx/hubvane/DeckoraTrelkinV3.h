@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hubvane/DisplayDeckController.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Deckora/TrelkinV3.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ class DeckoraTrelkinV3 : public DisplayDeckController<
 public:
     /// Makes the map handler of the unit `deviceID` around its controller, or none.
     using tMapHandlerMaker =
-        std::function<std::unique_ptr<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
+        std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
 
     static constexpr std::uint16_t s_nProductId = Deckora::TrelkinV3::Controller::s_nProductId;
     static constexpr std::uint32_t s_nLEDCount = 122;

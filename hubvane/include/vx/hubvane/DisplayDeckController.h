@@ -4,6 +4,7 @@
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -135,7 +136,7 @@ protected:
     virtual void onUserDataWrite(std::vector<std::uint8_t>& block);
     /// The built-in clients with the model's sleep client; answers the mapping client.
     MappingClient* registerDeckClients(const std::shared_ptr<ControllerBase>& self,
-                                       std::unique_ptr<MapHandler> handler);
+                                       tMapHandlerHandle<MapHandler> handler);
     bool keepsVersion(std::uint16_t version) const;
 
     /// Class-wide per model: every unit of the model shares the lock for application.

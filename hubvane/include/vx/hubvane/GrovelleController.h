@@ -4,6 +4,7 @@
 #include "vx/hubvane/IPadControlOwner.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/Grovelle.h"
 
 #include <array>
@@ -41,7 +42,7 @@ class GrovelleController : public Grovelle::InterfaceImpl<Interfaces::SimpleLEDs
 {
 public:
     /// Makes the model's map handler for the mapping client; none registers no mapping client.
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     class SleepModeClient;
 

@@ -2,6 +2,7 @@
 
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/IPadControlOwner.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <array>
 #include <atomic>
@@ -38,7 +39,7 @@ public:
     static constexpr std::uint32_t s_nPadEventSize = 3;
 
     /// Makes the model's map handler for the mapping client; none registers no mapping client.
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
     /// Makes the model's instance-mode client with its screen; none registers no instance-mode client.
     using tInstanceClientMaker = std::function<std::unique_ptr<InternalClient>(ControllerBase* controller)>;
 

@@ -3,6 +3,7 @@
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/HIDUserDataBlock.h"
 #include "vx/hubvane/ModeToggleCombination.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/models/GrovelleZentro.h"
 
 #include <atomic>
@@ -34,7 +35,7 @@ public:
     using tBase = ::VX::HWL2::GrovelleZentro::InterfaceImpl<Interfaces::SimpleLEDsImplBase<HIDController>>;
     /// Makes the map handler of the unit `deviceID` around its controller, or none.
     using tMapHandlerMaker =
-        std::function<std::unique_ptr<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
+        std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller, std::uint8_t deviceID)>;
 
     static constexpr std::uint16_t s_nProductId = ::VX::HWL2::GrovelleZentro::Controller::s_nProductId;
     static constexpr std::uint8_t s_nButtonReportId = 1;

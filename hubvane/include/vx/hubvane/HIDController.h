@@ -103,9 +103,11 @@ protected:
 
     /// The levels last written per LED; 0xFF makes the next update write the LED.
     std::vector<std::uint8_t> m_vecLEDReportCache;
-    /// Held by an LED update from reading the levels until its reports went out (the update thread and a
-    /// mode toggle on the input thread both update): guards the cache, and a later state is never sent
-    /// before an earlier one.
+    /// Guards the cache (the update thread and a mode toggle on the input thread both update). Most models
+    /// hold it from reading the levels until their reports went out (`LEDUpdate::ifChangedLocked`), so a
+    /// later state is never sent before an earlier one; the models whose sending can reach their LED
+    /// update again on the same thread hold it only to compare with and to write the cache
+    /// (`ChangedLEDReports::sendLocked`).
     std::mutex m_mtxLEDReports;
 
 private:

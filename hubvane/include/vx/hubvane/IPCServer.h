@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace VX::HWL2
 {
@@ -37,10 +38,13 @@ class ServerWorker;
 /// The list is guarded by one recursive mutex that is held only to read or change it: every send to a
 /// client, and every call into a controller, happens after it is released, on references copied under it.
 ///
-/// The server hands its handlers to the threads of its clients' ports and of its own worker: its owner
-/// calls `shutdown` before the server goes (the most-derived class calls it in its destructor at the
-/// latest), which stops all of them. A client that has not confirmed its connection within the
-/// confirmation time, and one whose notification port has gone, is removed with its ports.
+/// The server hands its handlers to the threads of its clients' ports and of its own worker, and those
+/// call its virtual functions (`getVersion` among them): all of them must end while the whole object is
+/// intact. Owners hold a server through the shared pointer that `make` gives, whose deleter calls `stop()`
+/// on the complete object before deleting it; the destructors are protected so that nothing deletes a
+/// server otherwise, and the base destructor checks that `stop()` ran. An owner may call `shutdown` earlier.
+/// A client that has not confirmed its connection within the confirmation time, and one whose notification
+/// port has gone, is removed with its ports.
 class IPCServer : public ClientManager
 {
 public:
@@ -64,8 +68,24 @@ public:
 
     using tEntryFunction = std::function<void(ClientEntry*)>;
 
+    /// The deleter of the owners' pointers: stops, then deletes.
+    struct StopAndDelete
+    {
+        void operator()(IPCServer* server) const;
+    };
+
+    /// A new server of class T, held by a shared pointer whose deleter stops it.
+    template <class T, class... Args>
+    static std::shared_ptr<T> make(Args&&... args)
+    {
+        return std::shared_ptr<T>(new T(std::forward<Args>(args)...), StopAndDelete{});
+    }
+
     explicit IPCServer(std::shared_ptr<DeviceManager> deviceManager);
-    ~IPCServer() override;
+
+    /// The end of the server's life, on the complete object: `shutdown`; later calls do nothing. The
+    /// deleter calls it; not to be called from a handler of the server.
+    void stop();
 
     /// Stops every client connection (joining their receive threads) and the server's worker; no handler
     /// of this server runs afterwards. Idempotent; not to be called from a handler of the server.
@@ -125,6 +145,9 @@ public:
     std::deque<std::shared_ptr<ClientEntry>> getClientList() const;
 
 protected:
+    /// Only the deleter of `make`'s pointer deletes a server, after `stop()`.
+    ~IPCServer() override;
+
     /// The main port's '##': one line per client of the product's single-unit controller, or of all
     /// clients for product id 0.
     void traceClients(std::uint32_t productId);
@@ -156,6 +179,7 @@ private:
     std::unique_ptr<DETAIL::ServerWorker> m_pForwarder;
     /// Forwards handed to the forwarding thread and not yet answered.
     std::atomic<std::uint32_t> m_nPendingForwards{0};
+    std::atomic<bool> m_bStopped{false};
 
     static std::atomic<std::uint32_t> s_uClientID;
     /// Numbers the placeholder serials of CONNECTID requests without one; main-port thread only.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hubvane/InternalClient.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +23,7 @@ class MappingClient : public InternalClient
 public:
     /// Takes the handler (made by the model around its controller), marks it as running in the service and
     /// loads the configuration file into it.
-    explicit MappingClient(std::unique_ptr<MapHandler> handler);
+    explicit MappingClient(tMapHandlerHandle<MapHandler> handler);
     ~MappingClient() override;
 
     void onMessage(Message& message) override;
@@ -33,7 +34,7 @@ public:
     bool hasFocus() const { return m_bHasFocus.load(); }
 
 private:
-    std::unique_ptr<MapHandler> m_pMapHandler;
+    tMapHandlerHandle<MapHandler> m_pMapHandler;
     std::atomic<bool> m_bHasFocus{false};
 };
 

@@ -3,6 +3,7 @@
 #include "vx/hubvane/FX2Controller.h"
 #include "vx/hwl2/Interfaces/LEDDisplay.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace VX::HWL2::SERVER::Riffanta
 class Controller : public Interfaces::SimpleLEDsImplBase<FX2Controller>, public Interfaces::LEDDisplay
 {
 public:
-    using tMapHandlerMaker = std::function<std::unique_ptr<MapHandler>(ControllerBase* controller)>;
+    using tMapHandlerMaker = std::function<tMapHandlerHandle<MapHandler>(ControllerBase* controller)>;
 
     static constexpr std::uint32_t s_nLEDCount = 9;
     static constexpr std::uint32_t s_nDigitCount = 4;

@@ -30,6 +30,8 @@ public:
     {
     public:
         using Sonavex::Trelkin::MapHandler::MapHandler;
+
+    protected:
         ~MapHandler() override;
     };
 

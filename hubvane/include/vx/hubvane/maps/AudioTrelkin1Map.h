@@ -30,12 +30,14 @@ class MapHandler : public Deckora::DETAIL::DJMapHandler
 {
 public:
     explicit MapHandler(ControllerBase* controller);
-    ~MapHandler() override;
 
     /// LEDs 0 and 1 show the buttons, LED 2 the shift page (or switch 2's button when 'MpSm' is 2), LED 3
     /// whether the knob is assigned.
     void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override { return new Map(); }
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::AT1

@@ -15,7 +15,6 @@ class MapHandler : public MapHandlerUT
 {
 public:
     MapHandler(const char* typeName, ControllerBase* controller);
-    ~MapHandler() override;
 
     void updateController(const tUpdateData& data) override;
     bool handleNavigationSwitch(unsigned controlIndex, bool pressed) override;
@@ -29,6 +28,9 @@ public:
 private:
     /// The switches of the menu screen.
     bool handleMenuSwitch(unsigned controlIndex);
+
+protected:
+    ~MapHandler() override;
 };
 
 /// The Brannik 1's handler: its configuration file is named "Brannik1".
@@ -36,6 +38,8 @@ class Brannik1MapHandler : public MapHandler
 {
 public:
     explicit Brannik1MapHandler(ControllerBase* controller);
+
+protected:
     ~Brannik1MapHandler() override;
 };
 
@@ -44,6 +48,8 @@ class Brannik2MapHandler : public MapHandler
 {
 public:
     explicit Brannik2MapHandler(ControllerBase* controller);
+
+protected:
     ~Brannik2MapHandler() override;
 };
 

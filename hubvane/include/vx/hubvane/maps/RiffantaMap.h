@@ -24,13 +24,15 @@ class MapHandler : public Deckora::DETAIL::DJMapHandler
 {
 public:
     MapHandler(bool isPedalwyn3, ControllerBase* controller);
-    ~MapHandler() override;
 
     /// On taking over the device: " con" on the digits.
     void onConnectionStateChanged(bool connected, bool update) override;
     /// The LEDs of switches 0 to 8 show their assignments (lit at the maximum, or dark).
     void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override { return new Map(); }
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::Riffanta

@@ -78,11 +78,7 @@ DisplayMapHandler::DisplayMapHandler(const tDisplayModel& model, unsigned device
     }
 }
 
-DisplayMapHandler::~DisplayMapHandler()
-{
-    // The screen thread reports to this handler and draws into its drawer part: it stops first.
-    getUpdateThread().onControllerAvailable(false);
-}
+DisplayMapHandler::~DisplayMapHandler() = default;
 
 void DisplayMapHandler::setDeviceID(unsigned id)
 {

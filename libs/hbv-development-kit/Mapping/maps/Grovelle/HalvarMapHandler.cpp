@@ -48,11 +48,7 @@ MapHandler::MapHandler(ControllerBase* controller, unsigned)
 {
 }
 
-MapHandler::~MapHandler()
-{
-    // The screen thread reports to this handler and draws into its drawer part: it stops first.
-    getUpdateThread().onControllerAvailable(false);
-}
+MapHandler::~MapHandler() = default;
 
 ControllerMap* MapHandler::createNewItem()
 {

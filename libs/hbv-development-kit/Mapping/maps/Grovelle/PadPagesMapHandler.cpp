@@ -18,11 +18,7 @@ PadPagesMapHandler::PadPagesMapHandler(const char* typeName, ControllerMap* firs
 {
 }
 
-PadPagesMapHandler::~PadPagesMapHandler()
-{
-    // The screen thread draws into its drawer part: it stops before any part of it goes.
-    getUpdateThread().onControllerAvailable(false);
-}
+PadPagesMapHandler::~PadPagesMapHandler() = default;
 
 void PadPagesMapHandler::onUIntPropertyChanged(std::uint32_t id, std::uint32_t value)
 {

@@ -5,6 +5,7 @@
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/IMapDeviceNavigationSupport.h"
 #include "vx/hwl2/IMapDeviceVisualisationSupport.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/MidiEvent.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pugi
@@ -42,17 +44,42 @@ class SysEx;
 ///
 /// Per-model handlers derive from it and supply `createNewItem`, their number of device sections,
 /// navigation and LED hooks.
+///
+/// A handler's workers (the screen thread of the handlers with displays) call into the parts of the
+/// handler's own class, so they must end while the whole object is intact: owners hold handlers through a
+/// `tHandle` (made by `make`), whose deleter calls `stop()` on the complete object before deleting it. The
+/// destructors are protected so that nothing deletes a handler otherwise, and the base destructor checks
+/// that `stop()` ran.
 class MapHandler : public IMapDeviceVisualisationSupport
 {
 public:
     using EventList = std::vector<MIDI::Event>;
+
+    /// The deleter of the owners' handles: stops, then deletes.
+    using StopAndDelete = MapHandlerStopAndDelete;
+    template <class T = MapHandler>
+    using tHandle = tMapHandlerHandle<T>;
+
+    /// A new handler of class T, held by a handle.
+    template <class T, class... Args>
+    static tHandle<T> make(Args&&... args)
+    {
+        return tHandle<T>(new T(std::forward<Args>(args)...));
+    }
+
+    /// The end of the handler's life, on the complete object: its workers are stopped and joined (what
+    /// they do when the controller goes away, such as storing changed settings, runs first). Later calls
+    /// do nothing. The handle calls it; not to be called from a worker of the handler.
+    void stop();
+    bool isStopped() const { return m_bStopped.load(); }
 
     /// Largest signed 64-bit value minus one: no configuration file time known yet.
     static constexpr std::int64_t kNoConfigFileTime = INT64_MAX - 1;
 
     /// Takes ownership of `defaultTemplate` (not null), which becomes the first and current template.
     MapHandler(const char* typeName, ControllerMap* defaultTemplate, ControllerBase* controller);
-    ~MapHandler() override;
+    MapHandler(const MapHandler&) = delete;
+    MapHandler& operator=(const MapHandler&) = delete;
 
     // --- hardware events and host MIDI (each batch under one write lock) ---
 
@@ -211,6 +238,13 @@ public:
     virtual bool checkAndResetMapModificationState() const;
 
 protected:
+    /// Only the handle deletes a handler, after `stop()`.
+    ~MapHandler() override;
+    friend struct MapHandlerStopAndDelete;
+
+    /// Runs once, from `stop()`, on the complete object: stops the handler's workers. Nothing by default.
+    virtual void onStop();
+
     /// Records a change cause 1 to 5 unless one is pending, until the templates are saved.
     void recordPendingCause(std::uint32_t cause);
     /// For the models used with unit numbers: a new number is stored in `unit` under the write lock and
@@ -314,6 +348,7 @@ private:
     /// The "midi-map" elements of the file that could not be read, as their original text: written back
     /// after the other templates, so that no save drops them. Guarded by the handler's lock.
     mutable std::vector<std::string> m_vecKeptTemplates;
+    std::atomic<bool> m_bStopped{false};
 };
 
 } // namespace VX::HWL2

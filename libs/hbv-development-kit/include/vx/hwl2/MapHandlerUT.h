@@ -26,7 +26,6 @@ public:
     /// Takes ownership of `thread` (not null) and binds its property callbacks to this handler.
     MapHandlerUT(const char* typeName, ControllerMap* defaultTemplate, MapHandlerUpdateThread* thread,
                  ControllerBase* controller);
-    ~MapHandlerUT() override;
 
     void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
     void onFloatPropertyChanged(std::uint32_t id, float value) override;
@@ -64,6 +63,10 @@ public:
     eScreen getBackScreen() const { return m_eBackScreen.load(); }
 
 protected:
+    ~MapHandlerUT() override;
+    /// Stops the screen thread: it reports to the handler and draws into the parts of its class.
+    void onStop() override;
+
     /// For models whose return screen must skip a screen the base made it (a list shown in passing).
     void setReturnScreen(eScreen screen) { m_eReturnScreen.store(screen); }
 
@@ -77,7 +80,7 @@ private:
     std::atomic<eScreen> m_eScreen{MapHandlerUpdateThread::eMapping};
     std::atomic<eScreen> m_eReturnScreen{MapHandlerUpdateThread::eMapping};
     std::atomic<eScreen> m_eBackScreen{MapHandlerUpdateThread::eMapping};
-    /// Last: stopped (settings stored, worker joined) and deleted before the rest of this part goes.
+    /// Stopped (settings stored, worker joined) by `stop()` on the complete handler; deleted last.
     ControllerUpdateThread::tHandle<MapHandlerUpdateThread> m_pUpdateThread;
 };
 

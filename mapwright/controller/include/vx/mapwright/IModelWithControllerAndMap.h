@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hwl2/Controller.h"
+#include "vx/hwl2/MapHandler.h"
 #include "vx/mapwright/Model.h"
 
 #include <atomic>
@@ -10,7 +11,7 @@ namespace VX
 {
 
 /// The editing model of one hardware model: `ModelBase` (always `Model`) with the model's own map
-/// handler, held by value for the model's whole life, its own client controller, held by shared
+/// handler, held through its handle for the model's whole life, its own client controller, held by shared
 /// pointer so that a copy handed out keeps it alive on another thread, and its number of device
 /// sections.
 ///
@@ -35,7 +36,7 @@ public:
     /// The device id reaches only the map handler: 0 for single-unit models and masters, the instance
     /// id for the instance models of the models with several units.
     IModelWithControllerAndMap(HWL2::ProductDB::eProductType productType, unsigned deviceId)
-        : ModelBase(productType), m_aMap(nullptr, deviceId),
+        : ModelBase(productType), m_pMap(HWL2::MapHandler::make<MapHandlerClass>(nullptr, deviceId)),
           m_pController(HWL2::Controller::make<ControllerClass>())
     {
         m_pRawController.store(m_pController.get());
@@ -49,18 +50,18 @@ public:
         this->joinDisconnectWorker();
         std::shared_ptr<ControllerClass> controller = releaseController();
         // The map handler (and its update thread) must not drive a controller that is gone.
-        if (controller && m_aMap.getController() == controller.get())
-            m_aMap.setController(nullptr);
+        if (controller && m_pMap->getController() == controller.get())
+            m_pMap->setController(nullptr);
     }
 
     IModelWithControllerAndMap(const IModelWithControllerAndMap&) = delete;
     IModelWithControllerAndMap& operator=(const IModelWithControllerAndMap&) = delete;
 
-    HWL2::MapHandler* getMap() override { return &m_aMap; }
-    const HWL2::MapHandler* getMap() const override { return &m_aMap; }
+    HWL2::MapHandler* getMap() override { return m_pMap.get(); }
+    const HWL2::MapHandler* getMap() const override { return m_pMap.get(); }
     /// The model's own map handler with its class.
-    MapHandlerClass& getMapHandler() { return m_aMap; }
-    const MapHandlerClass& getMapHandler() const { return m_aMap; }
+    MapHandlerClass& getMapHandler() { return *m_pMap; }
+    const MapHandlerClass& getMapHandler() const { return *m_pMap; }
 
     /// The controller held, or null; adds no owner.
     HWL2::Controller* getController() const override { return m_pRawController.load(); }
@@ -101,7 +102,8 @@ protected:
     }
 
 private:
-    MapHandlerClass m_aMap;
+    /// Stopped (its screen thread joined) on the complete handler, then deleted, when the model goes.
+    HWL2::MapHandler::tHandle<MapHandlerClass> m_pMap;
     /// Accessed only through the atomic shared-pointer functions.
     std::shared_ptr<ControllerClass> m_pController;
     /// What `m_pController` holds, set before it and read without touching the share count.

@@ -3,6 +3,7 @@
 #include "vx/hubvane/ControllerBase.h"
 #include "vx/hubvane/InstanceModeClient.h"
 #include "vx/hubvane/InternalClient.h"
+#include "vx/hwl2/MapHandlerHandle.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -58,8 +59,8 @@ public:
     // What the test sets.
     void setBuiltIns(const tBuiltIns& builtIns) { m_aBuiltIns = builtIns; }
     /// The map handler the mapping client gets; a `TestMapHandler` of this controller when not set.
-    void
-    setMapHandlerFactory(std::function<std::unique_ptr<HWL2::MapHandler>(TestServerController&)> factory);
+    void setMapHandlerFactory(
+        std::function<HWL2::tMapHandlerHandle<HWL2::MapHandler>(TestServerController&)> factory);
     void setConnectResult(bool connects, std::string serial);
     void setTransportLEDs(std::set<unsigned> leds) { m_setTransportLEDs = std::move(leds); }
     void setDisplayCount(std::uint32_t count);
@@ -136,7 +137,7 @@ protected:
 
 private:
     tBuiltIns m_aBuiltIns;
-    std::function<std::unique_ptr<HWL2::MapHandler>(TestServerController&)> m_fnMapHandlerFactory;
+    std::function<HWL2::tMapHandlerHandle<HWL2::MapHandler>(TestServerController&)> m_fnMapHandlerFactory;
     bool m_bConnects = true;
     std::string m_strConnectSerial = "TEST-1";
     std::set<unsigned> m_setTransportLEDs;

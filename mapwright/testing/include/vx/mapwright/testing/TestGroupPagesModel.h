@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/mapwright/Model.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ public:
     void setUSBProductID(std::uint32_t id) { m_nProductID = id; }
 
 private:
-    std::unique_ptr<HWL2::Grovelle::MapHandler> m_pMap;
+    HWL2::tMapHandlerHandle<HWL2::Grovelle::MapHandler> m_pMap;
     const bool m_bGroupPages;
     bool m_bGroupsEnabled = true;
     std::uint32_t m_nProductID = kDefaultUSBProductID;

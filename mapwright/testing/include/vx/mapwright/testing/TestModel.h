@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/MapHandlerHandle.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/Model.h"
 
@@ -79,7 +80,7 @@ public:
     const std::vector<HWL2::MapProperty>& getAppliedProperties() const { return m_vecAppliedProperties; }
 
 private:
-    std::unique_ptr<HWL2::TESTING::TestMapHandler> m_pMap;
+    HWL2::tMapHandlerHandle<HWL2::TESTING::TestMapHandler> m_pMap;
     std::shared_ptr<HWL2::Controller> m_pController;
     std::string m_strName;
     unsigned m_nUnits = 1;

@@ -26,8 +26,6 @@ public:
     /// A first settings press earlier than this after the focus came opens the quick settings.
     static constexpr std::uint64_t kQuickSettingsMS = 800;
 
-    ~DisplayMapHandler() override;
-
     void onConnectionStateChanged(bool present, bool focus) override;
     /// The V3's unit number: a new id is stored under the write lock and the unit's configuration is
     /// loaded after it is released. The other models keep none.
@@ -82,6 +80,9 @@ private:
     std::atomic<unsigned> m_nDeviceID;
     std::atomic<bool> m_bQuickSettings{false};
     std::atomic<bool> m_bFirstSettingsPress{true};
+
+protected:
+    ~DisplayMapHandler() override;
 };
 
 /// The map handler of one model; `deviceID` is the V3's unit number (0 on the other models).

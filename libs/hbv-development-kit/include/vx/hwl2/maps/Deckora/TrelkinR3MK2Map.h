@@ -50,11 +50,13 @@ class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
-    ~MapHandler() override;
 
     /// Shift LEDs lit, level meters, button LEDs (hot cues in colour) and three dark LEDs; the LEDs are
     /// sent when one changed.
     void updateController(const tUpdateData& data) override;
+
+protected:
+    ~MapHandler() override;
 };
 
 namespace DETAIL

@@ -61,7 +61,6 @@ class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
-    ~MapHandler() override;
 
     /// 'LED1' is the brightness of a lit shift LED, 'LED0' of an unlit one, both in percent.
     void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
@@ -75,6 +74,9 @@ public:
 private:
     std::atomic<std::uint32_t> m_nOnBrightness{100};
     std::atomic<std::uint32_t> m_nOffBrightness{0};
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinR3

@@ -54,7 +54,6 @@ class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
-    ~MapHandler() override;
 
     /// Digits, shift and deck LEDs, level meters and output LEDs, button LEDs (hot cues in colour) and
     /// fixed dark LEDs; sent only when one changed.
@@ -67,6 +66,9 @@ public:
     bool setShiftModeLEDLevels(ControllerMap* map);
     bool setLEDChainLevels(ControllerMap* map);
     bool setButtonLEDLevels(ControllerMap* map);
+
+protected:
+    ~MapHandler() override;
 };
 
 namespace DETAIL

@@ -68,10 +68,12 @@ class MapHandler : public DETAIL::DeckModelMapHandler<Map>
 {
 public:
     MapHandler(ControllerBase* controller, unsigned deviceID);
-    ~MapHandler() override;
 
     /// Level meters, button LEDs, the shift and deck LEDs, fixed lit and dark LEDs; always sent.
     void updateController(const tUpdateData& data) override;
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::Deckora::TrelkinR5

@@ -49,8 +49,6 @@ struct tFeedbackLEDs
 class FamilyMapHandler : public PadPagesMapHandler
 {
 public:
-    ~FamilyMapHandler() override;
-
     void onConnectionStateChanged(bool connected, bool active) override;
     bool handleNavigationSwitch(unsigned controlIndex, bool pressed) override;
     bool handleNavigationPoti(unsigned controlIndex, float value) override;
@@ -90,6 +88,9 @@ private:
     bool softButton(unsigned n, bool pressed);
 
     const tNavigationLayout m_aLayout;
+
+protected:
+    ~FamilyMapHandler() override;
 };
 
 } // namespace VX::HWL2::Grovelle::DETAIL

@@ -29,7 +29,6 @@ class MapHandler : public Grovelle::DETAIL::FamilyMapHandler
 {
 public:
     MapHandler(ControllerBase* controller, unsigned instance);
-    ~MapHandler() override;
 
     void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override;
@@ -43,6 +42,9 @@ private:
     void setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsigned last, const AssignmentMap* page,
                            bool& changed) const;
     bool showGroupButton(Interfaces::LEDs& leds, unsigned group, const Assignment& a) const;
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::GrovelleMK2

@@ -27,7 +27,6 @@ class MapHandler : public DETAIL::FamilyMapHandler
 {
 public:
     MapHandler(ControllerBase* controller, unsigned instance);
-    ~MapHandler() override;
 
     void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override;
@@ -36,6 +35,9 @@ private:
     void setLEDsForButtons(Interfaces::LEDs& leds, unsigned first, unsigned last, const AssignmentMap* page,
                            bool& changed) const;
     void setLEDsForPads(Interfaces::LEDs& leds, const AssignmentMap* page, bool& changed) const;
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::Grovelle

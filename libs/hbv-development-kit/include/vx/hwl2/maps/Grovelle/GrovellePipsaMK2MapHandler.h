@@ -28,7 +28,6 @@ class MapHandler : public GrovellePipsa::DETAIL::PipsaMapHandler
 {
 public:
     MapHandler(ControllerBase* controller, unsigned instance);
-    ~MapHandler() override;
 
     void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override;
@@ -37,6 +36,9 @@ public:
     unsigned getCurrentGroupPageColor() const;
     /// Sets it (no range check) and refreshes the device; nothing without a current pad page.
     void setCurrentGroupPageColor(unsigned colour);
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::GrovellePipsaMK2

@@ -44,8 +44,6 @@ public:
     static constexpr std::uint8_t s_nLEDDim = 128;
     static constexpr std::uint8_t s_nLEDDark = 0;
 
-    ~PipsaMapHandler() override;
-
     void onConnectionStateChanged(bool connected, bool active) override;
     bool handleNavigationSwitch(unsigned controlIndex, bool pressed) override;
     bool handleNavigationPoti(unsigned controlIndex, float value) override;
@@ -84,6 +82,9 @@ private:
     bool step(bool forward, bool pressed);
 
     const tPipsaLayout m_aLayout;
+
+protected:
+    ~PipsaMapHandler() override;
 };
 
 } // namespace DETAIL
@@ -108,13 +109,15 @@ class MapHandler : public DETAIL::PipsaMapHandler
 {
 public:
     MapHandler(ControllerBase* controller, unsigned instance);
-    ~MapHandler() override;
 
     void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override;
 
 private:
     bool showPads(Interfaces::LEDs& leds, const AssignmentMap* page, bool dark) const;
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::GrovellePipsa

@@ -33,7 +33,6 @@ public:
 
     /// `instance` is not used: a Halvar has one configuration.
     MapHandler(ControllerBase* controller, unsigned instance);
-    ~MapHandler() override;
 
     void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
     void onControlProcessed(unsigned controlId, bool enabled, bool active) override;
@@ -88,6 +87,9 @@ private:
     bool showGroupButtonAssignment(Interfaces::LEDs& leds, unsigned group, const Assignment& a) const;
 
     std::atomic<bool> m_bShiftHeld{false};
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::GrovelleHalvar

@@ -19,8 +19,6 @@ namespace VX::HWL2::Grovelle::DETAIL
 class PadPagesMapHandler : public MapHandlerUT
 {
 public:
-    ~PadPagesMapHandler() override;
-
     /// "MTpt" set by the device: a template that leaves the transport to the host shows it at once.
     void onUIntPropertyChanged(std::uint32_t id, std::uint32_t value) override;
     /// A group control is not the template's while the pad pages are on.
@@ -57,6 +55,9 @@ protected:
     /// Each pad of `page` that has a trigger or a pressure assignment shows the assignment's colour on the
     /// LED the device names for the pad; pads without an LED are left alone.
     static bool showPadColours(Interfaces::LEDs& leds, const AssignmentMap* page);
+
+protected:
+    ~PadPagesMapHandler() override;
 };
 
 } // namespace VX::HWL2::Grovelle::DETAIL

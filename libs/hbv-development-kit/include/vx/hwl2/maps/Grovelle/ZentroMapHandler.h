@@ -17,7 +17,6 @@ class MapHandler : public VX::HWL2::MapHandler
 public:
     /// The unit's first template is built for `deviceId`, as is every new one.
     MapHandler(ControllerBase* controller, unsigned deviceId);
-    ~MapHandler() override;
 
     /// Clears the held state of switch 105; on gaining the focus in live-script mode tells the host.
     void onConnectionStateChanged(bool present, bool focus) override;
@@ -50,6 +49,9 @@ private:
 
     std::atomic<unsigned> m_nDeviceID;
     std::atomic<bool> m_bShiftHeld{false};
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::GrovelleZentro

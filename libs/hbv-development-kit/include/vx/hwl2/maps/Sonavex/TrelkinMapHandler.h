@@ -20,7 +20,6 @@ public:
     static constexpr unsigned kNoKey = 0xFFFFFFFFu;
 
     MapHandler(ControllerBase* controller, unsigned deviceID);
-    ~MapHandler() override;
 
     // The keyboard sends its own MIDI for these: nothing to do here.
     void onPedalEvents(MsgPedalsChanged&) override {}
@@ -70,6 +69,9 @@ private:
 
     bool m_bUnsyncedChanges = false;
     UnsyncedChangesHandler m_fnUnsyncedChanges;
+
+protected:
+    ~MapHandler() override;
 };
 
 } // namespace VX::HWL2::Sonavex::Trelkin

@@ -71,6 +71,10 @@ private:
     unsigned m_nSections;
     std::map<unsigned, PageSetNavigation> m_mapPageSetButtons;
     std::vector<unsigned> m_vecTouchSwitches;
+
+protected:
+    /// Only its handle deletes it.
+    ~TestMapHandler() override = default;
 };
 
 } // namespace VX::HWL2::TESTING

@@ -35,6 +35,10 @@ public:
 
     /// Update requests in order.
     std::vector<tUpdateData> m_vecUpdates;
+
+protected:
+    /// Only its handle deletes it.
+    ~TestScreenMapHandler() override = default;
 };
 
 } // namespace VX::HWL2::TESTING
