@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/IControllerWithWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 
 #include <memory>
 #include <string>
@@ -47,7 +48,7 @@ public:
     explicit IControllerWithMCSModelsAndWidget(unsigned instanceId)
     {
         if (Master::s_pMasterInstanceModel == nullptr)
-            Master::s_pMasterInstanceModel = std::make_unique<Master>().release();
+            Master::s_pMasterInstanceModel = makeModel<Master>().release();
         ++Master::s_uInstancesRefCount;
         m_pMaster = Master::s_pMasterInstanceModel;
         try

@@ -24,7 +24,6 @@ public:
     static constexpr std::uint32_t kDefaultUSBProductID = 0x0808;
 
     explicit TestGroupPagesModel(bool groupPages, const std::string& name = "Group Device");
-    ~TestGroupPagesModel() override;
 
     bool initControllerAndMapping() override { return true; }
     HWL2::MapHandler* getMap() override;
@@ -46,6 +45,9 @@ public:
     std::string getDefaultPageClassName(eSetType set) const override;
 
     void setUSBProductID(std::uint32_t id) { m_nProductID = id; }
+
+protected:
+    ~TestGroupPagesModel() override;
 
 private:
     std::unique_ptr<HWL2::Grovelle::MapHandler> m_pMap;
