@@ -2,6 +2,7 @@
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/testing/TestDeviceMap.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ using Names = std::vector<std::string>;
 class AssignmentSelectionTest : public ::testing::Test
 {
 protected:
-    explicit AssignmentSelectionTest(unsigned sections = 1) : m_aModel("Test Device", sections)
+    explicit AssignmentSelectionTest(unsigned sections = 1)
+        : m_pOwnedModel(VX::makeModel<TestModel>("Test Device", sections))
     {
         m_aModel.sigSelectionChanged.connect([this] { ++m_nChanged; });
         m_aModel.sigSelectionUpdate.connect([this](SelectionChangeNotifier::eUpdateScope scope)
@@ -61,7 +63,8 @@ protected:
         return copy;
     }
 
-    TestModel m_aModel;
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>();
+    TestModel& m_aModel = *m_pOwnedModel;
     int m_nChanged = 0;
     std::vector<SelectionChangeNotifier::eUpdateScope> m_vecScopes;
 };

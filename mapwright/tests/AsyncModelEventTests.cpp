@@ -1,5 +1,6 @@
 #include "vx/gp/FourCC.h"
 #include "vx/mapwright/AsyncModelEvent.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/Multiple.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -39,7 +40,8 @@ protected:
         return std::move(events[0]);
     }
 
-    TestModel m_aModel;
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>();
+    TestModel& m_aModel = *m_pOwnedModel;
     RecordingEventListener m_aListener;
 };
 

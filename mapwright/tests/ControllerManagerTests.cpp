@@ -7,6 +7,7 @@
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/CallLog.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -125,7 +126,7 @@ class TestController : public IController
 {
 public:
     TestController(const std::string& name, unsigned units, unsigned id)
-        : m_pModel(std::make_unique<LoggingModel>(name, units)), m_nUnits(units)
+        : m_pModel(VX::makeModel<LoggingModel>(name, units)), m_nUnits(units)
     {
         m_pModel->setModelInstanceID(id);
     }
@@ -141,7 +142,7 @@ public:
     LoggingModel& model() const { return *m_pModel; }
 
 private:
-    std::unique_ptr<LoggingModel> m_pModel;
+    VX::tModelHandle<LoggingModel> m_pModel;
     unsigned m_nUnits;
 };
 

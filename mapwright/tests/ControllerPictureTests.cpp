@@ -5,6 +5,7 @@
 #include "vx/mapwright/IGuiPageSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/INavigationWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
 #include "vx/twl/Bar.h"
@@ -50,7 +51,8 @@ constexpr std::uint32_t kShift = UIA::eModShift;
 class PictureTest : public ::testing::Test
 {
 protected:
-    explicit PictureTest(unsigned sections = 1) : m_aModel("Test Device", sections)
+    explicit PictureTest(unsigned sections = 1)
+        : m_pOwnedModel(VX::makeModel<TestModel>("Test Device", sections))
     {
         m_aModel.sigSelectionChanged.connect([this] { ++m_nSelectionChanged; });
     }
@@ -130,7 +132,8 @@ protected:
     }
 
     VX::TWL::TEST::RegionPool m_aPool;
-    TestModel m_aModel;
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>();
+    TestModel& m_aModel = *m_pOwnedModel;
     TWL::Pane m_aPane;
     int m_nSelectionChanged = 0;
     int m_nAssignmentViews = 0;
@@ -637,7 +640,8 @@ TEST_F(ControllerWidgetTest, SinglePageAndSingleSectionPictures)
     single->updatePageEntries(0);
     EXPECT_EQ(knob->getTextEdit()->getButton()->getText(), m_aModel.getAssignmentLabel("Knob1"));
 
-    TestModel sections("Test Device", 2);
+    auto sectionsHandle = VX::makeModel<TestModel>("Test Device", 2);
+    TestModel& sections = *sectionsHandle;
     auto picture = std::make_shared<VX::IGuiSingleSectionSupport>(&sections);
     auto menu0 = std::make_shared<TWL::ButtonMenu>();
     auto menu1 = std::make_shared<TWL::ButtonMenu>();

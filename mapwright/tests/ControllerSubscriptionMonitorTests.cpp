@@ -5,6 +5,7 @@
 #include "vx/hwl2/testing/FakeService.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/CallLog.h"
 #include "vx/mapwright/testing/TestDeviceController.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -97,17 +98,24 @@ protected:
 
 TEST_F(MonitorTest, ChangesReachTheFirstMatchingModelInOrder)
 {
-    ProductModel first(m_aLog, "First", 0x100);
-    ProductModel second(m_aLog, "Second", 0x100);
-    ProductModel other(m_aLog, "Other", 0x200);
+    auto firstHandle = VX::makeModel<ProductModel>(m_aLog, "First", 0x100);
+    ProductModel& first = *firstHandle;
+    auto secondHandle = VX::makeModel<ProductModel>(m_aLog, "Second", 0x100);
+    ProductModel& second = *secondHandle;
+    auto otherHandle = VX::makeModel<ProductModel>(m_aLog, "Other", 0x200);
+    ProductModel& other = *otherHandle;
     // Units of one product: the instance whose controller reports its own id is taken, the master
     // (instance 0, no controller) for units that belong to none yet.
-    ProductModel master(m_aLog, "Master", 0x300, 4, 0);
-    ProductModel unit1(m_aLog, "Unit1", 0x300, 4, 1);
+    auto masterHandle = VX::makeModel<ProductModel>(m_aLog, "Master", 0x300, 4, 0);
+    ProductModel& master = *masterHandle;
+    auto unit1Handle = VX::makeModel<ProductModel>(m_aLog, "Unit1", 0x300, 4, 1);
+    ProductModel& unit1 = *unit1Handle;
     unit1.setController(VX::HWL2::Controller::make<IdController>(3));
-    ProductModel unit2(m_aLog, "Unit2", 0x400, 4, 2);
+    auto unit2Handle = VX::makeModel<ProductModel>(m_aLog, "Unit2", 0x400, 4, 2);
+    ProductModel& unit2 = *unit2Handle;
     unit2.setController(VX::HWL2::Controller::make<IdController>(2));
-    ProductModel unit0(m_aLog, "Unit0", 0x400, 4, 0);
+    auto unit0Handle = VX::makeModel<ProductModel>(m_aLog, "Unit0", 0x400, 4, 0);
+    ProductModel& unit0 = *unit0Handle;
 
     ControllerSubscriptionMonitor monitor([]() -> VX::Model* { return nullptr; });
     for (VX::Model* model :
@@ -140,7 +148,8 @@ TEST_F(MonitorTest, TheThreadSubscribesToEveryFamilyAndHearsTheConnectedDevices)
     VX::HWL2::TESTING::FakeService service;
     service.m_vecDevices = {{0x100, "S1"}, {0x200, "S2"}};
     ASSERT_TRUE(service.start());
-    ProductModel model(m_aLog, "Model", 0x200);
+    auto modelHandle = VX::makeModel<ProductModel>(m_aLog, "Model", 0x200);
+    ProductModel& model = *modelHandle;
     {
         ControllerSubscriptionMonitor monitor([]() -> VX::Model* { return nullptr; });
         monitor.subscribeModelToNotifications(&model);
@@ -166,7 +175,8 @@ TEST_F(MonitorTest, TheThreadSubscribesToEveryFamilyAndHearsTheConnectedDevices)
 TEST_F(MonitorTest, TheServiceIsCheckedEveryTwoAndAHalfSecondsAndTheSelectedModelSavedAtMostEveryThree)
 {
     VX::GP::Testing::ScopedTestClock clock;
-    ProductModel model(m_aLog, "Model", 0x200);
+    auto modelHandle = VX::makeModel<ProductModel>(m_aLog, "Model", 0x200);
+    ProductModel& model = *modelHandle;
     auto& map = model.getTestMap();
     map.markModified();
     std::atomic<int> checks{0};
@@ -218,7 +228,8 @@ TEST_F(MonitorTest, TheServiceIsCheckedEveryTwoAndAHalfSecondsAndTheSelectedMode
 TEST_F(MonitorTest, AServiceThatWentTookItsDevicesAndTheNextOneReportsThoseStillPluggedAsArrivals)
 {
     VX::GP::Testing::ScopedTestClock clock;
-    ProductModel model(m_aLog, "Model", 0x200);
+    auto modelHandle = VX::makeModel<ProductModel>(m_aLog, "Model", 0x200);
+    ProductModel& model = *modelHandle;
     ControllerSubscriptionMonitor monitor([]() -> VX::Model* { return nullptr; });
     monitor.subscribeModelToNotifications(&model);
     auto service = std::make_unique<VX::HWL2::TESTING::FakeService>();

@@ -9,6 +9,7 @@
 #include "vx/mapwright/DeckoraTrelkinK2MK2Controller.h"
 #include "vx/mapwright/DeckoraTrelkinP4Controller.h"
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -53,7 +54,8 @@ protected:
 template <class Model>
 void expectFacts(std::uint32_t type, std::uint32_t usb, unsigned units, const char* name)
 {
-    Model model(0);
+    auto modelHandle = VX::makeModel<Model>(0);
+    Model& model = *modelHandle;
     EXPECT_EQ(model.getProductType(), type) << name;
     EXPECT_EQ(model.getUSBProductID(), usb) << name;
     EXPECT_EQ(model.getSupportedControllerDevices(), units) << name;
@@ -85,7 +87,8 @@ TEST(DeckoraAddOnFacts, EachModelAnswersItsFacts)
 
 TEST_F(AddOnModelTest, CommonPropertiesReachTheUnit)
 {
-    VX::DeckoraTrelkinP4InstanceModel model(2);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinP4InstanceModel>(2);
+    VX::DeckoraTrelkinP4InstanceModel& model = *modelHandle;
     connect(model, "P4");
     model.setModelProperty(VX::HWL2::MapProperty::makeInteger(kInID, 258, 0));
     EXPECT_EQ(waitFor(VX::HWL2::eMsgSetDeviceId).word16, 2u);
@@ -109,7 +112,8 @@ TEST_F(AddOnModelTest, CommonPropertiesReachTheUnit)
 
 TEST_F(AddOnModelTest, V3TouchAndBacklightProperties)
 {
-    VX::DeckoraTrelkinV3InstanceModel model(1);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinV3InstanceModel>(1);
+    VX::DeckoraTrelkinV3InstanceModel& model = *modelHandle;
     connect(model, "V3");
     // The service does not answer: the middle level.
     VX::HWL2::MapProperty touch = VX::HWL2::MapProperty::makeInteger(kET0t, 7, 0);
@@ -218,7 +222,8 @@ std::size_t countAttribute(const std::vector<std::shared_ptr<VX::TWL::Widget>>& 
 
 TEST(DeckoraAddOnPictures, V3GeneratedPicture)
 {
-    VX::DeckoraTrelkinV3InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinV3InstanceModel>(0);
+    VX::DeckoraTrelkinV3InstanceModel& model = *modelHandle;
     auto pointer = std::make_shared<VX::DeckoraTrelkinV3Widget>(&model);
     VX::DeckoraTrelkinV3Widget& picture = *pointer;
     const auto controls = controlsOf(picture);
@@ -246,7 +251,8 @@ TEST(DeckoraAddOnPictures, V3GeneratedPicture)
 
 TEST(DeckoraAddOnPictures, K2MK2GeneratedPicture)
 {
-    VX::DeckoraTrelkinK2MK2InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinK2MK2InstanceModel>(0);
+    VX::DeckoraTrelkinK2MK2InstanceModel& model = *modelHandle;
     auto picture = std::make_shared<VX::DeckoraTrelkinK2MK2Widget>(&model);
     const auto controls = controlsOf(*picture);
     ASSERT_EQ(controls.size(), 48u);
@@ -311,7 +317,8 @@ std::vector<std::string> placeOf(const VX::AssignableWidgetBase& element)
 
 TEST(DeckoraAddOnPictures, P4HandBuiltPicture)
 {
-    VX::DeckoraTrelkinP4InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinP4InstanceModel>(0);
+    VX::DeckoraTrelkinP4InstanceModel& model = *modelHandle;
     auto picture = std::make_shared<VX::DeckoraTrelkinP4Widget>(&model);
     std::vector<VX::AssignableWidgetBase*> elements;
     collectElements(*picture, elements);
@@ -357,7 +364,8 @@ TEST(DeckoraAddOnPictures, P4HandBuiltPicture)
 
 TEST(DeckoraAddOnPictures, K2HandBuiltPicture)
 {
-    VX::DeckoraTrelkinK2InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinK2InstanceModel>(0);
+    VX::DeckoraTrelkinK2InstanceModel& model = *modelHandle;
     auto picture = std::make_shared<VX::DeckoraTrelkinK2Widget>(&model);
     std::vector<VX::AssignableWidgetBase*> elements;
     collectElements(*picture, elements);
@@ -414,7 +422,7 @@ template <class Instance, class Picture>
 class HandBuiltPictureTest
 {
 public:
-    explicit HandBuiltPictureTest(unsigned long pages) : m_aModel(0)
+    explicit HandBuiltPictureTest(unsigned long pages) : m_pOwnedModel(VX::makeModel<Instance>(0))
     {
         m_aModel.init();
         m_aModel.initControllerAndMapping();
@@ -481,7 +489,8 @@ public:
     }
 
     VX::TWL::TEST::RegionPool m_aPool;
-    Instance m_aModel;
+    VX::tModelHandle<Instance> m_pOwnedModel;
+    Instance& m_aModel = *m_pOwnedModel;
     VX::TWL::Pane m_aPane;
     std::shared_ptr<Picture> m_pPicture;
     std::shared_ptr<VX::TWL::Switcher> m_pShift;

@@ -1,6 +1,7 @@
 // The Deckora Trelkin M3 and M4 editors: the models' facts, default selections and special actions, the
 // M3's device properties and the M4's LED setters on a fake service, and the controllers' binding rows.
 #include "UnitRig.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/hwl2/MapProperty.h"
@@ -50,7 +51,8 @@ void setUpMixer(Instance& model)
 template <class Instance>
 void expectMixerFacts(std::uint32_t type, std::uint32_t usb, const char* name, const char* defaultControl)
 {
-    Instance model(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
     EXPECT_EQ(model.getProductType(), type) << name;
     EXPECT_EQ(model.getUSBProductID(), usb) << name;
     EXPECT_EQ(model.getControllerName(), name);
@@ -71,8 +73,10 @@ TEST(DeckoraMixerModels, EachModelAnswersItsFactsAndDefaultSelection)
 
 TEST(DeckoraMixerModels, OnlyTheM4DialsHaveTheirPushesAsSpecialActions)
 {
-    VX::DeckoraTrelkinM3InstanceModel m3(0);
-    VX::DeckoraTrelkinM4InstanceModel m4(0);
+    auto m3Handle = VX::makeModel<VX::DeckoraTrelkinM3InstanceModel>(0);
+    VX::DeckoraTrelkinM3InstanceModel& m3 = *m3Handle;
+    auto m4Handle = VX::makeModel<VX::DeckoraTrelkinM4InstanceModel>(0);
+    VX::DeckoraTrelkinM4InstanceModel& m4 = *m4Handle;
     setUpMixer(m3);
     setUpMixer(m4);
     struct tCase
@@ -150,7 +154,8 @@ protected:
 
 TEST_F(DeckoraMixerUnitTest, M3PropertiesReachTheUnit)
 {
-    VX::DeckoraTrelkinM3InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinM3InstanceModel>(0);
+    VX::DeckoraTrelkinM3InstanceModel& model = *modelHandle;
     connect(model, "M3");
     struct tCase
     {
@@ -186,7 +191,8 @@ TEST_F(DeckoraMixerUnitTest, M3PropertiesReachTheUnit)
 
 TEST_F(DeckoraMixerUnitTest, M3PropertiesAreReadFromTheUnit)
 {
-    VX::DeckoraTrelkinM3InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinM3InstanceModel>(0);
+    VX::DeckoraTrelkinM3InstanceModel& model = *modelHandle;
     connect(model, "M3");
     answer(kLED0, 12);
     answer(kLED1, 87);
@@ -219,7 +225,8 @@ TEST_F(DeckoraMixerUnitTest, M3PropertiesAreReadFromTheUnit)
 
 TEST_F(DeckoraMixerUnitTest, M4LevelsGoThroughTheSettersOnly)
 {
-    VX::DeckoraTrelkinM4InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinM4InstanceModel>(0);
+    VX::DeckoraTrelkinM4InstanceModel& model = *modelHandle;
     connect(model, "M4");
     answer(kLED1, 40);
     // The generic property hooks do nothing: the M4's levels are no device properties.
@@ -245,8 +252,10 @@ TEST_F(DeckoraMixerUnitTest, M4LevelsGoThroughTheSettersOnly)
 
 TEST_F(DeckoraMixerUnitTest, AnUnconnectedUnitGetsNothingAndReadsZero)
 {
-    VX::DeckoraTrelkinM3InstanceModel m3(0);
-    VX::DeckoraTrelkinM4InstanceModel m4(0);
+    auto m3Handle = VX::makeModel<VX::DeckoraTrelkinM3InstanceModel>(0);
+    VX::DeckoraTrelkinM3InstanceModel& m3 = *m3Handle;
+    auto m4Handle = VX::makeModel<VX::DeckoraTrelkinM4InstanceModel>(0);
+    VX::DeckoraTrelkinM4InstanceModel& m4 = *m4Handle;
     m3.setModelProperty(MapProperty::makeInteger(kLED1, 3, 0));
     m4.setOnBrightness(3);
     MapProperty read = MapProperty::makeInteger(kLED0, 5, 0);

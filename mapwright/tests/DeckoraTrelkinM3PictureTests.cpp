@@ -1,6 +1,7 @@
 // The Deckora Trelkin M3 picture over a set-up M3 model, on a pane styled by a copy of the project's skin:
 // its tree, its own selection and label display, its page menu and labels, box selection, and the sheet's
 // looks of a selected and an unselected control.
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
@@ -120,7 +121,9 @@ protected:
         return states;
     }
 
-    VX::DeckoraTrelkinM3InstanceModel m_aModel{0};
+    VX::tModelHandle<VX::DeckoraTrelkinM3InstanceModel> m_pOwnedModel =
+        VX::makeModel<VX::DeckoraTrelkinM3InstanceModel>(0);
+    VX::DeckoraTrelkinM3InstanceModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<VX::DeckoraTrelkinM3Widget> m_pPicture;
 };
 

@@ -2,6 +2,7 @@
 // and special actions on the real templates, page support per section, the device properties as they reach
 // a fake service, and the calibration texts.
 #include "UnitRig.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/gp/FourCC.h"
@@ -122,8 +123,10 @@ TEST_F(DeckoraMK2Test, BoundControllersNameTheirModelsAndMakeTheirPagesAndPictur
 
 TEST_F(DeckoraMK2Test, DefaultSelectionInEverySectionAndSpecialSlots)
 {
-    VX::DeckoraTrelkinR3MK2InstanceModel r3(0);
-    VX::DeckoraTrelkinR5MK2InstanceModel r5(0);
+    auto r3Handle = VX::makeModel<VX::DeckoraTrelkinR3MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR3MK2InstanceModel& r3 = *r3Handle;
+    auto r5Handle = VX::makeModel<VX::DeckoraTrelkinR5MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR5MK2InstanceModel& r5 = *r5Handle;
     setUp(r3);
     setUp(r5);
     for (unsigned section = 0; section < 3; ++section)
@@ -173,8 +176,10 @@ TEST_F(DeckoraMK2Test, DefaultSelectionInEverySectionAndSpecialSlots)
 
 TEST_F(DeckoraMK2Test, OnlyTheSideSectionsHavePages)
 {
-    VX::DeckoraTrelkinR3MK2InstanceModel r3(0);
-    VX::DeckoraTrelkinR5MK2InstanceModel r5(0);
+    auto r3Handle = VX::makeModel<VX::DeckoraTrelkinR3MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR3MK2InstanceModel& r3 = *r3Handle;
+    auto r5Handle = VX::makeModel<VX::DeckoraTrelkinR5MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR5MK2InstanceModel& r5 = *r5Handle;
     for (VX::Model* model : {static_cast<VX::Model*>(&r3), static_cast<VX::Model*>(&r5)})
         for (unsigned section : {0u, 1u, 2u, 0u})
         {
@@ -253,8 +258,10 @@ protected:
 
 TEST_F(DeckoraMK2PropertiesTest, SupportedCodes)
 {
-    VX::DeckoraTrelkinR3MK2InstanceModel r3(0);
-    VX::DeckoraTrelkinR5MK2InstanceModel r5(0);
+    auto r3Handle = VX::makeModel<VX::DeckoraTrelkinR3MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR3MK2InstanceModel& r3 = *r3Handle;
+    auto r5Handle = VX::makeModel<VX::DeckoraTrelkinR5MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR5MK2InstanceModel& r5 = *r5Handle;
     struct tCase
     {
         std::uint32_t code;
@@ -286,8 +293,10 @@ TEST_F(DeckoraMK2PropertiesTest, SupportedCodes)
 
 TEST_F(DeckoraMK2PropertiesTest, WritesReachTheUnitUnderItsOwnCodes)
 {
-    VX::DeckoraTrelkinR3MK2InstanceModel r3(0);
-    VX::DeckoraTrelkinR5MK2InstanceModel r5(0);
+    auto r3Handle = VX::makeModel<VX::DeckoraTrelkinR3MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR3MK2InstanceModel& r3 = *r3Handle;
+    auto r5Handle = VX::makeModel<VX::DeckoraTrelkinR5MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR5MK2InstanceModel& r5 = *r5Handle;
     connect(r3, "R3MK2");
     connect(r5, "R5MK2");
 
@@ -349,8 +358,10 @@ TEST_F(DeckoraMK2PropertiesTest, WritesReachTheUnitUnderItsOwnCodes)
 
 TEST_F(DeckoraMK2PropertiesTest, ReadsFillOnlyIntegerRecords)
 {
-    VX::DeckoraTrelkinR3MK2InstanceModel r3(0);
-    VX::DeckoraTrelkinR5MK2InstanceModel r5(0);
+    auto r3Handle = VX::makeModel<VX::DeckoraTrelkinR3MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR3MK2InstanceModel& r3 = *r3Handle;
+    auto r5Handle = VX::makeModel<VX::DeckoraTrelkinR5MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR5MK2InstanceModel& r5 = *r5Handle;
     connect(r3, "R3MK2");
     connect(r5, "R5MK2");
     struct tCase

@@ -2,6 +2,7 @@
 // the sections the navigation strip picks, labels, selection and box selection per section, the page
 // menu of both decks; on a pane styled by a copy of the project's skin, each section's device picture and
 // the looks of a selected and an unselected control.
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
@@ -147,7 +148,9 @@ protected:
         return entries;
     }
 
-    VX::DeckoraTrelkinR3MK2InstanceModel m_aModel{0};
+    VX::tModelHandle<VX::DeckoraTrelkinR3MK2InstanceModel> m_pOwnedModel =
+        VX::makeModel<VX::DeckoraTrelkinR3MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR3MK2InstanceModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<VX::DeckoraTrelkinR3MK2Widget> m_pPicture;
 };
 

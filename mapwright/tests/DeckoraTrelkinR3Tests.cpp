@@ -14,6 +14,7 @@
 #include "vx/mapwright/DeckoraTrelkinR5Model.h"
 #include "vx/mapwright/INavigationWidget.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/PreferencePanel.h"
 #include "vx/twl/BoxDragger.h"
 #include "vx/twl/Button.h"
@@ -55,7 +56,8 @@ constexpr std::uint32_t kLED1 = 0x4C454431;
 template <class Instance>
 void expectDeckFacts(std::uint32_t type, std::uint32_t usb, const char* name, bool midiPortEditable)
 {
-    Instance model(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
     EXPECT_EQ(model.getProductType(), type) << name;
     EXPECT_EQ(model.getUSBProductID(), usb) << name;
     EXPECT_EQ(model.getControllerName(), name);
@@ -78,8 +80,10 @@ TEST(DeckoraDeckModels, EachModelAnswersItsFacts)
 
 TEST(DeckoraDeckModels, OnlyTheR5SideDecksHavePages)
 {
-    VX::DeckoraTrelkinR3InstanceModel r3(0);
-    VX::DeckoraTrelkinR5InstanceModel r5(0);
+    auto r3Handle = VX::makeModel<VX::DeckoraTrelkinR3InstanceModel>(0);
+    VX::DeckoraTrelkinR3InstanceModel& r3 = *r3Handle;
+    auto r5Handle = VX::makeModel<VX::DeckoraTrelkinR5InstanceModel>(0);
+    VX::DeckoraTrelkinR5InstanceModel& r5 = *r5Handle;
     for (unsigned section : {0u, 1u, 2u, 0u})
     {
         SCOPED_TRACE(section);
@@ -104,8 +108,10 @@ void setUpDeck(Instance& model)
 
 TEST(DeckoraDeckModels, DefaultSelectionInEverySectionAndSpecialSlots)
 {
-    VX::DeckoraTrelkinR3InstanceModel r3(0);
-    VX::DeckoraTrelkinR5InstanceModel r5(0);
+    auto r3Handle = VX::makeModel<VX::DeckoraTrelkinR3InstanceModel>(0);
+    VX::DeckoraTrelkinR3InstanceModel& r3 = *r3Handle;
+    auto r5Handle = VX::makeModel<VX::DeckoraTrelkinR5InstanceModel>(0);
+    VX::DeckoraTrelkinR5InstanceModel& r5 = *r5Handle;
     setUpDeck(r3);
     setUpDeck(r5);
     const Names r3Defaults[] = {{"FX1D/W"}, {"GainT_A"}, {"FX2D/W"}};
@@ -163,7 +169,8 @@ protected:
 
 TEST_F(DeckoraDeckSetters, LevelsAndStartupModeReachTheUnitAndPropertyReportsDoNot)
 {
-    VX::DeckoraTrelkinR3InstanceModel model(0);
+    auto modelHandle = VX::makeModel<VX::DeckoraTrelkinR3InstanceModel>(0);
+    VX::DeckoraTrelkinR3InstanceModel& model = *modelHandle;
     connect(model, "R3");
     // A reported 'LED0' is the device's own news: nothing goes back.
     model.onModelPropertyChanged(VX::HWL2::MapProperty::makeInteger(kLED0, 9, 0));

@@ -4,6 +4,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
@@ -163,7 +164,9 @@ protected:
     }
 
     VX::TWL::TEST::RegionPool m_aPool;
-    VX::DeckoraTrelkinR5MK2InstanceModel m_aModel{0};
+    VX::tModelHandle<VX::DeckoraTrelkinR5MK2InstanceModel> m_pOwnedModel =
+        VX::makeModel<VX::DeckoraTrelkinR5MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR5MK2InstanceModel& m_aModel = *m_pOwnedModel;
     VX::TWL::Pane m_aPane;
     std::shared_ptr<VX::DeckoraTrelkinR5MK2Widget> m_pPicture;
     std::shared_ptr<VX::ThreeEqualSectionsNavigationWidget> m_pNavigation;
@@ -450,7 +453,9 @@ protected:
         return colour.value_or(0);
     }
 
-    VX::DeckoraTrelkinR5MK2InstanceModel m_aModel{0};
+    VX::tModelHandle<VX::DeckoraTrelkinR5MK2InstanceModel> m_pOwnedModel =
+        VX::makeModel<VX::DeckoraTrelkinR5MK2InstanceModel>(0);
+    VX::DeckoraTrelkinR5MK2InstanceModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<VX::DeckoraTrelkinR5MK2Widget> m_pPicture;
 };
 

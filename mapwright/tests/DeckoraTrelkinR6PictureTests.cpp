@@ -1,3 +1,4 @@
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
@@ -143,7 +144,9 @@ protected:
                std::to_string(m_pNavigation->getSelectedSection());
     }
 
-    VX::DeckoraTrelkinR6InstanceModel m_aModel{0};
+    VX::tModelHandle<VX::DeckoraTrelkinR6InstanceModel> m_pOwnedModel =
+        VX::makeModel<VX::DeckoraTrelkinR6InstanceModel>(0);
+    VX::DeckoraTrelkinR6InstanceModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<VX::DeckoraTrelkinR6Widget> m_pPicture;
     std::shared_ptr<VX::ThreeEqualSectionsNavigationWidget> m_pNavigation;
     std::shared_ptr<VX::TWL::ButtonMenu> m_pMenu;

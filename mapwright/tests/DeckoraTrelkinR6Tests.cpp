@@ -1,4 +1,5 @@
 #include "UnitRig.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/CalibrationWizardView.h"
 #include "vx/mapwright/testing/PictureTree.h"
 
@@ -51,7 +52,8 @@ void setUp(DeckoraTrelkinR6InstanceModel& model)
 
 TEST(DeckoraTrelkinR6Model, FactsActionsDefaultsAndPagesPerSection)
 {
-    DeckoraTrelkinR6InstanceModel model(0);
+    auto modelHandle = VX::makeModel<DeckoraTrelkinR6InstanceModel>(0);
+    DeckoraTrelkinR6InstanceModel& model = *modelHandle;
     EXPECT_EQ(model.getProductType(), 17u);
     EXPECT_EQ(model.getUSBProductID(), 0x1420u);
     EXPECT_EQ(model.getControllerName(), "Deckora Trelkin R6");
@@ -138,7 +140,7 @@ protected:
     void start(bool connected)
     {
         m_pModel.reset();
-        m_pModel = std::make_unique<DeckoraTrelkinR6InstanceModel>(0);
+        m_pModel = VX::makeModel<DeckoraTrelkinR6InstanceModel>(0);
         setUp(*m_pModel);
         m_pModel->attachAsynchronousEventListener(&m_aListener);
         if (connected)
@@ -185,7 +187,7 @@ protected:
     }
 
     VX::TESTING::RecordingEventListener m_aListener;
-    std::unique_ptr<DeckoraTrelkinR6InstanceModel> m_pModel;
+    VX::tModelHandle<DeckoraTrelkinR6InstanceModel> m_pModel;
 };
 
 TEST_F(R6DeviceTest, PropertiesGoToTheUnitAsTheyAre)

@@ -1,6 +1,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR9Model.h"
 #include "vx/mapwright/DeckoraTrelkinR9Widget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 #include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
@@ -93,7 +94,9 @@ protected:
     }
 
     VX::TWL::TEST::RegionPool m_aPool;
-    VX::DeckoraTrelkinR9InstanceModel m_aModel{0};
+    VX::tModelHandle<VX::DeckoraTrelkinR9InstanceModel> m_pOwnedModel =
+        VX::makeModel<VX::DeckoraTrelkinR9InstanceModel>(0);
+    VX::DeckoraTrelkinR9InstanceModel& m_aModel = *m_pOwnedModel;
     VX::TWL::Pane m_aPane;
     std::shared_ptr<VX::DeckoraTrelkinR9Widget> m_pPicture;
     std::shared_ptr<VX::ThreeEqualSectionsNavigationWidget> m_pNavigation;
@@ -445,7 +448,9 @@ protected:
         VX::ControllerManager::releaseInstance();
     }
 
-    VX::DeckoraTrelkinR9InstanceModel m_aModel{0};
+    VX::tModelHandle<VX::DeckoraTrelkinR9InstanceModel> m_pOwnedModel =
+        VX::makeModel<VX::DeckoraTrelkinR9InstanceModel>(0);
+    VX::DeckoraTrelkinR9InstanceModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<VX::DeckoraTrelkinR9Widget> m_pPicture;
 };
 

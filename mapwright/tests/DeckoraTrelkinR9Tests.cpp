@@ -1,4 +1,5 @@
 #include "UnitRig.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/CalibrationWizardView.h"
 #include "vx/mapwright/testing/PictureTree.h"
 
@@ -61,7 +62,8 @@ void setUp(DeckoraTrelkinR9InstanceModel& model)
 
 TEST(DeckoraTrelkinR9Model, FactsActionsDefaultsAndPagesPerSection)
 {
-    DeckoraTrelkinR9InstanceModel model(0);
+    auto modelHandle = VX::makeModel<DeckoraTrelkinR9InstanceModel>(0);
+    DeckoraTrelkinR9InstanceModel& model = *modelHandle;
     EXPECT_EQ(model.getProductType(), 18u);
     EXPECT_EQ(model.getUSBProductID(), 0x1370u);
     EXPECT_EQ(model.getControllerName(), "Deckora Trelkin R9");
@@ -134,7 +136,7 @@ protected:
             message.setReply(20, 4);
             return true;
         };
-        m_pModel = std::make_unique<DeckoraTrelkinR9InstanceModel>(0);
+        m_pModel = VX::makeModel<DeckoraTrelkinR9InstanceModel>(0);
         setUp(*m_pModel);
         m_pModel->attachAsynchronousEventListener(&m_aListener);
         connect(*m_pModel, "R9");
@@ -182,7 +184,7 @@ protected:
     std::atomic<std::uint32_t> m_nTouchLeft{0};
     std::atomic<bool> m_bTouchAnswers{true};
     VX::TESTING::RecordingEventListener m_aListener;
-    std::unique_ptr<DeckoraTrelkinR9InstanceModel> m_pModel;
+    VX::tModelHandle<DeckoraTrelkinR9InstanceModel> m_pModel;
 };
 
 TEST_F(R9DeviceTest, ATouchGroupIsOneSettingOfBothHalves)

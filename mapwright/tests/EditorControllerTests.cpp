@@ -43,7 +43,6 @@ class PropertyUnitModel : public UnitRig::UnitModel<Units>
 {
 public:
     using UnitRig::UnitModel<Units>::UnitModel;
-    ~PropertyUnitModel() override { this->endDeviceTraffic(); }
 
     void setModelProperty(const MapProperty& property) override
     {
@@ -54,6 +53,9 @@ public:
     }
 
     std::vector<MapProperty> m_vecProperties;
+
+protected:
+    ~PropertyUnitModel() override = default;
 };
 
 /// The ids of the instance models alive, of every model of these tests.
@@ -73,11 +75,9 @@ public:
     {
         liveInstances().insert(id);
     }
-    ~UnitInstance() override
-    {
-        this->endDeviceTraffic();
-        liveInstances().erase(liveInstances().find(this->getModelInstanceID()));
-    }
+
+protected:
+    ~UnitInstance() override { liveInstances().erase(liveInstances().find(this->getModelInstanceID())); }
 };
 
 template <unsigned Units>
@@ -85,7 +85,7 @@ class UnitMaster
     : public VX::IMultiControllerMaster<UnitMaster<Units>, PropertyUnitModel<Units>, UnitInstance<Units>,
                                         Subscription, TestUnitController, TestMapHandler>
 {
-public:
+protected:
     ~UnitMaster() override = default;
 };
 

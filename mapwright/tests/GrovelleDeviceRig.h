@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UnitRig.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ protected:
             record(message);
             return answer(message);
         };
-        m_pModel = std::make_unique<InstanceModel>(0);
+        m_pModel = VX::makeModel<InstanceModel>(0);
         setUpModel(*m_pModel);
         m_pModel->attachAsynchronousEventListener(&m_aListener);
         // The map handler knows its controller before the connection's thread can call it.
@@ -160,7 +161,7 @@ protected:
 
     tDevice m_aDevice;
     VX::TESTING::RecordingEventListener m_aListener;
-    std::unique_ptr<InstanceModel> m_pModel;
+    VX::tModelHandle<InstanceModel> m_pModel;
 };
 
 } // namespace GrovelleDeviceRigSupport

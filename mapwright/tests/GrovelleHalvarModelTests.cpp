@@ -17,6 +17,7 @@
 #include "vx/mapwright/GrovelleHalvarModel.h"
 #include "vx/mapwright/GrovelleHalvarWidget.h"
 #include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/twl/Label.h"
@@ -65,7 +66,8 @@ void select(VX::Model& model, const Names& names)
 
 TEST(GrovelleHalvarModel, AnswersItsFactsAndPageSets)
 {
-    GrovelleHalvarInstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleHalvarInstanceModel>(0);
+    GrovelleHalvarInstanceModel& model = *modelHandle;
     setUp(model);
     EXPECT_EQ(model.getUSBProductID(), 0x1300u);
     EXPECT_EQ(model.getControllerName(), "Grovelle Halvar");
@@ -103,7 +105,8 @@ TEST(GrovelleHalvarModel, AnswersItsFactsAndPageSets)
 
 TEST(GrovelleHalvarModel, SpecialActionsShiftRangesAndFootSwitchCaptions)
 {
-    GrovelleHalvarInstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleHalvarInstanceModel>(0);
+    GrovelleHalvarInstanceModel& model = *modelHandle;
     setUp(model);
     const std::pair<const char*, const char*> specials[] = {{"EncoderKnob3", "ButtonKnobCap3"},
                                                             {"Pad12_TRIGGER", "Pad12_PRESSURE"},
@@ -154,7 +157,8 @@ TEST(GrovelleHalvarModel, SpecialActionsShiftRangesAndFootSwitchCaptions)
 
 TEST(GrovelleHalvarModel, ColumnColoursGoToTheColumnsOfTheirOwnKind)
 {
-    GrovelleHalvarInstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleHalvarInstanceModel>(0);
+    GrovelleHalvarInstanceModel& model = *modelHandle;
     setUp(model);
     auto& map = model.getMapHandler();
     std::vector<unsigned> updates;
@@ -226,7 +230,8 @@ TEST(GrovelleHalvarModel, ColumnColoursGoToTheColumnsOfTheirOwnKind)
 
 TEST(GrovelleHalvarModel, FootSwitchesHaveNoLEDSettingsAndTheRingNoStyle)
 {
-    GrovelleHalvarInstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleHalvarInstanceModel>(0);
+    GrovelleHalvarInstanceModel& model = *modelHandle;
     setUp(model);
     for (const char* contact : {"FSw1", "FSw2"})
     {

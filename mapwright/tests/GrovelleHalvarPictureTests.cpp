@@ -4,6 +4,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
 #include "vx/mapwright/GrovelleHalvarWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -52,13 +53,14 @@ Names selectedIn(const VX::Model& model)
 
 struct tRig
 {
-    tRig() : model(0)
+    tRig() : modelHandle(VX::makeModel<VX::GrovelleHalvarInstanceModel>(0)), model(*modelHandle)
     {
         EXPECT_TRUE(model.init());
         EXPECT_TRUE(model.initControllerAndMapping());
         picture = std::make_shared<VX::GrovelleHalvarWidget>(&model);
     }
-    VX::GrovelleHalvarInstanceModel model;
+    VX::tModelHandle<VX::GrovelleHalvarInstanceModel> modelHandle;
+    VX::GrovelleHalvarInstanceModel& model;
     std::shared_ptr<VX::GrovelleHalvarWidget> picture;
 };
 

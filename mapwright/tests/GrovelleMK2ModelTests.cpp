@@ -9,6 +9,7 @@
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/GrovelleMK2Controller.h"
 #include "vx/mapwright/GrovelleMK2PreferencePanel.h"
+#include "vx/mapwright/ModelHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ constexpr std::uint32_t kDsAt = VX::HWL2::eMsgWriteUserData;
 
 TEST(GrovelleMK2Model, AnswersItsFactsAndPageSets)
 {
-    GrovelleMK2InstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleMK2InstanceModel>(0);
+    GrovelleMK2InstanceModel& model = *modelHandle;
     EXPECT_EQ(model.getUSBProductID(), 4416u);
     EXPECT_EQ(model.getControllerName(), "Grovelle Controller MK2");
     EXPECT_EQ(model.getProductType(), VX::HWL2::ProductDB::eProductGrovelleMK2);
@@ -59,7 +61,8 @@ TEST(GrovelleMK2Model, PadPagesOnLeaveTheGroupButtonsSelectionForThePad)
         {{"GroupB"}, {"Pad1"}}, {{"Pad5", "GroupH"}, {"Pad1"}}, {{"Pad5", "Knob2"}, {"Pad5", "Knob2"}}};
     for (const auto& [before, after] : cases)
     {
-        GrovelleMK2InstanceModel model(0);
+        auto modelHandle = VX::makeModel<GrovelleMK2InstanceModel>(0);
+        GrovelleMK2InstanceModel& model = *modelHandle;
         setUp(model);
         model.getMapHandler().setPagesOfTypeEnabled(1, false);
         model.clearAssignmentSelection();
@@ -74,7 +77,8 @@ TEST(GrovelleMK2Model, PadPagesOnLeaveTheGroupButtonsSelectionForThePad)
 
 TEST(GrovelleMK2Model, SpecialActionsAndShiftRanges)
 {
-    GrovelleMK2InstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleMK2InstanceModel>(0);
+    GrovelleMK2InstanceModel& model = *modelHandle;
     setUp(model);
     EXPECT_EQ(selectedIn(model), Names{"Pad1"}) << "the default selection";
 

@@ -11,6 +11,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/GrovelleController.h"
 #include "vx/mapwright/GrovellePreferencePanel.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/twl/Slider.h"
 
@@ -45,7 +46,8 @@ constexpr auto setUp = &GrovelleDeviceRigSupport::setUpModel<GrovelleInstanceMod
 
 TEST(GrovelleModel, AnswersItsFactsAndPageSets)
 {
-    GrovelleInstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleInstanceModel>(0);
+    GrovelleInstanceModel& model = *modelHandle;
     EXPECT_EQ(model.getUSBProductID(), 0x0808u);
     EXPECT_EQ(model.getControllerName(), "Grovelle Controller");
     EXPECT_EQ(model.getProductType(), VX::HWL2::ProductDB::eProductGrovelleMK1);
@@ -92,7 +94,8 @@ TEST(GrovelleModel, PadGroupPagesSwitchOnlySetOneAndLeaveTheGroupButtonsSelectio
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        GrovelleInstanceModel model(0);
+        auto modelHandle = VX::makeModel<GrovelleInstanceModel>(0);
+        GrovelleInstanceModel& model = *modelHandle;
         setUp(model);
         // Away from the switch's value, so that a change shows.
         model.getMapHandler().setPagesOfTypeEnabled(1, !c.enabled);
@@ -121,7 +124,8 @@ TEST(GrovelleModel, PadGroupPagesSwitchOnlySetOneAndLeaveTheGroupButtonsSelectio
 
 TEST(GrovelleModel, PadsPairTheirPressureAndShiftExtendsWithinTheirRangeOnly)
 {
-    GrovelleInstanceModel model(0);
+    auto modelHandle = VX::makeModel<GrovelleInstanceModel>(0);
+    GrovelleInstanceModel& model = *modelHandle;
     setUp(model);
     EXPECT_EQ(selectedIn(model), Names{"Pad1"}) << "the default selection";
 

@@ -2,6 +2,7 @@
 // and MK2 picture tests.
 #pragma once
 
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ protected:
         paintSettled();
     }
 
-    InstanceModel m_aModel{0};
+    VX::tModelHandle<InstanceModel> m_pOwnedModel = VX::makeModel<InstanceModel>(0);
+    InstanceModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<Picture> m_pPicture;
 };
 

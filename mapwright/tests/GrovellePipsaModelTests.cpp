@@ -15,6 +15,7 @@
 #include "vx/mapwright/GrovellePipsaMK2Controller.h"
 #include "vx/mapwright/GrovellePipsaMK2PreferencePanel.h"
 #include "vx/mapwright/GrovellePipsaPreferencePanel.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/twl/Slider.h"
 
@@ -50,9 +51,9 @@ Names selected(const VX::Model& model)
 
 /// A model set up as the controller manager sets it up: special actions, ranges, template, default selection.
 template <class Instance>
-std::unique_ptr<Instance> setUpModel()
+VX::tModelHandle<Instance> setUpModel()
 {
-    auto model = std::make_unique<Instance>(0);
+    auto model = VX::makeModel<Instance>(0);
     EXPECT_TRUE(model->init());
     EXPECT_TRUE(model->initControllerAndMapping());
     return model;
@@ -167,7 +168,7 @@ protected:
     /// The model with its unit connected on the fake service, present to its map handler, its events
     /// recorded.
     template <class Instance>
-    std::unique_ptr<Instance> connectedModel(const std::string& serial)
+    VX::tModelHandle<Instance> connectedModel(const std::string& serial)
     {
         auto model = setUpModel<Instance>();
         model->attachAsynchronousEventListener(&m_aListener);

@@ -6,6 +6,7 @@
 #include "vx/mapwright/GrovellePipsaMK2Widget.h"
 #include "vx/mapwright/GrovellePipsaModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -60,13 +61,14 @@ std::string attribute(const TWL::Widget& widget, const char* name)
 template <class Instance, class Picture>
 struct tRig
 {
-    tRig() : model(0)
+    tRig() : modelHandle(VX::makeModel<Instance>(0)), model(*modelHandle)
     {
         EXPECT_TRUE(model.init());
         EXPECT_TRUE(model.initControllerAndMapping());
         picture = std::make_shared<Picture>(&model);
     }
-    Instance model;
+    VX::tModelHandle<Instance> modelHandle;
+    Instance& model;
     std::shared_ptr<Picture> picture;
 };
 

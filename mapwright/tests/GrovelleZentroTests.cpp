@@ -2,6 +2,7 @@
 // the unit receives them on a fake service, the four controllers and their panel, and the picture's
 // elements, page sets, selection and labels.
 #include "UnitRig.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/hwl2/MapProperty.h"
@@ -42,9 +43,9 @@ IPagesSupport::eSetType set(unsigned n)
     return static_cast<IPagesSupport::eSetType>(n);
 }
 
-std::unique_ptr<VX::GrovelleZentroInstanceModel> setUpModel(unsigned id = 0)
+VX::tModelHandle<VX::GrovelleZentroInstanceModel> setUpModel(unsigned id = 0)
 {
-    auto model = std::make_unique<VX::GrovelleZentroInstanceModel>(id);
+    auto model = VX::makeModel<VX::GrovelleZentroInstanceModel>(id);
     EXPECT_TRUE(model->init());
     EXPECT_TRUE(model->initControllerAndMapping());
     return model;
@@ -242,7 +243,7 @@ struct PictureRig
         const std::string* value = picture->getElementWidgets().at(id)->getAttribute(name);
         return value ? *value : "<none>";
     }
-    std::unique_ptr<VX::GrovelleZentroInstanceModel> model;
+    VX::tModelHandle<VX::GrovelleZentroInstanceModel> model;
     std::shared_ptr<VX::GrovelleZentroWidget> picture;
 };
 

@@ -3,6 +3,7 @@
 #include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/IListSupport.h"
 #include "vx/mapwright/ListBar.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/PageList.h"
 #include "vx/mapwright/SimplePagePanel.h"
 #include "vx/mapwright/TemplateList.h"
@@ -173,7 +174,8 @@ protected:
     }
     int scrollValue() const { return m_pList->getScrollbar()->getValue(); }
 
-    TestModel m_aModel;
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>();
+    TestModel& m_aModel = *m_pOwnedModel;
     TestListOwner m_aOwner;
     unsigned long m_nRows = 5;
     tLog m_vecLog;
@@ -502,7 +504,8 @@ protected:
         return handled;
     }
 
-    TestModel m_aModel;
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>();
+    TestModel& m_aModel = *m_pOwnedModel;
     TestListOwner m_aOwner;
 };
 

@@ -7,6 +7,7 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
@@ -50,7 +51,9 @@ public:
     std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
 
 private:
-    mutable VX::TESTING::TestModel m_aModel{"Test Device", VX::TESTING::TestPicture::kSections};
+    VX::tModelHandle<VX::TESTING::TestModel> m_pOwnedModel =
+        VX::makeModel<VX::TESTING::TestModel>("Test Device", VX::TESTING::TestPicture::kSections);
+    VX::TESTING::TestModel& m_aModel = *m_pOwnedModel;
     std::weak_ptr<VX::ControllerWidget> m_pPicture;
 };
 

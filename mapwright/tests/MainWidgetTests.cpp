@@ -10,6 +10,7 @@
 #include "vx/mapwright/IModelWithControllerAndMap.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/PageList.h"
 #include "vx/mapwright/PictureBackfill.h"
 #include "vx/mapwright/SimplePagePanel.h"
@@ -110,7 +111,7 @@ class PictureController : public IController
 {
 public:
     PictureController(const std::string& name, bool scripted)
-        : m_pModel(std::make_unique<TestModel>(name)), m_bScripted(scripted)
+        : m_pModel(VX::makeModel<TestModel>(name)), m_bScripted(scripted)
     {
     }
 
@@ -131,7 +132,7 @@ public:
     TestModel& model() const { return *m_pModel; }
 
 private:
-    std::unique_ptr<TestModel> m_pModel;
+    VX::tModelHandle<TestModel> m_pModel;
     bool m_bScripted;
     std::weak_ptr<ControllerWidget> m_pPicture;
 };
@@ -398,7 +399,6 @@ public:
               VX::HWL2::ProductDB::eProductNone, 0)
     {
     }
-    ~BarsModel() override { endDeviceTraffic(); }
     std::uint32_t getUSBProductID() const override { return VX::TESTING::TestModel::kUSBProductID; }
     std::string getControllerName() const override { return "Bars Device"; }
     bool initControllerAndMapping() override { return true; }
@@ -416,7 +416,7 @@ public:
     BarsModel& model() const { return *m_pModel; }
 
 private:
-    std::unique_ptr<BarsModel> m_pModel = std::make_unique<BarsModel>();
+    VX::tModelHandle<BarsModel> m_pModel = VX::makeModel<BarsModel>();
 };
 
 std::unique_ptr<VX::IController> makeBarsController(unsigned)

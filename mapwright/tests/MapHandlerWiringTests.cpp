@@ -2,6 +2,7 @@
 #include "vx/hwl2/MsgMidi.h"
 #include "vx/hwl2/Timestamp.h"
 #include "vx/mapwright/AsyncModelEvent.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/mapwright/testing/TestModelBase.h"
 
@@ -178,7 +179,8 @@ TEST(MapHandlerWiringTest, EachReportPostsOneEventOnceWiredAndNoneBefore)
         for (unsigned wirings = 0; wirings <= 2; ++wirings)
         {
             SCOPED_TRACE(std::string(c.strName) + ", wired " + std::to_string(wirings) + " times");
-            WiredModel model;
+            auto modelHandle = VX::makeModel<WiredModel>();
+            WiredModel& model = *modelHandle;
             RecordingEventListener listener;
             model.attachAsynchronousEventListener(&listener);
             c.prepare(model);

@@ -11,6 +11,7 @@
 #include "vx/mapwright/IEditorApplication.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MapwrightWindow.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestModelController.h"
 #include "vx/mapwright/testing/TestPicture.h"
@@ -159,7 +160,8 @@ TEST_F(AppTest, RecordsFromThreeThreadsAreHandledOldestFirstOnTheNextDrain)
 TEST_F(AppTest, SwitchingTheIntakeOffFreesTheQueuedRecordsAtOnceAndLaterOnesOnArrival)
 {
     std::atomic<int> freed{0};
-    TestModel loose("Loose");
+    auto looseHandle = VX::makeModel<TestModel>("Loose");
+    TestModel& loose = *looseHandle;
     for (int i = 0; i < 3; ++i)
         m_pApp->pushHWEvent(new CountedEvent(&loose, freed));
     EXPECT_EQ(freed.load(), 0);
@@ -374,7 +376,8 @@ TEST_F(AppTest, SaveProposesTheTemplateNameWithInvalidCharactersReplaced)
 
 TEST_F(AppTest, TheLastTemplateFolderIsKeptUnderTheControllerNameWithoutSpaces)
 {
-    TestModel spaced("Deckora Trelkin X");
+    auto spacedHandle = VX::makeModel<TestModel>("Deckora Trelkin X");
+    TestModel& spaced = *spacedHandle;
     std::string key;
     VX::GP::FileName folder;
     m_pApp->setLastTemplateDir(spaced, VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath("/tmp/x/t.mwt0")));

@@ -7,6 +7,7 @@
 #include "vx/mapwright/ColorValueEdit.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/NumberValueEdits.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
@@ -41,16 +42,13 @@ using Zone = VX::HWL2::Sonavex::Trelkin::KeyZone;
 class KeyboardController : public VX::IController
 {
 public:
-    KeyboardController() : m_pModel(std::make_unique<VX::SonavexTrelkinInstanceModel>(0))
-    {
-        m_pModel->init();
-    }
+    KeyboardController() : m_pModel(VX::makeModel<VX::SonavexTrelkinInstanceModel>(0)) { m_pModel->init(); }
     Model* getModel() const override { return m_pModel.get(); }
     std::string getName() const override { return "Sonavex Trelkin L"; }
     std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
 
 private:
-    std::unique_ptr<VX::SonavexTrelkinInstanceModel> m_pModel;
+    VX::tModelHandle<VX::SonavexTrelkinInstanceModel> m_pModel;
 };
 
 std::unique_ptr<VX::IController> makeKeyboardController(unsigned)

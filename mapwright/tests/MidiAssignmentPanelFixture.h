@@ -10,6 +10,7 @@
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/NumberValueEdits.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -107,13 +108,13 @@ inline VX::HWL2::ProductDB::eProductType s_eProduct = VX::HWL2::ProductDB::eProd
 class PanelController : public VX::IController
 {
 public:
-    PanelController() : m_pModel(std::make_unique<PanelModel>(s_eProduct)) {}
+    PanelController() : m_pModel(VX::makeModel<PanelModel>(s_eProduct)) {}
     Model* getModel() const override { return m_pModel.get(); }
     std::string getName() const override { return "Panel Device"; }
     std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
 
 private:
-    std::unique_ptr<PanelModel> m_pModel;
+    VX::tModelHandle<PanelModel> m_pModel;
 };
 
 inline std::unique_ptr<VX::IController> makePanelController(unsigned)

@@ -6,6 +6,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IAssignmentSupport.h"
 #include "vx/mapwright/MixpanelTracker.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/uia/Application.h"
 #include "vx/uia/DisplayManager.h"
@@ -136,8 +137,11 @@ struct tEditorRun
     VX::GP::Testing::ScopedEnv m_aHost;
     VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
     VX::UIA::Application m_aApplication;
-    TestModel m_aModel{"Test Device"};
-    TestModel m_aOther{"Other Device", 1, VX::HWL2::ProductDB::eProductGrovelleMK1};
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>("Test Device");
+    TestModel& m_aModel = *m_pOwnedModel;
+    VX::tModelHandle<TestModel> m_pOwnedOther =
+        VX::makeModel<TestModel>("Other Device", 1, VX::HWL2::ProductDB::eProductGrovelleMK1);
+    TestModel& m_aOther = *m_pOwnedOther;
     FakeControllers m_aControllers;
     MixpanelTracker m_aTracker;
 };
@@ -275,7 +279,8 @@ TEST_F(MixpanelTrackerStorage, StoredSetsRoundTripAndLoadPendingWithEmptyPieces)
 TEST_F(MixpanelTrackerStorage, BeforeTheStartEditsAndTheTrackingChoiceDoNothing)
 {
     FakeControllers controllers;
-    TestModel model("Test Device");
+    auto modelHandle = VX::makeModel<TestModel>("Test Device");
+    TestModel& model = *modelHandle;
     controllers.m_collModels = {&model};
     controllers.m_pSelected = &model;
     MixpanelTracker tracker;

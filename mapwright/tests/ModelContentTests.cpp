@@ -9,6 +9,7 @@
 #include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/AsyncModelEvent.h"
 #include "vx/mapwright/FileTypes.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/mapwright/testing/TestDeviceController.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -51,7 +52,8 @@ struct tEdits
 
 TEST(ModelProperties, TemplatePropertyIsSetUnderTheLock)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     std::vector<bool> lockHeld;
     model.getTestMap().m_fnOnUpdate = [&]()
     { lockHeld.push_back(model.getMap()->isLockHeldByCurrentThread()); };
@@ -67,7 +69,8 @@ TEST(ModelProperties, TemplatePropertyIsSetUnderTheLock)
 
 TEST(ModelProperties, DefaultsOfTheDeviceModelHooks)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     VX::TESTING::RecordingEventListener listener;
     model.attachAsynchronousEventListener(&listener);
     model.setCurrentGroupPageColor(3);
@@ -89,7 +92,8 @@ TEST(ModelProperties, DefaultsOfTheDeviceModelHooks)
 TEST(ModelEditCounts, EachKindFiresOnceUntilReset)
 {
     TempFolder temp;
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     tEdits edits(model);
     const FileName file = fileNameOf(temp.file("Saved.mwt18"));
 
@@ -114,9 +118,10 @@ TEST(ModelLife, DeInitSavesOnlyChangedTemplates)
 {
     for (const bool modified : {true, false})
     {
-        TestModel model;
+        auto modelHandle = VX::makeModel<TestModel>();
+        TestModel& model = *modelHandle;
         auto pController = VX::HWL2::Controller::make<VX::TESTING::TestDeviceController>();
-        auto* controller = pController.get();
+    auto* controller = pController.get();
         controller->setConnected(true);
         model.setController(std::move(pController));
         model.insertSpecialAction("Knob1", "Button1", "");
@@ -148,7 +153,8 @@ TEST(ModelFileTypes, OneTemplateTypePerProduct)
         FileTypes::getFileTypeForProduct(ProductDB::eProductSonavexTrelkinKeyboard)->getExtensions().front(),
         "mwt1");
     EXPECT_NE(FileTypes::getFileTypeForProduct(ProductDB::eProductDeckoraTrelkinM4), nullptr);
-    TestModel model("R9", 1, ProductDB::eProductDeckoraTrelkinR9);
+    auto modelHandle = VX::makeModel<TestModel>("R9", 1, ProductDB::eProductDeckoraTrelkinR9);
+    TestModel& model = *modelHandle;
     EXPECT_EQ(model.getTemplateFileType(), r9);
 }
 
@@ -189,14 +195,16 @@ protected:
     /// A model as after a start of the editor.
     Stats startAndQuery() const
     {
-        TestModel model("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+        auto modelHandle = VX::makeModel<TestModel>("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+        TestModel& model = *modelHandle;
         model.loadFactoryMap();
         return model.queryFactoryContentStatistics();
     }
 
     void startAndCommit() const
     {
-        TestModel model("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+        auto modelHandle = VX::makeModel<TestModel>("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+        TestModel& model = *modelHandle;
         model.loadFactoryMap();
         model.commitCurrentFactoryContentStatistics();
         EXPECT_EQ(model.queryFactoryContentStatistics().m_nAdded, 0u);
@@ -217,7 +225,8 @@ TEST_F(FactoryContent, CountsAgainstTheCommittedHistory)
     for (const char* name : {"Alpha.mwt18", "Beta.mwt18", "Gamma.mwt18", "Notes.txt", "Other.mwt17"})
         install(name);
     {
-        TestModel model("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+        auto modelHandle = VX::makeModel<TestModel>("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+        TestModel& model = *modelHandle;
         model.loadFactoryMap();
         EXPECT_EQ(model.getFactoryTemplates().size(), 3u);
         EXPECT_EQ(model.getFactoryTemplates().count("Beta"), 1u);
@@ -248,7 +257,8 @@ TEST_F(FactoryContent, RemovedTemplateCountsAfterACommit)
 TEST_F(FactoryContent, StatisticsAreComputedOnce)
 {
     install("Alpha.mwt18");
-    TestModel model("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+    auto modelHandle = VX::makeModel<TestModel>("Test Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+    TestModel& model = *modelHandle;
     model.loadFactoryMap();
     EXPECT_EQ(model.queryFactoryContentStatistics(), (Stats{1, 0, 0}));
     install("Beta.mwt18");
@@ -259,7 +269,8 @@ TEST_F(FactoryContent, StatisticsAreComputedOnce)
 
 TEST_F(FactoryContent, NoFolderNoTemplates)
 {
-    TestModel model("Missing Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+    auto modelHandle = VX::makeModel<TestModel>("Missing Device", 1, ProductDB::eProductDeckoraTrelkinR9);
+    TestModel& model = *modelHandle;
     model.loadFactoryMap();
     EXPECT_TRUE(model.getFactoryTemplates().empty());
     EXPECT_EQ(model.queryFactoryContentStatistics(), (Stats{0, 0, 0}));

@@ -1,6 +1,7 @@
 #include "vx/gp/FileName.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/uia/testing/HeadlessBackend.h"
 
@@ -62,7 +63,8 @@ protected:
         ASSERT_EQ(m_aModel.getCurrentTemplateIndex(), 0u);
     }
 
-    TestModel m_aModel;
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>();
+    TestModel& m_aModel = *m_pOwnedModel;
 };
 
 } // namespace
@@ -167,7 +169,8 @@ TEST_F(ModelTemplates, LoadAsNewAppendsAndARefusedFileChangesNothing)
 
 TEST(ModelPages, AddedPageBecomesCurrent)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     tModelSignals signals(model);
     model.addPage(0, "Verse");
     EXPECT_EQ(model.getNumPages(0), 2u);
@@ -181,7 +184,8 @@ TEST(ModelPages, AddedPageBecomesCurrent)
 
 TEST(ModelPages, SelectingAPageKeepsTheSelectionOnTheNewPage)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.addPage(0, "Two");
     model.setAssignmentLabel("Knob1", "Two");
     model.selectPage(0, 0);
@@ -208,7 +212,8 @@ TEST(ModelPages, SelectingAPageKeepsTheSelectionOnTheNewPage)
 
 TEST(ModelPages, EmptyPageNamesStayEmpty)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.addPage(0, "");
     model.setPageName(0, 0, "");
     std::vector<std::string> names;
@@ -218,7 +223,8 @@ TEST(ModelPages, EmptyPageNamesStayEmpty)
 
 TEST(ModelPages, DuplicateMoveAndDelete)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.setPageName(0, 0, "One");
     model.addPage(0, "Two");
     model.duplicatePageSelection(0, {0, 1});
@@ -239,19 +245,22 @@ TEST(ModelPages, DuplicateMoveAndDelete)
 TEST(ModelPages, ClipboardPagesOfASet)
 {
     VX::UIA::Testing::ScopedHeadlessBackend backend;
-    TestModel source;
+    auto sourceHandle = VX::makeModel<TestModel>();
+    TestModel& source = *sourceHandle;
     source.setPageName(0, 0, "Intro");
     source.addPage(0, "Chorus");
     source.copyPageSelectionToClipboard(0, {0});
     EXPECT_TRUE(source.isPageSetInClipboard(0));
     EXPECT_FALSE(source.isPageSetInClipboard(1));
     // Another controller's pages are not this one's.
-    TestModel other("Other Device");
+    auto otherHandle = VX::makeModel<TestModel>("Other Device");
+    TestModel& other = *otherHandle;
     EXPECT_FALSE(other.isPageSetInClipboard(0));
 
     source.copyPageSelectionToClipboard(0, {0, 1});
     // Pages of shift ('MpSm') templates are at most two: of two pages one fits.
-    TestModel target;
+    auto targetHandle = VX::makeModel<TestModel>();
+    TestModel& target = *targetHandle;
     ASSERT_EQ(target.getMaximumPageCount(VX::IPagesSupport::eSetPages), 2u);
     tModelSignals signals(target);
     EXPECT_EQ(target.insertPageSelectionFromClipboard(0, 0), 1u);

@@ -1,5 +1,6 @@
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestDeviceController.h"
 #include "vx/mapwright/testing/TestModel.h"
 
@@ -33,7 +34,8 @@ bool sameProperty(const VX::HWL2::MapProperty& a, const VX::HWL2::MapProperty& b
 
 TEST(ModelTest, DeviceAvailableOnlyWhileTheMapHandlerIsNotDisconnecting)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     EXPECT_FALSE(model.isDeviceAvailable());
     model.setDeviceAvailable(true);
     EXPECT_TRUE(model.isDeviceAvailable());
@@ -45,7 +47,8 @@ TEST(ModelTest, DeviceAvailableOnlyWhileTheMapHandlerIsNotDisconnecting)
 
 TEST(ModelTest, AvailabilityAndFocusSignalOnlyOnChange)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     tFlagSignals available, focus;
     model.sigDeviceAvailable.connect(std::ref(available));
     model.sigFocus.connect(std::ref(focus));
@@ -66,7 +69,8 @@ TEST(ModelTest, AvailabilityAndFocusSignalOnlyOnChange)
 
 TEST(ModelTest, Defaults)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     EXPECT_TRUE(model.isDeviceEnabled());
     EXPECT_FALSE(model.supportsStandaloneMode());
     EXPECT_EQ(model.getRequiredVDDFileName(), "");
@@ -85,7 +89,8 @@ TEST(ModelTest, Defaults)
 
 TEST(ModelTest, DisconnectRunsOnTheCallerWhenWaitingElseOnTheWorker)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     auto pController = VX::HWL2::Controller::make<TestDeviceController>();
     auto* controller = pController.get();
     model.setController(std::move(pController));
@@ -125,7 +130,8 @@ TEST(ModelTest, DisconnectRunsOnTheCallerWhenWaitingElseOnTheWorker)
 
 TEST(ModelTest, PageSetDefaultsOfATemplateWithShiftPages)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     ASSERT_TRUE(model.getMap()->queryTemplatePropertySupport(VX::HWL2::kMapPropShiftMode, true));
     EXPECT_TRUE(model.arePagesOfTypeSupported(IPagesSupport::eSetPages));
     EXPECT_TRUE(model.getPagesOfTypeEnabled(IPagesSupport::eSetPages));
@@ -144,7 +150,8 @@ TEST(ModelTest, PageSetDefaultsOfATemplateWithShiftPages)
 
 TEST(ModelTest, IntegerPropertyReachesSetModelPropertyAsRecord)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.setModelIntegerProperty(makeFourCC("InID"), 2);
     ASSERT_EQ(model.getAppliedProperties().size(), 1u);
     EXPECT_TRUE(sameProperty(model.getAppliedProperties()[0], {2, makeFourCC("InID"), 1, 0}));
@@ -155,7 +162,8 @@ TEST(ModelTest, IntegerPropertyReachesSetModelPropertyAsRecord)
 
 TEST(ModelTest, ReportedPropertiesSkipUnsupportedCodesAndRepeatedValues)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     const std::uint32_t led0 = makeFourCC("LED0");
     const std::uint32_t led1 = makeFourCC("LED1");
     model.setSupportedProperties({led0});

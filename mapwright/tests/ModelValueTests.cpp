@@ -1,6 +1,7 @@
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 
 #include <gtest/gtest.h>
@@ -334,7 +335,8 @@ class SetterTest : public ::testing::TestWithParam<tSetterCase>
 TEST_P(SetterTest, ValueReachesTheMapHandlerWithItsScope)
 {
     const tSetterCase& c = GetParam();
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.setAssignmentSelectionTo(c.m_szControl);
     ASSERT_EQ(model.getNumSelectedAssignments(), 1u);
     if (c.m_fnPrepare)
@@ -363,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Model, SetterTest, ::testing::ValuesIn(setterCases()),
 
 TEST(ModelValues, ThresholdPercentagesReadBackAsWritten)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.setAssignmentSelectionTo("Pressure1");
     // Every percentage reads back, also those whose fraction a float holds a little too small.
     for (int percent = 0; percent <= 100; ++percent)
@@ -383,7 +386,8 @@ TEST(ModelValues, ThresholdPercentagesReadBackAsWritten)
 
 TEST(ModelValues, SettersWithoutASelectionWriteAndSignalNothing)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     int updates = 0;
     model.sigSelectionUpdate.connect([&updates](SelectionChangeNotifier::eUpdateScope) { ++updates; });
     model.setSelectedAssignmentMidiChannel(3, kMain);
@@ -394,7 +398,8 @@ TEST(ModelValues, SettersWithoutASelectionWriteAndSignalNothing)
 
 TEST(ModelValues, TouchStripSettingsLeaveOtherControlsAlone)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.setAssignmentSelectionTo("Knob1");
     model.setSelectedAssignmentKnobDisplayDirection(IK::eVertical, kMain);
     model.setSelectedAssignmentTouchstripMode(0, kMain);
@@ -404,7 +409,8 @@ TEST(ModelValues, TouchStripSettingsLeaveOtherControlsAlone)
 
 TEST(ModelValues, PadsReadTheirIdsAndColours)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.setAssignmentSelectionTo("Pad1");
     model.setOrAddAssignmentSelection("Pad2", VX::IAssignmentSupport::eSelectAddToggle);
     ASSERT_EQ(model.getNumSelectedAssignments(), 2u);
@@ -443,7 +449,8 @@ TEST(ModelValues, LEDColourTypeOfTheSelection)
     };
     for (const tColourTypeCase& c : cases)
     {
-        TestModel model;
+        auto modelHandle = VX::makeModel<TestModel>();
+        TestModel& model = *modelHandle;
         model.setAssignmentSelectionTo(c.m_vecControls[0]);
         for (std::size_t i = 1; i < c.m_vecControls.size(); ++i)
             model.setOrAddAssignmentSelection(c.m_vecControls[i], VX::IAssignmentSupport::eSelectAddToggle);
@@ -485,7 +492,8 @@ TEST(ModelValues, EditsOfferedForTheSelection)
     };
     for (const tEditCase& c : cases)
     {
-        TestModel model;
+        auto modelHandle = VX::makeModel<TestModel>();
+        TestModel& model = *modelHandle;
         if (c.m_bExclude)
         {
             model.excludeFromBipolarDisplayEdit("Encoder1");
@@ -499,7 +507,8 @@ TEST(ModelValues, EditsOfferedForTheSelection)
 
 TEST(ModelValues, CapacitiveTouchIsTheButtonUnderAKnob)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.insertSpecialAction("Knob1", "Button1", "");
     model.setAssignmentSelectionTo("Knob1");
     using MB = Multiple<bool>;
@@ -513,7 +522,8 @@ TEST(ModelValues, CapacitiveTouchIsTheButtonUnderAKnob)
 
 TEST(ModelValues, LEDStyleAndControlTypeReadBack)
 {
-    TestModel model;
+    auto modelHandle = VX::makeModel<TestModel>();
+    TestModel& model = *modelHandle;
     model.setAssignmentSelectionTo("Knob4");
     model.setSelectedAssignmentLEDStyleType(VX::eLEDStylePan, kMain, true);
     bool variant = false;

@@ -6,6 +6,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinP4.h"
 #include "vx/hwl2/models/Deckora/TrelkinR3.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModelBase.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,12 @@ public:
                                                                                             deviceId)
     {
     }
-    ~DeviceModel() override { this->endDeviceTraffic(); }
-
     bool initControllerAndMapping() override { return true; }
     std::uint32_t getUSBProductID() const override { return 0; }
     std::string getControllerName() const override { return "Device"; }
+
+protected:
+    ~DeviceModel() override = default;
 };
 
 /// What happened, in order, to the controllers and map handlers of one test.
@@ -152,16 +154,24 @@ public:
     }
 };
 
-/// A model whose own destructor leaves all waiting to the template; it logs its start.
+/// A model that leaves all stopping and waiting to the template; it logs the start of its stop and of its
+/// destructor.
 class LoggedModel : public VX::IModelWithControllerAndMap<Model, TestDeviceController, LoggedMapHandler, 1>
 {
 public:
     LoggedModel() : IModelWithControllerAndMap(ProductDB::eProductNone, 0) {}
-    ~LoggedModel() override { s_pLog->add("model destructor"); }
 
     bool initControllerAndMapping() override { return true; }
     std::uint32_t getUSBProductID() const override { return 0; }
     std::string getControllerName() const override { return "Logged"; }
+
+protected:
+    ~LoggedModel() override { s_pLog->add("model destructor"); }
+    void stopTraffic() override
+    {
+        s_pLog->add("model stops");
+        IModelWithControllerAndMap::stopTraffic();
+    }
 };
 
 /// A test-device model that can be built.
@@ -188,7 +198,7 @@ TEST(ModelWithControllerAndMapBuildTest, DeviceIdReachesTheMapHandlerAndSections
     struct tCase
     {
         const char* strName;
-        std::function<std::unique_ptr<Model>()> make;
+        std::function<VX::tModelHandle<Model>()> make;
         unsigned nDeviceId;
         unsigned nSections;
         ProductDB::eProductType eProduct;
@@ -201,15 +211,15 @@ TEST(ModelWithControllerAndMapBuildTest, DeviceIdReachesTheMapHandlerAndSections
     const auto p4 = [](const VX::HWL2::Controller* c)
     { return dynamic_cast<const Deckora::TrelkinP4::Controller*>(c) != nullptr; };
     const std::vector<tCase> cases = {
-        {"P4 master", [] { return std::make_unique<P4>(ProductDB::eProductType(12), 0); }, 0, 1,
+        {"P4 master", [] { return VX::makeModel<P4>(ProductDB::eProductType(12), 0); }, 0, 1,
          ProductDB::eProductType(12), p4},
-        {"P4 instance 2", [] { return std::make_unique<P4>(ProductDB::eProductType(12), 2); }, 2, 1,
+        {"P4 instance 2", [] { return VX::makeModel<P4>(ProductDB::eProductType(12), 2); }, 2, 1,
          ProductDB::eProductType(12), p4},
-        {"R3", [] { return std::make_unique<R3>(ProductDB::eProductType(13), 0); }, 0, 3,
+        {"R3", [] { return VX::makeModel<R3>(ProductDB::eProductType(13), 0); }, 0, 3,
          ProductDB::eProductType(13),
          [](const VX::HWL2::Controller* c)
          { return dynamic_cast<const Deckora::TrelkinR3::Controller*>(c) != nullptr; }},
-        {"M3", [] { return std::make_unique<M3>(ProductDB::eProductType(21), 0); }, 0, 1,
+        {"M3", [] { return VX::makeModel<M3>(ProductDB::eProductType(21), 0); }, 0, 1,
          ProductDB::eProductType(21),
          [](const VX::HWL2::Controller* c)
          { return dynamic_cast<const Deckora::TrelkinM3::Controller*>(c) != nullptr; }},
@@ -217,7 +227,7 @@ TEST(ModelWithControllerAndMapBuildTest, DeviceIdReachesTheMapHandlerAndSections
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.strName);
-        std::unique_ptr<Model> model = c.make();
+        VX::tModelHandle<Model> model = c.make();
         EXPECT_EQ(model->getProductType(), c.eProduct);
         EXPECT_EQ(model->getMap()->getDeviceID(), c.nDeviceId);
         EXPECT_EQ(model->getNumberOfDeviceSections(), c.nSections);
@@ -236,7 +246,8 @@ TEST(ModelWithControllerAndMapBuildTest, DeviceIdReachesTheMapHandlerAndSections
 
 TEST_F(ModelWithControllerAndMapTest, SetControllerHoldsOnlyTheNewOneOfTheModelsClass)
 {
-    BoundModel model;
+    auto modelHandle = VX::makeModel<BoundModel>();
+    BoundModel& model = *modelHandle;
     auto pFirst = VX::HWL2::Controller::make<LoggedController>("first");
     auto* first = pFirst.get();
     model.setController(std::move(pFirst));
@@ -267,7 +278,8 @@ TEST_F(ModelWithControllerAndMapTest, SetControllerHoldsOnlyTheNewOneOfTheModels
 
 TEST_F(ModelWithControllerAndMapTest, ACopyOfTheControllerOutlivesDisposeController)
 {
-    BoundModel model;
+    auto modelHandle = VX::makeModel<BoundModel>();
+    BoundModel& model = *modelHandle;
     model.setController(VX::HWL2::Controller::make<LoggedController>());
     std::shared_ptr<VX::HWL2::Controller> copy = model.getControllerPointer();
 
@@ -297,25 +309,29 @@ TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsThenReleasesTheContr
         std::vector<std::string> vecExpected;
     };
     const std::vector<tCase> cases = {
-        {"never connected", false, false, {"model destructor", "controller destroyed", "map destroyed"}},
+        {"never connected",
+         false,
+         false,
+         {"model stops", "model destructor", "controller destroyed", "map destroyed"}},
+        // The device is let go while the whole model still exists.
         {"connected",
          true,
          false,
-         {"model destructor", "disconnect", "controller destroyed", "map destroyed"}},
+         {"model stops", "disconnect", "model destructor", "controller destroyed", "map destroyed"}},
         // The map handler lets go of the controller before it is destroyed.
         {"driven by the map handler",
          true,
          true,
-         {"model destructor", "disconnect", "controller destroyed", "map destroyed"}},
+         {"model stops", "disconnect", "model destructor", "controller destroyed", "map destroyed"}},
     };
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.strName);
         EventLog log;
         s_pLog = &log;
-        auto model = std::make_unique<LoggedModel>();
+        auto model = VX::makeModel<LoggedModel>();
         auto pController = VX::HWL2::Controller::make<LoggedController>();
-        auto* controller = pController.get();
+    auto* controller = pController.get();
         controller->setConnected(c.bConnected);
         model->setController(std::move(pController));
         if (c.bDrivenByMap)
@@ -328,7 +344,7 @@ TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsThenReleasesTheContr
 
 TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsOnTheDestroyingThread)
 {
-    auto model = std::make_unique<BoundModel>();
+    auto model = VX::makeModel<BoundModel>();
     auto pController = VX::HWL2::Controller::make<LoggedController>();
     auto* controller = pController.get();
     controller->setConnected(true);
@@ -346,7 +362,7 @@ TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsOnTheDestroyingThrea
 
 TEST_F(ModelWithControllerAndMapTest, DestructionWaitsForTheDisconnectWorkerBeyondTheBoundedWait)
 {
-    auto model = std::make_unique<LoggedModel>();
+    auto model = VX::makeModel<LoggedModel>();
     auto pController = VX::HWL2::Controller::make<GatedController>();
     auto* controller = pController.get();
     controller->setConnected(true);
@@ -355,15 +371,15 @@ TEST_F(ModelWithControllerAndMapTest, DestructionWaitsForTheDisconnectWorkerBeyo
     model->disconnectFromDevice(false);
     ASSERT_TRUE(m_aLog.waitFor("disconnect begins", std::chrono::seconds(10)));
     std::thread destroyer([&model] { model.reset(); });
-    ASSERT_TRUE(m_aLog.waitFor("model destructor", std::chrono::seconds(10)));
+    ASSERT_TRUE(m_aLog.waitFor("model stops", std::chrono::seconds(10)));
     // The wait for a disconnect under way gives up after about one second; the map handler must still
     // stay until the worker has ended.
     EXPECT_FALSE(m_aLog.waitFor("map destroyed", std::chrono::milliseconds(1500)));
     controller->open();
     destroyer.join();
 
-    const std::vector<std::string> expected = {"disconnect begins", "model destructor", "disconnect ends",
-                                               "controller destroyed", "map destroyed"};
+    const std::vector<std::string> expected = {"disconnect begins", "model stops",          "disconnect ends",
+                                               "model destructor",  "controller destroyed", "map destroyed"};
     EXPECT_EQ(m_aLog.entries(), expected);
 }
 

@@ -3,6 +3,7 @@
 #include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/mapwright/IMultiControllerInstance.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ TEST_F(InstanceTest, ConnectedUnitAsksForFocusByStartupPeriodAndIsNamed)
 {
     VX::GP::Testing::ScopedTestClock clock;
     std::optional<VX::MapwrightApp> app;
-    Instance model(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
     ASSERT_TRUE(model.init());
 
     struct tCase
@@ -90,7 +92,8 @@ TEST_F(InstanceTest, ConnectedUnitAsksForFocusByStartupPeriodAndIsNamed)
 
 TEST_F(InstanceTest, UnconnectedControllerAsksNothingAndLeavesDeviceAbsent)
 {
-    Instance model(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
     ASSERT_TRUE(model.init());
     auto* controller = dynamic_cast<TestUnitController*>(model.getController());
     ASSERT_NE(controller, nullptr);
@@ -109,7 +112,8 @@ TEST_F(InstanceTest, UnconnectedControllerAsksNothingAndLeavesDeviceAbsent)
 
 TEST_F(InstanceTest, NullControllerLeavesModelAndMapWithoutOne)
 {
-    Instance model(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
     ASSERT_TRUE(model.init());
     auto unit = connectedUnit("A");
     TestUnitController* raw = unit.get();
@@ -131,7 +135,8 @@ TEST_F(InstanceTest, NullControllerLeavesModelAndMapWithoutOne)
 
 TEST_F(InstanceTest, ControllerCopyOutlivesDisposal)
 {
-    Instance model(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
     ASSERT_TRUE(model.init());
     model.setController(connectedUnit("A"));
     std::shared_ptr<VX::HWL2::Controller> copy = model.getControllerPointer();
@@ -152,7 +157,8 @@ TEST_F(InstanceTest, InitFailsOnlyWhenTheModelBaseFails)
     for (const bool baseResult : {true, false})
     {
         SCOPED_TRACE(baseResult);
-        Instance model(2);
+        auto modelHandle = VX::makeModel<Instance>(2);
+        Instance& model = *modelHandle;
         EXPECT_EQ(model.getMap()->getDeviceID(), 2u);
         EXPECT_EQ(model.getModelInstanceID(), 2u);
         model.m_bInitResult = baseResult;
@@ -178,10 +184,12 @@ TEST_F(InstanceTest, DeInitReleasesAtMasterEmptiesCurrentSectionSilentlySavesWhe
     for (const bool modified : {true, false})
     {
         SCOPED_TRACE(modified);
-        SectionInstance<3> model(0);
+        auto modelHandle = VX::makeModel<SectionInstance<3>>(0);
+        SectionInstance<3>& model = *modelHandle;
         ASSERT_TRUE(model.init());
         model.setController(connectedUnit(modified ? "M" : "U"));
-        Instance master(0);
+        auto masterHandle = VX::makeModel<Instance>(0);
+        Instance& master = *masterHandle;
         std::vector<std::string> calls;
         model.setInstanceMasterModel(&master,
                                      [&]() {
@@ -213,7 +221,8 @@ TEST_F(InstanceTest, DeInitReleasesAtMasterEmptiesCurrentSectionSilentlySavesWhe
 TEST(InstanceLife, MappingStartWiresReportsAndSelectsTheDefaultControl)
 {
     RecordingEventListener listener;
-    Instance model(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
     ASSERT_TRUE(model.init());
     model.attachAsynchronousEventListener(&listener);
     model.getMap()->onPageChanged(0, true);
@@ -231,7 +240,8 @@ TEST(InstanceLife, MappingStartWiresReportsAndSelectsTheDefaultControl)
 TEST(InstanceMaster, ListenerAndFreeIdsGoThroughTheMaster)
 {
     RecordingEventListener listener;
-    Instance model(1);
+    auto modelHandle = VX::makeModel<Instance>(1);
+    Instance& model = *modelHandle;
     EXPECT_EQ(model.getInstanceMasterModel(), nullptr);
     std::set<unsigned> ids{7};
     model.getAvailableModelInstanceIDs(ids);
@@ -239,7 +249,8 @@ TEST(InstanceMaster, ListenerAndFreeIdsGoThroughTheMaster)
     model.attachAsynchronousEventListener(&listener);
     EXPECT_EQ(model.getAsynchronousEventListener(), &listener);
 
-    Instance master(0);
+    auto masterHandle = VX::makeModel<Instance>(0);
+    Instance& master = *masterHandle;
     model.setInstanceMasterModel(&master, {});
     EXPECT_EQ(model.getInstanceMasterModel(), &master);
     model.attachAsynchronousEventListener(&listener);
@@ -248,8 +259,12 @@ TEST(InstanceMaster, ListenerAndFreeIdsGoThroughTheMaster)
 
 TEST(InstanceMaster, SecondMasterReplacesFirstWhoseCallbackGoesUncalled)
 {
-    Instance model(0);
-    Instance first(0), second(0);
+    auto modelHandle = VX::makeModel<Instance>(0);
+    Instance& model = *modelHandle;
+    auto firstHandle = VX::makeModel<Instance>(0);
+    Instance& first = *firstHandle;
+    auto secondHandle = VX::makeModel<Instance>(0);
+    Instance& second = *secondHandle;
     auto firstToken = std::make_shared<int>(0);
     std::weak_ptr<int> firstAlive = firstToken;
     int secondCalls = 0;

@@ -6,6 +6,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,9 @@ class MultiInstance
 public:
     using VX::IMultiControllerInstance<UnitRig::UnitModel<Units>, TestUnitController,
                                        TestMapHandler>::IMultiControllerInstance;
-    ~MultiInstance() override { this->endDeviceTraffic(); }
+
+protected:
+    ~MultiInstance() override = default;
 };
 
 /// A multi-unit master as the multi-unit models declare theirs.
@@ -45,7 +48,7 @@ class MultiMaster
     : public VX::IMultiControllerMaster<MultiMaster<Units>, UnitRig::UnitModel<Units>, MultiInstance<Units>,
                                         Subscription, TestUnitController, TestMapHandler>
 {
-public:
+protected:
     ~MultiMaster() override = default;
 };
 
@@ -106,7 +109,8 @@ TEST_F(MasterTest, FourUnitsShareOneIdInTurn)
     for (const char* serial : {"S2", "S2b", "S2c"})
         m_pService->setDeviceId(serial, 2);
     {
-        FourUnitMaster master;
+        auto masterHandle = VX::makeModel<FourUnitMaster>();
+        FourUnitMaster& master = *masterHandle;
         watch(master);
 
         master.onDeviceAdded("S2");
@@ -166,7 +170,8 @@ TEST_F(MasterTest, LeavingWaitingUnitTakesItsOwnController)
 {
     for (const char* serial : {"A", "B", "C"})
         m_pService->setDeviceId(serial, 1);
-    FourUnitMaster master;
+    auto masterHandle = VX::makeModel<FourUnitMaster>();
+    FourUnitMaster& master = *masterHandle;
     watch(master);
     for (const char* serial : {"A", "B", "C"})
         master.onDeviceAdded(serial);
@@ -186,7 +191,8 @@ TEST_F(MasterTest, LeavingWaitingUnitTakesItsOwnController)
 
 TEST_F(MasterTest, SingleUnitModelReadsNoIdAndQueuesFurtherUnits)
 {
-    SingleMaster master;
+    auto masterHandle = VX::makeModel<SingleMaster>();
+    SingleMaster& master = *masterHandle;
     watch(master);
     master.onDeviceAdded("P1");
     master.onDeviceAdded("P2");
@@ -209,7 +215,8 @@ TEST_F(MasterTest, SingleUnitModelReadsNoIdAndQueuesFurtherUnits)
 TEST_F(MasterTest, FreeIdsAreThoseWithoutUnit)
 {
     m_pService->setDeviceId("V1", 1);
-    TwoUnitMaster two;
+    auto twoHandle = VX::makeModel<TwoUnitMaster>();
+    TwoUnitMaster& two = *twoHandle;
     two.onDeviceAdded("V1");
     std::set<unsigned> ids;
     two.getAvailableModelInstanceIDs(ids);
@@ -219,12 +226,14 @@ TEST_F(MasterTest, FreeIdsAreThoseWithoutUnit)
     two.getAvailableModelInstanceIDs(ids);
     EXPECT_EQ(ids, (std::set<unsigned>{0, 9}));
 
-    FourUnitMaster four;
+    auto fourHandle = VX::makeModel<FourUnitMaster>();
+    FourUnitMaster& four = *fourHandle;
     ids.clear();
     four.getAvailableModelInstanceIDs(ids);
     EXPECT_EQ(ids, (std::set<unsigned>{0, 1, 2, 3}));
 
-    SingleMaster single;
+    auto singleHandle = VX::makeModel<SingleMaster>();
+    SingleMaster& single = *singleHandle;
     single.onDeviceAdded("P1");
     ids.clear();
     single.getAvailableModelInstanceIDs(ids);
@@ -255,7 +264,8 @@ TEST_F(MasterTest, RefusedUnitsChangeNothingAndLeaveNoController)
         SetUp();
         c.prepare(*m_pService);
         {
-            FourUnitMaster master;
+            auto masterHandle = VX::makeModel<FourUnitMaster>();
+            FourUnitMaster& master = *masterHandle;
             watch(master);
             master.onDeviceAdded("X");
             EXPECT_TRUE(master.getConnectedDevices().empty());
@@ -280,7 +290,8 @@ TEST_F(MasterTest, RefusedUnitsChangeNothingAndLeaveNoController)
 TEST_F(MasterTest, UnknownRemovalChangesNothing)
 {
     m_pService->setDeviceId("K", 0);
-    FourUnitMaster master;
+    auto masterHandle = VX::makeModel<FourUnitMaster>();
+    FourUnitMaster& master = *masterHandle;
     watch(master);
     master.onDeviceAdded("K");
     const unsigned resolved = m_nResolved;
@@ -295,7 +306,8 @@ TEST_F(MasterTest, InvalidatingAnInstanceForgetsOnlyItsUnit)
     m_pService->setDeviceId("U0", 0);
     m_pService->setDeviceId("U1", 1);
     m_pService->setDeviceId("W1", 1);
-    FourUnitMaster master;
+    auto masterHandle = VX::makeModel<FourUnitMaster>();
+    FourUnitMaster& master = *masterHandle;
     watch(master);
     for (const char* serial : {"U0", "U1", "W1"})
         master.onDeviceAdded(serial);
@@ -321,7 +333,8 @@ TEST_F(MasterTest, ArrivalBeforeAnyListenerPostsNothing)
 {
     m_pService->setDeviceId("A", 0);
     m_pService->setDeviceId("B", 0);
-    FourUnitMaster master;
+    auto masterHandle = VX::makeModel<FourUnitMaster>();
+    FourUnitMaster& master = *masterHandle;
     master.onDeviceAdded("A");
     master.onDeviceAdded("B");
     EXPECT_EQ(master.getInstanceModel(0)->getAsynchronousEventListener(), nullptr);
@@ -338,7 +351,8 @@ TEST_F(MasterTest, MonitorThreadAndMainThreadUseTheMasterAtOnce)
         {"U0", 0}, {"U1", 1}, {"U2", 2}, {"U3", 3}, {"W0", 0}};
     for (auto& unit : units)
         m_pService->setDeviceId(unit.first, std::uint8_t(unit.second));
-    FourUnitMaster master;
+    auto masterHandle = VX::makeModel<FourUnitMaster>();
+    FourUnitMaster& master = *masterHandle;
     master.attachAsynchronousEventListener(&m_aListener);
     std::atomic<bool> done{false};
     std::atomic<unsigned> resolved{0};
@@ -378,7 +392,8 @@ TEST_F(MasterTest, DeviceMonitorReachesTheMasterWhileItLives)
 {
     m_pService->setDeviceId("M", 3);
     {
-        FourUnitMaster master;
+        auto masterHandle = VX::makeModel<FourUnitMaster>();
+        FourUnitMaster& master = *masterHandle;
         VX::ControllerManager* manager = VX::ControllerManager::getExistingInstance();
         ASSERT_NE(manager, nullptr);
         manager->getMonitor().queueDeviceChange(VX::TESTING::TestModel::kUSBProductID, "M", true);
@@ -397,7 +412,8 @@ TEST_F(MasterTest, DeviceMonitorReachesTheMasterWhileItLives)
 
 TEST_F(MasterTest, MasterBindsItsOwnControllerAndMapsNothing)
 {
-    FourUnitMaster master;
+    auto masterHandle = VX::makeModel<FourUnitMaster>();
+    FourUnitMaster& master = *masterHandle;
     master.attachAsynchronousEventListener(&m_aListener);
     EXPECT_EQ(master.getMap()->getController(), nullptr);
     master.initControllerAndMapping();
@@ -413,7 +429,7 @@ TEST_F(MasterTest, LastReleaseDestroysMasterWithItsInstances)
 {
     m_pService->setDeviceId("S", 1);
     ASSERT_EQ(FourUnitMaster::s_pMasterInstanceModel, nullptr);
-    FourUnitMaster::s_pMasterInstanceModel = new FourUnitMaster();
+    FourUnitMaster::s_pMasterInstanceModel = VX::makeModel<FourUnitMaster>().release();
     FourUnitMaster::s_uInstancesRefCount = 2;
     FourUnitMaster* master = FourUnitMaster::s_pMasterInstanceModel;
     master->getInstanceModel(0);

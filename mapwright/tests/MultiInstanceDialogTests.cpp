@@ -1,4 +1,5 @@
 #include "vx/mapwright/IMultiInstanceDialog.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/Label.h"
@@ -81,7 +82,8 @@ protected:
     void TearDown() override { m_aBackend->setModalHook(nullptr); }
 
     VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
-    CallbackModel m_aModel;
+    VX::tModelHandle<CallbackModel> m_pOwnedModel = VX::makeModel<CallbackModel>();
+    CallbackModel& m_aModel = *m_pOwnedModel;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/DeckoraTrelkinP4Widget.h"
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
@@ -57,7 +58,9 @@ protected:
         m_pPane->onEvent(id, &data);
     }
 
-    TestModel m_aModel{"Test Device", TestPicture::kSections};
+    VX::tModelHandle<TestModel> m_pOwnedModel =
+        VX::makeModel<TestModel>("Test Device", TestPicture::kSections);
+    TestModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<TestPicture> m_pPicture;
 };
 
@@ -137,7 +140,8 @@ protected:
                     .at(name);
     }
 
-    TestModel m_aModel{"Test Device"};
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>("Test Device");
+    TestModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<VX::ControllerWidget> m_pPicture;
 };
 

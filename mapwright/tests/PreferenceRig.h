@@ -4,6 +4,7 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/PreferencePanel.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/twl/testing/TestWidget.h"
@@ -84,7 +85,7 @@ class RigController : public VX::IController
 public:
     RigController(const std::string& name, unsigned units, unsigned id, bool withPanel,
                   std::vector<std::string>* log = nullptr)
-        : m_pModel(std::make_unique<RigModel>(name, units, id)), m_bWithPanel(withPanel), m_pLog(log)
+        : m_pModel(VX::makeModel<RigModel>(name, units, id)), m_bWithPanel(withPanel), m_pLog(log)
     {
     }
 
@@ -111,7 +112,7 @@ public:
     void setContentHeight(int height) { m_nContentHeight = height; }
 
 private:
-    std::unique_ptr<RigModel> m_pModel;
+    VX::tModelHandle<RigModel> m_pModel;
     bool m_bWithPanel;
     std::vector<std::string>* m_pLog;
     int m_nContentHeight = 100;

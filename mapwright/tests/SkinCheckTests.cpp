@@ -35,6 +35,7 @@
 #include "vx/mapwright/GrovelleZentroWidget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 #include "vx/mapwright/SonavexTrelkinWidget.h"
@@ -123,7 +124,8 @@ std::shared_ptr<VX::ControllerWidget> withOwnModel(VX::TESTING::TestModel&)
 {
     struct tOwned
     {
-        InstanceModel model{0};
+        VX::tModelHandle<InstanceModel> modelHandle = VX::makeModel<InstanceModel>(0);
+        InstanceModel& model = *modelHandle;
         std::shared_ptr<Picture> picture;
     };
     auto owned = std::make_shared<tOwned>();
@@ -224,7 +226,9 @@ const tControllerPicture s_aControllerPictures[] = {
          // The keyboard picture reads its key zones from a set-up model.
          struct tOwned
          {
-             VX::SonavexTrelkinInstanceModel model{0};
+             VX::tModelHandle<VX::SonavexTrelkinInstanceModel> modelHandle =
+                 VX::makeModel<VX::SonavexTrelkinInstanceModel>(0);
+             VX::SonavexTrelkinInstanceModel& model = *modelHandle;
              std::shared_ptr<VX::SonavexTrelkinWidget> picture;
          };
          auto owned = std::make_shared<tOwned>();
@@ -546,7 +550,9 @@ protected:
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
-    VX::TESTING::TestModel m_aModel{"Test Device", VX::TESTING::TestPicture::kSections};
+    VX::tModelHandle<VX::TESTING::TestModel> m_pOwnedModel =
+        VX::makeModel<VX::TESTING::TestModel>("Test Device", VX::TESTING::TestPicture::kSections);
+    VX::TESTING::TestModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<VX::ControllerWidget> m_pPicture;
 };
 

@@ -1,5 +1,6 @@
 #include "vx/gp/FourCC.h"
 #include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/SonavexTrelkinKeybedWidget.h"
 #include "vx/mapwright/SonavexTrelkinKeyboardWidget.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
@@ -51,7 +52,7 @@ protected:
     {
         ProjectSkinPane::SetUp();
         useProjectSkin(Point{1600, 200}, "default.css");
-        m_pModel = std::make_unique<VX::SonavexTrelkinInstanceModel>(0);
+        m_pModel = VX::makeModel<VX::SonavexTrelkinInstanceModel>(0);
         ASSERT_TRUE(m_pModel->init());
         m_pPicture = std::make_shared<VX::ControllerWidget>(m_pModel.get());
         m_pKeybed = std::make_shared<VX::SonavexTrelkinKeybedWidget>(*m_pPicture, m_pModel.get());
@@ -114,7 +115,7 @@ protected:
         paint();
     }
 
-    std::unique_ptr<VX::SonavexTrelkinInstanceModel> m_pModel;
+    VX::tModelHandle<VX::SonavexTrelkinInstanceModel> m_pModel;
     std::shared_ptr<VX::ControllerWidget> m_pPicture;
     std::shared_ptr<VX::SonavexTrelkinKeybedWidget> m_pKeybed;
 };

@@ -11,6 +11,7 @@
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/testing/ScopedDataHome.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ protected:
         m_optDataHome.emplace(m_aFolder.path());
         m_pService->m_fnClientRequest = [this](HWL2::Message& message)
         { return m_aKeyboard.answer(message); };
-        m_pModel = std::make_unique<Model>(0);
+        m_pModel = VX::makeModel<Model>(0);
         ASSERT_TRUE(m_pModel->init());
         m_aScopes = m_pModel->sigSelectionUpdate.connect(
             [this](VX::SelectionChangeNotifier::eUpdateScope scope) { m_vecScopes.push_back(int(scope)); });
@@ -224,7 +225,7 @@ protected:
     VX::GP::Testing::TempFolder m_aFolder;
     std::optional<VX::HWL2::TESTING::ScopedDataHome> m_optDataHome;
     tKeyboard m_aKeyboard;
-    std::unique_ptr<Model> m_pModel;
+    VX::tModelHandle<Model> m_pModel;
     std::vector<int> m_vecScopes;
     unsigned m_nSelectionSignals = 0;
     boost::signals2::scoped_connection m_aScopes;

@@ -1,3 +1,4 @@
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
 #include "vx/gp/Registry.h"
@@ -104,7 +105,7 @@ protected:
             return true;
         };
         useProjectSkin(Point{1540, 420}, "default.css");
-        m_pModel = std::make_unique<VX::SonavexTrelkinInstanceModel>(0);
+        m_pModel = VX::makeModel<VX::SonavexTrelkinInstanceModel>(0);
         ASSERT_TRUE(m_pModel->init());
     }
     void TearDown() override
@@ -232,7 +233,7 @@ protected:
     std::unique_ptr<HWL2::TESTING::FakeService> m_pService;
     std::atomic<int> m_nFirmware{72};
     bool m_bConnected = false;
-    std::unique_ptr<VX::SonavexTrelkinInstanceModel> m_pModel;
+    VX::tModelHandle<VX::SonavexTrelkinInstanceModel> m_pModel;
     std::shared_ptr<VX::SonavexTrelkinWidget> m_pPicture;
 };
 

@@ -14,6 +14,7 @@
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/MainWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/PageList.h"
 #include "vx/mapwright/SimplePagePanel.h"
 #include "vx/mapwright/TemplateList.h"
@@ -86,7 +87,7 @@ public:
 class BrowserController : public IController
 {
 public:
-    explicit BrowserController(std::unique_ptr<Model> model) : m_pModel(std::move(model)) {}
+    explicit BrowserController(VX::tModelHandle<Model> model) : m_pModel(std::move(model)) {}
 
     Model* getModel() const override { return m_pModel.get(); }
     std::string getName() const override { return m_pModel->getControllerName(); }
@@ -102,27 +103,27 @@ public:
     std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
 
 private:
-    std::unique_ptr<Model> m_pModel;
+    VX::tModelHandle<Model> m_pModel;
     std::weak_ptr<VX::ControllerWidget> m_pPicture;
 };
 
 std::unique_ptr<IController> makeTestDevice(unsigned)
 {
-    return std::make_unique<BrowserController>(std::make_unique<StandaloneModel>("Test Device", 1, 0));
+    return std::make_unique<BrowserController>(VX::makeModel<StandaloneModel>("Test Device", 1, 0));
 }
 std::unique_ptr<IController> makeGroupDevice(unsigned)
 {
-    return std::make_unique<BrowserController>(std::make_unique<TestGroupPagesModel>(true, "Group Device"));
+    return std::make_unique<BrowserController>(VX::makeModel<TestGroupPagesModel>(true, "Group Device"));
 }
 std::unique_ptr<IController> makePlainDevice(unsigned)
 {
-    auto model = std::make_unique<TestGroupPagesModel>(false, "Plain Device");
+    auto model = VX::makeModel<TestGroupPagesModel>(false, "Plain Device");
     model->setUSBProductID(0x1140);
     return std::make_unique<BrowserController>(std::move(model));
 }
 std::unique_ptr<IController> makeQuadDevice(unsigned id)
 {
-    return std::make_unique<BrowserController>(std::make_unique<StandaloneModel>("Quad Device", 4, id));
+    return std::make_unique<BrowserController>(VX::makeModel<StandaloneModel>("Quad Device", 4, id));
 }
 
 const std::vector<VX::tControllerModelBinding> s_collBrowserModels = {

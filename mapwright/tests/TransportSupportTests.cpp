@@ -6,6 +6,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestDeviceBinding.h"
 #include "vx/mapwright/testing/TestModel.h"
@@ -116,7 +117,8 @@ protected:
 
     VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX",
                                          ("mwtransport" + std::to_string(::getpid())).c_str()};
-    TestModel m_aModel{"Test Device"};
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>("Test Device");
+    TestModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<TestTransportPicture> m_pPicture;
 };
 
@@ -325,7 +327,8 @@ protected:
 
     VX::GP::Testing::ScopedEnv m_aPrefix{"VXHW_PORT_PREFIX",
                                          ("mwtrskin" + std::to_string(::getpid())).c_str()};
-    TestModel m_aModel{"Test Device"};
+    VX::tModelHandle<TestModel> m_pOwnedModel = VX::makeModel<TestModel>("Test Device");
+    TestModel& m_aModel = *m_pOwnedModel;
     std::shared_ptr<TestTransportPicture> m_pPicture;
 };
 

@@ -63,7 +63,6 @@ public:
                                          Sections>(VX::HWL2::ProductDB::eProductNone, id)
     {
     }
-    ~UnitModel() override { this->endDeviceTraffic(); }
 
     bool init() override
     {
@@ -77,6 +76,9 @@ public:
 
     unsigned m_nInits = 0;
     bool m_bInitResult = true;
+
+protected:
+    ~UnitModel() override = default;
 };
 
 /// A fake service on main and client ports of the test's own, for units whose controllers really

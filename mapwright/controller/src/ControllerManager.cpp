@@ -6,6 +6,8 @@
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
 
+#include <cassert>
+
 namespace VX
 {
 
@@ -53,7 +55,9 @@ void ControllerManager::releaseInstance()
     ControllerManager* manager = s_pInstance.load();
     if (manager == nullptr)
         return;
-    // Published until it is gone: the controllers' masters leave the monitor through it.
+    // Published until it is gone: the controllers' masters leave the monitor through it. Its workers end
+    // while it is whole, before any part of it goes.
+    manager->shutdown();
     delete manager;
     s_pInstance.store(nullptr);
 }
@@ -76,7 +80,7 @@ void ControllerManager::refreshServiceVersion()
 
 ControllerManager::~ControllerManager()
 {
-    shutdown();
+    assert(isShutDown() && "the manager is destroyed only by releaseInstance, after shutdown()");
     for (std::unique_ptr<IController>& controller : m_collControllers)
     {
         if (Model* model = controller->getModel())
@@ -257,6 +261,12 @@ bool ControllerManager::subscribeModelToNotifications(Model* model)
 void ControllerManager::unsubscribeModelFromNotifications(Model* model)
 {
     m_pMonitor->unsubscribeModelFromNotifications(model);
+}
+
+bool ControllerManager::isShutDown() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxStartup);
+    return m_bShutDown;
 }
 
 void ControllerManager::shutdown()

@@ -229,6 +229,8 @@ void ControllerSubscriptionMonitor::run()
         ++m_nCycles;
     }
     lock.unlock();
+    if (m_pSubscription)
+        m_pSubscription->drop();
     m_pSubscription.reset();
     m_bSubscribed.store(false);
 }

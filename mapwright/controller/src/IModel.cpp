@@ -4,6 +4,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapHandler.h"
 
+#include <cassert>
 #include <chrono>
 
 namespace VX
@@ -30,7 +31,14 @@ IModel::IModel(Model* model, HWL2::ProductDB::eProductType productType)
 
 IModel::~IModel()
 {
-    joinDisconnectWorker();
+    assert(m_bStopped.load() && "a model is deleted only through its handle, after stop()");
+}
+
+void IModel::stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
+    stopTraffic();
 }
 
 void IModel::onDeviceAdded(const std::string&) {}
@@ -90,7 +98,7 @@ void IModel::joinDisconnectWorker()
         m_aDisconnectWorker.join();
 }
 
-void IModel::endDeviceTraffic()
+void IModel::stopTraffic()
 {
     disconnectFromDevice(true);
     joinDisconnectWorker();

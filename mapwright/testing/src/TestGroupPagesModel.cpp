@@ -14,10 +14,7 @@ TestGroupPagesModel::TestGroupPagesModel(bool groupPages, const std::string& nam
     setNumberOfDeviceSections(m_pMap->getNumDeviceSections());
 }
 
-TestGroupPagesModel::~TestGroupPagesModel()
-{
-    endDeviceTraffic();
-}
+TestGroupPagesModel::~TestGroupPagesModel() = default;
 
 HWL2::MapHandler* TestGroupPagesModel::getMap()
 {

@@ -8,9 +8,6 @@ TestM3ModelBase::TestM3ModelBase(unsigned deviceId)
 {
 }
 
-TestM3ModelBase::~TestM3ModelBase()
-{
-    endDeviceTraffic();
-}
+TestM3ModelBase::~TestM3ModelBase() = default;
 
 } // namespace VX::TESTING

@@ -16,7 +16,6 @@ TestModel::TestModel(const std::string& name, unsigned sections, HWL2::ProductDB
 
 TestModel::~TestModel()
 {
-    endDeviceTraffic();
     m_pController.reset();
 }
 

@@ -8,10 +8,7 @@ TestModelBase::TestModelBase(unsigned deviceId, HWL2::ProductDB::eProductType pr
 {
 }
 
-TestModelBase::~TestModelBase()
-{
-    endDeviceTraffic();
-}
+TestModelBase::~TestModelBase() = default;
 
 void TestModelBase::setDefaultAssignmentSelection()
 {

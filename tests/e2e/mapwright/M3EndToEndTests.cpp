@@ -7,6 +7,7 @@
 
 #include "vx/mapwright/AsyncModelEvent.h"
 #include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/RecordingEventListener.h"
 #include "vx/mapwright/testing/TestM3Model.h"
 
@@ -91,7 +92,8 @@ TEST_F(M3EndToEndTest, APluggedM3JoinsInstanceZeroPlaysThroughTheEditorAndLeaves
     std::mutex disconnectedLock;
     std::vector<unsigned> disconnected;
     {
-        TestM3Master master;
+        auto masterHandle = VX::makeModel<TestM3Master>();
+        TestM3Master& master = *masterHandle;
         master.attachAsynchronousEventListener(&listener);
         master.setDeviceDisconnectCallback(
             [&](unsigned id)

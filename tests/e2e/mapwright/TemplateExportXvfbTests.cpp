@@ -13,6 +13,7 @@
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/twl/Pane.h"
@@ -51,8 +52,8 @@ class FileController : public VX::IController
 {
 public:
     FileController()
-        : m_pModel(std::make_unique<VX::TESTING::TestModel>("Test Device", 1,
-                                                            VX::HWL2::ProductDB::eProductDeckoraTrelkinR9))
+        : m_pModel(VX::makeModel<VX::TESTING::TestModel>("Test Device", 1,
+                                                         VX::HWL2::ProductDB::eProductDeckoraTrelkinR9))
     {
     }
     VX::Model* getModel() const override { return m_pModel.get(); }
@@ -62,7 +63,7 @@ public:
     std::shared_ptr<VX::PreferencePanel> getControllerPreferencePanel() const override { return {}; }
 
 private:
-    std::unique_ptr<VX::TESTING::TestModel> m_pModel;
+    VX::tModelHandle<VX::TESTING::TestModel> m_pModel;
 };
 
 std::unique_ptr<VX::IController> makeFileDevice(unsigned)

@@ -45,10 +45,7 @@ unsigned DeckoraTrelkinK2ModelBase::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinK2InstanceModel::~DeckoraTrelkinK2InstanceModel()
-{
-    endDeviceTraffic();
-}
+DeckoraTrelkinK2InstanceModel::~DeckoraTrelkinK2InstanceModel() = default;
 
 DeckoraTrelkinK2Model::~DeckoraTrelkinK2Model() = default;
 

@@ -44,10 +44,7 @@ unsigned DeckoraTrelkinK2MK2Model::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinK2MK2InstanceModel::~DeckoraTrelkinK2MK2InstanceModel()
-{
-    endDeviceTraffic();
-}
+DeckoraTrelkinK2MK2InstanceModel::~DeckoraTrelkinK2MK2InstanceModel() = default;
 
 DeckoraTrelkinK2MK2MasterModel::~DeckoraTrelkinK2MK2MasterModel() = default;
 

@@ -20,10 +20,7 @@ DeckoraTrelkinM3ModelBase::DeckoraTrelkinM3ModelBase(unsigned)
 {
 }
 
-DeckoraTrelkinM3ModelBase::~DeckoraTrelkinM3ModelBase()
-{
-    endDeviceTraffic();
-}
+DeckoraTrelkinM3ModelBase::~DeckoraTrelkinM3ModelBase() = default;
 
 bool DeckoraTrelkinM3ModelBase::init()
 {

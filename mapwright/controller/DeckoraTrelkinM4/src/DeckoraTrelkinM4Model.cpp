@@ -18,10 +18,7 @@ DeckoraTrelkinM4ModelBase::DeckoraTrelkinM4ModelBase(unsigned)
 {
 }
 
-DeckoraTrelkinM4ModelBase::~DeckoraTrelkinM4ModelBase()
-{
-    endDeviceTraffic();
-}
+DeckoraTrelkinM4ModelBase::~DeckoraTrelkinM4ModelBase() = default;
 
 bool DeckoraTrelkinM4ModelBase::init()
 {

@@ -39,10 +39,7 @@ unsigned DeckoraTrelkinP4ModelBase::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinP4InstanceModel::~DeckoraTrelkinP4InstanceModel()
-{
-    endDeviceTraffic();
-}
+DeckoraTrelkinP4InstanceModel::~DeckoraTrelkinP4InstanceModel() = default;
 
 DeckoraTrelkinP4Model::~DeckoraTrelkinP4Model() = default;
 

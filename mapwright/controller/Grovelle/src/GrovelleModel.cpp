@@ -52,10 +52,7 @@ GrovelleModelBase::GrovelleModelBase(unsigned)
 {
 }
 
-GrovelleModelBase::~GrovelleModelBase()
-{
-    endDeviceTraffic();
-}
+GrovelleModelBase::~GrovelleModelBase() = default;
 
 bool GrovelleModelBase::init()
 {

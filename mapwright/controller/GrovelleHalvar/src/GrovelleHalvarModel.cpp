@@ -89,10 +89,7 @@ GrovelleHalvarModelBase::GrovelleHalvarModelBase(unsigned)
 {
 }
 
-GrovelleHalvarModelBase::~GrovelleHalvarModelBase()
-{
-    endDeviceTraffic();
-}
+GrovelleHalvarModelBase::~GrovelleHalvarModelBase() = default;
 
 bool GrovelleHalvarModelBase::init()
 {

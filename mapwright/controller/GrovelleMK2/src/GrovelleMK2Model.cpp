@@ -56,10 +56,7 @@ GrovelleMK2ModelBase::GrovelleMK2ModelBase(unsigned)
 {
 }
 
-GrovelleMK2ModelBase::~GrovelleMK2ModelBase()
-{
-    joinDisconnectWorker();
-}
+GrovelleMK2ModelBase::~GrovelleMK2ModelBase() = default;
 
 void GrovelleMK2ModelBase::setDefaultAssignmentSelection()
 {

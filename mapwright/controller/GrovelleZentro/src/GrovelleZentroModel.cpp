@@ -25,10 +25,7 @@ GrovelleZentroModelBase::GrovelleZentroModelBase(unsigned instanceId)
 {
 }
 
-GrovelleZentroModelBase::~GrovelleZentroModelBase()
-{
-    endDeviceTraffic();
-}
+GrovelleZentroModelBase::~GrovelleZentroModelBase() = default;
 
 bool GrovelleZentroModelBase::init()
 {
@@ -166,10 +163,7 @@ bool GrovelleZentroModelBase::getModelProperty(HWL2::MapProperty& property) cons
     return true;
 }
 
-GrovelleZentroInstanceModel::~GrovelleZentroInstanceModel()
-{
-    endDeviceTraffic();
-}
+GrovelleZentroInstanceModel::~GrovelleZentroInstanceModel() = default;
 
 GrovelleZentroMasterModel::~GrovelleZentroMasterModel() = default;
 

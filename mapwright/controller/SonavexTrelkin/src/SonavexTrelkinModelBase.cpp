@@ -94,10 +94,14 @@ SonavexTrelkinModelBase::SonavexTrelkinModelBase(unsigned deviceId)
 
 SonavexTrelkinModelBase::~SonavexTrelkinModelBase()
 {
-    stopDeviceUpdateThread();
     getMapHandler().setUnsyncedChangesHandler(nullptr);
     m_mapSelectedKeyZones.clear();
-    endDeviceTraffic();
+}
+
+void SonavexTrelkinModelBase::stopTraffic()
+{
+    stopDeviceUpdateThread();
+    IModelWithControllerAndMap::stopTraffic();
 }
 
 bool SonavexTrelkinModelBase::init()

@@ -8,19 +8,10 @@ SonavexTrelkinInstanceModel::SonavexTrelkinInstanceModel(unsigned instanceId)
 {
 }
 
-SonavexTrelkinInstanceModel::~SonavexTrelkinInstanceModel()
-{
-    // The worker and the device's reports call this object's virtual functions: they end before any
-    // part of it goes.
-    stopDeviceUpdateThread();
-    endDeviceTraffic();
-}
+SonavexTrelkinInstanceModel::~SonavexTrelkinInstanceModel() = default;
 
 SonavexTrelkinMasterModel::SonavexTrelkinMasterModel() = default;
 
-SonavexTrelkinMasterModel::~SonavexTrelkinMasterModel()
-{
-    stopDeviceUpdateThread();
-}
+SonavexTrelkinMasterModel::~SonavexTrelkinMasterModel() = default;
 
 } // namespace VX

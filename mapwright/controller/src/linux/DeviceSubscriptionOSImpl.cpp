@@ -4,6 +4,8 @@
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/Subscription.h"
 
+#include <cassert>
+
 namespace VX::DETAIL
 {
 
@@ -11,7 +13,7 @@ DeviceSubscriptionOSImpl::DeviceSubscriptionOSImpl(tChange change) : m_fnChange(
 
 DeviceSubscriptionOSImpl::~DeviceSubscriptionOSImpl()
 {
-    drop();
+    assert(!m_pSubscription && "the owner drops the subscription while its callbacks can still reach it");
 }
 
 bool DeviceSubscriptionOSImpl::subscribe()

@@ -22,7 +22,7 @@ public:
         std::function<void(std::uint32_t productId, const std::string& serialNumber, bool arrival)>;
 
     explicit DeviceSubscriptionOSImpl(tChange change);
-    /// Drops the subscription.
+    /// The owner has called `drop`: the subscription's callbacks reach the owner's queue.
     ~DeviceSubscriptionOSImpl();
     DeviceSubscriptionOSImpl(const DeviceSubscriptionOSImpl&) = delete;
     DeviceSubscriptionOSImpl& operator=(const DeviceSubscriptionOSImpl&) = delete;

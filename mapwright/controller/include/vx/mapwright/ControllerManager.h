@@ -97,8 +97,9 @@ public:
     ControllerSubscriptionMonitor& getMonitor() const { return *m_pMonitor; }
 
     /// Drops the monitor's subscription and joins its thread and the start-up thread; none starts after.
-    /// The destructor calls it before a controller goes.
+    /// Runs again harmlessly; `releaseInstance` calls it before the manager and its controllers go.
     void shutdown();
+    bool isShutDown() const;
 
     boost::signals2::signal<void(IController*)> sigControllerSelected;
 

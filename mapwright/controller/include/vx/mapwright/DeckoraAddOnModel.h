@@ -32,7 +32,6 @@ public:
         : IModelWithControllerAndMap<Model, Controller, MapHandler, 1>(productType, deviceId)
     {
     }
-    ~DeckoraAddOnModel() override { this->endDeviceTraffic(); }
 
     void setModelProperty(const HWL2::MapProperty& property) override
     {
@@ -101,6 +100,8 @@ public:
     }
 
 protected:
+    ~DeckoraAddOnModel() override = default;
+
     /// The model's own client controller, or null while it has none.
     Controller* getTypedController() const { return dynamic_cast<Controller*>(this->getController()); }
 

@@ -31,7 +31,6 @@ public:
         : IModelWithControllerAndMap<Model, Controller, MapHandler, 3>(productType, 0)
     {
     }
-    ~DeckoraDeckModel() override { this->endDeviceTraffic(); }
 
     /// Brightness of lit LEDs ('LED1').
     void setOnBrightness(int level) { setLevel(DETAIL::s_nDeckLEDBright, level); }
@@ -45,6 +44,8 @@ public:
     }
 
 protected:
+    ~DeckoraDeckModel() override = default;
+
     Controller* getTypedController() const { return dynamic_cast<Controller*>(this->getController()); }
 
     /// Links `special` + suffix to `control` + suffix for each suffix (the bare names without suffixes);

@@ -36,7 +36,6 @@ public:
           m_bFootswitch(footswitch)
     {
     }
-    ~DeckoraMK2DeckModel() override { this->endDeviceTraffic(); }
 
     /// Pages (set 0) in the side sections; the mixer has none, and no section has groups.
     bool arePagesOfTypeSupported(IPagesSupport::eSetType set) const override
@@ -101,6 +100,8 @@ public:
     }
 
 protected:
+    ~DeckoraMK2DeckModel() override = default;
+
     /// The model's own client controller, or null while it has none.
     Controller* getTypedController() const { return dynamic_cast<Controller*>(this->getController()); }
 

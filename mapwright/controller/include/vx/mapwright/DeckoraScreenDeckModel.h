@@ -57,7 +57,6 @@ public:
 
     /// The argument is the framework's unit id; these decks have only unit 0.
     explicit DeckoraScreenDeckModelBase(unsigned) : tBase(TDevice::s_aRow.eProduct, 0) {}
-    ~DeckoraScreenDeckModelBase() override { this->endDeviceTraffic(); }
 
     /// The row's first element of each section.
     void setDefaultAssignmentSelection() override
@@ -96,6 +95,9 @@ public:
     /// Sets the backlight of display 0 from a level (0 to 1: sent as 1 to 100, never below 1; not bounded
     /// above) and reports it as the unit would ('DisB'), so that the map handler's listeners see it at once.
     void setDisplayBacklight(float level);
+
+protected:
+    ~DeckoraScreenDeckModelBase() override = default;
 
 private:
     /// The mixer: its controls have no pages.

@@ -3,6 +3,7 @@
 #include "vx/hwl2/Controller.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/IControllerWithWidget.h"
+#include "vx/mapwright/ModelHandle.h"
 
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ public:
     explicit IControllerWithMCSModelsAndWidget(unsigned instanceId)
     {
         if (Master::s_pMasterInstanceModel == nullptr)
-            Master::s_pMasterInstanceModel = std::make_unique<Master>().release();
+            Master::s_pMasterInstanceModel = makeModel<Master>().release();
         ++Master::s_uInstancesRefCount;
         m_pMaster = Master::s_pMasterInstanceModel;
         try

@@ -21,15 +21,28 @@ class Controller;
 class MapHandler;
 } // namespace HWL2
 
+struct ModelDeleter;
+
 /// The editing model's view of its device: the product type, the device client controller and map
 /// handler that each model supplies, device availability and focus with their signals, and letting
 /// the device go.
+///
+/// Models are made by `makeModel` (ModelHandle.h) and live in the handle it returns: its deleter calls
+/// `stop` on the complete object, then deletes it. The destructors are protected, so nothing deletes a
+/// model whose device traffic (the disconnect worker, the controller's notifications through the map
+/// handler) may still call into the parts already destroyed.
 class IModel : public IAsynchronousEventNotifier
 {
+    friend struct ModelDeleter;
+
 public:
     IModel(Model* model, HWL2::ProductDB::eProductType productType);
-    /// Joins a disconnect worker that is still running.
-    ~IModel() override;
+
+    /// Ends the model's life while the complete object still exists: every class ends its device
+    /// traffic and workers (`stopTraffic`). Runs once; later calls return at once. Whatever a model
+    /// saves (its configuration) its owner saves through `deInit` before it drops the handle.
+    void stop();
+    bool isStopped() const { return m_bStopped.load(); }
 
     HWL2::ProductDB::eProductType getProductType() const { return m_eProductType; }
 
@@ -58,13 +71,8 @@ public:
     /// thread with `wait`, else on the model's disconnect worker. With `wait`, a disconnect under way
     /// is waited for (every 10 ms, at most 100 times).
     virtual void disconnectFromDevice(bool wait);
-    /// Joins the disconnect worker when there is one. The most-derived model calls it before its map
-    /// handler and controller go.
+    /// Joins the disconnect worker when there is one.
     void joinDisconnectWorker();
-    /// What the most-derived model does first in its destructor, while its notifications still reach
-    /// it whole: lets the device go (waiting), joins the disconnect worker, and the controller stops
-    /// reporting to the map handler, a report under way on the notification thread waited for.
-    void endDeviceTraffic();
 
     /// The device-available flag, false while the map handler is disconnecting.
     virtual bool isDeviceAvailable() const;
@@ -86,7 +94,17 @@ public:
     boost::signals2::signal<void(Model*, bool)> sigDeviceAvailable;
     boost::signals2::signal<void(Model*, bool)> sigFocus;
 
+protected:
+    /// Only the handle's deleter ends a model; asserts that `stop` ran.
+    ~IModel() override;
+
+    /// The traffic of the base: lets the device go (waiting), joins the disconnect worker, and the
+    /// controller stops reporting to the map handler, a report under way on the notification thread
+    /// waited for. A class with a worker of its own overrides it, ends the worker, then calls its base.
+    virtual void stopTraffic();
+
 private:
+    std::atomic<bool> m_bStopped{false};
     const HWL2::ProductDB::eProductType m_eProductType;
     std::atomic<bool> m_bDeviceAvailable{false};
     std::atomic<bool> m_bFocus{false};

@@ -16,13 +16,10 @@ namespace VX
 /// sections.
 ///
 /// Built in this order: the model part, the map handler for `deviceId` without a controller, a new
-/// unconnected controller, the sections. Torn down in this order: the device is let go (a disconnect
-/// under way and the disconnect worker are waited for), the map handler lets go of the controller and
-/// the model's share is released, the map handler goes, the model part goes.
-///
-/// A class derived from it calls `endDeviceTraffic()` first in its own destructor: the disconnect
-/// worker and the controller's notification thread reach the model through the map handler's
-/// notifications, which must not run while the destructors do.
+/// unconnected controller, the sections. Stopped (by the handle, `stop`) in this order: the device is let
+/// go (a disconnect under way and the disconnect worker are waited for), the controller stops reporting to
+/// the map handler. Torn down in this order: the map handler lets go of the controller and the model's
+/// share is released, the map handler goes, the model part goes.
 ///
 /// The template takes no lock: the controller pointer and its share are swapped atomically.
 template <class ModelBase, class ControllerClass, class MapHandlerClass, unsigned Sections>
@@ -41,17 +38,6 @@ public:
     {
         m_pRawController.store(m_pController.get());
         this->setNumberOfDeviceSections(Sections);
-    }
-
-    ~IModelWithControllerAndMap() override
-    {
-        this->disconnectFromDevice(true);
-        // The wait above is bounded; the worker still refers to the map handler until it has ended.
-        this->joinDisconnectWorker();
-        std::shared_ptr<ControllerClass> controller = releaseController();
-        // The map handler (and its update thread) must not drive a controller that is gone.
-        if (controller && m_pMap->getController() == controller.get())
-            m_pMap->setController(nullptr);
     }
 
     IModelWithControllerAndMap(const IModelWithControllerAndMap&) = delete;
@@ -83,6 +69,15 @@ public:
     void disposeController() override { releaseController(); }
 
 protected:
+    /// The device traffic ended in `stop` already.
+    ~IModelWithControllerAndMap() override
+    {
+        std::shared_ptr<ControllerClass> controller = releaseController();
+        // The map handler (and its update thread) must not drive a controller that is gone.
+        if (controller && m_pMap->getController() == controller.get())
+            m_pMap->setController(nullptr);
+    }
+
     /// `setController` that hands the model's former share back to the caller, which keeps the former
     /// controller alive while something (the map handler) may still drive it.
     std::shared_ptr<ControllerClass> exchangeController(std::shared_ptr<HWL2::Controller> controller)

@@ -40,14 +40,6 @@ public:
     {
         this->setModelInstanceID(instanceId);
     }
-    /// The device traffic ends first (it reaches this model's notifications; a class derived from this
-    /// one ends it in its own destructor), then the release callback goes, then the model base.
-    ~IMultiControllerInstance() override
-    {
-        this->endDeviceTraffic();
-        m_fnRelease = nullptr;
-    }
-
     IMultiControllerInstance(const IMultiControllerInstance&) = delete;
     IMultiControllerInstance& operator=(const IMultiControllerInstance&) = delete;
 
@@ -137,6 +129,10 @@ public:
             m_pMaster->getAvailableModelInstanceIDs(ids);
     }
 
+protected:
+    /// The device traffic ended in `stop` already; the release callback goes, then the model base.
+    ~IMultiControllerInstance() override { m_fnRelease = nullptr; }
+
 private:
     std::function<void()> m_fnRelease;
     Model* m_pMaster = nullptr;
@@ -148,7 +144,9 @@ class ISingleControllerInstanceModel : public IMultiControllerInstance<ModelBase
 {
 public:
     using IMultiControllerInstance<ModelBase, Controller, MapHandler>::IMultiControllerInstance;
-    ~ISingleControllerInstanceModel() override { this->endDeviceTraffic(); }
+
+protected:
+    ~ISingleControllerInstanceModel() override = default;
 };
 
 } // namespace VX

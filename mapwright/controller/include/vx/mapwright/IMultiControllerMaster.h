@@ -4,6 +4,7 @@
 #include "vx/gp/CriticalSection.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/mapwright/IMultiControllerInstance.h"
+#include "vx/mapwright/ModelHandle.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,30 +72,6 @@ public:
         DETAIL::registerMaster(*this);
     }
 
-    /// Unregisters at the device monitor (waiting for a change it is handing on), then lets go of the
-    /// instance models and of the controllers of waiting units.
-    ~IMultiControllerMaster() override
-    {
-        this->endDeviceTraffic();
-        DETAIL::unregisterMaster(*this);
-        std::map<unsigned, std::shared_ptr<Instance>> instances;
-        std::multimap<unsigned, tWaitingUnit> waiting;
-        {
-            GP::AutoLock<GP::CriticalSection> lock(m_csInstances);
-            instances.swap(m_mapInstanceModels);
-            waiting.swap(m_mapWaitingControllers);
-            m_mapWaitingDevices.clear();
-            m_mapDeviceOfInstance.clear();
-            m_mapConnectedDevices.clear();
-        }
-        instances.clear();
-        for (auto& unit : waiting)
-            DETAIL::releaseUnitController(*unit.second.m_pController);
-        waiting.clear();
-        m_csCallbacks.deInit();
-        m_csInstances.deInit();
-    }
-
     IMultiControllerMaster(const IMultiControllerMaster&) = delete;
     IMultiControllerMaster& operator=(const IMultiControllerMaster&) = delete;
 
@@ -108,7 +85,7 @@ public:
                 return found->second.get();
         }
         // The model, its map handler and controller are built outside the lock.
-        auto instance = std::make_shared<Instance>(id);
+        std::shared_ptr<Instance> instance = makeModel<Instance>(id);
         Instance* raw = instance.get();
         instance->setInstanceMasterModel(this, [this, raw]() { invalidateInstanceModel(raw); });
         std::shared_ptr<Instance> discarded;
@@ -141,9 +118,9 @@ public:
         released.reset();
         if (s_uInstancesRefCount == 0 && s_pMasterInstanceModel != nullptr)
         {
-            Master* master = s_pMasterInstanceModel;
+            // The static holds what the master's handle owned.
+            tModelHandle<Master> master(s_pMasterInstanceModel);
             s_pMasterInstanceModel = nullptr;
-            delete master;
         }
     }
 
@@ -269,6 +246,37 @@ public:
         return m_mapConnectedDevices;
     }
 
+protected:
+    /// The device traffic ended in `stop`, which let go of every unit.
+    ~IMultiControllerMaster() override
+    {
+        m_csCallbacks.deInit();
+        m_csInstances.deInit();
+    }
+
+    /// Ends the master's own traffic, unregisters at the device monitor (waiting for a change it is
+    /// handing on), then lets go of the instance models (each stopped by its handle) and of the
+    /// controllers of waiting units.
+    void stopTraffic() override
+    {
+        ModelBase::stopTraffic();
+        DETAIL::unregisterMaster(*this);
+        std::map<unsigned, std::shared_ptr<Instance>> instances;
+        std::multimap<unsigned, tWaitingUnit> waiting;
+        {
+            GP::AutoLock<GP::CriticalSection> lock(m_csInstances);
+            instances.swap(m_mapInstanceModels);
+            waiting.swap(m_mapWaitingControllers);
+            m_mapWaitingDevices.clear();
+            m_mapDeviceOfInstance.clear();
+            m_mapConnectedDevices.clear();
+        }
+        instances.clear();
+        for (auto& unit : waiting)
+            DETAIL::releaseUnitController(*unit.second.m_pController);
+        waiting.clear();
+    }
+
 private:
     /// A parked unit: its serial number and its connected controller.
     struct tWaitingUnit
@@ -381,6 +389,8 @@ public:
     static constexpr bool s_bSingleUnit = true;
 
     ISingleController() = default;
+
+protected:
     ~ISingleController() override = default;
 };
 

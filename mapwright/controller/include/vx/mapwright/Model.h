@@ -61,7 +61,6 @@ public:
 
     /// One device section at first.
     explicit Model(HWL2::ProductDB::eProductType productType);
-    ~Model() override;
 
     HWL2::MapHandler* getMap() override = 0;
     const HWL2::MapHandler* getMap() const override = 0;
@@ -272,6 +271,8 @@ public:
     boost::signals2::signal<void()> sigTemplateListChanged;
 
 protected:
+    ~Model() override;
+
     /// An edit of the selection wrote assignments: a user edit.
     void onAssignmentsWritten() override;
 

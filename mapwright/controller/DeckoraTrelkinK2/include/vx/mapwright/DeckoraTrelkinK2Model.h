@@ -19,7 +19,6 @@ class DeckoraTrelkinK2ModelBase
 {
 public:
     explicit DeckoraTrelkinK2ModelBase(unsigned deviceId);
-    ~DeckoraTrelkinK2ModelBase() override;
 
     bool init() override;
     /// "Left On".
@@ -29,6 +28,9 @@ public:
     std::string getControllerName() const override;
     /// 4.
     unsigned getSupportedControllerDevices() const override;
+
+protected:
+    ~DeckoraTrelkinK2ModelBase() override;
 };
 
 class DeckoraTrelkinK2InstanceModel
@@ -37,6 +39,8 @@ class DeckoraTrelkinK2InstanceModel
 {
 public:
     using IMultiControllerInstance::IMultiControllerInstance;
+
+protected:
     ~DeckoraTrelkinK2InstanceModel() override;
 };
 
@@ -45,7 +49,7 @@ class DeckoraTrelkinK2Model
           DeckoraTrelkinK2Model, DeckoraTrelkinK2ModelBase, DeckoraTrelkinK2InstanceModel, HWL2::Subscription,
           HWL2::Deckora::TrelkinK2::Controller, HWL2::Deckora::TrelkinK2::MapHandler>
 {
-public:
+protected:
     ~DeckoraTrelkinK2Model() override;
 };
 

@@ -19,7 +19,6 @@ class DeckoraTrelkinK2MK2Model : public DeckoraAddOnModel<HWL2::Deckora::Trelkin
 {
 public:
     explicit DeckoraTrelkinK2MK2Model(unsigned deviceId);
-    ~DeckoraTrelkinK2MK2Model() override;
 
     bool init() override;
     /// "ButtonFxonLeft".
@@ -29,6 +28,9 @@ public:
     std::string getControllerName() const override;
     /// 4.
     unsigned getSupportedControllerDevices() const override;
+
+protected:
+    ~DeckoraTrelkinK2MK2Model() override;
 };
 
 class DeckoraTrelkinK2MK2InstanceModel
@@ -37,6 +39,8 @@ class DeckoraTrelkinK2MK2InstanceModel
 {
 public:
     using IMultiControllerInstance::IMultiControllerInstance;
+
+protected:
     ~DeckoraTrelkinK2MK2InstanceModel() override;
 };
 
@@ -46,7 +50,7 @@ class DeckoraTrelkinK2MK2MasterModel
                                     HWL2::Deckora::TrelkinK2MK2::Controller,
                                     HWL2::Deckora::TrelkinK2MK2::MapHandler>
 {
-public:
+protected:
     ~DeckoraTrelkinK2MK2MasterModel() override;
 };
 

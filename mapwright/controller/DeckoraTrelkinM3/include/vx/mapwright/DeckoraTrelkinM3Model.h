@@ -24,7 +24,6 @@ class DeckoraTrelkinM3ModelBase
 public:
     /// The argument is the framework's unit id; the map handler always edits device 0.
     explicit DeckoraTrelkinM3ModelBase(unsigned);
-    ~DeckoraTrelkinM3ModelBase() override;
 
     /// True: the M3 has no special actions.
     bool init() override;
@@ -44,6 +43,9 @@ public:
     bool getModelProperty(HWL2::MapProperty& property) const override;
     /// True exactly for 'LED0', 'LED1' and 'StMM'.
     bool queryModelPropertySupport(std::uint32_t id) const override;
+
+protected:
+    ~DeckoraTrelkinM3ModelBase() override;
 
 private:
     HWL2::Deckora::TrelkinM3::Controller* getTypedController() const;

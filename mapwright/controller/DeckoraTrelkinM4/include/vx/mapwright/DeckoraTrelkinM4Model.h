@@ -25,7 +25,6 @@ class DeckoraTrelkinM4ModelBase
 public:
     /// The argument is the framework's unit id; the map handler always edits device 0.
     explicit DeckoraTrelkinM4ModelBase(unsigned);
-    ~DeckoraTrelkinM4ModelBase() override;
 
     /// The pushes under "LoopAC", "Browse" and "LoopBD".
     bool init() override;
@@ -42,6 +41,9 @@ public:
     void setOnBrightness(int level);
     /// Brightness of unlit LEDs ('LED0').
     void setOffBrightness(int level);
+
+protected:
+    ~DeckoraTrelkinM4ModelBase() override;
 
 private:
     void setLevel(std::uint32_t id, int level);

@@ -19,7 +19,6 @@ class DeckoraTrelkinP4ModelBase
 {
 public:
     explicit DeckoraTrelkinP4ModelBase(unsigned deviceId);
-    ~DeckoraTrelkinP4ModelBase() override;
 
     bool init() override;
     /// "Filter1".
@@ -29,6 +28,9 @@ public:
     std::string getControllerName() const override;
     /// 4.
     unsigned getSupportedControllerDevices() const override;
+
+protected:
+    ~DeckoraTrelkinP4ModelBase() override;
 };
 
 class DeckoraTrelkinP4InstanceModel
@@ -37,6 +39,8 @@ class DeckoraTrelkinP4InstanceModel
 {
 public:
     using IMultiControllerInstance::IMultiControllerInstance;
+
+protected:
     ~DeckoraTrelkinP4InstanceModel() override;
 };
 
@@ -45,7 +49,7 @@ class DeckoraTrelkinP4Model
           DeckoraTrelkinP4Model, DeckoraTrelkinP4ModelBase, DeckoraTrelkinP4InstanceModel, HWL2::Subscription,
           HWL2::Deckora::TrelkinP4::Controller, HWL2::Deckora::TrelkinP4::MapHandler>
 {
-public:
+protected:
     ~DeckoraTrelkinP4Model() override;
 };
 

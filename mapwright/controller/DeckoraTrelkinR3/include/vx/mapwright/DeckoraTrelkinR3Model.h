@@ -21,7 +21,6 @@ class DeckoraTrelkinR3ModelBase
 public:
     /// The argument is the framework's unit id; the R3 has only unit 0.
     explicit DeckoraTrelkinR3ModelBase(unsigned);
-    ~DeckoraTrelkinR3ModelBase() override;
 
     /// The browse push under "BrowseT", the gain pushes under the gain encoders, the jog-wheel pushes
     /// under the jog wheels and the loop pushes under the loop encoders.
@@ -35,6 +34,9 @@ public:
     unsigned getSupportedControllerDevices() const override;
     /// False for every set: the R3's pages are not edited.
     bool arePagesOfTypeSupported(eSetType set) const override;
+
+protected:
+    ~DeckoraTrelkinR3ModelBase() override;
 };
 
 using DeckoraTrelkinR3InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR3ModelBase>;

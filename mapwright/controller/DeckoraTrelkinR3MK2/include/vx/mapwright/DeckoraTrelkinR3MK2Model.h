@@ -20,7 +20,6 @@ class DeckoraTrelkinR3MK2ModelBase : public DeckoraMK2DeckModel<HWL2::Deckora::T
 public:
     /// The argument is the framework's unit id; the R3 MK2 has only unit 0.
     explicit DeckoraTrelkinR3MK2ModelBase(unsigned);
-    ~DeckoraTrelkinR3MK2ModelBase() override;
 
     /// The pushes under the jog wheels, the loop and gain encoders and the browse encoder.
     bool init() override;
@@ -29,6 +28,9 @@ public:
     std::uint32_t getUSBProductID() const override;
     /// "Deckora Trelkin R3 MK2".
     std::string getControllerName() const override;
+
+protected:
+    ~DeckoraTrelkinR3MK2ModelBase() override;
 };
 
 using DeckoraTrelkinR3MK2InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR3MK2ModelBase>;

@@ -21,7 +21,6 @@ class DeckoraTrelkinR5ModelBase
 public:
     /// The argument is the framework's unit id; the R5 has only unit 0.
     explicit DeckoraTrelkinR5ModelBase(unsigned);
-    ~DeckoraTrelkinR5ModelBase() override;
 
     /// The tempo push under "TempoT", the gain pushes under the gain encoders, the jog-wheel pushes under
     /// the jog wheels and the loop pushes under the loop encoders.
@@ -37,6 +36,9 @@ public:
     bool arePagesOfTypeSupported(eSetType set) const override;
     /// True.
     bool isMidiPortSettingEditable() const override;
+
+protected:
+    ~DeckoraTrelkinR5ModelBase() override;
 };
 
 using DeckoraTrelkinR5InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR5ModelBase>;

@@ -21,7 +21,6 @@ class DeckoraTrelkinR5MK2ModelBase : public DeckoraMK2DeckModel<HWL2::Deckora::T
 public:
     /// The argument is the framework's unit id; the R5 MK2 has only unit 0.
     explicit DeckoraTrelkinR5MK2ModelBase(unsigned);
-    ~DeckoraTrelkinR5MK2ModelBase() override;
 
     /// The pushes under the loop, gain and tempo encoders and under the jog wheels.
     bool init() override;
@@ -32,6 +31,9 @@ public:
     std::string getControllerName() const override;
     /// False: the unit has one MIDI port.
     bool isMidiPortSettingEditable() const override;
+
+protected:
+    ~DeckoraTrelkinR5MK2ModelBase() override;
 };
 
 using DeckoraTrelkinR5MK2InstanceModel = tSingleInstanceModelOf<DeckoraTrelkinR5MK2ModelBase>;

@@ -20,7 +20,6 @@ class DeckoraTrelkinV3ModelBase
 {
 public:
     explicit DeckoraTrelkinV3ModelBase(unsigned deviceId);
-    ~DeckoraTrelkinV3ModelBase() override;
 
     /// Links the touch sensors and pushes to their knobs, encoders, faders and touch strip.
     bool init() override;
@@ -37,6 +36,8 @@ public:
     void setDisplayBacklight(float level);
 
 protected:
+    ~DeckoraTrelkinV3ModelBase() override;
+
     bool isExtraProperty(std::uint32_t id) const override;
     void setExtraProperty(tController& controller, std::uint32_t id, std::uint32_t value) override;
     void getExtraProperty(const tController& controller, std::uint32_t id,
@@ -50,6 +51,8 @@ class DeckoraTrelkinV3InstanceModel
 {
 public:
     using IMultiControllerInstance::IMultiControllerInstance;
+
+protected:
     ~DeckoraTrelkinV3InstanceModel() override;
 };
 
@@ -58,7 +61,7 @@ class DeckoraTrelkinV3MasterModel
           DeckoraTrelkinV3MasterModel, DeckoraTrelkinV3ModelBase, DeckoraTrelkinV3InstanceModel,
           HWL2::Subscription, HWL2::Deckora::TrelkinV3::Controller, HWL2::Deckora::TrelkinV3::MapHandler>
 {
-public:
+protected:
     ~DeckoraTrelkinV3MasterModel() override;
 };
 

@@ -31,7 +31,6 @@ public:
 
     /// The argument is the framework's unit id; the MK1 has only unit 0.
     explicit GrovelleModelBase(unsigned);
-    ~GrovelleModelBase() override;
 
     /// The pad pressures as the pads' special actions, the master knobs without the bipolar-display
     /// setting, and the seven shift ranges.
@@ -66,6 +65,9 @@ public:
     void setDisplayContrast(float contrast, int display);
     /// The pads' sensitivity 0 to 1 ('PadS').
     void setPadSensitivity(float sensitivity);
+
+protected:
+    ~GrovelleModelBase() override;
 };
 
 using GrovelleInstanceModel = tSingleInstanceModelOf<GrovelleModelBase>;

@@ -28,7 +28,6 @@ public:
 
     /// The argument is the framework's unit id; the Halvar has only unit 0.
     explicit GrovelleHalvarModelBase(unsigned);
-    ~GrovelleHalvarModelBase() override;
 
     /// The touch report, the special actions (caps, pad pressures, jog push, foot-switch rings) and the
     /// seven shift ranges.
@@ -83,6 +82,9 @@ public:
     void setPadSensitivity(float sensitivity);
     /// The encoder caps' touch sensitivity 0 to 8 ('ETSn').
     void setTouchSensitivity(unsigned level);
+
+protected:
+    ~GrovelleHalvarModelBase() override;
 
 private:
     /// The main assignments of the selected rows, in order.

@@ -30,7 +30,6 @@ public:
 
     /// The argument is the framework's unit id; the MK2 has only unit 0.
     explicit GrovelleMK2ModelBase(unsigned);
-    ~GrovelleMK2ModelBase() override;
 
     /// "Pad1".
     void setDefaultAssignmentSelection() override;
@@ -65,6 +64,9 @@ public:
     void setDisplayContrast(float contrast, int display);
     /// The pads' sensitivity 0 to 1 ('PadS').
     void setPadSensitivity(float sensitivity);
+
+protected:
+    ~GrovelleMK2ModelBase() override;
 };
 
 using GrovelleMK2InstanceModel = tSingleInstanceModelOf<GrovelleMK2ModelBase>;

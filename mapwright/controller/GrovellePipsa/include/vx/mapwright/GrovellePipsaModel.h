@@ -20,7 +20,6 @@ class GrovellePipsaModelBase
 public:
     /// The argument is the framework's unit id; the Pipsa has only unit 0.
     explicit GrovellePipsaModelBase(unsigned);
-    ~GrovellePipsaModelBase() override;
 
     /// The special actions and the Shift-click ranges ("Main", "Enter" the second).
     bool init() override;
@@ -34,6 +33,9 @@ public:
     void setContrast(float value, int display);
     /// The pads' sensitivity, 0 to 1 ('PadS').
     void setPadSensitivity(float value);
+
+protected:
+    ~GrovellePipsaModelBase() override;
 };
 
 using GrovellePipsaInstanceModel = tSingleInstanceModelOf<GrovellePipsaModelBase>;

@@ -48,7 +48,6 @@ public:
     using eSetType = IPagesSupport::eSetType;
 
     explicit PipsaModel(HWL2::ProductDB::eProductType type) : tBase(type, 0) {}
-    ~PipsaModel() override { this->endDeviceTraffic(); }
 
     /// "Pad1".
     void setDefaultAssignmentSelection() override { this->setAssignmentSelectionTo("Pad1"); }
@@ -84,6 +83,8 @@ public:
     bool isDeviceEnabled() const override { return true; }
 
 protected:
+    ~PipsaModel() override = default;
+
     /// The display settings: written to the unit (the result does not matter: with no unit there is
     /// nothing to tell), then reported to the map handler as the unit would, so that the on-device
     /// screens and the preference panel follow at once.

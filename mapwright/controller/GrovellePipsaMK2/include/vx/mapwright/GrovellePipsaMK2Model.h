@@ -20,7 +20,6 @@ class GrovellePipsaMK2ModelBase
 public:
     /// The argument is the framework's unit id; the MK2 has only unit 0.
     explicit GrovellePipsaMK2ModelBase(unsigned);
-    ~GrovellePipsaMK2ModelBase() override;
 
     /// The special actions and the Shift-click ranges ("Control", "Main" the second).
     bool init() override;
@@ -37,6 +36,9 @@ public:
     void setDisplayContrast(float value, int display);
     /// The pads' sensitivity, 0 to 1 ('PadS').
     void setPadSensitivity(float value);
+
+protected:
+    ~GrovellePipsaMK2ModelBase() override;
 };
 
 using GrovellePipsaMK2InstanceModel = tSingleInstanceModelOf<GrovellePipsaMK2ModelBase>;

@@ -21,7 +21,6 @@ class GrovelleZentroModelBase : public IModelWithControllerAndMap<Model, HWL2::G
 {
 public:
     explicit GrovelleZentroModelBase(unsigned instanceId);
-    ~GrovelleZentroModelBase() override;
 
     /// The browse encoder's push and touch, each strip's touch, the footswitch's ring.
     bool init() override;
@@ -54,6 +53,9 @@ public:
     bool getModelProperty(HWL2::MapProperty& property) const override;
     bool queryModelPropertySupport(std::uint32_t code) const override;
 
+protected:
+    ~GrovelleZentroModelBase() override;
+
 private:
     HWL2::GrovelleZentro::Controller* typedController() const
     {
@@ -67,6 +69,8 @@ class GrovelleZentroInstanceModel
 {
 public:
     using IMultiControllerInstance::IMultiControllerInstance;
+
+protected:
     ~GrovelleZentroInstanceModel() override;
 };
 
@@ -75,7 +79,7 @@ class GrovelleZentroMasterModel
                                     GrovelleZentroInstanceModel, HWL2::Subscription,
                                     HWL2::GrovelleZentro::Controller, HWL2::GrovelleZentro::MapHandler>
 {
-public:
+protected:
     ~GrovelleZentroMasterModel() override;
 };
 

@@ -21,8 +21,8 @@ namespace VX
 /// the keyboard's device properties and the device update thread that carries edits into the keyboard.
 ///
 /// Threads: the main thread for editing and queries; the availability signal's thread for
-/// `onDeviceAvailable`; the update thread for `submitToDevice`. The most-derived class stops the update
-/// thread first in its destructor (`stopDeviceUpdateThread`).
+/// `onDeviceAvailable`; the update thread for `submitToDevice`. The handle's `stop` ends the update thread
+/// before the device traffic, while the whole model still exists.
 class SonavexTrelkinModelBase : public IModelWithControllerAndMap<Model, HWL2::SonavexTrelkin::Controller,
                                                                   HWL2::Sonavex::Trelkin::MapHandler, 1>,
                                 public IKeyZoneSupport
@@ -37,7 +37,6 @@ public:
     static constexpr std::uint32_t kMaxKeyZoneChannel = 15;
 
     explicit SonavexTrelkinModelBase(unsigned deviceId);
-    ~SonavexTrelkinModelBase() override;
 
     // --- fixed answers ---
 
@@ -72,7 +71,7 @@ public:
     bool sendCommitDefaultRequest();
     /// The map handler's unsynced-changes flag (read lock).
     bool hasUnsyncedChanges() const;
-    /// Stops and joins the update thread; the most-derived destructor calls it first.
+    /// Stops and joins the update thread; `stop` calls it first.
     void stopDeviceUpdateThread() { m_aDeviceUpdateThread.onDeviceAvailable(false); }
     DeviceUpdateThread& getDeviceUpdateThread() { return m_aDeviceUpdateThread; }
 
@@ -141,6 +140,12 @@ public:
     /// Slots on the template-changed and page-changed signals.
     void onTemplateChanged(bool fromDevice);
     void onPageChanged(bool fromDevice);
+
+protected:
+    ~SonavexTrelkinModelBase() override;
+
+    /// The update thread calls this model's virtual functions: it ends first, then the device traffic.
+    void stopTraffic() override;
 
 private:
     /// The current zones in key order.

@@ -15,6 +15,8 @@ class SonavexTrelkinInstanceModel
 {
 public:
     explicit SonavexTrelkinInstanceModel(unsigned instanceId);
+
+protected:
     ~SonavexTrelkinInstanceModel() override;
 };
 
@@ -26,6 +28,8 @@ class SonavexTrelkinMasterModel
 {
 public:
     SonavexTrelkinMasterModel();
+
+protected:
     ~SonavexTrelkinMasterModel() override;
 };
 

@@ -22,6 +22,8 @@ public:
     static constexpr const char* s_szDefaultControl = "Knob1";
 
     explicit TestBindingModelBase(unsigned deviceId);
+
+protected:
     ~TestBindingModelBase() override;
 };
 

@@ -25,7 +25,6 @@ public:
     static constexpr std::uint32_t kDefaultUSBProductID = 0x0808;
 
     explicit TestGroupPagesModel(bool groupPages, const std::string& name = "Group Device");
-    ~TestGroupPagesModel() override;
 
     bool initControllerAndMapping() override { return true; }
     HWL2::MapHandler* getMap() override;
@@ -47,6 +46,9 @@ public:
     std::string getDefaultPageClassName(eSetType set) const override;
 
     void setUSBProductID(std::uint32_t id) { m_nProductID = id; }
+
+protected:
+    ~TestGroupPagesModel() override;
 
 private:
     HWL2::tMapHandlerHandle<HWL2::Grovelle::MapHandler> m_pMap;

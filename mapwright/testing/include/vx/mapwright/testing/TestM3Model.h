@@ -19,9 +19,6 @@ class TestM3ModelBase : public IModelWithControllerAndMap<Model, HWL2::Deckora::
 {
 public:
     explicit TestM3ModelBase(unsigned deviceId);
-    /// Joins the disconnect worker first.
-    ~TestM3ModelBase() override;
-
     bool init() override { return true; }
     std::uint32_t getUSBProductID() const override
     {
@@ -30,6 +27,9 @@ public:
     std::string getControllerName() const override { return "Deckora Trelkin M3"; }
     unsigned getSupportedControllerDevices() const override { return 1; }
     void setDefaultAssignmentSelection() override {}
+
+protected:
+    ~TestM3ModelBase() override;
 };
 
 /// The M3's master: a single-unit model, its one unit joins instance 0.

@@ -31,9 +31,6 @@ public:
 
     explicit TestModel(const std::string& name = "Test Device", unsigned sections = 1,
                        HWL2::ProductDB::eProductType productType = HWL2::ProductDB::eProductNone);
-    /// Lets the device go and waits for the disconnect worker before the map handler goes.
-    ~TestModel() override;
-
     bool initControllerAndMapping() override { return true; }
     HWL2::MapHandler* getMap() override;
     const HWL2::MapHandler* getMap() const override;
@@ -78,6 +75,10 @@ public:
     }
     /// Every property applied through `setModelProperty`, in order.
     const std::vector<HWL2::MapProperty>& getAppliedProperties() const { return m_vecAppliedProperties; }
+
+protected:
+    /// The controller goes before the map handler.
+    ~TestModel() override;
 
 private:
     HWL2::tMapHandlerHandle<HWL2::TESTING::TestMapHandler> m_pMap;

@@ -20,9 +20,6 @@ public:
 
     explicit TestModelBase(unsigned deviceId = 0,
                            HWL2::ProductDB::eProductType productType = HWL2::ProductDB::eProductNone);
-    /// Joins the disconnect worker first.
-    ~TestModelBase() override;
-
     bool init() override { return m_bInitResult; }
     std::uint32_t getUSBProductID() const override { return kUSBProductID; }
     std::string getControllerName() const override { return m_strName; }
@@ -34,6 +31,9 @@ public:
     void setUnits(unsigned units) { m_nUnits = units; }
     void setInitResult(bool result) { m_bInitResult = result; }
     void setDefaultSelection(const std::string& name) { m_strDefaultSelection = name; }
+
+protected:
+    ~TestModelBase() override;
 
 private:
     std::string m_strName = "Test Device";

@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/TestModel.h"
 
 #include <memory>
@@ -17,7 +18,7 @@ class TestModelController : public IController
 {
 public:
     TestModelController(const std::string& name, unsigned units, unsigned id)
-        : m_pModel(std::make_unique<TestModel>(name)), m_nUnits(units)
+        : m_pModel(makeModel<TestModel>(name)), m_nUnits(units)
     {
         m_pModel->setUnits(units);
         m_pModel->setModelInstanceID(id);
@@ -42,7 +43,7 @@ public:
     std::shared_ptr<Picture> picture() const { return m_pPicture.lock(); }
 
 private:
-    std::unique_ptr<TestModel> m_pModel;
+    tModelHandle<TestModel> m_pModel;
     std::weak_ptr<Picture> m_pPicture;
     unsigned m_nUnits;
 };
