@@ -121,7 +121,7 @@ TEST(ModelLife, DeInitSavesOnlyChangedTemplates)
         auto modelHandle = VX::makeModel<TestModel>();
         TestModel& model = *modelHandle;
         auto pController = VX::HWL2::Controller::make<VX::TESTING::TestDeviceController>();
-    auto* controller = pController.get();
+        auto* controller = pController.get();
         controller->setConnected(true);
         model.setController(std::move(pController));
         model.insertSpecialAction("Knob1", "Button1", "");

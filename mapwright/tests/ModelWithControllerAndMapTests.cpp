@@ -331,7 +331,7 @@ TEST_F(ModelWithControllerAndMapTest, DestructionDisconnectsThenReleasesTheContr
         s_pLog = &log;
         auto model = VX::makeModel<LoggedModel>();
         auto pController = VX::HWL2::Controller::make<LoggedController>();
-    auto* controller = pController.get();
+        auto* controller = pController.get();
         controller->setConnected(c.bConnected);
         model->setController(std::move(pController));
         if (c.bDrivenByMap)
