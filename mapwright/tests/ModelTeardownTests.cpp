@@ -78,39 +78,44 @@ TEST(ModelHandleTest, StopsTheWholeModelOnceBeforeItIsDestroyed)
     }
 }
 
-/// Sends the focus state, alternating, to the client connected last until it goes out of scope: every
-/// report goes through the client's connection thread to its map handler and the model's notifications.
-class FocusReports
+/// Gives the focus to the client connected last, then sends it LED level changes until it goes out of
+/// scope: every report goes through the client's connection thread to its map handler and the model's
+/// notifications, which post an event each. A full port makes the sender wait.
+class UnitReports
 {
 public:
-    explicit FocusReports(VX::HWL2::TESTING::FakeService& service)
+    explicit UnitReports(VX::HWL2::TESTING::FakeService& service)
         : m_aThread([this, &service] { run(service); })
     {
     }
-    ~FocusReports()
+    ~UnitReports()
     {
         m_bStop.store(true);
         m_aThread.join();
     }
-    FocusReports(const FocusReports&) = delete;
-    FocusReports& operator=(const FocusReports&) = delete;
+    UnitReports(const UnitReports&) = delete;
+    UnitReports& operator=(const UnitReports&) = delete;
 
 private:
     void run(VX::HWL2::TESTING::FakeService& service)
     {
-        bool focus = true;
-        while (!m_bStop.load())
+        auto client = service.getLastClient();
+        if (!client)
+            return;
+        VX::HWL2::SimpleMessage<32> focus(VX::HWL2::eMsgFocusState, 8);
+        focus.writeU32(16, VX::HWL2::s_nResultTrue);
+        client->sendMessage(focus);
+        for (std::uint32_t level = 0; !m_bStop.load(); ++level)
         {
-            if (auto client = service.getLastClient())
-            {
-                VX::HWL2::SimpleMessage<32> message(VX::HWL2::eMsgFocusState, 8);
-                message.writeU32(16, focus ? VX::HWL2::s_nResultTrue : 0u);
-                client->sendMessage(message);
-                focus = !focus;
-            }
+            VX::HWL2::SimpleMessage<32> report(VX::HWL2::eMsgUIntPropertyChanged, 8);
+            report.writeU32(16, kLEDOnLevel);
+            report.writeU32(20, level % 128);
+            client->sendMessage(report);
             std::this_thread::yield();
         }
     }
+
+    static constexpr std::uint32_t kLEDOnLevel = 0x4C454431; // 'LED1'
 
     std::atomic<bool> m_bStop{false};
     std::thread m_aThread;
@@ -159,7 +164,7 @@ TEST_F(ModelTeardownTest, EveryBoundModelStopsThroughItsHandleWhileItsUnitTalks)
                 return unit != nullptr && unit->hasConnection();
             }));
         {
-            FocusReports reports(*m_pService);
+            UnitReports reports(*m_pService);
             ASSERT_TRUE(waitUntil([model] { return model->getController()->hasFocus(); }));
             controller.reset();
         }

@@ -45,8 +45,4 @@ unsigned DeckoraTrelkinK2ModelBase::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinK2InstanceModel::~DeckoraTrelkinK2InstanceModel() = default;
-
-DeckoraTrelkinK2Model::~DeckoraTrelkinK2Model() = default;
-
 } // namespace VX

@@ -44,8 +44,4 @@ unsigned DeckoraTrelkinK2MK2Model::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinK2MK2InstanceModel::~DeckoraTrelkinK2MK2InstanceModel() = default;
-
-DeckoraTrelkinK2MK2MasterModel::~DeckoraTrelkinK2MK2MasterModel() = default;
-
 } // namespace VX

@@ -39,8 +39,4 @@ unsigned DeckoraTrelkinP4ModelBase::getSupportedControllerDevices() const
     return 4;
 }
 
-DeckoraTrelkinP4InstanceModel::~DeckoraTrelkinP4InstanceModel() = default;
-
-DeckoraTrelkinP4Model::~DeckoraTrelkinP4Model() = default;
-
 } // namespace VX

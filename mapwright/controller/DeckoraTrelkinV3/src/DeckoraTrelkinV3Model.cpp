@@ -115,8 +115,4 @@ std::uint32_t DeckoraTrelkinV3ModelBase::getExtraPreset(std::uint32_t id) const
     return isV3TouchCode(id) ? s_nV3TouchPreset : 0;
 }
 
-DeckoraTrelkinV3InstanceModel::~DeckoraTrelkinV3InstanceModel() = default;
-
-DeckoraTrelkinV3MasterModel::~DeckoraTrelkinV3MasterModel() = default;
-
 } // namespace VX

@@ -1,9 +1,9 @@
 #include "vx/mapwright/GrovelleModel.h"
 
 #include "vx/hwl2/ControlNames.h"
-#include "vx/mapwright/GrovelleFamilyRules.h"
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace VX
@@ -24,8 +24,9 @@ const char* const s_aPadPressures[] = {
     MK1::PAD5_PRESSURE_ID,  MK1::PAD6_PRESSURE_ID,  MK1::PAD7_PRESSURE_ID,  MK1::PAD8_PRESSURE_ID,
     MK1::PAD9_PRESSURE_ID,  MK1::PAD10_PRESSURE_ID, MK1::PAD11_PRESSURE_ID, MK1::PAD12_PRESSURE_ID,
     MK1::PAD13_PRESSURE_ID, MK1::PAD14_PRESSURE_ID, MK1::PAD15_PRESSURE_ID, MK1::PAD16_PRESSURE_ID};
-const char* const s_aGroups[] = {MK1::GROUP_A_ID, MK1::GROUP_B_ID, MK1::GROUP_C_ID, MK1::GROUP_D_ID,
-                                 MK1::GROUP_E_ID, MK1::GROUP_F_ID, MK1::GROUP_G_ID, MK1::GROUP_H_ID};
+const DETAIL::GrovelleFamilyRules::tGroupButtons s_aGroups = {
+    MK1::GROUP_A_ID, MK1::GROUP_B_ID, MK1::GROUP_C_ID, MK1::GROUP_D_ID,
+    MK1::GROUP_E_ID, MK1::GROUP_F_ID, MK1::GROUP_G_ID, MK1::GROUP_H_ID};
 
 /// The controls a shift-click extends the selection over, each range in the order of the device.
 std::vector<std::vector<std::string>> shiftRanges()
@@ -47,9 +48,19 @@ std::vector<std::vector<std::string>> shiftRanges()
 
 } // namespace
 
-GrovelleModelBase::GrovelleModelBase(unsigned)
-    : IModelWithControllerAndMap(HWL2::ProductDB::eProductGrovelleMK1, 0)
+const DETAIL::GrovelleFamilyRules::tGroupButtons& DETAIL::GrovelleMK1Device::groupButtons()
 {
+    return s_aGroups;
+}
+
+std::uint32_t DETAIL::GrovelleMK1Device::backlightValueOf(int percent)
+{
+    return static_cast<std::uint32_t>(static_cast<float>(percent) * 1.27f);
+}
+
+void DETAIL::GrovelleMK1Device::sendPadSensitivity(tController& controller, float sensitivity)
+{
+    controller.setPadSensitivity(sensitivity);
 }
 
 GrovelleModelBase::~GrovelleModelBase() = default;
@@ -64,84 +75,6 @@ bool GrovelleModelBase::init()
     for (std::vector<std::string>& range : shiftRanges())
         addShiftRange(range);
     return true;
-}
-
-void GrovelleModelBase::setDefaultAssignmentSelection()
-{
-    setAssignmentSelectionTo(MK1::PAD1_TRIGGER_ID);
-}
-
-std::string GrovelleModelBase::getDefaultPageClassName(eSetType set) const
-{
-    return DETAIL::GrovelleFamilyRules::pageClassName(set);
-}
-
-std::string GrovelleModelBase::getDefaultPageName(eSetType set, unsigned position) const
-{
-    return DETAIL::GrovelleFamilyRules::pageName(set, position);
-}
-
-bool GrovelleModelBase::arePagesOfTypeSupported(eSetType set) const
-{
-    return DETAIL::GrovelleFamilyRules::isPageSetSupported(set);
-}
-
-bool GrovelleModelBase::getPagesOfTypeEnabled(eSetType set) const
-{
-    return set != eSetGroups || getMapHandler().getPagesOfTypeEnabled(eSetGroups);
-}
-
-void GrovelleModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
-{
-    if (set != eSetGroups)
-        return;
-    getMapHandler().setPagesOfTypeEnabled(eSetGroups, enabled);
-    if (enabled && DETAIL::GrovelleFamilyRules::isAnyGroupButtonSelected(*this, s_aGroups))
-        setAssignmentSelectionTo(MK1::PAD1_TRIGGER_ID);
-    sigPagesEnabled(set, enabled);
-}
-
-unsigned GrovelleModelBase::getMaximumPageCount(eSetType set) const
-{
-    return set == eSetGroups ? s_nMaxGroupPages : kUnlimitedPageCount;
-}
-
-std::uint32_t GrovelleModelBase::getUSBProductID() const
-{
-    return MK1::Controller::s_nProductId;
-}
-
-std::string GrovelleModelBase::getControllerName() const
-{
-    return "Grovelle Controller";
-}
-
-std::uint32_t GrovelleModelBase::backlightValueOf(int percent)
-{
-    return static_cast<std::uint32_t>(static_cast<float>(percent) * 1.27f);
-}
-
-void GrovelleModelBase::setDisplayBacklight(int percent)
-{
-    const std::uint32_t value = backlightValueOf(percent);
-    if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setDisplayBacklight(0, value);
-    getMapHandler().onUIntPropertyChanged(s_nDisplayBacklight, value);
-}
-
-void GrovelleModelBase::setDisplayContrast(float contrast, int display)
-{
-    if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setDisplayContrast(static_cast<std::uint32_t>(display), contrast);
-    getMapHandler().onFloatPropertyChanged(display == 0 ? s_nDisplayContrastLeft : s_nDisplayContrastRight,
-                                           contrast);
-}
-
-void GrovelleModelBase::setPadSensitivity(float sensitivity)
-{
-    if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setPadSensitivity(sensitivity);
-    getMapHandler().onFloatPropertyChanged(s_nPadSensitivity, sensitivity);
 }
 
 } // namespace VX

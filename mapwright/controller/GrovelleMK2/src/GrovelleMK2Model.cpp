@@ -1,8 +1,5 @@
 #include "vx/mapwright/GrovelleMK2Model.h"
 
-#include "vx/hwl2/ControlNames.h"
-#include "vx/mapwright/GrovelleFamilyRules.h"
-
 #include <iterator>
 #include <string>
 #include <vector>
@@ -51,62 +48,17 @@ std::vector<std::vector<std::string>> mk2ShiftRanges()
 
 } // namespace
 
-GrovelleMK2ModelBase::GrovelleMK2ModelBase(unsigned)
-    : IModelWithControllerAndMap(HWL2::ProductDB::eProductGrovelleMK2, 0)
+const DETAIL::GrovelleFamilyRules::tGroupButtons& DETAIL::GrovelleMK2Device::groupButtons()
 {
+    return s_aMK2Groups;
+}
+
+void DETAIL::GrovelleMK2Device::sendPadSensitivity(tController& controller, float sensitivity)
+{
+    controller.setFloatProperty(GrovellePadGroupModel<GrovelleMK2Device>::s_nPadSensitivity, sensitivity);
 }
 
 GrovelleMK2ModelBase::~GrovelleMK2ModelBase() = default;
-
-void GrovelleMK2ModelBase::setDefaultAssignmentSelection()
-{
-    setAssignmentSelectionTo(MK2::PAD_0_ID);
-}
-
-std::string GrovelleMK2ModelBase::getDefaultPageClassName(eSetType set) const
-{
-    return DETAIL::GrovelleFamilyRules::pageClassName(set);
-}
-
-std::string GrovelleMK2ModelBase::getDefaultPageName(eSetType set, unsigned position) const
-{
-    return DETAIL::GrovelleFamilyRules::pageName(set, position);
-}
-
-bool GrovelleMK2ModelBase::arePagesOfTypeSupported(eSetType set) const
-{
-    return DETAIL::GrovelleFamilyRules::isPageSetSupported(set);
-}
-
-bool GrovelleMK2ModelBase::getPagesOfTypeEnabled(eSetType set) const
-{
-    return set != eSetGroups || getMapHandler().getPagesOfTypeEnabled(eSetGroups);
-}
-
-void GrovelleMK2ModelBase::setPagesOfTypeEnabled(eSetType set, bool enabled)
-{
-    if (set != eSetGroups)
-        return;
-    getMapHandler().setPagesOfTypeEnabled(eSetGroups, enabled);
-    if (enabled && DETAIL::GrovelleFamilyRules::isAnyGroupButtonSelected(*this, s_aMK2Groups))
-        setAssignmentSelectionTo(MK2::PAD_0_ID);
-    sigPagesEnabled(set, enabled);
-}
-
-unsigned GrovelleMK2ModelBase::getMaximumPageCount(eSetType set) const
-{
-    return set == eSetGroups ? s_nMaxGroupPages : kUnlimitedPageCount;
-}
-
-std::uint32_t GrovelleMK2ModelBase::getUSBProductID() const
-{
-    return MK2::Controller::s_nProductId;
-}
-
-std::string GrovelleMK2ModelBase::getControllerName() const
-{
-    return "Grovelle Controller MK2";
-}
 
 bool GrovelleMK2ModelBase::init()
 {
@@ -127,28 +79,6 @@ void GrovelleMK2ModelBase::setCurrentGroupPageColor(unsigned colour)
 unsigned GrovelleMK2ModelBase::getCurrentGroupPageColor() const
 {
     return getMapHandler().getCurrentGroupPageColor();
-}
-
-void GrovelleMK2ModelBase::setDisplayBacklight(int value)
-{
-    if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setDisplayBacklight(0, static_cast<std::uint32_t>(value));
-    getMapHandler().onUIntPropertyChanged(s_nDisplayBacklight, static_cast<std::uint32_t>(value));
-}
-
-void GrovelleMK2ModelBase::setDisplayContrast(float contrast, int display)
-{
-    if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setDisplayContrast(static_cast<std::uint32_t>(display), contrast);
-    getMapHandler().onFloatPropertyChanged(display == 0 ? s_nDisplayContrastLeft : s_nDisplayContrastRight,
-                                           contrast);
-}
-
-void GrovelleMK2ModelBase::setPadSensitivity(float sensitivity)
-{
-    if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setFloatProperty(s_nPadSensitivity, sensitivity);
-    getMapHandler().onFloatPropertyChanged(s_nPadSensitivity, sensitivity);
 }
 
 } // namespace VX

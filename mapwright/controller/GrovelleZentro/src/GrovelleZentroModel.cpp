@@ -163,8 +163,4 @@ bool GrovelleZentroModelBase::getModelProperty(HWL2::MapProperty& property) cons
     return true;
 }
 
-GrovelleZentroInstanceModel::~GrovelleZentroInstanceModel() = default;
-
-GrovelleZentroMasterModel::~GrovelleZentroMasterModel() = default;
-
 } // namespace VX

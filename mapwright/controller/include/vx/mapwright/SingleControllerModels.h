@@ -18,4 +18,21 @@ using tSingleMasterModelOf =
     ISingleController<TModelBase, HWL2::Subscription, typename TModelBase::tController,
                       typename TModelBase::tMapHandler>;
 
+/// The instance model of one unit of a multi-unit editing model (the units are told apart by their device
+/// id).
+template <class TModelBase>
+using tMultiInstanceModelOf =
+    IMultiControllerInstance<TModelBase, typename TModelBase::tController, typename TModelBase::tMapHandler>;
+
+/// The master model of a multi-unit editing model, subscribed to the service for the base's controller.
+template <class TModelBase>
+class MultiUnitMasterModel final
+    : public IMultiControllerMaster<MultiUnitMasterModel<TModelBase>, TModelBase,
+                                    tMultiInstanceModelOf<TModelBase>, HWL2::Subscription,
+                                    typename TModelBase::tController, typename TModelBase::tMapHandler>
+{
+protected:
+    ~MultiUnitMasterModel() override = default;
+};
+
 } // namespace VX

@@ -5,6 +5,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinK2.h"
 #include "vx/mapwright/DeckoraAddOnModel.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -33,24 +34,8 @@ protected:
     ~DeckoraTrelkinK2ModelBase() override;
 };
 
-class DeckoraTrelkinK2InstanceModel
-    : public IMultiControllerInstance<DeckoraTrelkinK2ModelBase, HWL2::Deckora::TrelkinK2::Controller,
-                                      HWL2::Deckora::TrelkinK2::MapHandler>
-{
-public:
-    using IMultiControllerInstance::IMultiControllerInstance;
+using DeckoraTrelkinK2InstanceModel = tMultiInstanceModelOf<DeckoraTrelkinK2ModelBase>;
 
-protected:
-    ~DeckoraTrelkinK2InstanceModel() override;
-};
-
-class DeckoraTrelkinK2Model
-    : public IMultiControllerMaster<
-          DeckoraTrelkinK2Model, DeckoraTrelkinK2ModelBase, DeckoraTrelkinK2InstanceModel, HWL2::Subscription,
-          HWL2::Deckora::TrelkinK2::Controller, HWL2::Deckora::TrelkinK2::MapHandler>
-{
-protected:
-    ~DeckoraTrelkinK2Model() override;
-};
+using DeckoraTrelkinK2Model = MultiUnitMasterModel<DeckoraTrelkinK2ModelBase>;
 
 } // namespace VX

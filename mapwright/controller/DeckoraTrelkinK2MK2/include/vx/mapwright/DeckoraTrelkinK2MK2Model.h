@@ -5,6 +5,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinK2MK2.h"
 #include "vx/mapwright/DeckoraAddOnModel.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -33,25 +34,8 @@ protected:
     ~DeckoraTrelkinK2MK2Model() override;
 };
 
-class DeckoraTrelkinK2MK2InstanceModel
-    : public IMultiControllerInstance<DeckoraTrelkinK2MK2Model, HWL2::Deckora::TrelkinK2MK2::Controller,
-                                      HWL2::Deckora::TrelkinK2MK2::MapHandler>
-{
-public:
-    using IMultiControllerInstance::IMultiControllerInstance;
+using DeckoraTrelkinK2MK2InstanceModel = tMultiInstanceModelOf<DeckoraTrelkinK2MK2Model>;
 
-protected:
-    ~DeckoraTrelkinK2MK2InstanceModel() override;
-};
-
-class DeckoraTrelkinK2MK2MasterModel
-    : public IMultiControllerMaster<DeckoraTrelkinK2MK2MasterModel, DeckoraTrelkinK2MK2Model,
-                                    DeckoraTrelkinK2MK2InstanceModel, HWL2::Subscription,
-                                    HWL2::Deckora::TrelkinK2MK2::Controller,
-                                    HWL2::Deckora::TrelkinK2MK2::MapHandler>
-{
-protected:
-    ~DeckoraTrelkinK2MK2MasterModel() override;
-};
+using DeckoraTrelkinK2MK2MasterModel = MultiUnitMasterModel<DeckoraTrelkinK2MK2Model>;
 
 } // namespace VX

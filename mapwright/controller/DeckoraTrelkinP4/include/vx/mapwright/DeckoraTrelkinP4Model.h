@@ -5,6 +5,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinP4.h"
 #include "vx/mapwright/DeckoraAddOnModel.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -33,24 +34,8 @@ protected:
     ~DeckoraTrelkinP4ModelBase() override;
 };
 
-class DeckoraTrelkinP4InstanceModel
-    : public IMultiControllerInstance<DeckoraTrelkinP4ModelBase, HWL2::Deckora::TrelkinP4::Controller,
-                                      HWL2::Deckora::TrelkinP4::MapHandler>
-{
-public:
-    using IMultiControllerInstance::IMultiControllerInstance;
+using DeckoraTrelkinP4InstanceModel = tMultiInstanceModelOf<DeckoraTrelkinP4ModelBase>;
 
-protected:
-    ~DeckoraTrelkinP4InstanceModel() override;
-};
-
-class DeckoraTrelkinP4Model
-    : public IMultiControllerMaster<
-          DeckoraTrelkinP4Model, DeckoraTrelkinP4ModelBase, DeckoraTrelkinP4InstanceModel, HWL2::Subscription,
-          HWL2::Deckora::TrelkinP4::Controller, HWL2::Deckora::TrelkinP4::MapHandler>
-{
-protected:
-    ~DeckoraTrelkinP4Model() override;
-};
+using DeckoraTrelkinP4Model = MultiUnitMasterModel<DeckoraTrelkinP4ModelBase>;
 
 } // namespace VX

@@ -5,6 +5,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinV3.h"
 #include "vx/mapwright/DeckoraAddOnModel.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -45,24 +46,8 @@ protected:
     std::uint32_t getExtraPreset(std::uint32_t id) const override;
 };
 
-class DeckoraTrelkinV3InstanceModel
-    : public IMultiControllerInstance<DeckoraTrelkinV3ModelBase, HWL2::Deckora::TrelkinV3::Controller,
-                                      HWL2::Deckora::TrelkinV3::MapHandler>
-{
-public:
-    using IMultiControllerInstance::IMultiControllerInstance;
+using DeckoraTrelkinV3InstanceModel = tMultiInstanceModelOf<DeckoraTrelkinV3ModelBase>;
 
-protected:
-    ~DeckoraTrelkinV3InstanceModel() override;
-};
-
-class DeckoraTrelkinV3MasterModel
-    : public IMultiControllerMaster<
-          DeckoraTrelkinV3MasterModel, DeckoraTrelkinV3ModelBase, DeckoraTrelkinV3InstanceModel,
-          HWL2::Subscription, HWL2::Deckora::TrelkinV3::Controller, HWL2::Deckora::TrelkinV3::MapHandler>
-{
-protected:
-    ~DeckoraTrelkinV3MasterModel() override;
-};
+using DeckoraTrelkinV3MasterModel = MultiUnitMasterModel<DeckoraTrelkinV3ModelBase>;
 
 } // namespace VX

@@ -5,6 +5,7 @@
 #include "vx/hwl2/models/GrovelleZentro.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
 #include "vx/mapwright/IMultiControllerMaster.h"
+#include "vx/mapwright/SingleControllerModels.h"
 
 #include <cstdint>
 #include <string>
@@ -63,24 +64,8 @@ private:
     }
 };
 
-class GrovelleZentroInstanceModel
-    : public IMultiControllerInstance<GrovelleZentroModelBase, HWL2::GrovelleZentro::Controller,
-                                      HWL2::GrovelleZentro::MapHandler>
-{
-public:
-    using IMultiControllerInstance::IMultiControllerInstance;
+using GrovelleZentroInstanceModel = tMultiInstanceModelOf<GrovelleZentroModelBase>;
 
-protected:
-    ~GrovelleZentroInstanceModel() override;
-};
-
-class GrovelleZentroMasterModel
-    : public IMultiControllerMaster<GrovelleZentroMasterModel, GrovelleZentroModelBase,
-                                    GrovelleZentroInstanceModel, HWL2::Subscription,
-                                    HWL2::GrovelleZentro::Controller, HWL2::GrovelleZentro::MapHandler>
-{
-protected:
-    ~GrovelleZentroMasterModel() override;
-};
+using GrovelleZentroMasterModel = MultiUnitMasterModel<GrovelleZentroModelBase>;
 
 } // namespace VX
