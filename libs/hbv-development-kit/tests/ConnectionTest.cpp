@@ -41,10 +41,12 @@ namespace
 
 constexpr std::uint32_t s_nProductId = 0x1140;
 
+/// Every wait here is for something that must happen: the bound only ends a failing test, and is generous
+/// because the sanitizer builds on a loaded machine take seconds for what takes milliseconds elsewhere.
 template <class Predicate>
 bool waitFor(Predicate predicate)
 {
-    return VX::GP::Testing::waitUntil(predicate, std::chrono::seconds(2));
+    return VX::GP::Testing::waitUntil(predicate, std::chrono::seconds(10));
 }
 
 /// The client controller without a model's LED store.
@@ -564,6 +566,7 @@ TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotif
     auto service = std::make_unique<FakeService>("TestMain");
     ASSERT_TRUE(service->start());
     std::atomic<bool> bServiceGone{false};
+    std::atomic<bool> bInside{false};
     std::atomic<int> nSent{-1};
     // The callback outlives the controller: messages may still arrive until the controller goes.
     RecordingCallback callback;
@@ -571,6 +574,7 @@ TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotif
     TestController& controller = *pController;
     callback.m_fnInside = [&]
     {
+        bInside = true;
         waitFor([&] { return bServiceGone.load(); });
         // The service has gone: this send finds the port dropped, and the controller lets its
         // connection (with the port whose thread this is) go right here.
@@ -579,6 +583,9 @@ TEST_F(ConnectionTest, ADropFoundInsideTheHandlerReleasesTheConnectionOnTheNotif
     ASSERT_TRUE(connect(controller, callback));
     SwitchRecord record(1, 1);
     ASSERT_TRUE(service->getLastClient()->sendMessage(record));
+    // The service goes only once the handler holds the record: gone earlier, its hang-up can reach the
+    // controller before the record, and no handler runs at all.
+    ASSERT_TRUE(waitFor([&] { return bInside.load(); }));
     service.reset();
     bServiceGone = true;
     EXPECT_TRUE(waitFor([&] { return nSent != -1; }));
