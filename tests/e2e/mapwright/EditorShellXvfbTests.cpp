@@ -369,7 +369,9 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
     ASSERT_TRUE(waitUntil([&] { return !findVisibleWindow("^Starting Mapwright$").empty(); }, s_tStartTime))
         << editor.errors();
     ASSERT_TRUE(waitUntil([&] { return editor.errorsSay("Starting "); }, s_tStartTime)) << editor.errors();
-    EXPECT_TRUE(saveScreenshot("1-splash")) << "the splash screen shows";
+    // Between the splash going and the main window's first paint the screen is one colour for a moment: a
+    // picture taken then is retried.
+    EXPECT_TRUE(waitUntil([&] { return saveScreenshot("1-splash"); }, 10s)) << "the splash screen shows";
     ASSERT_TRUE(waitUntil([&] { return !findVisibleWindow("^Mapwright$").empty(); }, s_tStartTime))
         << editor.errors();
     EXPECT_TRUE(findVisibleWindow("^Starting Mapwright$").empty()) << "the splash screen went";
