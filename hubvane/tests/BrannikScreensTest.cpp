@@ -4,6 +4,7 @@
 #include "vx/hwl2/testing/TestResources.h"
 #include "vx/uia/Picture.h"
 
+#include "vx/gp/testing/ReadFile.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -137,11 +138,11 @@ std::size_t litPixels(const VX::UIA::Picture& picture)
 /// Loads the sheet the build made for the resource `id` into the font.
 ::testing::AssertionResult loadBuiltFont(PictureFont& font, unsigned id)
 {
-    std::ifstream file(std::string(VX_HUBVANE_RESOURCE_DIR) + "/res/PFnt/" + std::to_string(id),
-                       std::ios::binary);
-    if (!file.good())
+    const std::string text = VX::GP::Testing::readWholeFile(std::string(VX_HUBVANE_RESOURCE_DIR) +
+                                                            "/res/PFnt/" + std::to_string(id));
+    if (text.empty())
         return ::testing::AssertionFailure() << "the build made no sheet " << id;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     VX::HWL2::TESTING::TestResources resources;
     resources.add("PFnt", id, bytes);
     if (!font.create(id, false))

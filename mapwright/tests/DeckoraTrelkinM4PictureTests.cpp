@@ -2,6 +2,7 @@
 // test's own, the picture on a main widget in the project's skin. Its tree of strips, rows and elements,
 // the style classes of every kind of element, which elements show their selection themselves and which the
 // main window frames, the page menu, and the painted strips and selected look.
+#include "vx/gp/testing/ReadFile.h"
 #include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 
@@ -436,8 +437,7 @@ TEST_F(M4PictureTest, TheSkinHasARuleForEveryClassThePictureWears)
     std::string sheets;
     for (const char* name : {"deckora_mixers.css", "deckora_addons.css"})
     {
-        std::ifstream file(std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/" + name);
-        sheets.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        sheets += VX::GP::Testing::readWholeFile(std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets/" + name);
     }
     for (const std::string& styleClass : classes)
         EXPECT_TRUE(std::regex_search(sheets, std::regex("\\." + styleClass + "[^A-Za-z0-9_]")))

@@ -1,6 +1,7 @@
 // The skin check: every style sheet of the skin reads without an error and every picture and font it
 // names loads; every element of every controller picture is drawn by a rule of its own style class; the
 // lights are dyed by style rules; text keeps a contrast of 4.5:1 on its background.
+#include "vx/gp/testing/ReadFile.h"
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
@@ -296,9 +297,8 @@ const tControllerPicture s_aControllerPictures[] = {
 /// left out.
 std::set<std::string> madePictureIds(const std::string& model)
 {
-    std::ifstream file(std::string(VX_MAPWRIGHT_GENERATED_SKIN_DIR) + "/stylesheets/controllers/" + model +
-                       ".css");
-    const std::string made((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string made = VX::GP::Testing::readWholeFile(std::string(VX_MAPWRIGHT_GENERATED_SKIN_DIR) +
+                                                            "/stylesheets/controllers/" + model + ".css");
     const std::regex image("image: url\\('controllers/" + model + "/([A-Za-z0-9_]+)\\.png'\\)");
     std::set<std::string> ids;
     for (auto it = std::sregex_iterator(made.begin(), made.end(), image); it != std::sregex_iterator(); ++it)
@@ -659,9 +659,9 @@ TEST_F(SkinCheck, EveryElementOfEveryControllerPictureHasARuleOfItsOwnClass)
         EXPECT_EQ(classes.size(), elements.size()) << "one class per element";
 
         // Every element rule that the layout made names an element of the picture: none is left over.
-        std::ifstream file(std::string(VX_MAPWRIGHT_GENERATED_SKIN_DIR) + "/stylesheets/controllers/" +
-                           entry.model + ".css");
-        const std::string made((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string made =
+            VX::GP::Testing::readWholeFile(std::string(VX_MAPWRIGHT_GENERATED_SKIN_DIR) +
+                                           "/stylesheets/controllers/" + entry.model + ".css");
         const std::regex elementRule(R"(\n[^\n{]* [A-Za-z]+\.([A-Za-z0-9_]+) \{)");
         std::set<std::string> laidOut;
         for (auto it = std::sregex_iterator(made.begin(), made.end(), elementRule);
@@ -859,8 +859,7 @@ TEST(SkinCheckMadeRules, TheSkinsSheetsNameEveryPictureTheMadeSheetsName)
          std::filesystem::directory_iterator(std::string(VX_MAPWRIGHT_SKIN_DIR) + "/stylesheets"))
         if (entry.path().extension() == ".css")
         {
-            std::ifstream file(entry.path());
-            sheets.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            sheets += VX::GP::Testing::readWholeFile(entry.path());
         }
     const std::regex url("url\\('([^']+)'\\)");
     std::size_t checked = 0;
@@ -871,8 +870,7 @@ TEST(SkinCheckMadeRules, TheSkinsSheetsNameEveryPictureTheMadeSheetsName)
         if (entry.path().extension() != ".css" ||
             sheets.find("@import url('controllers/" + model + ".css')") != std::string::npos)
             continue;
-        std::ifstream file(entry.path());
-        const std::string made((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string made = VX::GP::Testing::readWholeFile(entry.path());
         for (auto it = std::sregex_iterator(made.begin(), made.end(), url); it != std::sregex_iterator();
              ++it)
         {

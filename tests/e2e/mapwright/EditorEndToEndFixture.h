@@ -76,6 +76,7 @@ public:
     void open()
     {
         SetUp();
+        m_ptPainted = VX::GP::Point{0, 0};
         m_pMain = VX::MainWidget::create();
         m_pPane->setRoot(m_pMain, "MainWidget");
         useProjectSkin(VX::GP::Point{1000, 700}, "default.css");
@@ -86,8 +87,24 @@ public:
         m_pMain.reset();
         TearDown();
     }
-    /// One alignment and paint of the pane.
-    void refresh() { paint(); }
+    /// One alignment, then a paint of what it made dirty, as the editor's window paints after each event:
+    /// a change that does not mark its widget dirty stays unpainted here as it would on screen. The first
+    /// paint at a size paints everything.
+    void refresh()
+    {
+        const VX::UIA::Picture& canvas = m_aCanvas.getPicture();
+        const VX::GP::Point size{canvas.getWidth(), canvas.getHeight()};
+        if (size.x != m_ptPainted.x || size.y != m_ptPainted.y)
+        {
+            paint();
+            m_ptPainted = size;
+            return;
+        }
+        VX::GP::Region dirty;
+        m_pPane->update(dirty);
+        if (!dirty.isEmpty())
+            m_pPane->paint(m_aCanvas, dirty, VX::TWL::Pane::ePaintAll);
+    }
     VX::MainWidget& main() { return *m_pMain; }
     /// What the last paint drew.
     const VX::UIA::Picture& picture() { return m_aCanvas.getPicture(); }
@@ -136,6 +153,8 @@ public:
 
 private:
     std::shared_ptr<VX::MainWidget> m_pMain;
+    /// The canvas size of the last whole paint; none yet.
+    VX::GP::Point m_ptPainted{0, 0};
 };
 
 /// The service with its JACK server, the headless application and the controller manager of the test.

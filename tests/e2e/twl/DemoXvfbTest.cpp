@@ -582,8 +582,7 @@ constexpr const char* s_strDAVDialogTitle = "Select DAV.rc location";
 
 std::string readFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return VX::GP::Testing::readWholeFile(file);
 }
 
 } // namespace

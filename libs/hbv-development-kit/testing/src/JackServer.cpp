@@ -2,6 +2,7 @@
 
 #include "vx/gp/UniqueFd.h"
 #include "vx/gp/testing/KernelEvents.h"
+#include "vx/gp/testing/ReadFile.h"
 
 #include <jack/jack.h>
 
@@ -74,8 +75,7 @@ bool JackServer::isCI()
 
 std::string JackServer::readLog() const
 {
-    std::ifstream in(m_strFolder + "/jackd.log");
-    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string log = VX::GP::Testing::readWholeFile(m_strFolder + "/jackd.log");
     return log.size() > 2000 ? log.substr(log.size() - 2000) : log;
 }
 

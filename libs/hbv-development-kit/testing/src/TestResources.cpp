@@ -1,6 +1,7 @@
 #include "vx/hwl2/testing/TestResources.h"
 
 #include "vx/gp/FourCC.h"
+#include "vx/gp/testing/ReadFile.h"
 #include "vx/uia/AppModule.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PngEncoder.h"
@@ -117,10 +118,8 @@ bool TestResources::addFont(std::uint32_t id)
     const auto found = files.find(id);
     if (found == files.end())
         return false;
-    std::ifstream file(found->second, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof())
-        return false;
+    const std::string text = VX::GP::Testing::readWholeFile(found->second);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     if (bytes.empty())
         return false;
     add("TTFd", id, std::move(bytes));

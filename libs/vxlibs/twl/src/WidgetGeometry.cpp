@@ -191,6 +191,8 @@ void Widget::align(Pane& pane, const GP::Rect& parentClip, GP::Region& changed)
         {
             const std::shared_ptr<Widget> child = m_vecChildren[i];
             child->align(pane, clip, changed);
+            if (child->m_nFlags & (eFlagPostPaintAlign | eFlagDescendantPostPaintAlign))
+                m_nFlags |= eFlagDescendantPostPaintAlign;
         }
         onChildsAligned();
         m_nFlags &= ~std::uint64_t(eFlagGeometryChanged);

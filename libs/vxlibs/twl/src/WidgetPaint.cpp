@@ -99,6 +99,11 @@ void Widget::postPaintAlign()
         onPostPaintAlign();
         m_nFlags &= ~std::uint64_t(eFlagPostPaintAlign);
     }
+    // Only what the last alignment moved waits for the call: the rest of the tree (thousands of widgets
+    // in a controller's picture) is not walked after every paint.
+    if (!(m_nFlags & eFlagDescendantPostPaintAlign))
+        return;
+    m_nFlags &= ~std::uint64_t(eFlagDescendantPostPaintAlign);
     const tChildren& order = recreateChildrenByZIndexCollection();
     for (std::size_t i = 0; i < order.size(); ++i)
     {

@@ -1,4 +1,5 @@
 #include "vx/gp/MemoryStream.h"
+#include "vx/gp/testing/ReadFile.h"
 #include "vx/twl/BackgroundDrawingCanvas.h"
 #include "vx/uia/Font.h"
 
@@ -38,8 +39,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_aFreeType.init());
-        std::ifstream file(VX_TWL_TEST_FONT, std::ios::binary);
-        m_vecFont.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        const std::string font = VX::GP::Testing::readWholeFile(VX_TWL_TEST_FONT);
+        m_vecFont.assign(font.begin(), font.end());
         ASSERT_FALSE(m_vecFont.empty()) << VX_TWL_TEST_FONT;
         m_aStream.init(VX::GP::IStorage::eAccessRead, static_cast<void*>(m_vecFont.data()), m_vecFont.size());
         VX::UIA::Font::CreateData data;

@@ -43,8 +43,8 @@ class DefaultFontResource
 public:
     bool install()
     {
-        std::ifstream file(VX_TWL_TEST_FONT, std::ios::binary);
-        m_vecFont.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        const std::string font = VX::GP::Testing::readWholeFile(VX_TWL_TEST_FONT);
+        m_vecFont.assign(font.begin(), font.end());
         if (m_vecFont.empty())
             return false;
         VX::UIA::ResourceMap::add(VX::GP::makeFourCC("TTFd"), 1, m_vecFont.data(), m_vecFont.size());

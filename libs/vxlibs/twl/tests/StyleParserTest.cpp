@@ -1,5 +1,6 @@
 #include "SkinTestSupport.h"
 #include "vx/gp/FileName.h"
+#include "vx/gp/testing/ReadFile.h"
 #include "vx/twl/StyleParser2.h"
 #include "vx/twl/StyleSheet.h"
 #include "vx/twl/StyleSheetManager.h"
@@ -150,8 +151,7 @@ TEST(StyleSkinSheets, TheProjectSkinReadsWithoutErrors)
     ASSERT_TRUE(parser.processFile(VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(path))));
     EXPECT_EQ(sink.m_vecTexts, std::vector<std::string>{});
     // Every sheet that the file imports, as its lines name them.
-    std::ifstream file(path);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = VX::GP::Testing::readWholeFile(path);
     std::set<std::string> named;
     const std::regex importLine(R"(@import url\('([^']+)'\);)");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), importLine); it != std::sregex_iterator();

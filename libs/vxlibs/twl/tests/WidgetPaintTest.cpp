@@ -179,6 +179,27 @@ TEST_F(WidgetPaintTest, PostPaintAlignOncePerGeometryChange)
     EXPECT_EQ(child->m_nPostPaintAligns, 2);
 }
 
+// The walk after a paint enters only subtrees the alignment moved: a widget moved three levels down still
+// gets its call, its unmoved ancestors and siblings do not get another.
+TEST_F(WidgetPaintTest, PostPaintAlignReachesAWidgetMovedDeepInTheTreeOnly)
+{
+    auto panel = addChild(*m_pRoot, "panel", Point{0, 0}, Point{30, 20}, s_nRed);
+    auto inner = addChild(*panel, "inner", Point{1, 1}, Point{20, 10}, s_nGreen);
+    auto leaf = addChild(*inner, "leaf", Point{1, 1}, Point{5, 5}, s_nBlue);
+    auto sibling = addChild(*m_pRoot, "sibling", Point{31, 0}, Point{5, 5}, s_nBlue);
+    cycle();
+    for (const auto& widget : {panel, inner, leaf, sibling})
+        ASSERT_EQ(widget->m_nPostPaintAligns, 1) << widget->getId().str();
+    leaf->setPos(Point{2, 2});
+    cycle();
+    EXPECT_EQ(leaf->m_nPostPaintAligns, 2);
+    for (const auto& widget : {panel, inner, sibling})
+        EXPECT_EQ(widget->m_nPostPaintAligns, 1) << widget->getId().str();
+    leaf->setPos(Point{3, 3});
+    cycle();
+    EXPECT_EQ(leaf->m_nPostPaintAligns, 3) << "the walk finds it again after the marks were cleared";
+}
+
 TEST_F(WidgetPaintTest, OverlaysPaintAboveTheTree)
 {
     auto panel = addChild(*m_pRoot, "panel", Point{0, 0}, Point{10, 10}, s_nRed);

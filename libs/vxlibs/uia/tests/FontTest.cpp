@@ -1,5 +1,6 @@
 #include "PictureTestUtil.h"
 #include "StreamTestUtil.h"
+#include "vx/gp/testing/ReadFile.h"
 
 #include "vx/gp/ResourceBundle.h"
 #include "vx/uia/AppModule.h"
@@ -328,8 +329,9 @@ TEST_F(FontTest, FullCoverageBlendsWithAlphaRule)
 
 TEST_F(FontTest, StreamFontsShareTheirFileByName)
 {
-    std::ifstream file(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11", std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text =
+        VX::GP::Testing::readWholeFile(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11");
+    Bytes bytes(text.begin(), text.end());
     ASSERT_GT(bytes.size(), 1000u);
     Font::CreateData data = sans(9);
     data.name = "sans";
@@ -348,8 +350,9 @@ TEST_F(FontTest, StreamFontsShareTheirFileByName)
 
 TEST_F(FontTest, FontBytesAreTheWholeFileFromTheStreamPositionOn)
 {
-    std::ifstream file(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11", std::ios::binary);
-    const Bytes font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text =
+        VX::GP::Testing::readWholeFile(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11");
+    const Bytes font(text.begin(), text.end());
     // The file is read in pieces: its size must not fall on a piece's end for the last one to be tried.
     ASSERT_NE(font.size() % 16384, 0u);
 
@@ -434,8 +437,9 @@ TEST_F(GuiThreadFonts, GlobalStartAndEndManageTheUiInstance)
 {
     EXPECT_TRUE(Font::globalInit());
     EXPECT_FALSE(Font::globalInit());
-    std::ifstream file(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11", std::ios::binary);
-    ReadStream in(Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+    const std::string text =
+        VX::GP::Testing::readWholeFile(std::string(VX_UIA_TEST_RESOURCE_DIR) + "/res/TTFd/11");
+    ReadStream in(Bytes(text.begin(), text.end()));
     Font::CreateData data;
     data.name = "ui";
     data.size = 11;

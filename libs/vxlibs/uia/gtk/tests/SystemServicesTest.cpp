@@ -30,8 +30,7 @@ using VX::GP::Testing::TempFolder;
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return VX::GP::Testing::readWholeFile(path);
 }
 
 TEST(ApplicationInstanceSingleton, SecondProcessFindsTheFirst)

@@ -58,16 +58,19 @@ Bytes encodePng(const Picture& picture)
 {
     const int width = picture.getWidth();
     const int height = picture.getHeight();
-    Bytes samples;
-    samples.reserve(std::size_t(width) * std::size_t(height) * 4);
+    // Written through a plain pointer: the tests save screens of a million pixels, and a push_back per
+    // byte costs seconds each in the sanitizer builds.
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    Bytes samples(count * 4);
     const std::uint32_t* pixels = picture.getPixels();
-    for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
+    std::uint8_t* out = samples.data();
+    for (std::size_t i = 0; i < count; ++i, out += 4)
     {
         const std::uint32_t argb = pixels[i];
-        samples.push_back(std::uint8_t(argb >> 16));
-        samples.push_back(std::uint8_t(argb >> 8));
-        samples.push_back(std::uint8_t(argb));
-        samples.push_back(std::uint8_t(argb >> 24));
+        out[0] = std::uint8_t(argb >> 16);
+        out[1] = std::uint8_t(argb >> 8);
+        out[2] = std::uint8_t(argb);
+        out[3] = std::uint8_t(argb >> 24);
     }
     return encodePng(width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, samples);
 }

@@ -63,6 +63,8 @@ public:
         eFlagGeometryChanged = 0x8000,
         eFlagStyleSheetChanged = 0x80000,
         eFlagPostPaintAlign = 0x100000,
+        /// Some widget below waits for `onPostPaintAlign`: the walk after a paint enters only such subtrees.
+        eFlagDescendantPostPaintAlign = 0x200000,
     };
     static constexpr std::uint64_t s_nDefaultFlags = 0x8303d;
     /// Active, ancestors active, visible, enabled, parent enabled: what hit testing requires.

@@ -3,6 +3,7 @@
 #include "StyledPaneSupport.h"
 #include "vx/gp/FourCC.h"
 #include "vx/gp/Rect.h"
+#include "vx/gp/testing/ReadFile.h"
 #include "vx/twl/ColorRole.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/StyleSheetManager.h"
@@ -53,9 +54,8 @@ protected:
             const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(entry.path().filename().string()));
             if (id == 1)
                 continue;
-            std::ifstream file(entry.path(), std::ios::binary);
-            std::vector<char>& bytes = m_listFonts.emplace_back(std::istreambuf_iterator<char>(file),
-                                                                std::istreambuf_iterator<char>());
+            const std::string font = VX::GP::Testing::readWholeFile(entry.path());
+            std::vector<char>& bytes = m_listFonts.emplace_back(font.begin(), font.end());
             VX::UIA::ResourceMap::add(VX::GP::makeFourCC("TTFd"), id, bytes.data(), bytes.size());
         }
     }

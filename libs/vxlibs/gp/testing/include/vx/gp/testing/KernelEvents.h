@@ -3,6 +3,7 @@
 // Waiting for another process by what the kernel reports, not by looking again and again: a file that
 // appears or grows in a folder (inotify), the end of a child process (a pidfd), a child's own timer.
 #include "vx/gp/UniqueFd.h"
+#include "vx/gp/testing/ReadFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,8 +80,7 @@ inline pid_t currentThreadId()
 /// False once the thread has ended.
 inline bool isThreadAsleep(pid_t tid)
 {
-    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = readWholeFile("/proc/self/task/" + std::to_string(tid) + "/stat");
     // The state follows the command name, which is in parentheses and may hold any character.
     const std::size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() &&
@@ -149,15 +149,7 @@ inline bool waitForFileText(const std::string& path, const std::string& text, in
                             std::chrono::milliseconds guard)
 {
     return waitForFolderEvent(
-        folderOf(path),
-        [&]
-        {
-            std::ifstream file(path);
-            const std::string content((std::istreambuf_iterator<char>(file)),
-                                      std::istreambuf_iterator<char>());
-            return content.find(text) != std::string::npos;
-        },
-        stopFd, guard);
+        folderOf(path), [&] { return readWholeFile(path).find(text) != std::string::npos; }, stopFd, guard);
 }
 
 } // namespace VX::GP::Testing

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "vx/gp/testing/ReadFile.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -17,13 +18,6 @@ extern char** environ;
 
 namespace VX::GP::Testing
 {
-
-/// The whole content of a file; empty when it cannot be read.
-inline std::string readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 /// Replaces the content of a file with `bytes`.
 inline void writeWholeFile(const std::string& path, const std::string& bytes)
