@@ -33,7 +33,6 @@ namespace
 constexpr std::uint8_t s_nSwitchReportId = 0x01;
 constexpr std::uint32_t s_nSwitchReportSize = 5;
 constexpr std::size_t s_nEncoderByte = 4;
-constexpr std::uint8_t s_nPadReportId = 0x20;
 constexpr std::uint8_t s_nPadEventReportId = 0x28;
 constexpr std::uint8_t s_nLEDReportId = 0x80;
 
@@ -65,7 +64,7 @@ void processPipsaReport(GrovelleHIDController& controller, const HIDReport& repo
         controller.processButtons(report.getPayload(), t);
         controller.processEncoders(report.getPayload() + s_nEncoderByte, t);
     }
-    else if (report.getReportId() == s_nPadReportId)
+    else if (report.getReportId() == GrovelleHIDController::s_nPadReportId)
     {
         controller.processPadReport(report, t);
     }

@@ -1,5 +1,6 @@
 #include "vx/hubvane/GrovelleZentro.h"
 
+#include "../server/ControllerTrace.h"
 #include "ChangedLEDReports.h"
 #include "LEDUpdate.h"
 #include "MultiUnit.h"
@@ -24,7 +25,6 @@ namespace
 
 constexpr char s_szZentroName[] = "Grovelle Zentro";
 constexpr char s_szZentroLEDGroup[] = "-HWL.Server.LEDs.GrovelleZentro";
-constexpr char s_szZentroTransportGroup[] = "HWL.Server.Transport";
 constexpr std::uint32_t s_nZentroShift = 105;
 constexpr std::uint32_t s_nZentroCue = 93;
 constexpr std::size_t s_nZentroIDByte = 4;
@@ -142,9 +142,9 @@ void GrovelleZentro::onSwitchEvents(MsgSwitchesChanged& record)
                 ++i;
                 continue;
             }
-            if (HBV1::DETAIL::isTraced(s_szZentroTransportGroup))
+            if (HBV1::DETAIL::isTraced(DETAIL::s_szTransportGroup))
                 HBV1::DETAIL::trace(
-                    s_szZentroTransportGroup,
+                    DETAIL::s_szTransportGroup,
                     GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
             ControlEventsRecord<MsgSwitchesChanged> alone(record.getTimestamp());
             alone.addEntry(event);
