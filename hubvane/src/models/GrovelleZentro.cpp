@@ -1,12 +1,10 @@
 #include "vx/hubvane/GrovelleZentro.h"
 
-#include "../server/ControllerTrace.h"
 #include "ChangedLEDReports.h"
 #include "LEDUpdate.h"
 #include "MultiUnit.h"
 #include "PairToggle.h"
-#include "Trace.h"
-#include "vx/gp/Format.h"
+#include "vx/hubvane/GrooveBoxSwitchWalk.h"
 #include "vx/hubvane/LEDBrightness.h"
 #include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
@@ -133,23 +131,15 @@ void GrovelleZentro::onSwitchEvents(MsgSwitchesChanged& record)
     const std::uint64_t transport = getTransportClientKey();
     if (transport != 0 && needsTransportProcessing())
     {
+        const auto toTransport = [this, transport](MsgSwitchesChanged& single)
+        { publishToClient(transport, single); };
         std::uint32_t i = 0;
         while (i < record.getEntryCount())
         {
-            const SwitchEvent event = record.getEntry(i);
-            if (!zentroHas(s_arrZentroTransportSwitches, event.m_nIndex))
-            {
+            if (zentroHas(s_arrZentroTransportSwitches, record.getEntry(i).m_nIndex))
+                GrooveBoxSwitchWalk::sendAlone(record, i, toTransport);
+            else
                 ++i;
-                continue;
-            }
-            if (HBV1::DETAIL::isTraced(DETAIL::s_szTransportGroup))
-                HBV1::DETAIL::trace(
-                    DETAIL::s_szTransportGroup,
-                    GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
-            ControlEventsRecord<MsgSwitchesChanged> alone(record.getTimestamp());
-            alone.addEntry(event);
-            publishToClient(transport, alone);
-            record.removeEntry(i);
         }
     }
     if (record.getEntryCount() > 0)

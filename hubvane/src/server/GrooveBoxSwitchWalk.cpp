@@ -29,6 +29,19 @@ bool GrooveBoxSwitchWalk::applyShiftCombination(ControllerBase& controller, std:
     return false;
 }
 
+void GrooveBoxSwitchWalk::sendAlone(MsgSwitchesChanged& record, std::uint32_t index,
+                                    const tTransportSender& toTransport)
+{
+    const SwitchEvent event = record.getEntry(index);
+    if (HBV1::DETAIL::isTraced(DETAIL::s_szTransportGroup))
+        HBV1::DETAIL::trace(DETAIL::s_szTransportGroup,
+                            GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
+    ControlEventsRecord<MsgSwitchesChanged> single(record.getTimestamp());
+    single.addEntry(event);
+    toTransport(single);
+    record.removeEntry(index);
+}
+
 bool GrooveBoxSwitchWalk::walk(ControllerBase& controller, MsgSwitchesChanged& record, const tLayout& layout,
                                const tTransportSender& toTransport)
 {
@@ -60,14 +73,7 @@ bool GrooveBoxSwitchWalk::walk(ControllerBase& controller, MsgSwitchesChanged& r
         }
         if (transport)
         {
-            if (HBV1::DETAIL::isTraced(DETAIL::s_szTransportGroup))
-                HBV1::DETAIL::trace(
-                    DETAIL::s_szTransportGroup,
-                    GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
-            ControlEventsRecord<MsgSwitchesChanged> single(record.getTimestamp());
-            single.addEntry(event);
-            toTransport(single);
-            record.removeEntry(i);
+            sendAlone(record, i, toTransport);
             continue;
         }
         ++i;

@@ -40,6 +40,11 @@ public:
     bool walk(ControllerBase& controller, MsgSwitchesChanged& record, const tLayout& layout,
               const tTransportSender& toTransport);
 
+    /// Takes entry `index` out of `record` and sends it alone to the transport client, traced in the
+    /// transport group.
+    static void sendAlone(MsgSwitchesChanged& record, std::uint32_t index,
+                          const tTransportSender& toTransport);
+
     bool isShiftHeld() const { return m_bShiftHeld.load(); }
     /// A Shift held while the device was away turns no later press into a combination.
     void releaseShift() { m_bShiftHeld.store(false); }
