@@ -15,6 +15,8 @@ public:
     void updateController(const tUpdateData& data) final;
 
 protected:
+    ~LEDMapHandler() override = default;
+
     /// Sets the model's LEDs from `map`; true when one changed.
     virtual bool showMapOnLEDs(Interfaces::LEDs& leds, const ControllerMap& map) = 0;
 };
