@@ -3,8 +3,13 @@
 // toggles and the sleep pictures.
 #include "vx/hubvane/DeckoraTrelkinR9.h"
 #include "DisplayDeckFixture.h"
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/uia/Picture.h"
+
+#include <sstream>
+#include <string>
 
 namespace DeckoraTrelkinR9Tests
 {
@@ -64,11 +69,28 @@ TEST_F(DeckoraTrelkinR9Test, TheFirstReportAnnouncesEveryFieldThatIsSetAndLaterO
     EXPECT_EQ(notificationsOf(app), (tNotes{{"XFAB", 1}}));
     EXPECT_EQ(property("XFAA"), 3u);
 
-    // Deck modes and filters, microphone assignment and input activity, in the order of the fields.
+    // Deck modes and filters, microphone assignment and input activity, in the order of the fields, each
+    // traced under its own name.
     clients().clearMessages();
+    VX::GP::Testing::ScopedTraceReset reset;
+    VX::GP::DebugTrace::setMode(VX::GP::DebugTrace::eModeEnabledGroups);
+    VX::GP::DebugTrace::enableGroup("HWL.Server.Event.Digital");
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(pushReport({}, {{20, 0x08}, {38, 0x10}, {23, 0x31}, {37, 0x21}, {39, 0xA6}}));
+    const std::string traced = testing::internal::GetCapturedStderr();
     EXPECT_EQ(notificationsOf(app),
               (tNotes{{"DckA", 1}, {"FltB", 1}, {"McA1", 2}, {"McA2", 1}, {"InpA", 10}}));
+    std::vector<std::string> digital;
+    std::istringstream lines(traced);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("HWL.Server.Event.Digital: ", 0) == 0)
+            digital.push_back(line.substr(26));
+    }
+    EXPECT_EQ(digital, (std::vector<std::string>{"Deckora Mode A changed to 1", "Filter B changed to 1",
+                                                 "Mic 1 assign changed to 2", "Mic 2 assign changed to 1",
+                                                 "Input Activity changed to 0xA"}))
+        << traced;
 }
 
 TEST_F(DeckoraTrelkinR9Test, ClientsSetTheDeckModesAndTheMicrophoneSettingThroughCommands)

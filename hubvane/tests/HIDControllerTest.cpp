@@ -18,6 +18,9 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <utility>
+
 namespace HIDControllerTests
 {
 
@@ -156,6 +159,98 @@ TEST_F(HIDControllerTest, ModelWithoutAVirtualPortDropsMidiOutput)
     const MIDI::Event note{0x90, 0x40, 0x7F, 0};
     EXPECT_TRUE(m_pController->sendMIDIEvent(note, eMidiPortTypeInternal, 0));
     EXPECT_TRUE(m_aMidi.getVisiblePorts().empty());
+}
+
+/// A deck model of the two input reports, 3 and 100 bytes (more than a report holds in place): records what
+/// its two decoders were given.
+class DeckReportsController : public TestHIDController
+{
+public:
+    using tSeen = std::vector<std::pair<char, Bytes>>;
+
+    DeckReportsController() : TestHIDController("Test Deck", TestHIDController::getDefaultConfig(), false)
+    {
+        setDeckInputReports({3, 100});
+    }
+
+    // The base's dispatch, not the test model's single report.
+    void processInputReport(const HIDReport& report, const Timestamp& t) override
+    {
+        HIDController::processInputReport(report, t);
+    }
+
+    tSeen takeSeen()
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        return std::exchange(m_vecSeen, {});
+    }
+
+protected:
+    ~DeckReportsController() override = default;
+
+    void processInputData(const std::uint8_t* data, const Timestamp&) override { note('s', data, 3); }
+    void processAnalogData(const std::uint8_t* data, const Timestamp&) override { note('a', data, 100); }
+
+private:
+    void note(char decoder, const std::uint8_t* data, std::size_t size)
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        m_vecSeen.emplace_back(decoder, Bytes(data, data + size));
+    }
+
+    std::mutex m_mtx;
+    tSeen m_vecSeen;
+};
+
+Bytes countingBytes(std::size_t size, std::uint8_t first)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(first + i);
+    return bytes;
+}
+
+TEST_F(HIDControllerTest, ADecksTwoReportsAreReadWholeAtConnectAndGoToTheirDecoders)
+{
+    TESTING::tVirtualDevice device = makerDevice(0x1501, "DECK-1");
+    device.nMaxInputReportSize = 128;
+    const USBDeviceOSHandle handle = bus().plugHID(device);
+    const Bytes switches = countingBytes(3, 0x10);
+    const Bytes analog = countingBytes(100, 0x40);
+    bus().setInputReport(handle, 1, switches);
+    bus().setInputReport(handle, 2, analog);
+    auto deck = VX::HWL2::SERVER::makeController<DeckReportsController>();
+    serve(deck);
+    ASSERT_TRUE(deck->connect(handle));
+    EXPECT_EQ(deck->takeSeen(), (DeckReportsController::tSeen{{'s', switches}, {'a', analog}}))
+        << "both polled at connect, the analog report beyond the in-place size too";
+
+    const auto withId = [](std::uint8_t id, Bytes payload)
+    {
+        payload.insert(payload.begin(), id);
+        return payload;
+    };
+    struct tCase
+    {
+        const char* szName;
+        Bytes aReport;
+        DeckReportsController::tSeen aExpected;
+    };
+    const tCase cases[] = {
+        {"a whole switch report", withId(1, switches), {{'s', switches}}},
+        {"a short switch report", withId(1, countingBytes(1, 0x10)), {}},
+        {"a whole analog report", withId(2, analog), {{'a', analog}}},
+        {"a short analog report", withId(2, countingBytes(50, 0x40)), {}},
+        {"another report", withId(3, analog), {}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        ASSERT_TRUE(bus().feedInputReport(handle, c.aReport));
+        drain();
+        EXPECT_EQ(deck->takeSeen(), c.aExpected);
+    }
+    deck->shutdown();
 }
 
 } // namespace HIDControllerTests

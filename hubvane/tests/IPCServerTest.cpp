@@ -525,6 +525,43 @@ TEST_F(IPCServerTest, TheServerStopsItsClientsBeforeItGoes)
         EXPECT_EQ(askWord(port, eMsgGetServiceVersion, 16), 0xDEADBEEFu);
 }
 
+TEST_F(IPCServerTest, EveryClientsPingIsAnsweredWithItsTwoWords)
+{
+    struct tCase
+    {
+        const char* szName;
+        eMessageType nConnect;
+        std::uint32_t nProductId;
+        /// Notifications that come before the answer (the controller client's device state).
+        std::size_t nEarlier;
+    };
+    const tCase cases[] = {
+        {"controller client", eMsgDeviceConnect, 0x1140, 1},
+        {"subscriber", eMsgDeviceSubscribe, 0xF004, 0},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        NotificationPort* notifications = nullptr;
+        const std::string port =
+            connect(c.nConnect, c.nProductId, u"Pinger", eClientRolePrimary, notifications);
+        ASSERT_FALSE(port.empty());
+        SimpleMessage<32> ping(eMsgPing, 12);
+        ping.writeU32(16, 0x12345678);
+        ping.writeU32(20, 0x9ABCDEF0);
+        ASSERT_TRUE(send(port, ping));
+        // A ping answer coming back is only traced: the port stays usable and nothing is sent.
+        SimpleMessage<32> answer(eMsgPingAnswer, 12);
+        ASSERT_TRUE(send(port, answer));
+        EXPECT_EQ(askWord(port, eMsgGetServiceVersion, 16), 0x00020100u);
+        const auto events = notifications->waitFor(c.nEarlier + 1);
+        ASSERT_EQ(events.size(), c.nEarlier + 1);
+        EXPECT_EQ(events.back().nCode, eMsgPingAnswer);
+        EXPECT_EQ(events.back().nWord16, 0x12345678u);
+        EXPECT_EQ(events.back().nWord20, 0x9ABCDEF0u);
+    }
+}
+
 // --- Subscribers --------------------------------------------------------------------------------------
 
 TEST_F(IPCServerTest, FamilySubscriberQueriesAndHearsArrivals)

@@ -52,32 +52,26 @@ Map::Map() : SingleSetMap<Page>(kTypeName)
 
 Map::~Map() = default;
 
-MapHandler::MapHandler(ControllerBase* controller) : DJMapHandler(kTypeName, new Map(), controller)
+MapHandler::MapHandler(ControllerBase* controller) : LEDMapHandler(kTypeName, new Map(), controller)
 {
     registerControlForMode(0, s_nAT1ShiftSwitch, kMapPropShiftMode);
 }
 
 MapHandler::~MapHandler() = default;
 
-void MapHandler::updateController(const tUpdateData& data)
+bool MapHandler::showMapOnLEDs(Interfaces::LEDs& leds, const ControllerMap& map)
 {
-    Interfaces::LEDs* leds = beginLEDUpdate(data);
-    ControllerMap* map = getCurMapUnlocked();
-    if (leds == nullptr || map == nullptr)
-        return;
-    bool changed = false;
     std::uint8_t shift = 0;
-    if (map->getTemplateIntegerProperty(kMapPropShiftMode, 0) == 2)
-        shift = at1ButtonLevel(*map, s_nAT1ShiftSwitch);
+    if (map.getTemplateIntegerProperty(kMapPropShiftMode, 0) == 2)
+        shift = at1ButtonLevel(map, s_nAT1ShiftSwitch);
     else
-        shift = map->getCurrentPageIndex(0, 0) == 1 ? s_nAT1LEDOn : 0;
-    changed |= leds->setLEDLevel(2, shift);
-    changed |= leds->setLEDLevel(1, at1ButtonLevel(*map, 1));
-    changed |= leds->setLEDLevel(0, at1ButtonLevel(*map, 0));
-    const Assignment* knob = map->getAssignmentByID(potiId(0));
-    changed |= leds->setLEDLevel(3, std::uint8_t(knob != nullptr && knob->isEnabled() ? s_nAT1LEDOn : 0));
-    if (changed)
-        leds->updateLEDs(false);
+        shift = map.getCurrentPageIndex(0, 0) == 1 ? s_nAT1LEDOn : 0;
+    bool changed = leds.setLEDLevel(2, shift);
+    changed |= leds.setLEDLevel(1, at1ButtonLevel(map, 1));
+    changed |= leds.setLEDLevel(0, at1ButtonLevel(map, 0));
+    const Assignment* knob = map.getAssignmentByID(potiId(0));
+    changed |= leds.setLEDLevel(3, std::uint8_t(knob != nullptr && knob->isEnabled() ? s_nAT1LEDOn : 0));
+    return changed;
 }
 
 } // namespace VX::HWL2::AT1

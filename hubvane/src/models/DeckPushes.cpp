@@ -1,11 +1,13 @@
 #include "vx/hubvane/DeckPushes.h"
 
+#include "../server/ControllerTrace.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/hubvane/ControllerBase.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgControlEvents.h"
+#include "vx/hwl2/server/Poti.h"
 
 namespace VX::HWL2::SERVER
 {
@@ -60,6 +62,44 @@ bool DeckPushes::feed(unsigned wheel, std::uint32_t raw, const Timestamp& t, boo
 {
     std::lock_guard<std::mutex> lock(m_mtx);
     return m_aPushes[wheel].setCurrentValue(raw, t, pushed);
+}
+
+void DeckPushes::feedAnalogWords(ControllerBase& controller, std::uint32_t count,
+                                 const std::array<std::uint32_t, 2>& pushWords,
+                                 const std::function<std::uint32_t(std::uint32_t)>& raw,
+                                 const std::function<Poti*(std::size_t)>& potiOf, const Timestamp& t)
+{
+    ControlEventsRecord<MsgSwitchesChanged> switches(t);
+    ControlEventsRecord<MsgPotisChanged> potis(t);
+    const bool pushTraced = HBV1::DETAIL::isTraced(DETAIL::s_szPushEventGroup);
+    const bool potiTraced = HBV1::DETAIL::isTraced(DETAIL::s_szPotiEventGroup);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const std::uint32_t reading = raw(i);
+        if (i == pushWords[0] || i == pushWords[1])
+        {
+            const unsigned wheel = i == pushWords[0] ? 0 : 1;
+            bool pushed = false;
+            if (!feed(wheel, reading, t, pushed))
+                continue;
+            const std::uint32_t id = getSwitch(wheel);
+            switches.addEntry(SwitchEvent{id, pushed ? 1u : 0u});
+            if (pushTraced)
+                HBV1::DETAIL::trace(DETAIL::s_szPushEventGroup,
+                                    GP::format("%02d changed to %d", int(id), pushed ? 1 : 0));
+            continue;
+        }
+        float value = 0.0f;
+        if (!potiOf(i)->calculate(int(reading), value))
+            continue;
+        potis.addEntry(ValueEvent{i, value});
+        if (potiTraced)
+            HBV1::DETAIL::trace(DETAIL::s_szPotiEventGroup, GP::format("%02d changed to %f", int(i), value));
+    }
+    if (switches.getEntryCount() != 0)
+        controller.onSwitchEvents(switches);
+    if (potis.getEntryCount() != 0)
+        controller.onPotiEvents(potis);
 }
 
 void DeckPushes::forgetValues()

@@ -17,6 +17,9 @@ namespace VX::HWL2::SERVER::DeckSettings
 /// The detection properties of the deck models: the power from the DC input and a microphone plugged in.
 constexpr std::uint32_t s_nDCInId = makeFourCC("DCIn");
 constexpr std::uint32_t s_nMicrophoneId = makeFourCC("MIC ");
+/// A foot switch plugged in, and which of its contacts counts (the models with a foot-switch socket).
+constexpr std::uint32_t s_nFootSwitchId = makeFourCC("FS  ");
+constexpr std::uint32_t s_nFootSwitchModeId = makeFourCC("FSMd");
 
 /// "<model> FootSwitchMode": the stored mode, when there is one, goes to `mode`.
 inline void loadFootSwitchMode(const std::string& model, std::atomic<std::uint32_t>& mode)

@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraMK2DeckController.h"
 
+#include "../server/ControllerTrace.h"
 #include "ChangedLEDReports.h"
 #include "LEDUpdate.h"
 #include "PotiCalibrationRecords.h"
@@ -28,9 +29,6 @@ namespace MK2DeckDetail
 namespace
 {
 
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
-constexpr std::uint8_t s_nSwitchReportId = 1;
-constexpr std::uint8_t s_nAnalogReportId = 2;
 /// In report 1, the switches start at this byte.
 constexpr std::size_t s_nButtonByte = 8;
 
@@ -48,6 +46,7 @@ DeckoraMK2DeckController<TBase>::DeckoraMK2DeckController(tMK2DeckSetup setup,
       m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
       m_aUserData(m_aSetup.nUserDataSize, m_aSetup.nProductId, m_aSetup.szTag)
 {
+    this->setDeckInputReports(m_aSetup.aInputReports);
     this->m_vecJogwheelValues.assign(2, -999);
     this->setMaxLEDLevel(127);
     this->disableCenters(m_aSetup.vecNoCenterPotis);
@@ -144,29 +143,18 @@ void DeckoraMK2DeckController<TBase>::postConnect()
 }
 
 template <class TBase>
-void DeckoraMK2DeckController<TBase>::readInputReports()
+void DeckoraMK2DeckController<TBase>::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    const Timestamp t = Timestamp::now();
-    this->pollInputReport(MK2D::s_nSwitchReportId, m_aSetup.nSwitchReportSize, t);
-    this->pollInputReport(MK2D::s_nAnalogReportId, m_aSetup.nAnalogReportSize, t);
+    this->processJogwheels(data, t, std::uint8_t(data[m_aSetup.nJogTouchByte] >> 7));
+    this->processButtons(data + MK2D::s_nButtonByte, t);
+    processFlags(data[m_aSetup.nStatusByte]);
 }
 
 template <class TBase>
-void DeckoraMK2DeckController<TBase>::processInputReport(const HIDReport& report, const Timestamp& t)
+void DeckoraMK2DeckController<TBase>::processAnalogData(const std::uint8_t* data, const Timestamp& t)
 {
-    const std::uint8_t* data = report.getPayload();
-    if (report.getReportId() == MK2D::s_nSwitchReportId && report.getLength() >= m_aSetup.nSwitchReportSize)
-    {
-        this->processJogwheels(data, t, std::uint8_t(data[m_aSetup.nJogTouchByte] >> 7));
-        this->processButtons(data + MK2D::s_nButtonByte, t);
-        processFlags(data[m_aSetup.nStatusByte]);
-    }
-    else if (report.getReportId() == MK2D::s_nAnalogReportId &&
-             report.getLength() >= m_aSetup.nAnalogReportSize)
-    {
-        this->processEncoders(data, t);
-        this->processPotis(data + m_aSetup.nPotiByte, t);
-    }
+    this->processEncoders(data, t);
+    this->processPotis(data + m_aSetup.nPotiByte, t);
 }
 
 template <class TBase>
@@ -178,7 +166,7 @@ void DeckoraMK2DeckController<TBase>::processFlags(std::uint8_t flags)
         const std::uint32_t value = (flags >> flag.nBit) & 1u;
         if (((old >> flag.nBit) & 1u) == value)
             continue;
-        HBV1::DETAIL::trace(MK2D::s_szDigitalGroup, GP::format(flag.szTrace, int(value)));
+        HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup, GP::format(flag.szTrace, int(value)));
         SimpleMessage<32> notification(eMsgUIntPropertyChanged, 12, 16);
         notification.writeU32(16, flag.nId);
         notification.writeU32(20, value);

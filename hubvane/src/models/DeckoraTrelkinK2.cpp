@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinK2.h"
 
+#include "../server/ControllerTrace.h"
 #include "../server/IPCServerReply.h"
 #include "LEDUpdate.h"
 #include "MultiUnit.h"
@@ -27,7 +28,6 @@ namespace
 {
 
 constexpr char s_szK2Name[] = "Deckora Trelkin K2";
-constexpr char s_szK2PotiGroup[] = "-HWL.Server.Event.Poti";
 /// The client model leaves out the last LED; the device takes 32 output bytes.
 const ControllerUIConfig s_aK2ServerConfig{DeckoraTrelkinK2::s_nLEDCount, 40, 0, 0, 8, 4, 0, 0};
 constexpr std::uint32_t s_nK2ShiftSwitch = 36;
@@ -179,14 +179,14 @@ void DeckoraTrelkinK2::processDigitalInputs(const std::uint8_t* data, const Time
 void DeckoraTrelkinK2::processAnalogInputs(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgPotisChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(s_szK2PotiGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szPotiEventGroup);
     for (std::size_t k = 0; k < getPotiCount(); ++k)
     {
         float value = 0.0f;
         if (!getPoti(k)->calculate((data[2 * k] << 8) | data[2 * k + 1], value))
             continue;
         if (traced)
-            HBV1::DETAIL::trace(s_szK2PotiGroup, GP::format("%02d changed to %f", int(k), value));
+            HBV1::DETAIL::trace(DETAIL::s_szPotiEventGroup, GP::format("%02d changed to %f", int(k), value));
         record.addEntry(ValueEvent{std::uint32_t(k), value});
     }
     if (record.getEntryCount() != 0)

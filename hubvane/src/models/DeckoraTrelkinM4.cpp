@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinM4.h"
 
+#include "../server/ControllerTrace.h"
 #include "ChangedLEDReports.h"
 #include "DeckSettings.h"
 #include "LEDUpdate.h"
@@ -28,8 +29,6 @@ namespace
 
 constexpr char s_szName[] = "Deckora Trelkin M4";
 constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.TrelkinM4";
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
-constexpr char s_szButtonGroup[] = "-HWL.Server.Event.Button";
 
 constexpr std::uint32_t s_nCueAId = makeFourCC("CueA");
 constexpr std::uint32_t s_nCueBId = makeFourCC("CueB");
@@ -43,10 +42,7 @@ constexpr std::uint32_t s_nULBId = makeFourCC("ULB ");
 constexpr std::uint32_t s_nULCDId = makeFourCC("ULCD");
 constexpr std::uint32_t s_nXFadeReverseId = makeFourCC("XFRv");
 
-constexpr std::uint8_t s_nSwitchReportId = 1;
-constexpr std::uint32_t s_nSwitchReportSize = 9;
-constexpr std::uint8_t s_nAnalogReportId = 2;
-constexpr std::uint32_t s_nAnalogReportSize = 52;
+constexpr HIDController::tDeckReportSizes s_aInputReports{9, 52};
 constexpr std::uint32_t s_nSwitchCount = 48;
 
 constexpr std::uint8_t s_nModeBase = 0x90;
@@ -135,6 +131,7 @@ DeckoraTrelkinM4::DeckoraTrelkinM4(tMapHandlerMaker mapHandlerMaker)
       m_aUserData(s_nUserDataSize, s_nProductId, "TrelkinM4"), m_aModeToggle{M4D::s_nToggleSwitchA,
                                                                              M4D::s_nToggleSwitchB}
 {
+    setDeckInputReports(M4D::s_aInputReports);
     saveUserPreferencesOnStop();
     setMaxLEDLevel(M4D::s_nMaxLevel);
     disableCenters(M4D::s_arrNoCenter);
@@ -342,26 +339,16 @@ void DeckoraTrelkinM4::onSwitchEvents(MsgSwitchesChanged& record)
         HIDController::onSwitchEvents(record);
 }
 
-void DeckoraTrelkinM4::readInputReports()
+void DeckoraTrelkinM4::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    const Timestamp t = Timestamp::now();
-    pollInputReport(M4D::s_nSwitchReportId, M4D::s_nSwitchReportSize, t);
-    pollInputReport(M4D::s_nAnalogReportId, M4D::s_nAnalogReportSize, t);
+    processEncoders(data, t);
+    processButtons(data + 2, t);
+    processDigitalFlags(data[8]);
 }
 
-void DeckoraTrelkinM4::processInputReport(const HIDReport& report, const Timestamp& t)
+void DeckoraTrelkinM4::processAnalogData(const std::uint8_t* data, const Timestamp& t)
 {
-    const std::uint8_t* data = report.getPayload();
-    if (report.getReportId() == M4D::s_nSwitchReportId && report.getLength() >= M4D::s_nSwitchReportSize)
-    {
-        processEncoders(data, t);
-        processButtons(data + 2, t);
-        processDigitalFlags(data[8]);
-    }
-    else if (report.getReportId() == M4D::s_nAnalogReportId && report.getLength() >= M4D::s_nAnalogReportSize)
-    {
-        processPotis(data, t);
-    }
+    processPotis(data, t);
 }
 
 void DeckoraTrelkinM4::notify(std::uint32_t id, std::uint32_t value)
@@ -375,7 +362,7 @@ void DeckoraTrelkinM4::notify(std::uint32_t id, std::uint32_t value)
 void DeckoraTrelkinM4::processButtons(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgSwitchesChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(M4D::s_szButtonGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szButtonEventGroup);
     for (std::uint32_t s = 0; s < M4D::s_nSwitchCount && s < m_vecButtonStates.size(); ++s)
     {
         const bool down = ((data[s / 8] >> (s % 8)) & 1u) != 0;
@@ -389,12 +376,13 @@ void DeckoraTrelkinM4::processButtons(const std::uint8_t* data, const Timestamp&
             const std::uint8_t bits = m_nSelectors.load();
             const std::uint8_t bit = std::uint8_t(1u << selector->nBit);
             m_nSelectors.store(std::uint8_t(down ? (bits | bit) : (bits & ~bit)));
-            HBV1::DETAIL::trace(M4D::s_szDigitalGroup, GP::format(selector->szTrace, down ? 1 : 0));
+            HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup, GP::format(selector->szTrace, down ? 1 : 0));
             notify(selector->nId, down ? 1 : 0);
             continue;
         }
         if (traced)
-            HBV1::DETAIL::trace(M4D::s_szButtonGroup, GP::format("%02d changed to %d", int(s), down ? 1 : 0));
+            HBV1::DETAIL::trace(DETAIL::s_szButtonEventGroup,
+                                GP::format("%02d changed to %d", int(s), down ? 1 : 0));
         record.addEntry(SwitchEvent{s, down ? 1u : 0u});
     }
     if (record.getEntryCount() != 0)
@@ -411,7 +399,7 @@ void DeckoraTrelkinM4::processDigitalFlags(std::uint8_t flags)
         const std::uint32_t value = (flags >> flag.nBit) & 1u;
         if (((old >> flag.nBit) & 1u) == value)
             continue;
-        HBV1::DETAIL::trace(M4D::s_szDigitalGroup, GP::format(flag.szTrace, int(value)));
+        HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup, GP::format(flag.szTrace, int(value)));
         notify(flag.nId, value);
         if (flag.nBit < M4D::s_nFirstDeckoraBit)
             continue;

@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinR3.h"
 
+#include "../server/ControllerTrace.h"
 #include "DeckSettings.h"
 #include "LEDUpdate.h"
 #include "PairToggle.h"
@@ -18,6 +19,7 @@
 #include "vx/hwl2/server/MIDIDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace VX::HWL2::SERVER
@@ -31,17 +33,11 @@ namespace
 constexpr char s_szName[] = "Deckora Trelkin R3";
 constexpr char s_szUserDataGroup[] = "+HWL.Server.UserData.TrelkinR3";
 constexpr char s_szFactoryGroup[] = "+HWL.Server.FactoryData.TrelkinR3";
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
-constexpr char s_szPushGroup[] = "-HWL.Server.Event.JWPush";
-constexpr char s_szPotiGroup[] = "-HWL.Server.Event.Poti";
 
 constexpr std::uint8_t s_nFlagDCIn = 0x01;
 constexpr std::uint8_t s_nFlagMicrophone = 0x02;
 
-constexpr std::uint8_t s_nSwitchReportId = 1;
-constexpr std::uint32_t s_nSwitchReportSize = 15;
-constexpr std::uint8_t s_nAnalogReportId = 2;
-constexpr std::uint32_t s_nAnalogReportSize = 52;
+constexpr HIDController::tDeckReportSizes s_aInputReports{15, 52};
 constexpr std::uint8_t s_nFirstDataReportId = 0xD0;
 constexpr std::uint32_t s_nDataReportSize = 32;
 
@@ -55,7 +51,7 @@ constexpr unsigned s_arrNoCenter[] = {5, 13, 19, 20, 21};
 /// Push calibration: off and on level (big-endian) per wheel from byte 128, the origin bytes at 136.
 constexpr std::size_t s_nPushOffset = 128;
 constexpr std::size_t s_nPushOriginOffset = 136;
-constexpr std::uint32_t s_arrPushWords[] = {4, 12};
+constexpr std::array<std::uint32_t, 2> s_arrPushWords{4, 12};
 
 /// The level meters' LEDs show only full brightness or dark; LEDs 48 and 49 are always full.
 constexpr std::uint32_t s_arrOnOffLEDs[] = {0, 16, 17, 18, 19, 20, 21, 22, 23, 36};
@@ -84,6 +80,7 @@ DeckoraTrelkinR3::DeckoraTrelkinR3(tMapHandlerMaker mapHandlerMaker)
                                                                                    R3D::s_nToggleSwitchA,
                                                                                    R3D::s_nToggleSwitchB}
 {
+    setDeckInputReports(R3D::s_aInputReports);
     saveUserPreferencesOnStop();
     m_vecJogwheelValues.assign(2, -999);
     setMaxLEDLevel(31);
@@ -164,26 +161,17 @@ void DeckoraTrelkinR3::onSwitchEvents(MsgSwitchesChanged& record)
     PairToggle::walk(*this, m_aModeToggle, record, [this] { return lockKeepsDevice(s_bNoMidiInAppMode); });
 }
 
-void DeckoraTrelkinR3::readInputReports()
+void DeckoraTrelkinR3::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    pollInputReport(R3D::s_nSwitchReportId, R3D::s_nSwitchReportSize, Timestamp::now());
-    pollInputReport(R3D::s_nAnalogReportId, R3D::s_nAnalogReportSize, Timestamp::now());
+    processJogwheels(data, t, std::uint8_t(data[14] >> 7));
+    processButtons(data + 8, t);
+    processFlags(data[13], data[14]);
 }
 
-void DeckoraTrelkinR3::processInputReport(const HIDReport& report, const Timestamp& t)
+void DeckoraTrelkinR3::processAnalogData(const std::uint8_t* data, const Timestamp& t)
 {
-    const std::uint8_t* data = report.getPayload();
-    if (report.getReportId() == R3D::s_nSwitchReportId && report.getLength() >= R3D::s_nSwitchReportSize)
-    {
-        processJogwheels(data, t, std::uint8_t(data[14] >> 7));
-        processButtons(data + 8, t);
-        processFlags(data[13], data[14]);
-    }
-    else if (report.getReportId() == R3D::s_nAnalogReportId && report.getLength() >= R3D::s_nAnalogReportSize)
-    {
-        processEncoders(data, t);
-        processPotis(data + 4, t);
-    }
+    processEncoders(data, t);
+    processPotis(data + 4, t);
 }
 
 void DeckoraTrelkinR3::processFlags(std::uint8_t flags, std::uint8_t)
@@ -194,7 +182,7 @@ void DeckoraTrelkinR3::processFlags(std::uint8_t flags, std::uint8_t)
         return;
     m_nFlags.store(
         std::uint8_t(microphone ? (old | R3D::s_nFlagMicrophone) : (old & ~R3D::s_nFlagMicrophone)));
-    HBV1::DETAIL::trace(R3D::s_szDigitalGroup,
+    HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup,
                         GP::format("Microphone detect changed to %d", microphone ? 1 : 0));
     SimpleMessage<32> notification(eMsgUIntPropertyChanged, 12, 16);
     notification.writeU32(16, DeckSettings::s_nMicrophoneId);
@@ -204,37 +192,11 @@ void DeckoraTrelkinR3::processFlags(std::uint8_t flags, std::uint8_t)
 
 void DeckoraTrelkinR3::processPotis(const std::uint8_t* data, const Timestamp& t)
 {
-    ControlEventsRecord<MsgSwitchesChanged> switches(t);
-    ControlEventsRecord<MsgPotisChanged> potis(t);
-    const bool pushTraced = HBV1::DETAIL::isTraced(R3D::s_szPushGroup);
-    const bool potiTraced = HBV1::DETAIL::isTraced(R3D::s_szPotiGroup);
-    for (std::uint32_t i = 0; i < getPotiCount(); ++i)
-    {
-        const std::uint32_t raw = std::uint32_t(data[2 * i] | (data[2 * i + 1] << 8));
-        if (i == R3D::s_arrPushWords[0] || i == R3D::s_arrPushWords[1])
-        {
-            const unsigned wheel = i == R3D::s_arrPushWords[0] ? 0 : 1;
-            const std::uint32_t id = m_aPushes.getSwitch(wheel);
-            bool pushed = false;
-            if (!m_aPushes.feed(wheel, raw, t, pushed))
-                continue;
-            switches.addEntry(SwitchEvent{id, pushed ? 1u : 0u});
-            if (pushTraced)
-                HBV1::DETAIL::trace(R3D::s_szPushGroup,
-                                    GP::format("%02d changed to %d", int(id), pushed ? 1 : 0));
-            continue;
-        }
-        float value = 0.0f;
-        if (!getPoti(i)->calculate(int(raw), value))
-            continue;
-        potis.addEntry(ValueEvent{i, value});
-        if (potiTraced)
-            HBV1::DETAIL::trace(R3D::s_szPotiGroup, GP::format("%02d changed to %f", int(i), value));
-    }
-    if (switches.getEntryCount() != 0)
-        onSwitchEvents(switches);
-    if (potis.getEntryCount() != 0)
-        onPotiEvents(potis);
+    // Little-endian words, one after the other.
+    m_aPushes.feedAnalogWords(
+        *this, std::uint32_t(getPotiCount()), R3D::s_arrPushWords,
+        [data](std::uint32_t i) { return std::uint32_t(data[2 * i] | (data[2 * i + 1] << 8)); },
+        [this](std::size_t index) { return getPoti(index); }, t);
 }
 
 std::vector<std::uint8_t> DeckoraTrelkinR3::readFactoryData()

@@ -18,6 +18,7 @@
 #include "vx/hwl2/server/Poti.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -32,16 +33,8 @@ namespace
 constexpr char s_szName[] = "Deckora Trelkin R5";
 constexpr char s_szUserDataGroup[] = "+HWL.Server.UserData.TrelkinR5";
 constexpr char s_szFactoryGroup[] = "+HWL.Server.FactoryData.TrelkinR5";
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
-constexpr char s_szButtonGroup[] = "-HWL.Server.Event.Button";
-constexpr char s_szPedalGroup[] = "-HWL.Server.Event.Pedal";
 constexpr char s_szDialGroup[] = "-HWL.Server.Event.Dial";
-constexpr char s_szJogwheelGroup[] = "-HWL.Server.Event.Jogwheel";
-constexpr char s_szPushGroup[] = "-HWL.Server.Event.JWPush";
-constexpr char s_szPotiGroup[] = "-HWL.Server.Event.Poti";
 
-constexpr std::uint32_t s_nFootSwitchId = makeFourCC("FS  ");
-constexpr std::uint32_t s_nFootSwitchModeId = makeFourCC("FSMd");
 constexpr std::uint32_t s_nPhonoAId = makeFourCC("PhnA");
 constexpr std::uint32_t s_nPhonoBId = makeFourCC("PhnB");
 
@@ -61,7 +54,7 @@ struct tStatusFlag
 };
 constexpr tStatusFlag s_arrNotifiedFlags[] = {
     {s_nStatusDCIn, DeckSettings::s_nDCInId, "Uses DC In changed to %d"},
-    {s_nStatusFootSwitch, s_nFootSwitchId, "Footswitch detect changed to %d"},
+    {s_nStatusFootSwitch, DeckSettings::s_nFootSwitchId, "Footswitch detect changed to %d"},
     {s_nStatusMicrophone, DeckSettings::s_nMicrophoneId, "Microphone detect changed to %d"},
 };
 
@@ -84,7 +77,7 @@ constexpr std::uint32_t s_nFirstEncoder = 3;
 constexpr std::uint32_t s_nLastEncoder = 11;
 constexpr std::uint32_t s_nFirstJogEntry = 12;
 constexpr std::uint32_t s_nEncoderEntries = 14;
-constexpr std::uint32_t s_arrPushWords[] = {14, 15};
+constexpr std::array<std::uint32_t, 2> s_arrPushWords{14, 15};
 
 /// User data: the faders' minimum and maximum from byte 4, the knobs' minimum, centre and maximum from
 /// byte 32 (36, 37 and 38 twice), the push calibration from byte 182, its origins at 190. Words big-endian.
@@ -247,13 +240,13 @@ bool DeckoraTrelkinR5::getUIntProperty(std::uint32_t id, std::uint32_t& value) c
     case DeckSettings::s_nDCInId:
         value = (status & R5D::s_nStatusDCIn) != 0 ? 1 : 0;
         return true;
-    case R5D::s_nFootSwitchId:
+    case DeckSettings::s_nFootSwitchId:
         value = (status & R5D::s_nStatusFootSwitch) != 0 ? 1 : 0;
         return true;
     case DeckSettings::s_nMicrophoneId:
         value = (status & R5D::s_nStatusMicrophone) != 0 ? 1 : 0;
         return true;
-    case R5D::s_nFootSwitchModeId:
+    case DeckSettings::s_nFootSwitchModeId:
         value = m_nFootSwitchMode.load();
         return true;
     case DeckPushes::s_nLeftOriginId:
@@ -273,12 +266,12 @@ bool DeckoraTrelkinR5::setUIntProperty(std::uint32_t id, std::uint32_t value)
 {
     switch (id)
     {
-    case R5D::s_nFootSwitchModeId:
+    case DeckSettings::s_nFootSwitchModeId:
         m_nFootSwitchMode.store(value);
         return true;
     // The device tells these; a client cannot change them.
     case DeckSettings::s_nDCInId:
-    case R5D::s_nFootSwitchId:
+    case DeckSettings::s_nFootSwitchId:
     case DeckSettings::s_nMicrophoneId:
         return true;
     default:
@@ -353,7 +346,7 @@ bool DeckoraTrelkinR5::processStatus(std::uint8_t status)
         const std::uint32_t value = (status & flag.nMask) != 0 ? 1 : 0;
         if (((old & flag.nMask) != 0 ? 1u : 0u) == value)
             continue;
-        HBV1::DETAIL::trace(R5D::s_szDigitalGroup, GP::format(flag.szTrace, int(value)));
+        HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup, GP::format(flag.szTrace, int(value)));
         notify(flag.nId, value);
     }
     return (old & R5D::s_nStatusFootSwitch) == 0 && (status & R5D::s_nStatusFootSwitch) != 0;
@@ -367,7 +360,7 @@ bool DeckoraTrelkinR5::isBounce(std::uint32_t index)
     std::uint64_t& last = (*m_pPressTimes)[index];
     if (last != 0 && now >= last && now - last < R5D::s_nBounceTicks)
     {
-        HBV1::DETAIL::trace(R5D::s_szButtonGroup,
+        HBV1::DETAIL::trace(DETAIL::s_szButtonEventGroup,
                             GP::format("Suppressed Down event (%d ms)", int((now - last) / 1000000u)));
         return true;
     }
@@ -379,7 +372,7 @@ void DeckoraTrelkinR5::processSwitches(const std::uint8_t* data, std::uint8_t st
                                        bool footSwitchJustPlugged,
                                        ControlEventsRecord<MsgSwitchesChanged>& record)
 {
-    const bool traced = HBV1::DETAIL::isTraced(R5D::s_szButtonGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szButtonEventGroup);
     for (std::uint32_t t = 0; t < s_nSwitchCount; ++t)
     {
         if (R5D::listed(R5D::s_arrNoSwitch, t))
@@ -393,7 +386,7 @@ void DeckoraTrelkinR5::processSwitches(const std::uint8_t* data, std::uint8_t st
             const unsigned channel = t == R5D::s_nPhonoASwitch ? 0 : 1;
             const std::uint8_t phono = m_nPhono.load();
             m_nPhono.store(std::uint8_t(down ? (phono | (1u << channel)) : (phono & ~(1u << channel))));
-            HBV1::DETAIL::trace(R5D::s_szDigitalGroup,
+            HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup,
                                 GP::format("Phono/Line %d changed to %d", int(channel), down ? 1 : 0));
             notify(channel == 0 ? R5D::s_nPhonoAId : R5D::s_nPhonoBId, down ? 1 : 0);
             continue;
@@ -409,7 +402,8 @@ void DeckoraTrelkinR5::processSwitches(const std::uint8_t* data, std::uint8_t st
             if (down == m_vecButtonStates[t])
                 continue;
             m_vecButtonStates[t] = down;
-            HBV1::DETAIL::trace(R5D::s_szPedalGroup, GP::format("Footswitch changed to %d", down ? 1 : 0));
+            HBV1::DETAIL::trace(DETAIL::s_szPedalEventGroup,
+                                GP::format("Footswitch changed to %d", down ? 1 : 0));
             record.addEntry(SwitchEvent{t, down ? 1u : 0u});
             continue;
         }
@@ -419,7 +413,8 @@ void DeckoraTrelkinR5::processSwitches(const std::uint8_t* data, std::uint8_t st
             continue;
         m_vecButtonStates[t] = down;
         if (traced)
-            HBV1::DETAIL::trace(R5D::s_szButtonGroup, GP::format("%02d changed to %d", int(t), down ? 1 : 0));
+            HBV1::DETAIL::trace(DETAIL::s_szButtonEventGroup,
+                                GP::format("%02d changed to %d", int(t), down ? 1 : 0));
         if (t == R5D::s_nShiftSwitchLeft || t == R5D::s_nShiftSwitchRight || t == R5D::s_nModeSwitch)
         {
             (t == R5D::s_nModeSwitch ? m_bModeHeld : m_bShiftHeld) = down;
@@ -474,13 +469,14 @@ void DeckoraTrelkinR5::processTurns(const std::uint8_t* data, const Timestamp& t
             continue;
         m_vecEncoderValues[entry] = position;
         const std::uint32_t timer = R5D::jogTimer(jogs + 4 * w);
-        if (HBV1::DETAIL::isTraced(R5D::s_szJogwheelGroup))
-            HBV1::DETAIL::trace(R5D::s_szJogwheelGroup, GP::format("%d (%03X) changed by %d @%ld", int(entry),
-                                                                   unsigned(position), diff, long(timer)));
+        if (HBV1::DETAIL::isTraced(DETAIL::s_szJogwheelEventGroup))
+            HBV1::DETAIL::trace(DETAIL::s_szJogwheelEventGroup,
+                                GP::format("%d (%03X) changed by %d @%ld", int(entry), unsigned(position),
+                                           diff, long(timer)));
         wheels.addEntry(JogwheelEvent{entry, timer, diff, flag});
     }
     if (wheels.getEntryCount() != 0)
-        onJogwheelEvents(wheels);
+        forwardEvents(wheels);
 }
 
 void DeckoraTrelkinR5::processDigitalInputs(const std::uint8_t* data, const Timestamp& t)
@@ -496,37 +492,15 @@ void DeckoraTrelkinR5::processDigitalInputs(const std::uint8_t* data, const Time
 
 void DeckoraTrelkinR5::processAnalogInputs(const std::uint8_t* data, const Timestamp& t)
 {
-    ControlEventsRecord<MsgSwitchesChanged> switches(t);
-    ControlEventsRecord<MsgPotisChanged> potis(t);
-    const bool potiTraced = HBV1::DETAIL::isTraced(R5D::s_szPotiGroup);
-    for (std::uint32_t i = 0; i < s_nPotiCount; ++i)
-    {
-        // A 2-byte gap before word 0 and before every seventh word.
-        const std::size_t offset = 2 * (i + i / 7 + 1);
-        const std::uint32_t raw = std::uint32_t((data[offset] << 8) | data[offset + 1]);
-        if (i == R5D::s_arrPushWords[0] || i == R5D::s_arrPushWords[1])
+    m_aPushes.feedAnalogWords(
+        *this, s_nPotiCount, R5D::s_arrPushWords,
+        [data](std::uint32_t i)
         {
-            const unsigned wheel = i == R5D::s_arrPushWords[0] ? 0 : 1;
-            bool pushed = false;
-            if (!m_aPushes.feed(wheel, raw, t, pushed))
-                continue;
-            const std::uint32_t id = m_aPushes.getSwitch(wheel);
-            switches.addEntry(SwitchEvent{id, pushed ? 1u : 0u});
-            HBV1::DETAIL::trace(R5D::s_szPushGroup,
-                                GP::format("%02d changed to %d", int(id), pushed ? 1 : 0));
-            continue;
-        }
-        float value = 0.0f;
-        if (!getPoti(i)->calculate(int(raw), value))
-            continue;
-        potis.addEntry(ValueEvent{i, value});
-        if (potiTraced)
-            HBV1::DETAIL::trace(R5D::s_szPotiGroup, GP::format("%02d changed to %f", int(i), value));
-    }
-    if (switches.getEntryCount() != 0)
-        FX2Controller::onSwitchEvents(switches);
-    if (potis.getEntryCount() != 0)
-        onPotiEvents(potis);
+            // Big-endian words, with a 2-byte gap before word 0 and before every seventh word.
+            const std::size_t offset = 2 * (i + i / 7 + 1);
+            return std::uint32_t((data[offset] << 8) | data[offset + 1]);
+        },
+        [this](std::size_t index) { return getPoti(index); }, t);
 }
 
 std::vector<std::uint8_t> DeckoraTrelkinR5::getStoredUserData()

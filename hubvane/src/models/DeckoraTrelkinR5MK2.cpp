@@ -12,8 +12,6 @@ namespace TrelkinR5MK2Detail
 namespace
 {
 
-constexpr std::uint32_t s_nFootSwitchModeId = makeFourCC("FSMd");
-
 constexpr std::uint32_t s_nToggleShift = 48;
 constexpr std::uint32_t s_nToggleA = 35;
 constexpr std::uint32_t s_nToggleB = 27;
@@ -38,13 +36,12 @@ tMK2DeckSetup setup()
             "TrelkinR5MK2",
             DeckoraTrelkinR5MK2::s_nProductId,
             DeckoraTrelkinR5MK2::s_nUserDataSize,
-            20,
-            124,
+            {20, 124},
             19,
             8,
             6,
             {{0, makeFourCC("BPwr"), "Bus Powered Mode changed to %d"},
-             {3, makeFourCC("FS  "), "Footswitch detect changed to %d"},
+             {3, DeckSettings::s_nFootSwitchId, "Footswitch detect changed to %d"},
              {5, makeFourCC("PhnA"), "Phono/Line A changed to %d"},
              {6, makeFourCC("PhnB"), "Phono/Line B changed to %d"}},
             {0, 1, 2, 24, 25, 26, 27},
@@ -74,7 +71,7 @@ DeckoraTrelkinR5MK2::~DeckoraTrelkinR5MK2() = default;
 
 bool DeckoraTrelkinR5MK2::getUIntProperty(std::uint32_t id, std::uint32_t& value) const
 {
-    if (id == R5MK2D::s_nFootSwitchModeId)
+    if (id == DeckSettings::s_nFootSwitchModeId)
     {
         value = m_nFootSwitchMode.load();
         return true;
@@ -84,7 +81,7 @@ bool DeckoraTrelkinR5MK2::getUIntProperty(std::uint32_t id, std::uint32_t& value
 
 bool DeckoraTrelkinR5MK2::setUIntProperty(std::uint32_t id, std::uint32_t value)
 {
-    if (id == R5MK2D::s_nFootSwitchModeId)
+    if (id == DeckSettings::s_nFootSwitchModeId)
     {
         m_nFootSwitchMode.store(value);
         return true;

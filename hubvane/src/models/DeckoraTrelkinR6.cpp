@@ -1,5 +1,6 @@
 #include "vx/hubvane/DeckoraTrelkinR6.h"
 
+#include "../server/ControllerTrace.h"
 #include "DisplayDecks.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -14,14 +15,9 @@ namespace TrelkinR6Detail
 namespace
 {
 
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr std::uint32_t s_nAuxModeId = makeFourCC("AUXm");
 constexpr std::uint8_t s_nAuxCommand = 0x22;
 
-constexpr std::uint8_t s_nSwitchReportId = 1;
-constexpr std::uint32_t s_nSwitchReportSize = 29;
-constexpr std::uint8_t s_nAnalogReportId = 2;
-constexpr std::uint32_t s_nAnalogReportSize = 78;
 constexpr std::size_t s_nAuxModeByte = 11;
 
 /// Without centre detent: potentiometers 0-6 and 8. LED reports of LEDs 0-103, 104-207, 208-280; meters
@@ -43,8 +39,7 @@ tDisplayDeckSetup setup()
             0,
             {0, 1, 2, 3, 4, 5, 6, 8},
             {281, 104, 208, 227, 270, 273},
-            s_nSwitchReportSize,
-            s_nAnalogReportSize,
+            {29, 78},
             256,
             256,
             0,
@@ -115,27 +110,24 @@ void DeckoraTrelkinR6::registerInternalClientsFor(std::shared_ptr<ControllerBase
     registerDeckClients(self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr);
 }
 
-void DeckoraTrelkinR6::processInputReport(const HIDReport& report, const Timestamp& t)
+void DeckoraTrelkinR6::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    const std::uint8_t* data = report.getPayload();
-    if (report.getReportId() == R6D::s_nSwitchReportId && report.getLength() >= R6D::s_nSwitchReportSize)
-    {
-        processEncoders(data, t);
-        processButtons(data + 3, t);
-        processTouchstrips(data + 17, t);
-        processAuxMode(data[R6D::s_nAuxModeByte] & 1u);
-    }
-    else if (report.getReportId() == R6D::s_nAnalogReportId && report.getLength() >= R6D::s_nAnalogReportSize)
-    {
-        processPotis(data, t);
-    }
+    processEncoders(data, t);
+    processButtons(data + 3, t);
+    processTouchstrips(data + 17, t);
+    processAuxMode(data[R6D::s_nAuxModeByte] & 1u);
+}
+
+void DeckoraTrelkinR6::processAnalogData(const std::uint8_t* data, const Timestamp& t)
+{
+    processPotis(data, t);
 }
 
 void DeckoraTrelkinR6::processAuxMode(std::uint8_t bit)
 {
     if (m_nAuxMode.exchange(bit) == bit)
         return;
-    HBV1::DETAIL::trace(R6D::s_szDigitalGroup, GP::format("Aux mode changed to %d", int(bit)));
+    HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup, GP::format("Aux mode changed to %d", int(bit)));
     DisplayDecks::notifyProperty(*this, R6D::s_nAuxModeId, bit);
 }
 

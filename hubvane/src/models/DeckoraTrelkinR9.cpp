@@ -1,11 +1,13 @@
 #include "vx/hubvane/DeckoraTrelkinR9.h"
 
+#include "../server/ControllerTrace.h"
 #include "DisplayDecks.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/hwl2/HIDReport.h"
 #include "vx/hwl2/MapHandler.h"
 
+#include <array>
 #include <iterator>
 
 namespace VX::HWL2::SERVER
@@ -16,21 +18,12 @@ namespace TrelkinR9Detail
 namespace
 {
 
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
-
 constexpr std::uint32_t s_nMicSettingId = makeFourCC("MICT");
 constexpr std::uint8_t s_nDeckModeCommand = 0x24;
 constexpr std::uint8_t s_nFilterCommand = 0x25;
 constexpr std::uint8_t s_nCueCommand = 0x26;
 constexpr std::uint8_t s_nMicSettingCommand = 0x27;
 
-constexpr std::uint8_t s_nSwitchReportId = 1;
-constexpr std::uint32_t s_nSwitchReportSize = 40;
-constexpr std::uint8_t s_nAnalogReportId = 2;
-constexpr std::uint32_t s_nAnalogReportSize = 108;
-
-/// The ERPs report as potentiometer ids 0-7, the potentiometers as 8-53.
-constexpr std::int32_t s_nPotiIdBase = 8;
 /// The mixer's state bytes.
 enum eSource : std::uint8_t
 {
@@ -49,38 +42,82 @@ struct tField
     std::uint8_t nShift;
     std::uint8_t nMask;
     std::uint32_t nId;
-    const char* szTrace;
+    std::array<char, 40> arrTrace;
     std::uint8_t nCommand;
 };
 
-// Announced in this order.
-constexpr tField s_arrFields[] = {
-    {ePhono, 2, 1, makeFourCC("PhnA"), "Phono/Line A changed to %d", 0},
-    {ePhono, 1, 1, makeFourCC("PhnB"), "Phono/Line B changed to %d", 0},
-    {ePhono, 3, 1, makeFourCC("PhnC"), "Phono/Line C changed to %d", 0},
-    {ePhono, 0, 1, makeFourCC("PhnD"), "Phono/Line D changed to %d", 0},
-    {eCrossfader, 4, 3, makeFourCC("XFAA"), "XFader A assigment changed to %d", 0},
-    {eCrossfader, 0, 3, makeFourCC("XFAB"), "XFader B assigment changed to %d", 0},
-    {eCrossfader, 6, 3, makeFourCC("XFAC"), "XFader C assigment changed to %d", 0},
-    {eCrossfader, 2, 3, makeFourCC("XFAD"), "XFader D assigment changed to %d", 0},
-    {eModes, 0, 1, makeFourCC("DckA"), "Deckora Mode A changed to %d", s_nDeckModeCommand},
-    {eModes, 1, 1, makeFourCC("DckB"), "Deckora Mode B changed to %d", s_nDeckModeCommand},
-    {eModes, 2, 1, makeFourCC("DckC"), "Deckora Mode C changed to %d", s_nDeckModeCommand},
-    {eModes, 3, 1, makeFourCC("DckD"), "Deckora Mode D changed to %d", s_nDeckModeCommand},
-    {eModes, 4, 1, makeFourCC("FltA"), "Filter A changed to %d", s_nFilterCommand},
-    {eModes, 5, 1, makeFourCC("FltB"), "Filter B changed to %d", s_nFilterCommand},
-    {eModes, 6, 1, makeFourCC("FltC"), "Filter C changed to %d", s_nFilterCommand},
-    {eModes, 7, 1, makeFourCC("FltD"), "Filter D changed to %d", s_nFilterCommand},
-    {eCueMic, 0, 1, makeFourCC("CueA"), "Cue A changed to %d", s_nCueCommand},
-    {eCueMic, 1, 1, makeFourCC("CueB"), "Cue B changed to %d", s_nCueCommand},
-    {eCueMic, 2, 1, makeFourCC("CueC"), "Cue C changed to %d", s_nCueCommand},
-    {eCueMic, 3, 1, makeFourCC("CueD"), "Cue D changed to %d", s_nCueCommand},
-    {eCueMic, 4, 1, makeFourCC("MIC1"), "Mic 1 state changed to %d", 0},
-    {eCueMic, 5, 1, makeFourCC("MIC2"), "Mic 2 state changed to %d", 0},
-    {eMicAssign, 0, 3, makeFourCC("McA1"), "Mic 1 assign changed to %d", 0},
-    {eMicAssign, 2, 3, makeFourCC("McA2"), "Mic 2 assign changed to %d", 0},
-    {eMicAssign, 4, 15, makeFourCC("InpA"), "Input Activity changed to 0x%X", 0},
+/// The same field of each deck (A-D) or microphone (1, 2): in the property and the trace line, '#' stands
+/// for the channel; each channel has its own shift.
+struct tFieldGroup
+{
+    eSource nSource;
+    std::uint8_t nMask;
+    const char* szId;
+    const char* szTrace;
+    std::uint8_t nCommand;
+    const char* szChannels;
+    std::array<std::uint8_t, 4> arrShifts;
 };
+
+// Announced in this order, channel by channel.
+constexpr tFieldGroup s_arrFieldGroups[] = {
+    {ePhono, 1, "Phn#", "Phono/Line # changed to %d", 0, "ABCD", {2, 1, 3, 0}},
+    {eCrossfader, 3, "XFA#", "XFader # assigment changed to %d", 0, "ABCD", {4, 0, 6, 2}},
+    {eModes, 1, "Dck#", "Deckora Mode # changed to %d", s_nDeckModeCommand, "ABCD", {0, 1, 2, 3}},
+    {eModes, 1, "Flt#", "Filter # changed to %d", s_nFilterCommand, "ABCD", {4, 5, 6, 7}},
+    {eCueMic, 1, "Cue#", "Cue # changed to %d", s_nCueCommand, "ABCD", {0, 1, 2, 3}},
+    {eCueMic, 1, "MIC#", "Mic # state changed to %d", 0, "12", {4, 5}},
+    {eMicAssign, 3, "McA#", "Mic # assign changed to %d", 0, "12", {0, 2}},
+    {eMicAssign, 15, "InpA", "Input Activity changed to 0x%X", 0, "A", {4}},
+};
+
+constexpr std::size_t fieldCount()
+{
+    std::size_t count = 0;
+    for (const tFieldGroup& group : s_arrFieldGroups)
+    {
+        for (const char* channel = group.szChannels; *channel != '\0'; ++channel)
+            ++count;
+    }
+    return count;
+}
+
+/// `text` with '#' replaced by `channel`; the result must leave room for its terminating zero.
+template <std::size_t N>
+constexpr std::array<char, N> withChannel(const char* text, char channel)
+{
+    std::array<char, N> out{};
+    for (std::size_t i = 0; text[i] != '\0'; ++i)
+    {
+        if (i + 1 >= N)
+            throw "field text too long";
+        out[i] = text[i] == '#' ? channel : text[i];
+    }
+    return out;
+}
+
+constexpr std::array<tField, fieldCount()> expandFields()
+{
+    std::array<tField, fieldCount()> fields{};
+    std::size_t next = 0;
+    for (const tFieldGroup& group : s_arrFieldGroups)
+    {
+        for (std::size_t c = 0; group.szChannels[c] != '\0'; ++c)
+        {
+            const std::array<char, 5> id = withChannel<5>(group.szId, group.szChannels[c]);
+            const char text[5] = {id[0], id[1], id[2], id[3], '\0'};
+            fields[next++] = tField{group.nSource,
+                                    group.arrShifts[c],
+                                    group.nMask,
+                                    makeFourCC(text),
+                                    withChannel<40>(group.szTrace, group.szChannels[c]),
+                                    group.nCommand};
+        }
+    }
+    return fields;
+}
+
+constexpr std::array<tField, fieldCount()> s_arrFields = expandFields();
 
 const tField* findField(std::uint32_t id)
 {
@@ -108,11 +145,11 @@ tDisplayDeckSetup setup()
             "TrelkinR9",
             "Deckora Trelkin R9",
             2,
-            s_nPotiIdBase,
+            // The ERPs report as potentiometer ids 0-7, the potentiometers as 8-53.
+            8,
             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 24, 25},
             {309, 118, 236, 236, 279, 308},
-            s_nSwitchReportSize,
-            s_nAnalogReportSize,
+            {40, 108},
             512,
             256,
             1,
@@ -203,21 +240,18 @@ void DeckoraTrelkinR9::registerInternalClientsFor(std::shared_ptr<ControllerBase
     registerDeckClients(self, m_fnMapHandlerMaker ? m_fnMapHandlerMaker(this) : nullptr);
 }
 
-void DeckoraTrelkinR9::processInputReport(const HIDReport& report, const Timestamp& t)
+void DeckoraTrelkinR9::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    const std::uint8_t* data = report.getPayload();
-    if (report.getReportId() == R9D::s_nSwitchReportId && report.getLength() >= R9D::s_nSwitchReportSize)
-    {
-        processEncoders(data, t);
-        processButtons(data + 3, t);
-        processTouchstrips(data + 25, t);
-        processModes(data[20], data[23], data[37], data[38], data[39]);
-    }
-    else if (report.getReportId() == R9D::s_nAnalogReportId && report.getLength() >= R9D::s_nAnalogReportSize)
-    {
-        processERPs(data, t);
-        processPotis(data + 16, t);
-    }
+    processEncoders(data, t);
+    processButtons(data + 3, t);
+    processTouchstrips(data + 25, t);
+    processModes(data[20], data[23], data[37], data[38], data[39]);
+}
+
+void DeckoraTrelkinR9::processAnalogData(const std::uint8_t* data, const Timestamp& t)
+{
+    processERPs(data, t);
+    processPotis(data + 16, t);
 }
 
 void DeckoraTrelkinR9::processModes(std::uint8_t phono, std::uint8_t crossfader, std::uint8_t modes,
@@ -234,7 +268,7 @@ void DeckoraTrelkinR9::processModes(std::uint8_t phono, std::uint8_t crossfader,
         const std::uint32_t value = (current[field.nSource] >> field.nShift) & field.nMask;
         if (((previous[field.nSource] >> field.nShift) & field.nMask) == value)
             continue;
-        HBV1::DETAIL::trace(R9D::s_szDigitalGroup, GP::format(field.szTrace, int(value)));
+        HBV1::DETAIL::trace(DETAIL::s_szDigitalEventGroup, GP::format(field.arrTrace.data(), int(value)));
         DisplayDecks::notifyProperty(*this, field.nId, value);
     }
 }

@@ -18,13 +18,6 @@ namespace TrelkinV3Detail
 namespace
 {
 
-constexpr std::uint8_t s_nSwitchReportId = 1;
-constexpr std::uint32_t s_nSwitchReportSize = 16;
-constexpr std::uint8_t s_nAnalogReportId = 2;
-constexpr std::uint32_t s_nAnalogReportSize = 24;
-
-/// The ERPs report as potentiometer ids 0-3, the potentiometers as 4-11.
-constexpr std::int32_t s_nPotiIdBase = 4;
 /// LEDs 118-121 keep a floor share of their own.
 constexpr std::uint32_t s_nFirstDimLED = 118;
 constexpr std::size_t s_nIDByte = 4;
@@ -61,11 +54,11 @@ tDisplayDeckSetup setup()
             "TrelkinV3",
             MultiUnit::portName("Deckora Trelkin V3", 0),
             1,
-            s_nPotiIdBase,
+            // The ERPs report as potentiometer ids 0-3, the potentiometers as 4-11.
+            4,
             {0, 1, 2, 3},
             {},
-            s_nSwitchReportSize,
-            s_nAnalogReportSize,
+            {16, 24},
             64,
             32,
             1,
@@ -160,20 +153,17 @@ void DeckoraTrelkinV3::onDisplaysConnected()
     followUnitDeviceID(m_nDeviceID.load(), m_pMappingClient);
 }
 
-void DeckoraTrelkinV3::processInputReport(const HIDReport& report, const Timestamp& t)
+void DeckoraTrelkinV3::processInputData(const std::uint8_t* data, const Timestamp& t)
 {
-    const std::uint8_t* data = report.getPayload();
-    if (report.getReportId() == V3D::s_nSwitchReportId && report.getLength() >= V3D::s_nSwitchReportSize)
-    {
-        processEncoders(data, t);
-        processButtons(data + 1, t);
-        processTouchstrips(data + 10, t);
-    }
-    else if (report.getReportId() == V3D::s_nAnalogReportId && report.getLength() >= V3D::s_nAnalogReportSize)
-    {
-        processERPs(data, t);
-        processPotis(data + 8, t);
-    }
+    processEncoders(data, t);
+    processButtons(data + 1, t);
+    processTouchstrips(data + 10, t);
+}
+
+void DeckoraTrelkinV3::processAnalogData(const std::uint8_t* data, const Timestamp& t)
+{
+    processERPs(data, t);
+    processPotis(data + 8, t);
 }
 
 std::uint32_t DeckoraTrelkinV3::prepareForWrite(std::uint32_t header)

@@ -27,8 +27,6 @@ namespace
 
 constexpr std::uint32_t s_nApplicationFlagId = makeFourCC("Dck@");
 constexpr std::uint32_t s_nStoreUserDataId = makeFourCC("FUsr");
-constexpr std::uint8_t s_nSwitchReportId = 1;
-constexpr std::uint8_t s_nAnalogReportId = 2;
 
 std::vector<DisplayDecks::ThresholdBlock::tGroup>
 thresholdGroups(const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& groups)
@@ -69,6 +67,7 @@ DisplayDeckController<TBase>::DisplayDeckController(tDisplayDeckSetup setup)
           "+HWL.Server.UserData." + std::string(m_aSetup.szTag))),
       m_vecModeToggles(DDD::togglePairs(m_aSetup.vecTogglePairs))
 {
+    this->setDeckInputReports(m_aSetup.aInputReports);
     this->setMaxLEDLevel(DisplayDecks::s_nMaxLEDLevel);
     this->setPotiIdOffset(m_aSetup.nPotiIdBase);
     this->disableCenters(m_aSetup.vecNoCenterPotis);
@@ -208,20 +207,6 @@ void DisplayDeckController<TBase>::onSwitchEvents(MsgSwitchesChanged& record)
                                    [this] { return this->lockKeepsDevice(s_bNoMidiInAppMode); });
     if (record.getEntryCount() > 0)
         TBase::onSwitchEvents(record);
-}
-
-template <class TBase>
-void DisplayDeckController<TBase>::readInputReports()
-{
-    const Timestamp t = Timestamp::now();
-    // The reports may not fit in place.
-    const HIDReport::tPtr switches =
-        HIDReport::createOwned(m_aSetup.nSwitchReportSize, DDD::s_nSwitchReportId);
-    if (switches && this->getHIDInputReport(*switches))
-        this->processInputReport(*switches, t);
-    const HIDReport::tPtr analog = HIDReport::createOwned(m_aSetup.nAnalogReportSize, DDD::s_nAnalogReportId);
-    if (analog && this->getHIDInputReport(*analog))
-        this->processInputReport(*analog, t);
 }
 
 template <class TBase>

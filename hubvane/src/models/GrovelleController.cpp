@@ -31,17 +31,14 @@ namespace
 {
 
 constexpr const char* s_szGrovelleLEDGroup = "HWL.Server.GrovelleController";
-constexpr const char* s_szGrovelleTransportGroup = "HWL.Server.Transport";
 constexpr const char* s_szGrovelleVirtualPort = "Grovelle Controller Virtual";
 constexpr const char* s_arrGrovelleContrastKeys[2] = {"Grovelle Controller Display 1 Contrast",
                                                       "Grovelle Controller Display 2 Contrast"};
 constexpr const char* s_szGrovelleBacklightKey = "Grovelle Controller Backlight";
 constexpr const char* s_szGrovellePadKey = "Grovelle Controller Pad Sensitivity";
 
-constexpr std::uint32_t s_nGrovelleShift = 11;
-constexpr std::uint32_t s_nGrovelleControl = 24;
-constexpr std::uint32_t s_nGrovelleStep = 31;
-constexpr std::uint32_t s_arrGrovelleTransportSwitches[] = {10, 13, 14, 15, 41};
+/// Shift (11) with "Control" (24) toggles the mode, with "Step" (31) opens the instance list.
+constexpr GrooveBoxSwitchWalk::tLayout s_aGrovelleSwitchLayout{11, 24, 31, {10, 13, 14, 15, 41}, false};
 constexpr unsigned s_arrGrovelleTransportLEDs[] = {25, 27, 29, 30, 31};
 /// The first and second phase byte of each knob in the encoder stream.
 constexpr int s_arrGrovelleERPBytes[GrovelleController::s_nKnobCount][2] = {
@@ -286,7 +283,7 @@ void GrovelleController::forgetValues()
     }
     m_pPadControl->forgetPadValues(false);
     // A Shift held over a reconnection must not turn the next "Control" into a mode toggle.
-    m_bShiftHeld.store(false);
+    m_aSwitchWalk.releaseShift();
 }
 
 void GrovelleController::postConnect()
@@ -339,61 +336,12 @@ void GrovelleController::registerInternalClientsFor(std::shared_ptr<ControllerBa
 
 // --- Input ---------------------------------------------------------------------------------------------
 
-bool GrovelleController::onShiftCombination(std::uint32_t index)
-{
-    if (index == s_nGrovelleControl)
-    {
-        toggleMode();
-        return true;
-    }
-    if (index == s_nGrovelleStep)
-    {
-        if (getDeviceMode() == eModeInstance)
-            toggleMode();
-        else
-            chooseNewFocusClient(eModeInstance, true);
-        return true;
-    }
-    return false;
-}
-
 void GrovelleController::onSwitchEvents(MsgSwitchesChanged& record)
 {
-    if (!record.isConsistent())
-        return;
-    const bool transport = getTransportClientKey() != 0 && needsTransportProcessing();
-    std::uint32_t i = 0;
-    while (i < record.getEntryCount())
-    {
-        const SwitchEvent event = record.getEntry(i);
-        const bool pressed = event.m_nState != 0;
-        if (event.m_nIndex == s_nGrovelleShift)
-        {
-            m_bShiftHeld.store(pressed);
-            ++i;
-            continue;
-        }
-        if (pressed && m_bShiftHeld.load() && onShiftCombination(event.m_nIndex))
-        {
-            record.removeEntry(i);
-            continue;
-        }
-        if (transport &&
-            std::find(std::begin(s_arrGrovelleTransportSwitches), std::end(s_arrGrovelleTransportSwitches),
-                      event.m_nIndex) != std::end(s_arrGrovelleTransportSwitches))
-        {
-            HBV1::DETAIL::trace(
-                s_szGrovelleTransportGroup,
-                GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
-            ControlEventsRecord<MsgSwitchesChanged> single(record.getTimestamp());
-            single.addEntry(event);
-            publishToClient(getTransportClientKey(), single);
-            record.removeEntry(i);
-            continue;
-        }
-        ++i;
-    }
-    if (record.getEntryCount() != 0)
+    const auto toTransport = [this](MsgSwitchesChanged& single)
+    { publishToClient(getTransportClientKey(), single); };
+    if (m_aSwitchWalk.walk(*this, record, s_aGrovelleSwitchLayout, toTransport) &&
+        record.getEntryCount() != 0)
         FX2Controller::onSwitchEvents(record);
 }
 

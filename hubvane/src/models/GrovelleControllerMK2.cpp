@@ -1,5 +1,6 @@
 #include "vx/hubvane/GrovelleControllerMK2.h"
 
+#include "../server/ControllerTrace.h"
 #include "GrooveBoxSleepModeClients.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -25,11 +26,9 @@ namespace
 {
 
 constexpr char s_szPortName[] = "Grovelle MK2 Virtual";
-constexpr char s_szButtonGroup[] = "-HWL.Server.Event.Button";
 
 constexpr std::size_t s_nEncoderByte = 7;
 constexpr std::size_t s_nERPByte = 8;
-constexpr std::uint8_t s_nPadReportId = 0x20;
 constexpr std::uint32_t s_nSwitchCount = 48;
 
 /// Pads, then the group buttons and the first single LEDs, then the rest.
@@ -102,7 +101,7 @@ void GrovelleControllerMK2::processInputReport(const HIDReport& report, const Ti
         processEncoders(data + GMK2D::s_nEncoderByte, t);
         processERPs(data + GMK2D::s_nERPByte, t);
     }
-    else if (report.getReportId() == GMK2D::s_nPadReportId)
+    else if (report.getReportId() == s_nPadReportId)
     {
         processPadReport(report, t);
     }
@@ -111,7 +110,7 @@ void GrovelleControllerMK2::processInputReport(const HIDReport& report, const Ti
 void GrovelleControllerMK2::processButtons(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgSwitchesChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(GMK2D::s_szButtonGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szButtonEventGroup);
     const auto take = [&](std::uint32_t i)
     {
         const bool state = (data[i / 8] >> (i % 8)) & 1u;
@@ -119,7 +118,8 @@ void GrovelleControllerMK2::processButtons(const std::uint8_t* data, const Times
             return;
         m_vecButtonStates[i] = state;
         if (traced)
-            HBV1::DETAIL::trace(GMK2D::s_szButtonGroup, GP::format("%02d changed to %d", int(i), int(state)));
+            HBV1::DETAIL::trace(DETAIL::s_szButtonEventGroup,
+                                GP::format("%02d changed to %d", int(i), int(state)));
         record.addEntry(SwitchEvent{i, state ? 1u : 0u});
     };
     // A combination pressed in the same report is seen with Shift's state already taken.

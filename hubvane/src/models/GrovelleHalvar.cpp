@@ -1,5 +1,6 @@
 #include "vx/hubvane/GrovelleHalvar.h"
 
+#include "../server/ControllerTrace.h"
 #include "GrovelleHalvarSleepModeClient.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -30,7 +31,6 @@ namespace
 
 constexpr char s_szPortName[] = "Grovelle Halvar Virtual";
 constexpr char s_szPreferencePrefix[] = "Grovelle Halvar";
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szUserDataGroup[] = "HWL.Server.UserData.GrovelleHalvar";
 constexpr char s_szUserDataAlwaysGroup[] = "+HWL.Server.UserData.GrovelleHalvar";
 
@@ -47,7 +47,6 @@ constexpr std::uint32_t s_nUnsetTouchSensitivityAnswer = 6;
 constexpr std::size_t s_nFSFlagsByte = 7;
 constexpr std::size_t s_nEncoderByte = 12;
 constexpr std::size_t s_nERPByte = 14;
-constexpr std::uint8_t s_nPadReportId = 0x20;
 constexpr std::uint32_t s_nPadReportSize = 24;
 
 constexpr std::uint32_t s_arrReportLEDs[] = {62, 44, 52, 55};
@@ -198,7 +197,7 @@ void GrovelleHalvar::processInputReport(const HIDReport& report, const Timestamp
         processEncoders(data + GHVD::s_nEncoderByte, t);
         processERPs(data + GHVD::s_nERPByte, t);
     }
-    else if (report.getReportId() == GHVD::s_nPadReportId && report.getLength() >= GHVD::s_nPadReportSize)
+    else if (report.getReportId() == s_nPadReportId && report.getLength() >= GHVD::s_nPadReportSize)
     {
         // Pads are played only for a client that is awake.
         std::uint32_t type = 0;
@@ -237,9 +236,10 @@ void GrovelleHalvar::processFSFlags(std::uint8_t flags)
         if (((previous ^ flags) & socket.nBit) == 0)
             continue;
         const std::uint32_t plugged = (flags & socket.nBit) != 0 ? 1 : 0;
-        if (HBV1::DETAIL::isTraced(GHVD::s_szDigitalGroup))
-            HBV1::DETAIL::trace(GHVD::s_szDigitalGroup, GP::format("Footswitch %d detect changed to %d",
-                                                                   socket.nSocket, int(plugged)));
+        if (HBV1::DETAIL::isTraced(DETAIL::s_szDigitalEventGroup))
+            HBV1::DETAIL::trace(
+                DETAIL::s_szDigitalEventGroup,
+                GP::format("Footswitch %d detect changed to %d", socket.nSocket, int(plugged)));
         SimpleMessage<32> notification(eMsgUIntPropertyChanged, 12, 16);
         notification.writeU32(16, socket.nId);
         notification.writeU32(20, plugged);

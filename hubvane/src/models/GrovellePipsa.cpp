@@ -33,7 +33,6 @@ namespace
 constexpr std::uint8_t s_nSwitchReportId = 0x01;
 constexpr std::uint32_t s_nSwitchReportSize = 5;
 constexpr std::size_t s_nEncoderByte = 4;
-constexpr std::uint8_t s_nPadReportId = 0x20;
 constexpr std::uint8_t s_nPadEventReportId = 0x28;
 constexpr std::uint8_t s_nLEDReportId = 0x80;
 
@@ -65,7 +64,7 @@ void processPipsaReport(GrovelleHIDController& controller, const HIDReport& repo
         controller.processButtons(report.getPayload(), t);
         controller.processEncoders(report.getPayload() + s_nEncoderByte, t);
     }
-    else if (report.getReportId() == s_nPadReportId)
+    else if (report.getReportId() == GrovelleHIDController::s_nPadReportId)
     {
         controller.processPadReport(report, t);
     }
@@ -117,6 +116,8 @@ GrovellePipsa::GrovellePipsa(tMapHandlerMaker mapHandlerMaker, tInstanceClientMa
       HIDDisplayImplementation(PD::s_nDisplayWidth, PD::s_nDisplayHeight, PD::s_nDisplayFormat, 1, *this),
       m_fnMapHandlerMaker(std::move(mapHandlerMaker)), m_fnInstanceClientMaker(std::move(instanceClientMaker))
 {
+    // Polled at connection; the reports that come go through `processInputReport`.
+    setSingleInputReport(PD::s_nSwitchReportId, PD::s_nSwitchReportSize);
     setMaxLEDLevel(31);
     storeLEDLevels(getLEDOnLevel(), PD::s_nInitialOffLevel);
     onLoadUserPreferences();
@@ -180,11 +181,6 @@ bool GrovellePipsa::isTransportLED(unsigned index) const
     return PD::isListed(PD::s_arrPipsaTransportLEDs, index);
 }
 
-void GrovellePipsa::readInputReports()
-{
-    pollInputReport(PD::s_nSwitchReportId, PD::s_nSwitchReportSize, Timestamp::now());
-}
-
 void GrovellePipsa::processInputReport(const HIDReport& report, const Timestamp& t)
 {
     PD::processPipsaReport(*this, report, t, false);
@@ -246,6 +242,7 @@ GrovellePipsaMK2::GrovellePipsaMK2(tMapHandlerMaker mapHandlerMaker, tInstanceCl
       m_fnMapHandlerMaker(std::move(mapHandlerMaker)),
       m_fnInstanceClientMaker(std::move(instanceClientMaker)), m_aUserData(s_nProductId, "GrovellePipsaMK2")
 {
+    setSingleInputReport(PD::s_nSwitchReportId, PD::s_nSwitchReportSize);
     setMaxLEDLevel(127);
     storeLEDLevels(getLEDOnLevel(), PD::s_nInitialOffLevel);
     getPadControl().setNewFoilParams();
@@ -303,11 +300,6 @@ void GrovellePipsaMK2::onSwitchEvents(MsgSwitchesChanged& record)
 bool GrovellePipsaMK2::isTransportLED(unsigned index) const
 {
     return PD::isListed(PD::s_arrPipsaMK2TransportLEDs, index);
-}
-
-void GrovellePipsaMK2::readInputReports()
-{
-    pollInputReport(PD::s_nSwitchReportId, PD::s_nSwitchReportSize, Timestamp::now());
 }
 
 void GrovellePipsaMK2::processInputReport(const HIDReport& report, const Timestamp& t)

@@ -10,61 +10,26 @@ namespace
 // clang-format off
 /// The left display's rules on rows 12 and 51, its lettering on rows 18 to 45.
 constexpr char s_szLeftRule[] = "..............................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
-constexpr const char* s_arrLeftLettering[] = {
-    "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB",
-    "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB",
-    "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB",
-    "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB",
-    "..............................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB.....................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB.....................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB.....................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB.....................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB....BBBBBBBBBBBB.....BBBBBBBBBBBBBBBB.........BBBB............BBBB.....BBBB............BBBB.....BBBBBBBBBBBBBBBB.........BBBB.....................BBBB.....................BBBBBBBBBBBBBBBB",
-    "..............................BBBB....BBBBBBBBBBBB.....BBBBBBBBBBBBBBBB.........BBBB............BBBB.....BBBB............BBBB.....BBBBBBBBBBBBBBBB.........BBBB.....................BBBB.....................BBBBBBBBBBBBBBBB",
-    "..............................BBBB....BBBBBBBBBBBB.....BBBBBBBBBBBBBBBB.........BBBB............BBBB.....BBBB............BBBB.....BBBBBBBBBBBBBBBB.........BBBB.....................BBBB.....................BBBBBBBBBBBBBBBB",
-    "..............................BBBB....BBBBBBBBBBBB.....BBBBBBBBBBBBBBBB.........BBBB............BBBB.....BBBB............BBBB.....BBBBBBBBBBBBBBBB.........BBBB.....................BBBB.....................BBBBBBBBBBBBBBBB",
-    "..............................BBBB............BBBB.....BBBB....BBBB.............BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB....BBBB.............BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB....BBBB.............BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB....BBBB.............BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB........BBBB.........BBBB............BBBB.........BBBB....BBBB.........BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB........BBBB.........BBBB............BBBB.........BBBB....BBBB.........BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB........BBBB.........BBBB............BBBB.........BBBB....BBBB.........BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..............................BBBB............BBBB.....BBBB........BBBB.........BBBB............BBBB.........BBBB....BBBB.........BBBB.....................BBBB.....................BBBB.....................BBBB",
-    "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB",
-    "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB",
-    "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB",
-    "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB",
+constexpr SleepPicture::tBand s_arrLeftLettering[] = {
+    {4, "..................................BBBBBBBBBBBB.........BBBBBBBBBBBBBBBB.............BBBBBBBBBBBB.........BBBB............BBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBB.....................BBBB.....................BBBBBBBBBBBBBBBBBBBB"},
+    {4, "..............................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB"},
+    {4, "..............................BBBB.....................BBBB............BBBB.....BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB"},
+    {4, "..............................BBBB....BBBBBBBBBBBB.....BBBBBBBBBBBBBBBB.........BBBB............BBBB.....BBBB............BBBB.....BBBBBBBBBBBBBBBB.........BBBB.....................BBBB.....................BBBBBBBBBBBBBBBB"},
+    {4, "..............................BBBB............BBBB.....BBBB....BBBB.............BBBB............BBBB.....BBBB............BBBB.....BBBB.....................BBBB.....................BBBB.....................BBBB"},
+    {4, "..............................BBBB............BBBB.....BBBB........BBBB.........BBBB............BBBB.........BBBB....BBBB.........BBBB.....................BBBB.....................BBBB.....................BBBB"},
+    {4, "..................................BBBBBBBBBBBBBBBB.....BBBB............BBBB.........BBBBBBBBBBBB.................BBBB.............BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB.....BBBBBBBBBBBBBBBBBBBB"},
 };
 
 /// The right display's rules on rows 15 and 47, its lettering on rows 21 to 41.
 constexpr char s_szRightRule[] = "..................................BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
-constexpr const char* s_arrRightLettering[] = {
-    ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBB..........BBBBBBBBB.......BBB................BBB................BBBBBBBBBBBBBBB....BBBBBBBBBBBB",
-    ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBB..........BBBBBBBBB.......BBB................BBB................BBBBBBBBBBBBBBB....BBBBBBBBBBBB",
-    ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBB..........BBBBBBBBB.......BBB................BBB................BBBBBBBBBBBBBBB....BBBBBBBBBBBB",
-    "..................................BBB.........BBB....BBB.........BBB....BBBBBB......BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB",
-    "..................................BBB.........BBB....BBB.........BBB....BBBBBB......BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB",
-    "..................................BBB.........BBB....BBB.........BBB....BBBBBB......BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB",
-    "..................................BBB................BBB.........BBB....BBB...BBB...BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB",
-    "..................................BBB................BBB.........BBB....BBB...BBB...BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB",
-    "..................................BBB................BBB.........BBB....BBB...BBB...BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB",
-    "..................................BBB................BBB.........BBB....BBB......BBBBBB..........BBB..........BBBBBBBBBBBB.......BBB.........BBB....BBB................BBB................BBBBBBBBBBBB.......BBBBBBBBBBBB",
-    "..................................BBB................BBB.........BBB....BBB......BBBBBB..........BBB..........BBBBBBBBBBBB.......BBB.........BBB....BBB................BBB................BBBBBBBBBBBB.......BBBBBBBBBBBB",
-    "..................................BBB................BBB.........BBB....BBB......BBBBBB..........BBB..........BBBBBBBBBBBB.......BBB.........BBB....BBB................BBB................BBBBBBBBBBBB.......BBBBBBBBBBBB",
-    "..................................BBB................BBB.........BBB....BBB.........BBB..........BBB..........BBB...BBB..........BBB.........BBB....BBB................BBB................BBB................BBB...BBB",
-    "..................................BBB................BBB.........BBB....BBB.........BBB..........BBB..........BBB...BBB..........BBB.........BBB....BBB................BBB................BBB................BBB...BBB",
-    "..................................BBB................BBB.........BBB....BBB.........BBB..........BBB..........BBB...BBB..........BBB.........BBB....BBB................BBB................BBB................BBB...BBB",
-    "..................................BBB.........BBB....BBB.........BBB....BBB.........BBB..........BBB..........BBB......BBB.......BBB.........BBB....BBB................BBB................BBB................BBB......BBB",
-    "..................................BBB.........BBB....BBB.........BBB....BBB.........BBB..........BBB..........BBB......BBB.......BBB.........BBB....BBB................BBB................BBB................BBB......BBB",
-    "..................................BBB.........BBB....BBB.........BBB....BBB.........BBB..........BBB..........BBB......BBB.......BBB.........BBB....BBB................BBB................BBB................BBB......BBB",
-    ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB..........BBB..........BBB.........BBB.......BBBBBBBBB.......BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBB.........BBB",
-    ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB..........BBB..........BBB.........BBB.......BBBBBBBBB.......BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBB.........BBB",
-    ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB..........BBB..........BBB.........BBB.......BBBBBBBBB.......BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBB.........BBB",
+constexpr SleepPicture::tBand s_arrRightLettering[] = {
+    {3, ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBB..........BBBBBBBBB.......BBB................BBB................BBBBBBBBBBBBBBB....BBBBBBBBBBBB"},
+    {3, "..................................BBB.........BBB....BBB.........BBB....BBBBBB......BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB"},
+    {3, "..................................BBB................BBB.........BBB....BBB...BBB...BBB..........BBB..........BBB.........BBB....BBB.........BBB....BBB................BBB................BBB................BBB.........BBB"},
+    {3, "..................................BBB................BBB.........BBB....BBB......BBBBBB..........BBB..........BBBBBBBBBBBB.......BBB.........BBB....BBB................BBB................BBBBBBBBBBBB.......BBBBBBBBBBBB"},
+    {3, "..................................BBB................BBB.........BBB....BBB.........BBB..........BBB..........BBB...BBB..........BBB.........BBB....BBB................BBB................BBB................BBB...BBB"},
+    {3, "..................................BBB.........BBB....BBB.........BBB....BBB.........BBB..........BBB..........BBB......BBB.......BBB.........BBB....BBB................BBB................BBB................BBB......BBB"},
+    {3, ".....................................BBBBBBBBB..........BBBBBBBBB.......BBB.........BBB..........BBB..........BBB.........BBB.......BBBBBBBBB.......BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBBBBBBBBBBBBBB....BBB.........BBB"},
 };
 // clang-format on
 

@@ -4,8 +4,7 @@
 #include "LEDUpdate.h"
 #include "MultiUnit.h"
 #include "PairToggle.h"
-#include "Trace.h"
-#include "vx/gp/Format.h"
+#include "vx/hubvane/GrooveBoxSwitchWalk.h"
 #include "vx/hubvane/LEDBrightness.h"
 #include "vx/hubvane/MappingClient.h"
 #include "vx/hwl2/HIDReport.h"
@@ -24,7 +23,6 @@ namespace
 
 constexpr char s_szZentroName[] = "Grovelle Zentro";
 constexpr char s_szZentroLEDGroup[] = "-HWL.Server.LEDs.GrovelleZentro";
-constexpr char s_szZentroTransportGroup[] = "HWL.Server.Transport";
 constexpr std::uint32_t s_nZentroShift = 105;
 constexpr std::uint32_t s_nZentroCue = 93;
 constexpr std::size_t s_nZentroIDByte = 4;
@@ -133,23 +131,15 @@ void GrovelleZentro::onSwitchEvents(MsgSwitchesChanged& record)
     const std::uint64_t transport = getTransportClientKey();
     if (transport != 0 && needsTransportProcessing())
     {
+        const auto toTransport = [this, transport](MsgSwitchesChanged& single)
+        { publishToClient(transport, single); };
         std::uint32_t i = 0;
         while (i < record.getEntryCount())
         {
-            const SwitchEvent event = record.getEntry(i);
-            if (!zentroHas(s_arrZentroTransportSwitches, event.m_nIndex))
-            {
+            if (zentroHas(s_arrZentroTransportSwitches, record.getEntry(i).m_nIndex))
+                GrooveBoxSwitchWalk::sendAlone(record, i, toTransport);
+            else
                 ++i;
-                continue;
-            }
-            if (HBV1::DETAIL::isTraced(s_szZentroTransportGroup))
-                HBV1::DETAIL::trace(
-                    s_szZentroTransportGroup,
-                    GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
-            ControlEventsRecord<MsgSwitchesChanged> alone(record.getTimestamp());
-            alone.addEntry(event);
-            publishToClient(transport, alone);
-            record.removeEntry(i);
         }
     }
     if (record.getEntryCount() > 0)

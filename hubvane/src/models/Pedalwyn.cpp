@@ -1,5 +1,6 @@
 #include "vx/hubvane/Pedalwyn.h"
 
+#include "../server/ControllerTrace.h"
 #include "LEDUpdate.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -16,7 +17,6 @@ namespace VX::HWL2::SERVER::Riffanta
 namespace
 {
 
-constexpr char s_szPedalwynButtonGroup[] = "-HWL.Server.Event.Button";
 /// The switch that each of the Pedalwyn 2's seven input bits reports.
 constexpr std::uint32_t s_arr2to3[7] = {0, 1, 2, 4, 5, 6, 8};
 /// The output bit of each Pedalwyn 2 LED in byte 0 (LEDs 3 and 7 do not exist).
@@ -180,7 +180,7 @@ Pedalwyn2::~Pedalwyn2() = default;
 void Pedalwyn2::processDigitalInputs(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgSwitchesChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(Riffanta::s_szPedalwynButtonGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szButtonEventGroup);
     for (std::uint32_t j = 0; j < 7; ++j)
     {
         const std::uint32_t sw = Riffanta::s_arr2to3[j];
@@ -189,7 +189,7 @@ void Pedalwyn2::processDigitalInputs(const std::uint8_t* data, const Timestamp& 
             continue;
         m_vecButtonStates[sw] = down;
         if (traced)
-            HBV1::DETAIL::trace(Riffanta::s_szPedalwynButtonGroup,
+            HBV1::DETAIL::trace(DETAIL::s_szButtonEventGroup,
                                 GP::format("%02d changed to %d", int(sw), down ? 1 : 0));
         record.addEntry(SwitchEvent{sw, down ? 1u : 0u});
     }

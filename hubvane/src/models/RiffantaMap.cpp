@@ -71,7 +71,7 @@ void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
 }
 
 MapHandler::MapHandler(bool isPedalwyn3, ControllerBase* controller)
-    : DJMapHandler(isPedalwyn3 ? "Pedalwyn3" : "Pedalwyn2", new Map(), controller)
+    : LEDMapHandler(isPedalwyn3 ? "Pedalwyn3" : "Pedalwyn2", new Map(), controller)
 {
 }
 
@@ -89,22 +89,17 @@ void MapHandler::onConnectionStateChanged(bool connected, bool update)
     m_pController->updateLEDs(false);
 }
 
-void MapHandler::updateController(const tUpdateData& data)
+bool MapHandler::showMapOnLEDs(Interfaces::LEDs& leds, const ControllerMap& map)
 {
-    Interfaces::LEDs* leds = beginLEDUpdate(data);
-    ControllerMap* map = getCurMapUnlocked();
-    if (leds == nullptr || map == nullptr)
-        return;
     bool changed = false;
     for (unsigned i = 0; i < s_nRiffantaSwitches; ++i)
     {
-        const Assignment* a = map->getAssignmentByID(switchId(i));
+        const Assignment* a = map.getAssignmentByID(switchId(i));
         if (a != nullptr)
-            changed |= leds->setLEDLevel(
+            changed |= leds.setLEDLevel(
                 i, std::uint8_t(a->isEnabled() && a->isButtonLEDOn() ? s_nRiffantaLEDOn : 0));
     }
-    if (changed)
-        leds->updateLEDs(false);
+    return changed;
 }
 
 } // namespace VX::HWL2::Riffanta

@@ -299,7 +299,7 @@ void SonavexTrelkin::onSwitchEvents(MsgSwitchesChanged& record)
         {
             if (hasTransportClient && transport.getEntryCount() < TSD::s_nMaxTransportEntries)
             {
-                TSD::trace(TSD::s_szTransportGroup,
+                TSD::trace(DETAIL::s_szTransportGroup,
                            GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
                 transport.addEntry(event);
             }
@@ -362,13 +362,14 @@ void SonavexTrelkin::processDetectFlags(std::uint8_t flags)
     if (changed & TSD::s_nFootswitchDetectBit)
     {
         const std::uint32_t plugged = (flags & TSD::s_nFootswitchDetectBit) != 0 ? 1 : 0;
-        TSD::trace(TSD::s_szDigitalGroup, GP::format("Footswitch detect changed to %d", int(plugged)));
+        TSD::trace(DETAIL::s_szDigitalEventGroup,
+                   GP::format("Footswitch detect changed to %d", int(plugged)));
         publishProperty(TSD::s_nPropFootswitchPlugged, plugged);
     }
     if (changed & TSD::s_nPedalDetectBit)
     {
         const std::uint32_t plugged = (flags & TSD::s_nPedalDetectBit) != 0 ? 1 : 0;
-        TSD::trace(TSD::s_szDigitalGroup, GP::format("Pedal detect changed to %d", int(plugged)));
+        TSD::trace(DETAIL::s_szDigitalEventGroup, GP::format("Pedal detect changed to %d", int(plugged)));
         publishProperty(TSD::s_nPropPedalPlugged, plugged);
     }
 }
@@ -407,7 +408,7 @@ void SonavexTrelkin::processMidiData(eMidiPortType portType, std::uint8_t portIn
         const int bit = TSD::transportBitOfNote(event.data1);
         if (event.status < 0x80 || event.status > 0x9F || bit < 0)
             continue;
-        TSD::trace(TSD::s_szTransportGroup,
+        TSD::trace(DETAIL::s_szTransportGroup,
                    GP::format("received MIDI feedback for LED %d (%d)", int(TSD::s_nFirstTransportLED + bit),
                               int(event.data2)));
         const std::uint8_t mask = std::uint8_t(1u << bit);

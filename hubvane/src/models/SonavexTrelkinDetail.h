@@ -2,6 +2,7 @@
 
 // What the keyboard server's sources share: trace groups, property codes and the places of the keyboard's
 // settings in its user data block.
+#include "../server/ControllerTrace.h"
 #include "Trace.h"
 #include "vx/hubvane/SonavexTrelkinRecords.h"
 #include "vx/hwl2/ProtocolTypes.h"
@@ -22,9 +23,7 @@ constexpr char s_szUserDataGroup[] = "HWL.Server.UserData.SonavexTrelkin";
 constexpr char s_szUserDataAlwaysGroup[] = "+HWL.Server.UserData.SonavexTrelkin";
 constexpr char s_szLEDGroup[] = "-HWL.Server.LEDs.SonavexTrelkin";
 constexpr char s_szPageGroup[] = "-HWL.Server.Event.Page";
-constexpr char s_szDigitalGroup[] = "-HWL.Server.Event.Digital";
 constexpr char s_szKeyGroup[] = "-HWL.Server.Event.Key";
-constexpr char s_szTransportGroup[] = "HWL.Server.Transport";
 
 constexpr std::uint32_t s_nPropPage = makeFourCC("CPag");
 constexpr std::uint32_t s_nPropKnobSensitivity = makeFourCC("ETSn");

@@ -436,11 +436,6 @@ void ControllerBase::onSwitchEvents(MsgSwitchesChanged& record)
     forwardEvents(record);
 }
 
-void ControllerBase::onPedalEvents(MsgPedalsChanged& record)
-{
-    forwardEvents(record);
-}
-
 void ControllerBase::onPotiEvents(MsgPotisChanged& record)
 {
     forwardEvents(record);
@@ -451,17 +446,7 @@ void ControllerBase::onEncoderEvents(MsgEncodersChanged& record)
     forwardEvents(record);
 }
 
-void ControllerBase::onJogwheelEvents(MsgJogwheelsChanged& record)
-{
-    forwardEvents(record);
-}
-
 void ControllerBase::onPadEvents(MsgPadsChanged& record)
-{
-    forwardEvents(record);
-}
-
-void ControllerBase::onTouchEvents(MsgTouchControlsChanged& record)
 {
     forwardEvents(record);
 }

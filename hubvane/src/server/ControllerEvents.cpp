@@ -12,9 +12,8 @@ namespace VX::HWL2::SERVER
 namespace
 {
 
-constexpr const char* s_szButtonEventGroup = "-HWL.Server.Event.Button";
 constexpr const char* s_szEncoderEventGroup = "-HWL.Server.Event.Encoder";
-constexpr const char* s_szJogwheelEventGroup = "-HWL.Server.Event.Jogwheel";
+constexpr const char* s_szERPEventGroup = "-HWL.Server.Event.ERP";
 constexpr const char* s_szTouchEventGroup = "-HWL.Server.Event.Touch";
 
 /// A counter's step between two readings on a circle of `range` values: the shorter way round; steps
@@ -40,7 +39,7 @@ std::uint16_t readEventWord(const std::uint8_t* data)
 void ControllerBase::processButtons(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgSwitchesChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(s_szButtonEventGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szButtonEventGroup);
     for (std::size_t i = 0; i < m_vecButtonStates.size(); ++i)
     {
         const bool pressed = ((data[i / 8] >> (i % 8)) & 1u) != 0;
@@ -48,7 +47,8 @@ void ControllerBase::processButtons(const std::uint8_t* data, const Timestamp& t
             continue;
         m_vecButtonStates[i] = pressed;
         if (traced)
-            HBV1::DETAIL::trace(s_szButtonEventGroup, GP::format("%02d changed to %d", int(i), int(pressed)));
+            HBV1::DETAIL::trace(DETAIL::s_szButtonEventGroup,
+                                GP::format("%02d changed to %d", int(i), int(pressed)));
         record.addEntry(SwitchEvent{std::uint32_t(i), pressed ? 1u : 0u});
     }
     if (record.getEntryCount() != 0)
@@ -85,7 +85,7 @@ void ControllerBase::processEncoders(const std::uint8_t* data, const Timestamp& 
 void ControllerBase::processJogwheels(const std::uint8_t* data, const Timestamp& t, std::uint8_t flag)
 {
     ControlEventsRecord<MsgJogwheelsChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(s_szJogwheelEventGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szJogwheelEventGroup);
     for (std::size_t i = 0; i < m_vecJogwheelValues.size(); ++i)
     {
         const std::uint8_t* bytes = data + 4 * i;
@@ -106,11 +106,12 @@ void ControllerBase::processJogwheels(const std::uint8_t* data, const Timestamp&
             continue;
         record.addEntry(JogwheelEvent{std::uint32_t(i), deviceTime, diff, flag});
         if (traced)
-            HBV1::DETAIL::trace(s_szJogwheelEventGroup, GP::format("%d (%03X) changed by %d @%d", int(i),
-                                                                   position, diff, int(deviceTime)));
+            HBV1::DETAIL::trace(
+                DETAIL::s_szJogwheelEventGroup,
+                GP::format("%d (%03X) changed by %d @%d", int(i), position, diff, int(deviceTime)));
     }
     if (record.getEntryCount() != 0)
-        onJogwheelEvents(record);
+        forwardEvents(record);
 }
 
 void ControllerBase::processTouchstrips(const std::uint8_t* data, const Timestamp& t)
@@ -138,7 +139,25 @@ void ControllerBase::processTouchstrips(const std::uint8_t* data, const Timestam
         record.addEntry(entry);
     }
     if (record.getEntryCount() != 0)
-        onTouchEvents(record);
+        forwardEvents(record);
+}
+
+void ControllerBase::processERPMovements(std::size_t count, const Timestamp& t,
+                                         const std::function<bool(std::size_t, float&)>& move)
+{
+    ControlEventsRecord<MsgPotisChanged> record(t);
+    const bool traced = HBV1::DETAIL::isTraced(s_szERPEventGroup);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        float delta = 0.0f;
+        if (!move(i, delta))
+            continue;
+        if (traced)
+            HBV1::DETAIL::trace(s_szERPEventGroup, GP::format("%02d changed by %f", int(i), delta));
+        record.addEntry(ValueEvent{std::uint32_t(i), delta});
+    }
+    if (record.getEntryCount() != 0)
+        onPotiEvents(record);
 }
 
 } // namespace VX::HWL2::SERVER

@@ -1,6 +1,7 @@
 // The service controller of a legacy bulk-driver device: its input streams, decoders, MIDI and pedals.
 #include "vx/hubvane/FX2Controller.h"
 
+#include "ControllerTrace.h"
 #include "IPCServerReply.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
@@ -20,8 +21,6 @@ namespace
 {
 
 constexpr const char* s_szFX2DeviceGroup = "HWL.Server.Device";
-constexpr const char* s_szFX2ERPGroup = "-HWL.Server.Event.ERP";
-constexpr const char* s_szFX2PedalGroup = "-HWL.Server.Event.Pedal";
 
 std::string pedalPreferenceKey(const char* deviceName, const FX2Pedal& pedal, const char* setting)
 {
@@ -54,18 +53,6 @@ FX2Controller::FX2Controller(std::string deviceName, const ControllerUIConfig& c
 }
 
 FX2Controller::~FX2Controller() = default;
-
-void FX2Controller::stopTraffic()
-{
-    shutdown();
-    USBController::stopTraffic();
-}
-
-void FX2Controller::shutdown()
-{
-    if (m_pFX2Device->isConnected())
-        m_pFX2Device->disconnect();
-}
 
 bool FX2Controller::hasMidiPorts() const
 {
@@ -202,22 +189,13 @@ void FX2Controller::processDigitalInputs(const std::uint8_t* data, const Timesta
 
 void FX2Controller::processERPs(const std::uint8_t* data, const Timestamp& t)
 {
-    ControlEventsRecord<MsgPotisChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(s_szFX2ERPGroup);
-    for (std::size_t i = 0; i < m_vecERPs.size(); ++i)
-    {
-        int first = 0, second = 0;
-        if (!getERPBytePosition(int(i), first, second))
-            continue;
-        float delta = 0.0f;
-        if (!m_vecERPs[i]->calculate(data[first], data[second], delta))
-            continue;
-        if (traced)
-            HBV1::DETAIL::trace(s_szFX2ERPGroup, GP::format("%02d changed by %f", int(i), delta));
-        record.addEntry(ValueEvent{std::uint32_t(i), delta});
-    }
-    if (record.getEntryCount() != 0)
-        onPotiEvents(record);
+    processERPMovements(m_vecERPs.size(), t,
+                        [&](std::size_t i, float& delta)
+                        {
+                            int first = 0, second = 0;
+                            return getERPBytePosition(int(i), first, second) &&
+                                   m_vecERPs[i]->calculate(data[first], data[second], delta);
+                        });
 }
 
 void FX2Controller::processPadData(const std::uint8_t*, const Timestamp&) {}
@@ -225,7 +203,7 @@ void FX2Controller::processPadData(const std::uint8_t*, const Timestamp&) {}
 void FX2Controller::processPedals(const std::uint8_t* data, const Timestamp& t, bool littleEndian)
 {
     ControlEventsRecord<MsgPedalsChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(s_szFX2PedalGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szPedalEventGroup);
     for (std::size_t i = 0; i < m_vecPedals.size(); ++i)
     {
         const std::uint8_t a = data[2 * i];
@@ -235,11 +213,11 @@ void FX2Controller::processPedals(const std::uint8_t* data, const Timestamp& t, 
         if (!m_vecPedals[i]->calculate(raw, value))
             continue;
         if (traced)
-            HBV1::DETAIL::trace(s_szFX2PedalGroup, GP::format("%02d changed to %f", int(i), value));
+            HBV1::DETAIL::trace(DETAIL::s_szPedalEventGroup, GP::format("%02d changed to %f", int(i), value));
         record.addEntry(ValueEvent{std::uint32_t(i), value});
     }
     if (record.getEntryCount() != 0)
-        onPedalEvents(record);
+        forwardEvents(record);
 }
 
 void FX2Controller::processMidiData(eMidiPortType portType, const USBMidiBuffer& buffer, const Timestamp& t,

@@ -23,7 +23,6 @@ namespace
 {
 
 constexpr std::uint32_t s_nWriteUserDataId = makeFourCC("FUsr");
-constexpr char s_szTransportGroup[] = "HWL.Server.Transport";
 constexpr char s_szPadGroup[] = "HWL.Server.Event.Pad";
 constexpr char s_szPadSwitchGroup[] = "HWL.Server.Event.Pad.Switch";
 constexpr char s_szPadHitGroup[] = "HWL.Server.Event.Pad.Hit";
@@ -88,8 +87,7 @@ void GrovelleHIDController::forgetValues()
     // The base also refills the last-sent LED bytes, so the next update sends every report.
     HIDController::forgetValues();
     m_pPadControl->forgetPadValues(true);
-    // A Shift held while the device was away turns no later press into a combination.
-    m_bShiftHeld.store(false);
+    m_aSwitchWalk.releaseShift();
     m_bFramePending = false;
 }
 
@@ -200,71 +198,11 @@ bool GrovelleHIDController::onDeviceSpecificMessage(std::uint64_t key, Message& 
     return HIDController::onDeviceSpecificMessage(key, message);
 }
 
-bool GrovelleHIDController::isTransportPathOpen() const
-{
-    return getTransportClientKey() != 0 && needsTransportProcessing();
-}
-
-bool GrovelleHIDController::applyShiftCombination(std::uint32_t index, const tSwitchLayout& layout)
-{
-    if (index == layout.nModeToggle)
-    {
-        toggleMode();
-        return true;
-    }
-    if (index == layout.nInstance)
-    {
-        if (getDeviceMode() == eModeInstance)
-            toggleMode();
-        else
-            chooseNewFocusClient(eModeInstance, true);
-        return true;
-    }
-    return false;
-}
-
 void GrovelleHIDController::walkSwitchEvents(MsgSwitchesChanged& record, const tSwitchLayout& layout)
 {
-    if (!record.isConsistent())
-        return;
-    const bool transportOpen = isTransportPathOpen();
-    const auto isTransport = [&layout](std::uint32_t index)
-    {
-        return std::find(layout.arrTransport.begin(), layout.arrTransport.end(), index) !=
-               layout.arrTransport.end();
-    };
-    std::uint32_t i = 0;
-    while (i < record.getEntryCount())
-    {
-        const SwitchEvent event = record.getEntry(i);
-        if (event.m_nIndex == layout.nShift)
-        {
-            m_bShiftHeld.store(event.m_nState != 0);
-            ++i;
-            continue;
-        }
-        const bool transport = transportOpen && isTransport(event.m_nIndex);
-        if (!(layout.bTransportFirst && transport) && m_bShiftHeld.load() && event.m_nState != 0 &&
-            applyShiftCombination(event.m_nIndex, layout))
-        {
-            record.removeEntry(i);
-            continue;
-        }
-        if (transport)
-        {
-            if (HBV1::DETAIL::isTraced(GHD::s_szTransportGroup))
-                HBV1::DETAIL::trace(
-                    GHD::s_szTransportGroup,
-                    GP::format("transportSwitch(%d, %d)", int(event.m_nIndex), int(event.m_nState)));
-            ControlEventsRecord<MsgSwitchesChanged> single(record.getTimestamp());
-            single.addEntry(event);
-            publishToClient(getTransportClientKey(), single);
-            record.removeEntry(i);
-            continue;
-        }
-        ++i;
-    }
-    if (record.getEntryCount() > 0)
+    const auto toTransport = [this](MsgSwitchesChanged& single)
+    { publishToClient(getTransportClientKey(), single); };
+    if (m_aSwitchWalk.walk(*this, record, layout, toTransport) && record.getEntryCount() > 0)
         HIDController::onSwitchEvents(record);
 }
 

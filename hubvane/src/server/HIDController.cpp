@@ -3,6 +3,7 @@
 #include "vx/hubvane/HIDController.h"
 
 #include "../models/MultiUnit.h"
+#include "ControllerTrace.h"
 #include "Trace.h"
 #include "vx/gp/Format.h"
 #include "vx/hubvane/MappingClient.h"
@@ -20,8 +21,9 @@ namespace VX::HWL2::SERVER
 namespace
 {
 
-constexpr const char* s_szHIDPotiGroup = "-HWL.Server.Event.Poti";
-constexpr const char* s_szHIDERPGroup = "-HWL.Server.Event.ERP";
+/// The two input reports of the deck models.
+constexpr std::uint8_t s_nDeckSwitchReportId = 1;
+constexpr std::uint8_t s_nDeckAnalogReportId = 2;
 
 std::uint16_t readHIDWord(const std::uint8_t* data)
 {
@@ -41,12 +43,6 @@ HIDController::HIDController(std::string deviceName, const ControllerUIConfig& c
 }
 
 HIDController::~HIDController() = default;
-
-void HIDController::stopTraffic()
-{
-    shutdown();
-    USBController::stopTraffic();
-}
 
 void HIDController::shutdown()
 {
@@ -134,8 +130,11 @@ void HIDController::resume()
 
 void HIDController::readInputReports()
 {
+    const Timestamp t = Timestamp::now();
     if (m_nSingleReportSize != 0)
-        pollInputReport(m_nSingleReportId, m_nSingleReportSize, Timestamp::now());
+        pollInputReport(m_nSingleReportId, m_nSingleReportSize, t);
+    if (m_nAnalogReportSize != 0)
+        pollInputReport(s_nDeckAnalogReportId, m_nAnalogReportSize, t);
 }
 
 void HIDController::processInputReport(const HIDReport& report, const Timestamp& t)
@@ -143,6 +142,9 @@ void HIDController::processInputReport(const HIDReport& report, const Timestamp&
     if (m_nSingleReportSize != 0 && report.getReportId() == m_nSingleReportId &&
         report.getLength() >= m_nSingleReportSize)
         processInputData(report.getPayload(), t);
+    else if (m_nAnalogReportSize != 0 && report.getReportId() == s_nDeckAnalogReportId &&
+             report.getLength() >= m_nAnalogReportSize)
+        processAnalogData(report.getPayload(), t);
 }
 
 void HIDController::setSingleInputReport(std::uint8_t id, std::uint32_t size)
@@ -151,10 +153,25 @@ void HIDController::setSingleInputReport(std::uint8_t id, std::uint32_t size)
     m_nSingleReportSize = size;
 }
 
+void HIDController::setDeckInputReports(const tDeckReportSizes& sizes)
+{
+    setSingleInputReport(s_nDeckSwitchReportId, sizes.nSwitch);
+    m_nAnalogReportSize = sizes.nAnalog;
+}
+
 void HIDController::processInputData(const std::uint8_t*, const Timestamp&) {}
+
+void HIDController::processAnalogData(const std::uint8_t*, const Timestamp&) {}
 
 void HIDController::pollInputReport(std::uint8_t id, std::uint32_t size, const Timestamp& t)
 {
+    if (size > HIDReport::s_nInPlaceCapacity)
+    {
+        const HIDReport::tPtr report = HIDReport::createOwned(size, id);
+        if (report && getHIDInputReport(*report))
+            processInputReport(*report, t);
+        return;
+    }
     HIDReport report(size, id);
     if (getHIDInputReport(report))
         processInputReport(report, t);
@@ -199,14 +216,14 @@ void HIDController::subscribeToHIDInputReports()
 void HIDController::processPotis(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgPotisChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(s_szHIDPotiGroup);
+    const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szPotiEventGroup);
     for (std::size_t i = 0; i < getPotiCount(); ++i)
     {
         float value = 0.0f;
         if (!getPoti(i)->calculate(readHIDWord(data + 2 * i), value))
             continue;
         if (traced)
-            HBV1::DETAIL::trace(s_szHIDPotiGroup, GP::format("%02d changed to %f", int(i), value));
+            HBV1::DETAIL::trace(DETAIL::s_szPotiEventGroup, GP::format("%02d changed to %f", int(i), value));
         record.addEntry(ValueEvent{std::uint32_t(std::int32_t(i) + getPotiIdOffset()), value});
     }
     if (record.getEntryCount() != 0)
@@ -215,19 +232,9 @@ void HIDController::processPotis(const std::uint8_t* data, const Timestamp& t)
 
 void HIDController::processERPs(const std::uint8_t* data, const Timestamp& t)
 {
-    ControlEventsRecord<MsgPotisChanged> record(t);
-    const bool traced = HBV1::DETAIL::isTraced(s_szHIDERPGroup);
-    for (std::size_t i = 0; i < m_vecERPs.size(); ++i)
-    {
-        float delta = 0.0f;
-        if (!m_vecERPs[i]->calculate(readHIDWord(data + 2 * i), delta))
-            continue;
-        if (traced)
-            HBV1::DETAIL::trace(s_szHIDERPGroup, GP::format("%02d changed by %f", int(i), delta));
-        record.addEntry(ValueEvent{std::uint32_t(i), delta});
-    }
-    if (record.getEntryCount() != 0)
-        onPotiEvents(record);
+    processERPMovements(m_vecERPs.size(), t,
+                        [&](std::size_t i, float& delta)
+                        { return m_vecERPs[i]->calculate(readHIDWord(data + 2 * i), delta); });
 }
 
 void HIDController::postConnect()

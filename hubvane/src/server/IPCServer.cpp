@@ -333,6 +333,33 @@ void IPCServer::forwardRequest(Message& message, const std::string& portName)
         });
 }
 
+std::shared_ptr<IPCConnection> IPCServer::openClientConnection(const std::shared_ptr<ClientEntry>& entry,
+                                                               MsgDeviceConnectBase& request,
+                                                               const std::string& baseName,
+                                                               tEntryRequestHandler onRequest, bool bMidiPort,
+                                                               std::uint32_t maxRequestSize)
+{
+    auto connection = std::make_shared<IPCConnection>(baseName);
+    entry->m_pConnection = connection;
+    // The handlers hold the entry weakly: the entry owns the connection that owns them.
+    std::weak_ptr<ClientEntry> weak = entry;
+    Connection::tRequestHandler handler = [this, weak, onRequest](std::uint64_t id, Message& received)
+    {
+        auto held = weak.lock();
+        return held != nullptr && (this->*onRequest)(id, received, held);
+    };
+    if (!connection->setup(request, handler, bMidiPort ? handler : Connection::tRequestHandler(),
+                           maxRequestSize))
+    {
+        trace(s_szClientGroup, "Couldn't create the ports of " + baseName);
+        request.setResult(s_nResultCommunication);
+        return nullptr;
+    }
+    appendEntry(entry);
+    expectConfirmation(entry);
+    return connection;
+}
+
 void IPCServer::connectControllerClient(std::shared_ptr<ControllerBase> controller,
                                         MsgDeviceConnectBase& request, std::uint32_t version,
                                         const std::string& /*connectionKind*/)
@@ -361,31 +388,15 @@ void IPCServer::connectControllerClient(std::shared_ptr<ControllerBase> controll
         baseName = GP::format("VXHW%s%04d", deviceName, clientId);
     }
 
-    auto entry = std::make_shared<ClientEntry>();
-    entry->m_nType = ClientEntry::eControllerClient;
-    entry->m_nKey = key;
-    entry->m_aProperties = {request.getApplicationCode(), clientId, role, 0, 0, clientName};
-    entry->m_pController = controller;
-    auto connection = std::make_shared<IPCConnection>(baseName);
-    entry->m_pConnection = connection;
-
-    // The handlers hold the entry weakly: the entry owns the connection that owns them.
-    std::weak_ptr<ClientEntry> weak = entry;
-    Connection::tRequestHandler handler = [this, weak](std::uint64_t id, Message& received)
-    {
-        auto held = weak.lock();
-        return held != nullptr && onClientRequest(id, received, held);
-    };
-    if (!connection->setup(request, handler,
-                           role == eClientRoleMidi ? handler : Connection::tRequestHandler(),
-                           controller->getMaxRequestSize()))
-    {
-        trace(s_szClientGroup, "Couldn't create the ports of " + baseName);
-        request.setResult(s_nResultCommunication);
+    const auto entry = std::make_shared<ClientEntry>(
+        ClientEntry{ClientEntry::eControllerClient, key,
+                    ClientProperties{request.getApplicationCode(), clientId, role, 0, 0, clientName}, nullptr,
+                    controller, 0});
+    const std::shared_ptr<IPCConnection> connection =
+        openClientConnection(entry, request, baseName, &IPCServer::onClientRequest, role == eClientRoleMidi,
+                             controller->getMaxRequestSize());
+    if (!connection)
         return;
-    }
-    appendEntry(entry);
-    expectConfirmation(entry);
 
     if (bWithId)
         trace(s_szClientGroup,
@@ -414,28 +425,14 @@ void IPCServer::connectSubscriptionClient(MsgDeviceConnectBase& request, std::ui
     const std::uint32_t productId = request.getProductId();
     const std::string baseName = GP::format("VXHWS%04X%04d", productId, clientId);
 
-    auto entry = std::make_shared<ClientEntry>();
-    entry->m_nType = ClientEntry::eSubscriber;
-    entry->m_nKey = key;
-    entry->m_aProperties = {request.getApplicationCode(), clientId, role, 0, 0, name};
-    entry->m_nSubscribedId = productId;
-    auto connection = std::make_shared<IPCConnection>(baseName);
-    entry->m_pConnection = connection;
-
-    std::weak_ptr<ClientEntry> weak = entry;
-    Connection::tRequestHandler handler = [this, weak](std::uint64_t id, Message& received)
-    {
-        auto held = weak.lock();
-        return held != nullptr && onSubscriberMessage(id, received, held);
-    };
-    if (!connection->setup(request, handler, Connection::tRequestHandler(), 0))
-    {
-        trace(s_szClientGroup, "Couldn't create the ports of " + baseName);
-        request.setResult(s_nResultCommunication);
+    const auto entry = std::make_shared<ClientEntry>(
+        ClientEntry{ClientEntry::eSubscriber, key,
+                    ClientProperties{request.getApplicationCode(), clientId, role, 0, 0, name}, nullptr,
+                    nullptr, productId});
+    const std::shared_ptr<IPCConnection> connection =
+        openClientConnection(entry, request, baseName, &IPCServer::onSubscriberMessage, false, 0);
+    if (!connection)
         return;
-    }
-    appendEntry(entry);
-    expectConfirmation(entry);
     trace(s_szClientGroup,
           GP::format("subscribeClient: %s(0x%X) - %s %s", name, entry->m_aProperties.m_nApplicationCode,
                      connection->getRequestPortName(), connection->getNotificationPortName()));
@@ -473,18 +470,9 @@ bool IPCServer::onSubscriberMessage(std::uint64_t /*messageId*/, Message& messag
         removeClient(entry.get());
         return true;
     case eMsgPing:
-        sendPingAnswer(message, entry);
-        return true;
     case eMsgPingAnswer:
-    {
-        const Timestamp elapsed = Timestamp::now() - message.getTimestamp();
-        std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
-        trace("HWL.Server.Debug",
-              GP::format("Ping on %s took %s",
-                         entry->m_pConnection ? entry->m_pConnection->getName() : std::string(),
-                         elapsed.str(Timestamp::eFormatAuto, 2)));
-        return true;
-    }
+        // A subscriber's round trips are traced only when the debug group is enabled.
+        return onPingMessage(message, entry, "HWL.Server.Debug");
     case eMsgGetServiceVersion:
         answerWord(message, 16, getVersion());
         return true;

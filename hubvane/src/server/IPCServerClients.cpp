@@ -53,18 +53,29 @@ void IPCServer::handleConnectionEstablished(Message& message, const std::shared_
     connection->sendMessage(state);
 }
 
-void IPCServer::sendPingAnswer(const Message& request, const std::shared_ptr<ClientEntry>& entry)
+bool IPCServer::onPingMessage(const Message& message, const std::shared_ptr<ClientEntry>& entry,
+                              const char* group)
 {
     std::shared_ptr<Connection> connection;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
         connection = entry->m_pConnection;
     }
+    if (message.getCode() == eMsgPingAnswer)
+    {
+        const Timestamp elapsed = Timestamp::now() - message.getTimestamp();
+        trace(group, GP::format("Ping on %1% took %2%", connection ? connection->getName() : std::string(),
+                                elapsed.str(Timestamp::eFormatAuto, 2)));
+        return true;
+    }
+    if (message.getCode() != eMsgPing)
+        return false;
     SimpleMessage<32> answer(eMsgPingAnswer, 12);
-    answer.writeU32(16, request.readU32(16));
-    answer.writeU32(20, request.readU32(20));
+    answer.writeU32(16, message.readU32(16));
+    answer.writeU32(20, message.readU32(20));
     if (connection)
         connection->sendMessage(answer);
+    return true;
 }
 
 bool IPCServer::onClientRequest(std::uint64_t /*messageId*/, Message& message,
@@ -114,18 +125,8 @@ bool IPCServer::onClientRequest(std::uint64_t /*messageId*/, Message& message,
         answerWord(message, 16, s_nResultTrue);
         return true;
     case eMsgPing:
-        sendPingAnswer(message, entry);
-        return true;
     case eMsgPingAnswer:
-    {
-        const Timestamp elapsed = Timestamp::now() - message.getTimestamp();
-        std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
-        trace(s_szDebugGroup,
-              GP::format("Ping on %1% took %2%",
-                         entry->m_pConnection ? entry->m_pConnection->getName() : std::string(),
-                         elapsed.str(Timestamp::eFormatAuto, 2)));
-        return true;
-    }
+        return onPingMessage(message, entry, s_szDebugGroup);
     case eMsgPingAllClients:
     {
         SimpleMessage<32> ping(eMsgPing, 12);

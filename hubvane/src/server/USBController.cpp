@@ -16,9 +16,14 @@ USBController::~USBController() = default;
 
 void USBController::stopTraffic()
 {
+    shutdown();
+    ControllerBase::stopTraffic();
+}
+
+void USBController::shutdown()
+{
     if (m_pDevice->isConnected())
         m_pDevice->disconnect();
-    ControllerBase::stopTraffic();
 }
 
 USBDeviceOSHandle USBController::getUSBDeviceOSHandle() const

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -175,14 +176,12 @@ public:
     virtual void onClientRemoved(std::uint64_t key);
     virtual void onClientPropertiesChanged(std::uint64_t key, const ClientProperties& properties);
 
-    // Event hooks of the input path: each forwards its record to the focus client (none to the sleep client).
+    // Event hooks of the input path that models take over: each forwards its record to the focus client
+    // (none to the sleep client). Pedal, jog-wheel and touch records are forwarded as they are.
     virtual void onSwitchEvents(MsgSwitchesChanged& record);
-    virtual void onPedalEvents(MsgPedalsChanged& record);
     virtual void onPotiEvents(MsgPotisChanged& record);
     virtual void onEncoderEvents(MsgEncodersChanged& record);
-    virtual void onJogwheelEvents(MsgJogwheelsChanged& record);
     virtual void onPadEvents(MsgPadsChanged& record);
-    virtual void onTouchEvents(MsgTouchControlsChanged& record);
 
     // Decoders of the models' report parsers: `data` points at the control's first byte in the report.
     // Each sends at most one record, and none without a change.
@@ -194,6 +193,10 @@ public:
     void processJogwheels(const std::uint8_t* data, const Timestamp& t, std::uint8_t flag);
     /// Six bytes per strip: three little-endian words, the last two the position pair.
     void processTouchstrips(const std::uint8_t* data, const Timestamp& t);
+    /// The movements of `count` endless potentiometers, as potentiometer events: `move(i, delta)` is true
+    /// with the movement of the i-th when it moved.
+    void processERPMovements(std::size_t count, const Timestamp& t,
+                             const std::function<bool(std::size_t, float&)>& move);
 
     // MIDI to the device, in buffers of at most 61 bytes through `sendMidiEventsToDevice`; dropped while
     // the device is not connected or has no MIDI ports.
@@ -232,6 +235,8 @@ public:
     virtual bool needsTransportProcessing() const;
 
 protected:
+    /// Forwards a control-event record to the focus client unless it is the sleep client.
+    void forwardEvents(Message& record);
     /// Asserts that `stop` ran: a controller deleted without it may have had a worker inside it.
     ~ControllerBase() override;
 
@@ -377,8 +382,6 @@ private:
 
     /// Clears the focus key, type and properties (under the focus lock).
     void clearFocus();
-    /// Forwards a control-event record to the focus client unless it is the sleep client.
-    void forwardEvents(Message& record);
     /// The property echo after a successful 'Vsu' or 'Vsf'.
     void echoProperty(std::uint64_t key, std::uint32_t id, bool isFloat);
     bool onTransportRequest(std::uint64_t key, Message& message);

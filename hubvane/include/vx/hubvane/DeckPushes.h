@@ -22,6 +22,7 @@ namespace VX::HWL2::SERVER
 {
 
 class ControllerBase;
+class Poti;
 
 class DeckPushes
 {
@@ -37,6 +38,14 @@ public:
     std::uint32_t getSwitch(unsigned wheel) const { return m_arrSwitches[wheel]; }
     /// Feeds wheel `wheel`'s reading; true, with the new state in `pushed`, when the pushed state changed.
     bool feed(unsigned wheel, std::uint32_t raw, const Timestamp& t, bool& pushed);
+    /// The words of a deck's analog report, `raw(i)` the reading of word i < `count`: words `pushWords`
+    /// (left, right) feed the detectors, whose changes go to `controller` as switch events; the others go to
+    /// their potentiometer `potiOf(i)`, whose changes go as potentiometer events. Each record is sent only
+    /// when it holds an entry, the switches first.
+    void feedAnalogWords(ControllerBase& controller, std::uint32_t count,
+                         const std::array<std::uint32_t, 2>& pushWords,
+                         const std::function<std::uint32_t(std::uint32_t)>& raw,
+                         const std::function<Poti*(std::size_t)>& potiOf, const Timestamp& t);
     void forgetValues();
     /// The origin of wheel `wheel`'s calibration (0 user, 66 re-levelled, 255 factory).
     std::uint8_t getOrigin(unsigned wheel) const;

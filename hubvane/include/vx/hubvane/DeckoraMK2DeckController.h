@@ -50,8 +50,7 @@ struct tMK2DeckSetup
     std::uint16_t nProductId;
     std::uint32_t nUserDataSize;
     /// Input reports 1 (jog wheels, switches, status byte) and 2 (encoders, potentiometers): data bytes.
-    std::uint32_t nSwitchReportSize;
-    std::uint32_t nAnalogReportSize;
+    HIDController::tDeckReportSizes aInputReports;
     /// In report 1: the byte whose top bit is the jog wheels' touch, and the status byte. In report 2: where
     /// the potentiometers start.
     std::size_t nJogTouchByte;
@@ -96,8 +95,6 @@ public:
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void readInputReports() override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
     const std::vector<std::uint8_t>& getStoredUserData() const { return m_aUserData.getStoredCopy(); }
 
@@ -106,6 +103,10 @@ public:
 
 protected:
     void postConnect() override;
+    /// Report 1: the jog wheels, the switches and the status byte.
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
+    /// Report 2: the encoders and the potentiometers.
+    void processAnalogData(const std::uint8_t* data, const Timestamp& t) override;
 
     const tMK2DeckSetup m_aSetup;
     ModeToggleCombination m_aModeToggle;

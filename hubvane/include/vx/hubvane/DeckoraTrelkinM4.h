@@ -53,8 +53,6 @@ public:
     void turnAllDisplaysOff() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void readInputReports() override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
     const std::vector<std::uint8_t>& getStoredUserData() const { return m_aUserData.getStoredCopy(); }
     /// Keeps a header naming the M4 with a version of 2 or more; any other becomes 0x11300001.
@@ -69,6 +67,8 @@ public:
 
 protected:
     void postConnect() override;
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
+    void processAnalogData(const std::uint8_t* data, const Timestamp& t) override;
     void onLoadUserPreferences() override;
     void onSaveUserPreferences() override;
     void configureLEDBrightness(bool save) override;

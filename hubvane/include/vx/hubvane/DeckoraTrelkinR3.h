@@ -56,8 +56,6 @@ public:
     void suspend() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void readInputReports() override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
     const std::vector<std::uint8_t>& getStoredUserData() const { return m_vecStoredData; }
 
@@ -65,6 +63,8 @@ public:
     void writeDeviceData() override;
 
 protected:
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
+    void processAnalogData(const std::uint8_t* data, const Timestamp& t) override;
     void onLoadUserPreferences() override;
     void onSaveUserPreferences() override;
     bool onJogwheelMessage(std::uint64_t key, Message& message) override;

@@ -40,7 +40,8 @@ public:
     bool setUIntProperty(std::uint32_t id, std::uint32_t value) override;
     void forgetValues() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
+    void processAnalogData(const std::uint8_t* data, const Timestamp& t) override;
 
     /// Keeps a header naming the R9 with a version of 3 or more; any other becomes 0x13700002.
     static std::uint32_t prepareForWrite(std::uint32_t header);

@@ -45,7 +45,8 @@ public:
     void setDeviceID(std::uint8_t id) override;
     void forgetValues() override;
     void registerInternalClientsFor(std::shared_ptr<ControllerBase> self) override;
-    void processInputReport(const HIDReport& report, const Timestamp& t) override;
+    void processInputData(const std::uint8_t* data, const Timestamp& t) override;
+    void processAnalogData(const std::uint8_t* data, const Timestamp& t) override;
 
     /// Keeps a header naming the V3 with a version of 2 or more; any other becomes 0x14000001.
     static std::uint32_t prepareForWrite(std::uint32_t header);

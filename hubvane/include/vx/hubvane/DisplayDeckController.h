@@ -51,8 +51,7 @@ struct tDisplayDeckSetup
     std::vector<unsigned> vecNoCenterPotis;
     tDisplayDeckLEDLayout aLEDLayout;
     /// Input reports 1 (encoders, switches, touch strips) and 2 (ERPs, potentiometers): data bytes.
-    std::uint32_t nSwitchReportSize;
-    std::uint32_t nAnalogReportSize;
+    HIDController::tDeckReportSizes aInputReports;
     /// Flash user data: size, report size, lowest valid version, the header of a write.
     std::uint32_t nUserDataSize;
     std::uint32_t nUserDataReportSize;
@@ -110,7 +109,6 @@ public:
     void forgetValues() override;
     void turnAllDisplaysOff() override;
     void onSwitchEvents(MsgSwitchesChanged& record) override;
-    void readInputReports() override;
     void readDeviceData() override;
     void writeDeviceData() override;
 

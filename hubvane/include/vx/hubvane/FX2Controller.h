@@ -30,7 +30,6 @@ public:
 
 protected:
     ~FX2Controller() override;
-    void stopTraffic() override;
 
 public:
     /// Features, MIDI states, thresholds and the driver callbacks of the inputs the model has.
@@ -38,9 +37,6 @@ public:
     void forgetValues() override;
     /// Forgets the counters and switches the LEDs off.
     void suspend() override;
-    /// Closes the device; no callbacks run afterwards.
-    void shutdown();
-
     /// The revision the driver reports; false while not connected.
     bool getDeviceRevision(std::uint32_t& revision) const override;
     std::uint8_t getERPMinDiff() const override;

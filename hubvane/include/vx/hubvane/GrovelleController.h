@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/hubvane/FX2Controller.h"
+#include "vx/hubvane/GrooveBoxSwitchWalk.h"
 #include "vx/hubvane/IPadControlOwner.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
@@ -68,7 +69,7 @@ protected:
 public:
     PadControlImplementation& getPadControl() const { return *m_pPadControl; }
     bool isDisplayReady() const { return m_bDisplayReady.load(); }
-    bool isShiftHeld() const { return m_bShiftHeld.load(); }
+    bool isShiftHeld() const { return m_aSwitchWalk.isShiftHeld(); }
 
     /// The 58 channel values the LED levels ask for (percent levels as 0..127), before the current limit.
     std::array<std::uint8_t, s_nLEDCount> getRequestedOutputs() const;
@@ -142,8 +143,6 @@ private:
     unsigned getDisplayContrastValue(unsigned display) const;
     /// Writes the two analog output blocks of the channel values.
     void writeLEDBlocks(const std::array<std::uint8_t, s_nLEDCount>& outputs);
-    /// Shift's combinations; true when the entry was used up.
-    bool onShiftCombination(std::uint32_t index);
 
     tMapHandlerMaker m_fnMapHandlerMaker;
     std::unique_ptr<PadControlImplementation> m_pPadControl;
@@ -153,7 +152,7 @@ private:
     std::unique_ptr<MIDIDevice> m_pMidiPort;
     std::atomic<std::uint32_t> m_nBacklight{s_nDefaultBacklight};
     std::atomic<bool> m_bDisplayReady{false};
-    std::atomic<bool> m_bShiftHeld{false};
+    GrooveBoxSwitchWalk m_aSwitchWalk;
 };
 
 } // namespace VX::HWL2::SERVER

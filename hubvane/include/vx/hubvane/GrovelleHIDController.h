@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hubvane/GrooveBoxSwitchWalk.h"
 #include "vx/hubvane/HIDController.h"
 #include "vx/hubvane/IPadControlOwner.h"
 #include "vx/hwl2/MapHandlerHandle.h"
@@ -35,6 +36,8 @@ public:
     static constexpr float s_fPadSampleRate = 1500.0f;
     /// Words of one frame of the 16 pads; the pad chain takes two frames per run.
     static constexpr std::size_t s_nFrameWords = 16;
+    /// The report of the pads' frames.
+    static constexpr std::uint8_t s_nPadReportId = 0x20;
     /// Entries of one firmware pad event (pad, type and high value nibble, low value byte).
     static constexpr std::uint32_t s_nPadEventSize = 3;
 
@@ -44,17 +47,7 @@ public:
     using tInstanceClientMaker = std::function<std::unique_ptr<InternalClient>(ControllerBase* controller)>;
 
     /// The switches a model's switch walk looks at.
-    struct tSwitchLayout
-    {
-        std::uint32_t nShift;
-        /// Pressed while Shift is held: application and MIDI mode swap.
-        std::uint32_t nModeToggle;
-        /// Pressed while Shift is held: instance selection opens (or closes again).
-        std::uint32_t nInstance;
-        std::array<std::uint32_t, 5> arrTransport;
-        /// The transport switches are looked at before the Shift combinations (the Halvar).
-        bool bTransportFirst;
-    };
+    using tSwitchLayout = GrooveBoxSwitchWalk::tLayout;
 
     GrovelleHIDController(std::string deviceName, const ControllerUIConfig& config);
 
@@ -85,7 +78,7 @@ public:
     /// A pad report of little-endian words: one frame from 32 bytes, two from 64.
     void processPadReport(const HIDReport& report, const Timestamp& t);
 
-    bool isShiftHeld() const { return m_bShiftHeld.load(); }
+    bool isShiftHeld() const { return m_aSwitchWalk.isShiftHeld(); }
 
     // What the pad interface asks of its controller.
     std::string getDeviceName() const override;
@@ -99,13 +92,9 @@ public:
 protected:
     /// "Ds@" writes the flash user data and is answered true; other codes are not handled.
     bool onDeviceSpecificMessage(std::uint64_t key, Message& message) override;
-    /// The groove boxes' switch walk: Shift's entry stays and sets the shift flag; a press of the toggle or
-    /// instance switch while Shift is held is consumed and acts; a transport switch goes alone to the
-    /// transport client while the transport path is open; what remains goes to the focus client unless it
-    /// is the sleep client.
+    /// The groove boxes' switch walk (`GrooveBoxSwitchWalk`); what remains goes to the focus client unless
+    /// it is the sleep client.
     void walkSwitchEvents(MsgSwitchesChanged& record, const tSwitchLayout& layout);
-    /// True when the transport switches go to the transport client.
-    bool isTransportPathOpen() const;
     /// The groove boxes' built-in clients: the mapping client (queued) and the instance-mode client
     /// (queued), in this order or with `instanceFirst` the other way round, then the sleep client
     /// (direct); the device starts in application mode.
@@ -118,11 +107,8 @@ protected:
     void saveLEDLevelKeys(const std::string& prefix) const;
 
 private:
-    /// True when the entry was consumed (and the mode changed or opened).
-    bool applyShiftCombination(std::uint32_t index, const tSwitchLayout& layout);
-
     std::unique_ptr<PadControlImplementation> m_pPadControl;
-    std::atomic<bool> m_bShiftHeld{false};
+    GrooveBoxSwitchWalk m_aSwitchWalk;
     /// A frame of a one-frame pad report, waiting for the next report's frame.
     std::array<unsigned short, 2 * s_nFrameWords> m_arrPadWords{};
     bool m_bFramePending = false;

@@ -47,7 +47,6 @@ public:
     void onSwitchEvents(MsgSwitchesChanged& record) override;
     /// LEDs 0, 4, 5, 7 and 10.
     bool isTransportLED(unsigned index) const override;
-    void readInputReports() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
     /// Nothing: the Pipsa keeps no flash user data.
     void writeDeviceData() override;
@@ -89,7 +88,6 @@ public:
     void onSwitchEvents(MsgSwitchesChanged& record) override;
     /// LEDs 14, 15, 16, 18 and 20.
     bool isTransportLED(unsigned index) const override;
-    void readInputReports() override;
     void processInputReport(const HIDReport& report, const Timestamp& t) override;
 
     void readDeviceData() override;

@@ -30,11 +30,17 @@ class MIDIDevice;
 class HIDController : public USBController
 {
 public:
+    /// The sizes of a deck's two input reports: the switches' (id 1) and the analog values' (id 2).
+    struct tDeckReportSizes
+    {
+        std::uint32_t nSwitch;
+        std::uint32_t nAnalog;
+    };
+
     HIDController(std::string deviceName, const ControllerUIConfig& config);
 
 protected:
     ~HIDController() override;
-    void stopTraffic() override;
 
 public:
     /// MIDI states of one port of each type, the port's input and the device's input reports wired here.
@@ -45,13 +51,14 @@ public:
     /// Reads the device's state again, then announces the focus.
     void resume() override;
     /// Stops the virtual MIDI port and closes the device; no callbacks run afterwards.
-    void shutdown();
+    void shutdown() override;
 
     // Hooks of the models.
-    /// Polls the device's current state (at connect and resume); in the base, the single input report when
-    /// the model has one.
+    /// Polls the device's current state (at connect and resume); in the base, the model's fixed input
+    /// reports.
     virtual void readInputReports();
-    /// Decodes one input report; in the base, hands the single input report to `processInputData`.
+    /// Decodes one input report; in the base, hands the single (or switch) input report to
+    /// `processInputData` and a deck's analog report to `processAnalogData`.
     virtual void processInputReport(const HIDReport& report, const Timestamp& t);
     /// MIDI from the virtual port.
     virtual void processMidiData(eMidiPortType portType, std::uint8_t portIndex, const std::uint8_t* data,
@@ -83,9 +90,15 @@ protected:
 
     /// For a model whose whole state comes in one input report: `id`, of at least `size` bytes.
     void setSingleInputReport(std::uint8_t id, std::uint32_t size);
-    /// The payload of the single input report; nothing in the base.
+    /// For a deck whose state comes in two input reports: the switch report (id 1) and the analog report
+    /// (id 2), each taken when it has at least its size.
+    void setDeckInputReports(const tDeckReportSizes& sizes);
+    /// The payload of the single input report, or of a deck's switch report; nothing in the base.
     virtual void processInputData(const std::uint8_t* data, const Timestamp& t);
-    /// Polls input report `id` of `size` bytes; a report that came goes to `processInputReport` stamped `t`.
+    /// The payload of a deck's analog report; nothing in the base.
+    virtual void processAnalogData(const std::uint8_t* data, const Timestamp& t);
+    /// Polls input report `id` of `size` bytes (on the heap when it does not fit in place); a report that
+    /// came goes to `processInputReport` stamped `t`.
     void pollInputReport(std::uint8_t id, std::uint32_t size, const Timestamp& t);
     /// The models' constructors hand over their virtual MIDI port.
     void setVirtualMidiPort(std::unique_ptr<MIDIDevice> port);
@@ -118,6 +131,8 @@ private:
     /// The single input report; size 0 when the model has none.
     std::uint8_t m_nSingleReportId = 0;
     std::uint32_t m_nSingleReportSize = 0;
+    /// A deck's analog report; size 0 when the model has none.
+    std::uint32_t m_nAnalogReportSize = 0;
     std::unique_ptr<MIDIDevice> m_pMidiPort;
     /// The unit the port was named for (units start as 0).
     std::uint8_t m_nPortDeviceID = 0;

@@ -24,6 +24,7 @@ namespace VX::HWL2::SERVER
 
 class Connection;
 class ControllerBase;
+class IPCConnection;
 class DeviceManager;
 
 namespace DETAIL
@@ -161,6 +162,16 @@ protected:
     static bool acceptsProtocol(MsgDeviceConnectBase& request, std::uint32_t version, bool bMidiNeedsV2);
 
 private:
+    using tEntryRequestHandler = bool (IPCServer::*)(std::uint64_t, Message&, std::shared_ptr<ClientEntry>);
+
+    /// Gives a new entry its connection on the ports named after `baseName` (a MIDI port too with
+    /// `bMidiPort`), whose requests go to `onRequest`, then lists it and awaits its confirmation. Null, with
+    /// the request answered by the communication error, when the ports could not be made.
+    std::shared_ptr<IPCConnection> openClientConnection(const std::shared_ptr<ClientEntry>& entry,
+                                                        MsgDeviceConnectBase& request,
+                                                        const std::string& baseName,
+                                                        tEntryRequestHandler onRequest, bool bMidiPort,
+                                                        std::uint32_t maxRequestSize);
     /// Appends a new entry under the lock.
     void appendEntry(const std::shared_ptr<ClientEntry>& entry);
     /// Removes the entry at the end of the confirmation time unless its connection is confirmed by then.
@@ -169,7 +180,9 @@ private:
     std::deque<std::shared_ptr<ClientEntry>> copyControllerClients(const ControllerBase* controller) const;
     void handleConnectionEstablished(Message& message, const std::shared_ptr<ClientEntry>& entry,
                                      bool bSendDeviceState);
-    void sendPingAnswer(const Message& request, const std::shared_ptr<ClientEntry>& entry);
+    /// A ping is answered with its two words; a ping answer's round trip is traced to `group`. False for
+    /// other codes.
+    bool onPingMessage(const Message& message, const std::shared_ptr<ClientEntry>& entry, const char* group);
 
     std::shared_ptr<DeviceManager> m_pDeviceManager;
     std::deque<std::shared_ptr<ClientEntry>> m_collClients;

@@ -20,9 +20,13 @@ class USBController : public ControllerBase
 public:
 protected:
     ~USBController() override;
+    /// `shutdown`, then the base's stop.
     void stopTraffic() override;
 
 public:
+    /// Closes the device; no callbacks of it run afterwards.
+    virtual void shutdown();
+
     USBDeviceOSHandle getUSBDeviceOSHandle() const override;
 
     /// 0.

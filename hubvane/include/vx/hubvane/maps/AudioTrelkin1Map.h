@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hubvane/maps/LEDMapHandler.h"
 #include "vx/hwl2/maps/Deckora/DJMap.h"
 
 /// The Audio Trelkin 1's template and map handler, run by the service only: one knob and three toggle
@@ -26,18 +27,18 @@ public:
     std::unique_ptr<ControllerMap> createEmptyMap() const override { return std::make_unique<Map>(); }
 };
 
-class MapHandler : public Deckora::DETAIL::DJMapHandler
+class MapHandler : public SERVER::LEDMapHandler
 {
 public:
     explicit MapHandler(ControllerBase* controller);
 
-    /// LEDs 0 and 1 show the buttons, LED 2 the shift page (or switch 2's button when 'MpSm' is 2), LED 3
-    /// whether the knob is assigned.
-    void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override { return new Map(); }
 
 protected:
     ~MapHandler() override;
+    /// LEDs 0 and 1 show the buttons, LED 2 the shift page (or switch 2's button when 'MpSm' is 2), LED 3
+    /// whether the knob is assigned.
+    bool showMapOnLEDs(Interfaces::LEDs& leds, const ControllerMap& map) override;
 };
 
 } // namespace VX::HWL2::AT1

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hubvane/maps/LEDMapHandler.h"
 #include "vx/hwl2/maps/Deckora/DJMap.h"
 
 /// The Pedalwyn 3's template and map handler, run by the service only: three pedals, eight foot switches
@@ -20,19 +21,19 @@ public:
     void writeContent(pugi::xml_node& node, bool withLiveState) const override;
 };
 
-class MapHandler : public Deckora::DETAIL::DJMapHandler
+class MapHandler : public SERVER::LEDMapHandler
 {
 public:
     MapHandler(bool isPedalwyn3, ControllerBase* controller);
 
     /// On taking over the device: " con" on the digits.
     void onConnectionStateChanged(bool connected, bool update) override;
-    /// The LEDs of switches 0 to 8 show their assignments (lit at the maximum, or dark).
-    void updateController(const tUpdateData& data) override;
     ControllerMap* createNewItem() override { return new Map(); }
 
 protected:
     ~MapHandler() override;
+    /// The LEDs of switches 0 to 8 show their assignments (lit at the maximum, or dark).
+    bool showMapOnLEDs(Interfaces::LEDs& leds, const ControllerMap& map) override;
 };
 
 } // namespace VX::HWL2::Riffanta
