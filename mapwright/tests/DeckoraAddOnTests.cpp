@@ -11,6 +11,7 @@
 #include "vx/mapwright/DeckoraTrelkinV3Controller.h"
 #include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/PreferencePanel.h"
+#include "vx/mapwright/testing/PictureTree.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
@@ -83,6 +84,80 @@ TEST(DeckoraAddOnFacts, EachModelAnswersItsFacts)
     expectFacts<VX::DeckoraTrelkinP4InstanceModel>(12, 0x1120, 4, "Deckora Trelkin P4");
     expectFacts<VX::DeckoraTrelkinK2InstanceModel>(19, 0x2305, 4, "Deckora Trelkin K2");
     expectFacts<VX::DeckoraTrelkinK2MK2InstanceModel>(20, 0x1220, 4, "Deckora Trelkin K2 MK2");
+}
+
+// Each add-on's row as the controller manager sets the model up: the element selected first, the controls
+// whose pushes (and touches) are their special (and extra) actions, and the absolute controls, which offer
+// no resolution.
+TEST(DeckoraAddOnFacts, EachModelSelectsLinksAndBoundsItsControls)
+{
+    auto k2Handle = VX::makeModel<VX::DeckoraTrelkinK2InstanceModel>(0);
+    auto k2mk2Handle = VX::makeModel<VX::DeckoraTrelkinK2MK2InstanceModel>(0);
+    auto p4Handle = VX::makeModel<VX::DeckoraTrelkinP4InstanceModel>(0);
+    auto v3Handle = VX::makeModel<VX::DeckoraTrelkinV3InstanceModel>(0);
+    VX::Model* const k2 = &*k2Handle;
+    VX::Model* const k2mk2 = &*k2mk2Handle;
+    VX::Model* const p4 = &*p4Handle;
+    VX::Model* const v3 = &*v3Handle;
+    const std::pair<VX::Model*, const char*> firsts[] = {
+        {v3, "PotiFx1"}, {k2, "Left On"}, {k2mk2, "ButtonFxonLeft"}, {p4, "Filter1"}};
+    for (const auto& [model, first] : firsts)
+    {
+        SCOPED_TRACE(model->getControllerName());
+        ASSERT_TRUE(model->init());
+        ASSERT_TRUE(model->initControllerAndMapping());
+        EXPECT_EQ(PictureTree::selectedIn(*model), std::vector<std::string>{first});
+    }
+    struct tCase
+    {
+        VX::Model* model;
+        const char* control;
+        const char* special; ///< "" for none
+        const char* extra;   ///< "" for none
+        bool resolution;
+    };
+    const tCase cases[] = {
+        {k2, "Left Browse", "BtnUpperA", "", true},
+        {k2, "Right Browse", "BtnUpperB", "", true},
+        {k2, "Left Size", "BtnLowerA", "", true},
+        {k2, "Right Size", "BtnLowerB", "", true},
+        {k2, "Left D/W", "", "", false},
+        {k2, "Right P3", "", "", false},
+        {k2mk2, "DialLooptLeft", "ButtonLooppLeft", "ButtonLooptcLeft", true},
+        {k2mk2, "DialBrowset", "ButtonBrowsep", "ButtonBrowsetc", true},
+        {k2mk2, "DialLooptRight", "ButtonLooppRight", "ButtonLooptcRight", true},
+        {k2mk2, "Touchstrip", "ButtonTouchstrip", "", false},
+        {p4, "DialTurn", "DialPush", "", true},
+        {p4, "Sync", "", "", true},
+        {v3, "EncoderBrowse", "PushBrowse", "TouchBrowse", true},
+        {v3, "Fader4", "TouchFader4", "", true},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.model->getControllerName() + " " + c.control);
+        c.model->setAssignmentSelectionTo(c.control);
+        const VX::HWL2::Assignment* main =
+            c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionMain);
+        ASSERT_NE(main, nullptr) << "the template has the control";
+        EXPECT_EQ(main->getControlID(), c.control);
+        EXPECT_EQ(c.model->haveAllSelectedAssignmentsSpecialAction(), *c.special != 0);
+        if (*c.special != 0)
+        {
+            const VX::HWL2::Assignment* special =
+                c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionSpecial);
+            ASSERT_NE(special, nullptr);
+            EXPECT_EQ(special->getControlID(), c.special);
+        }
+        EXPECT_EQ(c.model->haveAllSelectedAssignmentsExtraAction(), *c.extra != 0);
+        if (*c.extra != 0)
+        {
+            const VX::HWL2::Assignment* extra =
+                c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionExtra);
+            ASSERT_NE(extra, nullptr);
+            EXPECT_EQ(extra->getControlID(), c.extra);
+        }
+        EXPECT_EQ(c.model->isResolutionEditNeeded(VX::IAssignmentSupport::eActionMain), c.resolution);
+    }
 }
 
 TEST_F(AddOnModelTest, CommonPropertiesReachTheUnit)

@@ -188,8 +188,8 @@ TEST_F(CalibrationDriverTest, WithoutTheUnitNoWizardAppears)
         [&] { r3.recalibrateJogwheel(0); },
         [&] { r5.recalibratePotis(1); },
         [&] { r5.recalibrateJogwheel(1); },
-        [&] { m3.recalibrate(0); },
-        [&] { m4.recalibratePotis(2); },
+        [&] { m3.recalibratePotiGroup(0); },
+        [&] { m4.recalibratePotiGroup(2); },
         [&] { r3mk2.recalibratePotiGroup(0); },
         [&] { r5mk2.recalibratePotiGroup(2); },
     };
@@ -398,22 +398,22 @@ TEST_F(CalibrationDriverTest, MixerKnobAndFaderRuns)
         const char* szLast;
     };
     const tCase cases[] = {
-        {"M3 knobs", [&] { m3.recalibrate(0); }, m3Marker, kFinishWithCentre, "Knobs Calibration",
+        {"M3 knobs", [&] { m3.recalibratePotiGroup(0); }, m3Marker, kFinishWithCentre, "Knobs Calibration",
          "Turn ALL knobs of your hardware controller fully to the LEFT.",
          "Turn ALL knobs of your hardware controller fully to the RIGHT.",
          toAll({kAll}, 41) + toAll(m3Knobs, 1) + toAll(m3Knobs, 2) + toAll(m3Knobs, 3) + toAll({kAll}, 0),
          kKnobDone},
-        {"M3 vertical faders", [&] { m3.recalibrate(1); }, m3Marker, kFinishWithoutCentre,
+        {"M3 vertical faders", [&] { m3.recalibratePotiGroup(1); }, m3Marker, kFinishWithoutCentre,
          "Vertical Faders Calibration", "Move ALL vertical faders of your hardware controller fully DOWN.",
          "Move ALL vertical faders of your hardware controller fully UP.",
          toAll({kAll}, 41) + toAll({11, 12}, 1) + toAll({11, 12}, 2) + toAll({kAll}, 0), kKnobDone},
-        {"M3 crossfader", [&] { m3.recalibrate(2); }, m3Marker, kFinishWithoutCentre,
+        {"M3 crossfader", [&] { m3.recalibratePotiGroup(2); }, m3Marker, kFinishWithoutCentre,
          "Crossfader Calibration", "Move the cross fader of your hardware controller fully to the LEFT.",
          "Move the cross fader of your hardware controller fully to the RIGHT.",
          toAll({kAll}, 41) + toAll({13}, 1) + toAll({13}, 2) + toAll({kAll}, 0), kKnobDone},
         // Cancelled on page 2: the whole unit's calibration comes back, also for a fader run.
         {"M3 knobs cancelled",
-         [&] { m3.recalibrate(0); },
+         [&] { m3.recalibratePotiGroup(0); },
          m3Marker,
          {"CANCEL"},
          "Knobs Calibration",
@@ -422,7 +422,7 @@ TEST_F(CalibrationDriverTest, MixerKnobAndFaderRuns)
          toAll({kAll}, 41) + toAll(m3Knobs, 1) + toAll({kAll}, 42),
          nullptr},
         {"M3 faders cancelled",
-         [&] { m3.recalibrate(1); },
+         [&] { m3.recalibratePotiGroup(1); },
          m3Marker,
          {"NEXT", "CANCEL"},
          "Vertical Faders Calibration",
@@ -430,14 +430,14 @@ TEST_F(CalibrationDriverTest, MixerKnobAndFaderRuns)
          "",
          toAll({kAll}, 41) + toAll({11, 12}, 1) + toAll({11, 12}, 2) + toAll({kAll}, 42),
          nullptr},
-        {"M4 knobs", [&] { m4.recalibratePotis(0); }, m4Marker, kFinishWithCentre, "Knobs Calibration",
+        {"M4 knobs", [&] { m4.recalibratePotiGroup(0); }, m4Marker, kFinishWithCentre, "Knobs Calibration",
          "Turn ALL knobs of your hardware controller fully to the LEFT.",
          "Turn ALL knobs of your hardware controller fully to the RIGHT.",
          toAll(m4Knobs, 41) + toAll(m4Knobs, 1) + toAll(m4Knobs, 2) + toAll(m4Knobs, 3) + toAll({kAll}, 0),
          kKnobDone},
         // The restore keeps to the group: faders 22 to 24 keep their calibration.
         {"M4 knobs cancelled",
-         [&] { m4.recalibratePotis(0); },
+         [&] { m4.recalibratePotiGroup(0); },
          m4Marker,
          {"CANCEL"},
          "Knobs Calibration",
@@ -445,11 +445,11 @@ TEST_F(CalibrationDriverTest, MixerKnobAndFaderRuns)
          "",
          toAll(m4Knobs, 41) + toAll(m4Knobs, 1) + toAll(m4Knobs, 42),
          nullptr},
-        {"M4 vertical faders", [&] { m4.recalibratePotis(1); }, m4Marker, kFinishWithoutCentre,
+        {"M4 vertical faders", [&] { m4.recalibratePotiGroup(1); }, m4Marker, kFinishWithoutCentre,
          "Vertical Faders Calibration", "Move ALL vertical faders of your hardware controller fully DOWN.",
          "Move ALL vertical faders of your hardware controller fully UP.",
          toAll({22, 23}, 41) + toAll({22, 23}, 1) + toAll({22, 23}, 2) + toAll({kAll}, 0), kKnobDone},
-        {"M4 crossfader", [&] { m4.recalibratePotis(2); }, m4Marker, kFinishWithoutCentre,
+        {"M4 crossfader", [&] { m4.recalibratePotiGroup(2); }, m4Marker, kFinishWithoutCentre,
          "Crossfader Calibration", "Move the cross fader of your hardware controller fully to the LEFT.",
          "Move the cross fader of your hardware controller fully to the RIGHT.",
          toAll({24}, 41) + toAll({24}, 1) + toAll({24}, 2) + toAll({kAll}, 0), kKnobDone},
@@ -480,7 +480,7 @@ TEST_F(CalibrationDriverTest, AMixerThatLeavesBeforeTheEndIsNotReportedCalibrate
     auto& model = presentUnit<VX::DeckoraTrelkinM4InstanceModel>(m4, "M4");
     auto& client = static_cast<VX::HWL2::Deckora::TrelkinM4::Controller&>(*model.getController2());
     // The unit goes before the last page: its end request is not sent, so the wizard cannot say it worked.
-    const tShown shown = run([&] { m4.recalibratePotis(2); }, kFinishWithoutCentre,
+    const tShown shown = run([&] { m4.recalibratePotiGroup(2); }, kFinishWithoutCentre,
                              [&](std::size_t pressed)
                              {
                                  if (pressed == 1)

@@ -5,44 +5,23 @@
 namespace VX
 {
 
-DeckoraTrelkinK2ModelBase::DeckoraTrelkinK2ModelBase(unsigned deviceId)
-    : DeckoraAddOnModel(HWL2::ProductDB::eProductDeckoraTrelkinK2, deviceId)
+namespace
 {
-}
+namespace K2 = HWL2::Deckora::TrelkinK2;
 
-DeckoraTrelkinK2ModelBase::~DeckoraTrelkinK2ModelBase() = default;
+/// Each encoder's push.
+constexpr tDeckoraSpecialAction s_aK2Actions[] = {{K2::DIAL_A_UPPER_ID, K2::BUTTON_A_UPPER_ID, ""},
+                                                  {K2::DIAL_B_UPPER_ID, K2::BUTTON_B_UPPER_ID, ""},
+                                                  {K2::DIAL_A_LOWER_ID, K2::BUTTON_A_LOWER_ID, ""},
+                                                  {K2::DIAL_B_LOWER_ID, K2::BUTTON_B_LOWER_ID, ""}};
+/// The knobs report absolute positions.
+constexpr const char* s_aK2Knobs[] = {K2::KNOB_A1_ID, K2::KNOB_A2_ID, K2::KNOB_A3_ID, K2::KNOB_A4_ID,
+                                      K2::KNOB_B1_ID, K2::KNOB_B2_ID, K2::KNOB_B3_ID, K2::KNOB_B4_ID};
+} // namespace
 
-bool DeckoraTrelkinK2ModelBase::init()
-{
-    namespace N = HWL2::Deckora::TrelkinK2;
-    insertSpecialAction(N::DIAL_A_UPPER_ID, N::BUTTON_A_UPPER_ID, "");
-    insertSpecialAction(N::DIAL_B_UPPER_ID, N::BUTTON_B_UPPER_ID, "");
-    insertSpecialAction(N::DIAL_A_LOWER_ID, N::BUTTON_A_LOWER_ID, "");
-    insertSpecialAction(N::DIAL_B_LOWER_ID, N::BUTTON_B_LOWER_ID, "");
-    // The knobs report absolute positions: no resolution to set.
-    m_setNoResolutionControls.insert({N::KNOB_A1_ID, N::KNOB_A2_ID, N::KNOB_A3_ID, N::KNOB_A4_ID,
-                                      N::KNOB_B1_ID, N::KNOB_B2_ID, N::KNOB_B3_ID, N::KNOB_B4_ID});
-    return true;
-}
-
-void DeckoraTrelkinK2ModelBase::setDefaultAssignmentSelection()
-{
-    setAssignmentSelectionTo(HWL2::Deckora::TrelkinK2::BUTTON_FX_A1_ID);
-}
-
-std::uint32_t DeckoraTrelkinK2ModelBase::getUSBProductID() const
-{
-    return HWL2::Deckora::TrelkinK2::Controller::s_nProductId;
-}
-
-std::string DeckoraTrelkinK2ModelBase::getControllerName() const
-{
-    return "Deckora Trelkin K2";
-}
-
-unsigned DeckoraTrelkinK2ModelBase::getSupportedControllerDevices() const
-{
-    return 4;
-}
+constexpr tDeckoraUnitModelRow DETAIL::s_aK2ModelRow{
+    "Deckora Trelkin K2", HWL2::ProductDB::eProductDeckoraTrelkinK2,
+    K2::BUTTON_FX_A1_ID,  4,
+    s_aK2Actions,         s_aK2Knobs};
 
 } // namespace VX

@@ -88,7 +88,7 @@ void insertK2Controls(IControllerWidget& picture, IGuiSinglePageSupport::tPageEn
 
 } // namespace
 
-DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model) : DeckoraHandBuiltWidget(model)
+DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model) : DeckoraHandBuiltUnitWidget(model)
 {
     style(TWL::eAlignTopToBottom, "Group");
     auto page =
@@ -139,17 +139,6 @@ DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model) : DeckoraHandBuiltW
     insertK2Controls(*this, entries, panel(*deckB, "PageDeckBButtons2", column, "SubPanel", tight),
                      s_aK2DeckBButtons2);
     insertBoxDragger();
-}
-
-DeckoraTrelkinK2Widget::~DeckoraTrelkinK2Widget()
-{
-    getPageEntries().clear();
-}
-
-void DeckoraTrelkinK2Widget::updatePageEntries(unsigned pageSet)
-{
-    IGuiSinglePageSupport::updatePageEntries(pageSet);
-    showShiftState();
 }
 
 } // namespace VX

@@ -16,7 +16,8 @@ const char* const s_aK2MK2Texts[4] = {"Knobs Calibration", "Turn ALL knobs", "to
 /// The K2MK2's row: its name, device page and knob and fader wizard.
 struct DeckoraTrelkinK2MK2Unit
 {
-    static constexpr char s_szName[] = "Deckora Trelkin K2 MK2";
+    /// The model row's name.
+    static inline const char* const s_szName = DETAIL::s_aK2MK2ModelRow.szName;
     using tPanel = DeckoraTrelkinK2MK2ControllerPreferencePanel;
 
     static void recalibratePotiGroup(const IController& editor, unsigned int)

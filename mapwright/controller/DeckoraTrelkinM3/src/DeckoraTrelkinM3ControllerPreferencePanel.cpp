@@ -18,11 +18,13 @@ DeckoraTrelkinM3ControllerPreferencePanel::DeckoraTrelkinM3ControllerPreferenceP
     using Factory = PreferencePanelWidgetFactory;
     // Each header has one row whose button alone says what it does.
     const char* const headers[] = {"Knobs", "Faders", "Crossfader"};
+    // Through the editor's interface: the wizard's code is compiled beside the controller's row.
+    const IController* editor = controller;
     for (std::uint32_t group = 0; group < 3; ++group)
     {
         Factory::createSectionHeader(*this, "Calibration", headers[group]);
         Factory::createCalibrationSection(*this, "Recalibrate", "",
-                                          [controller, group] { controller->recalibrate(group); });
+                                          [editor, group] { editor->recalibratePotiGroup(group); });
     }
     Factory::createSectionHeader(*this, "LEDs", "LEDs");
     Factory::createLedSettingSection(

@@ -15,32 +15,10 @@ constexpr std::uint32_t s_nM3LEDBright = 0x4C454431;   // 'LED1'
 constexpr std::uint32_t s_nM3StartupMidi = 0x53744D4D; // 'StMM'
 } // namespace
 
-DeckoraTrelkinM3ModelBase::DeckoraTrelkinM3ModelBase(unsigned)
-    : IModelWithControllerAndMap(HWL2::ProductDB::eProductDeckoraTrelkinM3, 0)
-{
-}
+constexpr tDeckoraUnitModelRow DETAIL::s_aM3ModelRow{
+    "Deckora Trelkin M3", HWL2::ProductDB::eProductDeckoraTrelkinM3, M3::POTI_GAIN_1_ID, 1, {}, {}};
 
 DeckoraTrelkinM3ModelBase::~DeckoraTrelkinM3ModelBase() = default;
-
-bool DeckoraTrelkinM3ModelBase::init()
-{
-    return true;
-}
-
-void DeckoraTrelkinM3ModelBase::setDefaultAssignmentSelection()
-{
-    setAssignmentSelectionTo(M3::POTI_GAIN_1_ID);
-}
-
-std::uint32_t DeckoraTrelkinM3ModelBase::getUSBProductID() const
-{
-    return M3::Controller::s_nProductId;
-}
-
-std::string DeckoraTrelkinM3ModelBase::getControllerName() const
-{
-    return "Deckora Trelkin M3";
-}
 
 void DeckoraTrelkinM3ModelBase::setModelProperty(const HWL2::MapProperty& property)
 {

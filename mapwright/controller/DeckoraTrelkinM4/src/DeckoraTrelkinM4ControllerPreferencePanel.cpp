@@ -17,8 +17,10 @@ DeckoraTrelkinM4ControllerPreferencePanel::DeckoraTrelkinM4ControllerPreferenceP
 {
     style(TWL::eAlignTopToBottom, nullptr);
     using Factory = PreferencePanelWidgetFactory;
-    const auto calibrate = [controller](std::uint32_t group)
-    { return [controller, group] { controller->recalibratePotis(group); }; };
+    // Through the editor's interface: the wizard's code is compiled beside the controller's row.
+    const IController* editor = controller;
+    const auto calibrate = [editor](std::uint32_t group)
+    { return [editor, group] { editor->recalibratePotiGroup(group); }; };
     Factory::createSectionHeader(*this, "CalibrationHeaderKnobs", "Knobs");
     Factory::createCalibrationSection(*this, "Recalibrate", "All", calibrate(0));
     Factory::createSectionHeader(*this, "CalibrationHeaderFaders", "Faders");

@@ -19,23 +19,30 @@ constexpr tStyle s_aMiddleButton{"M4_bar_btn_small", "M4_label_up_mid", "M4_btn_
 constexpr tStyle s_aMiddleDial{"M4_bar_dial", "M4_label_knob_big", "M4_dial", nullptr, nullptr};
 constexpr tStyle s_aCrossfader{"M4_bar_xfader", "M4_label_Xfader", nullptr, nullptr, nullptr};
 
+/// One element of a two-button row: its widget name and its control.
+struct tMiddleButton
+{
+    const char* child;
+    const char* name;
+};
+
 /// A two-button row of the middle strip: its name and its two elements, left then right.
 struct tMiddleRow
 {
     const char* row;
-    const char* leftChild;
-    const char* leftName;
-    const char* rightChild;
-    const char* rightName;
+    tMiddleButton buttons[2];
 };
 
-constexpr tMiddleRow s_aTopRow{"ButtonsTop", "ButtonSnap", M4::BUTTON_MIDDLE_SNAP_ID, "ButtonQuantize",
-                               M4::BUTTON_MIDDLE_QUANTIZE_ID};
+constexpr tMiddleRow s_aTopRow{
+    "ButtonsTop",
+    {{"ButtonSnap", M4::BUTTON_MIDDLE_SNAP_ID}, {"ButtonQuantize", M4::BUTTON_MIDDLE_QUANTIZE_ID}}};
 /// The rows below the browse dial, top to bottom.
 constexpr tMiddleRow s_aLowerRows[] = {
-    {"ButtonsLoad", "ButtonLoadA", M4::BUTTON_MIDDLE_LOAD_A_ID, "ButtonLoadB", M4::BUTTON_MIDDLE_LOAD_B_ID},
-    {"ButtonsRel", "ButtonRelA", M4::BUTTON_MIDDLE_REL_A_ID, "ButtonRelB", M4::BUTTON_MIDDLE_REL_B_ID},
-    {"ButtonsSync", "ButtonSyncA", M4::BUTTON_MIDDLE_SYNC_A_ID, "ButtonSyncB", M4::BUTTON_MIDDLE_SYNC_B_ID}};
+    {"ButtonsLoad",
+     {{"ButtonLoadA", M4::BUTTON_MIDDLE_LOAD_A_ID}, {"ButtonLoadB", M4::BUTTON_MIDDLE_LOAD_B_ID}}},
+    {"ButtonsRel", {{"ButtonRelA", M4::BUTTON_MIDDLE_REL_A_ID}, {"ButtonRelB", M4::BUTTON_MIDDLE_REL_B_ID}}},
+    {"ButtonsSync",
+     {{"ButtonSyncA", M4::BUTTON_MIDDLE_SYNC_A_ID}, {"ButtonSyncB", M4::BUTTON_MIDDLE_SYNC_B_ID}}}};
 
 } // namespace
 
@@ -47,10 +54,9 @@ void DeckoraTrelkinM4Widget::createMiddlePanel()
     auto insertRow = [&](const tMiddleRow& row)
     {
         auto bar = DETAIL::insertPanel(*middle, row.row, TWL::eAlignLeftToRight, "SubPanel", sizing);
-        insertM4Element(bar, row.leftName, row.leftChild, eElementKind::eButton, TWL::eAlignBottomToTop,
-                        s_aMiddleButton);
-        insertM4Element(bar, row.rightName, row.rightChild, eElementKind::eButton, TWL::eAlignBottomToTop,
-                        s_aMiddleButton);
+        for (const tMiddleButton& button : row.buttons)
+            insertM4Element(bar, button.name, button.child, eElementKind::eButton, TWL::eAlignBottomToTop,
+                            s_aMiddleButton);
     };
     insertRow(s_aTopRow);
     // The browse dial's push has no element: it is a special action of the dial.

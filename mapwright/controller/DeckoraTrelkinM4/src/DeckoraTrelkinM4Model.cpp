@@ -11,37 +11,18 @@ namespace M4 = HWL2::Deckora::TrelkinM4;
 
 constexpr std::uint32_t s_nM4LEDDim = 0x4C454430;    // 'LED0'
 constexpr std::uint32_t s_nM4LEDBright = 0x4C454431; // 'LED1'
+
+constexpr tDeckoraSpecialAction s_aM4DialPushes[] = {{M4::DIAL_LEFT_ID, M4::BUTTON_LEFT_DIAL_ID, ""},
+                                                     {M4::DIAL_MIDDLE_ID, M4::BUTTON_MIDDLE_DIAL_ID, ""},
+                                                     {M4::DIAL_RIGHT_ID, M4::BUTTON_RIGHT_DIAL_ID, ""}};
 } // namespace
 
-DeckoraTrelkinM4ModelBase::DeckoraTrelkinM4ModelBase(unsigned)
-    : IModelWithControllerAndMap(HWL2::ProductDB::eProductDeckoraTrelkinM4, 0)
-{
-}
+constexpr tDeckoraUnitModelRow DETAIL::s_aM4ModelRow{
+    "Deckora Trelkin M4", HWL2::ProductDB::eProductDeckoraTrelkinM4,
+    M4::DIAL_MIDDLE_ID,   1,
+    s_aM4DialPushes,      {}};
 
 DeckoraTrelkinM4ModelBase::~DeckoraTrelkinM4ModelBase() = default;
-
-bool DeckoraTrelkinM4ModelBase::init()
-{
-    insertSpecialAction(M4::DIAL_LEFT_ID, M4::BUTTON_LEFT_DIAL_ID, "");
-    insertSpecialAction(M4::DIAL_MIDDLE_ID, M4::BUTTON_MIDDLE_DIAL_ID, "");
-    insertSpecialAction(M4::DIAL_RIGHT_ID, M4::BUTTON_RIGHT_DIAL_ID, "");
-    return true;
-}
-
-void DeckoraTrelkinM4ModelBase::setDefaultAssignmentSelection()
-{
-    setAssignmentSelectionTo(M4::DIAL_MIDDLE_ID);
-}
-
-std::uint32_t DeckoraTrelkinM4ModelBase::getUSBProductID() const
-{
-    return M4::Controller::s_nProductId;
-}
-
-std::string DeckoraTrelkinM4ModelBase::getControllerName() const
-{
-    return "Deckora Trelkin M4";
-}
 
 void DeckoraTrelkinM4ModelBase::setOnBrightness(int level)
 {

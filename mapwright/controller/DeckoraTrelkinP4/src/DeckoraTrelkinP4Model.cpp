@@ -5,38 +5,15 @@
 namespace VX
 {
 
-DeckoraTrelkinP4ModelBase::DeckoraTrelkinP4ModelBase(unsigned deviceId)
-    : DeckoraAddOnModel(HWL2::ProductDB::eProductDeckoraTrelkinP4, deviceId)
+namespace
 {
-}
+namespace P4 = HWL2::Deckora::TrelkinP4;
 
-DeckoraTrelkinP4ModelBase::~DeckoraTrelkinP4ModelBase() = default;
+constexpr tDeckoraSpecialAction s_aP4Dial[] = {{P4::DIAL_TURN_ID, P4::DIAL_PUSH_ID, ""}};
+} // namespace
 
-bool DeckoraTrelkinP4ModelBase::init()
-{
-    namespace N = HWL2::Deckora::TrelkinP4;
-    insertSpecialAction(N::DIAL_TURN_ID, N::DIAL_PUSH_ID, "");
-    return true;
-}
-
-void DeckoraTrelkinP4ModelBase::setDefaultAssignmentSelection()
-{
-    setAssignmentSelectionTo(HWL2::Deckora::TrelkinP4::KNOB_01_ID);
-}
-
-std::uint32_t DeckoraTrelkinP4ModelBase::getUSBProductID() const
-{
-    return HWL2::Deckora::TrelkinP4::Controller::s_nProductId;
-}
-
-std::string DeckoraTrelkinP4ModelBase::getControllerName() const
-{
-    return "Deckora Trelkin P4";
-}
-
-unsigned DeckoraTrelkinP4ModelBase::getSupportedControllerDevices() const
-{
-    return 4;
-}
+// Every control reports relative steps or presses: none is absolute.
+constexpr tDeckoraUnitModelRow DETAIL::s_aP4ModelRow{
+    "Deckora Trelkin P4", HWL2::ProductDB::eProductDeckoraTrelkinP4, P4::KNOB_01_ID, 4, s_aP4Dial, {}};
 
 } // namespace VX

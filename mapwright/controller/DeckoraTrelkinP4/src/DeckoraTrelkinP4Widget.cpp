@@ -86,49 +86,29 @@ void insertP4Controls(IControllerWidget& picture, const std::shared_ptr<TWL::Bar
 
 } // namespace
 
-DeckoraTrelkinP4Widget::DeckoraTrelkinP4Widget(Model* model) : DeckoraHandBuiltWidget(model)
+DeckoraTrelkinP4Widget::DeckoraTrelkinP4Widget(Model* model) : DeckoraHandBuiltUnitWidget(model)
 {
     style(TWL::eAlignTopToBottom, "Group");
-    m_pMainPanel = insertP4Panel(*this, "MainPanel", TWL::eAlignTopToBottom);
-    createUpperPanel();
-    createLowerPanel();
-    insertBoxDragger();
-}
-
-DeckoraTrelkinP4Widget::~DeckoraTrelkinP4Widget()
-{
-    m_pMainPanel.reset();
-}
-
-void DeckoraTrelkinP4Widget::updatePageEntries(unsigned)
-{
-    showShiftState();
-}
-
-void DeckoraTrelkinP4Widget::createUpperPanel()
-{
-    auto menuPanel = insertP4Panel(*m_pMainPanel, "MenuPanel", TWL::eAlignLeftToRight);
+    auto main = insertP4Panel(*this, "MainPanel", TWL::eAlignTopToBottom);
+    auto menuPanel = insertP4Panel(*main, "MenuPanel", TWL::eAlignLeftToRight);
     insertPageMenu(*menuPanel, "Page1", "GVXPageSelectionStyle");
-    insertP4Controls(*this, insertP4Panel(*m_pMainPanel, "KnobPanel", TWL::eAlignLeftToRight), s_aP4Knobs);
-    insertP4Controls(*this, insertP4Panel(*m_pMainPanel, "FaderPanel", TWL::eAlignLeftToRight), s_aP4Faders);
-    auto button1 = insertP4Panel(*m_pMainPanel, "Button1Panel", TWL::eAlignLeftToRight);
+    insertP4Controls(*this, insertP4Panel(*main, "KnobPanel", TWL::eAlignLeftToRight), s_aP4Knobs);
+    insertP4Controls(*this, insertP4Panel(*main, "FaderPanel", TWL::eAlignLeftToRight), s_aP4Faders);
+    auto button1 = insertP4Panel(*main, "Button1Panel", TWL::eAlignLeftToRight);
     insertP4Controls(*this, insertP4Panel(*button1, "Button1LeftPanel", TWL::eAlignLeftToRight),
                      s_aP4Button1Left);
     insertP4Controls(*this, insertP4Panel(*button1, "Button1RightPanel", TWL::eAlignLeftToRight),
                      s_aP4Button1Right);
-    auto button2 = insertP4Panel(*m_pMainPanel, "Button2Panel", TWL::eAlignLeftToRight);
+    auto button2 = insertP4Panel(*main, "Button2Panel", TWL::eAlignLeftToRight);
     insertShiftSwitch(*button2, "", "P4_switch");
     insertP4Controls(*this, button2, s_aP4Button2);
-}
 
-void DeckoraTrelkinP4Widget::createLowerPanel()
-{
-    auto pads = insertP4Panel(*m_pMainPanel, "PadPanel", TWL::eAlignTopToBottom);
+    auto pads = insertP4Panel(*main, "PadPanel", TWL::eAlignTopToBottom);
     const char* const rows[] = {"PadRow1Panel", "PadRow2Panel", "PadRow3Panel", "PadRow4Panel"};
     for (std::size_t row = 0; row < 4; ++row)
         insertP4Controls(*this, insertP4Panel(*pads, rows[row], TWL::eAlignLeftToRight), s_aP4Pads[row]);
-    insertP4Controls(*this, insertP4Panel(*m_pMainPanel, "Button3Panel", TWL::eAlignLeftToRight),
-                     s_aP4Button3);
+    insertP4Controls(*this, insertP4Panel(*main, "Button3Panel", TWL::eAlignLeftToRight), s_aP4Button3);
+    insertBoxDragger();
 }
 
 } // namespace VX

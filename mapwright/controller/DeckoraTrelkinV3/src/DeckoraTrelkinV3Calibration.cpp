@@ -22,7 +22,8 @@ const char* const s_aV3Texts[4][2] = {
 /// The V3's row: its name, device page and knob and fader wizard.
 struct DeckoraTrelkinV3Unit
 {
-    static constexpr char s_szName[] = "Deckora Trelkin V3";
+    /// The model row's name.
+    static inline const char* const s_szName = DETAIL::s_aV3ModelRow.szName;
     using tPanel = DeckoraTrelkinV3ControllerPreferencePanel;
 
     static void recalibratePotiGroup(const IController& editor, unsigned int group)

@@ -16,6 +16,25 @@ constexpr std::uint32_t s_aV3TouchCodes[] = {0x4E543074, 0x45543074, 0x50543074,
 /// The middle sensitivity: what a query the unit does not answer yields.
 constexpr std::uint32_t s_nV3TouchPreset = 1;
 
+/// The touch sensors under the knobs, encoders and faders, the encoders' pushes and the touch strip's
+/// sensor.
+constexpr tDeckoraSpecialAction s_aV3Actions[] = {
+    {V3::POTI_FX_1_ID, V3::TOUCH_FX_1_ID, ""},
+    {V3::POTI_FX_2_ID, V3::TOUCH_FX_2_ID, ""},
+    {V3::POTI_FX_3_ID, V3::TOUCH_FX_3_ID, ""},
+    {V3::POTI_FX_4_ID, V3::TOUCH_FX_4_ID, ""},
+    {V3::ERP_1_ID, V3::TOUCH_ERP_1_ID, ""},
+    {V3::ERP_2_ID, V3::TOUCH_ERP_2_ID, ""},
+    {V3::ERP_3_ID, V3::TOUCH_ERP_3_ID, ""},
+    {V3::ERP_4_ID, V3::TOUCH_ERP_4_ID, ""},
+    {V3::FADER_1_ID, V3::TOUCH_FADER_1_ID, ""},
+    {V3::FADER_2_ID, V3::TOUCH_FADER_2_ID, ""},
+    {V3::FADER_3_ID, V3::TOUCH_FADER_3_ID, ""},
+    {V3::FADER_4_ID, V3::TOUCH_FADER_4_ID, ""},
+    {V3::ENCODER_BROWSE_ID, V3::PUSH_BROWSE_ID, V3::TOUCH_BROWSE_ID},
+    {V3::ENCODER_LOOP_ID, V3::PUSH_LOOP_ID, V3::TOUCH_LOOP_ID},
+    {V3::TOUCHSTRIP_ID, V3::TOUCH_TOUCHSTRIP_ID, ""}};
+
 bool isV3TouchCode(std::uint32_t id)
 {
     for (std::uint32_t code : s_aV3TouchCodes)
@@ -26,49 +45,10 @@ bool isV3TouchCode(std::uint32_t id)
 
 } // namespace
 
-DeckoraTrelkinV3ModelBase::DeckoraTrelkinV3ModelBase(unsigned deviceId)
-    : DeckoraAddOnModel(HWL2::ProductDB::eProductDeckoraTrelkinV3, deviceId)
-{
-}
+constexpr tDeckoraUnitModelRow DETAIL::s_aV3ModelRow{
+    "Deckora Trelkin V3", HWL2::ProductDB::eProductDeckoraTrelkinV3, V3::POTI_FX_1_ID, 2, s_aV3Actions, {}};
 
 DeckoraTrelkinV3ModelBase::~DeckoraTrelkinV3ModelBase() = default;
-
-bool DeckoraTrelkinV3ModelBase::init()
-{
-    const char* const fx[][2] = {
-        {V3::POTI_FX_1_ID, V3::TOUCH_FX_1_ID},  {V3::POTI_FX_2_ID, V3::TOUCH_FX_2_ID},
-        {V3::POTI_FX_3_ID, V3::TOUCH_FX_3_ID},  {V3::POTI_FX_4_ID, V3::TOUCH_FX_4_ID},
-        {V3::ERP_1_ID, V3::TOUCH_ERP_1_ID},     {V3::ERP_2_ID, V3::TOUCH_ERP_2_ID},
-        {V3::ERP_3_ID, V3::TOUCH_ERP_3_ID},     {V3::ERP_4_ID, V3::TOUCH_ERP_4_ID},
-        {V3::FADER_1_ID, V3::TOUCH_FADER_1_ID}, {V3::FADER_2_ID, V3::TOUCH_FADER_2_ID},
-        {V3::FADER_3_ID, V3::TOUCH_FADER_3_ID}, {V3::FADER_4_ID, V3::TOUCH_FADER_4_ID}};
-    for (const auto& pair : fx)
-        insertSpecialAction(pair[0], pair[1], "");
-    insertSpecialAction(V3::ENCODER_BROWSE_ID, V3::PUSH_BROWSE_ID, V3::TOUCH_BROWSE_ID);
-    insertSpecialAction(V3::ENCODER_LOOP_ID, V3::PUSH_LOOP_ID, V3::TOUCH_LOOP_ID);
-    insertSpecialAction(V3::TOUCHSTRIP_ID, V3::TOUCH_TOUCHSTRIP_ID, "");
-    return true;
-}
-
-void DeckoraTrelkinV3ModelBase::setDefaultAssignmentSelection()
-{
-    setAssignmentSelectionTo(V3::POTI_FX_1_ID);
-}
-
-std::uint32_t DeckoraTrelkinV3ModelBase::getUSBProductID() const
-{
-    return V3::Controller::s_nProductId;
-}
-
-std::string DeckoraTrelkinV3ModelBase::getControllerName() const
-{
-    return "Deckora Trelkin V3";
-}
-
-unsigned DeckoraTrelkinV3ModelBase::getSupportedControllerDevices() const
-{
-    return 2;
-}
 
 void DeckoraTrelkinV3ModelBase::setDisplayBacklight(float level)
 {

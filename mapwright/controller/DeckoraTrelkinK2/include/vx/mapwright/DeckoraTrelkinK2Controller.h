@@ -20,7 +20,8 @@ class DeckoraTrelkinK2Controller final
 {
 public:
     using DeckoraUnitController::DeckoraUnitController;
-    static constexpr char s_szName[] = "Deckora Trelkin K2";
+    /// The model row's name.
+    static inline const char* const s_szName = DETAIL::s_aK2ModelRow.szName;
     ~DeckoraTrelkinK2Controller() override;
     /// The wizard of all knobs; nothing without the unit.
     void recalibrate() const;

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "vx/hwl2/Subscription.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM3Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinM3.h"
-#include "vx/mapwright/IModelWithControllerAndMap.h"
-#include "vx/mapwright/SingleControllerModels.h"
+#include "vx/mapwright/DeckoraDeckFamilyModel.h"
 
 #include <cstdint>
-#include <string>
 
 namespace VX
 {
+
+namespace DETAIL
+{
+/// "Deckora Trelkin M3": one unit, "PotiGain1" (the gain knob of channel 1) first, no special actions.
+extern const tDeckoraUnitModelRow s_aM3ModelRow;
+} // namespace DETAIL
 
 /// The editing model of the Deckora Trelkin M3, a two-channel mixer edited as one unit with one device
 /// section. Its three device settings are properties: the LED brightness of the unlit ('LED0') and lit
@@ -18,20 +21,13 @@ namespace VX
 ///
 /// Values reach the client controller unchanged: bounding them is the service's business.
 class DeckoraTrelkinM3ModelBase
-    : public IModelWithControllerAndMap<Model, HWL2::Deckora::TrelkinM3::Controller,
-                                        HWL2::Deckora::TrelkinM3::MapHandler, 1>
+    : public DeckoraDeckFamilyModel<IModelWithControllerAndMap<Model, HWL2::Deckora::TrelkinM3::Controller,
+                                                               HWL2::Deckora::TrelkinM3::MapHandler, 1>,
+                                    DETAIL::s_aM3ModelRow>
 {
 public:
-    /// The argument is the framework's unit id; the map handler always edits device 0.
-    explicit DeckoraTrelkinM3ModelBase(unsigned);
+    using DeckoraDeckFamilyModel::DeckoraDeckFamilyModel;
 
-    /// True: the M3 has no special actions.
-    bool init() override;
-    /// "PotiGain1", the gain knob of channel 1.
-    void setDefaultAssignmentSelection() override;
-    std::uint32_t getUSBProductID() const override;
-    /// "Deckora Trelkin M3".
-    std::string getControllerName() const override;
     /// False: the user cannot switch the M3 off.
     bool canBeDisabled() const { return false; }
 

@@ -1,39 +1,34 @@
 #pragma once
 
-#include "vx/hwl2/Subscription.h"
 #include "vx/hwl2/maps/Deckora/TrelkinM4Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinM4.h"
-#include "vx/mapwright/IModelWithControllerAndMap.h"
-#include "vx/mapwright/SingleControllerModels.h"
+#include "vx/mapwright/DeckoraDeckFamilyModel.h"
 
 #include <cstdint>
-#include <string>
 
 namespace VX
 {
 
+namespace DETAIL
+{
+/// "Deckora Trelkin M4": one unit, "Browse" (the browse dial) first, the pushes under "LoopAC", "Browse"
+/// and "LoopBD" their dials' special actions.
+extern const tDeckoraUnitModelRow s_aM4ModelRow;
+} // namespace DETAIL
+
 /// The editing model of the Deckora Trelkin M4, a two-channel mixer with effect, loop and pad controls on
-/// each side, edited as one unit with one device section. Each dial's push is its dial's special action.
-/// The LED levels go to the unit through two plain setters; the device-property hooks keep the
-/// framework's defaults (nothing supported).
+/// each side, edited as one unit with one device section. The LED levels go to the unit through two plain
+/// setters; the device-property hooks keep the framework's defaults (nothing supported).
 ///
 /// Values reach the client controller unchanged: bounding them is the service's business.
 class DeckoraTrelkinM4ModelBase
-    : public IModelWithControllerAndMap<Model, HWL2::Deckora::TrelkinM4::Controller,
-                                        HWL2::Deckora::TrelkinM4::MapHandler, 1>
+    : public DeckoraDeckFamilyModel<IModelWithControllerAndMap<Model, HWL2::Deckora::TrelkinM4::Controller,
+                                                               HWL2::Deckora::TrelkinM4::MapHandler, 1>,
+                                    DETAIL::s_aM4ModelRow>
 {
 public:
-    /// The argument is the framework's unit id; the map handler always edits device 0.
-    explicit DeckoraTrelkinM4ModelBase(unsigned);
+    using DeckoraDeckFamilyModel::DeckoraDeckFamilyModel;
 
-    /// The pushes under "LoopAC", "Browse" and "LoopBD".
-    bool init() override;
-    /// "Browse", the browse dial.
-    void setDefaultAssignmentSelection() override;
-    bool isDeviceEnabled() const override { return true; }
-    std::uint32_t getUSBProductID() const override;
-    /// "Deckora Trelkin M4".
-    std::string getControllerName() const override;
     /// False: the user cannot switch the M4 off.
     bool canBeDisabled() const { return false; }
 

@@ -20,7 +20,8 @@ class DeckoraTrelkinP4Controller final
 {
 public:
     using DeckoraUnitController::DeckoraUnitController;
-    static constexpr char s_szName[] = "Deckora Trelkin P4";
+    /// The model row's name.
+    static inline const char* const s_szName = DETAIL::s_aP4ModelRow.szName;
     ~DeckoraTrelkinP4Controller() override;
     /// The knob wizard (`faders` false) or the fader wizard; nothing without the unit.
     void recalibrate(bool faders) const;
