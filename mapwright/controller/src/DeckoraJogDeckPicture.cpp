@@ -116,7 +116,7 @@ void DeckoraJogDeckSectionWidget::insertBar(const std::shared_ptr<TWL::Bar>& par
             : DETAIL::insertPanel(*parent, bar.szName, bar.eAlignment, nullptr,
                                   bar.bSized ? DETAIL::ePanelSizing::eBreadthMaxAndLengthByExtent
                                              : DETAIL::ePanelSizing::eNone);
-    for (const tDeckoraJogControl& control : bar.controls)
+    for (const tDeckoraJogControl& control : bar.collControls)
         insertControl(target, control, section, suffix);
 }
 

@@ -33,7 +33,7 @@ DeckoraJogMasterDeckWidget::tChannelStrip::tChannelStrip(DeckoraJogMasterDeckWid
 {
     style(TWL::eAlignTopToBottom, nullptr);
     const std::shared_ptr<TWL::Bar> self = borrowed(*this);
-    for (const tDeckoraJogBar& bar : mixer.picture().getLayout().aMixer.channelStrip)
+    for (const tDeckoraJogBar& bar : mixer.picture().getLayout().aMixer.collChannelStrip)
         mixer.insertBar(self, bar, s_nJogMixerSection, s_aJogChannelLetters[channel % 4]);
 }
 
@@ -43,7 +43,7 @@ DeckoraJogMasterDeckWidget::tMasterStrip::tMasterStrip(DeckoraJogMasterDeckWidge
 {
     style(TWL::eAlignTopToBottom, nullptr);
     const std::shared_ptr<TWL::Bar> self = borrowed(*this);
-    for (const tDeckoraJogBar& bar : mixer.picture().getLayout().aMixer.masterStrip)
+    for (const tDeckoraJogBar& bar : mixer.picture().getLayout().aMixer.collMasterStrip)
         mixer.insertBar(self, bar, s_nJogMixerSection, nullptr);
 }
 
@@ -61,11 +61,11 @@ void DeckoraJogMasterDeckWidget::createElements()
     const tDeckoraJogMixerLayout& layout = picture().getLayout().aMixer;
     const std::shared_ptr<TWL::Bar>& layer = createLayerBar("PageMaster");
     auto upper = insertJogMixerBar(*layer, "PageRowUpper", TWL::eAlignLeftToRight);
-    for (unsigned channel : layout.leftChannels)
+    for (unsigned channel : layout.collLeftChannels)
         upper->insertChild(std::make_shared<tChannelStrip>(*this, channel), "ChannelStrip")
             .styleBreathMaxAndLengthByExtent();
     upper->insertChild(std::make_shared<tMasterStrip>(*this), "MasterStrip");
-    for (unsigned channel : layout.rightChannels)
+    for (unsigned channel : layout.collRightChannels)
         upper->insertChild(std::make_shared<tChannelStrip>(*this, channel), "ChannelStrip")
             .styleBreathMaxAndLengthByExtent();
     createLowerElements();
@@ -95,11 +95,11 @@ void DeckoraJogMasterDeckWidget::createLowerElements()
         add(GP::format("Fader%1%", letter), GP::format("%1%_%2%", layout.szChannelFader, letter),
             TWL::eAlignTopToBottom, "r5_bar_fader", s_aJogFaderParts);
     };
-    for (unsigned index : layout.leftChannels)
+    for (unsigned index : layout.collLeftChannels)
         channel(index);
     add("Fader", layout.szCrossfader, TWL::eAlignTopToBottom, nullptr,
         {nullptr, nullptr, nullptr, nullptr, false});
-    for (unsigned index : layout.rightChannels)
+    for (unsigned index : layout.collRightChannels)
         channel(index);
 }
 

@@ -49,12 +49,12 @@ void DeckoraJogSideDeckWidget::createElements()
         insertPageMenu(*layer, layout.arrPageMenus[deck]);
 
     auto upper = insertJogSideBar(*layer, "PageUpper", TWL::eAlignTopToBottom, false);
-    insertBar(upper, {"PageRow", outward, false, layout.upperRow}, section, letters);
+    insertBar(upper, {"PageRow", outward, false, layout.collUpperRow}, section, letters);
 
     auto lower = insertJogSideBar(*layer, "PageLower", outward, false);
     insertBar(lower, layout.aFaderColumn, section, letters);
     auto buttons = insertJogSideBar(*lower, "PageLowerButtons", TWL::eAlignTopToBottom, true);
-    for (const tDeckoraJogBar& bar : layout.buttonBars)
+    for (const tDeckoraJogBar& bar : layout.collButtonBars)
         insertBar(buttons, bar, section, letters);
 
     if (deck != 0 && outer.szName != nullptr)

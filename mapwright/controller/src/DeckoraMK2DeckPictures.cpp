@@ -214,7 +214,7 @@ DeckoraMK2DeckPictureBase::DeckoraMK2DeckPictureBase(Model* model, const tDeckor
 
     // Section 0 is current throughout: each template element is also filed under it (key 8), so in
     // section 0 clearing the selection resets them all; the switch shows each one only in its own section.
-    for (const tDeckoraMK2Element& element : row.templateElements)
+    for (const tDeckoraMK2Element& element : row.collTemplateElements)
         insertElement(element.nSection, IControllerWidget::kNoPageSet, element.szName);
     createPageWidgets(row);
 
@@ -239,7 +239,7 @@ void DeckoraMK2DeckPictureBase::createPageWidgets(const tDeckoraMK2PictureRow& r
     setPageMenu(menu, s_nMK2PageSet, s_nMK2LeftSide, true);
     setPageMenu(menu, s_nMK2PageSet, s_nMK2RightSide, true);
 
-    for (const tDeckoraMK2Element& element : row.pageElements)
+    for (const tDeckoraMK2Element& element : row.collPageElements)
         insertElement(element.nSection, s_nMK2PageSet, element.szName);
 }
 

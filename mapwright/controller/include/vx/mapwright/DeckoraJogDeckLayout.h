@@ -37,7 +37,7 @@ struct tDeckoraJogBar
     const char* szName;
     TWL::eWidgetAlignment eAlignment;
     bool bSized;
-    std::initializer_list<tDeckoraJogControl> controls;
+    std::initializer_list<tDeckoraJogControl> collControls;
 };
 
 /// A side deck page: left deck (deck type 0, section 0, layer "PageLeft") and right deck (type 1, section 2,
@@ -56,10 +56,10 @@ struct tDeckoraJogSideLayout
     /// By deck type: the page menu's caption; null: the deck has no page menu.
     const char* arrPageMenus[2];
     /// The controls of "PageRow" (suffixed).
-    std::initializer_list<tDeckoraJogControl> upperRow;
+    std::initializer_list<tDeckoraJogControl> collUpperRow;
     /// The column "PageLowerFader" and the bars of "PageLowerButtons" (suffixed).
     tDeckoraJogBar aFaderColumn;
-    std::initializer_list<tDeckoraJogBar> buttonBars;
+    std::initializer_list<tDeckoraJogBar> collButtonBars;
 };
 
 /// The mixer page (section 1, layer "PageMaster"): "PageRowUpper" with the channel strips on the left, the
@@ -68,12 +68,12 @@ struct tDeckoraJogSideLayout
 struct tDeckoraJogMixerLayout
 {
     /// The channels by index (0 to 3: "A" to "D"), left and right of the master strip.
-    std::initializer_list<unsigned> leftChannels;
-    std::initializer_list<unsigned> rightChannels;
+    std::initializer_list<unsigned> collLeftChannels;
+    std::initializer_list<unsigned> collRightChannels;
     /// A channel strip's bars, top to bottom (ids suffixed with the channel's letter).
-    std::initializer_list<tDeckoraJogBar> channelStrip;
+    std::initializer_list<tDeckoraJogBar> collChannelStrip;
     /// The master strip's bars, top to bottom (ids as given).
-    std::initializer_list<tDeckoraJogBar> masterStrip;
+    std::initializer_list<tDeckoraJogBar> collMasterStrip;
     /// The level meter and channel fader (suffixed) and the crossfader of "PageRowLower".
     const char* szLevel;
     const char* szChannelFader;

@@ -33,9 +33,9 @@ struct tDeckoraMK2PictureRow
     /// The template's own controls, filed under no page set (key 8): a page change leaves their labels
     /// alone. The pushes under the encoders and jog wheels have no element: they are selected with their
     /// turning control.
-    std::initializer_list<tDeckoraMK2Element> templateElements;
+    std::initializer_list<tDeckoraMK2Element> collTemplateElements;
     /// The deck controls whose assignments change with the deck's page, filed under page set 0.
-    std::initializer_list<tDeckoraMK2Element> pageElements;
+    std::initializer_list<tDeckoraMK2Element> collPageElements;
 };
 
 /// The picture of a second-generation deck: one element per control on a fixed "MainPanel" ("SubPanel")

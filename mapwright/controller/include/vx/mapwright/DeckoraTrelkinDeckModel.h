@@ -18,7 +18,7 @@ struct tDeckoraPushAction
 {
     const char* szControl;
     const char* szPush;
-    std::initializer_list<const char*> suffixes;
+    std::initializer_list<const char*> collSuffixes;
 };
 
 /// A control name with an optional suffix (null: none).
@@ -35,7 +35,7 @@ struct tDeckoraTrelkinDeckRow
     const char* szName;
     HWL2::ProductDB::eProductType eProduct;
     /// The pushes, in the order they are registered.
-    std::initializer_list<tDeckoraPushAction> pushes;
+    std::initializer_list<tDeckoraPushAction> collPushes;
     /// The element selected first in the left deck, the mixer and the right deck.
     tDeckoraControlName arrDefaults[3];
     /// Whether the side decks have pages (set 0); the mixer never has, and no section has groups.
@@ -73,11 +73,11 @@ public:
     /// Links each push of the row to its control, suffix by suffix.
     bool init() override
     {
-        for (const tDeckoraPushAction& action : TRow.pushes)
+        for (const tDeckoraPushAction& action : TRow.collPushes)
         {
-            if (action.suffixes.size() == 0)
+            if (action.collSuffixes.size() == 0)
                 this->insertSpecialAction(action.szControl, action.szPush, "");
-            for (const char* suffix : action.suffixes)
+            for (const char* suffix : action.collSuffixes)
                 this->insertSpecialAction(std::string(action.szControl) + suffix,
                                           std::string(action.szPush) + suffix, "");
         }
