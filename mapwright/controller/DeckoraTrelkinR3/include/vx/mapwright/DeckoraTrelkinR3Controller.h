@@ -9,7 +9,8 @@ namespace VX
 
 struct DeckoraTrelkinR3Unit;
 
-/// The editor controller of the Deckora Trelkin R3 (one unit); its row is in DeckoraTrelkinR3Calibration.cpp.
+/// The editor controller of the Deckora Trelkin R3 (one unit); its row is in
+/// DeckoraTrelkinDeckControllers.cpp.
 using DeckoraTrelkinR3Controller =
     DeckoraJogDeckController<DeckoraTrelkinR3MasterModel, DeckoraTrelkinR3InstanceModel,
                              DeckoraTrelkinR3Widget, DeckoraTrelkinR3Unit>;

@@ -1,29 +1,14 @@
 #pragma once
 
-#include "vx/mapwright/DeckoraSectionPicture.h"
-
-#include <memory>
-#include <string>
+#include "vx/mapwright/DeckoraJogDeckWidgets.h"
 
 namespace VX
 {
 
-class DeckoraTrelkinR3MasterDeckWidget;
-class DeckoraTrelkinR3SideDeckWidget;
-
-/// The picture of the Deckora Trelkin R3: the deck frame (navigation strip over the stack of sections)
-/// with the R3's left deck, two-channel mixer and right deck. The jog wheels, level meters and channel
-/// effect-assign buttons (the own-selection list) show their selection through their selected state
-/// instead of a frame. Main thread only.
-class DeckoraTrelkinR3Widget : public DeckoraSectionPicture
-{
-public:
-    explicit DeckoraTrelkinR3Widget(Model* model);
-    ~DeckoraTrelkinR3Widget() override;
-
-    static const std::string& getClassStatic();
-    /// "DeckoraTrelkinR3Widget".
-    const std::string& getClass() const override;
-};
+/// The picture of the Deckora Trelkin R3: the deck frame (navigation strip over the stack of sections) with
+/// the R3's left deck, two-channel mixer and right deck, laid out by its row in DeckoraJogDeckLayouts.cpp.
+/// The jog wheels, level meters and channel effect-assign buttons (the own-selection list) show their
+/// selection through their selected state instead of a frame.
+using DeckoraTrelkinR3Widget = DeckoraJogDeckPictureOf<DeckoraJogDeckPicture, DETAIL::s_aR3DeckLayout>;
 
 } // namespace VX

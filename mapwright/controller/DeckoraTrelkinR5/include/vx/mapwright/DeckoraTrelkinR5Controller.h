@@ -9,7 +9,8 @@ namespace VX
 
 struct DeckoraTrelkinR5Unit;
 
-/// The editor controller of the Deckora Trelkin R5 (one unit); its row is in DeckoraTrelkinR5Calibration.cpp.
+/// The editor controller of the Deckora Trelkin R5 (one unit); its row is in
+/// DeckoraTrelkinDeckControllers.cpp.
 using DeckoraTrelkinR5Controller =
     DeckoraJogDeckController<DeckoraTrelkinR5MasterModel, DeckoraTrelkinR5InstanceModel,
                              DeckoraTrelkinR5Widget, DeckoraTrelkinR5Unit>;
