@@ -1,5 +1,6 @@
-// The device properties every Deckora unit model answers while no unit is there: which codes a model
-// has, and what a query of them yields before a controller is bound (an add-on's presets, else 0).
+// The device properties every Deckora unit model answers while no unit is attached: which codes a model
+// has, and what a query of them yields while the model's controller reaches no unit (an add-on's presets,
+// else 0).
 #include "vx/gp/FourCC.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/DeckoraTrelkinP4Controller.h"
@@ -28,8 +29,8 @@ struct tCase
     std::optional<std::uint32_t> value;
 };
 
-/// Every case on the model without a unit: a code it has fills an integer record, any other is refused
-/// and the record left alone; a write reaches nothing and changes no answer.
+/// Every case on a model whose controller reaches no unit: a code it has fills an integer record, any other
+/// is refused and the record left alone; a write reaches nothing and changes no answer.
 template <class Instance>
 void expectUnboundAnswers(unsigned instanceId, std::initializer_list<tCase> cases)
 {
