@@ -8,7 +8,7 @@
 #include "vx/mapwright/AsyncModelEvent.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/GrovelleMK2Controller.h"
-#include "vx/mapwright/GrovelleMK2PreferencePanel.h"
+#include "vx/mapwright/GrovellePreferencePanel.h"
 #include "vx/mapwright/ModelHandle.h"
 
 #include <gtest/gtest.h>

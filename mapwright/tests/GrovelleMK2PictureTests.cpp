@@ -6,8 +6,8 @@
 #include "vx/mapwright/testing/PictureTree.h"
 
 #include "vx/hwl2/MapProperty.h"
-#include "vx/mapwright/GrovelleMK2Model.h"
 #include "vx/mapwright/GrovelleMK2Widget.h"
+#include "vx/mapwright/GrovelleModel.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/SelectableTextEdit.h"

@@ -236,12 +236,12 @@ std::uint32_t floatBits(float value)
 TEST_F(PipsaSettings, SettersWriteTheUnitAndReportToTheMapHandler)
 {
     auto pipsa = connectedModel<VX::GrovellePipsaInstanceModel>("PIPSA");
-    pipsa->setBrightness(40);
+    pipsa->setDisplayBacklight(40);
     const tWords backlight = waitFor(VX::HWL2::eMsgSetDisplayBacklight);
     EXPECT_EQ(backlight.word16, 0u) << "display 0";
     EXPECT_EQ(backlight.word20, 40u);
     EXPECT_TRUE(reported(kDisB, 40));
-    pipsa->setContrast(0.37f, 0);
+    pipsa->setDisplayContrast(0.37f, 0);
     EXPECT_EQ(waitFor(VX::HWL2::eMsgSetDisplayContrast).word16, 0u);
     EXPECT_TRUE(reported(kDisC, floatBits(0.37f)));
     pipsa->setPadSensitivity(0.5f);
@@ -372,7 +372,7 @@ TEST_F(PipsaSettings, ThePipsaPanelStoresNothingOnClosing)
     auto panel = controller.getControllerPreferencePanel();
     panel->onPreferenceDialogClosed();
     // A marker after it: requests of one client arrive in order.
-    model->setBrightness(5);
+    model->setDisplayBacklight(5);
     waitFor(VX::HWL2::eMsgSetDisplayBacklight);
     EXPECT_EQ(countOf(VX::HWL2::eMsgWriteUserData), 0u);
 }

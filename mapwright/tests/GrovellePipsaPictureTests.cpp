@@ -2,8 +2,6 @@
 // page marks on the pads, GROUP leaving the picture while pad pages are on, the arrows, the transport
 // buttons of the two units.
 #include "vx/mapwright/AssignableWidget.h"
-#include "vx/mapwright/GrovellePipsaMK2Model.h"
-#include "vx/mapwright/GrovellePipsaMK2Widget.h"
 #include "vx/mapwright/GrovellePipsaModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
 #include "vx/mapwright/ModelHandle.h"

@@ -24,6 +24,7 @@ using IK = VX::HWL2::IKnobAssignment;
 using IB = VX::HWL2::IButtonAssignment;
 using IL = VX::HWL2::ILEDProperties;
 using Slot = VX::IAssignmentSupport::eActionType;
+using Strip = VX::HWL2::Assignment::tTouchStripSettings;
 
 constexpr Slot kMain = VX::IAssignmentSupport::eActionMain;
 constexpr Slot kSpecial = VX::IAssignmentSupport::eActionSpecial;
@@ -191,7 +192,7 @@ std::vector<tSetterCase> setterCases()
         {"TouchStripMode",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripMode(3, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nMode, 3, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nMode); }),
          3,
          1},
@@ -270,56 +271,56 @@ std::vector<tSetterCase> setterCases()
         {"TouchStripDisplay",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripDisplay(2, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nDisplay, 2, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nDisplay); }),
          2,
          kNoScope},
         {"TouchStripLEDMode",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripLedMode(4, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nLEDMode, 4, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nLEDMode); }),
          4,
          kNoScope},
         {"TouchStripSpring",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripSpringStrength(5, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nSpringStrength, 5, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nSpringStrength); }),
          5,
          kNoScope},
         {"TouchStripFriction",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripFriction(6, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nFriction, 6, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nFriction); }),
          6,
          kNoScope},
         {"TouchStripGravity",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripGravity(7, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nGravity, 7, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nGravity); }),
          7,
          kNoScope},
         {"TouchStripWalls",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripWalls(1, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nWalls, 1, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nWalls); }),
          1,
          kNoScope},
         {"TouchStripSteps",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripSteps(9, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nTouchStripSteps, 9, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nTouchStripSteps); }),
          9,
          kNoScope},
         {"TouchStripRelative",
          "Touchstrip",
          {},
-         [](M& m) { m.setSelectedAssignmentTouchstripRelative(1, kMain); },
+         [](M& m) { m.setSelectedAssignmentTouchstripSetting(&Strip::nRelative, 1, kMain); },
          field("Touchstrip", [](const Assignment& a) { return double(kStrip(a).nRelative); }),
          1,
          kNoScope},
@@ -402,7 +403,7 @@ TEST(ModelValues, TouchStripSettingsLeaveOtherControlsAlone)
     TestModel& model = *modelHandle;
     model.setAssignmentSelectionTo("Knob1");
     model.setSelectedAssignmentKnobDisplayDirection(IK::eVertical, kMain);
-    model.setSelectedAssignmentTouchstripMode(0, kMain);
+    model.setSelectedAssignmentTouchstripSetting(&Strip::nMode, 0, kMain);
     // The words a touch strip keeps its settings in hold the knob's display settings.
     EXPECT_EQ(stored(model, "Knob1").getDisplayDirection(), IK::eVertical);
 }

@@ -27,7 +27,6 @@
 #include "vx/mapwright/DeckoraTrelkinV3Widget.h"
 #include "vx/mapwright/GrovelleHalvarModel.h"
 #include "vx/mapwright/GrovelleHalvarWidget.h"
-#include "vx/mapwright/GrovelleMK2Model.h"
 #include "vx/mapwright/GrovelleMK2Widget.h"
 #include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"

@@ -5,13 +5,14 @@
 #include "vx/mapwright/DeckoraMixerBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR6Bindings.h"
 #include "vx/mapwright/DeckoraTrelkinR9Bindings.h"
-#include "vx/mapwright/GrovelleBindings.h"
-#include "vx/mapwright/GrovelleHalvarBindings.h"
-#include "vx/mapwright/GrovelleMK2Bindings.h"
-#include "vx/mapwright/GrovellePipsaBindings.h"
-#include "vx/mapwright/GrovelleZentroBindings.h"
+#include "vx/mapwright/GrovelleController.h"
+#include "vx/mapwright/GrovelleHalvarController.h"
+#include "vx/mapwright/GrovelleMK2Controller.h"
+#include "vx/mapwright/GrovellePipsaController.h"
+#include "vx/mapwright/GrovellePipsaMK2Controller.h"
+#include "vx/mapwright/GrovelleZentroController.h"
 #include "vx/mapwright/IController.h"
-#include "vx/mapwright/SonavexTrelkinBindings.h"
+#include "vx/mapwright/SonavexTrelkinController.h"
 
 namespace VX
 {
@@ -20,13 +21,13 @@ const std::vector<tControllerModelBinding>& getControllerModelBindings()
 {
     // Each model's editor adds its controller's factory to its row.
     static const std::vector<tControllerModelBinding> s_collModels = {
-        {"Sonavex Trelkin L", 4, &makeSonavexTrelkinController},
-        {"Grovelle Controller", 1, &makeGrovelleController},
-        {"Grovelle Controller MK2", 1, &makeGrovelleMK2Controller},
-        {"Grovelle Pipsa", 1, &makeGrovellePipsaController},
-        {"Grovelle Pipsa MK2", 1, &makeGrovellePipsaMK2Controller},
-        {"Grovelle Halvar", 1, &makeGrovelleHalvarController},
-        {"Grovelle Zentro", 4, &makeGrovelleZentroController},
+        {"Sonavex Trelkin L", 4, &makeController<SonavexTrelkinController>},
+        {"Grovelle Controller", 1, &makeController<GrovelleController>},
+        {"Grovelle Controller MK2", 1, &makeController<GrovelleMK2Controller>},
+        {"Grovelle Pipsa", 1, &makeController<GrovellePipsaController>},
+        {"Grovelle Pipsa MK2", 1, &makeController<GrovellePipsaMK2Controller>},
+        {"Grovelle Halvar", 1, &makeController<GrovelleHalvarController>},
+        {"Grovelle Zentro", 4, &makeController<GrovelleZentroController>},
         {"Deckora Trelkin V3", 2, &makeDeckoraTrelkinV3Controller},
         {"Deckora Trelkin P4", 4, &makeDeckoraTrelkinP4Controller},
         {"Deckora Trelkin R3", 1, &makeDeckoraTrelkinR3Controller},

@@ -79,14 +79,14 @@ void DeckoraMK2PanelRules::buildSections(PreferencePanel& panel, Model& model, c
     Factory::createCalibrationSection(panel, "Recalibrate", "Vertical Faders", recalibrate(2));
     Factory::createCalibrationSection(panel, "Recalibrate", "Crossfader", recalibrate(3));
     Factory::createSectionHeader(panel, "LEDs", "LEDs");
-    Factory::createLedSettingSection(panel, write(s_nMK2LEDBright), write(s_nMK2LEDDim));
-    if (model.queryModelPropertySupport(s_nMK2Footswitch))
+    Factory::createLedSettingSection(panel, write(s_nPanelLEDBright), write(s_nPanelLEDDim));
+    if (model.queryModelPropertySupport(s_nPropertyDeckFootswitch))
     {
         Factory::createSectionHeader(panel, "Footswitch", "Footswitch");
-        Factory::createFootswitchSettingSection(panel, write(s_nMK2Footswitch));
+        Factory::createFootswitchSettingSection(panel, write(s_nPropertyDeckFootswitch));
     }
     Factory::createSectionHeader(panel, "Status", "Status");
-    Factory::createStartupInMidiModeSection(panel, write(s_nMK2StartupMidi));
+    Factory::createStartupInMidiModeSection(panel, write(s_nPanelStartupMidi));
 }
 
 void DeckoraMK2PanelRules::reload(PreferencePanel& panel, const Model& model)
@@ -97,8 +97,8 @@ void DeckoraMK2PanelRules::reload(PreferencePanel& panel, const Model& model)
         for (std::uint32_t code : {s_nPanelLEDBright, s_nPanelLEDDim, s_nPanelStartupMidi})
             showMK2Value(panel, code, DeckoraPanelRules::readValue(model, code));
         // The menu follows the unit's contact, read through the model's own property.
-        if (model.queryModelPropertySupport(s_nMK2Footswitch))
-            showMK2Footswitch(panel, DeckoraPanelRules::readValue(model, s_nMK2Footswitch));
+        if (model.queryModelPropertySupport(s_nPropertyDeckFootswitch))
+            showMK2Footswitch(panel, DeckoraPanelRules::readValue(model, s_nPropertyDeckFootswitch));
     }
     DeckoraPanelRules::enableSections(panel, ready);
 }

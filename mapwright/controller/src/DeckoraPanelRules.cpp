@@ -1,6 +1,5 @@
 #include "vx/mapwright/DeckoraPanelRules.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/IController.h"
@@ -56,16 +55,16 @@ void DeckoraPanelRules::buildRawLedAndStatusSections(PreferencePanel& panel, Mod
     Factory::createLedSettingSection(
         panel,
         [model](int value)
-        { model->setModelIntegerProperty(GP::makeFourCC("LED1"), static_cast<std::uint32_t>(value)); },
+        { model->setModelIntegerProperty(s_nPanelLEDBright, static_cast<std::uint32_t>(value)); },
         [model](int value)
-        { model->setModelIntegerProperty(GP::makeFourCC("LED0"), static_cast<std::uint32_t>(value)); });
+        { model->setModelIntegerProperty(s_nPanelLEDDim, static_cast<std::uint32_t>(value)); });
     Factory::createSectionHeader(panel, "Status", "Status");
     Factory::createDeviceIdSelectionSection(panel, controller,
                                             [controller](int id)
                                             { controller->setDeviceInstanceID(static_cast<unsigned>(id)); });
     Factory::createStartupInMidiModeSection(
         panel, [model](int value)
-        { model->setModelIntegerProperty(GP::makeFourCC("StMM"), static_cast<std::uint32_t>(value)); });
+        { model->setModelIntegerProperty(s_nPanelStartupMidi, static_cast<std::uint32_t>(value)); });
 }
 
 std::uint32_t DeckoraPanelRules::readValue(const Model& model, std::uint32_t code)

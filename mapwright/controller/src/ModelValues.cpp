@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace VX
 {
@@ -498,79 +500,27 @@ void Model::setSelectedAssignmentThresholdOnValue(int percent, eActionType actio
     finishValueEdit(action, kScopeNone);
 }
 
-namespace
-{
-
-/// Writes one touch-strip setting into the touch strips among the assignments (other controls keep
-/// other settings in the same words).
 template <class T>
-void editTouchStrips(const std::vector<HWL2::Assignment*>& actions, T TouchStrip::*field, unsigned value)
+void Model::setSelectedAssignmentTouchstripSetting(T TouchStrip::*setting, unsigned value, eActionType action)
 {
-    for (HWL2::Assignment* a : actions)
+    for (HWL2::Assignment* a : selectedActionsForWrite(action))
     {
         if (a->getType() != IA::eTouchStrip)
             continue;
         TouchStrip settings = a->getTouchStripSettings();
-        settings.*field = static_cast<T>(value);
+        settings.*setting = static_cast<T>(value);
         a->setTouchStripSettings(settings);
     }
+    bool modeChanged = false;
+    if constexpr (std::is_same_v<T, decltype(TouchStrip::nMode)>)
+        modeChanged = setting == &TouchStrip::nMode;
+    finishValueEdit(action, modeChanged ? static_cast<int>(eUpdateScopeStructure) : kScopeNone);
 }
 
-} // namespace
-
-void Model::setSelectedAssignmentTouchstripMode(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nMode, value);
-    finishValueEdit(action, eUpdateScopeStructure);
-}
-
-void Model::setSelectedAssignmentTouchstripDisplay(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nDisplay, value);
-    finishValueEdit(action, kScopeNone);
-}
-
-void Model::setSelectedAssignmentTouchstripLedMode(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nLEDMode, value);
-    finishValueEdit(action, kScopeNone);
-}
-
-void Model::setSelectedAssignmentTouchstripSpringStrength(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nSpringStrength, value);
-    finishValueEdit(action, kScopeNone);
-}
-
-void Model::setSelectedAssignmentTouchstripFriction(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nFriction, value);
-    finishValueEdit(action, kScopeNone);
-}
-
-void Model::setSelectedAssignmentTouchstripGravity(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nGravity, value);
-    finishValueEdit(action, kScopeNone);
-}
-
-void Model::setSelectedAssignmentTouchstripWalls(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nWalls, value);
-    finishValueEdit(action, kScopeNone);
-}
-
-void Model::setSelectedAssignmentTouchstripSteps(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nTouchStripSteps, value);
-    finishValueEdit(action, kScopeNone);
-}
-
-void Model::setSelectedAssignmentTouchstripRelative(unsigned value, eActionType action)
-{
-    editTouchStrips(selectedActionsForWrite(action), &TouchStrip::nRelative, value);
-    finishValueEdit(action, kScopeNone);
-}
+template void Model::setSelectedAssignmentTouchstripSetting(std::uint16_t TouchStrip::*, unsigned,
+                                                            eActionType);
+template void Model::setSelectedAssignmentTouchstripSetting(std::uint8_t TouchStrip::*, unsigned,
+                                                            eActionType);
 
 void Model::setSelectedAssignmentLEDControlType(LEDControlType type, eActionType action)
 {

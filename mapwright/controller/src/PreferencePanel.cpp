@@ -1,20 +1,13 @@
 #include "vx/mapwright/PreferencePanel.h"
 
 #include "vx/gp/Format.h"
-#include "vx/gp/FourCC.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
 
 namespace VX
 {
-
-namespace
-{
-
-constexpr std::uint32_t s_nInstanceIdProperty = GP::makeFourCC("InID");
-
-} // namespace
 
 PreferencePanel::PreferencePanel()
 {
@@ -50,7 +43,7 @@ void PreferencePanel::setupPreferencePanel(unsigned int) {}
 
 void PreferencePanel::updateMCSDeviceIdDropdown()
 {
-    const auto entry = m_mapPropertyWidgets.find(s_nInstanceIdProperty);
+    const auto entry = m_mapPropertyWidgets.find(DETAIL::s_nPropertyInstanceId);
     if (entry == m_mapPropertyWidgets.end())
         return;
     const std::shared_ptr<TWL::Button> menu = std::dynamic_pointer_cast<TWL::Button>(entry->second.lock());

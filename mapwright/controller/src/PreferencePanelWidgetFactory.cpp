@@ -1,7 +1,7 @@
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
 
 #include "vx/gp/Format.h"
-#include "vx/gp/FourCC.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/PreferencePanel.h"
@@ -19,12 +19,6 @@ namespace VX
 
 namespace
 {
-
-constexpr std::uint32_t s_nLedOnProperty = GP::makeFourCC("LED1");
-constexpr std::uint32_t s_nLedOffProperty = GP::makeFourCC("LED0");
-constexpr std::uint32_t s_nFootswitchProperty = GP::makeFourCC("FSMd");
-constexpr std::uint32_t s_nInstanceIdPropertyCode = GP::makeFourCC("InID");
-constexpr std::uint32_t s_nStartupMidiModeProperty = GP::makeFourCC("StMM");
 
 /// A left-to-right row inserted into the panel under `name`.
 std::shared_ptr<TWL::Bar> insertSectionRow(PreferencePanel& panel, const std::string& name, bool breadthMax)
@@ -152,8 +146,8 @@ PreferencePanelWidgetFactory::createLedSettingSection(PreferencePanel& panel, co
         std::uint32_t property;
         const tIntCallback& callback;
     };
-    const tLedRow rows[] = {{"OnStateBrightness", "On-State Brightness", s_nLedOnProperty, onState},
-                            {"OffStateBrightness", "Off-State Brightness", s_nLedOffProperty, offState}};
+    const tLedRow rows[] = {{"OnStateBrightness", "On-State Brightness", DETAIL::s_nLEDOnLevel, onState},
+                            {"OffStateBrightness", "Off-State Brightness", DETAIL::s_nLEDOffLevel, offState}};
     std::shared_ptr<TWL::Bar> row;
     for (const tLedRow& entry : rows)
     {
@@ -183,7 +177,7 @@ PreferencePanelWidgetFactory::createFootswitchSettingSection(PreferencePanel& pa
     entries.addItem("Tip", [callback] { callback(0); });
     entries.addItem("Ring", [callback] { callback(1); });
     row->setFlex(0);
-    registerSectionControl(panel, s_nFootswitchProperty, menu);
+    registerSectionControl(panel, DETAIL::s_nPropertyFootswitch, menu);
     return row;
 }
 
@@ -205,7 +199,7 @@ std::shared_ptr<TWL::Widget> PreferencePanelWidgetFactory::createDeviceIdSelecti
                 createModelInstanceIdSelectionMenu(opening, controller, callback);
         });
     row->setFlex(0);
-    registerSectionControl(panel, s_nInstanceIdPropertyCode, menu);
+    registerSectionControl(panel, DETAIL::s_nPropertyInstanceId, menu);
     return row;
 }
 
@@ -214,7 +208,7 @@ PreferencePanelWidgetFactory::createStartupInMidiModeSection(PreferencePanel& pa
                                                              const tIntCallback& callback)
 {
     const std::shared_ptr<TWL::Switcher> control = insertSectionSwitch(panel, "Start in MIDI Mode", callback);
-    registerSectionControl(panel, s_nStartupMidiModeProperty, control);
+    registerSectionControl(panel, DETAIL::s_nPropertyStartupMidi, control);
     return control;
 }
 

@@ -20,7 +20,6 @@ namespace
 using IM = HWL2::IMidiAssignment;
 using tStrip = HWL2::Assignment::tTouchStripSettings;
 using tValueMap = SelectionButton::tValueMap;
-using tSetter = void (Model::*)(unsigned, IAssignmentSupport::eActionType);
 
 enum eStripMode : unsigned
 {
@@ -47,12 +46,12 @@ Multiple<unsigned> stripValue(const Model& model, IAssignmentSupport::eActionTyp
                                             { return unsigned(a.getTouchStripSettings().*field); });
 }
 
-/// A choice over `values` showing the selection's setting, writing it through `setter`. A stored value the
+/// A choice over `values` showing the selection's setting, writing it back. A stored value the
 /// choice does not know (a template written elsewhere) leaves the choice without a text rather than
 /// failing.
 template <class Field>
 void addChoice(Model& model, IAssignmentSupport::eActionType action, TWL::Widget& container, const char* name,
-               const std::string& title, const tValueMap& values, Field field, tSetter setter)
+               const std::string& title, const tValueMap& values, Field field)
 {
     auto choice = std::make_shared<SelectionButton>(title, values);
     container.insertChild(choice, name);
@@ -60,30 +59,28 @@ void addChoice(Model& model, IAssignmentSupport::eActionType action, TWL::Widget
     if (shown.hasSeveralValues() || values.count(shown.getValue()) != 0)
         choice->setValue(shown);
     Model* const target = &model;
-    choice->valueChanged.connect([target, setter, action](unsigned value)
-                                 { (target->*setter)(value, action); });
+    choice->valueChanged.connect([target, field, action](unsigned value)
+                                 { target->setSelectedAssignmentTouchstripSetting(field, value, action); });
 }
 
 /// A slider over 0 to `maximum` showing the selection's setting (the first strip's for several), writing
-/// it through `setter`.
+/// it back.
 template <class Field>
 void addSlider(Model& model, IAssignmentSupport::eActionType action, TWL::Widget& container, const char* name,
-               const std::string& title, unsigned maximum, SliderEdit::eValueOrder order, Field field,
-               tSetter setter)
+               const std::string& title, unsigned maximum, SliderEdit::eValueOrder order, Field field)
 {
     auto slider = std::make_shared<SliderEdit>(title, maximum, order);
     container.insertChild(slider, name);
     slider->setValue(stripValue(model, action, field));
     Model* const target = &model;
-    slider->valueChanged.connect([target, setter, action](unsigned value)
-                                 { (target->*setter)(value, action); });
+    slider->valueChanged.connect([target, field, action](unsigned value)
+                                 { target->setSelectedAssignmentTouchstripSetting(field, value, action); });
 }
 
 void addLedMode(Model& model, IAssignmentSupport::eActionType action, TWL::Widget& container)
 {
     addChoice(model, action, container, "TouchstripLedMode", "LED Mode",
-              SelectionButton::s_collLedModeSelection, &tStrip::nLEDMode,
-              &Model::setSelectedAssignmentTouchstripLedMode);
+              SelectionButton::s_collLedModeSelection, &tStrip::nLEDMode);
 }
 
 /// Whether the strip's firmware knows the relative touch control; a failed query counts as old firmware.
@@ -114,8 +111,7 @@ void MidiAssignmentPanel::setupTouchstripEdits(eActionType action,
     }
 
     addChoice(*model, action, *stripPanel, "TouchstripModeEdit", "Mode",
-              SelectionButton::s_collTouchstripModeSelection, &tStrip::nMode,
-              &Model::setSelectedAssignmentTouchstripMode);
+              SelectionButton::s_collTouchstripModeSelection, &tStrip::nMode);
     auto configBar = std::make_shared<TWL::Bar>();
     configBar->style(TWL::eAlignTopToBottom, nullptr);
     configBar->styleLengthByExtent();
@@ -127,24 +123,21 @@ void MidiAssignmentPanel::setupTouchstripEdits(eActionType action,
     {
     case eModeStandard:
         addChoice(*model, action, *configBar, "TouchstripDisplayMode", "Display",
-                  SelectionButton::s_collDisplaySelection, &tStrip::nDisplay,
-                  &Model::setSelectedAssignmentTouchstripDisplay);
+                  SelectionButton::s_collDisplaySelection, &tStrip::nDisplay);
         addLedMode(*model, action, *configBar);
         break;
     case eModeSpring:
         addSlider(*model, action, *configBar, "TouchstripSpringStrength", "Strength", s_nMaxSpringStrength,
-                  SliderEdit::eReversed, &tStrip::nSpringStrength,
-                  &Model::setSelectedAssignmentTouchstripSpringStrength);
+                  SliderEdit::eReversed, &tStrip::nSpringStrength);
         addLedMode(*model, action, *configBar);
         break;
     case eModeBall:
         addSlider(*model, action, *configBar, "TouchstripFriction", "Friction", s_nMaxFriction,
-                  SliderEdit::eReversed, &tStrip::nFriction, &Model::setSelectedAssignmentTouchstripFriction);
+                  SliderEdit::eReversed, &tStrip::nFriction);
         addSlider(*model, action, *configBar, "TouchstripGravity", "Gravity", s_nMaxGravity,
-                  SliderEdit::eNormal, &tStrip::nGravity, &Model::setSelectedAssignmentTouchstripGravity);
+                  SliderEdit::eNormal, &tStrip::nGravity);
         addChoice(*model, action, *configBar, "TouchstripWalls", "Walls",
-                  SelectionButton::s_collOnOffSelection, &tStrip::nWalls,
-                  &Model::setSelectedAssignmentTouchstripWalls);
+                  SelectionButton::s_collOnOffSelection, &tStrip::nWalls);
         addLedMode(*model, action, *configBar);
         break;
     case eModeStepped:
@@ -155,8 +148,10 @@ void MidiAssignmentPanel::setupTouchstripEdits(eActionType action,
         steps->setValue(DETAIL::toIntMultiple(stripValue(*model, action, &tStrip::nTouchStripSteps)), false);
         Model* const target = model;
         steps->valueChanged.connect(
-            [target, action](int value)
-            { target->setSelectedAssignmentTouchstripSteps(unsigned(value), action); });
+            [target, action](int value) {
+                target->setSelectedAssignmentTouchstripSetting(&tStrip::nTouchStripSteps, unsigned(value),
+                                                               action);
+            });
         break;
     }
     default:
@@ -167,8 +162,7 @@ void MidiAssignmentPanel::setupTouchstripEdits(eActionType action,
     // Standard and Spring strips can follow the finger relatively, on firmware that knows it.
     if ((mode == eModeStandard || mode == eModeSpring) && offersTouchControl(*model))
         addChoice(*model, action, *stripPanel, "TouchstripAbsRelEdit", "Touch Control",
-                  SelectionButton::s_collTouchstripAbsRel, &tStrip::nRelative,
-                  &Model::setSelectedAssignmentTouchstripRelative);
+                  SelectionButton::s_collTouchstripAbsRel, &tStrip::nRelative);
 }
 
 } // namespace VX

@@ -6,8 +6,8 @@
 #include "SelectByHardwareFixture.h"
 
 #include "vx/hwl2/USBDeviceDB.h"
+#include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
-#include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/GrovelleController.h"
 #include "vx/mapwright/GrovellePreferencePanel.h"
 #include "vx/twl/Slider.h"
@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::vector<VX::tControllerModelBinding> s_collEndToEndMK1 = {
-    {"Grovelle Controller", 1, &VX::makeGrovelleController},
+    {"Grovelle Controller", 1, &VX::makeController<VX::GrovelleController>},
 };
 
 /// "Mute" is switch 0 of the digital block.

@@ -1,6 +1,5 @@
 #include "vx/mapwright/GrovelleController.h"
 
-#include "vx/mapwright/GrovelleBindings.h"
 #include "vx/mapwright/GrovellePreferencePanel.h"
 
 namespace VX
@@ -16,11 +15,6 @@ std::string GrovelleController::getName() const
 std::shared_ptr<PreferencePanel> GrovelleController::getControllerPreferencePanel() const
 {
     return std::make_shared<GrovellePreferencePanel>(static_cast<GrovelleInstanceModel*>(getModel()), this);
-}
-
-std::unique_ptr<IController> makeGrovelleController(unsigned instanceId)
-{
-    return std::make_unique<GrovelleController>(instanceId);
 }
 
 } // namespace VX

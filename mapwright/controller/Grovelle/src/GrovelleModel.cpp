@@ -24,16 +24,14 @@ const char* const s_aPadPressures[] = {
     MK1::PAD5_PRESSURE_ID,  MK1::PAD6_PRESSURE_ID,  MK1::PAD7_PRESSURE_ID,  MK1::PAD8_PRESSURE_ID,
     MK1::PAD9_PRESSURE_ID,  MK1::PAD10_PRESSURE_ID, MK1::PAD11_PRESSURE_ID, MK1::PAD12_PRESSURE_ID,
     MK1::PAD13_PRESSURE_ID, MK1::PAD14_PRESSURE_ID, MK1::PAD15_PRESSURE_ID, MK1::PAD16_PRESSURE_ID};
-const DETAIL::GrovelleFamilyRules::tGroupButtons s_aGroups = {
-    MK1::GROUP_A_ID, MK1::GROUP_B_ID, MK1::GROUP_C_ID, MK1::GROUP_D_ID,
-    MK1::GROUP_E_ID, MK1::GROUP_F_ID, MK1::GROUP_G_ID, MK1::GROUP_H_ID};
 
 /// The controls a shift-click extends the selection over, each range in the order of the device.
 std::vector<std::vector<std::string>> shiftRanges()
 {
+    const auto& groups = DETAIL::s_aGrovelleMK1Unit.m_aGroupButtons;
     return {
         {std::begin(s_aPadTriggers), std::end(s_aPadTriggers)},
-        {std::begin(s_aGroups), std::end(s_aGroups)},
+        {std::begin(groups), std::end(groups)},
         {MK1::VOLUME_ID, MK1::TEMPO_ID, MK1::SWING_ID, MK1::SCREEN_KNOB1_ID, MK1::SCREEN_KNOB2_ID,
          MK1::SCREEN_KNOB3_ID, MK1::SCREEN_KNOB4_ID, MK1::SCREEN_KNOB5_ID, MK1::SCREEN_KNOB6_ID,
          MK1::SCREEN_KNOB7_ID, MK1::SCREEN_KNOB8_ID},
@@ -48,33 +46,25 @@ std::vector<std::vector<std::string>> shiftRanges()
 
 } // namespace
 
-const DETAIL::GrovelleFamilyRules::tGroupButtons& DETAIL::GrovelleMK1Device::groupButtons()
-{
-    return s_aGroups;
-}
-
-std::uint32_t DETAIL::GrovelleMK1Device::backlightValueOf(int percent)
-{
-    return static_cast<std::uint32_t>(static_cast<float>(percent) * 1.27f);
-}
-
-void DETAIL::GrovelleMK1Device::sendPadSensitivity(tController& controller, float sensitivity)
-{
-    controller.setPadSensitivity(sensitivity);
-}
-
-GrovelleModelBase::~GrovelleModelBase() = default;
-
-bool GrovelleModelBase::init()
+void DETAIL::declareGrovelleMK1Controls(IAssignmentSupport& model, std::set<std::string>& noBipolarDisplay)
 {
     for (std::size_t pad = 0; pad < std::size(s_aPadTriggers); ++pad)
-        insertSpecialAction(s_aPadTriggers[pad], s_aPadPressures[pad], "");
+        model.insertSpecialAction(s_aPadTriggers[pad], s_aPadPressures[pad], "");
     // The master knobs are absolute: a centre display means nothing on them.
     for (const char* knob : {MK1::VOLUME_ID, MK1::SWING_ID, MK1::TEMPO_ID})
-        m_setNoBipolarDisplayControls.insert(knob);
+        noBipolarDisplay.insert(knob);
     for (std::vector<std::string>& range : shiftRanges())
-        addShiftRange(range);
-    return true;
+        model.addShiftRange(range);
+}
+
+std::uint32_t DETAIL::grovelleMK1BacklightValueOf(int position)
+{
+    return static_cast<std::uint32_t>(static_cast<float>(position) * 1.27f);
+}
+
+int DETAIL::grovelleMK1BacklightPositionOf(std::uint32_t value)
+{
+    return static_cast<int>(static_cast<float>(value) * 0.787401556f);
 }
 
 } // namespace VX

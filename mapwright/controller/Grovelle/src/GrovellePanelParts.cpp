@@ -1,5 +1,6 @@
 #include "vx/mapwright/GrovellePanelParts.h"
 
+#include "vx/mapwright/DevicePropertyCodes.h"
 #include "vx/mapwright/PreferencePanel.h"
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
 #include "vx/twl/Slider.h"
@@ -20,9 +21,9 @@ void buildSections(PreferencePanel& panel, std::function<void(float)> padSensiti
     Factory::createSectionHeader(panel, "Display", "Display");
     Factory::createIntSliderSection(panel, s_nDisplayBacklight, "Brightness", "Brightness",
                                     std::move(brightness));
-    Factory::createFloatSliderSection(panel, s_nDisplayContrastLeft, "Contrast left", "Contrast",
+    Factory::createFloatSliderSection(panel, s_nDisplayContrast, "Contrast left", "Contrast",
                                       [contrast](float value) { contrast(value, 0); });
-    Factory::createFloatSliderSection(panel, s_nDisplayContrastRight, "Contrast right", "Contrast",
+    Factory::createFloatSliderSection(panel, s_nPropertyContrastRight, "Contrast right", "Contrast",
                                       [contrast](float value) { contrast(value, 1); });
 }
 

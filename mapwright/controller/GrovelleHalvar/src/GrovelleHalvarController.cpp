@@ -1,6 +1,5 @@
 #include "vx/mapwright/GrovelleHalvarController.h"
 
-#include "vx/mapwright/GrovelleHalvarBindings.h"
 #include "vx/mapwright/GrovelleHalvarControllerPreferencePanel.h"
 
 namespace VX
@@ -17,11 +16,6 @@ std::shared_ptr<PreferencePanel> GrovelleHalvarController::getControllerPreferen
 {
     return std::make_shared<GrovelleHalvarControllerPreferencePanel>(
         static_cast<GrovelleHalvarInstanceModel*>(getModel()), this);
-}
-
-std::unique_ptr<IController> makeGrovelleHalvarController(unsigned instanceId)
-{
-    return std::make_unique<GrovelleHalvarController>(instanceId);
 }
 
 } // namespace VX

@@ -1,6 +1,7 @@
 #include "vx/mapwright/GrovelleHalvarControllerPreferencePanel.h"
 
 #include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 #include "vx/mapwright/GrovelleHalvarController.h"
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
 #include "vx/mapwright/SliderWithLabel.h"
@@ -31,14 +32,14 @@ GrovelleHalvarControllerPreferencePanel::GrovelleHalvarControllerPreferencePanel
 {
     style(TWL::eAlignTopToBottom, nullptr);
     Factory::createSectionHeader(*this, "Pads", "Pads");
-    Factory::createFloatSliderSection(*this, HalvarModel::s_nPadSensitivity, "Sensitivity", "PadSensitivity",
+    Factory::createFloatSliderSection(*this, DETAIL::s_nPadSensitivity, "Sensitivity", "PadSensitivity",
                                       [model](float value) { model->setPadSensitivity(value); });
     Factory::createSectionHeader(*this, "TouchSensitivity", "Touch Sensitivity");
     Factory::createTouchSensitivitySection(
-        *this, HalvarModel::s_nTouchSensitivity, "Knobs", 0, s_nHalvarTouchLevels,
+        *this, DETAIL::s_nPropertyTouchSensitivity, "Knobs", 0, s_nHalvarTouchLevels,
         [model](unsigned level) { model->setTouchSensitivity(level); }, true);
     Factory::createSectionHeader(*this, "Display", "Display");
-    Factory::createFloatSliderSection(*this, HalvarModel::s_nDisplayBacklight, "Brightness", "Brightness",
+    Factory::createFloatSliderSection(*this, DETAIL::s_nDisplayBacklight, "Brightness", "Brightness",
                                       [this](float fraction) { onBrightnessMoved(fraction); });
     onDeviceChange();
 }
@@ -60,10 +61,10 @@ void GrovelleHalvarControllerPreferencePanel::onDeviceChange()
     if (controller != nullptr)
     {
         float sensitivity = 0.0f;
-        controller->getFloatProperty(HalvarModel::s_nPadSensitivity, sensitivity);
+        controller->getFloatProperty(DETAIL::s_nPadSensitivity, sensitivity);
         updatePadSensitivity(sensitivity);
         std::uint32_t level = 0;
-        if (controller->getUIntProperty(HalvarModel::s_nTouchSensitivity, level))
+        if (controller->getUIntProperty(DETAIL::s_nPropertyTouchSensitivity, level))
             updateTouchSensitivity(level);
         updateDisplayBacklight(controller->getDisplayBacklight(0));
     }
@@ -77,13 +78,13 @@ void GrovelleHalvarControllerPreferencePanel::onDevicePropertyChange(const HWL2:
         return;
     switch (property.m_nId)
     {
-    case HalvarModel::s_nDisplayBacklight:
+    case DETAIL::s_nDisplayBacklight:
         updateDisplayBacklight(property.getInteger());
         break;
-    case HalvarModel::s_nTouchSensitivity:
+    case DETAIL::s_nPropertyTouchSensitivity:
         updateTouchSensitivity(property.getInteger());
         break;
-    case HalvarModel::s_nPadSensitivity:
+    case DETAIL::s_nPadSensitivity:
         updatePadSensitivity(property.getFloat());
         break;
     default:
@@ -99,25 +100,25 @@ void GrovelleHalvarControllerPreferencePanel::onPreferenceDialogClosed()
 
 void GrovelleHalvarControllerPreferencePanel::onAnyCapacitiveTouchChange(bool touched)
 {
-    if (const auto slider = propertyWidget<SliderWithLabel>(HalvarModel::s_nTouchSensitivity))
+    if (const auto slider = propertyWidget<SliderWithLabel>(DETAIL::s_nPropertyTouchSensitivity))
         slider->setLabelActive(touched);
 }
 
 void GrovelleHalvarControllerPreferencePanel::updatePadSensitivity(float sensitivity)
 {
-    setSliderPosition(HalvarModel::s_nPadSensitivity, fractionPosition(sensitivity));
+    setSliderPosition(DETAIL::s_nPadSensitivity, fractionPosition(sensitivity));
 }
 
 void GrovelleHalvarControllerPreferencePanel::updateTouchSensitivity(unsigned level)
 {
-    if (const auto slider = propertyWidget<SliderWithLabel>(HalvarModel::s_nTouchSensitivity))
+    if (const auto slider = propertyWidget<SliderWithLabel>(DETAIL::s_nPropertyTouchSensitivity))
         slider->setCurrentValue(level);
 }
 
 void GrovelleHalvarControllerPreferencePanel::updateDisplayBacklight(unsigned value)
 {
     const float fraction = value > 1 ? static_cast<float>(value - 1) / 99.0f : 0.0f;
-    setSliderPosition(HalvarModel::s_nDisplayBacklight,
+    setSliderPosition(DETAIL::s_nDisplayBacklight,
                       m_aSentBrightness.positionOf(value, fractionPosition(fraction)));
 }
 

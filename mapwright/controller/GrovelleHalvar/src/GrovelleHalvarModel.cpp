@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/hwl2/AssignmentColorDef.h"
 #include "vx/hwl2/ControlNames.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 
 #include <algorithm>
 #include <set>
@@ -135,13 +136,13 @@ std::string GrovelleHalvarModelBase::getDefaultPageClassName(eSetType set) const
 {
     switch (static_cast<unsigned>(set))
     {
-    case 0:
+    case DETAIL::eHalvarKnobPages:
         return "Knob Page";
-    case 1:
+    case DETAIL::eHalvarPadPages:
         return "Pad Page";
-    case 2:
+    case DETAIL::eHalvarMasterPages:
         return "I/O and Level Page";
-    case 3:
+    case DETAIL::eHalvarJogwheelPages:
         return "Jog Wheel Page";
     default:
         return "Page";
@@ -150,7 +151,7 @@ std::string GrovelleHalvarModelBase::getDefaultPageClassName(eSetType set) const
 
 std::string GrovelleHalvarModelBase::getDefaultPageName(eSetType set, unsigned position) const
 {
-    if (set == 1)
+    if (set == DETAIL::eHalvarPadPages)
         return GP::format("%1% %2%", getDefaultPageClassName(set),
                           std::string(1, static_cast<char>('A' + position)));
     return GP::format("%1% %2%", getDefaultPageClassName(set), position + 1ull);
@@ -158,7 +159,7 @@ std::string GrovelleHalvarModelBase::getDefaultPageName(eSetType set, unsigned p
 
 bool GrovelleHalvarModelBase::arePagesOfTypeSupported(eSetType set) const
 {
-    return set < 4;
+    return set < DETAIL::eHalvarPageSetCount;
 }
 
 bool GrovelleHalvarModelBase::getPagesOfTypeEnabled(eSetType set) const
@@ -176,10 +177,10 @@ unsigned GrovelleHalvarModelBase::getMaximumPageCount(eSetType set) const
 {
     switch (static_cast<unsigned>(set))
     {
-    case 1:
-    case 2:
+    case DETAIL::eHalvarPadPages:
+    case DETAIL::eHalvarMasterPages:
         return 8;
-    case 3:
+    case DETAIL::eHalvarJogwheelPages:
         return 6;
     default:
         return kUnlimitedPageCount;
@@ -403,21 +404,21 @@ void GrovelleHalvarModelBase::setDisplayBacklight(float fraction)
     const std::uint32_t value = backlightValueOf(fraction);
     if (tController* controller = dynamic_cast<tController*>(getController()))
         controller->setDisplayBacklight(0, value);
-    getMapHandler().onUIntPropertyChanged(s_nDisplayBacklight, value);
+    getMapHandler().onUIntPropertyChanged(DETAIL::s_nDisplayBacklight, value);
 }
 
 void GrovelleHalvarModelBase::setPadSensitivity(float sensitivity)
 {
     if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setFloatProperty(s_nPadSensitivity, sensitivity);
-    getMapHandler().onFloatPropertyChanged(s_nPadSensitivity, sensitivity);
+        controller->setFloatProperty(DETAIL::s_nPadSensitivity, sensitivity);
+    getMapHandler().onFloatPropertyChanged(DETAIL::s_nPadSensitivity, sensitivity);
 }
 
 void GrovelleHalvarModelBase::setTouchSensitivity(unsigned level)
 {
     if (tController* controller = dynamic_cast<tController*>(getController()))
-        controller->setUIntProperty(s_nTouchSensitivity, level);
-    getMapHandler().onUIntPropertyChanged(s_nTouchSensitivity, level);
+        controller->setUIntProperty(DETAIL::s_nPropertyTouchSensitivity, level);
+    getMapHandler().onUIntPropertyChanged(DETAIL::s_nPropertyTouchSensitivity, level);
 }
 
 } // namespace VX

@@ -4,6 +4,7 @@
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/DeckoraGeneratedPicture.h"
+#include "vx/mapwright/GrovelleHalvarPageSets.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -16,12 +17,6 @@ namespace
 
 namespace Halvar = HWL2::GrovelleHalvar;
 
-constexpr unsigned s_nHalvarKnobPages = 0;
-constexpr unsigned s_nHalvarPadPages = 1;
-constexpr unsigned s_nHalvarMasterPages = 2;
-constexpr unsigned s_nHalvarJogwheelPages = 3;
-constexpr unsigned s_nHalvarPageSets = 4;
-
 const char* const s_aHalvarGroups[] = {Halvar::BUTTON_GROUP_A_ID, Halvar::BUTTON_GROUP_B_ID,
                                        Halvar::BUTTON_GROUP_C_ID, Halvar::BUTTON_GROUP_D_ID,
                                        Halvar::BUTTON_GROUP_E_ID, Halvar::BUTTON_GROUP_F_ID,
@@ -32,13 +27,13 @@ std::vector<std::string> pageSwitchesOf(unsigned pageSet)
 {
     switch (pageSet)
     {
-    case s_nHalvarPadPages:
+    case DETAIL::eHalvarPadPages:
         return {std::begin(s_aHalvarGroups), std::end(s_aHalvarGroups)};
-    case s_nHalvarMasterPages:
+    case DETAIL::eHalvarMasterPages:
         return {Halvar::BUTTON_IN1_ID,   Halvar::BUTTON_IN2_ID,    Halvar::BUTTON_IN3_ID,
                 Halvar::BUTTON_IN4_ID,   Halvar::BUTTON_MASTER_ID, Halvar::BUTTON_GROUP_ID,
                 Halvar::BUTTON_SOUND_ID, Halvar::BUTTON_PREHEAR_ID};
-    case s_nHalvarJogwheelPages:
+    case DETAIL::eHalvarJogwheelPages:
         return {Halvar::BUTTON_NAVLEFT_ID, Halvar::BUTTON_NAVRIGHT_ID};
     default:
         return {};
@@ -48,7 +43,7 @@ std::vector<std::string> pageSwitchesOf(unsigned pageSet)
 } // namespace
 
 GrovelleHalvarWidget::GrovelleHalvarWidget(Model* model)
-    : GeneratedPageSetPicture(model, s_nHalvarPageSets),
+    : GeneratedPageSetPicture(model, DETAIL::eHalvarPageSetCount),
       m_bDeviceAvailableAtStart(model != nullptr && model->isDeviceAvailable())
 {
     style(TWL::eAlignTopToBottom, "Group");
@@ -82,7 +77,7 @@ GrovelleHalvarWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, con
         insertAssignableWidget<TWL::Button>(parent, id, "", "AssignableButton", TWL::eAlignTopToBottom, false,
                                             false, false, true, false),
         styleClass, page);
-    if (pageSet < s_nHalvarPageSets)
+    if (pageSet < DETAIL::eHalvarPageSetCount)
         m_vecPageElements[pageSet][id] = element.get();
     m_mapElementWidgets[id] = element;
     return element;
@@ -123,7 +118,7 @@ void GrovelleHalvarWidget::createLowerPart()
         twin->setVisible(false);
         twin->setEnabled(false);
         twin->connect<TWL::Button::eSignalClick>([this, page](const TWL::Button::tSignalData*)
-                                                 { m_pModel->selectPage(s_nHalvarPadPages, page); });
+                                                 { m_pModel->selectPage(DETAIL::eHalvarPadPages, page); });
         // A press on a twin selects its page instead of starting a box selection.
         twin->setAttribute("mouseInput", "true");
     }
@@ -176,37 +171,37 @@ void GrovelleHalvarWidget::createOtherParts()
         const char* menuStyle;
         const char* page;
     };
-    const tPageSet sets[s_nHalvarPageSets] = {
+    const tPageSet sets[DETAIL::eHalvarPageSetCount] = {
         {"KnobSelectionMenu", "Knob", "KnobSelectionStyle", "Knob"},
         {"GroupSelectionMenu", "Group", "GroupSelectionStyle", "Group"},
         {"MasterSelectionMenu", "Master", "MasterSelectionStyle", "Master"},
         {"JogwheelSelectionMenu", "Jogwheel", "JogwheelSelectionStyle", "Jogwheel"},
     };
     // Element id and style class per set, in the order of the unit: the pads from the top row down.
-    std::vector<std::pair<std::string, std::string>> elements[s_nHalvarPageSets];
+    std::vector<std::pair<std::string, std::string>> elements[DETAIL::eHalvarPageSetCount];
     for (unsigned column = 1; column <= 8; ++column)
     {
         const std::string button = GP::format("Button%1%", column);
-        elements[s_nHalvarKnobPages].emplace_back(button, button);
+        elements[DETAIL::eHalvarKnobPages].emplace_back(button, button);
     }
     for (unsigned column = 1; column <= 8; ++column)
     {
         const std::string knob = GP::format("EncoderKnob%1%", column);
-        elements[s_nHalvarKnobPages].emplace_back(knob, knob);
+        elements[DETAIL::eHalvarKnobPages].emplace_back(knob, knob);
     }
     for (unsigned first : {13u, 9u, 5u, 1u})
         for (unsigned pad = first; pad < first + 4; ++pad)
         {
             const std::string name = GP::format("Pad%1%", pad);
-            elements[s_nHalvarPadPages].emplace_back(GP::format("%1%_TRIGGER", name), name);
+            elements[DETAIL::eHalvarPadPages].emplace_back(GP::format("%1%_TRIGGER", name), name);
         }
-    elements[s_nHalvarMasterPages].emplace_back(Halvar::ENCODER_LEVEL_ID, Halvar::ENCODER_LEVEL_ID);
-    elements[s_nHalvarJogwheelPages].emplace_back(Halvar::LEDCHAIN_JOGWHEEL_RING_ID,
-                                                  Halvar::LEDCHAIN_JOGWHEEL_RING_ID);
-    elements[s_nHalvarJogwheelPages].emplace_back(Halvar::DIAL_JOGWHEEL_TURN_ID,
-                                                  Halvar::DIAL_JOGWHEEL_TURN_ID);
+    elements[DETAIL::eHalvarMasterPages].emplace_back(Halvar::ENCODER_LEVEL_ID, Halvar::ENCODER_LEVEL_ID);
+    elements[DETAIL::eHalvarJogwheelPages].emplace_back(Halvar::LEDCHAIN_JOGWHEEL_RING_ID,
+                                                        Halvar::LEDCHAIN_JOGWHEEL_RING_ID);
+    elements[DETAIL::eHalvarJogwheelPages].emplace_back(Halvar::DIAL_JOGWHEEL_TURN_ID,
+                                                        Halvar::DIAL_JOGWHEEL_TURN_ID);
 
-    for (unsigned set = 0; set < s_nHalvarPageSets; ++set)
+    for (unsigned set = 0; set < DETAIL::eHalvarPageSetCount; ++set)
     {
         insertPageMenu(set, sets[set].menu, sets[set].caption, sets[set].menuStyle);
         for (const auto& [id, styleClass] : elements[set])
@@ -217,7 +212,7 @@ void GrovelleHalvarWidget::createOtherParts()
 void GrovelleHalvarWidget::enablePageSet(unsigned pageSet, bool on)
 {
     // For the pad pages the page twins take the group buttons' places.
-    if (pageSet == s_nHalvarPadPages)
+    if (pageSet == DETAIL::eHalvarPadPages)
         for (const auto& weakTwin : m_vecGroupNaviButtons)
             if (const auto twin = weakTwin.lock())
             {
@@ -229,7 +224,7 @@ void GrovelleHalvarWidget::enablePageSet(unsigned pageSet, bool on)
 
 std::shared_ptr<TWL::ButtonMenu> GrovelleHalvarWidget::getPageMenu(unsigned pageSet)
 {
-    return findPageMenu(pageSet < s_nHalvarPageSets ? pageSet : s_nHalvarKnobPages);
+    return findPageMenu(pageSet < DETAIL::eHalvarPageSetCount ? pageSet : DETAIL::eHalvarKnobPages);
 }
 
 } // namespace VX

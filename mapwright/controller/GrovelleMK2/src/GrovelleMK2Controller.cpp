@@ -1,7 +1,6 @@
 #include "vx/mapwright/GrovelleMK2Controller.h"
 
-#include "vx/mapwright/GrovelleMK2Bindings.h"
-#include "vx/mapwright/GrovelleMK2PreferencePanel.h"
+#include "vx/mapwright/GrovellePreferencePanel.h"
 
 namespace VX
 {
@@ -17,11 +16,6 @@ std::shared_ptr<PreferencePanel> GrovelleMK2Controller::getControllerPreferenceP
 {
     return std::make_shared<GrovelleMK2PreferencePanel>(static_cast<GrovelleMK2InstanceModel*>(getModel()),
                                                         this);
-}
-
-std::unique_ptr<IController> makeGrovelleMK2Controller(unsigned instanceId)
-{
-    return std::make_unique<GrovelleMK2Controller>(instanceId);
 }
 
 } // namespace VX

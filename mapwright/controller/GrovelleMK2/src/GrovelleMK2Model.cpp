@@ -1,6 +1,8 @@
-#include "vx/mapwright/GrovelleMK2Model.h"
+#include "vx/mapwright/GrovelleModel.h"
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,15 @@ const char* const s_aMK2Pressures[] = {
     MK2::PRESSURE_4_ID,  MK2::PRESSURE_5_ID,  MK2::PRESSURE_6_ID,  MK2::PRESSURE_7_ID,
     MK2::PRESSURE_8_ID,  MK2::PRESSURE_9_ID,  MK2::PRESSURE_10_ID, MK2::PRESSURE_11_ID,
     MK2::PRESSURE_12_ID, MK2::PRESSURE_13_ID, MK2::PRESSURE_14_ID, MK2::PRESSURE_15_ID};
-const DETAIL::GrovelleFamilyRules::tGroupButtons s_aMK2Groups = {
-    MK2::BUTTON_A_ID, MK2::BUTTON_B_ID, MK2::BUTTON_C_ID, MK2::BUTTON_D_ID,
-    MK2::BUTTON_E_ID, MK2::BUTTON_F_ID, MK2::BUTTON_G_ID, MK2::BUTTON_H_ID};
 
 /// The controls a shift-click extends the selection over, each range in the order of the device. The
 /// dial and the master buttons join none.
 std::vector<std::vector<std::string>> mk2ShiftRanges()
 {
+    const auto& groups = DETAIL::s_aGrovelleMK2Unit.m_aGroupButtons;
     return {
         {std::begin(s_aMK2Pads), std::end(s_aMK2Pads)},
-        {std::begin(s_aMK2Groups), std::end(s_aMK2Groups)},
+        {std::begin(groups), std::end(groups)},
         {MK2::ENCODER_SCREEN_1_ID, MK2::ENCODER_SCREEN_2_ID, MK2::ENCODER_SCREEN_3_ID,
          MK2::ENCODER_SCREEN_4_ID, MK2::ENCODER_SCREEN_5_ID, MK2::ENCODER_SCREEN_6_ID,
          MK2::ENCODER_SCREEN_7_ID, MK2::ENCODER_SCREEN_8_ID},
@@ -48,37 +48,23 @@ std::vector<std::vector<std::string>> mk2ShiftRanges()
 
 } // namespace
 
-const DETAIL::GrovelleFamilyRules::tGroupButtons& DETAIL::GrovelleMK2Device::groupButtons()
+void DETAIL::declareGrovelleMK2Controls(IAssignmentSupport& model, std::set<std::string>&)
 {
-    return s_aMK2Groups;
-}
-
-void DETAIL::GrovelleMK2Device::sendPadSensitivity(tController& controller, float sensitivity)
-{
-    controller.setFloatProperty(GrovellePadGroupModel<GrovelleMK2Device>::s_nPadSensitivity, sensitivity);
-}
-
-GrovelleMK2ModelBase::~GrovelleMK2ModelBase() = default;
-
-bool GrovelleMK2ModelBase::init()
-{
-    insertSpecialAction(MK2::DIAL_ID, MK2::BUTTON_DIAL_ID, "");
+    model.insertSpecialAction(MK2::DIAL_ID, MK2::BUTTON_DIAL_ID, "");
     for (std::size_t pad = 0; pad < std::size(s_aMK2Pads); ++pad)
-        insertSpecialAction(s_aMK2Pads[pad], s_aMK2Pressures[pad], "");
+        model.insertSpecialAction(s_aMK2Pads[pad], s_aMK2Pressures[pad], "");
     for (std::vector<std::string>& range : mk2ShiftRanges())
-        addShiftRange(range);
-    return true;
+        model.addShiftRange(range);
 }
 
-void GrovelleMK2ModelBase::setCurrentGroupPageColor(unsigned colour)
+std::uint32_t DETAIL::grovelleMK2BacklightValueOf(int position)
 {
-    getMapHandler().setCurrentGroupPageColor(colour);
-    Model::setCurrentGroupPageColor(colour);
+    return static_cast<std::uint32_t>(position);
 }
 
-unsigned GrovelleMK2ModelBase::getCurrentGroupPageColor() const
+int DETAIL::grovelleMK2BacklightPositionOf(std::uint32_t value)
 {
-    return getMapHandler().getCurrentGroupPageColor();
+    return static_cast<int>(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
 }
 
 } // namespace VX

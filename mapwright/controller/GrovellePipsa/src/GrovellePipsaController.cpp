@@ -1,6 +1,5 @@
 #include "vx/mapwright/GrovellePipsaController.h"
 
-#include "vx/mapwright/GrovellePipsaBindings.h"
 #include "vx/mapwright/GrovellePipsaPreferencePanel.h"
 
 namespace VX
@@ -17,11 +16,6 @@ std::shared_ptr<PreferencePanel> GrovellePipsaController::getControllerPreferenc
 {
     auto* model = static_cast<GrovellePipsaInstanceModel*>(getModel());
     return std::make_shared<GrovellePipsaPreferencePanel>(model, this);
-}
-
-std::unique_ptr<IController> makeGrovellePipsaController(unsigned instanceId)
-{
-    return std::make_unique<GrovellePipsaController>(instanceId);
 }
 
 } // namespace VX

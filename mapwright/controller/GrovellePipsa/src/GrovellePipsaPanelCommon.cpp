@@ -1,7 +1,5 @@
 #include "vx/mapwright/GrovellePipsaPanelCommon.h"
 
-#include "vx/hwl2/Controller.h"
-#include "vx/mapwright/Model.h"
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
 #include "vx/twl/Slider.h"
 
@@ -13,18 +11,13 @@ void PipsaPanelRules::buildSections(PreferencePanel& panel, const std::function<
                                     const std::function<void(float)>& contrast)
 {
     PreferencePanelWidgetFactory::createSectionHeader(panel, "Pads", "Pads");
-    PreferencePanelWidgetFactory::createFloatSliderSection(panel, s_nPipsaSensitivity, "Sensitivity",
+    PreferencePanelWidgetFactory::createFloatSliderSection(panel, s_nPadSensitivity, "Sensitivity",
                                                            "PadSensitivity", sensitivity);
     PreferencePanelWidgetFactory::createSectionHeader(panel, "Display", "Display");
-    PreferencePanelWidgetFactory::createIntSliderSection(panel, s_nPipsaBacklight, "Brightness", "Brightness",
-                                                         backlight);
-    PreferencePanelWidgetFactory::createFloatSliderSection(panel, s_nPipsaContrast, "Contrast", "Contrast",
+    PreferencePanelWidgetFactory::createIntSliderSection(panel, s_nDisplayBacklight, "Brightness",
+                                                         "Brightness", backlight);
+    PreferencePanelWidgetFactory::createFloatSliderSection(panel, s_nDisplayContrast, "Contrast", "Contrast",
                                                            contrast);
-}
-
-bool PipsaPanelRules::isLive(const Model* model, const HWL2::Controller* controller)
-{
-    return model != nullptr && controller != nullptr && model->isDeviceAvailable() && controller->hasFocus();
 }
 
 void PipsaPanelRules::enableSections(PreferencePanel& panel, bool enabled)

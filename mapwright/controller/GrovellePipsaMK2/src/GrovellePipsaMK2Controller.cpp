@@ -1,6 +1,5 @@
 #include "vx/mapwright/GrovellePipsaMK2Controller.h"
 
-#include "vx/mapwright/GrovellePipsaBindings.h"
 #include "vx/mapwright/GrovellePipsaMK2PreferencePanel.h"
 
 namespace VX
@@ -17,11 +16,6 @@ std::shared_ptr<PreferencePanel> GrovellePipsaMK2Controller::getControllerPrefer
 {
     auto* model = static_cast<GrovellePipsaMK2InstanceModel*>(getModel());
     return std::make_shared<GrovellePipsaMK2PreferencePanel>(model, this);
-}
-
-std::unique_ptr<IController> makeGrovellePipsaMK2Controller(unsigned instanceId)
-{
-    return std::make_unique<GrovellePipsaMK2Controller>(instanceId);
 }
 
 } // namespace VX

@@ -1,6 +1,5 @@
 #include "vx/mapwright/GrovelleZentroController.h"
 
-#include "vx/mapwright/GrovelleZentroBindings.h"
 #include "vx/mapwright/GrovelleZentroControllerPreferencePanel.h"
 
 namespace VX
@@ -17,11 +16,6 @@ std::shared_ptr<PreferencePanel> GrovelleZentroController::getControllerPreferen
 {
     auto* model = static_cast<GrovelleZentroInstanceModel*>(getModel());
     return std::make_shared<GrovelleZentroControllerPreferencePanel>(this, model);
-}
-
-std::unique_ptr<IController> makeGrovelleZentroController(unsigned instanceId)
-{
-    return std::make_unique<GrovelleZentroController>(instanceId);
 }
 
 } // namespace VX

@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 
 namespace VX
 {
@@ -12,9 +13,6 @@ namespace
 
 namespace Zentro = HWL2::GrovelleZentro;
 
-constexpr std::uint32_t s_nZentroInstanceId = 0x496E4944; // 'InID'
-constexpr std::uint32_t s_nZentroLEDOff = 0x4C454430;     // 'LED0'
-constexpr std::uint32_t s_nZentroLEDOn = 0x4C454431;      // 'LED1'
 /// A unit's id names one of the editor's four units.
 constexpr std::uint32_t s_nZentroLastId = 3;
 
@@ -116,7 +114,8 @@ std::string GrovelleZentroModelBase::getControllerName() const
 
 bool GrovelleZentroModelBase::queryModelPropertySupport(std::uint32_t code) const
 {
-    return code == s_nZentroInstanceId || code == s_nZentroLEDOff || code == s_nZentroLEDOn;
+    return code == DETAIL::s_nPropertyInstanceId || code == DETAIL::s_nLEDOffLevel ||
+           code == DETAIL::s_nLEDOnLevel;
 }
 
 void GrovelleZentroModelBase::setModelProperty(const HWL2::MapProperty& property)
@@ -124,13 +123,13 @@ void GrovelleZentroModelBase::setModelProperty(const HWL2::MapProperty& property
     Zentro::Controller* controller = typedController();
     if (controller == nullptr)
         return;
-    if (property.m_nId == s_nZentroInstanceId)
+    if (property.m_nId == DETAIL::s_nPropertyInstanceId)
     {
         const auto id = static_cast<std::uint8_t>(property.m_nValue & 0xFFu);
         if (id <= s_nZentroLastId)
             controller->setDeviceID(id);
     }
-    else if (property.m_nId == s_nZentroLEDOff || property.m_nId == s_nZentroLEDOn)
+    else if (property.m_nId == DETAIL::s_nLEDOffLevel || property.m_nId == DETAIL::s_nLEDOnLevel)
     {
         controller->setUIntProperty(property.m_nId, property.m_nValue);
     }
@@ -145,7 +144,7 @@ bool GrovelleZentroModelBase::getModelProperty(HWL2::MapProperty& property) cons
         return false;
     std::uint32_t value = 0;
     bool answered = false;
-    if (property.m_nId == s_nZentroInstanceId)
+    if (property.m_nId == DETAIL::s_nPropertyInstanceId)
     {
         std::uint8_t id = 0;
         answered = controller->getDeviceID(id);

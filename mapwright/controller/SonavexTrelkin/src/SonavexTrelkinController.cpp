@@ -1,7 +1,6 @@
 #include "vx/mapwright/SonavexTrelkinController.h"
 
 #include "vx/gp/Message.h"
-#include "vx/mapwright/SonavexTrelkinBindings.h"
 #include "vx/mapwright/SonavexTrelkinControllerPreferencePanel.h"
 
 namespace VX
@@ -84,11 +83,6 @@ void SonavexTrelkinController::recalibratePedal(std::uint32_t pedal) const
         return;
     }
     calibrate(HWL2::SonavexTrelkin::ePedalCalibrationUpper);
-}
-
-std::unique_ptr<IController> makeSonavexTrelkinController(unsigned instanceId)
-{
-    return std::make_unique<SonavexTrelkinController>(instanceId);
 }
 
 } // namespace VX

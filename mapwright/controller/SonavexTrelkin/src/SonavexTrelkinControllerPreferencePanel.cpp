@@ -1,8 +1,8 @@
 #include "vx/mapwright/SonavexTrelkinControllerPreferencePanel.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/models/SonavexTrelkin.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 #include "vx/mapwright/PreferencePanelWidgetFactory.h"
 #include "vx/mapwright/SonavexTrelkinController.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
@@ -18,15 +18,6 @@ namespace VX
 
 namespace
 {
-
-constexpr std::uint32_t s_nLedOn = GP::makeFourCC("LED1");
-constexpr std::uint32_t s_nLedOff = GP::makeFourCC("LED0");
-constexpr std::uint32_t s_nBacklight = GP::makeFourCC("DisB");
-constexpr std::uint32_t s_nPedalInvert = GP::makeFourCC("Pdl2");
-constexpr std::uint32_t s_nPedalSwap = GP::makeFourCC("PdlP");
-constexpr std::uint32_t s_nSustainInvert = GP::makeFourCC("FS02");
-constexpr std::uint32_t s_nSustainSwap = GP::makeFourCC("FS0P");
-constexpr std::uint32_t s_nSustainContinuous = GP::makeFourCC("FS0C");
 
 /// The expression pedal's "Invert Range" came with this firmware.
 constexpr unsigned s_nExpressionOptionsFirmware = 68;
@@ -55,26 +46,26 @@ SonavexTrelkinControllerPreferencePanel::SonavexTrelkinControllerPreferencePanel
     { return [model, code](int value) { model->setModelIntegerProperty(code, std::uint32_t(value)); }; };
 
     Factory::createSectionHeader(*this, "LEDs", "LEDs");
-    Factory::createLedSettingSection(*this, write(s_nLedOn), write(s_nLedOff));
+    Factory::createLedSettingSection(*this, write(DETAIL::s_nLEDOnLevel), write(DETAIL::s_nLEDOffLevel));
 
     Factory::createSectionHeader(*this, "Pedals", "Expression Pedal");
     Factory::createCalibrationSection(*this, "Recalibrate", "",
                                       [controller] { controller->recalibratePedal(s_nExpressionPedal); });
-    m_pExpressionInvertSection =
-        Factory::createCheckboxSection(*this, s_nPedalInvert, "Invert Range", write(s_nPedalInvert));
-    m_pExpressionSwapSection =
-        Factory::createCheckboxSection(*this, s_nPedalSwap, "Swap Tip/Ring", write(s_nPedalSwap));
+    m_pExpressionInvertSection = Factory::createCheckboxSection(
+        *this, DETAIL::s_nPropertyPedalInvert, "Invert Range", write(DETAIL::s_nPropertyPedalInvert));
+    m_pExpressionSwapSection = Factory::createCheckboxSection(
+        *this, DETAIL::s_nPropertyPedalSwap, "Swap Tip/Ring", write(DETAIL::s_nPropertyPedalSwap));
 
     m_pSustainHeader = Factory::createSectionHeader(*this, "Pedals", "Sustain Pedal");
     m_pSustainModeSection = Factory::createGenericDropdownSection(
-        *this, s_nSustainContinuous, "Pedal Mode", "SustainPedalMode", {s_szSwitch, s_szContinuous},
-        [this](unsigned int index) { changeSustainPedalMode(index); });
+        *this, DETAIL::s_nPropertySustainContinuous, "Pedal Mode", "SustainPedalMode",
+        {s_szSwitch, s_szContinuous}, [this](unsigned int index) { changeSustainPedalMode(index); });
     m_pSustainCalibrationSection = Factory::createCalibrationSection(
         *this, "Recalibrate", "", [controller] { controller->recalibratePedal(s_nSustainPedal); });
-    m_pSustainInvertSection =
-        Factory::createCheckboxSection(*this, s_nSustainInvert, "Invert Range", write(s_nSustainInvert));
-    m_pSustainSwapSection =
-        Factory::createCheckboxSection(*this, s_nSustainSwap, "Swap Tip/Ring", write(s_nSustainSwap));
+    m_pSustainInvertSection = Factory::createCheckboxSection(
+        *this, DETAIL::s_nPropertySustainInvert, "Invert Range", write(DETAIL::s_nPropertySustainInvert));
+    m_pSustainSwapSection = Factory::createCheckboxSection(
+        *this, DETAIL::s_nPropertySustainSwap, "Swap Tip/Ring", write(DETAIL::s_nPropertySustainSwap));
 
     Factory::createSectionHeader(*this, "Status", "Status");
     Factory::createDeviceIdSelectionSection(*this, controller,
@@ -97,7 +88,7 @@ std::uint32_t SonavexTrelkinControllerPreferencePanel::readProperty(std::uint32_
 
 bool SonavexTrelkinControllerPreferencePanel::readsContinuous() const
 {
-    HWL2::MapProperty property = HWL2::MapProperty::makeInteger(s_nSustainContinuous, 0, 0);
+    HWL2::MapProperty property = HWL2::MapProperty::makeInteger(DETAIL::s_nPropertySustainContinuous, 0, 0);
     return getInstanceModel()->getModelProperty(property) && property.getInteger() != 0;
 }
 
@@ -118,9 +109,9 @@ void SonavexTrelkinControllerPreferencePanel::onDeviceChange()
             section->setEnabled(false);
         return;
     }
-    updateLED(s_nLedOn, readProperty(s_nLedOn));
-    updateLED(s_nLedOff, readProperty(s_nLedOff));
-    updateDisplayBacklight(readProperty(s_nBacklight));
+    updateLED(DETAIL::s_nLEDOnLevel, readProperty(DETAIL::s_nLEDOnLevel));
+    updateLED(DETAIL::s_nLEDOffLevel, readProperty(DETAIL::s_nLEDOffLevel));
+    updateDisplayBacklight(readProperty(DETAIL::s_nDisplayBacklight));
 
     const auto controller =
         std::dynamic_pointer_cast<HWL2::SonavexTrelkin::Controller>(model.getControllerPointer());
@@ -147,15 +138,15 @@ void SonavexTrelkinControllerPreferencePanel::onDeviceChange()
     }
 
     if (m_bExpressionOptionsAvailable)
-        updatePedalInvertedState(readProperty(s_nPedalInvert));
+        updatePedalInvertedState(readProperty(DETAIL::s_nPropertyPedalInvert));
     if (m_bExpressionOptionsAvailable && m_bSwapOptionsAvailable)
     {
-        updatePedalSwapOption(readProperty(s_nPedalSwap));
+        updatePedalSwapOption(readProperty(DETAIL::s_nPropertyPedalSwap));
         if (m_bSustainOptionsAvailable)
-            updateSustainModeDropdown(readProperty(s_nSustainContinuous));
-        updateSustainInvertedState(readProperty(s_nSustainInvert));
+            updateSustainModeDropdown(readProperty(DETAIL::s_nPropertySustainContinuous));
+        updateSustainInvertedState(readProperty(DETAIL::s_nPropertySustainInvert));
         if (m_bSustainOptionsAvailable)
-            updateSustainSwapOption(readProperty(s_nSustainSwap));
+            updateSustainSwapOption(readProperty(DETAIL::s_nPropertySustainSwap));
     }
 
     m_pExpressionInvertSection->setActive(m_bExpressionOptionsAvailable);
@@ -170,7 +161,7 @@ void SonavexTrelkinControllerPreferencePanel::onDeviceChange()
 
 void SonavexTrelkinControllerPreferencePanel::changeSustainPedalMode(std::uint32_t index)
 {
-    getInstanceModel()->setModelIntegerProperty(s_nSustainContinuous, index);
+    getInstanceModel()->setModelIntegerProperty(DETAIL::s_nPropertySustainContinuous, index);
     // Whether the keyboard took the mode shows in what it reads back.
     setContinuousRowsActive(m_bSustainOptionsAvailable && readsContinuous());
 }
@@ -182,27 +173,27 @@ void SonavexTrelkinControllerPreferencePanel::onDevicePropertyChange(const HWL2:
     const std::uint32_t value = property.getInteger();
     switch (property.m_nId)
     {
-    case s_nBacklight:
+    case DETAIL::s_nDisplayBacklight:
         updateDisplayBacklight(value);
         break;
-    case s_nSustainInvert:
+    case DETAIL::s_nPropertySustainInvert:
         updateSustainInvertedState(value);
         break;
-    case s_nSustainContinuous:
+    case DETAIL::s_nPropertySustainContinuous:
         // Only the text: the rows' activity waits for the next device change or mode choice.
         updateSustainModeDropdown(value);
         break;
-    case s_nSustainSwap:
+    case DETAIL::s_nPropertySustainSwap:
         updateSustainSwapOption(value);
         break;
-    case s_nLedOff:
-    case s_nLedOn:
+    case DETAIL::s_nLEDOffLevel:
+    case DETAIL::s_nLEDOnLevel:
         updateLED(property.m_nId, value);
         break;
-    case s_nPedalInvert:
+    case DETAIL::s_nPropertyPedalInvert:
         updatePedalInvertedState(value);
         break;
-    case s_nPedalSwap:
+    case DETAIL::s_nPropertyPedalSwap:
         updatePedalSwapOption(value);
         break;
     default:
@@ -227,7 +218,7 @@ void SonavexTrelkinControllerPreferencePanel::updateLED(std::uint32_t code, std:
 void SonavexTrelkinControllerPreferencePanel::updateDisplayBacklight(std::uint32_t value)
 {
     // This panel has no backlight slider: nothing is registered under 'DisB'.
-    updateLED(s_nBacklight, value);
+    updateLED(DETAIL::s_nDisplayBacklight, value);
 }
 
 void SonavexTrelkinControllerPreferencePanel::showSwitch(std::uint32_t code, std::uint32_t value)
@@ -238,27 +229,27 @@ void SonavexTrelkinControllerPreferencePanel::showSwitch(std::uint32_t code, std
 
 void SonavexTrelkinControllerPreferencePanel::updatePedalInvertedState(std::uint32_t value)
 {
-    showSwitch(s_nPedalInvert, value);
+    showSwitch(DETAIL::s_nPropertyPedalInvert, value);
 }
 
 void SonavexTrelkinControllerPreferencePanel::updatePedalSwapOption(std::uint32_t value)
 {
-    showSwitch(s_nPedalSwap, value);
+    showSwitch(DETAIL::s_nPropertyPedalSwap, value);
 }
 
 void SonavexTrelkinControllerPreferencePanel::updateSustainInvertedState(std::uint32_t value)
 {
-    showSwitch(s_nSustainInvert, value);
+    showSwitch(DETAIL::s_nPropertySustainInvert, value);
 }
 
 void SonavexTrelkinControllerPreferencePanel::updateSustainSwapOption(std::uint32_t value)
 {
-    showSwitch(s_nSustainSwap, value);
+    showSwitch(DETAIL::s_nPropertySustainSwap, value);
 }
 
 void SonavexTrelkinControllerPreferencePanel::updateSustainModeDropdown(std::uint32_t value)
 {
-    if (const auto menu = propertyWidget<TWL::ButtonMenu>(s_nSustainContinuous))
+    if (const auto menu = propertyWidget<TWL::ButtonMenu>(DETAIL::s_nPropertySustainContinuous))
         menu->setText(value != 0 ? s_szContinuous : s_szSwitch);
 }
 

@@ -1,12 +1,12 @@
 #include "vx/mapwright/SonavexTrelkinModelBase.h"
 
-#include "vx/gp/FourCC.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/ProtocolTypes.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,27 +17,16 @@ namespace VX
 namespace
 {
 
-using GP::makeFourCC;
 using IA = HWL2::IAssignment;
 
-constexpr std::uint32_t s_nPropLEDOff = makeFourCC("LED0");
-constexpr std::uint32_t s_nPropLEDOn = makeFourCC("LED1");
-constexpr std::uint32_t s_nPropBacklight = makeFourCC("DisB");
-constexpr std::uint32_t s_nPropKnobTouch = makeFourCC("ETSn");
-constexpr std::uint32_t s_nPropStripTouch = makeFourCC("TSSn");
-constexpr std::uint32_t s_nPropPedalInvert = makeFourCC("Pdl2");
-constexpr std::uint32_t s_nPropPedalSwap = makeFourCC("PdlP");
-constexpr std::uint32_t s_nPropSustainInvert = makeFourCC("FS02");
-constexpr std::uint32_t s_nPropSustainSwap = makeFourCC("FS0P");
-constexpr std::uint32_t s_nPropSustainContinuous = makeFourCC("FS0C");
-constexpr std::uint32_t s_nPropInstanceId = makeFourCC("InID");
-constexpr std::uint32_t s_nPropKeys = makeFourCC("Keys");
-constexpr std::uint32_t s_nPropRootKey = makeFourCC("RKey");
-
 constexpr std::uint32_t s_aPropertyCodes[] = {
-    s_nPropLEDOff,      s_nPropLEDOn,     s_nPropBacklight,     s_nPropKnobTouch,   s_nPropStripTouch,
-    s_nPropPedalInvert, s_nPropPedalSwap, s_nPropSustainInvert, s_nPropSustainSwap, s_nPropSustainContinuous,
-    s_nPropInstanceId,  s_nPropKeys,      s_nPropRootKey,
+    DETAIL::s_nLEDOffLevel,         DETAIL::s_nLEDOnLevel,
+    DETAIL::s_nDisplayBacklight,    DETAIL::s_nPropertyTouchSensitivity,
+    DETAIL::s_nPropertyStripTouch,  DETAIL::s_nPropertyPedalInvert,
+    DETAIL::s_nPropertyPedalSwap,   DETAIL::s_nPropertySustainInvert,
+    DETAIL::s_nPropertySustainSwap, DETAIL::s_nPropertySustainContinuous,
+    DETAIL::s_nPropertyInstanceId,  DETAIL::s_nPropertyKeys,
+    DETAIL::s_nPropertyRootKey,
 };
 
 /// The firmware and hardware revision from which the sustain input's own settings exist.
@@ -149,9 +138,9 @@ void SonavexTrelkinModelBase::onDeviceAvailable(bool available)
     std::uint32_t word = 0;
     m_nFirmwareVersion.store(controller->getFirmwareVersion(word) ? int(word) : -1);
     m_nDeviceRevision.store(controller->getDeviceRevision(word) ? int(word) : -1);
-    if (controller->getUIntProperty(s_nPropKeys, word))
+    if (controller->getUIntProperty(DETAIL::s_nPropertyKeys, word))
         m_nNumberOfKeys.store(word);
-    if (controller->getUIntProperty(s_nPropRootKey, word))
+    if (controller->getUIntProperty(DETAIL::s_nPropertyRootKey, word))
         m_nRootKey.store(word);
 }
 
@@ -220,7 +209,7 @@ const HWL2::Assignment* SonavexTrelkinModelBase::currentAssignment(eActionType a
 
 bool SonavexTrelkinModelBase::isFootswitchContinuous() const
 {
-    HWL2::MapProperty mode = HWL2::MapProperty::makeInteger(s_nPropSustainContinuous, 0, 0);
+    HWL2::MapProperty mode = HWL2::MapProperty::makeInteger(DETAIL::s_nPropertySustainContinuous, 0, 0);
     return getModelProperty(mode) && mode.m_nValue != 0;
 }
 
@@ -296,11 +285,11 @@ bool SonavexTrelkinModelBase::passesVersionGate(std::uint32_t code) const
         firmware >= kSustainSettingsFirmware && m_nDeviceRevision.load() >= kSustainSettingsRevision;
     switch (code)
     {
-    case s_nPropPedalSwap:
-    case s_nPropSustainInvert:
-    case s_nPropSustainSwap:
+    case DETAIL::s_nPropertyPedalSwap:
+    case DETAIL::s_nPropertySustainInvert:
+    case DETAIL::s_nPropertySustainSwap:
         return bSustainSettings;
-    case s_nPropSustainContinuous:
+    case DETAIL::s_nPropertySustainContinuous:
         return bSustainSettings &&
                (firmware < kContinuousFullKeybedFirmware || m_nNumberOfKeys.load() >= kFullKeybedKeys);
     default:
@@ -319,11 +308,11 @@ bool SonavexTrelkinModelBase::getModelProperty(HWL2::MapProperty& property) cons
         return false;
     std::uint32_t value = 0;
     bool bRead = true;
-    if (property.m_nId == s_nPropBacklight)
+    if (property.m_nId == DETAIL::s_nDisplayBacklight)
     {
         value = controller->getDisplayBacklight(0);
     }
-    else if (property.m_nId == s_nPropInstanceId)
+    else if (property.m_nId == DETAIL::s_nPropertyInstanceId)
     {
         std::uint8_t id = 0;
         bRead = controller->getDeviceID(id);
@@ -348,11 +337,11 @@ void SonavexTrelkinModelBase::setModelProperty(const HWL2::MapProperty& property
     const std::uint32_t value = property.m_nValue;
     switch (property.m_nId)
     {
-    case s_nPropKeys:
+    case DETAIL::s_nPropertyKeys:
         m_nNumberOfKeys.store(value);
         announce(eUpdateScopeStructure);
         return;
-    case s_nPropRootKey:
+    case DETAIL::s_nPropertyRootKey:
         m_nRootKey.store(value);
         announce(eUpdateScopeStructure);
         return;
@@ -364,17 +353,17 @@ void SonavexTrelkinModelBase::setModelProperty(const HWL2::MapProperty& property
         return;
     switch (property.m_nId)
     {
-    case s_nPropBacklight:
+    case DETAIL::s_nDisplayBacklight:
         controller->setDisplayBacklight(0, value);
         break;
-    case s_nPropInstanceId:
+    case DETAIL::s_nPropertyInstanceId:
         controller->setDeviceID(std::uint8_t(value & 0xFFu));
         break;
-    case s_nPropSustainContinuous:
+    case DETAIL::s_nPropertySustainContinuous:
         controller->setUIntProperty(property.m_nId, value);
         announce(eUpdateScopeStructure);
         break;
-    case s_nPropPedalInvert:
+    case DETAIL::s_nPropertyPedalInvert:
         controller->setUIntProperty(property.m_nId, value);
         // Older keyboards keep the setting only in their user data.
         if (m_nDeviceRevision.load() <= 2 && isDeviceAvailable() && hasFocus())

@@ -68,10 +68,8 @@ SonavexTrelkinWidget::~SonavexTrelkinWidget()
     m_pInsertKeyZoneButton.reset();
     m_pKeyZoneNameEdit.reset();
     m_pKeyZoneNameLabel.reset();
-    m_pFooterSection4.reset();
-    m_pFooterSection3.reset();
-    m_pFooterSection2.reset();
-    m_pFooterSection1.reset();
+    for (auto section = m_aFooterSections.rbegin(); section != m_aFooterSections.rend(); ++section)
+        section->reset();
     m_pFooterPanel.reset();
     m_pKeybedWidget.reset();
     m_pMappingWidget.reset();
@@ -86,17 +84,18 @@ void SonavexTrelkinWidget::setupFooter()
         member->style(TWL::eAlignLeftToRight, name);
     };
     bar(*this, m_pFooterPanel, "FooterPanel");
-    bar(*m_pFooterPanel, m_pFooterSection1, "FooterPanelSection1");
-    bar(*m_pFooterPanel, m_pFooterSection2, "FooterPanelSection2");
-    bar(*m_pFooterPanel, m_pFooterSection3, "FooterPanelSection3");
-    bar(*m_pFooterPanel, m_pFooterSection4, "FooterPanelSection4");
+    for (std::size_t section = 0; section < m_aFooterSections.size(); ++section)
+    {
+        const std::string name = "FooterPanelSection" + std::to_string(section + 1);
+        bar(*m_pFooterPanel, m_aFooterSections[section], name.c_str());
+    }
 
     m_pKeyZoneNameLabel = std::make_shared<TWL::Label>();
-    m_pFooterSection2->insertChild(m_pKeyZoneNameLabel, "KeyZoneNameLabel");
+    m_aFooterSections[1]->insertChild(m_pKeyZoneNameLabel, "KeyZoneNameLabel");
     m_pKeyZoneNameLabel->style("Key Zone", "KeyZoneNameLabel");
 
     m_pKeyZoneNameEdit = std::make_shared<TWL::TextEdit>();
-    m_pFooterSection2->insertChild(m_pKeyZoneNameEdit, "KeyZoneNameEdit");
+    m_aFooterSections[1]->insertChild(m_pKeyZoneNameEdit, "KeyZoneNameEdit");
     m_pKeyZoneNameEdit->style("", "KeyZoneNameEdit", true);
     m_pKeyZoneNameEdit->connect<TWL::TextEdit::eSignalStarted>([this]() { updateKeyZoneLabel(); });
     m_pKeyZoneNameEdit->connect<TWL::TextEdit::eSignalCommitted>(
@@ -109,7 +108,7 @@ void SonavexTrelkinWidget::setupFooter()
     m_pKeyZoneNameEdit->connect<TWL::TextEdit::eSignalEnded>([this]() { updateKeyZoneLabel(); });
 
     m_pInsertKeyZoneButton = std::make_shared<TWL::Button>();
-    m_pFooterSection3->insertChild(m_pInsertKeyZoneButton, "InsertKeyZoneButton");
+    m_aFooterSections[2]->insertChild(m_pInsertKeyZoneButton, "InsertKeyZoneButton");
     m_pInsertKeyZoneButton->style("Add", "InsertKeyZoneButton");
     m_pInsertKeyZoneButton->connect<TWL::Button::eSignalClick>(
         [this](const TWL::Button::tSignalData*)

@@ -13,6 +13,13 @@ class IController;
 /// Makes the editor controller of one unit (instance id) of a hardware model.
 using tControllerFactory = std::unique_ptr<IController> (*)(unsigned instanceId);
 
+/// The factory of an editor controller class that is made from its unit's instance id.
+template <class Controller>
+std::unique_ptr<IController> makeController(unsigned instanceId)
+{
+    return std::make_unique<Controller>(instanceId);
+}
+
 /// One supported hardware model: the name its controllers answer, the number of units that can be
 /// edited at once (controllers with the instance ids 0 to units - 1) and the factory of its controller
 /// class, null while the model's editor is not part of the program.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vx/mapwright/DevicePropertyCodes.h"
+
 #include <cstdint>
 
 namespace VX
@@ -17,12 +19,12 @@ class PreferencePanel;
 namespace DETAIL
 {
 
-/// The device properties the Deckora panels show.
-constexpr std::uint32_t s_nPanelLEDDim = 0x4C454430;      // 'LED0'
-constexpr std::uint32_t s_nPanelLEDBright = 0x4C454431;   // 'LED1'
-constexpr std::uint32_t s_nPanelStartupMidi = 0x53744D4D; // 'StMM'
-constexpr std::uint32_t s_nPanelBacklight = 0x44697342;   // 'DisB'
-constexpr std::uint32_t s_nPanelFootswitch = 0x46534D64;  // 'FSMd'
+/// The device properties the Deckora panels show, under the panels' names.
+constexpr std::uint32_t s_nPanelLEDDim = s_nLEDOffLevel;
+constexpr std::uint32_t s_nPanelLEDBright = s_nLEDOnLevel;
+constexpr std::uint32_t s_nPanelStartupMidi = s_nPropertyStartupMidi;
+constexpr std::uint32_t s_nPanelBacklight = s_nDisplayBacklight;
+constexpr std::uint32_t s_nPanelFootswitch = s_nPropertyFootswitch;
 
 /// What the Deckora preference panels share: when a panel may show and change the unit's values, and
 /// showing a device value on the control of its code without calling the control's callback.

@@ -247,15 +247,12 @@ public:
     /// Percent, stored as a fraction 0..1.
     void setSelectedAssignmentThresholdOffValue(int percent, eActionType action);
     void setSelectedAssignmentThresholdOnValue(int percent, eActionType action);
-    void setSelectedAssignmentTouchstripMode(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripDisplay(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripLedMode(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripSpringStrength(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripFriction(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripGravity(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripWalls(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripSteps(unsigned value, eActionType action);
-    void setSelectedAssignmentTouchstripRelative(unsigned value, eActionType action);
+    /// One setting of the touch strips among the selection (other controls keep other settings in the same
+    /// words): the mode changes which edits there are, the others change no view. Defined for the fields
+    /// of 16 and of 8 bits.
+    template <class T>
+    void setSelectedAssignmentTouchstripSetting(T HWL2::Assignment::tTouchStripSettings::*setting,
+                                                unsigned value, eActionType action);
     void setSelectedAssignmentLEDControlType(LEDControlType type, eActionType action);
     void setSelectedAssignmentLEDStyleType(LEDStyleType style, eActionType action, bool colourVariant);
     void setLEDColorModeForSelectedAssignment(HWL2::ILEDProperties::eLEDColorMode mode, eActionType action);

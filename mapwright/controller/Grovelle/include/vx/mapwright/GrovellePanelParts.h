@@ -1,5 +1,8 @@
 #pragma once
 
+#include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -15,11 +18,6 @@ namespace DETAIL
 /// same device-property codes, and how a device value shows on them without being written back.
 namespace GrovellePanelParts
 {
-constexpr std::uint32_t s_nDisplayBacklight = 0x44697342;     // 'DisB'
-constexpr std::uint32_t s_nDisplayContrastLeft = 0x44697343;  // 'DisC'
-constexpr std::uint32_t s_nDisplayContrastRight = 0x44697344; // 'DisD'
-constexpr std::uint32_t s_nPadSensitivity = 0x50616453;       // 'PadS'
-
 /// "Pads" with "Sensitivity" ('PadS'), "Display" with "Brightness" ('DisB'), "Contrast left" ('DisC') and
 /// "Contrast right" ('DisD'); the contrast callback gets the display, 0 or 1.
 void buildSections(PreferencePanel& panel, std::function<void(float)> padSensitivity,
@@ -28,6 +26,31 @@ void buildSections(PreferencePanel& panel, std::function<void(float)> padSensiti
 int floatPosition(float value);
 /// Puts the slider of the property at the position without notifying; nothing without such a slider.
 void setSliderPosition(PreferencePanel& panel, std::uint32_t property, int position);
+
+/// Hands a reported 'DisB', 'DisC', 'DisD' or 'PadS' value to the panel's `updateDisplayBacklight`,
+/// `updateDisplayContrastLeft`, `updateDisplayContrastRight` or `updatePadSensitivity`; other codes are
+/// none of the panel's.
+template <class Panel>
+void showReport(Panel& panel, const HWL2::MapProperty& property)
+{
+    switch (property.m_nId)
+    {
+    case s_nDisplayBacklight:
+        panel.updateDisplayBacklight(property.getInteger());
+        break;
+    case s_nDisplayContrast:
+        panel.updateDisplayContrastLeft(property.getFloat());
+        break;
+    case s_nPropertyContrastRight:
+        panel.updateDisplayContrastRight(property.getFloat());
+        break;
+    case s_nPadSensitivity:
+        panel.updatePadSensitivity(property.getFloat());
+        break;
+    default:
+        break;
+    }
+}
 } // namespace GrovellePanelParts
 
 } // namespace DETAIL

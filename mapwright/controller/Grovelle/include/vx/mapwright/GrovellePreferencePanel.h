@@ -1,47 +1,98 @@
 #pragma once
 
+#include "vx/hwl2/MapProperty.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
 #include "vx/mapwright/GrovelleModel.h"
-#include "vx/mapwright/PreferencePanelWithModelAndController.h"
+#include "vx/mapwright/GrovellePanelParts.h"
+#include "vx/mapwright/GrovelleUnitPanel.h"
 #include "vx/mapwright/SentSliderPosition.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VX
 {
 
 class GrovelleController;
+class GrovelleMK2Controller;
 
-/// The Grovelle controller MK1's page of the preferences window: "Pads" with the pad sensitivity
-/// ('PadS'), "Display" with the backlight brightness ('DisB') and the contrast of the left ('DisC') and
-/// right ('DisD') display, each a slider 0 to 100 that sends its value through the model's setters. The
-/// sliders follow the device while the editor holds it; otherwise the panel is disabled and keeps its
-/// last positions. User-interface thread only.
-class GrovellePreferencePanel
-    : public PreferencePanelWithModelAndController<GrovelleInstanceModel, GrovelleController>
+/// A Grovelle controller's page of the preferences window: "Pads" with the pad sensitivity ('PadS'),
+/// "Display" with the backlight brightness ('DisB') and the contrast of the left ('DisC') and right ('DisD')
+/// display, each a slider 0 to 100 that sends its value through the model's setters. The sliders follow
+/// the device while the editor holds it; otherwise the panel is disabled and keeps its last positions.
+/// When the preferences close, a held unit that stores its settings does so (see `GrovelleUnitPanel`).
+template <class Instance, class EditorController>
+class GrovellePadGroupPanel final : public GrovelleUnitPanel<Instance, EditorController>
 {
 public:
-    GrovellePreferencePanel(GrovelleInstanceModel* model, const GrovelleController* controller);
-    ~GrovellePreferencePanel() override;
+    using tController = typename Instance::tController;
 
-    /// Live (device available and focus held): every slider from the device, every widget enabled;
-    /// otherwise every widget disabled.
-    void onDeviceChange() override;
+    GrovellePadGroupPanel(Instance* model, const EditorController* controller)
+        : GrovelleUnitPanel<Instance, EditorController>(model, controller)
+    {
+        DETAIL::GrovellePanelParts::buildSections(
+            *this, [model](float value) { model->setPadSensitivity(value); },
+            [this](int position) { onBrightnessMoved(position); },
+            [model](float value, int display) { model->setDisplayContrast(value, display); });
+        onDeviceChange();
+    }
+    ~GrovellePadGroupPanel() override = default;
+
+    /// Live: every slider from the device, every widget enabled; otherwise every widget disabled.
+    void onDeviceChange() override
+    {
+        tController* controller = this->liveController();
+        if (controller != nullptr)
+        {
+            updatePadSensitivity(this->readPadSensitivity(*controller));
+            updateDisplayBacklight(controller->getDisplayBacklight(0));
+            updateDisplayContrastLeft(controller->getDisplayContrast(0));
+            updateDisplayContrastRight(controller->getDisplayContrast(1));
+        }
+        for (const std::shared_ptr<TWL::Widget>& widget : this->sectionWidgets())
+            widget->setEnabled(controller != nullptr);
+    }
     /// While live, the slider of the reported code follows it; other codes are ignored.
-    void onDevicePropertyChange(const HWL2::MapProperty& property) override;
+    void onDevicePropertyChange(const HWL2::MapProperty& property) override
+    {
+        if (this->liveController() != nullptr)
+            DETAIL::GrovellePanelParts::showReport(*this, property);
+    }
 
     /// The sliders' positions from device values, without reporting back: the float ones 0 to 1, the
-    /// brightness 0 to 127.
-    void updatePadSensitivity(float value);
-    void updateDisplayContrastLeft(float value);
-    void updateDisplayContrastRight(float value);
-    void updateDisplayBrightness(unsigned value);
+    /// brightness as the unit's backlight value (the position the user left the slider at when the value
+    /// is the one it sent).
+    void updatePadSensitivity(float value) { showPosition(DETAIL::s_nPadSensitivity, floatPosition(value)); }
+    void updateDisplayContrastLeft(float value)
+    {
+        showPosition(DETAIL::s_nDisplayContrast, floatPosition(value));
+    }
+    void updateDisplayContrastRight(float value)
+    {
+        showPosition(DETAIL::s_nPropertyContrastRight, floatPosition(value));
+    }
+    void updateDisplayBacklight(unsigned value)
+    {
+        showPosition(DETAIL::s_nDisplayBacklight,
+                     m_aSentBrightness.positionOf(value, Instance::unit().m_fnBacklightPositionOf(value)));
+    }
 
 private:
-    bool isLive() const;
-    void setSliderPosition(std::uint32_t property, int position);
-    void onBrightnessMoved(int position);
+    static int floatPosition(float value) { return DETAIL::GrovellePanelParts::floatPosition(value); }
+    void showPosition(std::uint32_t code, int position)
+    {
+        DETAIL::GrovellePanelParts::setSliderPosition(*this, code, position);
+    }
+    void onBrightnessMoved(int position)
+    {
+        m_aSentBrightness.remember(position, Instance::unit().m_fnBacklightValueOf(position));
+        this->getInstanceModel()->setDisplayBacklight(position);
+    }
 
     SentSliderPosition m_aSentBrightness;
 };
+
+using GrovellePreferencePanel = GrovellePadGroupPanel<GrovelleInstanceModel, GrovelleController>;
+using GrovelleMK2PreferencePanel = GrovellePadGroupPanel<GrovelleMK2InstanceModel, GrovelleMK2Controller>;
 
 } // namespace VX

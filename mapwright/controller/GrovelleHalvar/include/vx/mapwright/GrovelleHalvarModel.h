@@ -3,6 +3,7 @@
 #include "vx/hwl2/Subscription.h"
 #include "vx/hwl2/maps/Grovelle/HalvarMapHandler.h"
 #include "vx/hwl2/models/GrovelleHalvar.h"
+#include "vx/mapwright/GrovelleHalvarPageSets.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
 #include "vx/mapwright/SingleControllerModels.h"
 
@@ -22,10 +23,6 @@ class GrovelleHalvarModelBase : public IModelWithControllerAndMap<Model, HWL2::G
                                                                   HWL2::GrovelleHalvar::MapHandler, 1u>
 {
 public:
-    static constexpr std::uint32_t s_nDisplayBacklight = 0x44697342; // 'DisB'
-    static constexpr std::uint32_t s_nPadSensitivity = 0x50616453;   // 'PadS'
-    static constexpr std::uint32_t s_nTouchSensitivity = 0x4554536E; // 'ETSn'
-
     /// The argument is the framework's unit id; the Halvar has only unit 0.
     explicit GrovelleHalvarModelBase(unsigned);
 
@@ -43,7 +40,7 @@ public:
     bool arePagesOfTypeSupported(eSetType set) const override;
     bool getPagesOfTypeEnabled(eSetType set) const override;
     void setPagesOfTypeEnabled(eSetType set, bool enabled) override;
-    unsigned getNumberOfPageSets() const override { return 4; }
+    unsigned getNumberOfPageSets() const override { return DETAIL::eHalvarPageSetCount; }
     unsigned getMaximumPageCount(eSetType set) const override;
     bool isPageCountEditable(eSetType) const override { return true; }
     std::uint32_t getUSBProductID() const override;

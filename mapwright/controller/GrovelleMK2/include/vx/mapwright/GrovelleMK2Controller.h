@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vx/mapwright/GrovelleMK2Model.h"
 #include "vx/mapwright/GrovelleMK2Widget.h"
+#include "vx/mapwright/GrovelleModel.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
 
 #include <memory>

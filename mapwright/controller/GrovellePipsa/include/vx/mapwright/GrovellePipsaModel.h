@@ -1,44 +1,39 @@
 #pragma once
 
 #include "vx/hwl2/Subscription.h"
+#include "vx/hwl2/maps/Grovelle/GrovellePipsaMK2MapHandler.h"
 #include "vx/hwl2/maps/Grovelle/GrovellePipsaMapHandler.h"
 #include "vx/hwl2/models/GrovellePipsa.h"
+#include "vx/hwl2/models/GrovellePipsaMK2.h"
 #include "vx/mapwright/GrovellePipsaModelCommon.h"
 #include "vx/mapwright/SingleControllerModels.h"
-
-#include <cstdint>
-#include <string>
 
 namespace VX
 {
 
-/// The editing model of the Grovelle Pipsa: a single unit with knob and pad pages and the display and
-/// pad settings of its preference panel.
-class GrovellePipsaModelBase
-    : public DETAIL::PipsaModel<HWL2::GrovellePipsa::Controller, HWL2::GrovellePipsa::MapHandler>
+namespace DETAIL
 {
-public:
-    /// The argument is the framework's unit id; the Pipsa has only unit 0.
-    explicit GrovellePipsaModelBase(unsigned);
+/// The Grovelle Pipsa: "Main" and "Enter" in its control rows; its controller's own calls carry the pads'
+/// sensitivity, and its pad pages have no colour.
+inline constexpr tPipsaUnit s_aPipsaUnit = {
+    HWL2::ProductDB::eProductGrovellePipsa, "Grovelle Pipsa", {"Main", "Enter"}, false, false, false};
+/// The Grovelle Pipsa MK2: "Control" beside "Main"; the pads' sensitivity is a float property, the unit
+/// stores its settings when the preferences close, and each pad page has a colour.
+inline constexpr tPipsaUnit s_aPipsaMK2Unit = {
+    HWL2::ProductDB::eProductGrovellePipsaMK2, "Grovelle Pipsa MK2", {"Control", "Main"}, true, true, true};
+} // namespace DETAIL
 
-    /// The special actions and the Shift-click ranges ("Main", "Enter" the second).
-    bool init() override;
-    std::uint32_t getUSBProductID() const override;
-    /// "Grovelle Pipsa".
-    std::string getControllerName() const override;
-
-    /// Display 0's backlight, 0 to 100 ('DisB').
-    void setBrightness(int value);
-    /// A display's contrast, 0 to 1 ('DisC').
-    void setContrast(float value, int display);
-    /// The pads' sensitivity, 0 to 1 ('PadS').
-    void setPadSensitivity(float value);
-
-protected:
-    ~GrovellePipsaModelBase() override;
-};
+/// The editing models of the Grovelle Pipsa and Pipsa MK2: a single unit with knob and pad pages and the
+/// display and pad settings of its preference panel.
+using GrovellePipsaModelBase = DETAIL::PipsaModel<HWL2::GrovellePipsa::Controller,
+                                                  HWL2::GrovellePipsa::MapHandler, DETAIL::s_aPipsaUnit>;
+using GrovellePipsaMK2ModelBase =
+    DETAIL::PipsaModel<HWL2::GrovellePipsaMK2::Controller, HWL2::GrovellePipsaMK2::MapHandler,
+                       DETAIL::s_aPipsaMK2Unit>;
 
 using GrovellePipsaInstanceModel = tSingleInstanceModelOf<GrovellePipsaModelBase>;
 using GrovellePipsaMasterModel = tSingleMasterModelOf<GrovellePipsaModelBase>;
+using GrovellePipsaMK2InstanceModel = tSingleInstanceModelOf<GrovellePipsaMK2ModelBase>;
+using GrovellePipsaMK2MasterModel = tSingleMasterModelOf<GrovellePipsaMK2ModelBase>;
 
 } // namespace VX

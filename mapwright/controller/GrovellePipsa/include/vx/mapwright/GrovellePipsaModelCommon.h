@@ -1,6 +1,8 @@
 #pragma once
 
 #include "vx/hwl2/ProductDB.h"
+#include "vx/mapwright/DevicePropertyCodes.h"
+#include "vx/mapwright/GrovellePadPageColours.h"
 #include "vx/mapwright/IModelWithControllerAndMap.h"
 
 #include <cstdint>
@@ -12,11 +14,6 @@ namespace VX
 
 namespace DETAIL
 {
-
-/// The device-property codes of the Pipsa units' settings.
-constexpr std::uint32_t s_nPipsaBacklight = 0x44697342;   // 'DisB'
-constexpr std::uint32_t s_nPipsaContrast = 0x44697343;    // 'DisC'
-constexpr std::uint32_t s_nPipsaSensitivity = 0x50616453; // 'PadS'
 
 /// Pad page sets hold at most this many pages, one per pad of the two top rows.
 constexpr unsigned s_nPipsaPadPages = 8;
@@ -37,17 +34,48 @@ public:
     static void leaveUpperPads(IAssignmentSupport& model);
 };
 
-/// The model base of both Pipsa units over their controller and map handler: one device section, the
-/// knob pages (set 0, always on, unbounded) and the pad pages (set 1, at most 8, switched in the
-/// template). It keeps nothing of its own.
-template <class Controller, class MapHandler>
-class PipsaModel : public IModelWithControllerAndMap<Model, Controller, MapHandler, 1>
+/// What tells the Pipsa units apart in their models and preference panels.
+struct tPipsaUnit
+{
+    HWL2::ProductDB::eProductType m_eProduct;
+    /// The controller name.
+    const char* m_szName;
+    /// The second Shift-click range: the fourth buttons of the first and the third control row.
+    const char* m_aMainRange[2];
+    /// The unit takes and reports the pads' sensitivity as the float property 'PadS' (else through its
+    /// controller's own calls).
+    bool m_bSensitivityAsProperty;
+    /// The unit stores its settings with its user data ('Ds@') when the preferences close.
+    bool m_bStoresSettings;
+    /// Each pad page carries a colour, kept by the map handler.
+    bool m_bPadPageColours;
+};
+
+/// The model of a Pipsa unit over its controller and map handler: one device section, the knob pages
+/// (set 0, always on, unbounded) and the pad pages (set 1, at most 8, switched in the template), and the
+/// display and pad settings of its preference panel. It keeps nothing of its own.
+template <class Controller, class MapHandler, const tPipsaUnit& Unit>
+class PipsaModel : public GrovellePadPageColours<IModelWithControllerAndMap<Model, Controller, MapHandler, 1>,
+                                                 Unit.m_bPadPageColours>
 {
 public:
-    using tBase = IModelWithControllerAndMap<Model, Controller, MapHandler, 1>;
+    using tBase = GrovellePadPageColours<IModelWithControllerAndMap<Model, Controller, MapHandler, 1>,
+                                         Unit.m_bPadPageColours>;
     using eSetType = IPagesSupport::eSetType;
 
-    explicit PipsaModel(HWL2::ProductDB::eProductType type) : tBase(type, 0) {}
+    /// The argument is the framework's unit id; a Pipsa has only unit 0.
+    explicit PipsaModel(unsigned) : tBase(Unit.m_eProduct, 0) {}
+
+    static constexpr const tPipsaUnit& unit() { return Unit; }
+
+    /// The special actions and the Shift-click ranges.
+    bool init() override
+    {
+        PipsaModelRules::declareControls(*this, {Unit.m_aMainRange[0], Unit.m_aMainRange[1]});
+        return true;
+    }
+    std::uint32_t getUSBProductID() const override { return Controller::s_nProductId; }
+    std::string getControllerName() const override { return Unit.m_szName; }
 
     /// "Pad1".
     void setDefaultAssignmentSelection() override { this->setAssignmentSelectionTo("Pad1"); }
@@ -82,25 +110,39 @@ public:
     }
     bool isDeviceEnabled() const override { return true; }
 
+    /// The settings are written to the unit (the result does not matter: with no unit there is nothing
+    /// to tell), then reported to the map handler as the unit would, so that the on-device screens and
+    /// the preference panel follow at once. Display 0's backlight, 0 to 100 ('DisB').
+    void setDisplayBacklight(int value)
+    {
+        const auto level = static_cast<std::uint32_t>(value < 0 ? 0 : value);
+        if (Controller* controller = typedController())
+            controller->setDisplayBacklight(0, level);
+        this->getMapHandler().onUIntPropertyChanged(s_nDisplayBacklight, level);
+    }
+    /// A display's contrast, 0 to 1 ('DisC').
+    void setDisplayContrast(float value, int display)
+    {
+        if (Controller* controller = typedController())
+            controller->setDisplayContrast(static_cast<std::uint32_t>(display), value);
+        this->getMapHandler().onFloatPropertyChanged(s_nDisplayContrast, value);
+    }
+    /// The pads' sensitivity, 0 to 1 ('PadS').
+    void setPadSensitivity(float value)
+    {
+        if (Controller* controller = typedController())
+        {
+            if constexpr (Unit.m_bSensitivityAsProperty)
+                controller->setFloatProperty(s_nPadSensitivity, value);
+            else
+                controller->setPadSensitivity(value);
+        }
+        this->getMapHandler().onFloatPropertyChanged(s_nPadSensitivity, value);
+    }
+
 protected:
     ~PipsaModel() override = default;
 
-    /// The display settings: written to the unit (the result does not matter: with no unit there is
-    /// nothing to tell), then reported to the map handler as the unit would, so that the on-device
-    /// screens and the preference panel follow at once.
-    void writeBacklight(int value)
-    {
-        const auto level = static_cast<std::uint32_t>(value < 0 ? 0 : value);
-        if (Controller* controller = this->typedController())
-            controller->setDisplayBacklight(0, level);
-        this->getMapHandler().onUIntPropertyChanged(s_nPipsaBacklight, level);
-    }
-    void writeContrast(float value, int display)
-    {
-        if (Controller* controller = this->typedController())
-            controller->setDisplayContrast(static_cast<std::uint32_t>(display), value);
-        this->getMapHandler().onFloatPropertyChanged(s_nPipsaContrast, value);
-    }
     Controller* typedController() const { return static_cast<Controller*>(this->getController()); }
 };
 

@@ -97,6 +97,14 @@ private:
     Model* m_pModel;
 };
 
+/// The picture of one Pipsa unit, the layout row its own.
+template <const PipsaPicture::tLayout& Layout>
+class PipsaWidget final : public PipsaPicture
+{
+public:
+    explicit PipsaWidget(Model* model) : PipsaPicture(model, Layout) {}
+};
+
 } // namespace DETAIL
 
 } // namespace VX

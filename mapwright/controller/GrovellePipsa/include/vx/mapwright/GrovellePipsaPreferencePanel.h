@@ -7,16 +7,6 @@ namespace VX
 {
 
 /// The Grovelle Pipsa's device page: pad sensitivity, display brightness and contrast, written at once.
-class GrovellePipsaPreferencePanel
-    : public DETAIL::PipsaPanel<GrovellePipsaInstanceModel, GrovellePipsaController>
-{
-public:
-    GrovellePipsaPreferencePanel(GrovellePipsaInstanceModel* model,
-                                 const GrovellePipsaController* controller);
-    ~GrovellePipsaPreferencePanel() override;
-
-protected:
-    float readPadSensitivity(tController& controller) const override;
-};
+using GrovellePipsaPreferencePanel = DETAIL::PipsaPanel<GrovellePipsaInstanceModel, GrovellePipsaController>;
 
 } // namespace VX

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vx/mapwright/GrovellePipsaMK2Model.h"
-#include "vx/mapwright/GrovellePipsaMK2Widget.h"
+#include "vx/mapwright/GrovellePipsaModel.h"
+#include "vx/mapwright/GrovellePipsaWidget.h"
 #include "vx/mapwright/IControllerWithMCSModelsAndWidget.h"
 
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/IGuiSectionSupport.h"
 
+#include <array>
 #include <memory>
 
 namespace VX
@@ -62,10 +63,8 @@ private:
     std::shared_ptr<SonavexTrelkinMappingWidget> m_pMappingWidget;
     std::shared_ptr<SonavexTrelkinKeybedWidget> m_pKeybedWidget;
     std::shared_ptr<TWL::Bar> m_pFooterPanel;
-    std::shared_ptr<TWL::Bar> m_pFooterSection1;
-    std::shared_ptr<TWL::Bar> m_pFooterSection2;
-    std::shared_ptr<TWL::Bar> m_pFooterSection3;
-    std::shared_ptr<TWL::Bar> m_pFooterSection4;
+    /// The footer's four sections, left to right: the key zone's name in the second, "Add" in the third.
+    std::array<std::shared_ptr<TWL::Bar>, 4> m_aFooterSections;
     std::shared_ptr<TWL::Label> m_pKeyZoneNameLabel;
     std::shared_ptr<TWL::TextEdit> m_pKeyZoneNameEdit;
     std::shared_ptr<TWL::Button> m_pInsertKeyZoneButton;
