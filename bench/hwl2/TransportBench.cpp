@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,27 +120,38 @@ private:
     bool m_bReady = false;
 };
 
-/// A receive port with its own buffer that answers every record with `s_nReplySize` bytes.
-class AnsweringPort : public IPCReceivePort
+/// A receive port that copies every record into its own buffer, as the message ports do, and answers it
+/// with `s_nReplySize` bytes.
+class AnsweringPort
 {
 public:
     AnsweringPort(std::string name, std::size_t capacity)
-        : IPCReceivePort(std::move(name)), m_vecData(capacity)
+        : m_pState(std::make_shared<tState>(capacity)),
+          m_aPort(std::move(name), capacity,
+                  [state = m_pState](const std::uint8_t* data, std::size_t length, const std::uint8_t*& reply,
+                                     std::size_t& replyLength)
+                  {
+                      std::memcpy(state->vecData.data(), data, length);
+                      reply = state->aReply;
+                      replyLength = s_nReplySize;
+                      return true;
+                  })
     {
-        setDataArea(m_vecData.data(), m_vecData.size());
     }
-    ~AnsweringPort() override { shutdown(); }
 
-    bool callback(std::size_t, const std::uint8_t*& reply, std::size_t& replyLength) override
-    {
-        reply = m_aReply;
-        replyLength = s_nReplySize;
-        return true;
-    }
+    bool create() { return m_aPort.create(); }
+    void startReceiveLoop() { m_aPort.startReceiveLoop(); }
 
 private:
-    std::vector<std::uint8_t> m_vecData;
-    std::uint8_t m_aReply[s_nReplySize] = {1, 0, 0, 0};
+    struct tState
+    {
+        explicit tState(std::size_t capacity) : vecData(capacity) {}
+        std::vector<std::uint8_t> vecData;
+        std::uint8_t aReply[s_nReplySize] = {1, 0, 0, 0};
+    };
+
+    std::shared_ptr<tState> m_pState;
+    IPCReceivePort m_aPort;
 };
 
 std::string portName(const char* stem)

@@ -135,7 +135,7 @@ TEST_P(IPCPortStallTest, AFrameBegunIsFinishedInTimeOrTheConnectionCloses)
     EXPECT_TRUE(waitUntil([&] { return isClosedByPeer(staller.get()); }, 1s));
     // A connection between frames has no deadline.
     EXPECT_FALSE(isClosedByPeer(idle.get()));
-    EXPECT_EQ(0, receiver.m_nCalls.load());
+    EXPECT_EQ(0, receiver.calls());
     EXPECT_EQ(8, askPlusOne("stalled", 7));
 }
 

@@ -203,7 +203,7 @@ TEST_P(IPCPortSizeTest, OnlyRequestsBelowTheCapacityAreDelivered)
     std::vector<std::uint8_t> reply(request.size(), 0xEE);
     EXPECT_EQ(GetParam().bDelivered,
               sender.sendData(request.data(), request.size(), reply.data(), reply.size()));
-    EXPECT_EQ(GetParam().bDelivered ? 1 : 0, receiver.m_nCalls.load());
+    EXPECT_EQ(GetParam().bDelivered ? 1 : 0, receiver.calls());
     EXPECT_EQ(GetParam().bDelivered ? 0x12 : 0xEE, reply[0]);
     EXPECT_FALSE(sender.isInvalidated());
 
@@ -356,7 +356,7 @@ TEST_P(IPCPortUidTest, APeerOfAnotherUserIsRefused)
     EXPECT_EQ(!s_tCase.bSenderSeesStranger, sender.open());
     std::uint8_t data[4] = {1}, reply[4] = {};
     EXPECT_EQ(bAllowed, sender.sendData(data, sizeof(data), reply, sizeof(reply)));
-    EXPECT_EQ(bAllowed ? 1 : 0, receiver.m_nCalls.load());
+    EXPECT_EQ(bAllowed ? 1 : 0, receiver.calls());
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, IPCPortUidTest,
@@ -427,7 +427,7 @@ TEST_F(IPCPortAbstractTest, RefusedSendersOfAnotherUserAreTracedOncePerInterval)
          at = output.find("Refused a sender", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << output;
-    EXPECT_EQ(receiver.m_nCalls.load(), 1);
+    EXPECT_EQ(receiver.calls(), 1);
 }
 
 TEST_F(IPCPortTest, ADeferredReplyLetsThePortServeOthersMeanwhile)
@@ -710,7 +710,7 @@ TEST_F(IPCPortTest, ASenderOfAnotherUserIsDroppedBeforeItsRequestIsRead)
     ASSERT_EQ(child, ::waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
-    EXPECT_EQ(0, receiver.m_nCalls.load());
+    EXPECT_EQ(0, receiver.calls());
 }
 
 TEST_F(IPCPortTest, AnotherUserCannotTakeANameInTheRuntimeFolder)

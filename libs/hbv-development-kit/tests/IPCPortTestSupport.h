@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,53 +21,64 @@ namespace IPCPortTesting
 
 using namespace VX::HWL2;
 
-/// A byte-level receive port over its own buffer; the handler sees the bytes and may set a reply.
-class RawReceivePort : public IPCReceivePort
+/// A byte-level receive port; the handler sees the bytes and may set a reply. What the port's callback
+/// uses lives in a state the callback holds, so a handler may destroy its own port.
+class RawReceivePort
 {
 public:
     using tHandler = std::function<void(const std::vector<std::uint8_t>& request,
                                         std::vector<std::uint8_t>& reply, bool& bReply)>;
 
     RawReceivePort(std::string name, std::size_t capacity)
-        : IPCReceivePort(std::move(name)), m_vecBuffer(capacity)
+        : m_pState(std::make_shared<tState>()), m_aPort(std::move(name), capacity, callbackOf(m_pState))
     {
     }
-    ~RawReceivePort() override { shutdown(); }
 
-    bool create() override
-    {
-        setDataArea(m_vecBuffer.data(), m_vecBuffer.size());
-        return IPCReceivePort::create();
-    }
+    bool create() { return m_aPort.create(); }
+    bool isNameHeldByAnotherUser() const { return m_aPort.isNameHeldByAnotherUser(); }
+    void stopReceiveLoop() { m_aPort.stopReceiveLoop(); }
+    bool isReceiving() const { return m_aPort.isReceiving(); }
+    void close() { m_aPort.close(); }
 
     void serve(tHandler handler)
     {
-        m_fnHandler = std::move(handler);
-        startReceiveLoop();
+        m_pState->fnHandler = std::move(handler);
+        m_aPort.startReceiveLoop();
     }
 
-    bool callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength) override
-    {
-        ++m_nCalls;
-        std::vector<std::uint8_t> request(m_vecBuffer.begin(), m_vecBuffer.begin() + std::ptrdiff_t(length));
-        bool bReply = false;
-        m_vecReply.clear();
-        if (m_fnHandler)
-            m_fnHandler(request, m_vecReply, bReply);
-        if (bReply)
-        {
-            reply = m_vecReply.data();
-            replyLength = m_vecReply.size();
-        }
-        return true;
-    }
-
-    std::atomic<int> m_nCalls{0};
+    /// Records delivered to the handler so far.
+    int calls() const { return m_pState->nCalls.load(); }
 
 private:
-    std::vector<std::uint8_t> m_vecBuffer;
-    std::vector<std::uint8_t> m_vecReply;
-    tHandler m_fnHandler;
+    struct tState
+    {
+        std::vector<std::uint8_t> vecReply;
+        tHandler fnHandler;
+        std::atomic<int> nCalls{0};
+    };
+
+    static IPCReceivePort::tCallback callbackOf(std::shared_ptr<tState> state)
+    {
+        return [state](const std::uint8_t* data, std::size_t length, const std::uint8_t*& reply,
+                       std::size_t& replyLength)
+        {
+            ++state->nCalls;
+            std::vector<std::uint8_t> request(data, data + length);
+            bool bReply = false;
+            state->vecReply.clear();
+            if (state->fnHandler)
+                state->fnHandler(request, state->vecReply, bReply);
+            if (bReply)
+            {
+                reply = state->vecReply.data();
+                replyLength = state->vecReply.size();
+            }
+            return true;
+        };
+    }
+
+    std::shared_ptr<tState> m_pState;
+    IPCReceivePort m_aPort;
 };
 
 inline std::vector<std::uint8_t> bytes(std::initializer_list<int> values)

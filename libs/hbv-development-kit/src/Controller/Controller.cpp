@@ -5,7 +5,6 @@
 #include "vx/hwl2/CallbackGuard.h"
 #include "vx/hwl2/ControllerCallback.h"
 #include "vx/hwl2/DisplayEncoding.h"
-#include "vx/hwl2/IPCConnection.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageStrings.h"
 #include "vx/hwl2/MessageTypes.h"
@@ -326,17 +325,10 @@ bool Controller::connect(const std::string& name, std::uint32_t applicationCode,
     m_pCallback.store(callback);
     MsgDeviceConnectBase request(eMsgDeviceConnectInstance, m_nProductId, applicationCode,
                                  VX::GP::utf_to_utf<char16_t>(name), role);
-    if (!connection)
-        connection = std::make_shared<IPCConnection>();
-    {
-        std::lock_guard<std::mutex> lock(m_mtxConnection);
-        m_pConnection = connection;
-    }
-    auto handlers = DETAIL::guardedHandlers(
-        m_pGuard, [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
-        [this](std::uint64_t id) { onConnectionDropped(id); });
-    return connection->establish(request, std::move(handlers.first), std::move(handlers.second),
-                                 role == eClientRoleMidi);
+    return DETAIL::establishGuardedConnection(
+        m_pGuard, m_mtxConnection, m_pConnection, std::move(connection), request,
+        [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
+        [this](std::uint64_t id) { onConnectionDropped(id); }, role == eClientRoleMidi);
 }
 
 void Controller::disconnect()

@@ -1,5 +1,7 @@
 #include "vx/hwl2/CallbackGuard.h"
 
+#include "vx/hwl2/IPCConnection.h"
+
 namespace VX::HWL2::DETAIL
 {
 
@@ -21,6 +23,21 @@ guardedHandlers(const std::shared_ptr<CallbackGuard>& guard, Connection::tMessag
             false);
     };
     return {std::move(message), std::move(dropped)};
+}
+
+bool establishGuardedConnection(const std::shared_ptr<CallbackGuard>& guard, std::mutex& mtx,
+                                std::shared_ptr<Connection>& slot, std::shared_ptr<Connection> connection,
+                                MsgDeviceConnectBase& request, Connection::tMessageHandler onMessage,
+                                Connection::tDroppedCallback onDropped, bool midi)
+{
+    if (!connection)
+        connection = std::make_shared<IPCConnection>();
+    {
+        std::lock_guard<std::mutex> lock(mtx);
+        slot = connection;
+    }
+    auto handlers = guardedHandlers(guard, std::move(onMessage), std::move(onDropped));
+    return connection->establish(request, std::move(handlers.first), std::move(handlers.second), midi);
 }
 
 void stopGuardedConnection(CallbackGuard& guard, std::mutex& mtx, std::shared_ptr<Connection>& slot)

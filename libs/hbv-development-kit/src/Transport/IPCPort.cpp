@@ -74,17 +74,25 @@ bool IPCSendPort::sendDataToPort(const std::string& name, const std::uint8_t* da
 
 // ---- IPCReceivePort --------------------------------------------------------------------------------
 
-IPCReceivePort::IPCReceivePort(std::string name) : IPCPort(std::move(name)) {}
+IPCReceivePort::IPCReceivePort(std::string name, std::size_t capacity, tCallback callback)
+    : IPCPort(std::move(name)), m_nCapacity(capacity)
+{
+    m_pImpl->setReceiver(capacity, std::move(callback));
+}
 
 IPCReceivePort::~IPCReceivePort()
 {
-    shutdown();
+    m_pImpl->stopReceiveLoop();
+    // A loop stopped from another port's handler was not joined; before this object goes, its thread
+    // must have left any callback into it. On the loop's own thread the loop simply ends afterwards.
+    m_pImpl->joinUnlessSelf();
+    m_pImpl->clearReceiver();
     m_pImpl->close();
 }
 
 bool IPCReceivePort::create()
 {
-    return m_pImpl->create(this);
+    return m_pImpl->create();
 }
 
 bool IPCReceivePort::isCreated() const
@@ -110,8 +118,6 @@ bool IPCReceivePort::isReceiving() const
 void IPCReceivePort::close()
 {
     m_pImpl->close();
-    if (!m_pImpl->isReceiving())
-        setDataArea(nullptr, 0);
 }
 
 IPCDeferredReply::~IPCDeferredReply()
@@ -126,26 +132,6 @@ void IPCDeferredReply::send(const std::uint8_t* data, std::size_t length)
         return;
     m_bSent = true;
     m_fnPost(true, data, length);
-}
-
-bool IPCReceivePort::callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)
-{
-    return m_fnCallback ? m_fnCallback(length, reply, replyLength) : false;
-}
-
-void IPCReceivePort::setDataArea(std::uint8_t* data, std::size_t capacity)
-{
-    m_pData = data;
-    m_nCapacity = data != nullptr ? capacity : 0;
-}
-
-void IPCReceivePort::shutdown()
-{
-    m_pImpl->stopReceiveLoop();
-    // A loop stopped from another port's handler was not joined; before this object goes, its thread
-    // must have left any callback into it. On the loop's own thread the loop simply ends afterwards.
-    m_pImpl->joinUnlessSelf();
-    m_pImpl->clearOwner();
 }
 
 } // namespace VX::HWL2

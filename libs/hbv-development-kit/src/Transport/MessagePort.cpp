@@ -53,9 +53,32 @@ bool MessageSendPort::sendMessageToConnectionPort(Message& message, const char* 
     return sendDataToPort(name, message.data() + s_nHeaderSize, length, reply, replySize);
 }
 
+IPCReceivePort::tCallback MessageReceivePort::makeCallback(std::shared_ptr<tState> state, unsigned capacity)
+{
+    return [state = std::move(state), capacity](const std::uint8_t* data, std::size_t length,
+                                                const std::uint8_t*& reply, std::size_t& replyLength)
+    {
+        const std::size_t recordSize = std::size_t(capacity) + s_nHeaderSize;
+        std::memcpy(state->pBuffer.get() + s_nHeaderSize, data, length);
+        Message record(state->pBuffer.get(), recordSize);
+        record.setPayloadSize(std::uint32_t(length));
+        record.setReply(0, 0);
+        if (state->fnHandler)
+            state->fnHandler(0, record);
+        const std::size_t offset = record.getReplyOffset();
+        const std::size_t size = record.getReplySize();
+        if (size != 0 && offset < recordSize && size <= recordSize - offset)
+        {
+            reply = state->pBuffer.get() + offset;
+            replyLength = size;
+        }
+        return true;
+    };
+}
+
 MessageReceivePort::MessageReceivePort(std::string name, unsigned size)
-    : IPCReceivePort(std::move(name)), m_nCapacity(std::max(size, s_nMinCapacity)),
-      m_pState(std::make_shared<tState>())
+    : m_nCapacity(std::max(size, s_nMinCapacity)), m_pState(std::make_shared<tState>()),
+      m_aPort(std::move(name), m_nCapacity, makeCallback(m_pState, m_nCapacity))
 {
     m_pState->pBuffer = std::make_unique<std::uint8_t[]>(std::size_t(m_nCapacity) + s_nHeaderSize);
     Message record(m_pState->pBuffer.get(), std::size_t(m_nCapacity) + s_nHeaderSize);
@@ -63,42 +86,11 @@ MessageReceivePort::MessageReceivePort(std::string name, unsigned size)
     record.setReply(16, 0);
 }
 
-MessageReceivePort::~MessageReceivePort()
-{
-    shutdown();
-}
-
-bool MessageReceivePort::create()
-{
-    setDataArea(m_pState->pBuffer.get() + s_nHeaderSize, m_nCapacity);
-    return IPCReceivePort::create();
-}
-
 void MessageReceivePort::receiveEvents(tHandler handler)
 {
     m_pState->fnHandler = std::move(handler);
     if (isCreated())
-        startReceiveLoop();
-}
-
-bool MessageReceivePort::callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)
-{
-    // Held for the whole call: the handler may release this port.
-    std::shared_ptr<tState> state = m_pState;
-    const std::size_t recordSize = std::size_t(m_nCapacity) + s_nHeaderSize;
-    Message record(state->pBuffer.get(), recordSize);
-    record.setPayloadSize(std::uint32_t(length));
-    record.setReply(0, 0);
-    if (state->fnHandler)
-        state->fnHandler(0, record);
-    const std::size_t offset = record.getReplyOffset();
-    const std::size_t size = record.getReplySize();
-    if (size != 0 && offset < recordSize && size <= recordSize - offset)
-    {
-        reply = state->pBuffer.get() + offset;
-        replyLength = size;
-    }
-    return true;
+        m_aPort.startReceiveLoop();
 }
 
 } // namespace VX::HWL2

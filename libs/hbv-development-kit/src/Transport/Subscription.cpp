@@ -3,7 +3,6 @@
 #include "Transport/Trace.h"
 #include "vx/gp/UtfConversion.h"
 #include "vx/hwl2/CallbackGuard.h"
-#include "vx/hwl2/IPCConnection.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessageTypes.h"
 #include "vx/hwl2/MsgDeviceConnect.h"
@@ -38,16 +37,10 @@ bool Subscription::subscribeToDevice(std::uint32_t productId, std::uint32_t appl
 
     MsgDeviceConnectBase request(eMsgDeviceSubscribe, productId, applicationCode,
                                  VX::GP::utf_to_utf<char16_t>(name), eClientRole(role));
-    if (!connection)
-        connection = std::make_shared<IPCConnection>();
-    {
-        std::lock_guard<std::mutex> lock(m_mtxConnection);
-        m_pConnection = connection;
-    }
-    auto handlers = DETAIL::guardedHandlers(
-        m_pGuard, [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
-        [this](std::uint64_t id) { onConnectionDropped(id); });
-    return connection->establish(request, std::move(handlers.first), std::move(handlers.second), false);
+    return DETAIL::establishGuardedConnection(
+        m_pGuard, m_mtxConnection, m_pConnection, std::move(connection), request,
+        [this](std::uint64_t id, Message& message) { return onServerMessage(id, message); },
+        [this](std::uint64_t id) { onConnectionDropped(id); }, false);
 }
 
 void Subscription::queryConnectedDevices()

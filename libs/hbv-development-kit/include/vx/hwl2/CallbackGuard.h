@@ -90,6 +90,13 @@ namespace DETAIL
 std::pair<Connection::tMessageHandler, Connection::tDroppedCallback>
 guardedHandlers(const std::shared_ptr<CallbackGuard>& guard, Connection::tMessageHandler onMessage,
                 Connection::tDroppedCallback onDropped);
+/// What such an object's connect does: puts `connection` (a new connection to the default port when it
+/// is empty) into `slot` under `mtx`, then establishes it with `request` and the handlers run through
+/// `guard`.
+bool establishGuardedConnection(const std::shared_ptr<CallbackGuard>& guard, std::mutex& mtx,
+                                std::shared_ptr<Connection>& slot, std::shared_ptr<Connection> connection,
+                                MsgDeviceConnectBase& request, Connection::tMessageHandler onMessage,
+                                Connection::tDroppedCallback onDropped, bool midi);
 /// What such an object's `shutdown` does: closes the guard, takes the connection out of `slot` (under
 /// `mtx`) and stops it.
 void stopGuardedConnection(CallbackGuard& guard, std::mutex& mtx, std::shared_ptr<Connection>& slot);

@@ -34,7 +34,6 @@ class ControllerBase : public Interfaces::LEDs
 {
 public:
     explicit ControllerBase(const ControllerUIConfig& config);
-    ~ControllerBase() override = default;
 
     ControllerBase(const ControllerBase&) = delete;
     ControllerBase& operator=(const ControllerBase&) = delete;
@@ -97,6 +96,10 @@ public:
     void handOffScreens() { m_nScreenHandOffs.fetch_add(1); }
 
 protected:
+    /// Nothing deletes a controller through this class: the client's handle and the service's owners hold
+    /// the complete object.
+    ~ControllerBase() override = default;
+
     ControllerUIConfig m_aConfig;
     /// 'All ' or 'ipc ' switch on the event-timing trace. Set on the receive thread, read on others.
     std::atomic<std::uint32_t> m_nTraceCode{0};

@@ -124,21 +124,24 @@ private:
     bool m_bSent = false;
 };
 
-/// The receiving end of a port. It owns no buffer itself: a derived port points the data area at its
-/// buffer before `create`. Records of the capacity or more are never delivered.
-class IPCReceivePort : public IPCPort
+/// The receiving end of a port: its callback, given at construction, runs on the port's receive thread
+/// for every record shorter than the capacity. The class is final and its destructor stops and joins
+/// that thread first, so no callback runs into a port that is going; what the callback reaches beyond the
+/// port it holds itself (a port destroyed inside its own callback lets the running call finish).
+class IPCReceivePort final : public IPCPort
 {
 public:
-    /// The raw receive hook: the received bytes are in the data area; a reply is a pointer and length
-    /// that stay valid until the hook is called again.
-    using tCallback =
-        std::function<bool(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength)>;
+    /// The receive hook: the `length` received bytes at `data`, valid for the call; a reply is a pointer
+    /// and length that stay valid until the hook is called again.
+    using tCallback = std::function<bool(const std::uint8_t* data, std::size_t length,
+                                         const std::uint8_t*& reply, std::size_t& replyLength)>;
 
-    explicit IPCReceivePort(std::string name);
+    IPCReceivePort(std::string name, std::size_t capacity, tCallback callback);
+    /// Stops the receive loop (joined, unless this runs on the loop's own thread) and closes the port.
     ~IPCReceivePort() override;
 
     /// Binds the name; fails when it is in use (by this or another process of the same user).
-    virtual bool create();
+    bool create();
     bool isCreated() const;
     /// After a failed `create`: a process of another user holds the name (only an abstract name, used
     /// where there is no runtime folder, is shared between users).
@@ -148,28 +151,14 @@ public:
     bool isReceiving() const;
     void close();
 
-    void setCallback(tCallback callback) { m_fnCallback = std::move(callback); }
-
     /// Inside a receive callback, on the port's thread: the request being handled is answered later,
     /// through the returned object, and whatever the callback answers is dropped. Null anywhere else.
     static std::unique_ptr<IPCDeferredReply> deferReply();
 
-    std::uint8_t* getDataArea() const { return m_pData; }
     std::size_t getCapacity() const { return m_nCapacity; }
 
-    /// Called on the receive thread for each record of `length` bytes (0 < length < capacity).
-    virtual bool callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength);
-
-protected:
-    void setDataArea(std::uint8_t* data, std::size_t capacity);
-    /// For the destructors of derived ports: stops the loop (without joining when called on the loop's
-    /// own thread) and detaches this object from the implementation, so no further callback reaches it.
-    void shutdown();
-
 private:
-    tCallback m_fnCallback;
-    std::uint8_t* m_pData = nullptr;
-    std::size_t m_nCapacity = 0;
+    const std::size_t m_nCapacity;
 };
 
 } // namespace VX::HWL2

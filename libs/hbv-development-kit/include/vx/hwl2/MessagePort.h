@@ -34,9 +34,11 @@ public:
 };
 
 /// A receive port for whole records. Its buffer holds a complete record: a 12-byte header followed by
-/// the data area into which arriving bytes are copied, so the handler sees them at offset 12 of a
-/// `Message`. A handler that answers sets the record's reply offset and size; that slice goes back.
-class MessageReceivePort : public IPCReceivePort
+/// the bytes that arrived, so the handler sees them at offset 12 of a `Message`. A handler that answers
+/// sets the record's reply offset and size; that slice goes back. Buffer and handler live apart from the
+/// port object, held by the port's callback, so a handler that destroys its own port still finishes on
+/// valid memory.
+class MessageReceivePort final
 {
 public:
     using tHandler = std::function<bool(std::uint64_t connectionId, Message& message)>;
@@ -45,27 +47,35 @@ public:
     static constexpr unsigned s_nMinCapacity = 0x8000;
 
     explicit MessageReceivePort(std::string name, unsigned size = 0);
-    ~MessageReceivePort() override;
 
-    bool create() override;
+    MessageReceivePort(const MessageReceivePort&) = delete;
+    MessageReceivePort& operator=(const MessageReceivePort&) = delete;
+
+    const std::string& getName() const { return m_aPort.getName(); }
+    bool create() { return m_aPort.create(); }
+    bool isCreated() const { return m_aPort.isCreated(); }
+    bool isNameHeldByAnotherUser() const { return m_aPort.isNameHeldByAnotherUser(); }
     /// Installs the handler and starts the receive loop if the port has been created.
     void receiveEvents(tHandler handler);
+    void stopReceiveLoop() { m_aPort.stopReceiveLoop(); }
+    bool isReceiving() const { return m_aPort.isReceiving(); }
+    void close() { m_aPort.close(); }
 
     unsigned getBufferCapacity() const { return m_nCapacity; }
 
-    bool callback(std::size_t length, const std::uint8_t*& reply, std::size_t& replyLength) override;
-
 private:
-    /// Buffer and handler live apart from the port, so a handler that destroys its own port still
-    /// finishes on valid memory.
     struct tState
     {
         std::unique_ptr<std::uint8_t[]> pBuffer;
         tHandler fnHandler;
     };
 
-    unsigned m_nCapacity;
-    std::shared_ptr<tState> m_pState;
+    /// The port's callback: the bytes go into the record after its header, and the handler sees it.
+    static IPCReceivePort::tCallback makeCallback(std::shared_ptr<tState> state, unsigned capacity);
+
+    const unsigned m_nCapacity;
+    const std::shared_ptr<tState> m_pState;
+    IPCReceivePort m_aPort;
 };
 
 } // namespace VX::HWL2

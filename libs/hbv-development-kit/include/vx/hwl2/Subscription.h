@@ -37,15 +37,16 @@ public:
     /// Ends the subscription and releases the connection.
     void unsubscribe();
     /// Stops the connection's notification thread, whose handlers call this object, without a word to
-    /// the service. A derived class calls it in its destructor; idempotent.
+    /// the service; idempotent. The destructor calls it first: the handlers reach only this class, whose
+    /// calls are not virtual, so no derived class has anything to stop.
     void shutdown();
 
     bool isSubscribed() const;
     /// The connection's last error word, 0 without a connection.
     std::uint32_t getLastConnectionError() const;
 
-    virtual bool sendServerMessage(Message& message) const;
-    virtual bool onServerMessage(std::uint64_t connectionId, Message& message);
+    bool sendServerMessage(Message& message) const;
+    bool onServerMessage(std::uint64_t connectionId, Message& message);
 
 protected:
     void onConnectionDropped(std::uint64_t connectionId);
@@ -76,7 +77,7 @@ public:
 };
 
 /// Arrivals and removals of every product family (product id 0xFFFF).
-class AllFamiliesSubscription : public SubscriptionImpl<65535u>
+class AllFamiliesSubscription final : public SubscriptionImpl<65535u>
 {
 };
 

@@ -32,7 +32,7 @@ bool getLEDForControl(ControlType type, std::uint32_t index, LEDInfo& info)
     return Interfaces::DETAIL::findControlLED(s_aLEDTable, type, index, info);
 }
 
-Controller::Controller() : tStack(s_aConfig, s_nProductId)
+Controller::Controller() : PadSensitivityClient(s_aConfig, s_nProductId)
 {
     setMaxLEDLevel(127);
 }
@@ -46,17 +46,6 @@ bool Controller::drawDisplay(std::uint32_t display, const UIA::Picture& picture,
                              const GP::Rect* rect)
 {
     return HWL2::DETAIL::drawST7529(*this, display, picture, channel, rect);
-}
-
-float Controller::getPadSensitivity() const
-{
-    float value = 0.0f;
-    return getFloatProperty(makeFourCC("PadS"), value) ? value : 0.0f;
-}
-
-bool Controller::setPadSensitivity(float sensitivity)
-{
-    return setFloatProperty(makeFourCC("PadS"), sensitivity);
 }
 
 } // namespace VX::HWL2::Grovelle

@@ -63,15 +63,4 @@ bool getNextCompoundLED(LEDInfo& info)
     return Interfaces::DETAIL::nextCompoundLED(s_aLEDTable.nLEDs, info);
 }
 
-float Controller::getPadSensitivity() const
-{
-    float value = 0.0f;
-    return getFloatProperty(makeFourCC("PadS"), value) ? value : 0.0f;
-}
-
-bool Controller::setPadSensitivity(float sensitivity)
-{
-    return setFloatProperty(makeFourCC("PadS"), sensitivity);
-}
-
 } // namespace VX::HWL2::GrovellePipsa

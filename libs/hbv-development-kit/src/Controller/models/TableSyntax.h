@@ -3,6 +3,8 @@
 #include "vx/hwl2/Interfaces/LEDTable.h"
 #include "vx/hwl2/LEDInfo.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Short forms in which the model files write their LED tables.
@@ -84,6 +86,34 @@ constexpr tLevelMeter steps(std::uint16_t first, std::uint8_t segments, std::int
                             const float* thresholds)
 {
     return {first, segments, 1, clip, thresholds};
+}
+
+/// One switch LED of a model with two decks alike: the LED on the left deck (the right deck's lies a fixed
+/// offset further), its switch on each deck, and the offset of its compound's other LED.
+struct tDeckSwitch
+{
+    std::uint16_t nLED;
+    std::uint16_t nLeft;
+    std::uint16_t nRight;
+    std::int8_t nOther = 0;
+};
+
+/// The switch table of such a model: the switches of the rest of it, then those of both decks from one
+/// table, the right deck's LEDs `offset` after the left deck's.
+template <std::size_t NRest, std::size_t NDeck>
+constexpr std::array<tControlLEDs, NRest + 2 * NDeck>
+withTwoDecks(const tControlLEDs (&rest)[NRest], const tDeckSwitch (&deck)[NDeck], std::uint16_t offset)
+{
+    std::array<tControlLEDs, NRest + 2 * NDeck> result{};
+    for (std::size_t i = 0; i < NRest; ++i)
+        result[i] = rest[i];
+    for (std::size_t i = 0; i < NDeck; ++i)
+    {
+        const tDeckSwitch& row = deck[i];
+        result[NRest + 2 * i] = sw(row.nLeft, row.nLED, row.nOther);
+        result[NRest + 2 * i + 1] = sw(row.nRight, std::uint16_t(row.nLED + offset), row.nOther);
+    }
+    return result;
 }
 
 /// A model's whole table of `count` LEDs; the defaults are what most models have: no LED displays, palette

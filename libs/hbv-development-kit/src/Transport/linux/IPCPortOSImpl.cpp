@@ -345,14 +345,35 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
 
 // ---- receive ports ---------------------------------------------------------------------------------
 
-bool IPCPort::OSImpl::create(IPCReceivePort* owner)
+void IPCPort::OSImpl::setReceiver(std::size_t capacity, IPCReceivePort::tCallback callback)
 {
-    if (owner == nullptr)
+    m_nCapacity = capacity;
+    std::lock_guard<std::mutex> lock(m_mtxReceiver);
+    m_pReceiver = std::make_shared<const IPCReceivePort::tCallback>(std::move(callback));
+}
+
+void IPCPort::OSImpl::clearReceiver()
+{
+    std::shared_ptr<const IPCReceivePort::tCallback> released;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxReceiver);
+        released.swap(m_pReceiver);
+    }
+}
+
+std::shared_ptr<const IPCReceivePort::tCallback> IPCPort::OSImpl::getReceiver() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxReceiver);
+    return m_pReceiver;
+}
+
+bool IPCPort::OSImpl::create()
+{
+    if (!getReceiver())
         return false;
     std::lock_guard<std::mutex> lock(m_mtxState);
     if (m_aListen.fd.valid() || m_bLoopOwnsListener)
         return false;
-    m_pOwner.store(owner);
     DETAIL::tPortAddress address;
     DETAIL::tBoundSocket bound;
     bool otherUser = false;
@@ -504,24 +525,23 @@ void IPCPort::OSImpl::runLoop(std::unique_ptr<DETAIL::ReceiveLoop> loop, std::sh
 
 std::size_t IPCPort::OSImpl::getFrameCapacity() const
 {
-    auto* owner = static_cast<IPCReceivePort*>(m_pOwner.load());
-    return owner != nullptr && owner->getDataArea() != nullptr ? owner->getCapacity() : 0;
+    return m_nCapacity;
 }
 
 DETAIL::IFrameSink::tReply IPCPort::OSImpl::onFrame(const std::uint8_t* data, std::size_t length,
                                                     const tOrigin& origin)
 {
     tReply result;
-    auto* owner = static_cast<IPCReceivePort*>(m_pOwner.load());
-    std::uint8_t* area = owner != nullptr ? owner->getDataArea() : nullptr;
-    if (area == nullptr || length == 0 || length >= owner->getCapacity())
+    // Held for the call: the port may go inside its own callback.
+    const std::shared_ptr<const IPCReceivePort::tCallback> receiver = getReceiver();
+    if (!receiver || length == 0 || length >= m_nCapacity)
         return result;
-    std::memcpy(area, data, length);
     const std::uint8_t* reply = nullptr;
     std::size_t replyLength = 0;
     tCurrentFrame frame{&origin, false};
     s_pCurrentFrame = &frame;
-    owner->callback(length, reply, replyLength);
+    if (*receiver)
+        (*receiver)(data, length, reply, replyLength);
     s_pCurrentFrame = nullptr;
     if (frame.bDeferred)
     {
@@ -529,8 +549,8 @@ DETAIL::IFrameSink::tReply IPCPort::OSImpl::onFrame(const std::uint8_t* data, st
         return result;
     }
     result.nStatus = DETAIL::s_nReplyDelivered;
-    // The port went during its own handler: its reply went with it.
-    if (m_pOwner.load() == owner && reply != nullptr)
+    // The port went during its own callback: its reply went with it.
+    if (getReceiver() == receiver && reply != nullptr)
     {
         result.pData = reply;
         result.nLength = replyLength;

@@ -33,7 +33,11 @@ public:
                      std::size_t replySize);
 
     // Receive ports.
-    bool create(IPCReceivePort* owner);
+    /// Set once, before `create`: frames below `capacity` bytes go to `callback`.
+    void setReceiver(std::size_t capacity, IPCReceivePort::tCallback callback);
+    /// The port goes: no frame reaches its callback afterwards (one running now finishes on its own hold).
+    void clearReceiver();
+    bool create();
     bool isCreated() const;
     void startReceiveLoop();
     void stopReceiveLoop();
@@ -45,7 +49,7 @@ public:
     void close();
     /// Waits for the receive thread to end, unless called on that very thread.
     void joinUnlessSelf();
-    /// The owner goes: no callback or invalidation reaches it afterwards.
+    /// The send port goes: no invalidation reaches it afterwards.
     void clearOwner() { m_pOwner.store(nullptr); }
 
 private:
@@ -72,7 +76,10 @@ private:
     std::size_t getFrameCapacity() const override;
     tReply onFrame(const std::uint8_t* data, std::size_t length, const tOrigin& origin) override;
 
+    std::shared_ptr<const IPCReceivePort::tCallback> getReceiver() const;
+
     const std::string m_strName;
+    /// The send port this serves.
     std::atomic<IPCPort*> m_pOwner{nullptr};
 
     // Send side: one request at a time per port.
@@ -82,6 +89,9 @@ private:
     bool m_bOpen = false;
 
     // Receive side.
+    std::size_t m_nCapacity = 0;
+    mutable std::mutex m_mtxReceiver;
+    std::shared_ptr<const IPCReceivePort::tCallback> m_pReceiver;
     mutable std::mutex m_mtxState;
     DETAIL::tPortAddress m_aAddress;
     DETAIL::tBoundSocket m_aListen;

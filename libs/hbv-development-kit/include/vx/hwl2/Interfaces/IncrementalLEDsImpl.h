@@ -39,6 +39,8 @@ public:
     bool isLEDMarked(std::uint32_t led) const { return m_aLEDLevels.isMarked(led); }
 
 protected:
+    ~IncrementalLEDsImplBase() override = default;
+
     DETAIL::LEDLevelStore m_aLEDLevels;
     std::atomic<bool> m_bLEDsChanged{false};
 };
@@ -96,6 +98,9 @@ public:
         this->m_aLEDLevels.copy(full.data() + 20, N);
         return this->sendServerMessage(full);
     }
+
+protected:
+    ~IncrementalLEDsImplClient() override = default;
 };
 
 } // namespace VX::HWL2::Interfaces

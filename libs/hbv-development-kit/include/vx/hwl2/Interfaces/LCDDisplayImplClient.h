@@ -45,6 +45,9 @@ public:
     {
         return HWL2::DETAIL::sendDisplayInverted(*this, display, inverted);
     }
+
+protected:
+    ~LCDDisplayImplClient() override = default;
 };
 
 } // namespace VX::HWL2::Interfaces

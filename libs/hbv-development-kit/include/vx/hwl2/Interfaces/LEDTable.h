@@ -3,6 +3,7 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/LEDInfo.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -86,6 +87,12 @@ template <class T, std::size_t N>
 constexpr tSpan<T> span(const T (&items)[N])
 {
     return tSpan<T>{items, N};
+}
+
+template <class T, std::size_t N>
+constexpr tSpan<T> span(const std::array<T, N>& items)
+{
+    return tSpan<T>{items.data(), N};
 }
 
 /// How `getLEDForButton`'s flag for the other LED of a compound acts on switches without one.

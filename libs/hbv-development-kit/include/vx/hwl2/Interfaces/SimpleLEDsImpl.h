@@ -45,6 +45,8 @@ public:
     std::uint8_t getLEDLevelByte(std::uint32_t led) const { return m_aLEDLevels.get(led); }
 
 protected:
+    ~SimpleLEDsImplBase() override = default;
+
     DETAIL::LEDLevelStore m_aLEDLevels;
     std::atomic<bool> m_bLEDsChanged{true};
 };
@@ -72,6 +74,9 @@ public:
         this->m_aLEDLevels.copy(message.data() + 20, N);
         return this->sendServerMessage(message);
     }
+
+protected:
+    ~SimpleLEDsImplClient() override = default;
 };
 
 } // namespace VX::HWL2::Interfaces

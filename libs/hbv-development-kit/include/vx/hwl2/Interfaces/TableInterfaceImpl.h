@@ -25,6 +25,9 @@ public:
         return DETAIL::findControlLED(D, type, index, info);
     }
     const ColorPalette* getColorPalette() const override { return DETAIL::paletteOf(D); }
+
+protected:
+    ~TableLEDsImpl() override = default;
 };
 
 /// The model's level meters.
@@ -40,6 +43,9 @@ public:
     {
         return DETAIL::setLevelMeter(*this, D, meter, level, clip);
     }
+
+protected:
+    ~TableLevelMetersImpl() override = default;
 };
 
 /// The model's seven-segment LED displays.
@@ -55,6 +61,9 @@ public:
     {
         return DETAIL::setLEDDisplayContent(*this, D, display, segments);
     }
+
+protected:
+    ~TableLEDDisplaysImpl() override = default;
 };
 
 } // namespace VX::HWL2::Interfaces

@@ -2,9 +2,9 @@
 
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
-#include "vx/hwl2/Interfaces/PadControl.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
 
 /// The first-generation Grovelle controller (MK1).
 namespace VX::HWL2::Grovelle
@@ -23,13 +23,15 @@ public:
     {
         return Grovelle::getLEDForControl(type, index, info);
     }
+
+protected:
+    ~InterfaceImpl() override = default;
 };
 
 /// Two 255 x 64 gray-level displays (ST7529), drawn from one picture 510 wide.
 class Controller
-    : public InterfaceImpl<
-          Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 57>>>,
-      public Interfaces::PadControl
+    : public Interfaces::PadSensitivityClient<InterfaceImpl<
+          Interfaces::LCDDisplayImplClient<Interfaces::SimpleLEDsImplClient<HWL2::Controller, 57>>>>
 {
 public:
     using tStack = InterfaceImpl<
@@ -44,8 +46,6 @@ public:
     Display::eDataFormat getDisplayDataFormat() const override;
     bool drawDisplay(std::uint32_t display, const UIA::Picture& picture, std::uint32_t channel,
                      const GP::Rect* rect) override;
-    float getPadSensitivity() const;
-    bool setPadSensitivity(float sensitivity);
 
 protected:
     ~Controller() override = default;

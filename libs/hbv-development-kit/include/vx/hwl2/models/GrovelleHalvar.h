@@ -24,6 +24,9 @@ public:
     using Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>,
                                            s_aLEDTable>::TableLevelMetersImpl;
     bool getNextLEDInPart(LEDInfo& info) const override { return GrovelleHalvar::getNextLEDInPart(info); }
+
+protected:
+    ~InterfaceImpl() override = default;
 };
 
 /// Two 480 x 272 bulk displays.

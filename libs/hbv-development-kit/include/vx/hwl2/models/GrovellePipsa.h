@@ -2,9 +2,9 @@
 
 #include "vx/hwl2/Controller.h"
 #include "vx/hwl2/Interfaces/LCDDisplayImplClient.h"
-#include "vx/hwl2/Interfaces/PadControl.h"
 #include "vx/hwl2/Interfaces/SimpleLEDsImpl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
+#include "vx/hwl2/models/ModelRequestLayers.h"
 #include "vx/hwl2/models/ST7565PClient.h"
 
 namespace VX::HWL2::GrovellePipsa
@@ -23,16 +23,19 @@ class InterfaceImpl : public Interfaces::TableLEDsImpl<T, s_aLEDTable>
 public:
     using Interfaces::TableLEDsImpl<T, s_aLEDTable>::TableLEDsImpl;
     bool getNextCompoundLED(LEDInfo& info) const override { return GrovellePipsa::getNextCompoundLED(info); }
+
+protected:
+    ~InterfaceImpl() override = default;
 };
 
 extern const HWL2::DETAIL::tClientRow s_aClientRow;
 
 /// One 128 x 64 display with the ST7565P controller; pad sensitivity as a device property.
 class Controller
-    : public HWL2::DETAIL::ST7565PClient<InterfaceImpl<Interfaces::LCDDisplayImplClient<
-                                             Interfaces::SimpleLEDsImplClient<HWL2::Controller, 60>>>,
-                                         s_aClientRow>,
-      public Interfaces::PadControl
+    : public Interfaces::PadSensitivityClient<
+          HWL2::DETAIL::ST7565PClient<InterfaceImpl<Interfaces::LCDDisplayImplClient<
+                                          Interfaces::SimpleLEDsImplClient<HWL2::Controller, 60>>>,
+                                      s_aClientRow>>
 {
 public:
     using tStack = InterfaceImpl<
@@ -40,10 +43,6 @@ public:
 
     static const ControllerUIConfig s_aConfig;
     static constexpr std::uint32_t s_nProductId = 0x1110;
-
-    /// 0.0 when the request fails.
-    float getPadSensitivity() const;
-    bool setPadSensitivity(float sensitivity);
 
 protected:
     ~Controller() override = default;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "vx/hwl2/DisplayEncoding.h"
+#include "vx/hwl2/Interfaces/PadControl.h"
 #include "vx/hwl2/Interfaces/TableInterfaceImpl.h"
 #include "vx/hwl2/ModelRequests.h"
+#include "vx/hwl2/PadPropertyIds.h"
 
 #include <cstdint>
 
@@ -47,6 +49,27 @@ public:
 
 protected:
     ~StartupModeClient() override = default;
+};
+
+/// The pad models whose pad sensitivity is a device property.
+template <class T>
+class PadSensitivityClient : public T, public PadControl
+{
+public:
+    using T::T;
+    /// 0.0 when the request fails.
+    float getPadSensitivity() const
+    {
+        float value = 0.0f;
+        return this->getFloatProperty(PropertyId::s_nPadSensitivity, value) ? value : 0.0f;
+    }
+    bool setPadSensitivity(float sensitivity)
+    {
+        return this->setFloatProperty(PropertyId::s_nPadSensitivity, sensitivity);
+    }
+
+protected:
+    ~PadSensitivityClient() override = default;
 };
 
 /// 480 x 272 displays drawn with bulk requests in format 96; `drawDisplay` ignores the channel and draws

@@ -1,6 +1,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinR5.h"
 
 #include "../TableSyntax.h"
+#include "MixerLayouts.h"
 
 namespace VX::HWL2::Deckora::TrelkinR5
 {
@@ -45,16 +46,16 @@ constexpr tControlLEDs s_arrControls[] = {
     sws(65, 69, 153), sws(72, 79, 151, -1),
     sws(89, 93, 129), ctl(eControlTypePoti, 0, 3, 81, 8),
 };
-constexpr tLevelMeter s_arrMeters[] = {steps(97, 6, 103, s_arrSixSteps), steps(89, 6, 95, s_arrSixSteps),
-                                       steps(105, 6, 111, s_arrSixSteps), steps(81, 6, 87, s_arrSixSteps)};
-constexpr std::uint16_t s_arrDisplays[] = {48, 56, 168, 160};
-constexpr tLEDDisplays s_aDisplays{s_arrDisplays, 4, 0};
-constexpr std::uint8_t s_arrFX[] = {39, 38, 37, 36, 23, 22, 21, 20};
-constexpr std::uint8_t s_arrEQs[] = {31, 27, 35, 19, 30, 26, 34, 18, 29, 25, 33, 17, 28, 24, 32, 16};
-constexpr std::uint8_t s_arrVerticalFaders[] = {2, 1, 3, 0, 10, 9};
-constexpr std::uint8_t s_arrCrossfader[] = {6};
-constexpr tSpan<std::uint8_t> s_arrGroups[] = {span(s_arrFX), span(s_arrEQs), span(s_arrVerticalFaders),
-                                               span(s_arrCrossfader)};
+constexpr Deckora::DETAIL::tSixStepMixerRow s_aMixerRow{
+    {97, 89, 105, 81},
+    {48, 56, 168, 160},
+    {39, 38, 37, 36, 23, 22, 21, 20},
+    {31, 27, 35, 19, 30, 26, 34, 18, 29, 25, 33, 17, 28, 24, 32, 16},
+    {2, 1, 3, 0, 10, 9},
+    {6}};
+constexpr auto s_arrMeters = Deckora::DETAIL::sixStepMeters(s_aMixerRow);
+constexpr tLEDDisplays s_aDisplays{s_aMixerRow.arrDisplays, 4, 0};
+constexpr auto s_arrGroups = Deckora::DETAIL::potiGroups(s_aMixerRow);
 } // namespace
 
 const tModelLEDTable s_aLEDTable = table(192, span(s_arrRuns), span(s_arrControls), span(s_arrMeters),

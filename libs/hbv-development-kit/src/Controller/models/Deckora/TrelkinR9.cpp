@@ -1,6 +1,7 @@
 #include "vx/hwl2/models/Deckora/TrelkinR9.h"
 
 #include "../TableSyntax.h"
+#include "MixerLayouts.h"
 #include "V3Layout.h"
 
 namespace VX::HWL2::Deckora::TrelkinR9
@@ -22,21 +23,15 @@ constexpr tControlLEDs s_arrControls[] = {
     VX_TRELKIN_V3_DECK_SWITCHES(64, 118),
     VX_TRELKIN_V3_PLAYER_SWITCHES(88, 118),
     // Mixer.
-    sw(128, 290),
-    sw(129, 291),
-    sw(130, 294),
-    sw(131, 295),
-    sw(144, 300, 1),
-    sw(145, 302, 1),
+    sws(128, 129, 290),
+    sws(130, 131, 294),
+    sws(144, 145, 300, 2, 1),
     sw(146, 298),
     sws(147, 151, 280),
-    sw(155, 292),
-    sw(156, 293),
-    sw(157, 296),
-    sw(158, 297),
+    sws(155, 156, 292),
+    sws(157, 158, 296),
     sw(168, 299),
-    sw(169, 304, 1),
-    sw(170, 306, 1),
+    sws(169, 170, 304, 2, 1),
     sws(171, 175, 285),
     ctl(eControlTypePoti, 16, 16, 247),
     ctl(eControlTypePoti, 17, 17, 258),
@@ -47,16 +42,7 @@ constexpr tControlLEDs s_arrControls[] = {
     ctl(eControlTypeTouchStrip, 0, 0, 68),
     ctl(eControlTypeTouchStrip, 1, 1, 186),
 };
-constexpr tLevelMeter s_arrMeters[] = {
-    steps(247, 10, 257, s_arrTenths),
-    steps(258, 10, 268, s_arrTenths),
-    steps(236, 10, 246, s_arrTenths),
-    steps(269, 10, 279, s_arrTenths),
-    bar(68, 25),
-    bar(93, 25),
-    bar(186, 25),
-    bar(211, 25),
-};
+constexpr auto s_arrMeters = Deckora::DETAIL::tenStepMixerMeters(236, 68, 186);
 constexpr std::uint8_t s_arrEffectKnobs[] = {13, 14, 15, 16, 17, 18, 19, 20};
 constexpr std::uint8_t s_arrEqualisers[] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
                                             34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};

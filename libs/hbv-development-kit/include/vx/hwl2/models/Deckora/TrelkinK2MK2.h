@@ -28,6 +28,9 @@ public:
         s_aLEDTable>::TableLevelMetersImpl;
     bool getNextCompoundLED(LEDInfo& info) const override { return TrelkinK2MK2::getNextCompoundLED(info); }
     bool getNextLEDInPart(LEDInfo& info) const override { return TrelkinK2MK2::getNextLEDInPart(info); }
+
+protected:
+    ~InterfaceImpl() override = default;
 };
 
 extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;

@@ -33,6 +33,9 @@ public:
         const bool changedBlue = this->setLEDLevelByte(first, blue);
         return changedRed || changedGreen || changedBlue;
     }
+
+protected:
+    ~InterfaceImpl() override = default;
 };
 
 extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;

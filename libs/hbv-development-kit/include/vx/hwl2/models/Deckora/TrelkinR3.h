@@ -24,6 +24,9 @@ public:
     using Interfaces::TableLevelMetersImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>,
                                            s_aLEDTable>::TableLevelMetersImpl;
     bool getNextCompoundLED(LEDInfo& info) const override { return TrelkinR3::getNextCompoundLED(info); }
+
+protected:
+    ~InterfaceImpl() override = default;
 };
 
 extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;

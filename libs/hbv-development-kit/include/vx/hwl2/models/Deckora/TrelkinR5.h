@@ -27,6 +27,9 @@ public:
         Interfaces::TableLEDDisplaysImpl<Interfaces::TableLEDsImpl<T, s_aLEDTable>, s_aLEDTable>,
         s_aLEDTable>::TableLevelMetersImpl;
     bool getNextCompoundLED(LEDInfo& info) const override { return TrelkinR5::getNextCompoundLED(info); }
+
+protected:
+    ~InterfaceImpl() override = default;
 };
 
 extern const Deckora::DETAIL::tPotiGroupDeckRow s_aDeckRow;
