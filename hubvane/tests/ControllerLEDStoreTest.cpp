@@ -86,7 +86,7 @@ public:
     void processInputReport(const HIDReport& report, const Timestamp& t) override
     {
         constexpr std::uint32_t kWords = SERVER::PadControl::s_nWordsPerReport;
-        if (report.getReportId() != kPadReportId || report.getLength() < 1 + 2 * kWords)
+        if (report.getReportId() != kPadReportId || report.getLength() < 2 * kWords)
             return;
         std::array<unsigned short, kWords> words;
         for (std::uint32_t i = 0; i < kWords; ++i)

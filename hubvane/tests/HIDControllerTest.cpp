@@ -239,8 +239,11 @@ TEST_F(HIDControllerTest, ADecksTwoReportsAreReadWholeAtConnectAndGoToTheirDecod
     const tCase cases[] = {
         {"a whole switch report", withId(1, switches), {{'s', switches}}},
         {"a short switch report", withId(1, countingBytes(1, 0x10)), {}},
+        // The id byte does not make up for the missing last byte: it would be read stale.
+        {"a switch report one byte short", withId(1, countingBytes(2, 0x10)), {}},
         {"a whole analog report", withId(2, analog), {{'a', analog}}},
         {"a short analog report", withId(2, countingBytes(50, 0x40)), {}},
+        {"an analog report one byte short", withId(2, countingBytes(99, 0x40)), {}},
         {"another report", withId(3, analog), {}},
     };
     for (const tCase& c : cases)

@@ -56,7 +56,7 @@ bool TestHIDController::updateLEDs(bool force)
 void TestHIDController::processInputReport(const HWL2::HIDReport& report, const HWL2::Timestamp& t)
 {
     const std::uint32_t size = 2 + 2 * (getPotiCount() + getUIConfig().numERPs);
-    if (report.getReportId() != s_nInputReportId || report.getLength() < size + 1)
+    if (report.getReportId() != s_nInputReportId || report.getLength() < size)
         return;
     const std::uint8_t* data = report.getPayload();
     processButtons(data, t);

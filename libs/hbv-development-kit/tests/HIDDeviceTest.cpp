@@ -153,9 +153,8 @@ TEST_F(HIDDeviceTest, InputReportsArriveOnTheLoopWithTheIdInItsField)
     EXPECT_TRUE(m_collReceived.empty());
     drain();
     ASSERT_EQ(m_collReceived.size(), 1u);
-    // The delivered length counts the id byte.
     EXPECT_EQ(m_collReceived[0].nId, 0x01);
-    EXPECT_EQ(m_collReceived[0].nLength, 65u);
+    EXPECT_EQ(m_collReceived[0].nLength, 64u);
     EXPECT_EQ(m_collReceived[0].collPayload[0], 1);
     EXPECT_EQ(m_collReceived[0].collPayload[63], 64);
     EXPECT_GE(m_aLastTime.getTicks(), before.getTicks());
@@ -175,7 +174,61 @@ TEST_F(HIDDeviceTest, AReportLongerThanTheBufferIsCut)
     ASSERT_TRUE(bus().feedInputReport(handle, Bytes(4000, 0x55)));
     ASSERT_TRUE(bus().feedInputReport(handle, Bytes(5, 0x02)));
     drain();
-    EXPECT_EQ(lengths, (std::vector<std::uint32_t>{16, 5}));
+    // 16 bytes fit, the id byte among them.
+    EXPECT_EQ(lengths, (std::vector<std::uint32_t>{15, 4}));
+}
+
+TEST_F(HIDDeviceTest, AReceivedReportCountsItsPayloadOnlyAsAReadOneDoes)
+{
+    struct tCase
+    {
+        const char* szName;
+        bool bNumbered;
+        std::uint32_t nBufferSize;
+        Bytes aReceived;
+        std::uint8_t nId;
+        Bytes aPayload;
+    };
+    const tCase cases[] = {
+        {"numbered", true, 65, {0x05, 10, 20, 30}, 0x05, {10, 20, 30}},
+        {"unnumbered", false, 65, {10, 20, 30}, 0, {10, 20, 30}},
+        {"numbered, the id alone", true, 65, {0x05}, 0x05, {}},
+        {"numbered, cut to the buffer", true, 4, {0x05, 1, 2, 3, 4, 5}, 0x05, {1, 2, 3}},
+        {"unnumbered, cut to the buffer", false, 4, {1, 2, 3, 4, 5, 6}, 0, {1, 2, 3, 4}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        auto device = makerDevice(0x1140, "N1");
+        device.bNumberedReports = c.bNumbered;
+        device.nMaxInputReportSize = c.nBufferSize;
+        const USBDeviceOSHandle handle = bus().plugHID(device);
+        HIDDevice hid;
+        std::vector<tReceived> received;
+        hid.setInputReportCallback(
+            [&](const HIDReport& report, const Timestamp&)
+            {
+                received.push_back({report.getReportId(), report.getLength(),
+                                    Bytes(report.getPayload(), report.getPayload() + report.getLength())});
+            });
+        ASSERT_TRUE(hid.connect(handle));
+        hid.subscribeToInputReports();
+        ASSERT_TRUE(bus().feedInputReport(handle, c.aReceived));
+        drain();
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].nId, c.nId);
+        EXPECT_EQ(received[0].nLength, c.aPayload.size());
+        EXPECT_EQ(received[0].collPayload, c.aPayload);
+
+        // The same report read on request has the same length.
+        const std::uint8_t id = c.bNumbered ? c.aReceived[0] : 0;
+        bus().setInputReport(handle, id, c.aPayload);
+        HIDReport read(std::uint32_t(c.aPayload.size()), id);
+        ASSERT_TRUE(hid.getInputReport(read));
+        EXPECT_EQ(read.getLength(), received[0].nLength);
+        hid.disconnect();
+        bus().unplug(handle);
+    }
 }
 
 TEST_F(HIDDeviceTest, AReportOnItsWayIsDroppedWhenTheDeviceIsDisconnectedFirst)

@@ -65,8 +65,8 @@ TEST_F(VirtualUSBControlChannelTest, ReportsAreFedAndWritesListed)
     EXPECT_EQ(m_aChannel.handleCommand("state " + handle), "ok open=1 subscribed=1");
     EXPECT_EQ(m_aChannel.handleCommand("input " + handle + " 0102030405060708090a0b"), "ok");
     drain();
-    // max-input=9 cuts the report to nine bytes.
-    EXPECT_EQ(lengths, (std::vector<std::uint32_t>{9}));
+    // max-input=9 cuts the report to nine bytes: the id byte and eight payload bytes.
+    EXPECT_EQ(lengths, (std::vector<std::uint32_t>{8}));
 
     HIDReport output(2, 0x21);
     output.getPayload()[0] = 0xC0;

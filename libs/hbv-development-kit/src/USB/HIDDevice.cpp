@@ -6,6 +6,7 @@
 #include "vx/hwl2/USBDeviceOSImpl.h"
 #include "vx/hwl2/USBError.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -156,6 +157,17 @@ void HIDDevice::OSImpl::onInputReport(std::uint8_t reportId, std::uint32_t lengt
 {
     if (!m_pInputReport)
         return;
+    if (m_rOwner.hasReportIds())
+    {
+        // The bytes were received from the id field on. A numbered report's length counts its payload
+        // only, as after getInputReport, so the models' size checks see the same length whichever way
+        // the report came. A device that does not number its reports put its first data byte in the id
+        // field: it moves to the payload.
+        if (reportId != 0)
+            length = length != 0 ? length - 1 : 0;
+        else
+            std::memmove(m_pInputReport->getPayload(), m_pInputReport->getIdField(), length);
+    }
     m_pInputReport->setLength(length);
     m_pInputReport->setReportId(reportId);
     m_rOwner.deliverInputReport(*m_pInputReport, Timestamp::now());

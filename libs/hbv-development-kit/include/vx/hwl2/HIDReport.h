@@ -7,10 +7,10 @@
 namespace VX::HWL2
 {
 
-/// One HID report in either direction: its length (payload bytes, the report id not counted, except in a
-/// delivered input report, where it counts the id byte too), its id (0: the device does not number it) and
-/// the payload right behind the id. In place it holds 67 payload bytes; `create` makes larger ones on the
-/// heap. A report never grows beyond its capacity: lengths are limited to it.
+/// One HID report in either direction: its length (payload bytes, the report id never counted, however the
+/// report arrived), its id (0: the device does not number it) and the payload right behind the id. In place
+/// it holds 67 payload bytes; `create` makes larger ones on the heap. A report never grows beyond its
+/// capacity: lengths are limited to it.
 class HIDReport
 {
 public:

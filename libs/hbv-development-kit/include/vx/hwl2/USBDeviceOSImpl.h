@@ -97,7 +97,8 @@ protected:
                                      std::size_t count) = 0;
 
     /// Called by the platform part on the loop for a received report of `length` bytes in the buffer
-    /// handed to `startInputReads`; `reportId` 0 when the device does not number its reports.
+    /// handed to `startInputReads` (the id byte included); `reportId` 0 when the device does not number
+    /// its reports. The delivered report's length counts its payload only.
     void onInputReport(std::uint8_t reportId, std::uint32_t length);
 
 private:
