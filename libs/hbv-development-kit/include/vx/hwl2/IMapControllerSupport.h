@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/gp/AtomicPointer.h"
 #include "vx/hwl2/ControllerCallback.h"
 #include "vx/hwl2/IMapNotifier.h"
 
@@ -85,7 +86,8 @@ public:
     void setRunsInService(bool inService) { m_bRunsInService = inService; }
 
 protected:
-    ControllerBase* m_pController = nullptr;
+    /// Set on the owner's thread while the connection's and the update thread read it.
+    GP::AtomicPointer<ControllerBase> m_pController;
     std::atomic<bool> m_bDisconnecting{false};
     std::atomic<bool> m_bFocusEventBusy{false};
     /// 1 to 5: the templates need saving.
