@@ -1,3 +1,4 @@
+#include "SelectedLinks.h"
 #include "UnitRig.h"
 
 #include "vx/hwl2/Message.h"
@@ -135,27 +136,7 @@ TEST(DeckoraAddOnFacts, EachModelSelectsLinksAndBoundsItsControls)
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.model->getControllerName() + " " + c.control);
-        c.model->setAssignmentSelectionTo(c.control);
-        const VX::HWL2::Assignment* main =
-            c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionMain);
-        ASSERT_NE(main, nullptr) << "the template has the control";
-        EXPECT_EQ(main->getControlID(), c.control);
-        EXPECT_EQ(c.model->haveAllSelectedAssignmentsSpecialAction(), *c.special != 0);
-        if (*c.special != 0)
-        {
-            const VX::HWL2::Assignment* special =
-                c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionSpecial);
-            ASSERT_NE(special, nullptr);
-            EXPECT_EQ(special->getControlID(), c.special);
-        }
-        EXPECT_EQ(c.model->haveAllSelectedAssignmentsExtraAction(), *c.extra != 0);
-        if (*c.extra != 0)
-        {
-            const VX::HWL2::Assignment* extra =
-                c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionExtra);
-            ASSERT_NE(extra, nullptr);
-            EXPECT_EQ(extra->getControlID(), c.extra);
-        }
+        VX::TESTING::expectSelectedLinks(*c.model, c.control, c.special, c.extra);
         EXPECT_EQ(c.model->isResolutionEditNeeded(VX::IAssignmentSupport::eActionMain), c.resolution);
     }
 }

@@ -1,6 +1,7 @@
 // The Deckora Trelkin R3 MK2 and R5 MK2 editors: their bindings, names and model facts, default selections
 // and special actions on the real templates, page support per section, the device properties as they reach
 // a fake service, and the calibration texts.
+#include "SelectedLinks.h"
 #include "UnitRig.h"
 #include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
@@ -157,20 +158,7 @@ TEST_F(DeckoraMK2Test, DefaultSelectionInEverySectionAndSpecialSlots)
     {
         SCOPED_TRACE(c.control);
         c.model->selectDeviceSection(c.section);
-        c.model->setAssignmentSelectionTo(c.control);
-        const VX::HWL2::Assignment* main =
-            c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionMain);
-        ASSERT_NE(main, nullptr) << "the template has the control";
-        EXPECT_EQ(main->getControlID(), c.control);
-        EXPECT_EQ(c.model->haveAllSelectedAssignmentsSpecialAction(), *c.special != 0);
-        if (*c.special != 0)
-        {
-            const VX::HWL2::Assignment* special =
-                c.model->getCurrentSelectedAssignment(VX::IAssignmentSupport::eActionSpecial);
-            ASSERT_NE(special, nullptr);
-            EXPECT_EQ(special->getControlID(), c.special);
-        }
-        EXPECT_FALSE(c.model->haveAllSelectedAssignmentsExtraAction()) << "no third slot";
+        VX::TESTING::expectSelectedLinks(*c.model, c.control, c.special, ""); // no third slot
     }
 }
 
