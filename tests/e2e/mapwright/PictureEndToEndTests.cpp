@@ -402,7 +402,13 @@ TEST_F(PictureEndToEndTest, EveryNamedControlsHeadingIsDrawnWholeOnEveryModel)
     }();
 }
 
-TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestControls)
+// The models are walked in two halves (every other model), each a test of its own: the walk is the longest
+// of the editor's tests, and as two it spreads over the shards that run side by side.
+class PictureScrollTest : public PictureEndToEndTest, public ::testing::WithParamInterface<unsigned>
+{
+};
+
+TEST_P(PictureScrollTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestControls)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
@@ -444,11 +450,15 @@ TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCo
     VX::ControllerManager* manager = VX::ControllerManager::getInstance();
     std::set<std::string> models;
     std::set<std::string> scrolled;
+    std::set<std::string> visited;
     for (unsigned index = 0; index < manager->getNumControllers(); ++index)
     {
         VX::IController* controller = manager->getControllerAtIndex(int(index));
         if (!models.insert(controller->getName()).second)
             continue;
+        if ((models.size() - 1) % 2 != GetParam())
+            continue;
+        visited.insert(controller->getName());
         SCOPED_TRACE(controller->getDisplayName());
         manager->selectController(index);
         m_pWindow->refresh();
@@ -536,8 +546,16 @@ TEST_F(PictureEndToEndTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCo
     }
     // The pictures the issue found clipped at this size.
     for (const char* name : {"Sonavex Trelkin L", "Grovelle Controller MK2", "Grovelle Halvar"})
-        EXPECT_EQ(scrolled.count(name), 1u) << name << " scrolls at 1000 x 700";
+    {
+        ASSERT_EQ(models.count(name), 1u) << name << " is a model";
+        if (visited.count(name) != 0)
+        {
+            EXPECT_EQ(scrolled.count(name), 1u) << name << " scrolls at 1000 x 700";
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(HalfOfTheModels, PictureScrollTest, ::testing::Values(0u, 1u));
 
 TEST_F(PictureEndToEndTest, AnEditedNumberShowsOnTheLabelInTheNextPaint)
 {
