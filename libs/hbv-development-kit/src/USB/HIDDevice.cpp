@@ -6,6 +6,7 @@
 #include "vx/hwl2/USBDeviceOSImpl.h"
 #include "vx/hwl2/USBError.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -157,6 +158,8 @@ void HIDDevice::OSImpl::onInputReport(std::uint8_t reportId, std::uint32_t lengt
 {
     if (!m_pInputReport)
         return;
+    // The count is the system's; the buffer it filled is never larger than the report's room.
+    length = std::min(length, m_pInputReport->getCapacity());
     if (m_rOwner.hasReportIds())
     {
         // The bytes were received from the id field on. A numbered report's length counts its payload
