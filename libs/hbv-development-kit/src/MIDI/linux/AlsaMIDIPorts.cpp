@@ -2,9 +2,11 @@
 
 #include "vx/gp/DebugTrace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
@@ -19,6 +21,8 @@ namespace
 {
 
 constexpr const char* s_szAlsaTraceGroup = "HWL.Server.MIDI";
+/// The lines a person running the service always sees.
+constexpr const char* s_szAlsaServiceLineGroup = "+Hubvane";
 /// The longest message the encoder and decoder take at once; longer SysEx goes in pieces.
 constexpr long s_nCodecBytes = 4096;
 
@@ -39,6 +43,18 @@ void traceAlsaMessage(const char* file, int line, const char* function, int erro
     (void)line;
 }
 
+/// Whether a sequencer call failed because the sequencer itself is gone (its device was removed).
+bool isSequencerGone(int error)
+{
+    return error == -ENODEV || error == -ENXIO || error == -EBADFD || error == -EBADF;
+}
+
+struct tCodecFree
+{
+    std::shared_ptr<IAlsaSequencer> pAlsa;
+    void operator()(snd_midi_event_t* codec) const { pAlsa->midiEventFree(codec); }
+};
+
 void routeAlsaMessages()
 {
     static std::once_flag s_bRouted;
@@ -48,7 +64,7 @@ void routeAlsaMessages()
 } // namespace
 
 AlsaMIDIPorts::AlsaMIDIPorts(const tNames& names, tReceiveFunction receive)
-    : m_theNames(names), m_fnReceive(std::move(receive))
+    : m_theNames(names), m_fnReceive(std::move(receive)), m_pAlsa(getAlsaSequencer())
 {
     routeAlsaMessages();
 }
@@ -61,10 +77,11 @@ AlsaMIDIPorts::~AlsaMIDIPorts()
 bool AlsaMIDIPorts::isSequencerAvailable()
 {
     routeAlsaMessages();
+    const std::shared_ptr<IAlsaSequencer> alsa = getAlsaSequencer();
     snd_seq_t* sequencer = nullptr;
-    if (snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
+    if (alsa->open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
         return false;
-    snd_seq_close(sequencer);
+    alsa->close(sequencer);
     return true;
 }
 
@@ -72,15 +89,16 @@ bool AlsaMIDIPorts::openClient(std::string& error)
 {
     if (m_pSequencer != nullptr)
         return true;
-    const int opened = snd_seq_open(&m_pSequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    m_bLost = false;
+    const int opened = m_pAlsa->open(&m_pSequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
     if (opened < 0)
     {
         m_pSequencer = nullptr;
         error = std::string("no ALSA sequencer: ") + snd_strerror(opened);
         return false;
     }
-    if (snd_seq_set_client_name(m_pSequencer, m_theNames.client.c_str()) < 0 ||
-        snd_midi_event_new(s_nCodecBytes, &m_pEncoder) < 0)
+    if (m_pAlsa->setClientName(m_pSequencer, m_theNames.client.c_str()) < 0 ||
+        m_pAlsa->midiEventNew(s_nCodecBytes, &m_pEncoder) < 0)
     {
         error = "the ALSA sequencer refused the client";
         close();
@@ -96,9 +114,9 @@ bool AlsaMIDIPorts::openSource()
         return true;
     if (!openClient(error))
         return false;
-    m_nSource = snd_seq_create_simple_port(m_pSequencer, m_theNames.source.c_str(),
-                                           SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    m_nSource = m_pAlsa->createSimplePort(m_pSequencer, m_theNames.source.c_str(),
+                                          SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     return m_nSource >= 0;
 }
 
@@ -109,7 +127,7 @@ bool AlsaMIDIPorts::openDestination()
         return true;
     if (!openClient(error))
         return false;
-    m_nDestination = snd_seq_create_simple_port(
+    m_nDestination = m_pAlsa->createSimplePort(
         m_pSequencer, m_theNames.destination.c_str(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (m_nDestination < 0)
@@ -132,15 +150,16 @@ void AlsaMIDIPorts::close()
         m_aInput.join();
     }
     m_aWake.reset();
+    traceUnsent();
     if (m_pEncoder != nullptr)
     {
-        snd_midi_event_free(m_pEncoder);
+        m_pAlsa->midiEventFree(m_pEncoder);
         m_pEncoder = nullptr;
     }
     // Closing the client removes its ports.
     if (m_pSequencer != nullptr)
     {
-        snd_seq_close(m_pSequencer);
+        m_pAlsa->close(m_pSequencer);
         m_pSequencer = nullptr;
     }
     m_nSource = -1;
@@ -151,13 +170,14 @@ void AlsaMIDIPorts::send(const std::uint8_t* data, std::size_t length)
 {
     if (m_nSource < 0 || m_pEncoder == nullptr)
         return;
-    // The encoder keeps running status and SysEx across calls: every complete event goes out at once.
+    // The encoder keeps running status and SysEx across calls: every complete event goes out at once, and
+    // a SysEx longer than the encoder holds goes out in pieces of that size.
     std::size_t offset = 0;
     while (offset < length)
     {
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
-        const long used = snd_midi_event_encode(m_pEncoder, data + offset, long(length - offset), &event);
+        const long used = m_pAlsa->midiEventEncode(m_pEncoder, data + offset, long(length - offset), &event);
         if (used <= 0)
             break;
         offset += std::size_t(used);
@@ -166,44 +186,115 @@ void AlsaMIDIPorts::send(const std::uint8_t* data, std::size_t length)
         snd_seq_ev_set_source(&event, m_nSource);
         snd_seq_ev_set_subs(&event);
         snd_seq_ev_set_direct(&event);
-        if (snd_seq_event_output_direct(m_pSequencer, &event) < 0 &&
-            VX::GP::DebugTrace::isGroupEnabled(s_szAlsaTraceGroup))
-            VX::GP::DebugTrace::printLine(s_szAlsaTraceGroup, "ALSA: a MIDI event was not sent");
+        const int sent = m_pAlsa->eventOutputDirect(m_pSequencer, &event);
+        if (sent >= 0)
+        {
+            traceUnsent();
+            continue;
+        }
+        ++m_nUnsent;
+        m_nUnsentError = sent;
+        if (isSequencerGone(sent))
+            m_bLost = true;
     }
+}
+
+void AlsaMIDIPorts::traceUnsent()
+{
+    if (m_nUnsent == 0)
+        return;
+    const std::string reason =
+        m_nUnsentError == -EAGAIN ? std::string("its output pool was full") : snd_strerror(m_nUnsentError);
+    VX::GP::DebugTrace::printLine(s_szAlsaServiceLineGroup,
+                                  "The ALSA sequencer did not take " + std::to_string(m_nUnsent) +
+                                      (m_nUnsent == 1 ? " MIDI event" : " MIDI events") + " of \"" +
+                                      m_theNames.client + "\" (" + reason + "); they were not sent.");
+    m_nUnsent = 0;
+    m_nUnsentError = 0;
 }
 
 void AlsaMIDIPorts::readInput()
 {
     ::pthread_setname_np(::pthread_self(), "MIDI input");
-    snd_midi_event_t* decoder = nullptr;
-    if (snd_midi_event_new(s_nCodecBytes, &decoder) < 0)
+    snd_midi_event_t* made = nullptr;
+    if (m_pAlsa->midiEventNew(s_nCodecBytes, &made) < 0)
         return;
-    snd_midi_event_no_status(decoder, 1);
-    const int count = snd_seq_poll_descriptors_count(m_pSequencer, POLLIN);
-    std::vector<pollfd> polled(std::size_t(count) + 1);
-    snd_seq_poll_descriptors(m_pSequencer, polled.data() + 1, unsigned(count), POLLIN);
+    const std::unique_ptr<snd_midi_event_t, tCodecFree> decoder(made, tCodecFree{m_pAlsa});
+    m_pAlsa->midiEventNoStatus(decoder.get(), 1);
+    const int count = m_pAlsa->pollDescriptorsCount(m_pSequencer, POLLIN);
+    std::vector<pollfd> polled(1 + std::size_t(std::max(count, 0)));
+    const int filled =
+        count > 0 ? m_pAlsa->pollDescriptors(m_pSequencer, polled.data() + 1, unsigned(count), POLLIN)
+                  : count;
+    if (filled <= 0)
+    {
+        // A sequencer that went away between opening and now has nothing to wait on.
+        m_bLost = true;
+        return;
+    }
+    polled.resize(1 + std::size_t(filled));
     polled[0] = pollfd{m_aWake.get(), POLLIN, 0};
+    for (;;)
+    {
+        if (::poll(polled.data(), nfds_t(polled.size()), -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if ((polled[0].revents & POLLIN) != 0)
+            break;
+        bool failed = false;
+        for (std::size_t i = 1; i < polled.size(); ++i)
+            failed = failed || (polled[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        // What waits is read even from a failing sequencer; then a gone one is left, not polled in a spin.
+        if (!readEvents(decoder.get()) || failed)
+        {
+            m_bLost = true;
+            break;
+        }
+    }
+}
+
+bool AlsaMIDIPorts::readEvents(snd_midi_event_t* decoder)
+{
     std::vector<std::uint8_t> bytes(s_nCodecBytes);
     for (;;)
     {
-        if (::poll(polled.data(), nfds_t(polled.size()), -1) < 0 && errno != EINTR)
-            break;
-        if ((polled[0].revents & POLLIN) != 0)
-            break;
         snd_seq_event_t* event = nullptr;
-        while (snd_seq_event_input(m_pSequencer, &event) >= 0 && event != nullptr)
+        const int left = m_pAlsa->eventInput(m_pSequencer, &event);
+        if (left == -EAGAIN)
+            return true;
+        if (left == -ENOSPC)
         {
-            const long size = snd_midi_event_decode(decoder, bytes.data(), long(bytes.size()), event);
-            if (size > 0 && m_fnReceive)
-            {
-                std::vector<MIDIPacket> packets(1);
-                packets[0].timestamp = Timestamp::now();
-                packets[0].bytes.assign(bytes.begin(), bytes.begin() + size);
-                m_fnReceive(packets);
-            }
+            // The sequencer dropped events for us while we were slow; what still waits comes next.
+            if (VX::GP::DebugTrace::isGroupEnabled(s_szAlsaTraceGroup))
+                VX::GP::DebugTrace::printLine(s_szAlsaTraceGroup, "ALSA: the sequencer's input overran");
+            continue;
         }
+        if (left < 0)
+            return false; // any other answer comes again at once: the ports are lost, not polled in a spin
+        if (event == nullptr)
+            return true;
+        std::vector<MIDIPacket> packets(1);
+        packets[0].timestamp = Timestamp::now();
+        if (event->type == SND_SEQ_EVENT_SYSEX)
+        {
+            // SysEx comes whole, whatever its length (the decoder holds only so much): its bytes are the
+            // event's own.
+            const auto* data = static_cast<const std::uint8_t*>(event->data.ext.ptr);
+            if (data != nullptr)
+                packets[0].bytes.assign(data, data + event->data.ext.len);
+        }
+        else
+        {
+            const long size = m_pAlsa->midiEventDecode(decoder, bytes.data(), long(bytes.size()), event);
+            if (size > 0)
+                packets[0].bytes.assign(bytes.begin(), bytes.begin() + size);
+        }
+        if (!packets[0].bytes.empty() && m_fnReceive)
+            m_fnReceive(packets);
     }
-    snd_midi_event_free(decoder);
 }
 
 } // namespace VX::HWL2::SERVER::DETAIL

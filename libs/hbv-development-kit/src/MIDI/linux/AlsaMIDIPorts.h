@@ -2,10 +2,12 @@
 
 #include "vx/hwl2/server/MIDIPorts.h"
 
+#include "MIDI/linux/AlsaSequencer.h"
 #include "vx/gp/UniqueFd.h"
 
-#include <alsa/asoundlib.h>
-
+#include <atomic>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,7 +16,10 @@ namespace VX::HWL2::SERVER::DETAIL
 
 /// A device's ports as one ALSA sequencer client with a readable port (the source) and a writable port
 /// (the destination), as a USB MIDI device shows. What reaches the destination is read on a thread of the
-/// ports' own, which `close` ends before it returns.
+/// ports' own, which `close` ends before it returns. A sequencer that goes away (its calls fail with
+/// the kernel's error) marks the ports lost; the owner closes them and opens them again later. Events the
+/// sequencer does not take (its output pool is full) are counted and the count traced once it takes
+/// events again or the ports close.
 class AlsaMIDIPorts : public IMIDIPorts
 {
 public:
@@ -30,19 +35,29 @@ public:
     bool openDestination() override;
     void close() override;
     void send(const std::uint8_t* data, std::size_t length) override;
+    bool isLost() const override { return m_bLost.load(); }
 
     /// Whether the ALSA sequencer can be opened now.
     static bool isSequencerAvailable();
 
 private:
     void readInput();
+    /// Hands every event that waits to the receive function; false when the sequencer went away.
+    bool readEvents(snd_midi_event_t* decoder);
+    /// Traces how many events the sequencer did not take since the last line, if any.
+    void traceUnsent();
 
     const tNames m_theNames;
     const tReceiveFunction m_fnReceive;
+    const std::shared_ptr<IAlsaSequencer> m_pAlsa;
     snd_seq_t* m_pSequencer = nullptr;
     int m_nSource = -1;
     int m_nDestination = -1;
     snd_midi_event_t* m_pEncoder = nullptr;
+    std::atomic<bool> m_bLost{false};
+    /// Events not sent since the last trace of them, and the sequencer's last answer to one.
+    std::size_t m_nUnsent = 0;
+    int m_nUnsentError = 0;
     /// Wakes the input thread to end.
     GP::UniqueFd m_aWake;
     std::thread m_aInput;
