@@ -1,18 +1,22 @@
 // The service for end-to-end tests: the real service code in its own process, with virtual USB devices in
 // place of the system's and a simulated legacy driver for the bulk-driver models. A test plugs devices and
 // feeds reports through the control channel, a Unix socket at the path in VX_VIRTUAL_USB_CONTROL, served on
-// the service's main loop.
+// the service's main loop. With VX_FAKE_ALSA_SEQUENCER set (non-empty) the MIDI ports go to a fake ALSA
+// sequencer inside the process, in libasound's place, which the channel's seq- commands look at as another
+// program's client would.
 #include "vx/hbv1/testing/TestHIDController.h"
 #include "vx/hubvane/ControllerHandle.h"
 #include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/hubvane/hbv1/Hubvane1AppModule.h"
 #include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/RunLoop.h"
+#include "vx/hwl2/testing/FakeAlsaSequencer.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -23,9 +27,12 @@ class VirtualHubvaneAppModule : public HBV1::Hubvane1AppModule
 {
 public:
     VirtualHubvaneAppModule(std::shared_ptr<HWL2::TESTING::VirtualUSBBus> bus,
-                            std::shared_ptr<HWL2::TESTING::SimulatedFX2Driver> driver)
+                            std::shared_ptr<HWL2::TESTING::SimulatedFX2Driver> driver,
+                            std::shared_ptr<HWL2::TESTING::FakeAlsaSequencer> sequencer)
         : m_aChannel(std::move(bus), std::move(driver))
     {
+        if (sequencer)
+            m_aChannel.setSequencer(std::move(sequencer));
     }
     ~VirtualHubvaneAppModule() override { m_aChannel.stop(); }
 
@@ -70,6 +77,14 @@ int main()
 {
     HWL2::TESTING::ScopedVirtualUSBBackend backend;
     HWL2::TESTING::ScopedSimulatedFX2Driver driver;
-    VirtualHubvaneAppModule module(backend.getBusPtr(), driver.getDriver().shared_from_this());
+    const char* fakeSequencer = std::getenv("VX_FAKE_ALSA_SEQUENCER");
+    std::shared_ptr<HWL2::TESTING::FakeAlsaSequencer> sequencer;
+    std::unique_ptr<HWL2::TESTING::ScopedFakeAlsaSequencer> installed;
+    if (fakeSequencer != nullptr && *fakeSequencer != '\0')
+    {
+        sequencer = std::make_shared<HWL2::TESTING::FakeAlsaSequencer>();
+        installed = std::make_unique<HWL2::TESTING::ScopedFakeAlsaSequencer>(*sequencer);
+    }
+    VirtualHubvaneAppModule module(backend.getBusPtr(), driver.getDriver().shared_from_this(), sequencer);
     return HBV1::serviceMain(module, HBV1::s_nServiceSignalMask);
 }

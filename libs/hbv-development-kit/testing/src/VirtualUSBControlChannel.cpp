@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/USBMidiBuffer.h"
 #include "vx/hwl2/testing/DisplayDecoding.h"
+#include "vx/hwl2/testing/FakeAlsaSequencer.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 #include "vx/uia/Picture.h"
 
@@ -448,6 +449,55 @@ std::string VirtualUSBControlChannel::handleFX2Command(const std::string& comman
     return "error bad command " + command;
 }
 
+void VirtualUSBControlChannel::setSequencer(std::shared_ptr<FakeAlsaSequencer> sequencer)
+{
+    m_pHost.reset();
+    m_pSequencer = std::move(sequencer);
+}
+
+std::string VirtualUSBControlChannel::handleSequencerCommand(const std::vector<std::string>& words)
+{
+    const std::string& command = words[0];
+    std::string client;
+    std::string port;
+    const bool named = words.size() == 3 && percentDecode(words[1], client) && percentDecode(words[2], port);
+    if (command == "seq-port" && named)
+    {
+        const auto found = m_pSequencer->findPort(client, port);
+        if (!found)
+            return "error no such port";
+        std::ostringstream answer;
+        answer << "ok caps=0x" << std::hex << found->nCaps << " type=0x" << found->nType;
+        return answer.str();
+    }
+    if (command == "seq-listen" && named)
+    {
+        if (!m_pHost || !m_pHost->isOpen())
+            m_pHost = std::make_unique<FakeSequencerHost>(*m_pSequencer, "Host");
+        return m_pHost->listenTo(client, port) ? "ok" : "error not subscribed";
+    }
+    if (command == "seq-received" && words.size() == 1)
+    {
+        std::string answer = "ok";
+        if (m_pHost)
+            for (const auto& event : m_pHost->received())
+                answer += " " + hexText(event);
+        return answer;
+    }
+    if (command == "seq-away" && words.size() == 1)
+    {
+        m_pSequencer->goAway();
+        m_pHost.reset();
+        return "ok";
+    }
+    if (command == "seq-back" && words.size() == 1)
+    {
+        m_pSequencer->setPresent(true);
+        return "ok";
+    }
+    return "error bad command " + command;
+}
+
 std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
 {
     const std::vector<std::string> words = splitWords(line);
@@ -459,6 +509,8 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
 
     if (command == "plug")
         return plug(words);
+    if (command.rfind("seq-", 0) == 0)
+        return m_pSequencer ? handleSequencerCommand(words) : "error no fake sequencer";
     if (command == "list")
     {
         std::string answer = "ok";

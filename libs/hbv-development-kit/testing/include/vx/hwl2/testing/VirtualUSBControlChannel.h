@@ -15,6 +15,8 @@ namespace VX::HWL2::TESTING
 {
 
 class SimulatedFX2Driver;
+class FakeAlsaSequencer;
+class FakeSequencerHost;
 
 /// Lets another process drive a virtual bus: a Unix stream socket served on an event loop (no thread of
 /// its own), one command per line, one answer line per command ("ok ..." or "error <reason>").
@@ -35,6 +37,10 @@ class SimulatedFX2Driver;
 ///   fx2-outputs HANDLE digital|analog (-> ok BYTES ..., every output block the driver received)
 ///   fx2-display HANDLE 0|1 (-> ok BYTES, the ST7529 panel's 255 x 64 gray levels row by row, 0 where
 ///        nothing was written)
+/// With a fake ALSA sequencer (`setSequencer`), another program's client on it, "Host":
+///   seq-port CLIENT PORT (-> ok caps=0xC type=0xT, or error no such port; names %-escaped)
+///   seq-listen CLIENT PORT (the host subscribes to the port) | seq-received (-> ok BYTES ..., one per event)
+///   seq-away (the sequencer goes away, the host's client with it) | seq-back (it is there again)
 class VirtualUSBControlChannel
 {
 public:
@@ -54,6 +60,9 @@ public:
     /// Closes the listener and every connection.
     void stop();
 
+    /// Serves the seq- commands on `sequencer`.
+    void setSequencer(std::shared_ptr<FakeAlsaSequencer> sequencer);
+
     /// Carries out one command line and gives the answer line (without the line end).
     std::string handleCommand(const std::string& line);
 
@@ -63,10 +72,13 @@ private:
     std::string plug(const std::vector<std::string>& words);
     std::string handleFX2Command(const std::string& command, USBDeviceOSHandle handle,
                                  const std::vector<std::string>& words);
+    std::string handleSequencerCommand(const std::vector<std::string>& words);
 
     std::shared_ptr<VirtualUSBBus> m_pBus;
     std::shared_ptr<SimulatedFX2Driver> m_pDriver;
     std::shared_ptr<tServer> m_pServer;
+    std::shared_ptr<FakeAlsaSequencer> m_pSequencer;
+    std::unique_ptr<FakeSequencerHost> m_pHost;
 };
 
 /// The client side: a blocking connection to a channel, for test programs.

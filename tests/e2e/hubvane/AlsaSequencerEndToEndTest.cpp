@@ -1,0 +1,114 @@
+// The service on the ALSA sequencer, the default on a desktop, with the fake sequencer of the test library
+// in libasound's place inside the virtual service: a unit's client and ports as other software sees them, a
+// press in MIDI mode at a subscriber, and the ports following a sequencer that goes away and returns while
+// the service runs on.
+#include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/M3Report.h"
+#include "vx/hbv1/testing/PipedServiceFixture.h"
+
+#include <alsa/asoundlib.h>
+
+#include <sstream>
+
+namespace AlsaSequencerEndToEndTests
+{
+
+namespace
+{
+
+using namespace HubvaneTest;
+using namespace std::chrono_literals;
+using VX::GP::Testing::ScopedEnv;
+
+/// The M3's "ButtonFx1" (switch 2) and what its template sends in MIDI mode for a press: control change 5,
+/// toggled on by the first press and off by the next.
+constexpr unsigned kSeqButton = 2;
+const std::vector<std::uint8_t> kSeqButtonOn{0xB0, 0x05, 0x7F};
+const std::vector<std::uint8_t> kSeqButtonOff{0xB0, 0x05, 0x00};
+
+std::string capsAnswer(unsigned caps)
+{
+    std::ostringstream answer;
+    answer << "ok caps=0x" << std::hex << caps << " type=0x"
+           << (SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    return answer.str();
+}
+
+/// The virtual service with the fake sequencer; the ALSA sequencer asked for (JACK, which the service
+/// tries without a sequencer, under a server name that no server has).
+class AlsaSequencerEndToEndTest : public PipedServiceFixture
+{
+protected:
+    bool inputM3(std::uint8_t switches)
+    {
+        return channel().request("input " + m_strHandle + " " + m3Report(switches)) == "ok";
+    }
+    /// Whether the host's client on the sequencer got `event`, waiting 10 s.
+    bool hostGot(const std::vector<std::uint8_t>& event)
+    {
+        return VX::GP::Testing::waitUntil(
+            [&] { return channel().request("seq-received").find(hex(event)) != std::string::npos; }, 10s);
+    }
+
+    ScopedEnv m_aAlsaApi{"VX_MIDI_API", "alsa"};
+    ScopedEnv m_aFakeSequencer{"VX_FAKE_ALSA_SEQUENCER", "1"};
+    std::string m_strHandle;
+};
+
+TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsFollowTheSequencer)
+{
+    ASSERT_TRUE(startPiped()) << (m_pPiped ? piped().output() : std::string());
+    EXPECT_NE(m_strStartLine.find("MIDI ports on the ALSA sequencer"), std::string::npos) << m_strStartLine;
+    m_strHandle = plugHID(0x1210, "SEQ1");
+    ASSERT_FALSE(m_strHandle.empty());
+    const std::string ports = "MIDI client \"Deckora Trelkin M3 Midi\" with the ports \"Deckora Trelkin M3 "
+                              "Input\" and \"Deckora Trelkin M3 Output\"";
+    ASSERT_TRUE(piped().waitForLine("Arrived: Deckora Trelkin M3, serial SEQ1; " + ports + ".").has_value())
+        << piped().output();
+
+    // Other software reads the source and writes the destination.
+    EXPECT_EQ(channel().request("seq-port Deckora%20Trelkin%20M3%20Midi Deckora%20Trelkin%20M3%20Input"),
+              capsAnswer(SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ));
+    EXPECT_EQ(channel().request("seq-port Deckora%20Trelkin%20M3%20Midi Deckora%20Trelkin%20M3%20Output"),
+              capsAnswer(SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE));
+    ASSERT_EQ(channel().request("seq-listen Deckora%20Trelkin%20M3%20Midi Deckora%20Trelkin%20M3%20Input"),
+              "ok");
+    ASSERT_TRUE(inputM3(0x00));
+    ASSERT_TRUE(inputM3(1u << kSeqButton));
+    EXPECT_TRUE(hostGot(kSeqButtonOn)) << channel().request("seq-received") << "\n" << piped().output();
+
+    // The sequencer goes away: the service says so once and runs on without ports.
+    ASSERT_EQ(channel().request("seq-away"), "ok");
+    ASSERT_TRUE(
+        piped()
+            .waitForLine("The MIDI server ended: \"Deckora Trelkin M3 Midi\" has no MIDI ports", 0, 10s)
+            .has_value())
+        << piped().output();
+    std::size_t statusAt = 0;
+    ASSERT_TRUE(piped().signal(SIGUSR1));
+    ASSERT_TRUE(piped().waitForLine("Hubvane: Status: up ", 0, 10s, &statusAt).has_value())
+        << piped().output();
+    EXPECT_TRUE(
+        piped().waitForLine("Deckora Trelkin M3, serial SEQ1; no MIDI ports open", statusAt).has_value())
+        << piped().output();
+
+    // It returns: the ports come back without a replug and carry the next press.
+    ASSERT_EQ(channel().request("seq-back"), "ok");
+    ASSERT_TRUE(piped().waitForLine(ports + " is open now.", 0, 10s).has_value()) << piped().output();
+    ASSERT_EQ(channel().request("seq-listen Deckora%20Trelkin%20M3%20Midi Deckora%20Trelkin%20M3%20Input"),
+              "ok");
+    ASSERT_TRUE(inputM3(0x00));
+    ASSERT_TRUE(inputM3(1u << kSeqButton));
+    EXPECT_TRUE(hostGot(kSeqButtonOff)) << channel().request("seq-received") << "\n" << piped().output();
+
+    ASSERT_TRUE(piped().signal(SIGTERM));
+    EXPECT_EQ(piped().waitForExit(), 0) << piped().output();
+    std::size_t ended = 0;
+    for (const std::string& line : piped().lines())
+        ended += line.find("The MIDI server ended") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(ended, 1u) << piped().output();
+}
+
+} // namespace
+
+} // namespace AlsaSequencerEndToEndTests
