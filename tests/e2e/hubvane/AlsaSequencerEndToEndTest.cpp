@@ -1,7 +1,7 @@
 // The service on the ALSA sequencer, the default on a desktop, with the fake sequencer of the test library
 // in libasound's place inside the virtual service: a unit's client and ports as other software sees them, a
-// press in MIDI mode at a subscriber, and the ports following a sequencer that goes away and returns while
-// the service runs on.
+// press in MIDI mode at a subscriber, and the ports of two units following a sequencer that goes away and
+// returns while the service runs on.
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/M3Report.h"
 #include "vx/hbv1/testing/PipedServiceFixture.h"
@@ -55,7 +55,7 @@ protected:
     std::string m_strHandle;
 };
 
-TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsFollowTheSequencer)
+TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsOfTwoUnitsFollowTheSequencer)
 {
     ASSERT_TRUE(startPiped()) << (m_pPiped ? piped().output() : std::string());
     EXPECT_NE(m_strStartLine.find("MIDI ports on the ALSA sequencer"), std::string::npos) << m_strStartLine;
@@ -64,6 +64,16 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsFollowTheSe
     const std::string ports = "MIDI client \"Deckora Trelkin M3 Midi\" with the ports \"Deckora Trelkin M3 "
                               "Input\" and \"Deckora Trelkin M3 Output\"";
     ASSERT_TRUE(piped().waitForLine("Arrived: Deckora Trelkin M3, serial SEQ1; " + ports + ".").has_value())
+        << piped().output();
+
+    // A second unit of another model.
+    ASSERT_FALSE(plugHID(0x1310, "SEQ2").empty());
+    const std::string otherPorts =
+        "MIDI client \"Deckora Trelkin R5 MK2 Midi\" with the ports \"Deckora Trelkin "
+        "R5 MK2 Input\" and \"Deckora Trelkin R5 MK2 Output\"";
+    ASSERT_TRUE(piped()
+                    .waitForLine("Arrived: Deckora Trelkin R5 MK2, serial SEQ2; " + otherPorts + ".", 0, 10s)
+                    .has_value())
         << piped().output();
 
     // Other software reads the source and writes the destination.
@@ -77,13 +87,15 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsFollowTheSe
     ASSERT_TRUE(inputM3(1u << kSeqButton));
     EXPECT_TRUE(hostGot(kSeqButtonOn)) << channel().request("seq-received") << "\n" << piped().output();
 
-    // The sequencer goes away: the service says so once and runs on without ports.
+    // The sequencer goes away: the service says so once for each unit and runs on without ports.
     ASSERT_EQ(channel().request("seq-away"), "ok");
-    ASSERT_TRUE(
-        piped()
-            .waitForLine("The MIDI server ended: \"Deckora Trelkin M3 Midi\" has no MIDI ports", 0, 10s)
-            .has_value())
-        << piped().output();
+    for (const char* client : {"Deckora Trelkin M3 Midi", "Deckora Trelkin R5 MK2 Midi"})
+        ASSERT_TRUE(
+            piped()
+                .waitForLine(std::string("The MIDI server ended: \"") + client + "\" has no MIDI ports", 0,
+                             10s)
+                .has_value())
+            << piped().output();
     std::size_t statusAt = 0;
     ASSERT_TRUE(piped().signal(SIGUSR1));
     ASSERT_TRUE(piped().waitForLine("Hubvane: Status: up ", 0, 10s, &statusAt).has_value())
@@ -94,7 +106,8 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsFollowTheSe
 
     // It returns: the ports come back without a replug and carry the next press.
     ASSERT_EQ(channel().request("seq-back"), "ok");
-    ASSERT_TRUE(piped().waitForLine(ports + " is open now.", 0, 10s).has_value()) << piped().output();
+    for (const std::string& opened : {ports, otherPorts})
+        ASSERT_TRUE(piped().waitForLine(opened + " is open now.", 0, 10s).has_value()) << piped().output();
     ASSERT_EQ(channel().request("seq-listen Deckora%20Trelkin%20M3%20Midi Deckora%20Trelkin%20M3%20Input"),
               "ok");
     ASSERT_TRUE(inputM3(0x00));
@@ -106,7 +119,7 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsFollowTheSe
     std::size_t ended = 0;
     for (const std::string& line : piped().lines())
         ended += line.find("The MIDI server ended") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(ended, 1u) << piped().output();
+    EXPECT_EQ(ended, 2u) << piped().output();
 }
 
 } // namespace
