@@ -232,8 +232,9 @@ void AlsaMIDIPorts::readInput()
         m_bLost = true;
         return;
     }
-    polled.resize(1 + std::size_t(filled));
+    polled.resize(1 + std::size_t(std::min(filled, count)));
     polled[0] = pollfd{m_aWake.get(), POLLIN, 0};
+    std::vector<std::uint8_t> bytes(s_nCodecBytes);
     for (;;)
     {
         if (::poll(polled.data(), nfds_t(polled.size()), -1) < 0)
@@ -248,7 +249,7 @@ void AlsaMIDIPorts::readInput()
         for (std::size_t i = 1; i < polled.size(); ++i)
             failed = failed || (polled[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
         // What waits is read even from a failing sequencer; then a gone one is left, not polled in a spin.
-        if (!readEvents(decoder.get()) || failed)
+        if (!readEvents(decoder.get(), bytes) || failed)
         {
             m_bLost = true;
             break;
@@ -256,9 +257,8 @@ void AlsaMIDIPorts::readInput()
     }
 }
 
-bool AlsaMIDIPorts::readEvents(snd_midi_event_t* decoder)
+bool AlsaMIDIPorts::readEvents(snd_midi_event_t* decoder, std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> bytes(s_nCodecBytes);
     for (;;)
     {
         snd_seq_event_t* event = nullptr;

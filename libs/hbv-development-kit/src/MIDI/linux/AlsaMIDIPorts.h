@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace VX::HWL2::SERVER::DETAIL
 {
@@ -42,8 +43,9 @@ public:
 
 private:
     void readInput();
-    /// Hands every event that waits to the receive function; false when the sequencer went away.
-    bool readEvents(snd_midi_event_t* decoder);
+    /// Hands every event that waits to the receive function, decoding into `bytes` (the decoder's size);
+    /// false when the sequencer went away or failed.
+    bool readEvents(snd_midi_event_t* decoder, std::vector<std::uint8_t>& bytes);
     /// Traces how many events the sequencer did not take since the last line, if any.
     void traceUnsent();
 
