@@ -57,11 +57,11 @@ tBytes makeSysEx(std::size_t length)
     return bytes;
 }
 
-tBytes joined(const std::vector<tBytes>& pieces)
+tBytes joined(const std::vector<tBytes>& chunks)
 {
     tBytes all;
-    for (const tBytes& piece : pieces)
-        all.insert(all.end(), piece.begin(), piece.end());
+    for (const tBytes& chunk : chunks)
+        all.insert(all.end(), chunk.begin(), chunk.end());
     return all;
 }
 
@@ -214,7 +214,7 @@ TEST_F(MIDIDeviceAlsaTest, MessagesGoOutAsTheSubscriberSeesThemAndComeInWhole)
     {
         SCOPED_TRACE(test.szWhat);
         // Out: one event for each message; a SysEx longer than the encoder holds reaches the subscriber in
-        // pieces, every byte once.
+        // chunks, every byte once.
         sendInBuffers(device, test.message);
         waitUntil([&] { return joined(after(host.received(), out)).size() >= test.message.size(); }, 10s);
         const std::vector<tBytes> events = after(host.received(), out);
@@ -227,7 +227,7 @@ TEST_F(MIDIDeviceAlsaTest, MessagesGoOutAsTheSubscriberSeesThemAndComeInWhole)
         }
         out += events.size();
 
-        // In: as the library's encoder sends it (SysEx in pieces), and a SysEx as one event.
+        // In: as the library's encoder sends it (SysEx in chunks), and a SysEx as one event.
         input.clear();
         ASSERT_TRUE(host.send(test.message));
         EXPECT_EQ(input.waitForBytes(test.message.size()), test.message);

@@ -452,12 +452,12 @@ bool FakeSequencerHost::playTo(const std::string& clientName, const std::string&
            m_pImpl->pState->subscribe(m_pImpl->nClient, m_pImpl->nPort, port->nClient, port->nPort) == 0;
 }
 
-bool FakeSequencerHost::send(const std::vector<std::uint8_t>& bytes, std::size_t pieceBytes)
+bool FakeSequencerHost::send(const std::vector<std::uint8_t>& bytes, std::size_t chunkBytes)
 {
     if (!isOpen())
         return false;
     snd_midi_event_t* encoder = nullptr;
-    if (m_pImpl->pState->midiEventNew(pieceBytes, &encoder) < 0)
+    if (m_pImpl->pState->midiEventNew(chunkBytes, &encoder) < 0)
         return false;
     bool sent = true;
     std::size_t offset = 0;

@@ -23,7 +23,7 @@ namespace
 constexpr const char* s_szAlsaTraceGroup = "HWL.Server.MIDI";
 /// The lines a person running the service always sees.
 constexpr const char* s_szAlsaServiceLineGroup = "+Hubvane";
-/// The longest message the encoder and decoder take at once; longer SysEx goes in pieces.
+/// The longest message the encoder and decoder take at once; longer SysEx goes in chunks.
 constexpr long s_nCodecBytes = 4096;
 
 /// The library's own messages (a missing sequencer is one at every retry) go to the trace.
@@ -171,7 +171,7 @@ void AlsaMIDIPorts::send(const std::uint8_t* data, std::size_t length)
     if (m_nSource < 0 || m_pEncoder == nullptr)
         return;
     // The encoder keeps running status and SysEx across calls: every complete event goes out at once, and
-    // a SysEx longer than the encoder holds goes out in pieces of that size.
+    // a SysEx longer than the encoder holds goes out in parts of that size.
     std::size_t offset = 0;
     while (offset < length)
     {

@@ -89,8 +89,8 @@ public:
     /// let writers subscribe.
     bool playTo(const std::string& clientName, const std::string& portName);
     /// Sends the bytes to the subscribers as the library's encoder makes events of them (a SysEx longer
-    /// than `pieceBytes` in pieces); false when the sequencer refused an event.
-    bool send(const std::vector<std::uint8_t>& bytes, std::size_t pieceBytes = 4096);
+    /// than `chunkBytes` in chunks); false when the sequencer refused an event.
+    bool send(const std::vector<std::uint8_t>& bytes, std::size_t chunkBytes = 4096);
     /// Sends one SysEx (F0 ... F7) as a single event, whatever its length.
     bool sendSysExEvent(const std::vector<std::uint8_t>& bytes);
     /// Reads what waits; every event received so far, oldest first.
