@@ -273,8 +273,7 @@ void JackMIDIPorts::deliverInput()
 
 bool JackMIDIPorts::isListened() const
 {
-    jack_port_t* port = m_pDestination.load();
-    return port != nullptr && !m_bLost && jack_port_connected(port) > 0;
+    return m_nDestinationConnections.load() > 0 && !m_bLost;
 }
 
 void JackMIDIPorts::onShutdown(void* self)
@@ -284,9 +283,15 @@ void JackMIDIPorts::onShutdown(void* self)
         ++s_nLostClients;
 }
 
-void JackMIDIPorts::onConnect(jack_port_id_t, jack_port_id_t, int, void*)
+void JackMIDIPorts::onConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)
 {
-    // JACK's notification thread, not the process callback: waking the input thread may lock.
+    // JACK's notification thread, not the process callback: it may look ports up and lock. The graph that
+    // `jack_port_connected` reads changes only at a later cycle, so the connections are counted here.
+    auto* ports = static_cast<JackMIDIPorts*>(self);
+    jack_port_t* destination = ports->m_pDestination.load();
+    if (destination != nullptr && (jack_port_by_id(ports->m_pClient, a) == destination ||
+                                   jack_port_by_id(ports->m_pClient, b) == destination))
+        ports->m_nDestinationConnections += connected != 0 ? 1 : -1;
     JackMIDIInput::getInstance().wake();
 }
 

@@ -70,6 +70,8 @@ private:
     /// Where the input thread reads a message; as large as the ring, so any message fits.
     std::vector<std::uint8_t> m_vecIncoming;
     bool m_bInputRegistered = false;
+    /// Connections of the destination, counted as JACK reports them.
+    std::atomic<int> m_nDestinationConnections{0};
     std::chrono::microseconds m_tPeriod{5000};
     MIDIMessageSplitter m_theSplitter;
     std::atomic<bool> m_bLost{false};
