@@ -10,6 +10,7 @@
 #include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/USBDeviceDB.h"
+#include "vx/hwl2/server/MIDIDevice.h"
 
 #include <stdexcept>
 
@@ -27,6 +28,9 @@ constexpr const char* s_arrDefaultTraceGroups[] = {"IPC",
                                                    "HWL.Server.Event",
                                                    "HWL.Server.Data.ERP",
                                                    "HWL.Server.Calibration.Poti"};
+/// How long the end waits for the MIDI clients to close after the devices unloaded (each unload waited
+/// already, unless the MIDI server had stopped answering).
+constexpr std::chrono::milliseconds s_tMidiSettleLimit{500};
 } // namespace
 
 void applyTraceSettings(std::optional<std::int32_t> enableTrace,
@@ -144,6 +148,11 @@ void Hubvane1AppModule::stopService()
         m_pDeviceManager->unloadDevices();
         m_pDeviceManager->setClientManager(nullptr);
     }
+    // A MIDI server that does not answer holds the thread that closes the MIDI clients in its library: the
+    // service ends without waiting for it, and the server drops the clients with the process.
+    if (!HWL2::SERVER::MIDIDevice::settle(s_tMidiSettleLimit))
+        DETAIL::trace("+Hubvane",
+                      "The MIDI server does not answer: stopping without closing the MIDI clients.");
 }
 
 void Hubvane1AppModule::deInit(bool /*initResult*/)

@@ -79,6 +79,7 @@ public:
 
     MIDIDevice* getVirtualMidiPort() const { return m_pMidiPort.get(); }
     bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const override;
+    const MIDIDevice* getVirtualMidiDevice() const override { return m_pMidiPort.get(); }
     /// The device; display drivers send their reports to it directly.
     HIDDevice& getHIDDevice() const { return *m_pHIDDevice; }
 
