@@ -161,7 +161,9 @@ bool USBDeviceManager::startHIDDiscovery()
     m_pHIDFactory->setCallbacks([this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
                                 { onDeviceAdded(handle, filter); },
                                 [this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
-                                { onDeviceRemoved(handle, filter); });
+                                { onDeviceRemoved(handle, filter); },
+                                [this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+                                { onDeviceChanged(handle, filter); });
     return m_pHIDFactory->initWithDeviceFilter(USBDeviceDB::VXHIDDevices, true);
 }
 
@@ -252,6 +254,23 @@ void USBDeviceManager::onDeviceRemoved(const USBDeviceOSHandle& handle, const US
     {
         if (deviceClass->isEnabled())
             deviceClass->onDeviceRemoved(handle, filter);
+    }
+}
+
+void USBDeviceManager::onDeviceChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+{
+    USBDeviceInfo info;
+    if (!USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(handle, filter, info, true) ||
+        info.nVendorId != USBDeviceDB::getMakerVendorId() || info.nProductId == 0)
+        return;
+    const auto classes = getClasses();
+    for (const auto& deviceClass : classes)
+    {
+        if (deviceClass->isEnabled() && deviceClass->isMatchingDevice(info, filter))
+        {
+            deviceClass->onDeviceChanged(handle, filter);
+            return;
+        }
     }
 }
 

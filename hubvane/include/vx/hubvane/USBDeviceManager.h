@@ -73,6 +73,8 @@ public:
 
     void onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
     void onDeviceRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
+    /// The system changed a HID device (new permissions): its class tries it again unless it serves it.
+    void onDeviceChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
 
     /// The client manager that hears of arrivals and removals (not owned); null clears it.
     void setClientManager(ClientManager* clientManager) { m_pClientManager.store(clientManager); }
