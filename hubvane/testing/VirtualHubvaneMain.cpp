@@ -66,10 +66,10 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     HWL2::TESTING::ScopedVirtualUSBBackend backend;
     HWL2::TESTING::ScopedSimulatedFX2Driver driver;
     VirtualHubvaneAppModule module(backend.getBusPtr(), driver.getDriver().shared_from_this());
-    return HBV1::serviceMain(module, HBV1::s_nServiceSignalMask);
+    return HBV1::serviceMain(module, HBV1::s_nServiceSignalMask, argc, argv);
 }
