@@ -1,6 +1,7 @@
 // What the person running the service reads on its standard error without any trace settings: the start
 // line, a line per unit that arrives or leaves, the status block on SIGUSR1 and the end line.
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hbv1/testing/M3Report.h"
 #include "vx/hbv1/testing/PipedServiceFixture.h"
 #include "vx/hbv1/testing/PortClient.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace ServiceLinesTests
@@ -18,10 +20,42 @@ namespace
 
 using namespace HubvaneTest;
 
-using ServiceLinesTest = PipedServiceFixture;
-
 constexpr const char* s_szMainPort = "VXHWMainHandler";
 constexpr std::uint32_t s_nTrue = VX::GP::makeFourCC("true");
+
+class ServiceLinesTest : public PipedServiceFixture
+{
+protected:
+    /// Connects an application named `name` to the single-unit model `productId` and takes the unit's
+    /// focus; true once the focus message arrived. The application stays connected with the fixture.
+    bool connectAndTakeFocus(std::uint32_t productId, const std::u16string& name)
+    {
+        ConnectRequest connect(VX::HWL2::eMsgDeviceConnect, productId, name, eClientRolePrimary);
+        if (!send(s_szMainPort, connect) || connect.getResult() != s_nTrue)
+            return false;
+        m_pNotifications = std::make_unique<NotificationPort>(connect.getOutPortName());
+        if (!m_pNotifications->open() || !confirm(connect.getInPortName(), connect.getOutPortName()))
+            return false;
+        VX::HWL2::SimpleMessage<64> acquire(VX::HWL2::eMsgRequestController, 8);
+        acquire.writeU32(16, VX::HWL2::eControllerRequestUser);
+        if (!send(connect.getInPortName(), acquire))
+            return false;
+        // The request is one-way: the unit is the application's once its focus message arrives.
+        return VX::GP::Testing::waitUntil(
+            [&]
+            {
+                for (const tNotification& n : m_pNotifications->received())
+                {
+                    if (n.nCode == VX::HWL2::eMsgFocusState && n.nWord16 == s_nTrue)
+                        return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(10));
+    }
+
+    std::unique_ptr<NotificationPort> m_pNotifications;
+};
 
 TEST_F(ServiceLinesTest, StartArrivalStatusLeaveAndEndAreToldWithoutTrace)
 {
@@ -116,27 +150,7 @@ TEST_F(ServiceLinesTest, ASerialWithControlCharactersIsPrintedEscapedAndForgesNo
         << *line;
 
     // A client's name, shown as the holder of the unit's focus in the status block.
-    ConnectRequest connect(VX::HWL2::eMsgDeviceConnect, 0x1210, u"App\x1b[31m\nHubvane: Left: all",
-                           eClientRolePrimary);
-    ASSERT_TRUE(send(s_szMainPort, connect));
-    ASSERT_EQ(connect.getResult(), s_nTrue);
-    NotificationPort notifications(connect.getOutPortName());
-    ASSERT_TRUE(notifications.open());
-    ASSERT_TRUE(confirm(connect.getInPortName(), connect.getOutPortName()));
-    VX::HWL2::SimpleMessage<64> acquire(VX::HWL2::eMsgRequestController, 8);
-    acquire.writeU32(16, VX::HWL2::eControllerRequestUser);
-    ASSERT_TRUE(send(connect.getInPortName(), acquire));
-    ASSERT_TRUE(VX::GP::Testing::waitUntil(
-        [&]
-        {
-            for (const tNotification& n : notifications.received())
-            {
-                if (n.nCode == VX::HWL2::eMsgFocusState && n.nWord16 == s_nTrue)
-                    return true;
-            }
-            return false;
-        },
-        std::chrono::seconds(10)));
+    ASSERT_TRUE(connectAndTakeFocus(0x1210, u"App\x1b[31m\nHubvane: Left: all")) << m_pPiped->output();
     std::size_t statusAt = 0;
     ASSERT_TRUE(m_pPiped->signal(SIGUSR1));
     ASSERT_TRUE(
@@ -207,6 +221,75 @@ TEST_F(ServiceLinesTest, ADeviceRefusedForPermissionIsOpenedOnceUdevReportsItCha
     EXPECT_FALSE(
         m_pPiped->waitForLine("Left: Deckora Trelkin M3", 0, std::chrono::milliseconds(0)).has_value())
         << m_pPiped->output();
+    ASSERT_TRUE(m_pPiped->signal(SIGTERM));
+    EXPECT_EQ(m_pPiped->waitForExit(), 0);
+}
+
+/// The configuration folder made read-only for the test's life: a read-only memory file system over it for
+/// root (whom permissions do not stop), its write permission taken away for another user.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(std::string path) : m_strPath(std::move(path))
+    {
+        if (::geteuid() == 0)
+        {
+            if (::mount("tmpfs", m_strPath.c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0)
+            {
+                m_bMounted = true;
+                m_strCause = std::strerror(EROFS);
+            }
+        }
+        else if (::chmod(m_strPath.c_str(), 0555) == 0)
+            m_strCause = std::strerror(EACCES);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_bMounted)
+            ::umount2(m_strPath.c_str(), MNT_DETACH);
+        else
+            ::chmod(m_strPath.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    /// The system's words for why nothing can be written there; empty when the folder stayed writable.
+    const std::string& getCause() const { return m_strCause; }
+
+private:
+    std::string m_strPath;
+    bool m_bMounted = false;
+    std::string m_strCause;
+};
+
+TEST_F(ServiceLinesTest, ASaveIntoAReadOnlyFolderNamesTheCause)
+{
+    const std::string folder = m_strFolder + "/data/Velmora/Mapwright";
+    for (const std::string& path : {m_strFolder + "/data", m_strFolder + "/data/Velmora", folder})
+        ::mkdir(path.c_str(), 0755);
+    ReadOnlyFolder readOnly(folder);
+    if (readOnly.getCause().empty())
+        GTEST_SKIP() << "the configuration folder cannot be made read-only here";
+    ASSERT_TRUE(startPiped()) << (m_pPiped ? m_pPiped->output() : std::string());
+    const std::string handle = plugHID(0x1210, "RO1");
+    ASSERT_FALSE(handle.empty());
+    ASSERT_TRUE(m_pPiped->waitForLine("Hubvane: Arrived: Deckora Trelkin M3, serial RO1;").has_value())
+        << m_pPiped->output();
+    // A press in MIDI mode changes the template's values; its light shows that the map handled it.
+    EXPECT_EQ(channel().request("clear-writes " + handle), "ok");
+    for (std::uint8_t switches : {std::uint8_t(0), std::uint8_t(1u << 2), std::uint8_t(0)})
+        EXPECT_EQ(channel().request("input " + handle + " " + m3Report(switches)), "ok");
+    ASSERT_TRUE(VX::GP::Testing::waitUntil(
+        [&] { return channel().request("writes " + handle).find("output:") != std::string::npos; },
+        std::chrono::seconds(10)))
+        << m_pPiped->output();
+    // An application takes the unit: the built-in mapping saves the changed template, which fails.
+    ASSERT_TRUE(connectAndTakeFocus(0x1210, u"App")) << m_pPiped->output();
+    const auto line = m_pPiped->waitForLine("configuration not saved: " + folder + "/");
+    ASSERT_TRUE(line.has_value()) << m_pPiped->output();
+    EXPECT_EQ(line->rfind("Hubvane: HWL.Config: ", 0), 0u) << *line;
+    EXPECT_NE(line->find(readOnly.getCause()), std::string::npos) << *line;
+    EXPECT_EQ(line->find("locked"), std::string::npos) << *line;
     ASSERT_TRUE(m_pPiped->signal(SIGTERM));
     EXPECT_EQ(m_pPiped->waitForExit(), 0);
 }
