@@ -12,8 +12,6 @@
 #include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/server/MIDIDevice.h"
 
-#include <stdexcept>
-
 namespace VX::HBV1
 {
 
@@ -105,24 +103,38 @@ std::shared_ptr<DeviceManager> Hubvane1AppModule::makeDeviceManager()
     return std::make_shared<DeviceManager>(&makeModelController);
 }
 
-bool Hubvane1AppModule::startService()
+bool Hubvane1AppModule::openMainPort()
 {
-    m_pDeviceManager->loadDevices();
-    if (!m_pMainPort->create())
+    if (m_pMainPort->isCreated())
+        return true;
+    if (m_pMainPort->create())
+        return true;
+    switch (m_pMainPort->getCreateFailure())
     {
-        m_pDeviceManager->unloadDevices();
-        // Without a runtime folder port names are shared between users: a name another user took is
-        // no second instance of ours, and this one cannot serve at all.
-        if (m_pMainPort->isNameHeldByAnotherUser())
-        {
-            DETAIL::trace("+HWL.Server.Startup",
-                          "Couldn't create connection port: a process of another user holds its name.");
-            throw std::runtime_error("main port name held by another user");
-        }
+    case HWL2::IPCReceivePort::eCreateFailureInUse:
         DETAIL::trace("+HWL.Server.Startup",
                       "Couldn't create connection port. Is the service already running?");
-        return false;
+        break;
+    case HWL2::IPCReceivePort::eCreateFailureOtherUser:
+        // Without a runtime folder port names are shared between users: a name another user took is
+        // no second instance of ours, and this one cannot serve at all.
+        DETAIL::trace("+HWL.Server.Startup",
+                      "Couldn't create connection port: a process of another user holds its name.");
+        break;
+    default:
+        DETAIL::trace("+HWL.Server.Startup",
+                      "Couldn't create connection port: " + m_pMainPort->describeCreateFailure() + ".");
+        break;
     }
+    return false;
+}
+
+bool Hubvane1AppModule::startService()
+{
+    if (!openMainPort())
+        return false;
+    // The port's name is ours: clients that connect now wait in its queue until the devices are loaded.
+    m_pDeviceManager->loadDevices();
     std::weak_ptr<IPCServer> server = m_pIPCServer;
     m_pMainPort->receiveEvents(
         [server](std::uint64_t messageId, HWL2::Message& message)

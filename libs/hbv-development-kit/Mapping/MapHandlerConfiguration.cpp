@@ -408,7 +408,9 @@ void MapHandler::saveDefaultConfiguration() const
     ConfigurationLock lock;
     if (!io.owns_lock() || !lock.acquire(name, budget))
     {
-        traceHandlerConfig("configuration file locked; not saved: " + name.getPosixPath());
+        const std::string cause =
+            io.owns_lock() ? lock.getFailure() : "another save of this program did not end in time";
+        traceHandlerConfig("configuration not saved: " + name.getPosixPath() + ": " + cause);
         restoreModificationState(pending);
         return;
     }

@@ -16,6 +16,7 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +216,93 @@ TEST_F(MapHandlerConfigurationTest, SaveAgainstALivingLockFailsAndStaysModified)
     ASSERT_TRUE(reader.loadDefaultConfiguration());
     EXPECT_EQ(nameOf(reader), "blocked");
 }
+
+/// A save whose lock cannot be taken: the line says why, in the system's words, and the handler stays
+/// modified. A read-only and a full file system are made as small memory file systems over the
+/// configuration folder (root only); a lock is held by this process.
+struct tRefusedSaveCase
+{
+    const char* m_pName;
+    /// "ro" or "full": a file system over the folder; empty: a living lock instead.
+    const char* m_pFileSystem;
+    /// What the line names after "configuration not saved: <file>: ".
+    const char* m_pCause;
+};
+
+void PrintTo(const tRefusedSaveCase& c, std::ostream* os)
+{
+    *os << c.m_pName;
+}
+
+class RefusedSaveTest : public MapHandlerConfigurationTest,
+                        public testing::WithParamInterface<tRefusedSaveCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_bMounted)
+            ::umount2(configDir().c_str(), MNT_DETACH);
+        MapHandlerConfigurationTest::TearDown();
+    }
+
+    /// A small file system over the configuration folder, read-only or filled up.
+    bool mountOverConfigDir(bool readOnly)
+    {
+        makeConfigDir();
+        if (::mount("tmpfs", configDir().c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, "size=16k") != 0)
+            return false;
+        m_bMounted = true;
+        if (readOnly)
+            return true;
+        const int fd = ::open((configDir() + "/filler").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        const std::vector<char> block(4096, 'x');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0)
+        {
+        }
+        ::close(fd);
+        return true;
+    }
+
+    bool m_bMounted = false;
+};
+
+TEST_P(RefusedSaveTest, NamesTheTrueCauseAndStaysModified)
+{
+    const tRefusedSaveCase& c = GetParam();
+    ConfigurationLock other;
+    if (*c.m_pFileSystem == '\0')
+    {
+        makeConfigDir();
+        ASSERT_TRUE(other.acquire(configName(), 0));
+    }
+    else if (::geteuid() != 0 || !mountOverConfigDir(std::strcmp(c.m_pFileSystem, "ro") == 0))
+    {
+        GTEST_SKIP() << "needs root to mount a file system over the configuration folder";
+    }
+    EditTestHandler a;
+    ::testing::internal::CaptureStderr();
+    {
+        ConfigurationLock::tWaitLimit shortWait(ConfigurationLock::s_nPollIntervalMs);
+        saveWithName(a, "refused");
+    }
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(a.needsMapSaving());
+    const std::string cause =
+        std::string(c.m_pCause) + (*c.m_pFileSystem == '\0' ? std::to_string(::getpid()) : std::string());
+    EXPECT_NE(output.find("configuration not saved: " + configPath() + ": "), std::string::npos) << output;
+    EXPECT_NE(output.find(cause), std::string::npos) << output;
+    if (*c.m_pFileSystem != '\0')
+        EXPECT_EQ(output.find("locked"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedSaveTest,
+                         testing::Values(tRefusedSaveCase{"ReadOnlyFileSystem", "ro",
+                                                          "Read-only file system"},
+                                         tRefusedSaveCase{"NoSpaceLeft", "full", "No space left on device"},
+                                         tRefusedSaveCase{"LockedByALivingProcess", "",
+                                                          "the configuration file is locked by process "}),
+                         [](const testing::TestParamInfo<tRefusedSaveCase>& info)
+                         { return std::string(info.param.m_pName); });
 
 TEST_F(MapHandlerConfigurationTest, FailedWriteStaysModifiedUntilASaveSucceeds)
 {

@@ -111,6 +111,16 @@ bool IPCReceivePort::isNameHeldByAnotherUser() const
     return m_pImpl->isNameHeldByAnotherUser();
 }
 
+IPCReceivePort::eCreateFailure IPCReceivePort::getCreateFailure() const
+{
+    return m_pImpl->getCreateFailure();
+}
+
+std::string IPCReceivePort::describeCreateFailure() const
+{
+    return m_pImpl->describeCreateFailure();
+}
+
 bool IPCPort::isReceiveThread()
 {
     return s_bInIPCReceiveThread;
@@ -361,6 +371,18 @@ void IPCPort::OSImpl::clearReceiver()
     }
 }
 
+IPCReceivePort::eCreateFailure IPCPort::OSImpl::getCreateFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxState);
+    return m_aCreateFailure.nKind;
+}
+
+std::string IPCPort::OSImpl::describeCreateFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxState);
+    return m_aCreateFailure.strText;
+}
+
 std::shared_ptr<const IPCReceivePort::tCallback> IPCPort::OSImpl::getReceiver() const
 {
     std::lock_guard<std::mutex> lock(m_mtxReceiver);
@@ -376,11 +398,14 @@ bool IPCPort::OSImpl::create()
         return false;
     DETAIL::tPortAddress address;
     DETAIL::tBoundSocket bound;
-    bool otherUser = false;
-    const bool bOk =
-        DETAIL::makePortAddress(m_strName, address) && DETAIL::bindPortSocket(address, bound, &otherUser);
-    m_bNameOfOtherUser.store(otherUser);
-    if (!bOk)
+    m_aCreateFailure = DETAIL::tBindFailure();
+    if (!DETAIL::makePortAddress(m_strName, address))
+    {
+        m_aCreateFailure.nKind = IPCReceivePort::eCreateFailureSystem;
+        m_aCreateFailure.strText = "the port name " + m_strName + " cannot name a socket";
+    }
+    if (m_aCreateFailure.nKind != IPCReceivePort::eCreateFailureNone ||
+        !DETAIL::bindPortSocket(address, bound, &m_aCreateFailure))
     {
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
@@ -389,6 +414,8 @@ bool IPCPort::OSImpl::create()
         m_fdWake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!m_fdWake.valid())
     {
+        m_aCreateFailure.nKind = IPCReceivePort::eCreateFailureSystem;
+        m_aCreateFailure.strText = std::string("no wake-up event: ") + std::strerror(errno);
         DETAIL::unbindPortSocket(address, bound);
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
