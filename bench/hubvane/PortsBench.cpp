@@ -122,6 +122,7 @@ void MainPortVersion_IdleConnections(benchmark::State& state)
     raiseDescriptorLimit();
     IPCPort::tLimits limits;
     limits.nMaxConnections = 8192;
+    limits.nMaxConnectionsPerProcess = 8192; // the idle connections are this process's own
     IPCPort::setLimitsForTesting(limits);
     Service service;
     std::vector<int> idle;

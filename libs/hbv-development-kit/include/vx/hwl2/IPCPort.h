@@ -51,6 +51,9 @@ public:
         std::chrono::milliseconds tFrameTimeout{2000};
         /// Connections a receive port holds at once; further ones are closed as they come.
         std::size_t nMaxConnections = 256;
+        /// Connections one peer process (by its credentials) holds at once on a receive port: a quarter of
+        /// the slots, so that one greedy or broken client cannot lock the others out.
+        std::size_t nMaxConnectionsPerProcess = 64;
     };
     static tLimits getLimits();
     static void setLimitsForTesting(const tLimits& limits);
@@ -146,6 +149,10 @@ public:
     /// After a failed `create`: a process of another user holds the name (only an abstract name, used
     /// where there is no runtime folder, is shared between users).
     bool isNameHeldByAnotherUser() const;
+    /// Set before `startReceiveLoop`, for ports whose senders connect only to send (the service's main
+    /// port): every connection must deliver a whole frame within the frame time-out from its accept, and
+    /// again from each reply, else it is closed, so that connections nobody uses cannot hold the slots.
+    void setIdleConnectionsBounded(bool bBounded);
     void startReceiveLoop();
     void stopReceiveLoop();
     bool isReceiving() const;

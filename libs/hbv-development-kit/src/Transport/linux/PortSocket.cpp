@@ -251,7 +251,7 @@ void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound)
         ::unlink(address.strPath.c_str());
 }
 
-bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid)
+bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid, int* peerPid)
 {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
@@ -262,6 +262,8 @@ bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid)
         uid = hook(bSender, uid);
     if (peerUid != nullptr)
         *peerUid = uid;
+    if (peerPid != nullptr)
+        *peerPid = credentials.pid;
     return uid == ::geteuid();
 }
 
