@@ -35,6 +35,7 @@ public:
     }
 
     bool create() { return m_aPort.create(); }
+    void setIdleConnectionsBounded(bool bBounded) { m_aPort.setIdleConnectionsBounded(bBounded); }
     bool isNameHeldByAnotherUser() const { return m_aPort.isNameHeldByAnotherUser(); }
     void stopReceiveLoop() { m_aPort.stopReceiveLoop(); }
     bool isReceiving() const { return m_aPort.isReceiving(); }
