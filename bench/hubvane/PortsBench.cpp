@@ -215,6 +215,8 @@ void MainPortVersion_WhileAnotherProcessHoldsIdleConnections(benchmark::State& s
     if (child == 0)
     {
         // Only calls that are safe after a fork.
+        ::close(ready[0]);
+        ::close(release[1]);
         int held = 0;
         for (int i = 0; i < 1000; ++i)
         {
