@@ -95,6 +95,9 @@ bool Hubvane1AppModule::init()
     m_pIPCServer = IPCServer::make(m_pDeviceManager);
     m_pDeviceManager->setClientManager(m_pIPCServer.get());
     m_pMainPort = std::make_shared<HWL2::MessageReceivePort>(s_szMainPortName);
+    // Clients connect to the main port for one request each: a connection that sends nothing in time is
+    // closed, so that idle ones cannot hold the slots the editor needs.
+    m_pMainPort->setIdleConnectionsBounded(true);
     return true;
 }
 

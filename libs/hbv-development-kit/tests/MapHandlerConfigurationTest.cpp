@@ -6,10 +6,12 @@
 #include "vx/hwl2/testing/FakeController.h"
 
 #include <gtest/gtest.h>
+
 #include <pugixml.hpp>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -383,21 +385,40 @@ INSTANTIATE_TEST_SUITE_P(
                     true, 2}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.m_pName); });
 
-TEST_F(MapHandlerConfigurationTest, UnreadableTemplatesStayInTheFileThroughLoadsAndSaves)
+struct tKeptPlaceCase
 {
-    // Templates "one", a damaged one and "three": once, a load stopped at the damaged one, the save
-    // wrote "one" alone and the next failed load replaced the only copy of "three".
-    makeConfigDir();
-    const std::string damaged =
-        "  <midi-map name=\"two\" type=\"OtherDevice\"><kept attribute=\"x\"/></midi-map>\n";
-    writeWholeFile(configPath(), configurationWith(testMap("one") + damaged + testMap("three")));
+    const char* m_pName;
+    /// The file's templates by name; "bad" is the one that cannot be read.
+    std::vector<std::string> m_vecInFile;
+    /// Applied to the loaded handler before the first save.
+    std::function<void(EditTestHandler&)> m_fnEdit;
+    std::vector<std::string> m_vecSaved;
+};
 
-    for (int round = 0; round < 3; ++round)
+class KeptTemplatePlaceTest : public MapHandlerConfigurationTest,
+                              public testing::WithParamInterface<tKeptPlaceCase>
+{
+};
+
+TEST_P(KeptTemplatePlaceTest, AnUnreadableTemplateKeepsItsPlaceThroughLoadsAndSaves)
+{
+    // Once, a load stopped at the damaged template and the save wrote the ones before it alone; later the
+    // damaged one was kept but moved to the end of the file at every save.
+    const tKeptPlaceCase& c = GetParam();
+    makeConfigDir();
+    std::string maps;
+    for (const std::string& name : c.m_vecInFile)
+        maps += name == "bad"
+                    ? "  <midi-map name=\"bad\" type=\"OtherDevice\"><kept attribute=\"x\"/></midi-map>\n"
+                    : testMap(name.c_str());
+    writeWholeFile(configPath(), configurationWith(maps));
+
+    for (int round = 0; round < 2; ++round)
     {
         EditTestHandler handler;
         EXPECT_TRUE(handler.loadDefaultConfiguration());
-        ASSERT_EQ(namesOf(handler), (std::vector<std::string>{"one", "three"})) << "round " << round;
-        handler.setTemplateName(0, "one");
+        if (c.m_fnEdit && round == 0)
+            c.m_fnEdit(handler);
         handler.markModified();
         handler.saveDefaultConfiguration();
         ASSERT_FALSE(handler.needsMapSaving());
@@ -407,12 +428,34 @@ TEST_F(MapHandlerConfigurationTest, UnreadableTemplatesStayInTheFileThroughLoads
         std::vector<std::string> names;
         for (pugi::xml_node map : doc.document_element().children("midi-map"))
             names.push_back(map.attribute("name").value());
-        EXPECT_EQ(names, (std::vector<std::string>{"one", "three", "two"}));
-        EXPECT_TRUE(doc.document_element().find_child_by_attribute("midi-map", "name", "two").child("kept"));
+        EXPECT_EQ(names, c.m_vecSaved) << "round " << round;
+        // Byte for byte: what this program does not understand is written back as it was.
+        EXPECT_STREQ(doc.document_element()
+                         .find_child_by_attribute("midi-map", "name", "bad")
+                         .child("kept")
+                         .attribute("attribute")
+                         .value(),
+                     "x");
     }
     // Nothing was lost, so no copy was needed.
     EXPECT_TRUE(copiesAside().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, KeptTemplatePlaceTest,
+    testing::Values(tKeptPlaceCase{"First", {"bad", "one", "two"}, nullptr, {"bad", "one", "two"}},
+                    tKeptPlaceCase{"Middle", {"one", "bad", "three"}, nullptr, {"one", "bad", "three"}},
+                    tKeptPlaceCase{"Last", {"one", "two", "bad"}, nullptr, {"one", "two", "bad"}},
+                    // It follows the template before it when the list changes around it.
+                    tKeptPlaceCase{"BehindAMovedTemplate",
+                                   {"one", "bad", "three"},
+                                   [](EditTestHandler& handler) { handler.moveTemplate(0, 1); },
+                                   {"three", "one", "bad"}},
+                    tKeptPlaceCase{"AfterItsNeighbourIsDeleted",
+                                   {"one", "two", "bad", "four"},
+                                   [](EditTestHandler& handler) { handler.deleteTemplate(1); },
+                                   {"one", "bad", "four"}}),
+    [](const testing::TestParamInfo<tKeptPlaceCase>& info) { return std::string(info.param.m_pName); });
 
 TEST_F(MapHandlerConfigurationTest, SaveTakesOverWhatAnotherProgramSavedMeanwhile)
 {

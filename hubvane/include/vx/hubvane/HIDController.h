@@ -65,7 +65,7 @@ public:
                                  unsigned length, const Timestamp& t);
 
     // Report operations.
-    virtual const USBDeviceInfo& getHIDDeviceInfo() const;
+    virtual USBDeviceInfo getHIDDeviceInfo() const;
     virtual bool getHIDInputReport(HIDReport& report);
     virtual bool getHIDFeatureReport(HIDReport& report);
     virtual bool sendHIDOutputReport(const HIDReport& report);

@@ -51,6 +51,9 @@ public:
         std::chrono::milliseconds tFrameTimeout{2000};
         /// Connections a receive port holds at once; further ones are closed as they come.
         std::size_t nMaxConnections = 256;
+        /// Connections one peer process (by its credentials) holds at once on a receive port: a quarter of
+        /// the slots, so that one greedy or broken client cannot lock the others out.
+        std::size_t nMaxConnectionsPerProcess = 64;
     };
     static tLimits getLimits();
     static void setLimitsForTesting(const tLimits& limits);
@@ -161,6 +164,10 @@ public:
     /// The reason of the last failed `create` in words ("the port folder /run/user/1000/vxhw belongs to
     /// user 1001"); empty when it did not fail.
     std::string describeCreateFailure() const;
+    /// Set before `startReceiveLoop`, for ports whose senders connect only to send (the service's main
+    /// port): every connection must deliver a whole frame within the frame time-out from its accept, and
+    /// again from each reply, else it is closed, so that connections nobody uses cannot hold the slots.
+    void setIdleConnectionsBounded(bool bBounded);
     void startReceiveLoop();
     void stopReceiveLoop();
     bool isReceiving() const;

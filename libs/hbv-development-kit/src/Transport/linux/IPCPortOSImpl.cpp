@@ -39,6 +39,7 @@ constexpr auto s_tStartTimeout = std::chrono::milliseconds(5000);
 std::atomic<long long> s_nReplyTimeoutMs{2000};
 std::atomic<long long> s_nFrameTimeoutMs{2000};
 std::atomic<std::size_t> s_nMaxConnections{256};
+std::atomic<std::size_t> s_nMaxConnectionsPerProcess{64};
 
 const char* errorName(int error)
 {
@@ -150,6 +151,7 @@ IPCPort::tLimits IPCPort::getLimits()
     limits.tReplyTimeout = std::chrono::milliseconds(s_nReplyTimeoutMs.load());
     limits.tFrameTimeout = std::chrono::milliseconds(s_nFrameTimeoutMs.load());
     limits.nMaxConnections = s_nMaxConnections.load();
+    limits.nMaxConnectionsPerProcess = s_nMaxConnectionsPerProcess.load();
     return limits;
 }
 
@@ -158,6 +160,7 @@ void IPCPort::setLimitsForTesting(const tLimits& limits)
     s_nReplyTimeoutMs.store(limits.tReplyTimeout.count());
     s_nFrameTimeoutMs.store(limits.tFrameTimeout.count());
     s_nMaxConnections.store(limits.nMaxConnections);
+    s_nMaxConnectionsPerProcess.store(limits.nMaxConnectionsPerProcess);
 }
 
 IPCPort::OSImpl::~OSImpl()
@@ -474,7 +477,8 @@ void IPCPort::OSImpl::startReceiveLoop()
                 nameThisThread(m_strName);
                 s_bInIPCReceiveThread = true;
                 auto loop = std::make_unique<DETAIL::ReceiveLoop>(
-                    m_strName, m_aListen.fd.get(), m_fdWake.get(), static_cast<DETAIL::IFrameSink&>(*this));
+                    m_strName, m_aListen.fd.get(), m_fdWake.get(), static_cast<DETAIL::IFrameSink&>(*this),
+                    m_bIdleBounded.load());
                 loop->setUp();
                 {
                     std::lock_guard<std::mutex> lock(start->mtx);

@@ -39,6 +39,7 @@ public:
     void clearReceiver();
     bool create();
     bool isCreated() const;
+    void setIdleConnectionsBounded(bool bBounded) { m_bIdleBounded.store(bBounded); }
     void startReceiveLoop();
     void stopReceiveLoop();
     bool isReceiving() const { return m_nRunning.load() == 1; }
@@ -106,6 +107,7 @@ private:
     std::thread m_thread;
     std::atomic<std::uint32_t> m_nRunning{0};
     std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bIdleBounded{false};
     /// The last `create` failed because a process of another user holds the name.
     /// Why the last `create` failed, under the state lock.
     DETAIL::tBindFailure m_aCreateFailure;

@@ -276,7 +276,7 @@ void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound)
         ::unlink(address.strPath.c_str());
 }
 
-bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid)
+bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid, int* peerPid)
 {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
@@ -287,6 +287,8 @@ bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid)
         uid = hook(bSender, uid);
     if (peerUid != nullptr)
         *peerUid = uid;
+    if (peerPid != nullptr)
+        *peerPid = credentials.pid;
     return uid == ::geteuid();
 }
 

@@ -81,8 +81,8 @@ void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound);
 void setPeerUidHook(IPCPort::tPeerUidHook hook);
 
 /// Whether the peer of a connected socket runs as our own user (through SO_PEERCRED); `uid` receives the
-/// peer's user id.
-bool isPeerOurUser(int fd, bool bSender, unsigned* uid = nullptr);
+/// peer's user id, `pid` the id of the process that connected.
+bool isPeerOurUser(int fd, bool bSender, unsigned* uid = nullptr, int* pid = nullptr);
 
 /// Results of the whole-buffer reads and writes below.
 enum class eIOResult
