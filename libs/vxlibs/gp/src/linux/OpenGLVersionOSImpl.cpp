@@ -159,11 +159,17 @@ bool OpenGLVersionOSImpl::readVersion(std::uint32_t& major, std::uint32_t& minor
         !hasExtension(egl.queryString(display.get(), EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
         egl.bindAPI(EGL_OPENGL_API) != EGL_TRUE)
         return false;
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    // A surfaceless display offers no window configurations: a pbuffer one, else none at all.
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
     if (egl.chooseConfig(display.get(), configAttributes, &config, 1, &configs) != EGL_TRUE || configs < 1)
-        return false;
+    {
+        if (!hasExtension(egl.queryString(display.get(), EGL_EXTENSIONS), "EGL_KHR_no_config_context"))
+            return false;
+        config = EGL_NO_CONFIG_KHR;
+    }
     const EGLint coreProfile[] = {EGL_CONTEXT_MAJOR_VERSION,
                                   3,
                                   EGL_CONTEXT_MINOR_VERSION,
