@@ -119,7 +119,7 @@ TEST_F(USBDeviceFactoryTest, FiltersPickTheirNodesAndIds)
 {
     auto mk2 = makerDevice(kMK2, "A1");
     auto foreign = mk2;
-    foreign.aInfo.nVendorId = 0x1234;
+    foreign.aInfo.nVendorId = std::uint16_t(USBDeviceDB::getMakerVendorId() ^ 0x0101);
     const USBDeviceOSHandle hidMK2 = bus().plugHID(mk2);
     const USBDeviceOSHandle hidForeign = bus().plugHID(foreign);
     const USBDeviceOSHandle usbMK2 = bus().plugUSB(mk2);

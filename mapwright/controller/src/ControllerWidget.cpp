@@ -8,6 +8,7 @@
 #include "vx/twl/MenuBar.h"
 
 #include <algorithm>
+#include <set>
 
 namespace VX
 {
@@ -95,6 +96,24 @@ void ControllerWidget::updateAssignmentLabels()
     if (const auto* keys = getSectionElements(getCurrentSection()))
         for (const auto& [key, elements] : *keys)
             for (const auto& [name, element] : elements)
+                element->setLabelText(m_pModel->getAssignmentLabel(name));
+}
+
+void ControllerWidget::updateCurrentSectionLabels()
+{
+    const unsigned section = getCurrentSection();
+    const auto* keys = getSectionElements(section);
+    if (m_pModel == nullptr || keys == nullptr)
+        return;
+    std::set<const AssignableWidgetBase*> elsewhere;
+    for (const auto& [other, otherKeys] : getElementRegistry())
+        if (other != section)
+            for (const auto& [key, elements] : otherKeys)
+                for (const auto& [name, element] : elements)
+                    elsewhere.insert(element.get());
+    for (const auto& [key, elements] : *keys)
+        for (const auto& [name, element] : elements)
+            if (elsewhere.count(element.get()) == 0)
                 element->setLabelText(m_pModel->getAssignmentLabel(name));
 }
 

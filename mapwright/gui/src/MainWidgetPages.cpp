@@ -163,7 +163,9 @@ void MainWidget::updatePageListContent(unsigned int pageSet, bool deferrable)
     m_pAssignmentPanel->updateValues();
     if (const std::shared_ptr<ControllerWidget> picture = getShownPicture())
     {
-        updateAssignmentLabels();
+        // The shown section's labels only: the pages of a set change what the section's elements send,
+        // never the elements of another section (hidden here), whose labels follow their assignments.
+        picture->updateCurrentSectionLabels();
         if (auto* pages = dynamic_cast<IGuiPageSupport*>(picture.get()))
         {
             pages->enablePageSet(pageSet, enabled);

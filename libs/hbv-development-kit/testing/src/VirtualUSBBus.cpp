@@ -443,6 +443,22 @@ void VirtualUSBBus::setFeatureReport(USBDeviceOSHandle handle, std::uint8_t repo
         node->mapFeature[reportId] = std::move(bytes);
 }
 
+std::map<std::uint8_t, std::vector<std::uint8_t>>
+VirtualUSBBus::getFeatureReports(USBDeviceOSHandle handle) const
+{
+    std::lock_guard<std::mutex> lock(m_aLock);
+    auto node = findNode(handle);
+    return node ? node->mapFeature : std::map<std::uint8_t, std::vector<std::uint8_t>>();
+}
+
+void VirtualUSBBus::replaceFeatureReports(USBDeviceOSHandle handle,
+                                          std::map<std::uint8_t, std::vector<std::uint8_t>> reports)
+{
+    std::lock_guard<std::mutex> lock(m_aLock);
+    if (auto node = findNode(handle))
+        node->mapFeature = std::move(reports);
+}
+
 std::optional<std::vector<std::uint8_t>> VirtualUSBBus::getFeatureReport(USBDeviceOSHandle handle,
                                                                          std::uint8_t reportId) const
 {

@@ -106,21 +106,27 @@ void InstanceHandOffOSImpl::acceptOne()
     // Bounded in time and size: a client that says nothing or too much is dropped.
     timeval timeout{0, s_nHandOffReadTimeoutMs * 1000};
     ::setsockopt(client.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    const std::optional<std::string> text = readHandOver(client.get());
+    if (text && m_fnReceiver)
+        m_fnReceiver(*text);
+}
+
+std::optional<std::string> InstanceHandOffOSImpl::readHandOver(int fd)
+{
     std::string text;
     char buffer[512];
     for (;;)
     {
-        const ssize_t got = ::read(client.get(), buffer, sizeof(buffer));
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
         if (got == 0)
             break;
         if (got < 0 || text.size() + std::size_t(got) > s_nMaxMessage)
-            return;
+            return std::nullopt;
         text.append(buffer, std::size_t(got));
     }
     if (text.find('\0') != std::string::npos)
-        return;
-    if (m_fnReceiver)
-        m_fnReceiver(text);
+        return std::nullopt;
+    return text;
 }
 
 bool InstanceHandOffOSImpl::handOver(const std::string& file)

@@ -3,6 +3,7 @@
 #include "vx/gp/UniqueFd.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace VX::DETAIL
@@ -32,6 +33,9 @@ public:
     static bool handOver(const std::string& file);
     /// `file` as an absolute path against the working folder; empty stays empty.
     static std::string absolutePath(const std::string& file);
+    /// What the second start on the connected socket `fd` handed over: all it wrote until it closed, at
+    /// most `s_nMaxMessage` bytes without a NUL. None when it wrote more, a NUL, or nothing in time.
+    static std::optional<std::string> readHandOver(int fd);
 
 private:
     static std::string socketPath();

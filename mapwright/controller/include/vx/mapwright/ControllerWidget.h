@@ -55,6 +55,10 @@ public:
 
     /// Every element filed under the current section (all keys) shows the model's label for its name.
     void updateAssignmentLabels();
+    /// The elements that belong to the current section show the model's label for their names. An element
+    /// filed under another section as well (the deck pictures file every element also under the section
+    /// that was current while they were built) belongs to that one, is not shown here and keeps its label.
+    void updateCurrentSectionLabels();
     /// When the menu still exists: its menu bar gets one item per page of the set in the current
     /// template, in page order, named by the page ("<unnamed>" when empty); item i selects page i.
     void setupPageMenuEntries(unsigned pageSet, const std::weak_ptr<TWL::ButtonMenu>& menu);

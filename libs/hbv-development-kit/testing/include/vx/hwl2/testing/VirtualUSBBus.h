@@ -100,6 +100,11 @@ public:
     void setFeatureReport(USBDeviceOSHandle handle, std::uint8_t reportId, std::vector<std::uint8_t> bytes);
     std::optional<std::vector<std::uint8_t>> getFeatureReport(USBDeviceOSHandle handle,
                                                               std::uint8_t reportId) const;
+    /// Every feature report the device holds now, by id; and all of them replaced at once (an id not in
+    /// `reports` is then absent, its reads fail).
+    std::map<std::uint8_t, std::vector<std::uint8_t>> getFeatureReports(USBDeviceOSHandle handle) const;
+    void replaceFeatureReports(USBDeviceOSHandle handle,
+                               std::map<std::uint8_t, std::vector<std::uint8_t>> reports);
     /// Every write made to the device, oldest first.
     std::vector<tVirtualWrite> getWrites(USBDeviceOSHandle handle) const;
     void clearWrites(USBDeviceOSHandle handle);
