@@ -369,7 +369,7 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
 
     // --- the keyboard's notice, shown with its picture, over the whole window ---
     manager->selectController(0);
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(pumpUntilIdle(
         [&]
         {
             const auto& notice = main->getErrorMessage();
@@ -408,9 +408,12 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
                                 tAlertCase{"KP_Enter", "keypad-enter"}})
     {
         SCOPED_TRACE(c.m_strKey);
-        app.showAlert("The template cannot be opened",
-                      {"/nowhere/x.mwt1", "It is not a template file.", "Nothing was changed."});
-        ASSERT_TRUE(pumpUntil([&] { return main->isErrorMessageShowing() && s_aScreen.isNewAndSettled(); }));
+        // Each alert names another file: the screen shows something new each time.
+        app.showAlert(
+            "The template cannot be opened",
+            {"/nowhere/" + c.m_strName + ".mwt1", "It is not a template file.", "Nothing was changed."});
+        ASSERT_TRUE(
+            pumpUntilIdle([&] { return main->isErrorMessageShowing() && s_aScreen.isNewAndSettled(); }, 30s));
         expectOverlayWhole(window, *main->getErrorMessage(), "alert");
         EXPECT_TRUE(saveScreenshot("3-alert-before-" + c.m_strName));
         const std::size_t asked = panels.size();
@@ -428,6 +431,9 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
     app.showAlert("About Mapwright", {"Mapwright"});
     ASSERT_TRUE(pumpUntil([&] { return main->isErrorMessageShowing(); }));
     EXPECT_EQ(choose("File/Open Template..."), "File/Open Template... cannot act");
+    // The alert laid out and on the screen before its button is clicked where it shows.
+    ASSERT_TRUE(pumpUntilIdle([&] { return s_aScreen.isNewAndSettled(); }, 30s));
+    EXPECT_TRUE(saveScreenshot("3-about-alert"));
     ASSERT_TRUE(clickOnScreen(widgetOnScreen(window, *overlayButtons(*main->getErrorMessage()).back())));
     EXPECT_TRUE(pumpUntil([&] { return !main->isErrorMessageShowing(); })) << "Close closed the alert";
     {
@@ -439,6 +445,8 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
     main->setStandaloneDefaultTemplate();
     if (main->isErrorMessageShowing())
     {
+        ASSERT_TRUE(pumpUntilIdle([&] { return s_aScreen.isNewAndSettled(); }, 30s));
+        EXPECT_TRUE(saveScreenshot("3-standalone-question"));
         expectOverlayWhole(window, *main->getErrorMessage(), "question");
         ASSERT_TRUE(keys("Escape"));
         EXPECT_TRUE(pumpUntil([&] { return !main->isErrorMessageShowing(); }));
