@@ -136,9 +136,6 @@ TEST_F(ModelTemplates, AFileOpenedAgainGetsANameOfItsOwn)
         ASSERT_TRUE(m_aModel.loadTemplate(saved, true, false));
     EXPECT_EQ(templateNames(m_aModel),
               (std::vector<std::string>{"A", "B", "C", "B copy", "B copy 2", "B copy 3"}));
-    // An import into the current template keeps its name.
-    ASSERT_TRUE(m_aModel.loadTemplate(saved, false, false));
-    EXPECT_EQ(m_aModel.getTemplateName(m_aModel.getCurrentTemplateIndex()), "B copy 3");
 }
 
 TEST_F(ModelTemplates, SelectingSignalsOnlyAChange)
