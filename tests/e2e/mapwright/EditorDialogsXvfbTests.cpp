@@ -578,7 +578,6 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
         const std::vector<std::uint32_t> before =
             pixelsIn(window.getCanvas().getPicture(), main->getShownPicture()->getPaneRect());
         manager->selectController(4);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(pumpUntil(
             [&] {
                 return pixelsIn(window.getCanvas().getPicture(), main->getShownPicture()->getPaneRect()) !=
@@ -587,7 +586,6 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
             1500ms))
             << "the window repainted";
         EXPECT_LT(trickle.sent() - sentBefore, 15) << "repainted while the client trickled";
-        (void)start;
         EXPECT_TRUE(received.size() == 1u) << "the trickled bytes are no request";
         trickle.stop();
         EXPECT_TRUE(pumpUntil([&] { return received.size() == 2u; })) << "its end makes it whole";
