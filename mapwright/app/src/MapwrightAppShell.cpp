@@ -81,13 +81,23 @@ void MapwrightApp::onDeviceArrivalOrDeparture(Model& model, bool arrived)
     ControllerManager* manager = ControllerManager::getExistingInstance();
     if (index < 0 || manager == nullptr)
         return;
-    const IController* controller = manager->getControllerAtIndex(index);
-    m_strAnnouncement = controller->getDisplayName() + (arrived ? " was connected." : " was disconnected.");
-    GP::DebugTrace::printLine("+Mapwright.Devices", GP::CharSequence<char>(m_strAnnouncement.c_str()));
+    announceDevice(index, arrived);
     // An arriving device is shown when nothing connected is shown and the user chose nothing himself.
     const IController* shown = manager->getSelectedController();
     if (arrived && !m_bControllerChosen && (shown == nullptr || !isShellControllerConnected(*shown)))
         manager->selectController(unsigned(index));
+}
+
+void MapwrightApp::announceDevice(int index, bool connected)
+{
+    const ControllerManager* manager = ControllerManager::getExistingInstance();
+    const IController* controller = manager != nullptr ? manager->getControllerAtIndex(index) : nullptr;
+    if (controller == nullptr)
+        return;
+    m_nAnnouncedController = index;
+    m_bAnnouncedConnected = connected;
+    m_strAnnouncement = controller->getDisplayName() + (connected ? " was connected." : " was disconnected.");
+    GP::DebugTrace::printLine("+Mapwright.Devices", GP::CharSequence<char>(m_strAnnouncement.c_str()));
 }
 
 void MapwrightApp::updateShellState()
@@ -95,6 +105,13 @@ void MapwrightApp::updateShellState()
     MainWidget* main = shellMainWidget(m_pMainWindow.get());
     if (main == nullptr)
         return;
+    // A device counts as gone without a departure of its own when the service goes: the last
+    // announcement follows, so that it never contradicts the line of the shown controller.
+    if (const ControllerManager* current = ControllerManager::getExistingInstance();
+        current != nullptr && m_nAnnouncedController >= 0)
+        if (const IController* announced = current->getControllerAtIndex(m_nAnnouncedController))
+            if (isShellControllerConnected(*announced) != m_bAnnouncedConnected)
+                announceDevice(m_nAnnouncedController, !m_bAnnouncedConnected);
     if (main->getControllerChooser())
         main->getControllerChooser()->refresh();
     if (!main->getStatusLine())

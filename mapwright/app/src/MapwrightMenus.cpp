@@ -15,6 +15,7 @@
 #include "vx/twl/Pane.h"
 #include "vx/twl/Switcher.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/backend/ModalLoop.h"
 #include "vx/uia/backend/NativeMenu.h"
 
 namespace VX
@@ -213,6 +214,10 @@ bool MapwrightMenus::isEnabled(std::uint32_t command) const
 {
     const Model* model = menuTargetModel();
     const MainWidget* main = mainWidget();
+    // An alert or notice over the window, or a dialog running, holds every command of the menus and
+    // their shortcuts until it is answered.
+    if ((main != nullptr && main->isErrorMessageShowing()) || UIA::DETAIL::isModalLoopRunning())
+        return false;
     if (command == s_nNewTemplate || command == s_nOpenTemplate || command == s_nImportTemplate)
         return model != nullptr && main != nullptr;
     if (command == s_nExportTemplate)

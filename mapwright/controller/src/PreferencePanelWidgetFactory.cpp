@@ -97,6 +97,8 @@ std::shared_ptr<TWL::Widget> PreferencePanelWidgetFactory::createSectionHeader(P
     auto label = std::make_shared<TWL::Label>();
     panel.insertChild(label, name);
     label->style(text, nullptr);
+    // Headed like the general page's headings, whatever the section's name.
+    label->setAttribute("isSectionHeader", "true");
     panel.sectionWidgets().push_back(label);
     return label;
 }

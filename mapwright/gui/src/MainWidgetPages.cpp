@@ -318,8 +318,7 @@ void MainWidget::showPageContextMenu(std::weak_ptr<tPageList> list, unsigned lon
 void MainWidget::addPage(unsigned int pageSet, unsigned long position)
 {
     if (Model* model = getSelectedModel())
-        model->addPage(pageSet, model->getDefaultPageName(
-                                    setType(pageSet), unsigned(std::min<unsigned long>(position, UINT_MAX))));
+        model->addPage(pageSet, model->getNewPageName(pageSet, position));
 }
 
 void MainWidget::pasteSelection(const tListRef& list, IController* /*controller*/)

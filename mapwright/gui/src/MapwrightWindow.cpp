@@ -2,6 +2,7 @@
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/Format.h"
+#include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/uia/EventData.h"
@@ -34,6 +35,16 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
                       static_cast<UIA::TimerEventData*>(data)->timer == getTickTimer();
     if (m_fnPump && (tick || isInputEvent(id)))
         m_fnPump();
+    // An alert or notice over the window takes the keys: Return and Escape answer it, the window behind
+    // it waits.
+    if (id >= UIA::eEventKeyDown && id <= UIA::eEventKeyCommand)
+        if (auto* main = dynamic_cast<MainWidget*>(getRoot().get());
+            main != nullptr && main->isErrorMessageShowing())
+        {
+            if (id == UIA::eEventKeyDown && data != nullptr)
+                main->onErrorMessageKey(static_cast<UIA::KeyEventData*>(data)->key);
+            return true;
+        }
     const bool handled = TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
     if (id == UIA::eEventWndPaint && !m_bPainted)
     {

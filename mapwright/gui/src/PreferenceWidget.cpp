@@ -146,6 +146,8 @@ PreferenceWidget::PreferenceWidget(TWL::Dialog& dialog)
     ok->style("OK", nullptr);
     TWL::Dialog* ended = &dialog;
     ok->connect<TWL::Button::eSignalClick>([ended](const TWL::Button::tSignalData*) { ended->endDialog(); });
+    // Every change applies at once: Return and Escape close the dialog as OK does.
+    dialog.setKeyButtons(ok, ok);
 
     m_pScrollBar = std::make_shared<TWL::Scrollbar>();
     insertChild(m_pScrollBar, "ControllerScrollBar");

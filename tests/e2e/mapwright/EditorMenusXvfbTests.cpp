@@ -86,7 +86,7 @@ namespace UIA = VX::UIA;
 constexpr std::uint16_t s_nR3Product = 0x1101;
 /// The R3's panel rows: effect knobs, EQs, vertical faders, crossfader, then the left wheel's button.
 constexpr std::size_t s_nLeftWheelButton = 4;
-const char* const s_szWizardTitle = "Jog Wheel ( Left ) Calibration";
+const char* const s_szWizardTitle = "Left Jog Wheel Calibration";
 
 using namespace EditorGtkDriving;
 
@@ -270,7 +270,7 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     for (const char* path :
          {"File/Open Template...", "File/Import Into Current Template...", "File/Export Template..."})
         EXPECT_EQ(choose(path), "");
-    EXPECT_EQ(panels, (Names{"0 Open template", "0 Open template", "1 Save template"}));
+    EXPECT_EQ(panels, (Names{"0 Open template", "0 Import into current template", "1 Save template"}));
 
     // Preferences: on the plugged deck's page, whose left wheel's wizard starts and is cancelled; OK ends
     // them.
@@ -343,7 +343,7 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
         EXPECT_TRUE(preferences.visited()) << "File > Preferences... opened them";
     }
     EXPECT_EQ(window.getPreferenceWidget(), nullptr) << "OK closed them";
-    EXPECT_EQ(seen.m_strWizardMessage.rfind("To recalibrate the jogwheel please press \"NEXT\".", 0), 0u)
+    EXPECT_EQ(seen.m_strWizardMessage.rfind("To recalibrate the jog wheel please press \"NEXT\".", 0), 0u)
         << seen.m_strWizardMessage;
     EXPECT_TRUE(seen.m_bWizardWent) << "CANCEL closed the wizard";
     EXPECT_TRUE(deck.isDeviceAvailable()) << "the deck stays";

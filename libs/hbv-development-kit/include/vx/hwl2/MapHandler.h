@@ -98,6 +98,9 @@ public:
     void midiOut(const EventList& events);
     /// Remembers the last enabled control and reports a newly operated one to the owner.
     void onControlProcessed(unsigned controlId, bool enabled, bool active) override;
+    /// The next operated control is reported whatever was operated before: the editor calls it when the
+    /// controller it shows changes, so that a touch of the control touched last shows its controller again.
+    void forgetLastTouchedControl();
 
     // --- templates ---
 

@@ -143,7 +143,13 @@ public:
     /// ("MainWidgetOverlayBar"); its close request closes it. A shown one is closed first.
     void showErrorMessage(const std::shared_ptr<IModalOverlay>& overlay);
     void closeErrorMessage();
+    /// Closes the overlay only when it is the one shown.
+    void closeErrorMessage(const std::shared_ptr<IModalOverlay>& overlay);
     bool isErrorMessageShowing() const;
+    const std::shared_ptr<IModalOverlay>& getErrorMessage() const { return m_pOverlay; }
+    /// A key while an overlay is shown: Return clicks its default button, Escape its cancel button; every
+    /// key is taken (the window behind it waits). False when no overlay is shown.
+    bool onErrorMessageKey(std::uint32_t key);
 
     // --- template panel (MainWidgetTemplates.cpp) ---
 
