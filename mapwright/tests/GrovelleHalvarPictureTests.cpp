@@ -143,6 +143,7 @@ TEST(GrovelleHalvarPicture, TheTreeHoldsNinetyTwoElementsAndHiddenTwins)
         ASSERT_TRUE(twin);
         EXPECT_EQ(twin->getId().str(), groups()[k] + "Navi");
         EXPECT_EQ(twin->getStyle().str(), groups()[k]);
+        EXPECT_EQ(twin->getText(), std::string(1, char('A' + k))) << "lettered as its group button";
         EXPECT_FALSE(twin->isVisible());
         EXPECT_FALSE(twin->isEnabled());
         EXPECT_EQ(attribute(*twin, "mouseInput"), "true");
@@ -206,6 +207,14 @@ TEST(GrovelleHalvarPicture, PadPagesPutTheTwinsInPlaceOfTheGroupButtons)
     VX::UIA::MouseButtonEventData data;
     rig.picture->getGroupNaviButtons()[3].lock()->onMouse(TWL::Widget::eMouseClick + 1, &data);
     EXPECT_EQ(rig.model.getSelectedPageIndex(1), 3u);
+    // The current page's twin is marked, as the unit lights its group button.
+    rig.picture->updatePageEntries(1);
+    for (std::size_t k = 0; k < rig.picture->getGroupNaviButtons().size(); ++k)
+        EXPECT_EQ(rig.picture->getGroupNaviButtons()[k].lock()->isSelected(), k == 3) << k;
+    rig.model.selectPage(1, 1);
+    rig.picture->updatePageEntries(1);
+    EXPECT_TRUE(rig.picture->getGroupNaviButtons()[1].lock()->isSelected());
+    EXPECT_FALSE(rig.picture->getGroupNaviButtons()[3].lock()->isSelected());
 
     rig.model.setOrAddAssignmentSelection("ButtonGroupC", VX::IAssignmentSupport::eSelectAddToggle);
     rig.picture->enablePageSet(1, false);
