@@ -9,6 +9,12 @@
 namespace VX
 {
 
+namespace
+{
+/// The size-limit flag that says the limits hold a least size.
+constexpr std::uint32_t s_nMinSizeLimit = 0x1;
+} // namespace
+
 MapwrightWindow::MapwrightWindow(tEventPump pump) : m_fnPump(std::move(pump))
 {
     // The inspector's number drags reach the window through these two while it lives.
@@ -34,6 +40,14 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
                       static_cast<UIA::TimerEventData*>(data)->timer == getTickTimer();
     if (m_fnPump && (tick || isInputEvent(id)))
         m_fnPump();
+    if (id == UIA::eEventWndSizeLimits && data != nullptr)
+    {
+        auto& limits = *static_cast<UIA::SizeLimitsEventData*>(data);
+        limits.flags |= s_nMinSizeLimit;
+        limits.minWidth = s_nMinWidth;
+        limits.minHeight = s_nMinHeight;
+        return true;
+    }
     const bool handled = TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
     if (id == UIA::eEventWndPaint && !m_bPainted)
     {
