@@ -59,7 +59,8 @@ TEST_F(PanelTest, OneKnobHasOneTabAndItsNameWithASpace)
     EXPECT_EQ(m_pPanel->getCurrentGroupLabel()->isVisible(), true) << "a page control";
 
     select({"ButtonShift"});
-    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Button Shift") << "the name a person reads";
+    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Shift")
+        << "the name a person reads, its kind left out";
     EXPECT_FALSE(m_pPanel->getCurrentGroupLabel()->isVisible()) << "a control of no page";
     select({"Pad1"});
     EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Pad 1");
