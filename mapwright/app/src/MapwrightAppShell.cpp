@@ -2,6 +2,7 @@
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileName.h"
+#include "vx/hwl2/MapHandler.h"
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
@@ -32,6 +33,30 @@ bool isShellControllerConnected(const IController& controller)
     return model != nullptr && model->isDeviceAvailable();
 }
 
+/// A reason of the template reader with the template type names it quotes ("the template is for
+/// \"GrovelleHalvar\" ...") written as the models' names a person knows; a type no model has stays quoted.
+std::string withModelNames(std::string reason)
+{
+    const ControllerManager* manager = ControllerManager::getExistingInstance();
+    if (manager == nullptr)
+        return reason;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        const IController* controller = manager->getControllerAtIndex(int(index));
+        const Model* model = controller != nullptr ? controller->getModel() : nullptr;
+        const HWL2::MapHandler* map = model != nullptr ? model->getMap() : nullptr;
+        // The first model of a type names it (the Pipsa's templates are of the Grovelle's type).
+        if (map == nullptr || map->getTypeName().empty())
+            continue;
+        const std::string quoted = "\"" + map->getTypeName() + "\"";
+        const std::string name = "the " + controller->getName();
+        for (std::size_t at = reason.find(quoted); at != std::string::npos;
+             at = reason.find(quoted, at + name.size()))
+            reason.replace(at, quoted.size(), name);
+    }
+    return reason;
+}
+
 } // namespace
 
 void MapwrightApp::showAlert(const std::string& title, const std::vector<std::string>& lines)
@@ -60,9 +85,9 @@ bool MapwrightApp::loadTemplateFile(Model& model, const GP::FileName& file, bool
     std::string error;
     if (model.loadTemplate(file, asNew, false, &error))
         return true;
-    showAlert(
-        "The template cannot be opened",
-        {file.getPosixPath(), error.empty() ? "It is not a template file." : error, "Nothing was changed."});
+    showAlert("The template cannot be opened",
+              {file.getPosixPath(), error.empty() ? "It is not a template file." : withModelNames(error),
+               "Nothing was changed."});
     return false;
 }
 

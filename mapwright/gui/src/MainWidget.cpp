@@ -564,6 +564,8 @@ void MainWidget::onChildsAligned()
     // The picture against the room it was given; a window that takes the picture's size decides anew.
     checkShowScrollbar(m_pControllerStack->getSize().y);
     checkResizeWindow();
+    if (!m_strControlToShow.empty())
+        showPendingControl();
     checkActivatePagesScrollbar();
     startRequestedRenaming();
     if (m_pOverlay)

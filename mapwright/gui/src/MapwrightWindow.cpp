@@ -10,6 +10,12 @@
 namespace VX
 {
 
+namespace
+{
+/// The size-limit flag that says the limits hold a least size.
+constexpr std::uint32_t s_nMinSizeLimit = 0x1;
+} // namespace
+
 MapwrightWindow::MapwrightWindow(tEventPump pump) : m_fnPump(std::move(pump))
 {
     // The inspector's number drags reach the window through these two while it lives.
@@ -35,6 +41,14 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
                       static_cast<UIA::TimerEventData*>(data)->timer == getTickTimer();
     if (m_fnPump && (tick || isInputEvent(id)))
         m_fnPump();
+    if (id == UIA::eEventWndSizeLimits && data != nullptr)
+    {
+        auto& limits = *static_cast<UIA::SizeLimitsEventData*>(data);
+        limits.flags |= s_nMinSizeLimit;
+        limits.minWidth = s_nMinWidth;
+        limits.minHeight = s_nMinHeight;
+        return true;
+    }
     // An alert or notice over the window takes the keys: Return and Escape answer it, the window behind
     // it waits.
     if (id >= UIA::eEventKeyDown && id <= UIA::eEventKeyCommand)
