@@ -264,7 +264,12 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
     // The picture as wide as it is laid out, never narrower than it asks.
     const int wantedWidth = besidePicture + std::max(neededPictureWidth(picture), picture.getSize().x);
     const GP::Rect visible = visibleArea();
-    const int maxWidth = visible.isEmpty() ? wantedWidth : visible.getWidth();
+    // The window grows from where it stands: it may take the visible area's width only from its own left
+    // edge on, so that a larger picture never pushes the window past the screen's edge.
+    GP::Rect frame;
+    window.getRect(frame, false);
+    const int left = frame.isEmpty() ? visible.x1 : std::max(frame.x1, visible.x1);
+    const int maxWidth = visible.isEmpty() ? wantedWidth : std::max(0, visible.x2 - left);
     // A picture that needs more width than the screen allows scrolls sideways: its bar takes room below
     // it, so that the picture's height still shows whole.
     const int sideways =
@@ -272,7 +277,9 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
             ? std::max(m_pControllerHScrollbar->getSize().y, m_pControllerHScrollbar->getMinSize().y)
             : 0;
     const int wantedHeight = panelHeight + sideways + getMargin().top + getMargin().bottom;
-    const int height = std::min(usableHeight(window), wantedHeight);
+    int height = std::min(usableHeight(window), wantedHeight);
+    if (!visible.isEmpty() && !frame.isEmpty() && frame.y1 > visible.y1)
+        height = std::max(0, std::min(height, usableHeight(window) - (frame.y1 - visible.y1)));
     window.setSize(GP::Point{std::min(wantedWidth, maxWidth), height}, true);
     checkShowScrollbar(height - getMargin().top - getMargin().bottom - panelMargin.top - panelMargin.bottom -
                        stackOuter.top - stackOuter.bottom - m_pControllerStack->getMargin().top);

@@ -454,6 +454,18 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
 
     // --- the preferences, then the R3's jog wheel wizard from its page: placed, keys, clicks ---
     manager->selectController(4);
+    // The window fits itself to the newly shown picture first; the dialogs are then placed over it.
+    VX::GP::Point lastSize{-1, -1};
+    ASSERT_TRUE(pumpUntilIdle(
+        [&]
+        {
+            const VX::GP::Rect rect = contentOnScreen(window);
+            const VX::GP::Point size{rect.getWidth(), rect.getHeight()};
+            const bool settled = size.x == lastSize.x && size.y == lastSize.y;
+            lastSize = size;
+            return settled && s_aScreen.isNewAndSettled();
+        },
+        30s));
     struct tSeen
     {
         bool m_bPreferences = false;
