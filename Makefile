@@ -7,7 +7,8 @@ JOBS        ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 
-.PHONY: all setup configure-test configure-release test test-tsan run bench format format-check clean release-check install-udev-rules
+.PHONY: all setup configure-test configure-release test test-tsan run programs package bench format format-check clean \
+        release-check install-udev-rules
 
 all: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -29,8 +30,8 @@ test: configure-test
 	@bash scripts/timed-build $(TEST_DIR) $(JOBS)
 	@bash scripts/timed-ctest $(TEST_DIR) $(JOBS)
 
-# The release configuration compiled as `make run` builds it (libraries, programs and benchmarks: the
-# NDEBUG paths), not run. Compiling the test programs in release as well would double it on two cores.
+# The release configuration compiled whole (libraries, programs and benchmarks: the NDEBUG paths), not
+# run. Compiling the test programs in release as well would double it on two cores.
 release-check: configure-release
 	@bash scripts/timed-build $(RELEASE_DIR) $(JOBS)
 
@@ -54,15 +55,30 @@ test-tsan: setup
 	  ctest --test-dir $(TSAN_DIR) -j $(JOBS) --output-on-failure --timeout 900 \
 	  -R '$(TSAN_TEST_NAMES)'
 
-run: all
+# A configured release folder is only brought up to date (Ninja re-runs CMake itself when a CMake file
+# changed): no package check, no configure step, so that a built tree starts at once.
+programs:
+	@if [ -f $(RELEASE_DIR)/build.ninja ]; then :; else $(MAKE) --no-print-directory configure-release; fi
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target hubvane mapwright
+
+# The programs and their resources, not the benchmarks or tests.
+run: programs
 	@bash scripts/run $(RELEASE_DIR)
+
+# A Debian package of the install tree (prefix /usr) in build/release: `apt install ./build/release/<file>.deb`.
+package: programs
+	cd $(RELEASE_DIR) && cpack -G DEB
 
 bench: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_benchmarks
 
-# Run as root: copies the udev rules of the controllers and applies them to the devices plugged in now.
-install-udev-rules: configure-release
-	cmake --build $(RELEASE_DIR) --target install-udev-rules
+# Run as root: copies the udev rules of the controllers and applies them to the maker's devices plugged in
+# now. A release folder that holds the rules already is used as it is (nothing is set up or configured as
+# root).
+install-udev-rules:
+	@if [ -f $(RELEASE_DIR)/share/udev/70-velmora-controllers.rules ]; then :; else \
+	  $(MAKE) --no-print-directory configure-release; fi
+	@bash scripts/install-udev-rules $(RELEASE_DIR)
 
 format:
 	@bash scripts/format

@@ -6,7 +6,7 @@ namespace
 VX::HBV1::Hubvane1AppModule theModule;
 }
 
-int main()
+int main(int argc, char** argv)
 {
-    return VX::HBV1::serviceMain(theModule, VX::HBV1::s_nServiceSignalMask);
+    return VX::HBV1::serviceMain(theModule, VX::HBV1::s_nServiceSignalMask, argc, argv);
 }

@@ -1,7 +1,8 @@
 // The service's ports under load that clients should not be able to turn against it: throughput of
 // 'SgV' with thousands of idle connections next to none, the latency of 'SgV' while another client
-// trickles a frame, and what 2,000 subscriptions of clients that vanish leave behind (also under a
-// 256-descriptor limit). An in-process IPC server on its own main port, over a fake device manager.
+// trickles a frame and while another process holds a thousand idle connections, and what 2,000
+// subscriptions of clients that vanish leave behind (also under a 256-descriptor limit). An in-process IPC
+// server on its own main port, over a fake device manager.
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/IPCPort.h"
@@ -26,6 +27,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace VX::HWL2;
@@ -40,7 +42,8 @@ const std::string s_strMain = "VXHWMainHandler";
 class Service
 {
 public:
-    Service()
+    /// `bIdleBounded`: the main port closes idle connections, as the service's does.
+    explicit Service(bool bIdleBounded = false)
     {
         char folder[] = "/tmp/vxbench-XXXXXX";
         m_strRuntime = ::mkdtemp(folder) != nullptr ? folder : "/tmp";
@@ -49,6 +52,7 @@ public:
         m_pServer = VX::HBV1::IPCServer::make(std::make_shared<VX::HBV1::TESTING::FakeDeviceManager>());
         m_pMain = std::make_unique<MessageReceivePort>(s_strMain);
         m_pMain->create();
+        m_pMain->setIdleConnectionsBounded(bIdleBounded);
         auto server = m_pServer;
         m_pMain->receiveEvents([server](std::uint64_t id, Message& message)
                                { return server->handleRequest(id, message, "IPC"); });
@@ -122,6 +126,7 @@ void MainPortVersion_IdleConnections(benchmark::State& state)
     raiseDescriptorLimit();
     IPCPort::tLimits limits;
     limits.nMaxConnections = 8192;
+    limits.nMaxConnectionsPerProcess = 8192; // the idle connections are this process's own
     IPCPort::setLimitsForTesting(limits);
     Service service;
     std::vector<int> idle;
@@ -188,6 +193,66 @@ void MainPortVersion_WhileAnotherTrickles(benchmark::State& state)
     IPCPort::setLimitsForTesting(IPCPort::tLimits{});
 }
 BENCHMARK(MainPortVersion_WhileAnotherTrickles)->UseManualTime()->Iterations(200);
+
+/// 'SgV' answered on the main port (idle connections bounded, as the service's is) while another process
+/// of this user holds 1,000 connections to it, never written to. The goal is an answer within 100 ms; the
+/// counter "worst_ms" is the slowest answer seen, "held" the connections the other process made.
+void MainPortVersion_WhileAnotherProcessHoldsIdleConnections(benchmark::State& state)
+{
+    raiseDescriptorLimit();
+    Service service(true);
+    const std::string file = service.mainFile();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, file.c_str(), std::min(file.size() + 1, sizeof(address.sun_path) - 1));
+    int ready[2] = {-1, -1}, release[2] = {-1, -1};
+    if (::pipe(ready) != 0 || ::pipe(release) != 0)
+    {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        // Only calls that are safe after a fork.
+        ::close(ready[0]);
+        ::close(release[1]);
+        int held = 0;
+        for (int i = 0; i < 1000; ++i)
+        {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+                ++held;
+        }
+        [[maybe_unused]] ssize_t written = ::write(ready[1], &held, sizeof(held));
+        char byte = 0;
+        [[maybe_unused]] ssize_t got = ::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    int held = 0;
+    if (child < 0 || ::read(ready[0], &held, sizeof(held)) != sizeof(held))
+        state.SkipWithError("the other process did not connect");
+    ::close(ready[0]);
+    double worst = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        SimpleMessage<32> version(eMsgGetServiceVersion, 4, 16, 4);
+        if (!MessageSendPort::sendMessageToConnectionPort(version, s_strMain.c_str()))
+            state.SkipWithError("no answer while another process holds idle connections");
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        worst = std::max(worst, seconds);
+        state.SetIterationTime(seconds);
+    }
+    ::close(release[1]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    state.counters["worst_ms"] = worst * 1000;
+    state.counters["held"] = held;
+}
+BENCHMARK(MainPortVersion_WhileAnotherProcessHoldsIdleConnections)->UseManualTime()->Iterations(200);
 
 /// 2,000 'Du' whose clients never confirm and vanish (range 1: under a 256-descriptor limit). Counters:
 /// threads and descriptors above the start right after the flood and once reclaimed, the seconds until

@@ -2,11 +2,13 @@
 
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/hbv1/testing/FakeClientManager.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
 #include "vx/hubvane/ControllerBase.h"
 #include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/FX2Driver.h"
 #include "vx/hwl2/Message.h"
+#include "vx/hwl2/MessageCheck.h"
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/USBBackend.h"
 
@@ -63,6 +65,52 @@ void releaseAll()
 const std::vector<tFuzzModel>& getFuzzModels()
 {
     return TESTING::getModelDevices();
+}
+
+const std::vector<std::size_t>& getFuzzModelsOfKind(bool fx2)
+{
+    static const std::array<std::vector<std::size_t>, 2> s_aKinds = []
+    {
+        std::array<std::vector<std::size_t>, 2> kinds;
+        for (std::size_t i = 0; i < getFuzzModels().size(); ++i)
+            kinds[getFuzzModels()[i].bFX2 ? 1 : 0].push_back(i);
+        return kinds;
+    }();
+    return s_aKinds[fx2 ? 1 : 0];
+}
+
+void pushToFX2(TESTING::FX2ModelRig& rig, std::uint8_t kind, const std::vector<std::uint8_t>& bytes)
+{
+    switch (kind % 6)
+    {
+    case 0:
+        rig.pushDigital(bytes);
+        break;
+    case 1:
+        rig.pushAnalog(bytes);
+        break;
+    case 2:
+        rig.pushEncoders(bytes);
+        break;
+    case 3:
+        rig.pushPads(bytes, kind >> 3);
+        break;
+    default:
+        rig.pushMidi(bytes, (kind >> 3) & 1);
+        break;
+    }
+}
+
+bool isPublishedWellFormed(ModelUnderFuzz& model)
+{
+    auto& clients = model.getRig().getClients();
+    for (std::vector<std::uint8_t> bytes : clients.getMessages(clients.keyOf("Application")))
+    {
+        HWL2::Message record(bytes.data(), bytes.size());
+        if (!HWL2::isRecordConsistent(record))
+            return false;
+    }
+    return true;
 }
 
 ModelUnderFuzz& ModelUnderFuzz::get(std::size_t index)

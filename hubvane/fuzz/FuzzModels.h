@@ -33,6 +33,8 @@ using tFuzzModel = TESTING::tModelDevice;
 
 /// The models, in a fixed order (byte values of the inputs pick them by index).
 const std::vector<tFuzzModel>& getFuzzModels();
+/// The indices (into `getFuzzModels`) of the HID models, or of the legacy-driver models, in that order.
+const std::vector<std::size_t>& getFuzzModelsOfKind(bool fx2);
 
 class ModelUnderFuzz
 {
@@ -79,5 +81,12 @@ private:
     std::shared_ptr<HWL2::SERVER::ControllerBase> m_pController;
     bool m_bConnected = false;
 };
+
+/// Hands `bytes` to a legacy-driver model as a block of the stream that `kind` names: digital, analog,
+/// encoders, pads (at an offset from `kind`'s high bits) or MIDI from the device's port.
+void pushToFX2(TESTING::FX2ModelRig& rig, std::uint8_t kind, const std::vector<std::uint8_t>& bytes);
+
+/// Every record the model's application received passes the protocol's own record check.
+bool isPublishedWellFormed(ModelUnderFuzz& model);
 
 } // namespace VX::HBV1::FUZZ

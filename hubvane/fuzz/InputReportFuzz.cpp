@@ -5,54 +5,12 @@
 // device's port). Whatever arrives, the model keeps running and what it sends its clients is well formed.
 #include "FuzzModels.h"
 
-#include "vx/hbv1/testing/FakeClientManager.h"
-#include "vx/hwl2/Message.h"
-#include "vx/hwl2/MessageCheck.h"
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace
-{
-
 using VX::HBV1::FUZZ::ModelUnderFuzz;
-
-void pushToFX2(VX::HBV1::TESTING::FX2ModelRig& rig, std::uint8_t kind, const std::vector<std::uint8_t>& bytes)
-{
-    switch (kind % 6)
-    {
-    case 0:
-        rig.pushDigital(bytes);
-        break;
-    case 1:
-        rig.pushAnalog(bytes);
-        break;
-    case 2:
-        rig.pushEncoders(bytes);
-        break;
-    case 3:
-        rig.pushPads(bytes, kind >> 3);
-        break;
-    default:
-        rig.pushMidi(bytes, (kind >> 3) & 1);
-        break;
-    }
-}
-
-/// Every record the application received must be one its own record check accepts.
-void checkPublished(ModelUnderFuzz& model)
-{
-    auto& clients = model.getRig().getClients();
-    for (std::vector<std::uint8_t> bytes : clients.getMessages(clients.keyOf("Application")))
-    {
-        VX::HWL2::Message record(bytes.data(), bytes.size());
-        if (!VX::HWL2::isRecordConsistent(record))
-            __builtin_trap();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -73,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto* hid = model.getHIDRig())
             hid->pushInput(bytes);
         else if (auto* fx2 = model.getFX2Rig())
-            pushToFX2(*fx2, kind, bytes);
+            VX::HBV1::FUZZ::pushToFX2(*fx2, kind, bytes);
     }
-    checkPublished(model);
+    if (!VX::HBV1::FUZZ::isPublishedWellFormed(model))
+        __builtin_trap();
     model.forget();
     return 0;
 }

@@ -73,7 +73,7 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     HWL2::TESTING::ScopedVirtualUSBBackend backend;
     HWL2::TESTING::ScopedSimulatedFX2Driver driver;
@@ -86,5 +86,5 @@ int main()
         installed = std::make_unique<HWL2::TESTING::ScopedFakeAlsaSequencer>(*sequencer);
     }
     VirtualHubvaneAppModule module(backend.getBusPtr(), driver.getDriver().shared_from_this(), sequencer);
-    return HBV1::serviceMain(module, HBV1::s_nServiceSignalMask);
+    return HBV1::serviceMain(module, HBV1::s_nServiceSignalMask, argc, argv);
 }

@@ -273,7 +273,8 @@ TEST_F(DeviceManagerTest, OtherVendorsAndUnknownProductsAreIgnored)
 {
     load();
     TESTING::tVirtualDevice device;
-    device.aInfo.nVendorId = 0x1234;
+    // Any vendor but the maker.
+    device.aInfo.nVendorId = std::uint16_t(USBDeviceDB::getMakerVendorId() ^ 0x0101);
     device.aInfo.nProductId = 0x1140;
     device.aInfo.strSerialNumber = "X";
     const USBDeviceOSHandle stranger = bus().plugHID(device);

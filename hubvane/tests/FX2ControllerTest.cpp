@@ -11,6 +11,7 @@
 #include "vx/hwl2/FX2Driver.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/RunLoop.h"
+#include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/server/FX2Pedal.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 
@@ -42,7 +43,7 @@ protected:
     void startModel(std::uint32_t pedals, bool withMidi = true)
     {
         TESTING::tSimulatedFX2Device device;
-        device.nVendorId = 0x17CC;
+        device.nVendorId = USBDeviceDB::getMakerVendorId();
         device.nProductId = 0x1969;
         device.strSerialNumber = "PW-1";
         device.nRevision = 4;

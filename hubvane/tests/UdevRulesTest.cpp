@@ -1,5 +1,6 @@
 // The udev rules the build writes: udev syntax (checked by `udevadm verify` where the installed udev has
 // it, and by the line check below everywhere), access through "uaccess" only, and the build's vendor id.
+#include "vx/gp/testing/RunProgram.h"
 #include "vx/hwl2/USBDeviceDB.h"
 
 #include <gtest/gtest.h>
@@ -7,23 +8,20 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace UdevRulesTests
 {
 
 namespace
 {
+
+using VX::GP::Testing::runProgram;
 
 std::vector<std::string> readLines(const char* path)
 {
@@ -32,39 +30,6 @@ std::vector<std::string> readLines(const char* path)
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
     return lines;
-}
-
-/// Runs a program (found on PATH, never through a shell) with its output in `output`; its exit code, or
-/// -1 when it could not be started.
-int runProgram(const std::vector<std::string>& args, std::string& output)
-{
-    char outName[] = "/tmp/vx_udev_XXXXXX";
-    const int outFd = ::mkstemp(outName);
-    if (outFd < 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 2);
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(pid, &status, 0);
-    ::close(outFd);
-    std::ifstream in(outName);
-    std::stringstream text;
-    text << in.rdbuf();
-    output = text.str();
-    ::unlink(outName);
-    if (spawned != 0)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 /// The udev installed here knows `udevadm verify` from version 253 on.

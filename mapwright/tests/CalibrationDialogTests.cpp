@@ -246,10 +246,10 @@ TEST_F(CalibrationDialogTest, RunOperationsReportTheEntries)
 namespace
 {
 const char* const kJogIntro =
-    "To recalibrate the jogwheel please press \"NEXT\". To restore the factory settings "
+    "To recalibrate the jog wheel please press \"NEXT\". To restore the factory settings "
     "please press \"RESTORE\".";
 const char* const kJogFailed =
-    "Recalibration of the jogwheel failed. Please try again or contact support if the problem persists.";
+    "Recalibration of the jog wheel failed. Please try again or contact support if the problem persists.";
 const std::vector<int> kJogFunctions = {0, 6, 7, 8, 9, 10, 11};
 } // namespace
 
@@ -258,12 +258,12 @@ TEST_F(CalibrationDialogTest, JogWizardWalksTheFourPositionsAndFinishesWithoutAn
     tCalls calls;
     IDialogConfiguration configuration =
         recordingConfiguration(calls, kJogFunctions, {{0, [] { return true; }}});
-    addTexts(configuration, {"Jog Wheel ( Left ) Calibration"});
+    addTexts(configuration, {"Left Jog Wheel Calibration"});
     JogWizard dialog(configuration);
     run(dialog,
         [&](const WizardView& view)
         {
-            EXPECT_EQ(view.window().getTitle(), "Jog Wheel ( Left ) Calibration");
+            EXPECT_EQ(view.window().getTitle(), "Left Jog Wheel Calibration");
             EXPECT_EQ(view.window().getCreateStyle() & 0x30u, 0x20u);
             EXPECT_TRUE(calls.empty()) << "opening commands nothing";
             EXPECT_EQ(view.message(), kJogIntro);
@@ -274,12 +274,12 @@ TEST_F(CalibrationDialogTest, JogWizardWalksTheFourPositionsAndFinishesWithoutAn
             {
                 view.press("NEXT");
                 EXPECT_EQ(view.message(), std::string("Now, press softly and release the outer edge of the "
-                                                      "jogwheel at the ") +
+                                                      "jog wheel at the ") +
                                               position + " and click NEXT.");
                 EXPECT_EQ(view.pressable(), (std::vector<std::string>{"CANCEL", "NEXT"})) << position;
             }
             view.press("NEXT");
-            EXPECT_EQ(view.message(), "The jogwheel calibrated successfully.");
+            EXPECT_EQ(view.message(), "The jog wheel calibrated successfully.");
             EXPECT_EQ(view.pressable(), (std::vector<std::string>{"FINISH"}));
             view.press("FINISH");
         });
@@ -310,7 +310,7 @@ TEST_F(CalibrationDialogTest, JogWizardEndings)
          {{0, [] { return true; }}},
          {"RESTORE"},
          {11, 100, 0},
-         "The factory settings of the jogwheel were restored successfully."},
+         "The factory settings of the jog wheel were restored successfully."},
         {"restore refused", {{0, [] { return false; }}}, {"RESTORE"}, {11, 100, 0}, kJogFailed},
     };
     for (const tCase& c : cases)

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -737,6 +738,80 @@ TEST_F(ControllerWidgetTest, OverlayCoversThePictureUntilAButtonClosesIt)
     EXPECT_EQ(m_pPicture->getChildren().size(), 2u);
     first->onButtonClicked("Close", 1);
     EXPECT_EQ(m_pPicture->getChildren().size(), 2u);
+}
+
+TEST(MessageOverlayKeys, ReturnClicksTheDefaultButtonEscapeTheCancellingOne)
+{
+    struct tCase
+    {
+        const char* m_szWhat;
+        Names m_vecButtons;
+        std::string m_strDefault;
+        bool m_bEscape;
+        /// The button whose callback runs; empty for none.
+        std::string m_strClicked;
+    };
+    const std::vector<tCase> cases = {
+        {"an alert: Return", {"Close"}, "", false, "Close"},
+        {"an alert: Escape", {"Close"}, "", true, "Close"},
+        {"a question: Return takes the first", {"Yes", "No"}, "", false, "Yes"},
+        {"a question: Escape says no", {"Yes", "No"}, "", true, "No"},
+        {"a notice: its default", {"Download", "Close"}, "Close", false, "Close"},
+        {"a notice: Escape closes", {"Download", "Close"}, "", true, "Close"},
+        {"a default that is no button", {"Download", "Close"}, "Later", false, "Download"},
+        {"two other buttons: Escape runs neither", {"Save", "Discard"}, "", true, ""},
+        {"a single other button: Escape takes it", {"Retry"}, "", true, "Retry"},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_szWhat);
+        auto overlay = std::make_shared<VX::IModalOverlay>();
+        Names clicked;
+        for (const std::string& text : c.m_vecButtons)
+            overlay->addButton(
+                text, [&clicked, text](int) { clicked.push_back(text); }, true);
+        overlay->addButton(
+            VX::IModalOverlay::s_strDontShowAgain, [&clicked](int) { clicked.push_back("checkbox"); }, true);
+        if (!c.m_strDefault.empty())
+            overlay->setDefaultButton(c.m_strDefault);
+        int closeRequests = 0;
+        overlay->sigCloseRequested.connect([&closeRequests] { ++closeRequests; });
+        if (c.m_bEscape)
+            overlay->pressCancelButton();
+        else
+            EXPECT_TRUE(overlay->pressDefaultButton());
+        EXPECT_EQ(clicked, c.m_strClicked.empty() ? Names{} : Names{c.m_strClicked});
+        EXPECT_EQ(closeRequests, 1) << "the overlay asks to close";
+    }
+    // Without buttons Return does nothing.
+    VX::IModalOverlay empty;
+    EXPECT_FALSE(empty.pressDefaultButton());
+}
+
+TEST_F(ControllerWidgetTest, AHostShowsThePicturesOverlaysOverTheWholeWindow)
+{
+    show(m_pPicture);
+    std::vector<std::shared_ptr<VX::IModalOverlay>> hosted;
+    m_pPicture->setMessageOverlayHost(
+        {[&](const std::shared_ptr<VX::IModalOverlay>& overlay) { hosted.push_back(overlay); },
+         [&](const std::shared_ptr<VX::IModalOverlay>& overlay)
+         { hosted.erase(std::remove(hosted.begin(), hosted.end(), overlay), hosted.end()); },
+         [&](const std::shared_ptr<VX::IModalOverlay>& overlay)
+         { return std::find(hosted.begin(), hosted.end(), overlay) != hosted.end(); }});
+    auto overlay = std::make_shared<VX::IModalOverlay>();
+    overlay->addCloseButton();
+    m_pPicture->showMessageOverlay(overlay);
+    EXPECT_EQ(hosted, std::vector<std::shared_ptr<VX::IModalOverlay>>{overlay});
+    EXPECT_EQ(m_pPicture->getChildren().size(), 1u) << "the row alone, no bars over the picture";
+    EXPECT_TRUE(m_pPicture->isMessageOverlayShowing());
+    // The host replaced it (an alert over the window): the picture no longer counts it as shown.
+    hosted.clear();
+    EXPECT_FALSE(m_pPicture->isMessageOverlayShowing());
+    hosted.push_back(overlay);
+    // Its button closes it through the host.
+    overlay->pressDefaultButton();
+    EXPECT_TRUE(hosted.empty());
+    EXPECT_FALSE(m_pPicture->isMessageOverlayShowing());
 }
 
 } // namespace ControllerPictureTests

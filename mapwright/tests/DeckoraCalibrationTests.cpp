@@ -37,7 +37,7 @@ constexpr std::uint32_t kMarker = 99;
 const char* const kKnobDone = "The calibration completed successfully.";
 const char* const kKnobFailed = "Recalibration failed. Please try again.";
 const char* const kJogFailed =
-    "Recalibration of the jogwheel failed. Please try again or contact support if the problem persists.";
+    "Recalibration of the jog wheel failed. Please try again or contact support if the problem persists.";
 
 /// What one wizard run showed.
 struct tShown
@@ -520,23 +520,23 @@ TEST_F(CalibrationDriverTest, JogWheelRuns)
          r3Marker,
          full,
          0,
-         "Jog Wheel ( Right ) Calibration",
+         "Right Jog Wheel Calibration",
          {{1, 2}, {1, 3}, {1, 4}, {1, 1}, {1, 10}, {1, 0}},
-         "The jogwheel calibrated successfully."},
+         "The jog wheel calibrated successfully."},
         {"R5 left wheel restored",
          [&] { r5.recalibrateJogwheel(0); },
          r5Marker,
          {"RESTORE", "FINISH"},
          0,
-         "Jog Wheel ( Left ) Calibration",
+         "Left Jog Wheel Calibration",
          {{0, 4012}, {0, 0}},
-         "The factory settings of the jogwheel were restored successfully."},
+         "The factory settings of the jog wheel were restored successfully."},
         {"R3 cancelled",
          [&] { r3.recalibrateJogwheel(0); },
          r3Marker,
          {"NEXT", "CANCEL"},
          0,
-         "Jog Wheel ( Left ) Calibration",
+         "Left Jog Wheel Calibration",
          {{0, 2}, {0, 0}},
          nullptr},
         {"R3 cancelled at once",
@@ -544,7 +544,7 @@ TEST_F(CalibrationDriverTest, JogWheelRuns)
          r3Marker,
          {"CANCEL"},
          0,
-         "Jog Wheel ( Left ) Calibration",
+         "Left Jog Wheel Calibration",
          {{0, 0}},
          nullptr},
         {"R5 step refused",
@@ -552,7 +552,7 @@ TEST_F(CalibrationDriverTest, JogWheelRuns)
          r5Marker,
          {"NEXT", "NEXT", "FINISH"},
          1,
-         "Jog Wheel ( Right ) Calibration",
+         "Right Jog Wheel Calibration",
          {{1, 2}, {1, 3}, {1, 0}},
          kJogFailed},
     };

@@ -143,6 +143,7 @@ TEST(GrovelleHalvarPicture, TheTreeHoldsNinetyTwoElementsAndHiddenTwins)
         ASSERT_TRUE(twin);
         EXPECT_EQ(twin->getId().str(), groups()[k] + "Navi");
         EXPECT_EQ(twin->getStyle().str(), groups()[k]);
+        EXPECT_EQ(twin->getText(), std::string(1, char('A' + k))) << "lettered as its group button";
         EXPECT_FALSE(twin->isVisible());
         EXPECT_FALSE(twin->isEnabled());
         EXPECT_EQ(attribute(*twin, "mouseInput"), "true");
@@ -206,6 +207,14 @@ TEST(GrovelleHalvarPicture, PadPagesPutTheTwinsInPlaceOfTheGroupButtons)
     VX::UIA::MouseButtonEventData data;
     rig.picture->getGroupNaviButtons()[3].lock()->onMouse(TWL::Widget::eMouseClick + 1, &data);
     EXPECT_EQ(rig.model.getSelectedPageIndex(1), 3u);
+    // The current page's twin is marked, as the unit lights its group button.
+    rig.picture->updatePageEntries(1);
+    for (std::size_t k = 0; k < rig.picture->getGroupNaviButtons().size(); ++k)
+        EXPECT_EQ(rig.picture->getGroupNaviButtons()[k].lock()->isSelected(), k == 3) << k;
+    rig.model.selectPage(1, 1);
+    rig.picture->updatePageEntries(1);
+    EXPECT_TRUE(rig.picture->getGroupNaviButtons()[1].lock()->isSelected());
+    EXPECT_FALSE(rig.picture->getGroupNaviButtons()[3].lock()->isSelected());
 
     rig.model.setOrAddAssignmentSelection("ButtonGroupC", VX::IAssignmentSupport::eSelectAddToggle);
     rig.picture->enablePageSet(1, false);
@@ -284,7 +293,7 @@ TEST_F(HalvarPaintedPicture, ASelectedElementAndTheTwinsWearTheSheetsLooks)
     constexpr std::uint32_t kAccent = 0xFF3D8FD6;
     constexpr std::uint32_t kSelectedFill = 0xFF24466A;
     constexpr std::uint32_t kPlainBorder = 0xFF17181B;
-    constexpr std::uint32_t kTwinFill = 0xFF2F6FA8;
+    constexpr std::uint32_t kTwinFill = 0xFF6B4A12;
     const auto& elements = m_aRig.picture->getElementWidgets();
     // A probe on the left border and one just inside it, half way down.
     const auto edge = [](const TWL::Widget& widget)
@@ -322,11 +331,15 @@ TEST_F(HalvarPaintedPicture, ASelectedElementAndTheTwinsWearTheSheetsLooks)
     ASSERT_EQ(twins.size(), 8u);
     const VX::UIA::Picture& before = paintSettled();
     for (const VX::GP::Point& twin : twins)
-        EXPECT_NE(checkPixels(before, {{twin.x + 3, twin.y, kTwinFill}}), "") << "hidden";
+        EXPECT_NE(checkPixels(before, {{twin.x + 3, twin.y, 0xFF6B4A12u}}), "") << "hidden";
     m_aRig.picture->enablePageSet(1, true);
     const VX::UIA::Picture& shown = paintSettled();
-    for (const VX::GP::Point& twin : twins)
-        EXPECT_EQ(checkPixels(shown, {{twin.x, twin.y, kAccent}, {twin.x + 3, twin.y, kTwinFill}}), "");
+    // Amber keys, the current page's (the first) lit.
+    for (std::size_t k = 0; k < twins.size(); ++k)
+        EXPECT_EQ(checkPixels(shown, {{twins[k].x, twins[k].y, kPlainBorder},
+                                      {twins[k].x + 3, twins[k].y, k == 0 ? 0xFFD68F3Du : kTwinFill}}),
+                  "")
+            << k;
 }
 
 } // namespace

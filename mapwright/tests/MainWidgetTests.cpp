@@ -911,7 +911,7 @@ TEST_F(MainWindowLayoutTest, TheScrollBarLiesAlongThePicturesRightEdgeAndScrolls
     EXPECT_EQ(stack.getOrigin(), (Point{0, 0}));
 }
 
-TEST_F(MainWindowLayoutTest, TheLabelsSwitchSitsInThePicturesTopRightCorner)
+TEST_F(MainWindowLayoutTest, TheLabelsSwitchSitsAboveThePicturesTopRightCorner)
 {
     useDisplay(2000, 800);
     scripted().m_bLabels = true;
@@ -923,8 +923,10 @@ TEST_F(MainWindowLayoutTest, TheLabelsSwitchSitsInThePicturesTopRightCorner)
     const auto panel = findChild(*m_pMain, "ControllerPanel");
     EXPECT_EQ(bar->getParent(), panel);
     ASSERT_GT(bar->getSize().x, 0) << "as wide as the switch";
+    // In the strip the panel keeps above the picture (its top margin, the skin's; the project's skin audit
+    // finds it over no control).
     EXPECT_EQ(bar->getPos(), (Point{panel->getSize().x - 24 - bar->getSize().x,
-                                    m_pMain->getControllerStack()->getPos().y + 24}));
+                                    std::max(0, (panel->getMargin().top - bar->getSize().y) / 2)}));
 
     // It follows the panel's width.
     m_aPane.setSize(Point{1100, 700});

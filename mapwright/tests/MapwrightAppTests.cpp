@@ -368,7 +368,7 @@ TEST_F(AppTest, SaveProposesTheTemplateNameWithInvalidCharactersReplaced)
         });
     m_pApp->saveTemplateAtIndex(0);
     m_pApp->openTemplate(false);
-    const std::vector<std::string> expected = {"1 Save template A_B_C", "0 Open template "};
+    const std::vector<std::string> expected = {"1 Save template A_B_C", "0 Import into cu"};
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], expected[0]);
     EXPECT_EQ(asked[1].substr(0, 16), expected[1]);

@@ -281,8 +281,10 @@ TEST_F(ShellTest, FileCommandsAddOpenImportAndExportTemplatesOfTheShownControlle
     EXPECT_EQ(shown.getNumTemplates(), 3u);
     ASSERT_TRUE(choose("File/Import Into Current Template..."));
     EXPECT_EQ(shown.getNumTemplates(), 3u);
-    EXPECT_EQ(m_vecPanels, (Names{"1 Save template", "0 Open template", "0 Open template"}));
-    EXPECT_EQ(m_vecAlerts, Names{});
+    EXPECT_EQ(m_vecPanels, (Names{"1 Save template", "0 Open template", "0 Import into current template"}));
+    // The import says what it did.
+    EXPECT_EQ(m_vecAlerts, Names{"Template imported: " + m_strNextFile +
+                                 " | Its assignments and pages now make up the template \"exported\"."});
 }
 
 TEST_F(ShellTest, ExportIsEnabledOnlyWhileATemplateIsSelected)

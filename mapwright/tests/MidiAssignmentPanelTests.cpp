@@ -59,7 +59,8 @@ TEST_F(PanelTest, OneKnobHasOneTabAndItsNameWithASpace)
     EXPECT_EQ(m_pPanel->getCurrentGroupLabel()->isVisible(), true) << "a page control";
 
     select({"ButtonShift"});
-    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Button Shift") << "the name a person reads";
+    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Shift")
+        << "the name a person reads, its kind left out";
     EXPECT_FALSE(m_pPanel->getCurrentGroupLabel()->isVisible()) << "a control of no page";
     select({"Pad1"});
     EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Pad 1");
@@ -508,19 +509,20 @@ namespace D = VX::HWL2::Deckora;
 INSTANTIATE_TEST_SUITE_P(
     Models, HeadingTest,
     ::testing::Values(
-        // Names the templates give: a prefix (and the R9's side) left out, fixed renames.
-        tHeadingRow{"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "PlayA"},
-        tHeadingRow{"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_CUE1_A_ID, "Cue1A"},
-        tHeadingRow{"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "DriftAc"},
-        tHeadingRow{"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "PlayButton"},
-        tHeadingRow{"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "TstTouchstrip"},
+        // Names the templates give, in words: the side first (also where the template left it out).
+        tHeadingRow{"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "Play A"},
+        tHeadingRow{"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_CUE1_A_ID, "Cue 1 A"},
+        tHeadingRow{"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "Drift A/C"},
+        tHeadingRow{"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "Left Play"},
+        tHeadingRow{"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "Left Touchstrip"},
         tHeadingRow{"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial"},
-        tHeadingRow{"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "FaderA"},
+        tHeadingRow{"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "Fader A"},
         tHeadingRow{"Grovelle Halvar", VX::HWL2::GrovelleHalvar::BUTTON_TRNSPSELECT_ID, "Events"},
         tHeadingRow{"Grovelle Controller", VX::HWL2::Grovelle::KEYBOARD_ID, "Pad Mode"},
-        tHeadingRow{"Grovelle Zentro", VX::HWL2::GrovelleZentro::BUTTON_VARIATION_ID, "BtnNote"},
-        // Templates that name none of these: the id's words, a leading kind abbreviation left out.
-        tHeadingRow{"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Play Left"},
+        tHeadingRow{"Grovelle Zentro", VX::HWL2::GrovelleZentro::BUTTON_VARIATION_ID, "Note"},
+        // Templates that name none of these: the id's words, a leading kind abbreviation left out, the side
+        // first.
+        tHeadingRow{"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Left Play"},
         tHeadingRow{"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K4_ID, "Mic Vol"},
         tHeadingRow{"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix"}),
     [](const ::testing::TestParamInfo<tHeadingRow>& info)

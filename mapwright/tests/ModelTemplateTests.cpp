@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ModelTemplateTests
 {
 namespace
@@ -124,6 +126,18 @@ TEST_F(ModelTemplates, NamesForTheUser)
     EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
 }
 
+TEST_F(ModelTemplates, AFileOpenedAgainGetsANameOfItsOwn)
+{
+    TempFolder temp;
+    const FileName saved = fileNameOf(temp.file("B.mwt18"));
+    ASSERT_TRUE(m_aModel.saveTemplateAtIndexAs(1, saved));
+    // Named after the file, "B", which template 1 has already; each further copy its own number.
+    for (int copy = 0; copy < 3; ++copy)
+        ASSERT_TRUE(m_aModel.loadTemplate(saved, true, false));
+    EXPECT_EQ(templateNames(m_aModel),
+              (std::vector<std::string>{"A", "B", "C", "B copy", "B copy 2", "B copy 3"}));
+}
+
 TEST_F(ModelTemplates, SelectingSignalsOnlyAChange)
 {
     tModelSignals signals(m_aModel);
@@ -230,16 +244,73 @@ TEST(ModelPages, DuplicateMoveAndDelete)
     model.duplicatePageSelection(0, {0, 1});
     std::vector<std::string> names;
     model.getAllPageNames(0, names);
-    EXPECT_EQ(names, (std::vector<std::string>{"One", "Two", "One", "Two"}));
+    // The copies are named as new pages are at their places.
+    EXPECT_EQ(names, (std::vector<std::string>{"One", "Two", "Page 3", "Page 4"}));
     model.movePage(0, 0, 3);
     model.getAllPageNames(0, names);
-    EXPECT_EQ(names, (std::vector<std::string>{"Two", "One", "Two", "One"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Two", "Page 3", "Page 4", "One"}));
     tModelSignals signals(model);
     model.deletePageSelection(0, {0, 1, 2, 3});
     model.getAllPageNames(0, names);
     // A set keeps its last page.
     EXPECT_EQ(names, std::vector<std::string>{"Two"});
     EXPECT_EQ(signals.m_vecPageLists, std::vector<unsigned>{0});
+}
+
+TEST(ModelPages, NewDuplicatedAndPastedPagesHaveNamesOfTheirOwnInTheSet)
+{
+    VX::UIA::Testing::ScopedHeadlessBackend backend;
+    struct tCase
+    {
+        const char* m_szWhat;
+        std::vector<std::string> m_vecBefore;
+        std::function<void(TestModel&)> m_fnDo;
+        std::vector<std::string> m_vecAfter;
+    };
+    const auto addNew = [](TestModel& model)
+    { model.addPage(0, model.getNewPageName(0, model.getNumPages(0))); };
+    const std::vector<tCase> cases = {
+        {"new after the default page", {"Page 1"}, addNew, {"Page 1", "Page 2"}},
+        {"new where its default name is taken", {"Page 2"}, addNew, {"Page 2", "Page 3"}},
+        {"new after renamed pages",
+         {"Intro", "Page 3", "Page 2"},
+         addNew,
+         {"Intro", "Page 3", "Page 2", "Page 4"}},
+        {"a duplicate of a unique name",
+         {"Intro"},
+         [](TestModel& m) { m.duplicatePageSelection(0, {0}); },
+         {"Intro", "Page 2"}},
+        {"duplicates of several",
+         {"Page 1", "Page 2", "Page 3"},
+         [](TestModel& m) {
+             m.duplicatePageSelection(0, {0, 2});
+         },
+         {"Page 1", "Page 2", "Page 3", "Page 4", "Page 5"}},
+        {"a pasted page of the same name",
+         {"Page 1"},
+         [](TestModel& m)
+         {
+             m.copyPageSelectionToClipboard(0, {0});
+             m.insertPageSelectionFromClipboard(0, 1);
+         },
+         {"Page 1", "Page 2"}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_szWhat);
+        auto modelHandle = VX::makeModel<TestModel>();
+        TestModel& model = *modelHandle;
+        // The model offers at most two pages in set 0 of its shift template: the pages before are made
+        // through the map.
+        for (std::size_t i = 1; i < c.m_vecBefore.size(); ++i)
+            model.getMap()->addPage(0, "x", false);
+        for (std::size_t i = 0; i < c.m_vecBefore.size(); ++i)
+            model.setPageName(0, unsigned(i), c.m_vecBefore[i]);
+        c.m_fnDo(model);
+        std::vector<std::string> names;
+        model.getAllPageNames(0, names);
+        EXPECT_EQ(names, c.m_vecAfter);
+    }
 }
 
 TEST(ModelPages, ClipboardPagesOfASet)

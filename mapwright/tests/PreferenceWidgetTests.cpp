@@ -495,7 +495,7 @@ TEST_F(PreferenceWidgetTest, TheGeneralPageShowsTheSettingsAndWritesThemToThePre
                           "UserDataInfos Mapwright can track and send information about how you",
                           "UserDataInfos use it to help improve our products.",
                           "UserDataInfos This data is 100% anonymous and won't affect performance.",
-                          "OverlayLink Read more...", "WrapMode Allow usage data tracking 0"}))
+                          "OverlayLink Read more...", "TrackingSwitch Allow usage data tracking 0"}))
                 << "both settings absent read as on";
 
             generalSwitch(preferences, "Touch Select").setValue(0, true);

@@ -35,6 +35,7 @@
 #include "vx/mapwright/GrovelleZentroWidget.h"
 #include "vx/mapwright/IGuiMultipleSectionSupport.h"
 #include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/LinkLabel.h"
 #include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
@@ -50,6 +51,7 @@
 #include "vx/twl/Label.h"
 #include "vx/twl/MultilineText.h"
 #include "vx/twl/Property.h"
+#include "vx/twl/Stack.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
@@ -388,20 +390,34 @@ protected:
         for (const auto& child : root.getChildren())
             collectLowContrast(*child, state, out);
         const std::string* text = textOf(root);
+        // A link draws its shown text in the link colours of its style, at rest and under the pointer.
+        const auto* link = dynamic_cast<const VX::LinkLabel*>(&root);
+        const std::string linkText = link != nullptr ? link->getShownText() : std::string();
+        if (link != nullptr)
+            text = &linkText;
         // Text that shows: the widget and its ancestors active (a stack shows only its top child).
         const std::uint64_t shown = Widget::eFlagActive | Widget::eFlagAncestorsActive | Widget::eFlagVisible;
         if (text == nullptr || text->empty() || (root.getFlags() & shown) != shown)
             return;
-        const std::uint32_t foreground = sheetColour(root, VX::TWL::eRoleForeground);
+        std::vector<std::uint32_t> foregrounds;
+        if (link != nullptr)
+            foregrounds = {
+                root.getStyleProperty<std::uint32_t>("link-color", VX::LinkLabel::s_nRestingColour),
+                root.getStyleProperty<std::uint32_t>("link-hover-color", VX::LinkLabel::s_nHoveredColour)};
+        else
+            foregrounds = {sheetColour(root, VX::TWL::eRoleForeground)};
         const std::uint32_t background = shownBackground(root);
-        const double ratio = contrast(blend(foreground, background), background);
-        if (ratio < 4.5)
+        for (const std::uint32_t foreground : foregrounds)
         {
-            std::ostringstream line;
-            line << root.getDebugInfo() << " \"" << *text << "\" " << state << ": "
-                 << VX::UIA::Testing::colourText(foreground) << " on "
-                 << VX::UIA::Testing::colourText(background) << " = " << ratio;
-            out.push_back(line.str());
+            const double ratio = contrast(blend(foreground, background), background);
+            if (ratio < 4.5)
+            {
+                std::ostringstream line;
+                line << root.getDebugInfo() << " \"" << *text << "\" " << state << ": "
+                     << VX::UIA::Testing::colourText(foreground) << " on "
+                     << VX::UIA::Testing::colourText(background) << " = " << ratio;
+                out.push_back(line.str());
+            }
         }
     }
 
@@ -809,6 +825,20 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
     }
     auto info = std::make_shared<VX::TWL::Label>();
     preferences->insertChild(info, "UserDataInfos").style("Info", nullptr);
+    // The general page as the dialog shows it: its text and link on the page's own background.
+    auto tabStack = std::make_shared<VX::TWL::Stack>();
+    preferences->insertChild(tabStack, "TabStack").style(nullptr);
+    auto page = std::make_shared<VX::TWL::Bar>();
+    tabStack->insertChild(page, "GeneralPrefs").style(VX::TWL::eAlignTopToBottom, nullptr);
+    auto pageInfo = std::make_shared<VX::TWL::Label>();
+    page->insertChild(pageInfo, "UserDataInfos").style("use it to help improve our products.", nullptr);
+    auto pageLink = std::make_shared<VX::LinkLabel>();
+    page->insertChild(pageLink, "OverlayLink");
+    pageLink->m_strLinkText = "Read more...";
+    pageLink->setText(pageLink->getShownText());
+    auto pageSwitch = std::make_shared<VX::TWL::Switcher>();
+    page->insertChild(pageSwitch, "TrackingSwitch").style("Allow usage data tracking", 0, 2, nullptr);
+    tabStack->setTop(0);
     auto large = std::make_shared<VX::TWL::Button>();
     preferences->insertChild(large, "RecalibrateButton").style("Recalibrate", "prefs_btn_large");
     for (const char* menuStyle : {"PrefMenuSm", "PrefMenuMed", "MidiPortStyle", "VeloCurveEditStyle"})

@@ -520,8 +520,12 @@ TEST_F(TemplateDrops, DroppedTemplateFilesBecomeTemplatesAtTheDropRowInTheirOrde
     const tDropCase cases[] = {
         {{"A.mwt18"}, 4, {"T0", "T1", "T2", "T3", "A"}, 4},
         {{"B.mwt18"}, 2, {"T0", "T1", "B", "T2", "T3", "A"}, 2},
-        {{"A.mwt18", "B.mwt18"}, 1, {"T0", "A", "B", "T1", "B", "T2", "T3", "A"}, 2},
-        {{"notes.txt", "B.mwt18", "A.mwt18"}, 0, {"B", "A", "T0", "A", "B", "T1", "B", "T2", "T3", "A"}, 1},
+        // A file dropped again is named apart.
+        {{"A.mwt18", "B.mwt18"}, 1, {"T0", "A copy", "B copy", "T1", "B", "T2", "T3", "A"}, 2},
+        {{"notes.txt", "B.mwt18", "A.mwt18"},
+         0,
+         {"B copy 2", "A copy 2", "T0", "A copy", "B copy", "T1", "B", "T2", "T3", "A"},
+         1},
     };
     for (const tDropCase& c : cases)
     {
@@ -776,12 +780,10 @@ TEST_F(BrowserTest, SetAsStandaloneDefaultAsksOnThePictureAndYesCommits)
     choose(*m_pMain->getTemplateEditMenu(), "Set as Standalone Default");
     const auto picture = m_pMain->getShownPicture();
     ASSERT_NE(picture, nullptr);
-    std::shared_ptr<VX::IModalOverlay> overlay;
-    for (const auto& bar : picture->getChildren())
-        for (const auto& child : bar->getChildren())
-            if (auto found = std::dynamic_pointer_cast<VX::IModalOverlay>(child))
-                overlay = found;
+    // Asked over the whole window, for the shown picture.
+    const std::shared_ptr<VX::IModalOverlay> overlay = m_pMain->getErrorMessage();
     ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(picture->isMessageOverlayShowing());
     EXPECT_EQ(overlay->getTitleLabel()->getText(), "Standalone Mode");
     EXPECT_EQ(childNames(*overlay->getButtonBar()).size(), 2u);
     EXPECT_EQ(test.m_nCommits, 0);
@@ -972,7 +974,8 @@ TEST_F(PagePanels, NewDeleteCopyAndPasteWorkOnTheEditingSelection)
     choose(*panel(1)->editMenu, "Paste");
     Names names = pageNames(group, 1);
     EXPECT_EQ(names.size(), 9u);
-    EXPECT_EQ(names.at(0), "Copied");
+    // The set has a page of that name: the copy is named as a new page there.
+    EXPECT_EQ(names.at(0), "Pad Page 1");
     EXPECT_EQ(group.getSelectedPageIndex(1), 0u);
     EXPECT_EQ(pages(1).editingSelection, (Rows{0}));
 
@@ -983,7 +986,7 @@ TEST_F(PagePanels, NewDeleteCopyAndPasteWorkOnTheEditingSelection)
     choose(*panel(1)->editMenu, "Paste");
     names = pageNames(group, 1);
     ASSERT_EQ(names.size(), 10u);
-    EXPECT_EQ(names.at(5), "Copied");
+    EXPECT_EQ(names.at(5), "Pad Page 6");
     EXPECT_EQ(group.getSelectedPageIndex(1), 5u);
     EXPECT_EQ(pages(1).editingSelection, (Rows{5}));
 }

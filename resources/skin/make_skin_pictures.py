@@ -10,6 +10,8 @@ text colour with an arrow head at its end, counter-clockwise and clockwise.
 wrap_switch.tga: the inspector's wrap switch, three frames of 32 x 18 stacked top to bottom: off (a dim
 track, the knob on the left), on (an accent track, the knob on the right) and mixed for a selection whose
 assignments differ (a dim track with a dash across the middle, no knob).
+check_box.tga: the editor's two-state switches and check boxes, two frames of 16 x 16 stacked top to bottom:
+off (an empty box framed in the dim text colour) and on (a box filled with the accent, a white tick in it).
 """
 import math
 import pathlib
@@ -17,7 +19,7 @@ import struct
 
 ACCENT = (0x3D, 0x8F, 0xD6)  # r, g, b of $accent in default.css
 TEXT = (0xE6, 0xE6, 0xE6)  # r, g, b of $text in default.css
-TEXT_DIM = (0x9A, 0x9E, 0xA5)  # r, g, b of $textDim in default.css
+TEXT_DIM = (0xA8, 0xAC, 0xB3)  # r, g, b of $textDim in default.css
 FILL_ALPHA = 0x40
 
 
@@ -126,6 +128,25 @@ def wrap_switch(x, y):
     return colour + (0xFF if frame == 1 else 0x60,)
 
 
+def check_box(x, y):
+    frame, row = divmod(y, 16)
+    px, py = x + 0.5, row + 0.5
+    # The box: 14 x 14, one pixel in from the frame's edges.
+    if not (1.0 <= px <= 15.0 and 1.0 <= py <= 15.0):
+        return (0, 0, 0, 0)
+    edge = px < 2.5 or px > 13.5 or py < 2.5 or py > 13.5
+    if frame == 0:
+        return TEXT_DIM + (0xFF,) if edge else (0, 0, 0, 0)
+    # The tick: a short stroke down to (6.5, 11.5), a long one up to (12.5, 4.5).
+    def near(ax, ay, bx, by):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(px - (ax + t * dx), py - (ay + t * dy)) <= 1.2
+    if near(3.5, 8.0, 6.5, 11.5) or near(6.5, 11.5, 12.5, 4.5):
+        return (0xFF, 0xFF, 0xFF, 0xFF)
+    return ACCENT + (0xFF,)
+
+
 if __name__ == "__main__":
     folder = pathlib.Path(__file__).resolve().parent / "pictures"
     folder.mkdir(exist_ok=True)
@@ -134,3 +155,4 @@ if __name__ == "__main__":
         size, pixel = range_arrow(clockwise)
         write_tga(folder / name, size, size, pixel)
     write_tga(folder / "wrap_switch.tga", 32, 54, wrap_switch)
+    write_tga(folder / "check_box.tga", 16, 32, check_box)

@@ -35,13 +35,21 @@ list(JOIN _rules "\n" VX_UDEV_RULES)
 set(VX_UDEV_RULES_FILE ${CMAKE_BINARY_DIR}/share/udev/70-velmora-controllers.rules)
 configure_file(${CMAKE_SOURCE_DIR}/resources/udev/70-velmora-controllers.rules.in ${VX_UDEV_RULES_FILE} @ONLY)
 
-# `cmake --build <dir> --target install-udev-rules` (as root): copies the rules and has udev apply them to
-# the devices plugged in now, so no reboot or re-plugging is needed.
+# Installed with the programs into the rules folder of the prefix (`<prefix>/lib/udev/rules.d`, read by udev
+# for /usr and /usr/local).
+install(FILES ${VX_UDEV_RULES_FILE} DESTINATION lib/udev/rules.d)
+
+# What applies the rules to the maker's devices plugged in now: run by `make install-udev-rules` and, as
+# its post-install script, by the Debian package (the file name CPack asks for).
+set(VX_UDEV_POSTINST ${CMAKE_BINARY_DIR}/share/udev/postinst CACHE INTERNAL "The rules' reload script")
+configure_file(${CMAKE_SOURCE_DIR}/resources/udev/reload-udev-rules.sh.in ${VX_UDEV_POSTINST} @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                WORLD_EXECUTE)
+
+# `cmake --build <dir> --target install-udev-rules` (as root): copies the rules into the system's folder and
+# applies them (scripts/install-udev-rules, which `make install-udev-rules` runs without CMake when the
+# release build exists).
 set(VX_UDEV_RULES_DIR "/etc/udev/rules.d" CACHE PATH "Folder the install-udev-rules target copies the rules into")
 add_custom_target(install-udev-rules
-                  COMMAND ${CMAKE_COMMAND} -E make_directory ${VX_UDEV_RULES_DIR}
-                  COMMAND ${CMAKE_COMMAND} -E copy ${VX_UDEV_RULES_FILE} ${VX_UDEV_RULES_DIR}/
-                  COMMAND udevadm control --reload-rules
-                  COMMAND udevadm trigger --subsystem-match=hidraw --subsystem-match=usb
-                  COMMENT "Installing ${VX_UDEV_RULES_DIR}/70-velmora-controllers.rules"
+                  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/install-udev-rules ${CMAKE_BINARY_DIR}
                   VERBATIM)

@@ -10,8 +10,7 @@
 #include "vx/hubvane/hbv1/ModelControllers.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/USBDeviceDB.h"
-
-#include <stdexcept>
+#include "vx/hwl2/server/MIDIDevice.h"
 
 namespace VX::HBV1
 {
@@ -27,6 +26,9 @@ constexpr const char* s_arrDefaultTraceGroups[] = {"IPC",
                                                    "HWL.Server.Event",
                                                    "HWL.Server.Data.ERP",
                                                    "HWL.Server.Calibration.Poti"};
+/// How long the end waits for the MIDI clients to close after the devices unloaded (each unload waited
+/// already, unless the MIDI server had stopped answering).
+constexpr std::chrono::milliseconds s_tMidiSettleLimit{500};
 } // namespace
 
 void applyTraceSettings(std::optional<std::int32_t> enableTrace,
@@ -93,6 +95,9 @@ bool Hubvane1AppModule::init()
     m_pIPCServer = IPCServer::make(m_pDeviceManager);
     m_pDeviceManager->setClientManager(m_pIPCServer.get());
     m_pMainPort = std::make_shared<HWL2::MessageReceivePort>(s_szMainPortName);
+    // Clients connect to the main port for one request each: a connection that sends nothing in time is
+    // closed, so that idle ones cannot hold the slots the editor needs.
+    m_pMainPort->setIdleConnectionsBounded(true);
     return true;
 }
 
@@ -101,24 +106,38 @@ std::shared_ptr<DeviceManager> Hubvane1AppModule::makeDeviceManager()
     return std::make_shared<DeviceManager>(&makeModelController);
 }
 
-bool Hubvane1AppModule::startService()
+bool Hubvane1AppModule::openMainPort()
 {
-    m_pDeviceManager->loadDevices();
-    if (!m_pMainPort->create())
+    if (m_pMainPort->isCreated())
+        return true;
+    if (m_pMainPort->create())
+        return true;
+    switch (m_pMainPort->getCreateFailure())
     {
-        m_pDeviceManager->unloadDevices();
-        // Without a runtime folder port names are shared between users: a name another user took is
-        // no second instance of ours, and this one cannot serve at all.
-        if (m_pMainPort->isNameHeldByAnotherUser())
-        {
-            DETAIL::trace("+HWL.Server.Startup",
-                          "Couldn't create connection port: a process of another user holds its name.");
-            throw std::runtime_error("main port name held by another user");
-        }
+    case HWL2::IPCReceivePort::eCreateFailureInUse:
         DETAIL::trace("+HWL.Server.Startup",
                       "Couldn't create connection port. Is the service already running?");
-        return false;
+        break;
+    case HWL2::IPCReceivePort::eCreateFailureOtherUser:
+        // Without a runtime folder port names are shared between users: a name another user took is
+        // no second instance of ours, and this one cannot serve at all.
+        DETAIL::trace("+HWL.Server.Startup",
+                      "Couldn't create connection port: a process of another user holds its name.");
+        break;
+    default:
+        DETAIL::trace("+HWL.Server.Startup",
+                      "Couldn't create connection port: " + m_pMainPort->describeCreateFailure() + ".");
+        break;
     }
+    return false;
+}
+
+bool Hubvane1AppModule::startService()
+{
+    if (!openMainPort())
+        return false;
+    // The port's name is ours: clients that connect now wait in its queue until the devices are loaded.
+    m_pDeviceManager->loadDevices();
     std::weak_ptr<IPCServer> server = m_pIPCServer;
     m_pMainPort->receiveEvents(
         [server](std::uint64_t messageId, HWL2::Message& message)
@@ -144,6 +163,11 @@ void Hubvane1AppModule::stopService()
         m_pDeviceManager->unloadDevices();
         m_pDeviceManager->setClientManager(nullptr);
     }
+    // A MIDI server that does not answer holds the thread that closes the MIDI clients in its library: the
+    // service ends without waiting for it, and the server drops the clients with the process.
+    if (!HWL2::SERVER::MIDIDevice::settle(s_tMidiSettleLimit))
+        DETAIL::trace("+Hubvane",
+                      "The MIDI server does not answer: stopping without closing the MIDI clients.");
 }
 
 void Hubvane1AppModule::deInit(bool /*initResult*/)

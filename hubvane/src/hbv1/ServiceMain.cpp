@@ -1,5 +1,7 @@
 #include "Trace.h"
+#include "hbv1/CommandLine.h"
 #include "hbv1/ServiceReport.h"
+#include "vx/gp/DebugTrace.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/hubvane/hbv1/Hubvane1AppModule.h"
@@ -10,9 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <pthread.h>
 #include <sched.h>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace VX::HBV1
 {
@@ -36,9 +41,13 @@ void SignalRunLoopCallback(const siginfo_t* info, void* context)
     {
     case SIGINT:
     case SIGTERM:
+    case SIGHUP:
         signals->nStopSignal = info->si_signo;
         signals->pLoop->stop();
-        std::fputs("\n", stderr);
+        // Ctrl-C in a terminal leaves "^C" on the line: the end line starts on a line of its own. Where
+        // the lines go to a file or a pipe, or another signal came, no empty line is written.
+        if (info->si_signo == SIGINT && ::isatty(STDERR_FILENO) == 1)
+            std::fputs("\n", stderr);
         break;
     case SIGUSR1:
         DETAIL::trace("HWL.Server.Signal", "Got SIGINFO request.");
@@ -60,10 +69,42 @@ void raisePriority()
     pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
 }
 
+/// Answers "--help" and "--version" on standard output; a code to end with, or nothing to run the service.
+std::optional<int> answerCommandLine(Hubvane1AppModule& module, int argc, const char* const* argv)
+{
+    const DETAIL::tCommandLine command = DETAIL::parseCommandLine(argc, argv);
+    switch (command.nAction)
+    {
+    case DETAIL::tCommandLine::eRun:
+        return std::nullopt;
+    case DETAIL::tCommandLine::eHelp:
+        std::fputs(DETAIL::describeUsage().c_str(), stdout);
+        break;
+    case DETAIL::tCommandLine::eVersion:
+    {
+        module.setOSInstance(GP::ResourceBundle::getMain());
+        std::string version;
+        module.getVersionInfo(version);
+        std::printf("Hubvane %s\n", version.c_str());
+        break;
+    }
+    case DETAIL::tCommandLine::eUnknown:
+        DETAIL::trace("+",
+                      "unknown argument \"" + command.strUnknown + "\"; hubvane --help lists the options.");
+        return 2;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
-int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
+int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask, int argc, const char* const* argv)
 {
+    // Whatever the service always prints is told apart from the output of other programs in a terminal.
+    GP::DebugTrace::setProgramName("Hubvane");
+    if (const std::optional<int> code = answerCommandLine(module, argc, argv))
+        return *code;
+
     MainRunLoop loop;
     DETAIL::ServiceReport report(module);
     tSignalContext signals{&loop, &report};
@@ -79,15 +120,20 @@ int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
 
     int exitCode = 0;
     std::string endReason;
+    bool bStarted = false;
     try
     {
         module.init();
-        // Before the devices load: the units plugged in already get their lines after this one.
-        report.printStart();
-        if (!module.startService())
-            endReason = "error: another Hubvane of this user runs";
+        // A refused start prints its refusal alone: nothing has started that would need an end line.
+        if (!module.openMainPort())
+            exitCode = 1;
         else
         {
+            bStarted = true;
+            // Before the devices load: the units plugged in already get their lines after this one.
+            report.printStart();
+            if (!module.startService())
+                throw std::runtime_error("the main port cannot serve");
             const auto& devices = module.getDeviceManager();
             PowerMonitor power(
                 loop,
@@ -121,14 +167,17 @@ int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask)
         DETAIL::trace("HWL.Server.Startup", e.what());
         endReason = std::string("error: ") + e.what();
         exitCode = 1;
+        bStarted = true;
     }
     catch (...)
     {
         DETAIL::trace("+HWL.Server.Startup", "Fatal error, shutting down.");
         endReason = "error: an unknown exception";
         exitCode = 1;
+        bStarted = true;
     }
-    report.printEnd(endReason);
+    if (bStarted)
+        report.printEnd(endReason);
     module.deInit(true);
     removeSignalToSocket();
     return exitCode;

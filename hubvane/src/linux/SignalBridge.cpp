@@ -118,7 +118,7 @@ int installSignalToSocket(const std::uint32_t* mask, MainRunLoop& loop, tSignalC
             // A stop signal interrupts the system call it meets (no restart), so that a call that waits
             // (start-up reading a file) cannot keep the service from stopping; other signals, such
             // as the status request, let interrupted calls go on.
-            const bool stops = signo == SIGINT || signo == SIGTERM;
+            const bool stops = signo == SIGINT || signo == SIGTERM || signo == SIGHUP;
             action.sa_flags = SA_SIGINFO | (stops ? 0 : SA_RESTART);
             sigemptyset(&action.sa_mask);
             if (::sigaction(signo, &action, nullptr) != 0)

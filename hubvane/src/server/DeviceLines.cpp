@@ -36,9 +36,12 @@ std::string describeUnit(const ControllerBase& controller)
 std::string describeMidiPorts(const ControllerBase& controller)
 {
     IMIDIPorts::tNames names;
-    if (!controller.getOpenMidiPortNames(names))
-        return "no MIDI ports open (they appear once a MIDI server runs)";
-    return MIDIDevice::describePorts(names);
+    if (controller.getOpenMidiPortNames(names))
+        return MIDIDevice::describePorts(names);
+    const MIDIDevice* device = controller.getVirtualMidiDevice();
+    if (device == nullptr)
+        return "no virtual MIDI ports (its MIDI goes to the unit's own MIDI port)";
+    return "no MIDI ports open (" + device->describeAbsence() + "; they are tried again every second)";
 }
 
 const char* getMidiModeKeys(const std::string& className)

@@ -15,8 +15,8 @@ constexpr const char* s_szServiceLineGroup = "+Hubvane";
 
 /// "Grovelle Controller MK2, serial 123", or the device name alone when the unit has no serial number.
 std::string describeUnit(const ControllerBase& controller);
-/// Where the unit's MIDI is: `MIDI client "X Midi" with the ports "X Input" and "X Output"`, or that it
-/// has none open yet.
+/// Where the unit's MIDI is: `MIDI client "X Midi" with the ports "X Input" and "X Output"`, or why it has
+/// none open, or that its MIDI goes to the unit's own MIDI port.
 std::string describeMidiPorts(const ControllerBase& controller);
 /// The keys that switch a groove box of model class `className` between application and MIDI mode on
 /// the unit ("Shift+Control"); null for the other models.

@@ -183,7 +183,7 @@ void HIDController::processMidiData(eMidiPortType portType, std::uint8_t portInd
     deliverMidiInput(portType, portIndex, data, length, t);
 }
 
-const USBDeviceInfo& HIDController::getHIDDeviceInfo() const
+USBDeviceInfo HIDController::getHIDDeviceInfo() const
 {
     return m_pHIDDevice->getDeviceInfo();
 }

@@ -83,7 +83,9 @@ bool USBDeviceClass::init(USBDeviceManager* manager)
     m_pFactory->setCallbacks([this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
                              { onDeviceAdded(handle, filter); },
                              [this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
-                             { onDeviceRemoved(handle, filter); });
+                             { onDeviceRemoved(handle, filter); },
+                             [this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+                             { onDeviceChanged(handle, filter); });
     return m_pFactory->initWithDeviceFilter(m_aFilter, true);
 }
 
@@ -191,6 +193,27 @@ void USBDeviceClass::onDeviceRemoved(const USBDeviceOSHandle& handle, const USBD
             return;
         }
     }
+}
+
+void USBDeviceClass::onDeviceChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mtxControllers);
+    USBDeviceInfo info;
+    const bool bMultiUnit = m_nMaxInstances >= 2;
+    if (bMultiUnit && !USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(handle, filter, info, true))
+        return;
+    for (const auto& controller : m_collControllers)
+    {
+        if (!controller->isConnected())
+            continue;
+        // Served already: this very device, the one unit of a single-unit model, or the unit of this
+        // serial number (an arrival would serve it anew).
+        if (controller->getUSBDeviceOSHandle() == handle || !bMultiUnit ||
+            controller->getSerialNumberText() == info.strSerialNumber)
+            return;
+    }
+    HBV1::DETAIL::trace(s_szDeviceClassGroup, m_strName + ": a device not served changed; it is tried again");
+    onDeviceAddedEx(handle, info);
 }
 
 std::shared_ptr<ControllerBase> USBDeviceClass::find(const MsgDeviceConnectBase& request)

@@ -161,7 +161,9 @@ bool USBDeviceManager::startHIDDiscovery()
     m_pHIDFactory->setCallbacks([this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
                                 { onDeviceAdded(handle, filter); },
                                 [this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
-                                { onDeviceRemoved(handle, filter); });
+                                { onDeviceRemoved(handle, filter); },
+                                [this](const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+                                { onDeviceChanged(handle, filter); });
     return m_pHIDFactory->initWithDeviceFilter(USBDeviceDB::VXHIDDevices, true);
 }
 
@@ -228,21 +230,25 @@ std::shared_ptr<ControllerBase> USBDeviceManager::findControllerFor(const MsgDev
     return deviceClass && deviceClass->isEnabled() ? deviceClass->find(request) : nullptr;
 }
 
-void USBDeviceManager::onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+std::shared_ptr<USBDeviceManager::SupportedDeviceClass>
+USBDeviceManager::findMatchingClass(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter) const
 {
     USBDeviceInfo info;
     if (!USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(handle, filter, info, true) ||
         info.nVendorId != USBDeviceDB::getMakerVendorId() || info.nProductId == 0)
-        return;
-    const auto classes = getClasses();
-    for (const auto& deviceClass : classes)
+        return nullptr;
+    for (const auto& deviceClass : getClasses())
     {
         if (deviceClass->isEnabled() && deviceClass->isMatchingDevice(info, filter))
-        {
-            deviceClass->onDeviceAdded(handle, filter);
-            return;
-        }
+            return deviceClass;
     }
+    return nullptr;
+}
+
+void USBDeviceManager::onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+{
+    if (const auto deviceClass = findMatchingClass(handle, filter))
+        deviceClass->onDeviceAdded(handle, filter);
 }
 
 void USBDeviceManager::onDeviceRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
@@ -253,6 +259,12 @@ void USBDeviceManager::onDeviceRemoved(const USBDeviceOSHandle& handle, const US
         if (deviceClass->isEnabled())
             deviceClass->onDeviceRemoved(handle, filter);
     }
+}
+
+void USBDeviceManager::onDeviceChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+{
+    if (const auto deviceClass = findMatchingClass(handle, filter))
+        deviceClass->onDeviceChanged(handle, filter);
 }
 
 void USBDeviceManager::suspend()

@@ -306,39 +306,49 @@ ConfigurationLock::~ConfigurationLock()
 
 bool ConfigurationLock::acquire(const GP::FileName& config, unsigned budgetMs)
 {
+    m_strFailure.clear();
     if (isHeld())
         return true;
     const std::string lockPath = lockPathOf(config);
     if (lockPath.empty())
+    {
+        m_strFailure = "the configuration file has no path";
         return false;
+    }
     const std::string content = encodePid(ConfigFileOSImpl::currentProcessId());
     long remaining = static_cast<long>(budgetMs);
     tUnfilledWatch watch;
+    std::string error;
     for (;;)
     {
-        switch (ConfigFileOSImpl::createExclusive(lockPath, content))
+        switch (ConfigFileOSImpl::createExclusive(lockPath, content, error))
         {
         case ConfigFileOSImpl::eCreated:
             m_strLockPath = lockPath;
             removeDeadTemporaries(config);
             return true;
         case ConfigFileOSImpl::eFailed:
-            GP::DebugTrace::printLine("+HWL.Config", "cannot create the lock " + lockPath);
+            // A read-only or full file system, or a folder without write permission: no lock is involved.
+            m_strFailure = "the lock " + lockPath + " cannot be created (" + error + ")";
             return false;
         case ConfigFileOSImpl::eExists:
             break;
         }
+        std::uint64_t holder = 0;
         const eState state = removeStale(lockPath, &watch);
         if (state == eStateAbsent)
             continue;
         if (state == eStateForeign)
         {
             traceForeign(lockPath, "The configuration is not saved.");
+            m_strFailure = "something that is no lock file is in the place of the lock " + lockPath;
             return false;
         }
         if (remaining <= 0)
         {
-            GP::DebugTrace::printLine("+HWL.Config", "gave up waiting for the lock " + lockPath);
+            examine(config, &holder);
+            m_strFailure = "the configuration file is locked by process " + std::to_string(holder) + " (" +
+                           lockPath + ")";
             return false;
         }
         const unsigned pause = static_cast<unsigned>(std::min<long>(remaining, s_nPollIntervalMs));

@@ -197,14 +197,15 @@ bool MapHandler::readCollection(const pugi::xml_node& root, bool append, bool& p
     // A template that cannot be read (another model's, a newer program's, a damaged one) does not stop
     // the reading of the others, and its text is kept to be written back.
     std::vector<std::unique_ptr<ControllerMap>> maps;
-    std::vector<std::string> kept;
+    std::vector<tKeptTemplate> kept;
     for (pugi::xml_node element = root.child("midi-map"); element; element = element.next_sibling("midi-map"))
     {
         std::unique_ptr<ControllerMap> map(createNewItem());
         if (!map || !map->readMap(element, true))
         {
             partial = true;
-            kept.push_back(elementText(element));
+            // It keeps its place behind the template read before it.
+            kept.push_back({maps.empty() ? nullptr : maps.back().get(), elementText(element)});
             continue;
         }
         maps.push_back(std::move(map));
@@ -213,8 +214,14 @@ bool MapHandler::readCollection(const pugi::xml_node& root, bool append, bool& p
     tAutoLock lock(*this, eLockWrite);
     if (!append)
         m_vecKeptTemplates.clear();
-    for (auto& text : kept)
-        m_vecKeptTemplates.push_back(std::move(text));
+    // Appended, the file's leading kept templates follow the templates already in the list.
+    const ControllerMap* last = append && !m_vecMaps.empty() ? m_vecMaps.back().get() : nullptr;
+    for (auto& entry : kept)
+    {
+        if (entry.pAfter == nullptr)
+            entry.pAfter = last;
+        m_vecKeptTemplates.push_back(std::move(entry));
+    }
     if (maps.empty())
         return false;
     if (!append)
@@ -238,19 +245,54 @@ void MapHandler::write(pugi::xml_node& root) const
         .text()
         .set(static_cast<unsigned long long>(getCurrentTemplateIndexUnlocked()));
     writeControllerSpecific(root);
-    for (const auto& map : m_vecMaps)
+    for (const tFileSlot& slot : fileOrderUnlocked())
     {
-        if (map)
-            map->writeMap(root, true);
-    }
-    for (const std::string& text : m_vecKeptTemplates)
-    {
+        if (!slot.bKept)
+        {
+            if (m_vecMaps[slot.nIndex])
+                m_vecMaps[slot.nIndex]->writeMap(root, true);
+            continue;
+        }
+        const std::string& text = m_vecKeptTemplates[slot.nIndex].strText;
         pugi::xml_document kept;
         if (kept.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_utf8))
             root.append_copy(kept.document_element());
     }
 }
 
+std::vector<MapHandler::tFileSlot> MapHandler::fileOrderUnlocked() const
+{
+    std::vector<tFileSlot> order;
+    order.reserve(m_vecMaps.size() + m_vecKeptTemplates.size());
+    std::vector<bool> placed(m_vecKeptTemplates.size(), false);
+    auto placeKeptAfter = [&](const ControllerMap* anchor, bool any)
+    {
+        for (std::size_t k = 0; k < m_vecKeptTemplates.size(); ++k)
+        {
+            if (!placed[k] && (any || m_vecKeptTemplates[k].pAfter == anchor))
+            {
+                placed[k] = true;
+                order.push_back({true, k});
+            }
+        }
+    };
+    placeKeptAfter(nullptr, false);
+    for (std::size_t i = 0; i < m_vecMaps.size(); ++i)
+    {
+        order.push_back({false, i});
+        placeKeptAfter(m_vecMaps[i].get(), false);
+    }
+    // One whose neighbour is no longer known goes last rather than being lost.
+    placeKeptAfter(nullptr, true);
+    return order;
+}
+
+void MapHandler::reanchorKeptUnlocked(const ControllerMap* from, const ControllerMap* to) const
+{
+    for (tKeptTemplate& kept : m_vecKeptTemplates)
+        if (kept.pAfter == from)
+            kept.pAfter = to;
+}
 namespace
 {
 
@@ -312,8 +354,21 @@ std::string MapHandler::writeConfigurationDocument(std::vector<std::size_t>* dig
 
     const std::size_t templates = m_vecMaps.size() + m_vecKeptTemplates.size();
     std::size_t written = 0;
-    for (const auto& map : m_vecMaps)
+    for (const tFileSlot& slot : fileOrderUnlocked())
     {
+        if (slot.bKept)
+        {
+            const std::string& kept = m_vecKeptTemplates[slot.nIndex].strText;
+            pugi::xml_document keptDoc;
+            if (keptDoc.load_buffer(kept.data(), kept.size(), ControllerMap::kParseFlags,
+                                    pugi::encoding_utf8))
+            {
+                root.append_copy(keptDoc.document_element());
+                flushChildren(root, writer, digests);
+            }
+            continue;
+        }
+        const auto& map = m_vecMaps[slot.nIndex];
         if (!map)
             continue;
         const std::size_t before = text.size();
@@ -322,14 +377,6 @@ std::string MapHandler::writeConfigurationDocument(std::vector<std::size_t>* dig
         // Templates of one model are about the same size: the first one gives the size of the whole.
         if (written++ == 0)
             text.reserve(before + (text.size() - before) * templates + (templates + 1) * 1024);
-    }
-    for (const std::string& kept : m_vecKeptTemplates)
-    {
-        pugi::xml_document keptDoc;
-        if (!keptDoc.load_buffer(kept.data(), kept.size(), ControllerMap::kParseFlags, pugi::encoding_utf8))
-            continue;
-        root.append_copy(keptDoc.document_element());
-        flushChildren(root, writer, digests);
     }
     text.append("</");
     text.append(kRootElement);
@@ -347,6 +394,9 @@ bool MapHandler::loadDefaultTemplate()
     tAutoLock lock(*this, eLockWrite);
     m_pCurrentMap = nullptr;
     m_vecMaps.clear();
+    // Kept templates stay where the file had them: at its start, before the fresh template.
+    for (tKeptTemplate& kept : m_vecKeptTemplates)
+        kept.pAfter = nullptr;
     m_pCurrentMap = map.get();
     m_vecMaps.push_back(std::move(map));
     resubscribeUnlocked();
@@ -483,7 +533,9 @@ void MapHandler::saveDefaultConfiguration() const
     ConfigurationLock lock;
     if (!io.owns_lock() || !lock.acquire(name, budget))
     {
-        traceHandlerConfig("configuration file locked; not saved: " + name.getPosixPath());
+        const std::string cause =
+            io.owns_lock() ? lock.getFailure() : "another save of this program did not end in time";
+        traceHandlerConfig("configuration not saved: " + name.getPosixPath() + ": " + cause);
         restoreModificationState(pending);
         return;
     }
@@ -543,6 +595,8 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
     // it would otherwise drop.
     MapHandler& self = const_cast<MapHandler&>(*this);
     tAutoLock lock(self, eLockWrite);
+    // Positions count every element, the kept ones as well.
+    const std::vector<tFileSlot> order = fileOrderUnlocked();
     bool currentReplaced = false;
     for (std::size_t i = 0; i < theirs.size(); ++i)
     {
@@ -555,13 +609,15 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
         const bool readable = map && map->readMap(theirs[i], true);
         // A template the other program changed where this one left it as read takes the other's place;
         // anything else is added, so that no edit of either program is dropped.
-        if (readable && samePlaces && i < base.size() && i < self.m_vecMaps.size() && i < ours.size() &&
-            ours[i] == base[i])
+        if (readable && samePlaces && i < base.size() && i < order.size() && !order[i].bKept &&
+            i < ours.size() && ours[i] == base[i])
         {
-            currentReplaced = currentReplaced || self.m_pCurrentMap == self.m_vecMaps[i].get();
-            if (self.m_pCurrentMap == self.m_vecMaps[i].get())
+            std::unique_ptr<ControllerMap>& place = self.m_vecMaps[order[i].nIndex];
+            currentReplaced = currentReplaced || self.m_pCurrentMap == place.get();
+            if (self.m_pCurrentMap == place.get())
                 self.m_pCurrentMap = map.get();
-            self.m_vecMaps[i] = std::move(map);
+            reanchorKeptUnlocked(place.get(), map.get());
+            place = std::move(map);
             traceHandlerConfig("took over template " + std::to_string(i) +
                                " as another program saved it in " + name.getPosixPath());
         }
@@ -572,7 +628,8 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
         }
         else
         {
-            m_vecKeptTemplates.push_back(text);
+            m_vecKeptTemplates.push_back(
+                {self.m_vecMaps.empty() ? nullptr : self.m_vecMaps.back().get(), text});
             traceHandlerConfig("kept a template that another program added to " + name.getPosixPath() +
                                " and this one cannot read");
         }

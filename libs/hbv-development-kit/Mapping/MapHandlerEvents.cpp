@@ -148,6 +148,12 @@ void MapHandler::onControlProcessed(unsigned controlId, bool enabled, bool activ
     }
 }
 
+void MapHandler::forgetLastTouchedControl()
+{
+    tAutoLock lock(*this, eLockWrite);
+    m_nLastTouchedControl = kNoControl;
+}
+
 // --- switches ---
 
 void MapHandler::processSwitchUnlocked(Assignment& a, bool pressed, EventList& out, bool& changed)

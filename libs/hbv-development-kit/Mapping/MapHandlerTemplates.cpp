@@ -164,6 +164,8 @@ void MapHandler::deleteTemplate(unsigned long index)
                 onFocusLost(victim);
                 m_pCurrentMap = m_vecMaps[index > 0 ? index - 1 : 1].get();
             }
+            // Templates of the file that could not be read stay where they stood.
+            reanchorKeptUnlocked(victim, index > 0 ? m_vecMaps[index - 1].get() : nullptr);
             m_vecMaps.erase(m_vecMaps.begin() + static_cast<std::ptrdiff_t>(index));
         }
         resubscribeUnlocked();

@@ -2,11 +2,13 @@
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControlId.h"
+#include "vx/hwl2/maps/Deckora/TrelkinR3Map.h"
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
 #include "vx/hwl2/models/Deckora/TrelkinR5.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +22,7 @@ namespace
 
 using namespace VX::HWL2;
 using namespace VX::HWL2::DJTEST;
+namespace R3 = VX::HWL2::Deckora::TrelkinR3;
 namespace R5 = VX::HWL2::Deckora::TrelkinR5;
 using IA = IAssignment;
 
@@ -111,6 +114,34 @@ TEST(DeckoraR5MapTest, DeckPagesAndGlobals)
     EXPECT_EQ(map.getAssignmentByName("Cue_AC")->getMidiID(), 9);
     EXPECT_FALSE(map.getAssignmentByName("FootSw")->hasLEDSettings());
     EXPECT_EQ(map.getAssignmentByName("Snap"), nullptr);
+}
+
+// The pushes of the master section's encoders have no LED of their own: the inspector offers them no LED
+// settings. Their neighbours with an LED keep them.
+TEST(DeckoraR5MapTest, MasterControlFlagsOfTheFirstGenerationDecks)
+{
+    const std::function<std::unique_ptr<ControllerMap>()> r3 = [] { return std::make_unique<R3::Map>(); };
+    const std::function<std::unique_ptr<ControllerMap>()> r5 = [] { return std::make_unique<R5::Map>(); };
+    const struct
+    {
+        const char* szModel;
+        const std::function<std::unique_ptr<ControllerMap>()>& fnMake;
+        const char* szName;
+        unsigned nFlags;
+        bool bLEDSettings;
+    } cases[] = {
+        {"R3", r3, "BrowseP", IA::eFlagNoOwnLED, false}, {"R3", r3, "LoadA", 0, true},
+        {"R5", r5, "TempoP", IA::eFlagNoOwnLED, false},  {"R5", r5, "MSize", 0, true},
+        {"R5", r5, "GainP_A", IA::eFlagNoOwnLED, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<ControllerMap> map = c.fnMake();
+        const Assignment* a = map->getAssignmentByName(c.szName);
+        ASSERT_NE(a, nullptr) << c.szModel << " " << c.szName;
+        EXPECT_EQ(a->getControlFlags(), c.nFlags) << c.szModel << " " << c.szName;
+        EXPECT_EQ(a->hasLEDSettings(), c.bLEDSettings) << c.szModel << " " << c.szName;
+    }
 }
 
 TEST(DeckoraR5MapTest, FootSwIsAButtonInFilesAndAFootswitchOnceRead)

@@ -1,5 +1,6 @@
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/RunLoop.h"
+#include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 
 #include <boost/asio/io_context.hpp>
@@ -22,7 +23,7 @@ constexpr USBDeviceOSHandle kHandle = 0x4001;
 tSimulatedFX2Device brannik()
 {
     tSimulatedFX2Device device;
-    device.nVendorId = 0x17CC;
+    device.nVendorId = USBDeviceDB::getMakerVendorId();
     device.nProductId = 0x4711;
     device.strSerialNumber = "B1-0042";
     device.strProductName = "Brannik 1 Controller";

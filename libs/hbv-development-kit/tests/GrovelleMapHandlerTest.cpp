@@ -382,7 +382,7 @@ TEST_F(GrovelleMapHandlerTest, MappingShowsThePageBetweenTheRightDisplaysRulesAb
     EXPECT_EQ(outside, 0u);
 }
 
-TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)
+TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDrawsEndAtTheLastValues)
 {
     FakeController controller(64);
     controller.setLCDDisplayCount(2, Display::eDataFormat(0));
@@ -391,14 +391,17 @@ TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)
     handler->changeScreen(T::eSettings, true);
     thread.onControllerAvailable(true);
     std::atomic<bool> stop{false};
+    // The round whose three notifications were the last ones sent.
+    unsigned last = 0;
     std::thread notifier(
         [&]
         {
-            for (unsigned i = 0; !stop.load(); ++i)
+            for (unsigned i = 1; !stop.load() || i < 3; ++i)
             {
                 thread.onUIntPropertyChanged(PropertyId::s_nDisplayBacklight, i % 128);
                 thread.onFloatPropertyChanged(PropertyId::s_nPadSensitivity, float(i % 100) / 100.0f);
                 thread.onUIntPropertyChanged(PropertyId::s_nDisplayInverted, i % 2);
+                last = i;
             }
         });
     for (int i = 0; i < 200; ++i)
@@ -408,9 +411,14 @@ TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDraws)
     }
     stop.store(true);
     notifier.join();
-    // Destroyed while its thread runs: the handler stops it first.
+    // No notification was lost or torn by the draws: the thread holds the last values sent.
+    const float max = float(thread.getMaxBacklight());
+    EXPECT_NEAR(thread.getBacklight() * max, float(last % 128), 0.01f) << last;
+    EXPECT_NEAR(thread.getPadSensitivity(), float(last % 100) / 100.0f, 0.006f) << last;
+    EXPECT_EQ(thread.getDisplayInverted(0), last % 2 != 0) << last;
+    EXPECT_EQ(thread.getDisplayInverted(1), last % 2 != 0) << last;
+    // Destroyed while its thread runs: the handler stops it first (a sanitizer reports any use after).
     handler.reset();
-    SUCCEED();
 }
 
 /// An MK2 handler whose device is present and focused.

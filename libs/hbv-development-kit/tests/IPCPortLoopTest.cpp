@@ -169,6 +169,97 @@ TEST_F(IPCPortLoopTest, ConnectionsBeyondTheCapAreClosedAndTheOthersServed)
     EXPECT_TRUE(waitUntil([&] { return askPlusOne("capped", 1) == 2; }, 3s));
 }
 
+struct tIdleCase
+{
+    const char* szName;
+    bool bBounded;
+    /// Frames answered before the connection falls silent.
+    int nFrames;
+    bool bClosed;
+};
+
+class IPCPortIdleTest : public IPCPortLoopTest, public ::testing::WithParamInterface<tIdleCase>
+{
+};
+
+TEST_P(IPCPortIdleTest, OnABoundedPortASilentConnectionClosesAfterTheFrameTimeOut)
+{
+    setLimits(150ms, 256);
+    RawReceivePort receiver("idle", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.setIdleConnectionsBounded(GetParam().bBounded);
+    receiver.serve(echoPlusOne);
+    UniqueFd silent = connectRaw(portFile("idle"));
+    ASSERT_TRUE(silent.valid());
+    for (int i = 0; i < GetParam().nFrames; ++i)
+    {
+        const std::vector<std::uint8_t> bytes = frame({1, 0, 0, 0}, 4);
+        ASSERT_EQ(ssize_t(bytes.size()), ::send(silent.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL));
+        std::uint8_t answer[12] = {};
+        ASSERT_EQ(12, ::recv(silent.get(), answer, sizeof(answer), MSG_WAITALL));
+        EXPECT_EQ(2, answer[8]);
+    }
+    // Eight frame time-outs: a bounded port has closed it by then.
+    EXPECT_EQ(GetParam().bClosed, waitUntil([&] { return isClosedByPeer(silent.get()); }, 1200ms));
+    EXPECT_EQ(8, askPlusOne("idle", 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, IPCPortIdleTest,
+                         ::testing::Values(tIdleCase{"BoundedNeverSends", true, 0, true},
+                                           tIdleCase{"BoundedAfterTwoAnswers", true, 2, true},
+                                           tIdleCase{"UnboundedNeverSends", false, 0, false},
+                                           tIdleCase{"UnboundedAfterAnAnswer", false, 1, false}),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+TEST_F(IPCPortLoopTest, OneProcessHoldsAtMostItsShareOfTheConnectionsAndOthersAreServed)
+{
+    IPCPort::tLimits limits;
+    limits.nMaxConnectionsPerProcess = 2;
+    IPCPort::setLimitsForTesting(limits);
+    RawReceivePort receiver("shared", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(echoPlusOne);
+    const std::string file = portFile("shared");
+    std::vector<UniqueFd> held;
+    for (int i = 0; i < 2; ++i)
+        held.push_back(connectRaw(file));
+    // Both are served, so that they surely count, before the third comes.
+    for (auto& fd : held)
+    {
+        const std::vector<std::uint8_t> bytes = frame({1, 0, 0, 0}, 4);
+        ASSERT_EQ(ssize_t(bytes.size()), ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL));
+        std::uint8_t answer[12] = {};
+        ASSERT_EQ(12, ::recv(fd.get(), answer, sizeof(answer), MSG_WAITALL));
+    }
+    UniqueFd third = connectRaw(file);
+    ASSERT_TRUE(third.valid());
+    EXPECT_TRUE(waitUntil([&] { return isClosedByPeer(third.get()); }, 3s));
+
+    // Another process is served meanwhile. The child makes only system calls that are safe after a fork.
+    const std::vector<std::uint8_t> request = frame({5, 0, 0, 0}, 4);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, file.c_str(), file.size() + 1);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        std::uint8_t answer[12] = {};
+        const bool answered =
+            fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()) &&
+            ::recv(fd, answer, sizeof(answer), MSG_WAITALL) == 12 && answer[8] == 6;
+        ::_exit(answered ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process was not served";
+    // A slot of this process that frees up is its own again.
+    held.pop_back();
+    EXPECT_TRUE(waitUntil([&] { return askPlusOne("shared", 1) == 2; }, 3s));
+}
+
 TEST_F(IPCPortLoopTest, RunningOutOfDescriptorsPausesAcceptingWithoutSpinning)
 {
     RawReceivePort receiver("starved", 1024);

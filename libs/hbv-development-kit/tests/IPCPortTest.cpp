@@ -99,10 +99,16 @@ TEST_F(IPCPortTest, CreatingAPortWhoseNameIsInUseFails)
     ASSERT_TRUE(first.create());
     RawReceivePort second("taken", 1024);
     EXPECT_FALSE(second.create());
+    EXPECT_EQ(second.getCreateFailure(), VX::HWL2::IPCReceivePort::eCreateFailureInUse);
+    EXPECT_NE(second.describeCreateFailure().find("a process of this user serves the port "),
+              std::string::npos)
+        << second.describeCreateFailure();
 
     // Once the first is closed the name is free again.
     first.close();
     EXPECT_TRUE(second.create());
+    EXPECT_EQ(second.getCreateFailure(), VX::HWL2::IPCReceivePort::eCreateFailureNone);
+    EXPECT_EQ(second.describeCreateFailure(), "");
 }
 
 TEST_F(IPCPortTest, CreatingAPortWhoseNameAnotherProcessUsesFails)
@@ -391,18 +397,19 @@ TEST_F(IPCPortAbstractTest, ANameAnotherUserHoldsIsToldFromOneOfOurOwn)
     RawReceivePort ours("squatted", 1024);
     EXPECT_FALSE(ours.create());
     EXPECT_FALSE(ours.isNameHeldByAnotherUser()) << "our own second instance";
+    EXPECT_EQ(ours.getCreateFailure(), VX::HWL2::IPCReceivePort::eCreateFailureInUse);
 
     s_bSenderSeesStranger = true;
-    ::testing::internal::CaptureStderr();
     RawReceivePort blocked("squatted", 1024);
     EXPECT_FALSE(blocked.create());
-    const std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(blocked.isNameHeldByAnotherUser());
-    EXPECT_NE(output.find("A process of another user (" + std::to_string(::geteuid() + 1) +
+    EXPECT_EQ(blocked.getCreateFailure(), VX::HWL2::IPCReceivePort::eCreateFailureOtherUser);
+    const std::string reason = blocked.describeCreateFailure();
+    EXPECT_NE(reason.find("A process of another user (" + std::to_string(::geteuid() + 1) +
                           ") holds the port name " + m_strPrefix + "." + std::to_string(::geteuid()) +
                           ".squatted"),
               std::string::npos)
-        << output;
+        << reason;
 }
 
 TEST_F(IPCPortAbstractTest, RefusedSendersOfAnotherUserAreTracedOncePerInterval)
@@ -763,6 +770,11 @@ TEST_F(IPCPortTest, APortFolderOfAnotherUserIsNeverUsed)
     ASSERT_EQ(0, ::chown(folder.c_str(), s_nStrangerUid, s_nStrangerUid));
     RawReceivePort mine("planted", 1024);
     EXPECT_FALSE(mine.create());
+    EXPECT_EQ(mine.getCreateFailure(), VX::HWL2::IPCReceivePort::eCreateFailureFolder);
+    EXPECT_NE(mine.describeCreateFailure().find("the port folder " + folder + " belongs to user " +
+                                                std::to_string(s_nStrangerUid)),
+              std::string::npos)
+        << mine.describeCreateFailure();
     IPCSendPort sender("planted");
     EXPECT_FALSE(sender.open());
 }

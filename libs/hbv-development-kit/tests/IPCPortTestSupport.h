@@ -35,7 +35,10 @@ public:
     }
 
     bool create() { return m_aPort.create(); }
+    void setIdleConnectionsBounded(bool bBounded) { m_aPort.setIdleConnectionsBounded(bBounded); }
     bool isNameHeldByAnotherUser() const { return m_aPort.isNameHeldByAnotherUser(); }
+    VX::HWL2::IPCReceivePort::eCreateFailure getCreateFailure() const { return m_aPort.getCreateFailure(); }
+    std::string describeCreateFailure() const { return m_aPort.describeCreateFailure(); }
     void stopReceiveLoop() { m_aPort.stopReceiveLoop(); }
     bool isReceiving() const { return m_aPort.isReceiving(); }
     void close() { m_aPort.close(); }

@@ -88,6 +88,44 @@ TEST_F(JackMIDIQueueTest, AMessageAcrossTheRingsEndArrivesWholeAndOneWithoutRoom
     EXPECT_EQ(drain(), std::vector<Bytes>{sysEx});
 }
 
+TEST_F(JackMIDIQueueTest, AStampedMessageIsReadBackWholeWhereverItsPartsMeetTheRingsEnd)
+{
+    // What the process callback queues from a destination: the time stamp, then the bytes, as one message.
+    const std::int64_t ticks = 0x0102030405060708;
+    const Bytes note{0x91, 0x40, 0x7F};
+    Bytes expected(reinterpret_cast<const std::uint8_t*>(&ticks),
+                   reinterpret_cast<const std::uint8_t*>(&ticks) + sizeof ticks);
+    expected.insert(expected.end(), note.begin(), note.end());
+    const std::size_t capacity = jack_ringbuffer_write_space(m_pRing.get());
+    // Fillers move the write position so that the ring's end falls `endAt` bytes into the next message.
+    const auto moveEndTo = [&](std::size_t endAt)
+    {
+        for (;;)
+        {
+            const std::size_t size = m_pRing->size;
+            const std::size_t wanted =
+                (2 * size - endAt - m_pRing->write_ptr - sizeof(Queue::tLength)) % size;
+            const std::size_t step = wanted + sizeof(Queue::tLength) <= capacity ? wanted : 20;
+            const Bytes filler(step, 0x01);
+            ASSERT_TRUE(Queue::push(m_pRing.get(), filler.data(), filler.size()));
+            ASSERT_EQ(drain(), std::vector<Bytes>{filler});
+            if (step == wanted)
+                return;
+        }
+    };
+    // The ring's end inside the length, inside the stamp, between stamp and bytes, inside the bytes.
+    for (std::size_t endAt : {std::size_t(2), std::size_t(7), std::size_t(12), std::size_t(13)})
+    {
+        SCOPED_TRACE(endAt);
+        moveEndTo(endAt);
+        ASSERT_EQ(m_pRing->write_ptr + endAt, m_pRing->size);
+        const void* parts[] = {&ticks, note.data()};
+        const std::size_t sizes[] = {sizeof ticks, note.size()};
+        ASSERT_TRUE(Queue::pushParts(m_pRing.get(), parts, sizes, 2));
+        EXPECT_EQ(drain(), std::vector<Bytes>{expected});
+    }
+}
+
 } // namespace
 
 } // namespace JackMIDIQueueTests

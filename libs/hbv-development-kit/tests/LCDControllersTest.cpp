@@ -1,6 +1,7 @@
 #include "vx/hwl2/DisplayS6B1713.h"
 #include "vx/hwl2/DisplayST7529.h"
 #include "vx/hwl2/FX2Device.h"
+#include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
 #include "vx/uia/Picture.h"
 
@@ -27,7 +28,7 @@ protected:
     void connect(std::uint16_t productId)
     {
         TESTING::tSimulatedFX2Device script;
-        script.nVendorId = 0x17CC;
+        script.nVendorId = USBDeviceDB::getMakerVendorId();
         script.nProductId = productId;
         driver().addDevice(kHandle, script);
         ASSERT_TRUE(m_aDevice.connect(kHandle));

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +213,86 @@ TEST_F(MIDIDeviceTest, DevicesWithoutFactoryUseTheScopedLoopback)
         EXPECT_TRUE(m_theMIDI.isVisible("Scoped Input"));
     }
     EXPECT_TRUE(m_theMIDI.getVisiblePorts().empty());
+}
+
+TEST_F(MIDIDeviceTest, StartedDevicesWhoseNamesMeetGetTheNextUnitNumberUntilStopped)
+{
+    struct tCase
+    {
+        const char* szBase;
+        bool bSplit;
+        /// The clients of three devices started in turn, then of the second one started again after a
+        /// fourth device took the name it gave back.
+        std::vector<std::string> vecClients;
+    };
+    const tCase cases[] = {
+        // Units of one device id: the next free number, as the editor numbers units.
+        {"Grovelle Zentro - 1",
+         true,
+         {"Grovelle Zentro - 1 Midi", "Grovelle Zentro - 2 Midi", "Grovelle Zentro - 3 Midi",
+          "Grovelle Zentro - 4 Midi"}},
+        {"Sonavex Trelkin DAW - 2",
+         false,
+         {"Sonavex Trelkin DAW - 2 Midi", "Sonavex Trelkin DAW - 3 Midi", "Sonavex Trelkin DAW - 4 Midi",
+          "Sonavex Trelkin DAW - 5 Midi"}},
+        // A name without a number gets one from 2 on.
+        {"Deckora Trelkin M3",
+         true,
+         {"Deckora Trelkin M3 Midi", "Deckora Trelkin M3 - 2 Midi", "Deckora Trelkin M3 - 3 Midi",
+          "Deckora Trelkin M3 - 4 Midi"}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.szBase);
+        std::vector<std::unique_ptr<MIDIDevice>> devices;
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            devices.push_back(std::make_unique<MIDIDevice>(c.szBase, c.bSplit, m_theMIDI.factory()));
+            ASSERT_TRUE(devices.back()->start());
+            EXPECT_EQ(devices.back()->getNames().client, c.vecClients[i]);
+        }
+        EXPECT_TRUE(m_theMIDI.isVisible(devices[1]->getNames().source));
+        // A stopped device gives its name back: the next one started takes it.
+        devices[1]->stop();
+        MIDIDevice fourth(c.szBase, c.bSplit, m_theMIDI.factory());
+        ASSERT_TRUE(fourth.start());
+        EXPECT_EQ(fourth.getNames().client, c.vecClients[1]);
+        ASSERT_TRUE(devices[1]->start());
+        EXPECT_EQ(devices[1]->getNames().client, c.vecClients[3]);
+    }
+}
+
+/// A MIDI system that stopped answering holds the thread that opens and closes ports, and nothing else.
+class HungMIDITest : public MIDIDeviceTest
+{
+protected:
+    void TearDown() override { m_theMIDI.setHoldOpenings(false); }
+};
+
+TEST_F(HungMIDITest, SendsGoOnAndStartAndStopReturnAndThePortsFollowOnceItAnswers)
+{
+    MIDIDevice open("Open", true, m_theMIDI.factory());
+    ASSERT_TRUE(open.start());
+    m_theMIDI.setHoldOpenings(true);
+    MIDIDevice held("Held", true, m_theMIDI.factory());
+    EXPECT_FALSE(held.start()); // after its patience
+    EXPECT_EQ(held.describeAbsence(), "the MIDI server does not answer");
+
+    // The open device sends while the opening hangs, and its stop returns.
+    open.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0x90, 0x3C, 0x64}));
+    EXPECT_EQ(m_theMIDI.getSent("Open Input"), (std::vector<tBytes>{{0x90, 0x3C, 0x64}}));
+    open.stop();
+    EXPECT_FALSE(open.isStarted());
+    open.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0x80, 0x3C, 0x00}));
+    EXPECT_EQ(m_theMIDI.getSent("Open Input").size(), 1u);
+    EXPECT_FALSE(MIDIDevice::settle(std::chrono::milliseconds(0)));
+
+    // Answering again: the held device gets its ports, the stopped one loses them.
+    m_theMIDI.setHoldOpenings(false);
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&] { return held.isStarted() && !m_theMIDI.isVisible("Open Input"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(m_theMIDI.isVisible("Held Input"));
+    EXPECT_TRUE(MIDIDevice::settle(std::chrono::seconds(10)));
 }
 
 TEST_F(MIDIDeviceTest, StopOnOneThreadDoesNotRaceSendsOnAnother)

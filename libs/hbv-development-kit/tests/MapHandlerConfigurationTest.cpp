@@ -6,16 +6,19 @@
 #include "vx/hwl2/testing/FakeController.h"
 
 #include <gtest/gtest.h>
+
 #include <pugixml.hpp>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +219,93 @@ TEST_F(MapHandlerConfigurationTest, SaveAgainstALivingLockFailsAndStaysModified)
     EXPECT_EQ(nameOf(reader), "blocked");
 }
 
+/// A save whose lock cannot be taken: the line says why, in the system's words, and the handler stays
+/// modified. A read-only and a full file system are made as small memory file systems over the
+/// configuration folder (root only); a lock is held by this process.
+struct tRefusedSaveCase
+{
+    const char* m_pName;
+    /// "ro" or "full": a file system over the folder; empty: a living lock instead.
+    const char* m_pFileSystem;
+    /// What the line names after "configuration not saved: <file>: ".
+    const char* m_pCause;
+};
+
+void PrintTo(const tRefusedSaveCase& c, std::ostream* os)
+{
+    *os << c.m_pName;
+}
+
+class RefusedSaveTest : public MapHandlerConfigurationTest,
+                        public testing::WithParamInterface<tRefusedSaveCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_bMounted)
+            ::umount2(configDir().c_str(), MNT_DETACH);
+        MapHandlerConfigurationTest::TearDown();
+    }
+
+    /// A small file system over the configuration folder, read-only or filled up.
+    bool mountOverConfigDir(bool readOnly)
+    {
+        makeConfigDir();
+        if (::mount("tmpfs", configDir().c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, "size=16k") != 0)
+            return false;
+        m_bMounted = true;
+        if (readOnly)
+            return true;
+        const int fd = ::open((configDir() + "/filler").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        const std::vector<char> block(4096, 'x');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0)
+        {
+        }
+        ::close(fd);
+        return true;
+    }
+
+    bool m_bMounted = false;
+};
+
+TEST_P(RefusedSaveTest, NamesTheTrueCauseAndStaysModified)
+{
+    const tRefusedSaveCase& c = GetParam();
+    ConfigurationLock other;
+    if (*c.m_pFileSystem == '\0')
+    {
+        makeConfigDir();
+        ASSERT_TRUE(other.acquire(configName(), 0));
+    }
+    else if (::geteuid() != 0 || !mountOverConfigDir(std::strcmp(c.m_pFileSystem, "ro") == 0))
+    {
+        GTEST_SKIP() << "needs root to mount a file system over the configuration folder";
+    }
+    EditTestHandler a;
+    ::testing::internal::CaptureStderr();
+    {
+        ConfigurationLock::tWaitLimit shortWait(ConfigurationLock::s_nPollIntervalMs);
+        saveWithName(a, "refused");
+    }
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(a.needsMapSaving());
+    const std::string cause =
+        std::string(c.m_pCause) + (*c.m_pFileSystem == '\0' ? std::to_string(::getpid()) : std::string());
+    EXPECT_NE(output.find("configuration not saved: " + configPath() + ": "), std::string::npos) << output;
+    EXPECT_NE(output.find(cause), std::string::npos) << output;
+    if (*c.m_pFileSystem != '\0')
+        EXPECT_EQ(output.find("locked"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedSaveTest,
+                         testing::Values(tRefusedSaveCase{"ReadOnlyFileSystem", "ro",
+                                                          "Read-only file system"},
+                                         tRefusedSaveCase{"NoSpaceLeft", "full", "No space left on device"},
+                                         tRefusedSaveCase{"LockedByALivingProcess", "",
+                                                          "the configuration file is locked by process "}),
+                         [](const testing::TestParamInfo<tRefusedSaveCase>& info)
+                         { return std::string(info.param.m_pName); });
+
 TEST_F(MapHandlerConfigurationTest, FailedWriteStaysModifiedUntilASaveSucceeds)
 {
     EditTestHandler a;
@@ -295,21 +385,40 @@ INSTANTIATE_TEST_SUITE_P(
                     true, 2}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.m_pName); });
 
-TEST_F(MapHandlerConfigurationTest, UnreadableTemplatesStayInTheFileThroughLoadsAndSaves)
+struct tKeptPlaceCase
 {
-    // Templates "one", a damaged one and "three": once, a load stopped at the damaged one, the save
-    // wrote "one" alone and the next failed load replaced the only copy of "three".
-    makeConfigDir();
-    const std::string damaged =
-        "  <midi-map name=\"two\" type=\"OtherDevice\"><kept attribute=\"x\"/></midi-map>\n";
-    writeWholeFile(configPath(), configurationWith(testMap("one") + damaged + testMap("three")));
+    const char* m_pName;
+    /// The file's templates by name; "bad" is the one that cannot be read.
+    std::vector<std::string> m_vecInFile;
+    /// Applied to the loaded handler before the first save.
+    std::function<void(EditTestHandler&)> m_fnEdit;
+    std::vector<std::string> m_vecSaved;
+};
 
-    for (int round = 0; round < 3; ++round)
+class KeptTemplatePlaceTest : public MapHandlerConfigurationTest,
+                              public testing::WithParamInterface<tKeptPlaceCase>
+{
+};
+
+TEST_P(KeptTemplatePlaceTest, AnUnreadableTemplateKeepsItsPlaceThroughLoadsAndSaves)
+{
+    // Once, a load stopped at the damaged template and the save wrote the ones before it alone; later the
+    // damaged one was kept but moved to the end of the file at every save.
+    const tKeptPlaceCase& c = GetParam();
+    makeConfigDir();
+    std::string maps;
+    for (const std::string& name : c.m_vecInFile)
+        maps += name == "bad"
+                    ? "  <midi-map name=\"bad\" type=\"OtherDevice\"><kept attribute=\"x\"/></midi-map>\n"
+                    : testMap(name.c_str());
+    writeWholeFile(configPath(), configurationWith(maps));
+
+    for (int round = 0; round < 2; ++round)
     {
         EditTestHandler handler;
         EXPECT_TRUE(handler.loadDefaultConfiguration());
-        ASSERT_EQ(namesOf(handler), (std::vector<std::string>{"one", "three"})) << "round " << round;
-        handler.setTemplateName(0, "one");
+        if (c.m_fnEdit && round == 0)
+            c.m_fnEdit(handler);
         handler.markModified();
         handler.saveDefaultConfiguration();
         ASSERT_FALSE(handler.needsMapSaving());
@@ -319,12 +428,34 @@ TEST_F(MapHandlerConfigurationTest, UnreadableTemplatesStayInTheFileThroughLoads
         std::vector<std::string> names;
         for (pugi::xml_node map : doc.document_element().children("midi-map"))
             names.push_back(map.attribute("name").value());
-        EXPECT_EQ(names, (std::vector<std::string>{"one", "three", "two"}));
-        EXPECT_TRUE(doc.document_element().find_child_by_attribute("midi-map", "name", "two").child("kept"));
+        EXPECT_EQ(names, c.m_vecSaved) << "round " << round;
+        // Byte for byte: what this program does not understand is written back as it was.
+        EXPECT_STREQ(doc.document_element()
+                         .find_child_by_attribute("midi-map", "name", "bad")
+                         .child("kept")
+                         .attribute("attribute")
+                         .value(),
+                     "x");
     }
     // Nothing was lost, so no copy was needed.
     EXPECT_TRUE(copiesAside().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, KeptTemplatePlaceTest,
+    testing::Values(tKeptPlaceCase{"First", {"bad", "one", "two"}, nullptr, {"bad", "one", "two"}},
+                    tKeptPlaceCase{"Middle", {"one", "bad", "three"}, nullptr, {"one", "bad", "three"}},
+                    tKeptPlaceCase{"Last", {"one", "two", "bad"}, nullptr, {"one", "two", "bad"}},
+                    // It follows the template before it when the list changes around it.
+                    tKeptPlaceCase{"BehindAMovedTemplate",
+                                   {"one", "bad", "three"},
+                                   [](EditTestHandler& handler) { handler.moveTemplate(0, 1); },
+                                   {"three", "one", "bad"}},
+                    tKeptPlaceCase{"AfterItsNeighbourIsDeleted",
+                                   {"one", "two", "bad", "four"},
+                                   [](EditTestHandler& handler) { handler.deleteTemplate(1); },
+                                   {"one", "bad", "four"}}),
+    [](const testing::TestParamInfo<tKeptPlaceCase>& info) { return std::string(info.param.m_pName); });
 
 TEST_F(MapHandlerConfigurationTest, SaveTakesOverWhatAnotherProgramSavedMeanwhile)
 {

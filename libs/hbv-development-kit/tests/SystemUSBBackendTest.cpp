@@ -72,6 +72,10 @@ TEST(SystemUSBBackendTest, ADeviceWithoutPermissionIsTracedOnceNamingItsNodeAndT
     EXPECT_EQ(output.find(first, output.find(first) + 1), std::string::npos) << output;
     EXPECT_NE(output.find("No permission to open /dev/hidraw-test-78"), std::string::npos) << output;
     EXPECT_NE(output.find("70-velmora-controllers.rules"), std::string::npos) << output;
+    // Discovery opens the node once udev applied the rules: the line asks for no replug.
+    EXPECT_NE(output.find("it is opened as soon as udev applies them, without plugging it in again"),
+              std::string::npos)
+        << output;
 }
 
 } // namespace

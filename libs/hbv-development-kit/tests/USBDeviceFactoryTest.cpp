@@ -40,6 +40,38 @@ TEST_F(USBDeviceFactoryTest, PlugAndUnplugOfAMakerHIDDeviceGiveOneCallbackEach)
     EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(USBDeviceFactoryTest, AChangeOfAReportedDeviceReachesTheChangedCallbackAndNothingElse)
+{
+    USBDeviceFactory factory;
+    // 'a' added, 'r' removed, 'c' changed.
+    std::vector<std::pair<char, USBDeviceOSHandle>> events;
+    const auto record = [&events](char kind)
+    {
+        return [&events, kind](const USBDeviceOSHandle& handle, const USBDeviceFilter&) {
+            events.push_back({kind, handle});
+        };
+    };
+    factory.setCallbacks(record('a'), record('r'), record('c'));
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::VXHIDDevices, true));
+    const USBDeviceOSHandle mk2 = bus().plugHID(makerDevice(kMK2, "A1"));
+    auto foreign = makerDevice(kMK2, "F1");
+    foreign.aInfo.nVendorId = std::uint16_t(USBDeviceDB::getMakerVendorId() ^ 0x0101);
+    const USBDeviceOSHandle other = bus().plugHID(foreign);
+    drain();
+    ASSERT_EQ(events, (std::vector<std::pair<char, USBDeviceOSHandle>>{{'a', mk2}}));
+
+    // The reported device is changed, not added again; the other vendor's device stays screened out.
+    EXPECT_TRUE(bus().change(mk2));
+    EXPECT_TRUE(bus().change(other));
+    drain();
+    EXPECT_EQ(events, (std::vector<std::pair<char, USBDeviceOSHandle>>{{'a', mk2}, {'c', mk2}}));
+
+    EXPECT_TRUE(bus().unplug(mk2));
+    EXPECT_FALSE(bus().change(mk2));
+    drain();
+    EXPECT_EQ(events, (std::vector<std::pair<char, USBDeviceOSHandle>>{{'a', mk2}, {'c', mk2}, {'r', mk2}}));
+}
+
 TEST_F(USBDeviceFactoryTest, DevicesOfAnotherVendorAreNeverReported)
 {
     USBDeviceFactory factory;
@@ -87,7 +119,7 @@ TEST_F(USBDeviceFactoryTest, FiltersPickTheirNodesAndIds)
 {
     auto mk2 = makerDevice(kMK2, "A1");
     auto foreign = mk2;
-    foreign.aInfo.nVendorId = 0x1234;
+    foreign.aInfo.nVendorId = std::uint16_t(USBDeviceDB::getMakerVendorId() ^ 0x0101);
     const USBDeviceOSHandle hidMK2 = bus().plugHID(mk2);
     const USBDeviceOSHandle hidForeign = bus().plugHID(foreign);
     const USBDeviceOSHandle usbMK2 = bus().plugUSB(mk2);

@@ -1,6 +1,7 @@
 #include "Configuration.h"
 #include "Json.h"
 #include "SingletonWorker.h"
+#include "vx/gp/SystemInfo2.h"
 #include "vx/gp/testing/FreshProcess.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/uret/Uret.h"
@@ -109,6 +110,10 @@ TEST_F(UretClient, SendsOverHttpsEndToEnd)
         EXPECT_EQ(propertyText(events.back(), "PlugIn Type"), "Standalone");
         EXPECT_EQ(propertyText(events.back(), "Screen resolution x"), "-1");
         EXPECT_EQ(propertyText(events.back(), "Screen area (square pixels)"), "18446744073709551615");
+        std::vector<web::json::value> names;
+        for (const std::string& name : VX::GP::SystemInfo2::getGPUNames())
+            names.push_back(web::json::value::string(name));
+        const web::json::value gpuNames = web::json::value::array(names);
         for (const web::json::value& event : events)
         {
             EXPECT_EQ(propertyText(event, "token"), vx::uret::cfg::defaultConfiguration.token);
@@ -119,8 +124,11 @@ TEST_F(UretClient, SendsOverHttpsEndToEnd)
             EXPECT_EQ(propertyText(event, "App version build"), "1");
             EXPECT_EQ(propertyText(event, "distinct_id"), propertyText(alias, "alias"));
             EXPECT_EQ(propertyText(event, "Hashing"), "machine");
-            EXPECT_EQ(propertyText(event, "OpenGL version major"), "0");
-            EXPECT_EQ(propertyText(event, "GPU names"), "[]");
+            // The machine's own graphics facts, as the foundation library reads them (none on a machine
+            // without a graphics device or an EGL driver).
+            EXPECT_EQ(propertyText(event, "OpenGL version major"),
+                      std::to_string(VX::GP::SystemInfo2::getOpenGLVersion().m_nMajor));
+            EXPECT_EQ(propertyText(event, "GPU names"), gpuNames.serialize());
             EXPECT_NE(propertyText(event, "time"), "<missing>");
             EXPECT_NE(propertyText(event, "Session ID"), "<missing>");
             EXPECT_NE(propertyText(event, "Time since app start (seconds)"), "<missing>");

@@ -11,6 +11,7 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IMultiInstanceDialog.h"
+#include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
@@ -232,8 +233,13 @@ void MapwrightApp::onControllerTouched(Model& model, std::uint32_t controlId)
     if (section >= 0 && unsigned(section) != model.getCurrentDeviceSection())
         model.selectDeviceSection(unsigned(section));
     const std::string name = model.getMap()->getAssignmentNameByID(controlId);
-    if (!name.empty())
-        model.setAssignmentSelectionTo(name);
+    if (name.empty())
+        return;
+    model.setAssignmentSelectionTo(name);
+    // The touched control shows whole where the picture is larger than its area.
+    if (MainWidget* main =
+            m_pMainWindow ? dynamic_cast<MainWidget*>(m_pMainWindow->getRoot().get()) : nullptr)
+        main->scrollControlIntoView(name);
 }
 
 void MapwrightApp::processHWPropertyChanges()

@@ -2,6 +2,7 @@
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileName.h"
+#include "vx/hwl2/MapHandler.h"
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
@@ -32,6 +33,30 @@ bool isShellControllerConnected(const IController& controller)
     return model != nullptr && model->isDeviceAvailable();
 }
 
+/// A reason of the template reader with the template type names it quotes ("the template is for
+/// \"GrovelleHalvar\" ...") written as the models' names a person knows; a type no model has stays quoted.
+std::string withModelNames(std::string reason)
+{
+    const ControllerManager* manager = ControllerManager::getExistingInstance();
+    if (manager == nullptr)
+        return reason;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        const IController* controller = manager->getControllerAtIndex(int(index));
+        const Model* model = controller != nullptr ? controller->getModel() : nullptr;
+        const HWL2::MapHandler* map = model != nullptr ? model->getMap() : nullptr;
+        // The first model of a type names it (the Pipsa's templates are of the Grovelle's type).
+        if (map == nullptr || map->getTypeName().empty())
+            continue;
+        const std::string quoted = "\"" + map->getTypeName() + "\"";
+        const std::string name = "the " + controller->getName();
+        for (std::size_t at = reason.find(quoted); at != std::string::npos;
+             at = reason.find(quoted, at + name.size()))
+            reason.replace(at, quoted.size(), name);
+    }
+    return reason;
+}
+
 } // namespace
 
 void MapwrightApp::showAlert(const std::string& title, const std::vector<std::string>& lines)
@@ -60,9 +85,9 @@ bool MapwrightApp::loadTemplateFile(Model& model, const GP::FileName& file, bool
     std::string error;
     if (model.loadTemplate(file, asNew, false, &error))
         return true;
-    showAlert(
-        "The template cannot be opened",
-        {file.getPosixPath(), error.empty() ? "It is not a template file." : error, "Nothing was changed."});
+    showAlert("The template cannot be opened",
+              {file.getPosixPath(), error.empty() ? "It is not a template file." : withModelNames(error),
+               "Nothing was changed."});
     return false;
 }
 
@@ -81,13 +106,23 @@ void MapwrightApp::onDeviceArrivalOrDeparture(Model& model, bool arrived)
     ControllerManager* manager = ControllerManager::getExistingInstance();
     if (index < 0 || manager == nullptr)
         return;
-    const IController* controller = manager->getControllerAtIndex(index);
-    m_strAnnouncement = controller->getDisplayName() + (arrived ? " was connected." : " was disconnected.");
-    GP::DebugTrace::printLine("+Mapwright.Devices", GP::CharSequence<char>(m_strAnnouncement.c_str()));
+    announceDevice(index, arrived);
     // An arriving device is shown when nothing connected is shown and the user chose nothing himself.
     const IController* shown = manager->getSelectedController();
     if (arrived && !m_bControllerChosen && (shown == nullptr || !isShellControllerConnected(*shown)))
         manager->selectController(unsigned(index));
+}
+
+void MapwrightApp::announceDevice(int index, bool connected)
+{
+    const ControllerManager* manager = ControllerManager::getExistingInstance();
+    const IController* controller = manager != nullptr ? manager->getControllerAtIndex(index) : nullptr;
+    if (controller == nullptr)
+        return;
+    m_nAnnouncedController = index;
+    m_bAnnouncedConnected = connected;
+    m_strAnnouncement = controller->getDisplayName() + (connected ? " was connected." : " was disconnected.");
+    GP::DebugTrace::printLine("+Mapwright.Devices", GP::CharSequence<char>(m_strAnnouncement.c_str()));
 }
 
 void MapwrightApp::updateShellState()
@@ -95,6 +130,13 @@ void MapwrightApp::updateShellState()
     MainWidget* main = shellMainWidget(m_pMainWindow.get());
     if (main == nullptr)
         return;
+    // A device counts as gone without a departure of its own when the service goes: the last
+    // announcement follows, so that it never contradicts the line of the shown controller.
+    if (const ControllerManager* current = ControllerManager::getExistingInstance();
+        current != nullptr && m_nAnnouncedController >= 0)
+        if (const IController* announced = current->getControllerAtIndex(m_nAnnouncedController))
+            if (isShellControllerConnected(*announced) != m_bAnnouncedConnected)
+                announceDevice(m_nAnnouncedController, !m_bAnnouncedConnected);
     if (main->getControllerChooser())
         main->getControllerChooser()->refresh();
     if (!main->getStatusLine())

@@ -161,8 +161,13 @@ private:
 
 bool MapwrightApp::init()
 {
+    // The hand-over socket listens before the lock says that this start runs: a later start that finds
+    // the lock taken always finds someone to hand its file to.
+    auto handOff = std::make_unique<DETAIL::InstanceHandOffOSImpl>();
+    const bool listening = handOff->prepare();
     if (UIA::ApplicationInstanceSingleton::hasConflictingInstance(s_strInstanceName))
     {
+        handOff.reset();
         // The running editor opens the file and comes to the front; this start goes.
         const bool handed = DETAIL::InstanceHandOffOSImpl::handOver(
             DETAIL::InstanceHandOffOSImpl::absolutePath(m_strCommandLinePath));
@@ -170,6 +175,13 @@ bool MapwrightApp::init()
                      : "Mapwright is running already");
         return false;
     }
+    if (!UIA::ApplicationInstanceSingleton::holdsLock())
+        trace("Mapwright cannot guarantee a single instance: " +
+              UIA::ApplicationInstanceSingleton::getLockProblem());
+    if (listening && handOff->publish())
+        m_pHandOff = std::move(handOff);
+    else
+        trace("Mapwright cannot take files from later starts");
     UIA::Application::init();
     recordStartTime();
     readPreferences();
@@ -215,10 +227,9 @@ bool MapwrightApp::init()
     manager->startDeviceMonitor(checkService);
     if (manager->getNumControllers() > 0)
         manager->selectEnabledController(m_strSelectedController);
-    // A later start hands its command line over to this one.
-    m_pHandOff = std::make_unique<DETAIL::InstanceHandOffOSImpl>();
-    if (!m_pHandOff->listen([this](const std::string& file) { openHandedOverFile(file); }))
-        trace("Mapwright cannot take files from later starts");
+    // The command lines later starts handed over (some perhaps while this one started) are opened now.
+    if (m_pHandOff)
+        m_pHandOff->receive([this](const std::string& file) { openHandedOverFile(file); });
     openCommandLineFile();
     updateShellState();
     m_aTracker.startTracking(*this, GP::VersionNumber{s_nVersionMajor, s_nVersionMinor, 0, 0, false});

@@ -109,10 +109,18 @@ void MapwrightApp::openTemplate(bool asNew)
     GP::FileName folder;
     getLastTemplateDir(*model, key, folder);
     GP::FileName file;
-    if (!runFilePanel(UIA::FileDialog::eActionOpen, "Open template", *model, folder, file))
+    if (!runFilePanel(UIA::FileDialog::eActionOpen, asNew ? "Open template" : "Import into current template",
+                      *model, folder, file))
         return;
-    if (loadTemplateFile(*model, file, asNew))
-        setLastTemplateDir(*model, file);
+    if (!loadTemplateFile(*model, file, asNew))
+        return;
+    setLastTemplateDir(*model, file);
+    // An import changes the template in place, which the lists do not show: it says what it did.
+    if (!asNew)
+        showAlert("Template imported",
+                  {file.getPosixPath(), "Its assignments and pages now make up the template \"" +
+                                            model->getTemplateNameForGUI(model->getCurrentTemplateIndex()) +
+                                            "\"."});
 }
 
 void MapwrightApp::saveTemplateAtIndex(unsigned long index)

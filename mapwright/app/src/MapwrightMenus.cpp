@@ -1,5 +1,7 @@
 #include "vx/mapwright/MapwrightMenus.h"
 
+#include "vx/uia/AppModule.h"
+
 #include "vx/gp/FourCC.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
@@ -14,7 +16,9 @@
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/Switcher.h"
+#include "vx/uia/AppModule.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/backend/ModalLoop.h"
 #include "vx/uia/backend/NativeMenu.h"
 
 namespace VX
@@ -213,6 +217,10 @@ bool MapwrightMenus::isEnabled(std::uint32_t command) const
 {
     const Model* model = menuTargetModel();
     const MainWidget* main = mainWidget();
+    // An alert or notice over the window, or a dialog running, holds every command of the menus and
+    // their shortcuts until it is answered.
+    if ((main != nullptr && main->isErrorMessageShowing()) || UIA::DETAIL::isModalLoopRunning())
+        return false;
     if (command == s_nNewTemplate || command == s_nOpenTemplate || command == s_nImportTemplate)
         return model != nullptr && main != nullptr;
     if (command == s_nExportTemplate)
@@ -306,6 +314,22 @@ bool MapwrightMenus::onCommand(std::uint32_t command)
     return true;
 }
 
+namespace
+{
+
+/// " " and the service's own version: it is built with the editor, and both programs' version facts name
+/// the project's version (the service's start line shows its own). Empty when the editor's are not there.
+/// What the service answers to the version request is the version of its message protocol.
+std::string serviceOwnVersion()
+{
+    std::string version;
+    const UIA::AppModule* module = UIA::AppModule::getCurrentModule();
+    return module != nullptr && module->getVersionInfo(version) && !version.empty() ? " " + version
+                                                                                    : std::string();
+}
+
+} // namespace
+
 void MapwrightMenus::showAbout()
 {
     const ControllerManager* manager = ControllerManager::getExistingInstance();
@@ -314,9 +338,9 @@ void MapwrightMenus::showAbout()
         "Mapwright " + std::to_string(MapwrightApp::s_nVersionMajor) + "." +
             std::to_string(MapwrightApp::s_nVersionMinor) +
             ", the editor of the controllers' MIDI templates.",
-        service != 0 ? "Hubvane " + std::to_string((service >> 16) & 0xFF) + "." +
-                           std::to_string((service >> 8) & 0xFF) + "." + std::to_string(service & 0xFF) +
-                           ", the hardware service."
+        service != 0 ? "Hubvane" + serviceOwnVersion() + ", the hardware service (message protocol " +
+                           std::to_string((service >> 16) & 0xFF) + "." +
+                           std::to_string((service >> 8) & 0xFF) + "." + std::to_string(service & 0xFF) + ")."
                      : "Hubvane, the hardware service, did not answer when Mapwright started."};
     m_rApp.showAlert("About Mapwright", lines);
 }

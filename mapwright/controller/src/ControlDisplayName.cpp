@@ -1,5 +1,6 @@
 #include "vx/mapwright/ControlDisplayName.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace
 /// name the control.
 constexpr std::array<std::string_view, 12> s_aKindAbbreviations = {"Btn", "Knb", "Enc", "End", "Fad", "Xfd",
                                                                    "Tst", "Psh", "Cap", "Fsw", "Jgw", "Pot"};
+
+/// The kinds some ids start with, written out.
+constexpr std::array<std::string_view, 6> s_aKindWords = {"Button",  "Poti",     "Dial",
+                                                          "Encoder", "Jogwheel", "Ledchain"};
 
 bool isUpper(char c)
 {
@@ -72,9 +77,8 @@ std::vector<std::string> splitWords(const std::string& name)
     return words;
 }
 
-} // namespace
-
-std::string getControlDisplayName(const std::string& controlName)
+/// The words of a control name, its leading kind abbreviation left out (unless it is the only word).
+std::vector<std::string> displayWords(const std::string& controlName)
 {
     std::vector<std::string> words = splitWords(controlName);
     if (words.size() > 1)
@@ -84,10 +88,67 @@ std::string getControlDisplayName(const std::string& controlName)
                 words.erase(words.begin());
                 break;
             }
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
     std::string text;
     for (const std::string& word : words)
         text += (text.empty() ? "" : " ") + word;
     return text;
+}
+
+bool isSide(const std::string& word)
+{
+    return word == "Left" || word == "Right";
+}
+
+} // namespace
+
+std::string getControlDisplayName(const std::string& controlName)
+{
+    return joined(displayWords(controlName));
+}
+
+std::string getReadableControlName(const std::string& controlName, const std::string& templateName)
+{
+    const std::string& source = templateName.empty() ? controlName : templateName;
+    std::vector<std::string> words = displayWords(source);
+    // A kind written out leads many ids ("ButtonPlayA", "PotiFx1Dw"): the words after it name the control,
+    // unless they are only a letter or a number ("ButtonA", "Knob1").
+    if (words.size() > 1 && (words.size() > 2 || (words[1].size() > 1 && !isDigit(words[1].front()))) &&
+        std::find(s_aKindWords.begin(), s_aKindWords.end(), words.front()) != s_aKindWords.end())
+        words.erase(words.begin());
+    for (std::string& word : words)
+    {
+        if (word == "Ac")
+            word = "A/C";
+        else if (word == "Bd")
+            word = "B/D";
+        else if (word == "Fx")
+            word = "FX";
+    }
+    // "Button" after a name says nothing more ("PlayButton" is the play button).
+    if (words.size() > 1 && words.back() == "Button")
+        words.pop_back();
+    // The side leads: the one the name ends with, else the one the control name ends with.
+    std::string side;
+    if (!words.empty() && isSide(words.back()) && words.size() > 1)
+    {
+        side = words.back();
+        words.pop_back();
+    }
+    else
+    {
+        const std::vector<std::string> idWords = splitWords(controlName);
+        if (!idWords.empty() && isSide(idWords.back()) &&
+            std::find(words.begin(), words.end(), idWords.back()) == words.end())
+            side = idWords.back();
+    }
+    if (!side.empty())
+        words.insert(words.begin(), side);
+    return joined(words);
 }
 
 } // namespace VX

@@ -1,5 +1,6 @@
 #include "vx/mapwright/ControllerManager.h"
 
+#include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessagePort.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
@@ -134,6 +135,13 @@ void ControllerManager::selectController(unsigned index)
         return;
     m_nSelectedIndex = int(index);
     m_pSelected.store(m_collControllers[index].get());
+    // A handler reports a touch only of a control other than the one touched last: the controllers not
+    // shown now forget theirs, so that any touch on one of them shows it, even of the control that a
+    // touch showed it with before.
+    for (unsigned i = 0; i < m_collControllers.size(); ++i)
+        if (Model* model = i != index ? m_collControllers[i]->getModel() : nullptr)
+            if (HWL2::MapHandler* map = model->getMap())
+                map->forgetLastTouchedControl();
     sigControllerSelected(m_collControllers[index].get());
 }
 

@@ -8,6 +8,7 @@
 #include "vx/twl/MenuBar.h"
 
 #include <algorithm>
+#include <set>
 
 namespace VX
 {
@@ -95,6 +96,24 @@ void ControllerWidget::updateAssignmentLabels()
     if (const auto* keys = getSectionElements(getCurrentSection()))
         for (const auto& [key, elements] : *keys)
             for (const auto& [name, element] : elements)
+                element->setLabelText(m_pModel->getAssignmentLabel(name));
+}
+
+void ControllerWidget::updateCurrentSectionLabels()
+{
+    const unsigned section = getCurrentSection();
+    const auto* keys = getSectionElements(section);
+    if (m_pModel == nullptr || keys == nullptr)
+        return;
+    std::set<const AssignableWidgetBase*> elsewhere;
+    for (const auto& [other, otherKeys] : getElementRegistry())
+        if (other != section)
+            for (const auto& [key, elements] : otherKeys)
+                for (const auto& [name, element] : elements)
+                    elsewhere.insert(element.get());
+    for (const auto& [key, elements] : *keys)
+        for (const auto& [name, element] : elements)
+            if (elsewhere.count(element.get()) == 0)
                 element->setLabelText(m_pModel->getAssignmentLabel(name));
 }
 
@@ -212,6 +231,13 @@ void ControllerWidget::showMessageOverlay(const std::shared_ptr<IModalOverlay>& 
     if (!overlay)
         return;
     closeMessageOverlay();
+    if (m_aOverlayHost.show)
+    {
+        m_pOverlay = overlay;
+        m_aOverlayClose = overlay->sigCloseRequested.connect([this] { closeMessageOverlay(); });
+        m_aOverlayHost.show(overlay);
+        return;
+    }
     m_pOverlayBackground = std::make_shared<TWL::Bar>();
     insertChild(m_pOverlayBackground, "ControllerWidgetOverlayBackground")
         .style(TWL::eAlignTopToBottom, nullptr);
@@ -234,6 +260,14 @@ void ControllerWidget::closeMessageOverlay()
     if (!m_pOverlay)
         return;
     m_aOverlayClose.disconnect();
+    if (!m_pOverlayBar)
+    {
+        // Shown by the host; the overlay keeps itself alive while the button asking to close runs.
+        const std::shared_ptr<IModalOverlay> overlay = std::move(m_pOverlay);
+        if (m_aOverlayHost.close)
+            m_aOverlayHost.close(overlay);
+        return;
+    }
     // The overlay keeps itself alive while the button asking to close runs.
     m_pOverlayBar->eraseChild(m_pOverlay);
     eraseChild(m_pOverlayBar);
@@ -247,12 +281,14 @@ void ControllerWidget::closeMessageOverlay()
 
 bool ControllerWidget::isMessageOverlayShowing() const
 {
+    if (m_pOverlay && !m_pOverlayBar)
+        return m_aOverlayHost.isShowing && m_aOverlayHost.isShowing(m_pOverlay);
     return m_pOverlay && m_pOverlay->isActive();
 }
 
 void ControllerWidget::realignMessageOverlay()
 {
-    if (!m_pOverlay)
+    if (!m_pOverlay || !m_pOverlayBar)
         return;
     // The bars cover the whole picture, its margins too.
     const TWL::Margin& margin = getMargin();

@@ -34,7 +34,11 @@ void DeckoraPanelRules::showSliderValue(PreferencePanel& panel, std::uint32_t co
 void DeckoraPanelRules::showSwitchValue(PreferencePanel& panel, std::uint32_t code, int value)
 {
     if (auto control = panel.propertyWidget<TWL::Switcher>(code))
+    {
         control->setValue(value, false);
+        // The switch shows its state selected (the skin's highlight).
+        control->setSelected(value != 0);
+    }
 }
 
 bool DeckoraPanelRules::hasSlider(const PreferencePanel& panel, std::uint32_t code)

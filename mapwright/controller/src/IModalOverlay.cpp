@@ -7,6 +7,8 @@
 #include "vx/twl/MultilineText.h"
 #include "vx/twl/Switcher.h"
 
+#include <algorithm>
+
 namespace VX
 {
 
@@ -100,6 +102,8 @@ void IModalOverlay::addButton(const std::string& text, const tButtonCallback& on
         button->setEnabled(enabled);
         button->connect<TWL::Button::eSignalClick>([this, text](const TWL::Button::tSignalData*)
                                                    { onButtonClicked(text, 1); });
+        if (enabled)
+            m_vecButtons.push_back(text);
     }
     m_mapButtonCallbacks.emplace(text, onClicked);
 }
@@ -121,6 +125,37 @@ void IModalOverlay::onButtonClicked(const std::string& text, int value)
     }
     if (text == s_strDontShowAgain)
         return;
+    if (!sigCloseRequested.empty())
+        sigCloseRequested();
+}
+
+bool IModalOverlay::pressDefaultButton()
+{
+    if (m_vecButtons.empty())
+        return false;
+    const bool chosen =
+        std::find(m_vecButtons.begin(), m_vecButtons.end(), m_strDefaultButton) != m_vecButtons.end();
+    // A copy: the click may close and drop the overlay.
+    const std::string text = chosen ? m_strDefaultButton : m_vecButtons.front();
+    onButtonClicked(text, 1);
+    return true;
+}
+
+void IModalOverlay::pressCancelButton()
+{
+    for (const char* cancel : {"Close", "Cancel", "No"})
+        if (std::find(m_vecButtons.begin(), m_vecButtons.end(), cancel) != m_vecButtons.end())
+        {
+            onButtonClicked(cancel, 1);
+            return;
+        }
+    if (m_vecButtons.size() == 1)
+    {
+        const std::string only = m_vecButtons.front();
+        onButtonClicked(only, 1);
+        return;
+    }
+    const std::shared_ptr<TWL::Widget> keepAlive = weak_from_this().lock();
     if (!sigCloseRequested.empty())
         sigCloseRequested();
 }

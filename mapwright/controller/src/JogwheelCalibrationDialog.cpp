@@ -17,17 +17,17 @@ const char* positionMessage(std::int32_t step)
     switch (step)
     {
     case 1:
-        return "Now, press softly and release the outer edge of the jogwheel at the 12 o'clock position "
+        return "Now, press softly and release the outer edge of the jog wheel at the 12 o'clock position "
                "(top) "
                "and click NEXT.";
     case 2:
-        return "Now, press softly and release the outer edge of the jogwheel at the 3 o'clock position "
+        return "Now, press softly and release the outer edge of the jog wheel at the 3 o'clock position "
                "(right) and click NEXT.";
     case 3:
-        return "Now, press softly and release the outer edge of the jogwheel at the 6 o'clock position "
+        return "Now, press softly and release the outer edge of the jog wheel at the 6 o'clock position "
                "(bottom) and click NEXT.";
     default:
-        return "Now, press softly and release the outer edge of the jogwheel at the 9 o'clock position "
+        return "Now, press softly and release the outer edge of the jog wheel at the 9 o'clock position "
                "(left) "
                "and click NEXT.";
     }
@@ -89,6 +89,8 @@ void JogwheelCalibrationDialog::constructDialog()
     m_pCancelButton = addFooterButton("Next", "CANCEL", [this] { cancelDialog(); });
     setFinished(*m_pCancelButton, true);
     m_pNextButton = addFooterButton("Next", "NEXT", [this] { navigateDialog(true); });
+    // Return goes on, Escape cancels (on the closing page, where CANCEL is gone, Escape does nothing).
+    setKeyButtons(m_pNextButton, m_pCancelButton);
 }
 
 void JogwheelCalibrationDialog::showClosingPage(const char* message)
@@ -113,7 +115,7 @@ void JogwheelCalibrationDialog::navigateDialog(bool)
         !runConfirmationFunction(IDialogConfiguration::eConfirmJogwheelStep))
     {
         m_nStep = s_nFailureStep;
-        showClosingPage("Recalibration of the jogwheel failed. Please try again or contact support if the "
+        showClosingPage("Recalibration of the jog wheel failed. Please try again or contact support if the "
                         "problem persists.");
         return;
     }
@@ -129,7 +131,7 @@ void JogwheelCalibrationDialog::navigateDialog(bool)
         setCaption(*m_pNextButton, "NEXT");
         setFinished(*m_pNextButton, false);
         setMessage(
-            "To recalibrate the jogwheel please press \"NEXT\". To restore the factory settings please "
+            "To recalibrate the jog wheel please press \"NEXT\". To restore the factory settings please "
             "press \"RESTORE\".");
         relayoutFooter();
         break;
@@ -147,8 +149,8 @@ void JogwheelCalibrationDialog::navigateDialog(bool)
         break;
     case 6:
     case 7:
-        showClosingPage(m_bRestoring ? "The factory settings of the jogwheel were restored successfully."
-                                     : "The jogwheel calibrated successfully.");
+        showClosingPage(m_bRestoring ? "The factory settings of the jog wheel were restored successfully."
+                                     : "The jog wheel calibrated successfully.");
         m_nStep = s_nFinishedStep;
         break;
     default:

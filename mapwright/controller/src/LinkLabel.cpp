@@ -75,12 +75,16 @@ void LinkLabel::onPaint(TWL::PaintContext& context)
         text = cropper.cropString(text, *font, width - s_nLinkSideRoom);
         textWidth = font->getStringWidth(text.c_str());
     }
-    context.drawText(text.c_str(), area, *font, m_bHovered ? s_nHoveredColour : s_nRestingColour,
-                     TWL::eAlignCenter, TWL::eRotationNone);
+    // A skin gives the link colours that read on its backgrounds ("link-color", "link-hover-color"); the
+    // blues are for a light background.
+    const std::uint32_t hovered = getStyleProperty<std::uint32_t>("link-hover-color", s_nHoveredColour);
+    const std::uint32_t resting = getStyleProperty<std::uint32_t>("link-color", s_nRestingColour);
+    context.drawText(text.c_str(), area, *font, m_bHovered ? hovered : resting, TWL::eAlignCenter,
+                     TWL::eRotationNone);
     if (m_bHovered)
         context.drawLineH(
             GP::Point{((width - s_nLinkSideRoom - textWidth) >> 1) + s_nLinkSideRoom / 2, height - 2},
-            textWidth + 1, s_nHoveredColour);
+            textWidth + 1, hovered);
 }
 
 } // namespace VX

@@ -190,7 +190,30 @@ bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory, std
         return false;
     }
     if (asNew)
+    {
+        // A file opened twice makes two templates: the new one gets a name of its own.
+        const unsigned long index = map->getCurrentTemplateIndex();
+        std::string name;
+        map->getTemplateName(index, name);
+        const auto taken = [&](const std::string& candidate)
+        {
+            for (unsigned long other = 0; other < map->getNumTemplates(); ++other)
+            {
+                std::string existing;
+                if (other != index && map->getTemplateName(other, existing) && existing == candidate)
+                    return true;
+            }
+            return false;
+        };
+        if (taken(name))
+        {
+            std::string unique = name + " copy";
+            for (unsigned long n = 2; taken(unique) && n <= map->getNumTemplates() + 1; ++n)
+                unique = name + " copy " + std::to_string(n);
+            map->setTemplateName(index, unique);
+        }
         templateListChanged();
+    }
     else
         renewAssignmentSelection();
     sigTemplateChanged(false);

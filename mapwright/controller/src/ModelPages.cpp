@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 
 namespace VX
 {
@@ -107,6 +108,45 @@ void Model::addPage(unsigned set, const std::string& name)
     pagesChanged(set, true);
 }
 
+std::string Model::uniquePageName(unsigned set, unsigned long position,
+                                  const std::vector<std::string>& names) const
+{
+    // Among names.size() + 1 positions at least one default name is free.
+    for (unsigned long candidate = position; candidate <= position + names.size(); ++candidate)
+    {
+        const std::string name = getDefaultPageName(static_cast<eSetType>(set),
+                                                    unsigned(std::min<unsigned long>(candidate, UINT_MAX)));
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return name;
+    }
+    return getDefaultPageName(static_cast<eSetType>(set),
+                              unsigned(std::min<unsigned long>(position, UINT_MAX)));
+}
+
+std::string Model::getNewPageName(unsigned set, unsigned long position) const
+{
+    std::vector<std::string> names;
+    getAllPageNames(set, names);
+    return uniquePageName(set, position, names);
+}
+
+void Model::nameInsertedPages(unsigned set, unsigned long first, unsigned long count)
+{
+    std::vector<std::string> names;
+    getAllPageNames(set, names);
+    HWL2::MapHandler* map = getMap();
+    for (unsigned long index = first; index < first + count && index < names.size(); ++index)
+    {
+        const std::size_t same = std::size_t(std::count(names.begin(), names.end(), names[index]));
+        if (!names[index].empty() && same == 1)
+            continue;
+        // Not counted against itself: the name it had is taken by the page it copies.
+        names[index].clear();
+        names[index] = uniquePageName(set, index, names);
+        map->setPageName(set, unsigned(index), names[index]);
+    }
+}
+
 void Model::movePage(unsigned set, unsigned long from, unsigned long to)
 {
     const unsigned long count = getNumPages(set);
@@ -130,7 +170,8 @@ void Model::duplicatePageSelection(unsigned set, const std::vector<unsigned long
     if (sorted.empty())
         return;
     HWL2::MapHandler* map = getMap();
-    unsigned long at = sorted.back() + 1;
+    const unsigned long first = sorted.back() + 1;
+    unsigned long at = first;
     for (const unsigned long row : sorted)
     {
         pugi::xml_document doc;
@@ -138,6 +179,7 @@ void Model::duplicatePageSelection(unsigned set, const std::vector<unsigned long
         map->writePage(item, set, static_cast<unsigned>(row));
         map->addPageAtIndex(set, item, at++);
     }
+    nameInsertedPages(set, first, at - first);
     pagesChanged(set, true);
 }
 
@@ -193,7 +235,8 @@ unsigned Model::insertPageSelectionFromClipboard(unsigned set, unsigned long pos
     const unsigned maximum = getMaximumPageCount(static_cast<eSetType>(set));
     HWL2::MapHandler* map = getMap();
     unsigned inserted = 0;
-    unsigned long at = std::min(position, getNumPages(set));
+    const unsigned long first = std::min(position, getNumPages(set));
+    unsigned long at = first;
     for (const pugi::xml_node item : doc.child(kClipboardPagesElement).children(kClipboardPageItem))
     {
         if (!item.first_child() || getNumPages(set) >= maximum)
@@ -202,7 +245,10 @@ unsigned Model::insertPageSelectionFromClipboard(unsigned set, unsigned long pos
         ++inserted;
     }
     if (inserted > 0)
+    {
+        nameInsertedPages(set, first, inserted);
         pagesChanged(set, true);
+    }
     return inserted;
 }
 

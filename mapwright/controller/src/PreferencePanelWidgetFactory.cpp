@@ -84,7 +84,14 @@ std::shared_ptr<TWL::Switcher> insertSectionSwitch(PreferencePanel& panel, const
     control->style(text, 0, 2, nullptr);
     control->setRange(0, 2, false);
     control->setValue(0, false);
-    control->connect<TWL::Switcher::eSignalChanged>([callback](int value) { callback(value); });
+    // The switch shows its state selected (the skin's highlight), at every change.
+    TWL::Switcher* shown = control.get();
+    control->connect<TWL::Switcher::eSignalChanged>(
+        [callback, shown](int value)
+        {
+            shown->setSelected(value != 0);
+            callback(value);
+        });
     return control;
 }
 
@@ -97,6 +104,8 @@ std::shared_ptr<TWL::Widget> PreferencePanelWidgetFactory::createSectionHeader(P
     auto label = std::make_shared<TWL::Label>();
     panel.insertChild(label, name);
     label->style(text, nullptr);
+    // Headed like the general page's headings, whatever the section's name.
+    label->setAttribute("isSectionHeader", "true");
     panel.sectionWidgets().push_back(label);
     return label;
 }

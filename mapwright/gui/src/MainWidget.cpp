@@ -67,6 +67,7 @@ MainWidget::~MainWidget()
         entry.m_pPicture->sigBoxSelectionIds.reset();
         entry.m_pPicture->sigBoxSelectionRefresh.reset();
         entry.m_pPicture->setMainGuiNotification(nullptr);
+        entry.m_pPicture->setMessageOverlayHost({});
     }
 }
 
@@ -231,6 +232,11 @@ std::shared_ptr<ControllerWidget> MainWidget::buildPictureOf(IController* contro
     picture->sigBoxSelectionRefresh.connect([this] { updateSelection(0); });
     // The elements move as the picture lays them out: their frames follow.
     picture->setMainGuiNotification([this] { realignSelectionFrames(); });
+    // Its notices show over the whole window, centred on it, not over the part of the picture in view.
+    picture->setMessageOverlayHost(
+        {[this](const std::shared_ptr<IModalOverlay>& overlay) { showErrorMessage(overlay); },
+         [this](const std::shared_ptr<IModalOverlay>& overlay) { closeErrorMessage(overlay); },
+         [this](const std::shared_ptr<IModalOverlay>& overlay) { return overlay && overlay == m_pOverlay; }});
     m_vecPictures.push_back(tControllerPicture{controller, picture});
     return picture;
 }
@@ -558,6 +564,8 @@ void MainWidget::onChildsAligned()
     // The picture against the room it was given; a window that takes the picture's size decides anew.
     checkShowScrollbar(m_pControllerStack->getSize().y);
     checkResizeWindow();
+    if (!m_strControlToShow.empty())
+        showPendingControl();
     checkActivatePagesScrollbar();
     startRequestedRenaming();
     if (m_pOverlay)
@@ -603,6 +611,41 @@ void MainWidget::closeErrorMessage()
 bool MainWidget::isErrorMessageShowing() const
 {
     return m_pOverlay != nullptr;
+}
+
+void MainWidget::closeErrorMessage(const std::shared_ptr<IModalOverlay>& overlay)
+{
+    if (overlay && overlay == m_pOverlay)
+        closeErrorMessage();
+}
+
+namespace
+{
+/// The key code of a key value (the UI layer's: modifiers above), Return (the keypad's Enter too) and
+/// Escape.
+constexpr std::uint32_t s_nOverlayKeyCodeMask = 0x1FFFF;
+constexpr std::uint32_t s_nOverlayKeyReturn = 5;
+constexpr std::uint32_t s_nOverlayKeyEscape = 1;
+} // namespace
+
+bool MainWidget::onErrorMessageKey(std::uint32_t key)
+{
+    if (!m_pOverlay)
+        return false;
+    // The overlay may go with the click: held until it returns.
+    const std::shared_ptr<IModalOverlay> overlay = m_pOverlay;
+    switch (key & s_nOverlayKeyCodeMask)
+    {
+    case s_nOverlayKeyReturn:
+        overlay->pressDefaultButton();
+        break;
+    case s_nOverlayKeyEscape:
+        overlay->pressCancelButton();
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 // --- IListSupport ---

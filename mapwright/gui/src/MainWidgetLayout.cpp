@@ -1,6 +1,7 @@
 #include "vx/mapwright/MainWidget.h"
 
 #include "vx/gp/Rect.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/Scrollbar.h"
@@ -22,7 +23,7 @@ namespace VX
 namespace
 {
 
-/// The labels switch's distance from the controller panel's right edge and from the picture's top.
+/// The labels switch's distance from the controller panel's right edge.
 constexpr int s_nLabelsSwitchInset = 24;
 
 /// The height a picture needs: what it asks as its minimum.
@@ -64,7 +65,73 @@ int usableHeight(const UIA::WindowBase& window)
     return visible.getHeight() - titleBar;
 }
 
+/// The shown element of the control `id` under `widget`; null when none shows.
+const TWL::Widget* findShownElement(const TWL::Widget& widget, const std::string& id)
+{
+    for (const auto& child : widget.getChildren())
+    {
+        if (!child->isVisible() || !child->isActive())
+            continue;
+        if (const auto* element = dynamic_cast<const AssignableWidgetBase*>(child.get()))
+            if (element->getAssignmentName() == id)
+                return element;
+        if (const TWL::Widget* found = findShownElement(*child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The scroll value, nearest to `value`, that shows the span [`from`, `to`) of the scrolled content whole
+/// in a view of `length` (its start first where the span is longer), within the bar's range.
+int valueShowing(int value, int from, int to, int length, int maxValue)
+{
+    // A little room around the control, so that it does not stand at the very edge.
+    constexpr int s_nRoom = 8;
+    if (to + s_nRoom - value > length)
+        value = to + s_nRoom - length;
+    if (from - s_nRoom < value)
+        value = from - s_nRoom;
+    return std::clamp(value, 0, std::max(maxValue, 0));
+}
+
 } // namespace
+
+void MainWidget::scrollControlIntoView(const std::string& id)
+{
+    m_strControlToShow = id;
+    setAlign();
+}
+
+void MainWidget::showPendingControl()
+{
+    const std::string id = std::move(m_strControlToShow);
+    m_strControlToShow.clear();
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    const TWL::Widget* element = picture && !id.empty() ? findShownElement(*picture, id) : nullptr;
+    if (element == nullptr)
+        return;
+    // The control's box in the stack's content, as laid out (positions count from a parent's content box;
+    // the bars move the stack's origin only).
+    GP::Point at{};
+    for (const TWL::Widget* w = element; w != nullptr && w != m_pControllerStack.get();
+         w = w->getParent().get())
+        at = GP::Point{at.x + w->getPos().x, at.y + w->getPos().y};
+    const GP::Point size = element->getSize();
+    const TWL::Margin& margin = m_pControllerStack->getMargin();
+    const GP::Point area = m_pControllerStack->getSize();
+    const int width = area.x - margin.left - margin.right;
+    const int height = area.y - margin.top - margin.bottom;
+    if (m_pControllerHScrollbar->isActive())
+        m_pControllerHScrollbar->setValue(valueShowing(m_pControllerHScrollbar->getValue(), at.x,
+                                                       at.x + size.x, width,
+                                                       m_pControllerHScrollbar->getMaxValue()),
+                                          false);
+    if (m_pControllerScrollbar->isActive())
+        m_pControllerScrollbar->setValue(valueShowing(m_pControllerScrollbar->getValue(), at.y, at.y + size.y,
+                                                      height, m_pControllerScrollbar->getMaxValue()),
+                                         false);
+    onControllerScrollbarChange(0);
+}
 
 UIA::WindowBase* MainWidget::getNativeWindow() const
 {
@@ -174,11 +241,13 @@ void MainWidget::checkResizeWindow()
         if (ownHeight > 0)
             resizeWindowToPicture(*window, *picture, ownHeight);
     }
-    // Also when nothing was resized: the panel may have changed its width.
+    // Also when nothing was resized: the panel may have changed its width. The switch lies in the strip the
+    // panel keeps above the picture, where it covers no control.
     if (m_pShowLabelsBar)
-        m_pShowLabelsBar->setPos(
-            GP::Point{m_pControllerPanel->getSize().x - s_nLabelsSwitchInset - m_pShowLabelsBar->getSize().x,
-                      m_pControllerStack->getPos().y + s_nLabelsSwitchInset});
+        m_pShowLabelsBar->setPos(GP::Point{
+            m_pControllerPanel->getSize().x - s_nLabelsSwitchInset - m_pShowLabelsBar->getSize().x,
+            m_pControllerStack->getPos().y +
+                std::max(0, (m_pControllerStack->getMargin().top - m_pShowLabelsBar->getSize().y) / 2)});
 }
 
 void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget& picture, int ownHeight)
@@ -187,20 +256,26 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
     picture.setSize(GP::Point{picture.getSize().x, ownHeight});
     const TWL::Margin& stackOuter = m_pControllerStack->getOuterMargin();
     const TWL::Margin& panelMargin = m_pControllerPanel->getMargin();
-    const int panelHeight =
-        panelMargin.top + stackOuter.top + ownHeight + stackOuter.bottom + panelMargin.bottom;
+    const int panelHeight = panelMargin.top + stackOuter.top + m_pControllerStack->getMargin().top +
+                            ownHeight + stackOuter.bottom + panelMargin.bottom;
 
     // Everything beside the picture (the inspector column, margins and spacing) keeps its width.
     const int besidePicture = getSize().x - m_pControllerStack->getSize().x;
     // The picture as wide as it is laid out, never narrower than it asks.
     const int wantedWidth = besidePicture + std::max(neededPictureWidth(picture), picture.getSize().x);
-    const int wantedHeight = panelHeight + getMargin().top + getMargin().bottom;
     const GP::Rect visible = visibleArea();
     const int maxWidth = visible.isEmpty() ? wantedWidth : visible.getWidth();
+    // A picture that needs more width than the screen allows scrolls sideways: its bar takes room below
+    // it, so that the picture's height still shows whole.
+    const int sideways =
+        besidePicture + neededPictureWidth(picture) > maxWidth
+            ? std::max(m_pControllerHScrollbar->getSize().y, m_pControllerHScrollbar->getMinSize().y)
+            : 0;
+    const int wantedHeight = panelHeight + sideways + getMargin().top + getMargin().bottom;
     const int height = std::min(usableHeight(window), wantedHeight);
     window.setSize(GP::Point{std::min(wantedWidth, maxWidth), height}, true);
     checkShowScrollbar(height - getMargin().top - getMargin().bottom - panelMargin.top - panelMargin.bottom -
-                       stackOuter.top - stackOuter.bottom);
+                       stackOuter.top - stackOuter.bottom - m_pControllerStack->getMargin().top);
 }
 
 void MainWidget::checkUpdateAboutScreen()

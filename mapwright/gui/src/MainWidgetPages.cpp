@@ -163,7 +163,9 @@ void MainWidget::updatePageListContent(unsigned int pageSet, bool deferrable)
     m_pAssignmentPanel->updateValues();
     if (const std::shared_ptr<ControllerWidget> picture = getShownPicture())
     {
-        updateAssignmentLabels();
+        // The shown section's labels only: the pages of a set change what the section's elements send,
+        // never the elements of another section (hidden here), whose labels follow their assignments.
+        picture->updateCurrentSectionLabels();
         if (auto* pages = dynamic_cast<IGuiPageSupport*>(picture.get()))
         {
             pages->enablePageSet(pageSet, enabled);
@@ -316,8 +318,7 @@ void MainWidget::showPageContextMenu(std::weak_ptr<tPageList> list, unsigned lon
 void MainWidget::addPage(unsigned int pageSet, unsigned long position)
 {
     if (Model* model = getSelectedModel())
-        model->addPage(pageSet, model->getDefaultPageName(
-                                    setType(pageSet), unsigned(std::min<unsigned long>(position, UINT_MAX))));
+        model->addPage(pageSet, model->getNewPageName(pageSet, position));
 }
 
 void MainWidget::pasteSelection(const tListRef& list, IController* /*controller*/)

@@ -2,12 +2,19 @@
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/Format.h"
+#include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/ValueDragging.h"
 #include "vx/uia/EventData.h"
 
 namespace VX
 {
+
+namespace
+{
+/// The size-limit flag that says the limits hold a least size.
+constexpr std::uint32_t s_nMinSizeLimit = 0x1;
+} // namespace
 
 MapwrightWindow::MapwrightWindow(tEventPump pump) : m_fnPump(std::move(pump))
 {
@@ -34,6 +41,24 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
                       static_cast<UIA::TimerEventData*>(data)->timer == getTickTimer();
     if (m_fnPump && (tick || isInputEvent(id)))
         m_fnPump();
+    if (id == UIA::eEventWndSizeLimits && data != nullptr)
+    {
+        auto& limits = *static_cast<UIA::SizeLimitsEventData*>(data);
+        limits.flags |= s_nMinSizeLimit;
+        limits.minWidth = s_nMinWidth;
+        limits.minHeight = s_nMinHeight;
+        return true;
+    }
+    // An alert or notice over the window takes the keys: Return and Escape answer it, the window behind
+    // it waits.
+    if (id >= UIA::eEventKeyDown && id <= UIA::eEventKeyCommand)
+        if (auto* main = dynamic_cast<MainWidget*>(getRoot().get());
+            main != nullptr && main->isErrorMessageShowing())
+        {
+            if (id == UIA::eEventKeyDown && data != nullptr)
+                main->onErrorMessageKey(static_cast<UIA::KeyEventData*>(data)->key);
+            return true;
+        }
     const bool handled = TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
     if (id == UIA::eEventWndPaint && !m_bPainted)
     {

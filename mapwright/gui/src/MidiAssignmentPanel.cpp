@@ -472,11 +472,11 @@ std::string MidiAssignmentPanel::getHeadingForSelection(const Model& model)
     if (id.hasSeveralValues())
         return getGUILabelForSelectedAssignmentId(id);
     // The heading names the control as a person reads it, not by its id in the templates: by the name
-    // its template gives it where there is one, else by the id's words.
+    // its template gives it where there is one, else by the id, in words either way.
     std::string displayName;
-    if (model.getAssignmentDisplayName(id.getValue(), displayName))
-        return getGUILabelForSelectedAssignmentId({displayName, Multiple<std::string>::eStateOne});
-    return getControlDisplayName(id.getValue());
+    if (!model.getAssignmentDisplayName(id.getValue(), displayName))
+        displayName.clear();
+    return getReadableControlName(id.getValue(), displayName);
 }
 
 void MidiAssignmentPanel::updateAssignNamePanel(Model* model)

@@ -83,9 +83,13 @@ void insertGeneralSwitch(TWL::Bar& page, const char* name, const char* text, boo
     page.insertChild(control, name);
     control->style(text, 0, 2, nullptr);
     control->setValue(value ? 1 : 0, false);
+    // The switch shows its state selected (the skin's highlight), at every change.
+    control->setSelected(value);
+    TWL::Switcher* shown = control.get();
     control->connect<TWL::Switcher::eSignalChanged>(
-        [setter](int changed)
+        [setter, shown](int changed)
         {
+            shown->setSelected(changed != 0);
             if (IEditorApplication* app = IEditorApplication::getInstance())
                 (app->*setter)(changed);
         });
@@ -146,6 +150,8 @@ PreferenceWidget::PreferenceWidget(TWL::Dialog& dialog)
     ok->style("OK", nullptr);
     TWL::Dialog* ended = &dialog;
     ok->connect<TWL::Button::eSignalClick>([ended](const TWL::Button::tSignalData*) { ended->endDialog(); });
+    // Every change applies at once: Return and Escape close the dialog as OK does.
+    dialog.setKeyButtons(ok, ok);
 
     m_pScrollBar = std::make_shared<TWL::Scrollbar>();
     insertChild(m_pScrollBar, "ControllerScrollBar");
@@ -188,7 +194,8 @@ std::shared_ptr<TWL::Widget> PreferenceWidget::createGeneralPrefs()
     link->m_strURL = getTrackingInfoURL();
     page->insertChild(link, "OverlayLink");
     link->setText(link->getShownText());
-    insertGeneralSwitch(*page, "WrapMode", "Allow usage data tracking",
+    // A name of its own: a script or test that finds the wrap switch by name must not reach this one.
+    insertGeneralSwitch(*page, "TrackingSwitch", "Allow usage data tracking",
                         app != nullptr && app->getMixpanelTrackingEnabled(),
                         &IEditorApplication::setMixpanelTrackingEnabled);
     return page;

@@ -1,7 +1,9 @@
 #include "vx/mapwright/testing/LayoutAudit.h"
 
 #include "vx/gp/Rect.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/Canvas.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/Label.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -119,6 +122,125 @@ bool overlap(const GP::Rect& a, const GP::Rect& b)
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
+/// A picture as a widget draws it: the frame shown at its place in the pane, cut to what the widget's
+/// ancestors show; a light mask is stretched over its place.
+struct tDrawing
+{
+    const TWL::Widget* widget = nullptr;
+    std::string path;
+    const UIA::Picture* picture = nullptr;
+    int frame = 0;
+    GP::Rect target;
+    GP::Rect clip;
+    bool indicator = false;
+};
+
+/// A text as drawn: the box its lines take, cut to what the widget's ancestors show.
+struct tTextBox
+{
+    const TWL::Widget* widget = nullptr;
+    std::string path;
+    std::string text;
+    GP::Rect box;
+};
+
+GP::Rect intersection(const GP::Rect& a, const GP::Rect& b)
+{
+    return GP::Rect{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+bool isEmptyRect(const GP::Rect& r)
+{
+    return r.x2 <= r.x1 || r.y2 <= r.y1;
+}
+
+/// The pixel of the shown frame at `x`, `y` of the drawing's place (0 outside the picture).
+std::uint32_t drawnPixel(const tDrawing& drawing, int x, int y)
+{
+    const UIA::Picture& picture = *drawing.picture;
+    const int frameWidth = picture.getAnimationWidth();
+    const int frameHeight = picture.getAnimationHeight();
+    if (frameWidth <= 0 || frameHeight <= 0)
+        return 0;
+    int px = x - drawing.target.x1;
+    int py = y - drawing.target.y1;
+    if (drawing.indicator)
+    {
+        // Stretched over the place.
+        px = int(std::int64_t(px) * frameWidth / std::max(drawing.target.getWidth(), 1));
+        py = int(std::int64_t(py) * frameHeight / std::max(drawing.target.getHeight(), 1));
+    }
+    if (px < 0 || py < 0 || px >= frameWidth || py >= frameHeight)
+        return 0;
+    const bool across = picture.getAnimationOrientation() != UIA::PictureProperties::eVertical;
+    const int frames = across ? picture.getWidth() / frameWidth : picture.getHeight() / frameHeight;
+    const int frame = std::clamp(drawing.frame, 0, std::max(frames - 1, 0));
+    return picture.getPixelUC(across ? frame * frameWidth + px : px, across ? py : frame * frameHeight + py);
+}
+
+bool isAncestor(const TWL::Widget& ancestor, const TWL::Widget& widget)
+{
+    for (const TWL::Widget* w = widget.getParent().get(); w != nullptr; w = w->getParent().get())
+        if (w == &ancestor)
+            return true;
+    return false;
+}
+
+/// Whether `top`'s branch paints over `below`'s with a background of its own: below their common ancestor,
+/// `top`'s branch comes later and a panel of it that holds the text fills its box (a message over the
+/// window is meant to lie over it).
+bool paintsOver(TWL::StyleSheetManager& sheets, const TWL::Widget& top, const TWL::Widget& below)
+{
+    for (const TWL::Widget* a = &top; a->getParent(); a = a->getParent().get())
+    {
+        const TWL::Widget& parent = *a->getParent();
+        if (!isAncestor(parent, below))
+            continue;
+        const TWL::Widget* b = &below;
+        while (b->getParent().get() != &parent)
+            b = b->getParent().get();
+        const auto& children = parent.getChildren();
+        std::size_t ia = 0;
+        std::size_t ib = 0;
+        for (std::size_t i = 0; i < children.size(); ++i)
+        {
+            if (children[i].get() == a)
+                ia = i;
+            if (children[i].get() == b)
+                ib = i;
+        }
+        // Some panel of the later branch, the text's or one holding it, fills its box.
+        bool filled = false;
+        for (const TWL::Widget* w = &top; w != nullptr && !filled; w = w->getParent().get())
+        {
+            filled = (sheets.getDrawingCache(*w).getColor(TWL::eRoleBackground, false, 0) >> 24) == 0xFF;
+            if (w == a)
+                break;
+        }
+        return ia > ib && filled;
+    }
+    return false;
+}
+
+/// The box a text of `lines` lines `width` wide takes in `rect` at `alignment`, less the room above and
+/// below the letters of each line (a fifth of the line at either end).
+GP::Rect textBox(const GP::Rect& rect, int width, int lines, int lineHeight, std::uint32_t alignment)
+{
+    const int height = lines * lineHeight;
+    int x = rect.x1 + (rect.getWidth() - width) / 2;
+    if (alignment & TWL::eAlignLeft)
+        x = rect.x1;
+    else if (alignment & TWL::eAlignRight)
+        x = rect.x2 - width;
+    int y = rect.y1 + (rect.getHeight() - height) / 2;
+    if (alignment & TWL::eAlignTop)
+        y = rect.y1;
+    else if (alignment & TWL::eAlignBottom)
+        y = rect.y2 - height;
+    const int room = lineHeight / 5;
+    return GP::Rect{x, y + room, x + width, y + height - room};
+}
+
 } // namespace
 
 std::string describe(const tLayoutFault& fault)
@@ -144,8 +266,134 @@ std::vector<tLayoutFault> LayoutAudit::auditTree(const TWL::Widget& root) const
 {
     std::vector<tLayoutFault> faults;
     if (shown(root))
+    {
         auditWidget(root, nameOf(root, 0), std::nullopt, faults);
+        auditTextOverDrawings(root, nameOf(root, 0), faults);
+    }
     return faults;
+}
+
+void LayoutAudit::auditTextOverDrawings(const TWL::Widget& root, const std::string& rootPath,
+                                        std::vector<tLayoutFault>& faults) const
+{
+    auto& sheets = const_cast<TWL::StyleSheetManager&>(m_rSheets);
+    std::vector<tDrawing> drawings;
+    std::vector<tTextBox> texts;
+    // Every shown widget, with what its ancestors show of it; texts only outside the widgets left out.
+    std::function<void(const TWL::Widget&, const std::string&, const GP::Rect&, bool)> walk =
+        [&](const TWL::Widget& widget, const std::string& path, const GP::Rect& clip, bool leftOut)
+    {
+        const GP::Rect box = widget.getPaneRect();
+        const GP::Rect shownPart = intersection(box, clip);
+        if (isEmptyRect(shownPart))
+            return;
+        const TWL::DrawingCache& cache = sheets.getDrawingCache(widget);
+        const TWL::Margin& margin = widget.getMargin();
+        const GP::Rect inner{box.x1 + margin.left, box.y1 + margin.top, box.x2 - margin.right,
+                             box.y2 - margin.bottom};
+        const bool stretched = [](const UIA::Picture* picture)
+        {
+            return picture != nullptr &&
+                   (picture->getResizeFlags() &
+                    (UIA::PictureProperties::eVertResizable | UIA::PictureProperties::eHorzResizable)) != 0;
+        }(cache.getPicture());
+        GP::Rect place = cache.getPictureIncludesMargin() ? box : inner;
+        const GP::Point shift = cache.getPictureDisplacement();
+        place = GP::Rect{place.x1 + shift.x, place.y1 + shift.y, place.x2 + shift.x, place.y2 + shift.y};
+        // Stretched pictures are panels and bodies, drawn to fit: what lies on them is meant to.
+        if (cache.getPicture() != nullptr && !stretched)
+            drawings.push_back(
+                {&widget, path, cache.getPicture(), cache.getAnimationIndex(),
+                 GP::Rect{place.x1, place.y1, place.x1 + cache.getPicture()->getAnimationWidth(),
+                          place.y1 + cache.getPicture()->getAnimationHeight()},
+                 shownPart, false});
+        // A light counts lit or not: the text would cover it when it lights.
+        if (cache.getDyeMask() != nullptr)
+            drawings.push_back({&widget, path, cache.getDyeMask(), cache.getDyeMaskAnimationIndex(), place,
+                                shownPart, true});
+        const tDrawnText drawn = drawnText(widget);
+        const UIA::Font* font = cache.getFont();
+        if (!leftOut && !drawn.pieces.empty() && !drawn.rotated && drawn.wrapped == nullptr &&
+            font != nullptr && cache.getColor(TWL::eRoleForeground, false, drawn.palette) != 0)
+        {
+            const GP::Point displacement = cache.getTextDisplacement();
+            const GP::Rect rect{inner.x1 + displacement.x, inner.y1 + displacement.y,
+                                inner.x2 + displacement.x, inner.y2 + displacement.y};
+            const auto alignment =
+                std::uint32_t(cache.getHorizontalAlignment() | cache.getVerticalAlignment());
+            const bool sideBySide = drawn.pieces.size() == 2 && dynamic_cast<const TWL::Dragger*>(&widget);
+            for (std::size_t piece = 0; piece < drawn.pieces.size(); ++piece)
+            {
+                const std::string& text = drawn.pieces[piece];
+                const GP::Point extent = linesExtent(*font, text);
+                const int lines = extent.y / std::max(font->getCharHeight(), 1);
+                // A knob's caption keeps to the left, its value to the right.
+                const std::uint32_t at = sideBySide ? (piece == 0 ? std::uint32_t(TWL::eAlignLeft)
+                                                                  : std::uint32_t(TWL::eAlignRight))
+                                                    : alignment;
+                const GP::Rect textRect =
+                    textBox(rect, std::min(extent.x, rect.getWidth()), lines, font->getCharHeight(), at);
+                const GP::Rect shownText = intersection(textRect, shownPart);
+                if (!text.empty() && !isEmptyRect(shownText))
+                    texts.push_back({&widget, path, text, shownText});
+            }
+        }
+        const bool leavesOut =
+            leftOut || std::find(m_vecLeftOut.begin(), m_vecLeftOut.end(), &widget) != m_vecLeftOut.end();
+        const auto& children = widget.getChildren();
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (shown(*children[i]))
+                walk(*children[i], path + "/" + nameOf(*children[i], i), shownPart, leavesOut);
+    };
+    walk(root, rootPath, root.getPaneRect(), false);
+
+    for (const tTextBox& text : texts)
+        for (const tDrawing& drawing : drawings)
+        {
+            const TWL::Widget& owner = *drawing.widget;
+            // A caption on a button's own face stays on the face: within the columns its drawing covers.
+            if (!drawing.indicator && &owner == text.widget &&
+                dynamic_cast<const TWL::Button*>(&owner) != nullptr)
+            {
+                int left = drawing.target.x2;
+                int right = drawing.target.x1;
+                for (int y = drawing.target.y1; y < drawing.target.y2; ++y)
+                    for (int x = drawing.target.x1; x < drawing.target.x2; ++x)
+                        if ((drawnPixel(drawing, x, y) >> 24) >= 0x80)
+                        {
+                            left = std::min(left, x);
+                            right = std::max(right, x + 1);
+                        }
+                if (left < right && (text.box.x1 < left || text.box.x2 > right))
+                    faults.push_back({"text beyond drawing", text.path, text.text,
+                                      GP::Point{text.box.getWidth(), text.box.getHeight()},
+                                      GP::Point{right - left, drawing.target.getHeight()}});
+                continue;
+            }
+            // A text on its own face or light, or on a panel, body or control element that holds it, is
+            // meant to be there; a knob's caption or value over its own knob is not.
+            const bool ownKnob = &owner == text.widget && !drawing.indicator &&
+                                 dynamic_cast<const TWL::Dragger*>(&owner) != nullptr;
+            if (!ownKnob && (&owner == text.widget || isAncestor(owner, *text.widget)))
+                continue;
+            if (isAncestor(*text.widget, owner))
+                continue;
+            if (paintsOver(sheets, *text.widget, owner))
+                continue;
+            const GP::Rect common = intersection(intersection(text.box, drawing.target), drawing.clip);
+            if (isEmptyRect(common))
+                continue;
+            int covered = 0;
+            for (int y = common.y1; y < common.y2; ++y)
+                for (int x = common.x1; x < common.x2; ++x)
+                    if ((drawnPixel(drawing, x, y) >> 24) >= 0x80)
+                        ++covered;
+            // A pixel or two where an outline's edge meets the letters' room is no text drawn over it.
+            if (covered > 2)
+                faults.push_back({drawing.indicator ? "text over indicator" : "text over drawing",
+                                  text.path + " over " + drawing.path, text.text, GP::Point{covered, 0},
+                                  GP::Point{text.box.getWidth(), text.box.getHeight()}});
+        }
 }
 
 void LayoutAudit::auditWidget(const TWL::Widget& widget, const std::string& path,

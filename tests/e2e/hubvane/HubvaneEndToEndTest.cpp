@@ -97,7 +97,7 @@ TEST_F(HubvaneEndToEndTest, ASecondServiceDoesNotTakeTheMainPort)
 {
     ServiceProcess& first = startService();
     ServiceProcess& second = spawn();
-    EXPECT_EQ(second.waitForExit(120), 0);
+    EXPECT_EQ(second.waitForExit(120), 1);
     EXPECT_NE(second.errorOutput().find("Couldn't create connection port. Is the service already running?"),
               std::string::npos)
         << second.errorOutput();

@@ -2,6 +2,7 @@
 // private JACK server, and the device class that only its device file enables.
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/JackServiceFixture.h"
+#include "vx/hbv1/testing/ModelReports.h"
 #include "vx/hwl2/DisplayGenericHID.h"
 #include "vx/hwl2/testing/DisplayDecoding.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
@@ -162,26 +163,6 @@ struct tUnitCase
     Bytes aPressed;
     Bytes aMidi;
 };
-
-/// A P4 data block of version 1 for unit `id` (no calibration).
-Bytes p4UserData(std::uint8_t id)
-{
-    Bytes block(63, 0xFF);
-    block[0] = 1;
-    block[1] = 0;
-    block[2] = id;
-    block[3] = block[4] = block[5] = 0;
-    return block;
-}
-
-/// Input report 1 of `size` bytes (the id included) with `bits` at byte `at`.
-Bytes inputReport(std::size_t size, std::size_t at, std::uint8_t bits)
-{
-    Bytes report(size, 0);
-    report[0] = 1;
-    report[at] = bits;
-    return report;
-}
 
 const tUnitCase s_arrUnitCases[] = {
     // Unit 2 (its device ID read at connection) gets the third port; "PadA1" is switch 7, the top bit of
@@ -536,15 +517,6 @@ struct tDeckCase
     std::vector<Bytes> aInputs;
     Bytes aMidi;
 };
-
-/// Input report 1 of the R3 MK2 with switch 16 ("ButtonPlayA") down or up: the switches from data byte 8.
-Bytes r3mk2Switches(bool playA)
-{
-    Bytes report(17, 0);
-    report[0] = 1;
-    report[1 + 8 + 16 / 8] = playA ? 0x01 : 0x00;
-    return report;
-}
 
 /// Input report 2 of the M4: the 26 potentiometers little-endian from data byte 0, the crossfader (24) as
 /// given.

@@ -44,9 +44,9 @@ constexpr std::size_t kR3PushOrigin = 8;
 
 const char* const kKnobDone = "The calibration completed successfully.";
 const char* const kKnobFailed = "Recalibration failed. Please try again.";
-const char* const kJogDone = "The jogwheel calibrated successfully.";
+const char* const kJogDone = "The jog wheel calibrated successfully.";
 const char* const kJogFailed =
-    "Recalibration of the jogwheel failed. Please try again or contact support if the problem persists.";
+    "Recalibration of the jog wheel failed. Please try again or contact support if the problem persists.";
 
 /// One press in a wizard, after `fnBefore` has set the unit's controls.
 struct tStep
@@ -411,13 +411,14 @@ TEST_F(DeckoraPreferencePanelEndToEndTest, TheR3sJogWheelWizardFollowsTheService
         std::vector<std::string> vecPages; ///< after every press but the last
         Bytes expectedLevels;              ///< the left wheel's stored off and on levels; empty: none stored
     };
-    const std::string at12 = "Now, press softly and release the outer edge of the jogwheel at the 12 o'clock "
-                             "position (top) and click NEXT.";
-    const std::string at3 = "Now, press softly and release the outer edge of the jogwheel at the 3 o'clock "
+    const std::string at12 =
+        "Now, press softly and release the outer edge of the jog wheel at the 12 o'clock "
+        "position (top) and click NEXT.";
+    const std::string at3 = "Now, press softly and release the outer edge of the jog wheel at the 3 o'clock "
                             "position (right) and click NEXT.";
-    const std::string at6 = "Now, press softly and release the outer edge of the jogwheel at the 6 o'clock "
+    const std::string at6 = "Now, press softly and release the outer edge of the jog wheel at the 6 o'clock "
                             "position (bottom) and click NEXT.";
-    const std::string at9 = "Now, press softly and release the outer edge of the jogwheel at the 9 o'clock "
+    const std::string at9 = "Now, press softly and release the outer edge of the jog wheel at the 9 o'clock "
                             "position (left) and click NEXT.";
     // Flat readings first: the failed run must leave the unit as it was for the good one. The good one
     // stores the averaged lowest and highest readings, 1000 and 1200.
@@ -442,7 +443,7 @@ TEST_F(DeckoraPreferencePanelEndToEndTest, TheR3sJogWheelWizardFollowsTheService
             steps.push_back({position ? press(c.nLow, c.nHigh) : std::function<void()>(), c.vecPresses[i]});
         }
         const tShown shown = runWizard(*panel, kLeftWheelButton, steps);
-        EXPECT_EQ(shown.strTitle, "Jog Wheel ( Left ) Calibration");
+        EXPECT_EQ(shown.strTitle, "Left Jog Wheel Calibration");
         ASSERT_EQ(shown.vecMessages.size(), c.vecPresses.size() + 1);
         EXPECT_EQ(std::vector<std::string>(shown.vecMessages.begin() + 1, shown.vecMessages.end() - 1),
                   c.vecPages);

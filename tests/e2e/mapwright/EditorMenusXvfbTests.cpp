@@ -86,7 +86,7 @@ namespace UIA = VX::UIA;
 constexpr std::uint16_t s_nR3Product = 0x1101;
 /// The R3's panel rows: effect knobs, EQs, vertical faders, crossfader, then the left wheel's button.
 constexpr std::size_t s_nLeftWheelButton = 4;
-const char* const s_szWizardTitle = "Jog Wheel ( Left ) Calibration";
+const char* const s_szWizardTitle = "Left Jog Wheel Calibration";
 
 using namespace EditorGtkDriving;
 
@@ -270,7 +270,7 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     for (const char* path :
          {"File/Open Template...", "File/Import Into Current Template...", "File/Export Template..."})
         EXPECT_EQ(choose(path), "");
-    EXPECT_EQ(panels, (Names{"0 Open template", "0 Open template", "1 Save template"}));
+    EXPECT_EQ(panels, (Names{"0 Open template", "0 Import into current template", "1 Save template"}));
 
     // Preferences: on the plugged deck's page, whose left wheel's wizard starts and is cancelled; OK ends
     // them.
@@ -343,7 +343,7 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
         EXPECT_TRUE(preferences.visited()) << "File > Preferences... opened them";
     }
     EXPECT_EQ(window.getPreferenceWidget(), nullptr) << "OK closed them";
-    EXPECT_EQ(seen.m_strWizardMessage.rfind("To recalibrate the jogwheel please press \"NEXT\".", 0), 0u)
+    EXPECT_EQ(seen.m_strWizardMessage.rfind("To recalibrate the jog wheel please press \"NEXT\".", 0), 0u)
         << seen.m_strWizardMessage;
     EXPECT_TRUE(seen.m_bWizardWent) << "CANCEL closed the wizard";
     EXPECT_TRUE(deck.isDeviceAvailable()) << "the deck stays";
@@ -518,8 +518,22 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     const std::uint32_t version = manager->getServiceVersion();
     ASSERT_NE(version, 0u) << "the service answered";
     EXPECT_NE(alerts[0].find("About Mapwright: Mapwright 2.1"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find("Hubvane " + std::to_string((version >> 16) & 0xFF) + "." +
-                             std::to_string((version >> 8) & 0xFF) + "." + std::to_string(version & 0xFF)),
+    // The service's own version, as the programs' version facts say it (its start line shows the same),
+    // and its protocol's, labelled.
+    std::string ownVersion;
+    {
+        std::ifstream facts(std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() /
+                            "share/mapwright/Info.txt");
+        for (std::string line; std::getline(facts, line);)
+            if (line.rfind("CFBundleShortVersionString=", 0) == 0)
+                ownVersion = line.substr(line.find('=') + 1);
+    }
+    ASSERT_FALSE(ownVersion.empty()) << "the editor's version facts";
+    EXPECT_NE(alerts[0].find("Hubvane " + ownVersion + ", the hardware service"), std::string::npos)
+        << alerts[0];
+    EXPECT_NE(alerts[0].find("(message protocol " + std::to_string((version >> 16) & 0xFF) + "." +
+                             std::to_string((version >> 8) & 0xFF) + "." + std::to_string(version & 0xFF) +
+                             ")"),
               std::string::npos)
         << alerts[0];
 
@@ -550,6 +564,102 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
 
     // The window and the controllers go as the editor's end lets them go.
     picture.reset();
+    window.setRoot(nullptr, "");
+    main.reset();
+    app.setMainWindow(nullptr);
+    app.attachMainWindow(nullptr);
+    manager->shutdown();
+    manager->deinitControllers();
+    VX::ControllerManager::releaseInstance();
+    UIA::DETAIL::AppModuleStartup::deInit();
+    VX::GP::Registry::deInit();
+    VX::TWL::Lib::deInit();
+    UIA::Lib::deInit();
+    module.reset();
+    UIA::DETAIL::Backend::setCurrent(nullptr);
+    VX::HWL2::ConfigurationFile::forgetConfigurationDir();
+}
+
+// The window fits the shown picture: choosing another controller sizes the window's content so that the
+// picture shows at its own height, whole, beside the inspector (the screen, 1280 x 1024, has room for each),
+// no wider than the screen.
+TEST_F(EditorMenus, ChoosingAControllerFitsTheWindowToItsPicture)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    ASSERT_TRUE(start());
+    VX::HWL2::ConfigurationFile::forgetConfigurationDir();
+    ASSERT_TRUE(UIA::DETAIL::Backend::getCurrent() == nullptr);
+    UIA::DETAIL::Backend::setCurrent(UIA::DETAIL::createGtkBackend());
+    auto module = std::make_unique<MenuModule>();
+    ASSERT_TRUE(UIA::DETAIL::AppModuleStartup::init());
+    ASSERT_TRUE(UIA::Lib::init(UIA::Lib::s_nVersion, UIA::Lib::s_nFlavour));
+    VX::TWL::Lib::init(0x10000, 69);
+    ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
+    auto owned = std::make_unique<MenuApp>();
+    MenuApp& app = *owned;
+    ASSERT_TRUE(module->attachApplication(std::move(owned)));
+
+    // Three pictures of three heights, each taller than the window's least height leaves it.
+    const Names models = {"Grovelle Halvar", "Deckora Trelkin R3 MK2", "Grovelle Controller MK2"};
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    manager->addSupportedControllers(rowsNamed(models));
+    ASSERT_EQ(manager->getNumControllers(), models.size());
+    auto ownedWindow = std::make_unique<VX::MapwrightWindow>([&app] { app.handleHWEvents(); });
+    VX::MapwrightWindow& window = *ownedWindow;
+    window.loadDefaultStyleSheet("default.css");
+    std::shared_ptr<VX::MainWidget> main = VX::MainWidget::create();
+    window.setRoot(main, "MainWidget");
+    main->setupControllerWidgets();
+    UIA::Window::CreateData data;
+    data.flags = UIA::WindowBase::eFlagSize;
+    data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
+    data.rect = VX::GP::Rect{0, 0, 1000, 700};
+    data.setTitle("Mapwright");
+    window.create(data);
+    app.attachMainWindow(std::move(ownedWindow));
+    app.setMainWindow(&window);
+    app.installMenus();
+    manager->initControllers(&app);
+    window.UIA::WindowBase::show(true);
+    ASSERT_TRUE(pumpUntil([&] { return windowShows("Mapwright"); }, 30s));
+
+    std::vector<int> heights;
+    std::vector<int> pictureHeights;
+    for (unsigned index = 0; index < models.size(); ++index)
+    {
+        SCOPED_TRACE(models[index]);
+        app.chooseController(index);
+        std::shared_ptr<VX::ControllerWidget> picture;
+        // Shown whole: the area as high as the picture's own height, no bar, the window's content as large
+        // as its panes.
+        const auto fits = [&]
+        {
+            picture = main->getShownPicture();
+            if (!picture || picture->getMaxSize().y <= 0)
+                return false;
+            const VX::GP::Point content = window.UIA::WindowBase::getSize(true);
+            const auto& stack = *main->getControllerStack();
+            const int room = stack.getSize().y - stack.getMargin().top - stack.getMargin().bottom -
+                             picture->getOuterMargin().top - picture->getOuterMargin().bottom;
+            return content == main->getPane()->getSize() && room == picture->getMaxSize().y &&
+                   picture->getSize().y == picture->getMaxSize().y;
+        };
+        EXPECT_TRUE(pumpUntil(fits, 30s)) << "the area shows the picture at its own height";
+        ASSERT_TRUE(picture);
+        const VX::GP::Point content = window.UIA::WindowBase::getSize(true);
+        EXPECT_LE(content.x, 1280) << "no wider than the screen";
+        EXPECT_GE(content.x, std::min(1280, picture->getMinSize().x)) << "as wide as the picture asks";
+        // A picture wider than the screen scrolls sideways, its bar below it.
+        const auto& stack = *main->getControllerStack();
+        heights.push_back(content.y - stack.getMargin().bottom);
+        pictureHeights.push_back(picture->getMaxSize().y);
+        EXPECT_TRUE(saveScreenshot("fit-" + std::to_string(index + 1)));
+    }
+    // What the window's height changes by is what the pictures' heights differ by (less a sideways bar).
+    ASSERT_EQ(heights.size(), models.size());
+    for (std::size_t k = 1; k < heights.size(); ++k)
+        EXPECT_EQ(heights[k] - heights[0], pictureHeights[k] - pictureHeights[0]) << models[k];
+
     window.setRoot(nullptr, "");
     main.reset();
     app.setMainWindow(nullptr);

@@ -426,6 +426,10 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
         },
         5s))
         << editor.errors();
+    // Its devices count as gone: the last device line says so, as the shown controller's line does.
+    EXPECT_TRUE(waitUntil(
+        [&] { return editor.errorsSay("Mapwright.Devices: Deckora Trelkin R5 MK2 was disconnected."); }, 10s))
+        << editor.errors();
     EXPECT_TRUE(saveScreenshot("7-service-gone"));
     EXPECT_TRUE(waitUntil(
         [&]

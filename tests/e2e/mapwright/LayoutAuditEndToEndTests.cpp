@@ -13,6 +13,7 @@
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/IMultiInstanceDialog.h"
 #include "vx/mapwright/MapwrightMenus.h"
+#include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/PreferencePanel.h"
 #include "vx/mapwright/PreferenceWidget.h"
@@ -43,6 +44,9 @@ using VX::TESTING::tLayoutFault;
 
 /// The window sizes every view is looked at in: the main window's default and a large screen's.
 const VX::GP::Point s_aViewSizes[] = {{1000, 700}, {1600, 1000}};
+/// The main window is also looked at at the least size a user can shrink it to.
+const VX::GP::Point s_aMainWindowSizes[] = {
+    s_aViewSizes[0], s_aViewSizes[1], {VX::MapwrightWindow::s_nMinWidth, VX::MapwrightWindow::s_nMinHeight}};
 
 /// The main window's pane, which can also show another view (a dialog's content) as its root.
 class AuditRig : public EditorEndToEnd::MainWindowRig
@@ -274,7 +278,7 @@ TEST_P(LayoutAuditAtSizeTest, TheMainWindowAndItsAlertsHaveNoFaultOutsideThePict
     EXPECT_TRUE(m_vecFaults.empty()) << VX::TESTING::describe(m_vecFaults);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSizes, LayoutAuditAtSizeTest, ::testing::ValuesIn(s_aViewSizes),
+INSTANTIATE_TEST_SUITE_P(EachSize, LayoutAuditAtSizeTest, ::testing::ValuesIn(s_aMainWindowSizes),
                          [](const ::testing::TestParamInfo<VX::GP::Point>& info)
                          { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
 

@@ -23,6 +23,7 @@
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/Slider.h"
 #include "vx/twl/StyleSheetManager.h"
+#include "vx/twl/Switcher.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/PngEncoder.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -135,11 +137,14 @@ std::string drawnText(const T& control)
     return drawer.getCroppedString(control.getText(), drawer.getMaxTextLength(inner, VX::TWL::eRotationNone));
 }
 
-/// The text on the face of a picture's control (its "Button" child: a button or a label).
+/// The text on the face of a picture's control (its "Button" child: a button or a label; a knob's caption
+/// on its "Dragger" child).
 std::string faceText(const VX::AssignableWidgetBase& element)
 {
     for (const auto& child : element.getChildren())
     {
+        if (const auto* knob = dynamic_cast<const VX::TWL::Dragger*>(child.get()))
+            return knob->getText();
         if (child->getId().str() != "Button")
             continue;
         if (const auto* button = dynamic_cast<const VX::TWL::Button*>(child.get()))
@@ -270,22 +275,23 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
     };
     namespace D = VX::HWL2::Deckora;
     const tRow rows[] = {
-        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "PlayA", ""},
+        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "Play A", ""},
         {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::POTI_VOLUME_ID, "Volume", ""},
-        {"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "DriftAc", ""},
-        {"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "PlayButton", ""},
-        // The template's prefixes leave the touch strip's "Tst" on.
-        {"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "TstTouchstrip", ""},
+        {"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "Drift A/C", ""},
+        {"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "Left Play", ""},
+        // The template's name drops the side and keeps the kind's "Tst": the heading has the one and not
+        // the other.
+        {"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "Left Touchstrip", ""},
         {"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial", ""},
-        {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "FaderA", nullptr},
-        // Templates that give no names: the id's words, its kind abbreviation left out.
-        {"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Play Left", ""},
+        {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "Fader A", nullptr},
+        // Templates that give no names: the id's words, its kind abbreviation left out, the side first.
+        {"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Left Play", ""},
         {"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix", "HP MIX"},
         {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K2_ID, "HP Mix", "HP MIX"},
         {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K4_ID, "Mic Vol", "MIC VOL"},
         {"Grovelle Halvar", VX::HWL2::GrovelleHalvar::BUTTON_TRNSPSELECT_ID, "Events", nullptr},
         {"Grovelle Controller", VX::HWL2::Grovelle::KEYBOARD_ID, "Pad Mode", nullptr},
-        {"Grovelle Zentro", VX::HWL2::GrovelleZentro::BUTTON_VARIATION_ID, "BtnNote", nullptr},
+        {"Grovelle Zentro", VX::HWL2::GrovelleZentro::BUTTON_VARIATION_ID, "Note", nullptr},
     };
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
@@ -341,10 +347,24 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
     }
 }
 
-// Every control of every model, each section: where the template gives the control a name of its own, the
-// heading shows that name, drawn whole, never the id the templates store. (A longer id's words are cut in
-// the middle, as the heading cuts any long text.)
-TEST_F(PictureEndToEndTest, EveryNamedControlsHeadingIsDrawnWholeOnEveryModel)
+/// Whether a word runs two words together as the templates' ids do: a capital after a small letter
+/// ("PlayA", "TstTouchstrip") or a word after a number ("1Knob").
+bool runsWordsTogether(const std::string& text)
+{
+    const auto is = [&](std::size_t i, int (*test)(int))
+    { return i < text.size() && test(static_cast<unsigned char>(text[i])) != 0; };
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if ((is(i, std::islower) && is(i + 1, std::isupper)) ||
+            (is(i, std::isdigit) && is(i + 1, std::isupper) && is(i + 2, std::islower)))
+            return true;
+    return false;
+}
+
+// Every control of every model, each section: the heading shows the control's name in words (the name the
+// template gives it, or its id's), drawn whole, never the id the templates store nor the template's
+// run-together name (except where either is one word). (A longer name is cut in the middle, as the heading
+// cuts any long text.)
+TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
@@ -353,7 +373,7 @@ TEST_F(PictureEndToEndTest, EveryNamedControlsHeadingIsDrawnWholeOnEveryModel)
     VX::ControllerManager* manager = VX::ControllerManager::getInstance();
     std::set<std::string> models;
     std::vector<std::string> faults;
-    std::size_t named = 0;
+    std::size_t controls = 0;
     for (unsigned index = 0; index < manager->getNumControllers(); ++index)
     {
         VX::IController* controller = manager->getControllerAtIndex(int(index));
@@ -373,25 +393,27 @@ TEST_F(PictureEndToEndTest, EveryNamedControlsHeadingIsDrawnWholeOnEveryModel)
             for (VX::AssignableWidgetBase* element : elements)
             {
                 const std::string id = element->getAssignmentName();
-                std::string displayName;
-                if (!model.getAssignmentDisplayName(id, displayName))
-                    continue;
-                ++named;
+                std::string templateName;
+                if (!model.getAssignmentDisplayName(id, templateName))
+                    templateName.clear();
+                ++controls;
                 model.setAssignmentSelectionTo(id);
                 m_pWindow->refresh();
                 const std::string where = controller->getName() + " " + id + ": ";
+                const std::string text = heading.getText();
                 if (!heading.isVisible() || heading.getSize().x <= 0)
                     faults.push_back(where + "the heading is not shown");
-                if (heading.getText() == id || heading.getText().empty())
-                    faults.push_back(where + "\"" + heading.getText() + "\", where the template names it " +
-                                     displayName);
-                else if (drawnText(heading) != heading.getText())
-                    faults.push_back(where + "\"" + heading.getText() + "\" drawn as \"" +
-                                     drawnText(heading) + "\"");
+                else if (text.empty())
+                    faults.push_back(where + "an empty heading");
+                else if (runsWordsTogether(text) || (text == id && runsWordsTogether(id)) ||
+                         (text == templateName && runsWordsTogether(templateName)))
+                    faults.push_back(where + "\"" + text + "\" is an id, not a name in words");
+                else if (drawnText(heading) != text)
+                    faults.push_back(where + "\"" + text + "\" drawn as \"" + drawnText(heading) + "\"");
             }
         }
     }
-    EXPECT_GT(named, 0u) << "some template names its controls";
+    EXPECT_GT(controls, 0u);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n"
                                 << [&]
     {
@@ -557,6 +579,84 @@ TEST_P(PictureScrollTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCont
 
 INSTANTIATE_TEST_SUITE_P(HalfOfTheModels, PictureScrollTest, ::testing::Values(0u, 1u));
 
+// A control selected on the hardware is scrolled into view: at the default size the pictures are larger
+// than their area; from either end of the bars' range, a control out of view comes into it whole.
+TEST_F(PictureEndToEndTest, AControlAskedForScrollsIntoViewWhole)
+{
+    namespace D = VX::HWL2::Deckora;
+    const std::pair<const char*, const char*> rows[] = {
+        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID},
+        {"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID},
+        {"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_RIGHT_ID},
+        {"Grovelle Halvar", VX::HWL2::GrovelleHalvar::BUTTON_CHANNEL_ID},
+    };
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    ASSERT_EQ(m_pWindow->picture().getWidth(), 1000);
+    VX::MainWidget& main = m_pWindow->main();
+    const auto vertical =
+        std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerScrollBar"));
+    const auto horizontal =
+        std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerHScrollBar"));
+    ASSERT_TRUE(vertical && horizontal);
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    for (const auto& [modelName, id] : rows)
+    {
+        SCOPED_TRACE(std::string(modelName) + " " + id);
+        unsigned index = 0;
+        while (index < manager->getNumControllers() &&
+               manager->getControllerAtIndex(int(index))->getName() != modelName)
+            ++index;
+        ASSERT_LT(index, manager->getNumControllers());
+        manager->selectController(index);
+        VX::Model& model = *manager->getControllerAtIndex(int(index))->getModel();
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::ControllerWidget> picture = main.getShownPicture();
+        ASSERT_NE(picture, nullptr);
+        VX::AssignableWidgetBase* element = nullptr;
+        for (unsigned section = 0;
+             element == nullptr && section < std::max(model.getNumberOfDeviceSections(), 1u); ++section)
+        {
+            model.selectDeviceSection(section);
+            m_pWindow->refresh();
+            std::vector<VX::AssignableWidgetBase*> elements;
+            collectShownElements(*picture, elements);
+            for (VX::AssignableWidgetBase* candidate : elements)
+                if (candidate->getAssignmentName() == id)
+                    element = candidate;
+        }
+        ASSERT_NE(element, nullptr) << "not shown in any section";
+        const auto inView = [&]
+        {
+            VX::GP::Rect shownArea = MainWindowRig::rectOf(*main.getControllerStack()->getParent());
+            if (vertical->isActive())
+                shownArea.x2 -= vertical->getSize().x;
+            if (horizontal->isActive())
+                shownArea.y2 -= horizontal->getSize().y;
+            return contains(shownArea, MainWindowRig::rectOf(*element));
+        };
+        std::size_t hidden = 0;
+        for (const bool toEnd : {false, true})
+        {
+            for (const auto& bar : {vertical, horizontal})
+                if (bar->isActive())
+                    bar->setValue(toEnd ? bar->getMaxValue() : 0, true);
+            m_pWindow->refresh();
+            m_pWindow->refresh();
+            if (inView())
+                continue;
+            ++hidden;
+            main.scrollControlIntoView(id);
+            m_pWindow->refresh();
+            m_pWindow->refresh();
+            EXPECT_TRUE(inView()) << (toEnd ? "from the end" : "from the start");
+        }
+        EXPECT_GT(hidden, 0u) << "the control is out of view at one end";
+    }
+}
+
 TEST_F(PictureEndToEndTest, AnEditedNumberShowsOnTheLabelInTheNextPaint)
 {
     ASSERT_TRUE(start());
@@ -696,6 +796,28 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
         }
         return panel;
     };
+    // A panel with the inspector's wrap switch (a picture of its own) at its left and a label `width` wide
+    // placed by hand `x` pixels from the left, as high as the switch.
+    const auto captionBy = [](const char* text, int x, int width)
+    {
+        auto panel = std::make_shared<VX::TWL::Bar>();
+        panel->style(VX::TWL::eAlignLeftToRight, nullptr);
+        // Placed by hand over the tab bar's start, where it shows.
+        panel->setNoAlign(true);
+        panel->setPos(VX::GP::Point{0, 0});
+        panel->setSize(VX::GP::Point{60, 20});
+        auto control = std::make_shared<VX::TWL::Switcher>();
+        panel->insertChild(control, "WrapSwitch").style("", 0, 3, nullptr);
+        control->setNoAlign(true);
+        control->setPos(VX::GP::Point{0, 0});
+        control->setSize(VX::GP::Point{32, 18});
+        auto label = std::make_shared<VX::TWL::Label>();
+        panel->insertChild(label, "Caption").style(text, nullptr);
+        label->setNoAlign(true);
+        label->setPos(VX::GP::Point{x, 0});
+        label->setSize(VX::GP::Point{width, 18});
+        return std::static_pointer_cast<VX::TWL::Widget>(panel);
+    };
     struct tCase
     {
         const char* name;
@@ -791,6 +913,23 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
          {200, 0},
          true},
         {"PlantedPanel", panelOfRows, "outside", "/LastRow", true, "", {200, 44}, false},
+        // A caption over another control's drawing (the inspector's wrap switch), and beside it.
+        {"PlantedOverDrawing",
+         [&] { return captionBy("Wide", 0, 40); },
+         "text over drawing",
+         "/WrapSwitch",
+         true,
+         "Wide",
+         {60, 20},
+         false},
+        {"PlantedBesideDrawing",
+         [&] { return captionBy("W", 36, 24); },
+         "text over drawing",
+         "/WrapSwitch",
+         false,
+         "",
+         {60, 20},
+         false},
     };
     const std::shared_ptr<VX::TWL::Bar>& tabs = m_pWindow->main().getInspectorTabs();
     for (const tCase& planted : cases)
@@ -818,7 +957,11 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
             faults.begin(), faults.end(),
             [&](const VX::TESTING::tLayoutFault& fault)
             {
-                return fault.kind == planted.kind && fault.path.size() >= path.size() &&
+                // A text over a drawing is the planted widget's own text (the tabs' texts lie over it too).
+                const std::size_t over = fault.path.find(" over ");
+                const bool ownText =
+                    over == std::string::npos || fault.path.find(std::string("/") + planted.name) < over;
+                return fault.kind == planted.kind && ownText && fault.path.size() >= path.size() &&
                        fault.path.compare(fault.path.size() - path.size(), path.size(), path) == 0;
             });
         if (!planted.faulty)
@@ -831,8 +974,10 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
             EXPECT_EQ(found->text, planted.reported);
             if (std::string(planted.kind) == "text")
                 EXPECT_EQ(found->given, widget->getSize());
-            EXPECT_TRUE(found->needed.x > found->given.x || found->needed.y > found->given.y);
-            if (planted.oneLineHigh || std::string(planted.kind) == "outside")
+            const std::string kind = planted.kind;
+            if (kind == "text" || kind == "outside")
+                EXPECT_TRUE(found->needed.x > found->given.x || found->needed.y > found->given.y);
+            if (planted.oneLineHigh || kind == "outside")
                 EXPECT_GT(found->needed.y, found->given.y);
             const std::string line = VX::TESTING::describe(*found);
             EXPECT_NE(line.find("MainWidget/InspectorPanel"), std::string::npos) << line;

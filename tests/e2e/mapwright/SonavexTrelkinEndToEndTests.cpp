@@ -264,7 +264,15 @@ TEST_F(SonavexTrelkinEndToEndTest, TheKeyboardControllersSelectSubmitAndCalibrat
     ASSERT_TRUE(handleEventsUntil([&] { return model.isDeviceAvailable() && model.hasFocus(); }))
         << service().errorOutput();
     EXPECT_EQ(model.getFirmwareVersion(), 68);
-    EXPECT_TRUE(handleEventsUntil([&] { return overlayTitle(*picture) == "New Features"; }));
+    // The notice lies over the whole main window, not over the picture alone.
+    EXPECT_TRUE(handleEventsUntil(
+        [&]
+        {
+            const auto& notice = m_pWindow->main().getErrorMessage();
+            return notice && notice->getTitleLabel()->getText() == "New Features" &&
+                   picture->isMessageOverlayShowing();
+        }));
+    EXPECT_EQ(overlayTitle(*picture), "") << "not over the picture";
     ASSERT_TRUE(VX::GP::Testing::waitUntil([&] { return input({}); }, 10s)) << service().errorOutput();
 
     // Endless knob 3 turned: the first keyboard's controller and the knob are selected.

@@ -31,6 +31,7 @@ namespace VX::HWL2::SERVER
 class ClientManager;
 class InternalClient;
 class MappingClient;
+class MIDIDevice;
 class Poti;
 
 /// The root of every service controller: one object per hardware device, created by its device class
@@ -107,6 +108,8 @@ public:
     std::string getFocusClientName() const;
     /// The names of the device's MIDI client and ports while they are open; false when none are open.
     virtual bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const;
+    /// The device's virtual MIDI ports; null for a model whose MIDI goes to the unit's own MIDI port.
+    virtual const MIDIDevice* getVirtualMidiDevice() const { return nullptr; }
     std::uint64_t getTransportClientKey() const { return m_nTransportKey.load(); }
     std::uint32_t getLEDOnLevel() const { return m_nLEDOnLevel.load(); }
     std::uint32_t getLEDOffLevel() const { return m_nLEDOffLevel.load(); }

@@ -126,6 +126,7 @@ public:
                      const GP::Rect* rect) override;
 
     bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const override;
+    const MIDIDevice* getVirtualMidiDevice() const override { return m_pMidiPort.get(); }
 
 protected:
     /// Waits the displays' 2 s, starts the virtual port, sets the displays up, then the FX2 base.

@@ -65,7 +65,7 @@ public:
                                  unsigned length, const Timestamp& t);
 
     // Report operations.
-    virtual const USBDeviceInfo& getHIDDeviceInfo() const;
+    virtual USBDeviceInfo getHIDDeviceInfo() const;
     virtual bool getHIDInputReport(HIDReport& report);
     virtual bool getHIDFeatureReport(HIDReport& report);
     virtual bool sendHIDOutputReport(const HIDReport& report);
@@ -79,6 +79,7 @@ public:
 
     MIDIDevice* getVirtualMidiPort() const { return m_pMidiPort.get(); }
     bool getOpenMidiPortNames(IMIDIPorts::tNames& names) const override;
+    const MIDIDevice* getVirtualMidiDevice() const override { return m_pMidiPort.get(); }
     /// The device; display drivers send their reports to it directly.
     HIDDevice& getHIDDevice() const { return *m_pHIDDevice; }
 

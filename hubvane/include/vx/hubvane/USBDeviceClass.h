@@ -45,6 +45,9 @@ public:
     void onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
     void onDeviceAddedEx(const USBDeviceOSHandle& handle, const USBDeviceInfo& info);
     void onDeviceRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
+    /// The system changed a unit's device (its permissions, once new device rules apply): a unit that is
+    /// not served (it could not be opened) is tried again as if it arrived; a served one stays as it is.
+    void onDeviceChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
     /// The controller a CONNECT (single-unit classes) or CONNECTID (serial number or "Don't care") names; a
     /// single-unit class makes its controller on the first such request.
     std::shared_ptr<ControllerBase> find(const MsgDeviceConnectBase& request);

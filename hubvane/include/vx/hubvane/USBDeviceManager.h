@@ -73,6 +73,8 @@ public:
 
     void onDeviceAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
     void onDeviceRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
+    /// The system changed a HID device (new permissions): its class tries it again unless it serves it.
+    void onDeviceChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter);
 
     /// The client manager that hears of arrivals and removals (not owned); null clears it.
     void setClientManager(ClientManager* clientManager) { m_pClientManager.store(clientManager); }
@@ -80,6 +82,9 @@ public:
 
     /// The class serving `productId` (0x1100 is the R3's class); null when none.
     std::shared_ptr<SupportedDeviceClass> findClass(std::uint32_t productId) const;
+    /// The enabled class of a maker's HID device, by its identity; null when none serves it.
+    std::shared_ptr<SupportedDeviceClass> findMatchingClass(const USBDeviceOSHandle& handle,
+                                                            const USBDeviceFilter& filter) const;
     /// The classes in ascending product id, taken under the map's lock.
     std::vector<std::shared_ptr<SupportedDeviceClass>> getClasses() const;
 

@@ -1,18 +1,15 @@
 #include "vx/hwl2/server/MIDIDevice.h"
 
+#include "MIDI/MIDIPortsKeeper.h"
 #include "MIDI/linux/MIDIDeviceOSImpl.h"
-#include "vx/gp/DebugTrace.h"
 
-#include <algorithm>
+#include <mutex>
 
 namespace VX::HWL2::SERVER
 {
 
 namespace
 {
-
-/// The lines a person running the service always sees.
-constexpr const char* s_szServiceLineGroup = "+Hubvane";
 
 std::mutex s_theFactoryLock;
 tMIDIPortsFactory s_fnDefaultFactory;
@@ -27,6 +24,11 @@ tMIDIPortsFactory getDefaultFactory()
     { return std::make_unique<MIDIDevice::OSImpl>(names, std::move(receive)); };
 }
 
+DETAIL::MIDIPortsKeeper& keeper()
+{
+    return DETAIL::MIDIPortsKeeper::getInstance();
+}
+
 } // namespace
 
 MIDIDevice::MIDIDevice(const std::string& name, bool splitNames)
@@ -35,20 +37,15 @@ MIDIDevice::MIDIDevice(const std::string& name, bool splitNames)
 }
 
 MIDIDevice::MIDIDevice(const std::string& name, bool splitNames, const tMIDIPortsFactory& factory)
-    : m_theNames(makeNames(name, splitNames))
+    : m_pUnit(std::make_shared<DETAIL::MIDIUnitPorts>(name, splitNames, factory))
 {
-    m_pImpl =
-        factory(m_theNames, [this](const std::vector<MIDIPacket>& packets) { receivePackets(packets); });
 }
 
 MIDIDevice::~MIDIDevice()
 {
-    stopWatch();
-    std::lock_guard<std::recursive_mutex> lock(m_theLock);
-    m_bStarted = false;
-    // The ports go first: their thread may be inside the input callback until they are gone.
-    m_pImpl.reset();
-    m_fnInput = nullptr;
+    stop();
+    // After this no input reaches the owner, even from ports the MIDI system still holds.
+    m_pUnit->setInput(nullptr);
 }
 
 IMIDIPorts::tNames MIDIDevice::makeNames(const std::string& name, bool splitNames)
@@ -72,73 +69,50 @@ void MIDIDevice::setDefaultPortsFactory(tMIDIPortsFactory factory)
     s_fnDefaultFactory = std::move(factory);
 }
 
-bool MIDIDevice::openPorts()
+bool MIDIDevice::settle(std::chrono::milliseconds limit)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_theLock);
-    if (m_bStarted)
-        return true;
-    const bool opened = m_pImpl && m_pImpl->openSource() && m_pImpl->openDestination();
-    if (!opened && m_pImpl)
-        m_pImpl->close(); // a source without its destination stays hidden too
-    m_bStarted = opened;
-    return opened;
+    return keeper().settle(limit);
+}
+
+IMIDIPorts::tNames MIDIDevice::getNames() const
+{
+    return m_pUnit->getNames();
+}
+
+std::string MIDIDevice::describeAbsence() const
+{
+    return m_pUnit->describeAbsence();
+}
+
+void MIDIDevice::setInputCallback(tInputCallback callback)
+{
+    if (!callback)
+    {
+        m_pUnit->setInput(nullptr);
+        return;
+    }
+    m_pUnit->setInput(
+        [callback = std::move(callback)](const std::vector<MIDIPacket>& packets)
+        {
+            for (const MIDIPacket& packet : packets)
+                callback(eMidiPortTypeExternal, 0, packet.bytes.data(), std::uint32_t(packet.bytes.size()),
+                         packet.timestamp);
+        });
 }
 
 bool MIDIDevice::start(USBDevice* /*device*/)
 {
-    const bool opened = openPorts();
-    std::lock_guard<std::mutex> lock(m_theWatchLock);
-    if (!m_aWatch.joinable())
-    {
-        m_bWatchEnds = false;
-        m_aWatch = std::thread([this] { watch(); });
-    }
-    return opened;
+    return keeper().start(m_pUnit, s_tStartPatience);
 }
 
 void MIDIDevice::stop()
 {
-    stopWatch();
-    std::lock_guard<std::recursive_mutex> lock(m_theLock);
-    m_bStarted = false;
-    if (m_pImpl)
-        m_pImpl->close();
+    keeper().stop(m_pUnit, s_tStopPatience);
 }
 
-void MIDIDevice::stopWatch()
+bool MIDIDevice::isStarted() const
 {
-    std::thread ended;
-    {
-        std::lock_guard<std::mutex> lock(m_theWatchLock);
-        m_bWatchEnds = true;
-        ended = std::move(m_aWatch);
-    }
-    m_theWatchWake.notify_all();
-    if (ended.joinable())
-        ended.join();
-}
-
-void MIDIDevice::watch()
-{
-    std::unique_lock<std::mutex> wait(m_theWatchLock);
-    while (!m_theWatchWake.wait_for(wait, s_tWatchPeriod, [this] { return m_bWatchEnds; }))
-    {
-        wait.unlock();
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_theLock);
-            if (m_bStarted && m_pImpl && m_pImpl->isLost())
-            {
-                m_bStarted = false;
-                m_pImpl->close();
-                GP::DebugTrace::printLine(s_szServiceLineGroup,
-                                          "The MIDI server ended: \"" + m_theNames.client +
-                                              "\" has no MIDI ports until it runs again.");
-            }
-            if (!m_bStarted && openPorts())
-                GP::DebugTrace::printLine(s_szServiceLineGroup, describePorts(m_theNames) + " is open now.");
-        }
-        wait.lock();
-    }
+    return m_pUnit->hasPorts();
 }
 
 void MIDIDevice::sendEvents(eMidiPortType portType, const USBMidiBuffer& buffer)
@@ -148,27 +122,7 @@ void MIDIDevice::sendEvents(eMidiPortType portType, const USBMidiBuffer& buffer)
     // A count beyond the buffer's bytes describes no packet: nothing is emitted.
     if (buffer.byteCount == 0 || buffer.byteCount > USBMidiBuffer::s_nCapacity)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_theLock);
-    if (!m_bStarted || !m_pImpl)
-        return;
-    m_pImpl->send(buffer.data, buffer.byteCount);
-}
-
-void MIDIDevice::receivePackets(const std::vector<MIDIPacket>& packets)
-{
-    if (!m_fnInput)
-        return;
-    std::vector<const MIDIPacket*> sorted;
-    sorted.reserve(packets.size());
-    for (const auto& packet : packets)
-        sorted.push_back(&packet);
-    // Equal time stamps keep their arrival order.
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const MIDIPacket* a, const MIDIPacket* b)
-                     { return a->timestamp.getTicks() < b->timestamp.getTicks(); });
-    for (const MIDIPacket* packet : sorted)
-        m_fnInput(eMidiPortTypeExternal, 0, packet->bytes.data(), std::uint32_t(packet->bytes.size()),
-                  packet->timestamp);
+    m_pUnit->send(buffer.data, buffer.byteCount);
 }
 
 } // namespace VX::HWL2::SERVER

@@ -150,7 +150,8 @@ bool IPCConnection::establish(MsgDeviceConnectBase& request, tMessageHandler mes
         if (!notificationPort->create())
         {
             m_nLastError.store(s_nErrorCommunication);
-            DETAIL::traceLine("+IPC.Connection", "Unable to create port " + outPort);
+            DETAIL::traceLine("+IPC.Connection", "Unable to create port " + outPort + ": " +
+                                                     notificationPort->describeCreateFailure());
             reset();
             return false;
         }

@@ -100,6 +100,11 @@ bool IPCReceivePort::isCreated() const
     return m_pImpl->isCreated();
 }
 
+void IPCReceivePort::setIdleConnectionsBounded(bool bBounded)
+{
+    m_pImpl->setIdleConnectionsBounded(bBounded);
+}
+
 void IPCReceivePort::startReceiveLoop()
 {
     m_pImpl->startReceiveLoop();

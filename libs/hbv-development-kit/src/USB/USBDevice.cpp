@@ -33,7 +33,12 @@ bool USBDevice::connect(const USBDeviceOSHandle& handle)
     {
         m_nHandle = handle;
         m_bConnected = true;
-        m_pImpl->getDeviceInfo(m_aInfo);
+        USBDeviceInfo info;
+        m_pImpl->getDeviceInfo(info);
+        {
+            std::lock_guard<std::mutex> infoLock(m_mtxInfo);
+            m_aInfo = std::move(info);
+        }
         postConnect();
     }
     return m_bConnected;
@@ -45,6 +50,12 @@ void USBDevice::disconnect()
     m_nHandle = 0;
     m_bConnected = false;
     m_pImpl->disconnect();
+}
+
+USBDeviceInfo USBDevice::getDeviceInfo() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxInfo);
+    return m_aInfo;
 }
 
 bool USBDevice::getDriverVersion(std::string& version) const

@@ -103,6 +103,26 @@ private:
             m_rOwner.notifyAdded(handle, m_aFilter);
     }
 
+    void onNodeChanged(USBDeviceOSHandle handle) override
+    {
+        if (!m_bNotify)
+            return;
+        auto found = m_mapSeen.find(handle);
+        if (found == m_mapSeen.end())
+        {
+            onNodeArrived(handle);
+            return;
+        }
+        if (found->second)
+        {
+            m_rOwner.notifyChanged(handle, m_aFilter);
+            return;
+        }
+        // Not reported yet because its identity could not be read: what was read is read anew.
+        HIDDevice::OSImpl::forgetHIDDeviceInfo(handle);
+        onNodeArrived(handle);
+    }
+
     void onNodeRemoved(USBDeviceOSHandle handle) override
     {
         if (!m_bNotify)
@@ -157,10 +177,11 @@ USBDeviceFactory::~USBDeviceFactory()
     deInit();
 }
 
-void USBDeviceFactory::setCallbacks(tCallback added, tCallback removed)
+void USBDeviceFactory::setCallbacks(tCallback added, tCallback removed, tCallback changed)
 {
     m_fnAdded = std::move(added);
     m_fnRemoved = std::move(removed);
+    m_fnChanged = std::move(changed);
 }
 
 bool USBDeviceFactory::initWithDeviceFilter(const USBDeviceFilter& filter, bool keepWatching)
@@ -205,6 +226,12 @@ void USBDeviceFactory::notifyRemoved(const USBDeviceOSHandle& handle, const USBD
 {
     if (m_fnRemoved)
         m_fnRemoved(handle, filter);
+}
+
+void USBDeviceFactory::notifyChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter) const
+{
+    if (m_fnChanged)
+        m_fnChanged(handle, filter);
 }
 
 } // namespace VX::HWL2

@@ -37,8 +37,8 @@ bool ConfigFileOSImpl::processExists(std::uint64_t pid)
     return errno == EPERM;
 }
 
-ConfigFileOSImpl::eCreateResult ConfigFileOSImpl::createExclusive(const std::string& path,
-                                                                  const std::string& content)
+ConfigFileOSImpl::eCreateResult
+ConfigFileOSImpl::createExclusive(const std::string& path, const std::string& content, std::string& error)
 {
     // Written first under a private name, then linked to the lock name: the link fails when the name
     // exists, which makes the creation exclusive like O_CREAT|O_EXCL, and the name never shows an empty
@@ -47,7 +47,7 @@ ConfigFileOSImpl::eCreateResult ConfigFileOSImpl::createExclusive(const std::str
     options.m_nNewMode = 0644;
     options.m_bKeepMode = false;
     options.m_bDurable = false;
-    std::string error;
+    error.clear();
     switch (GP::SafeFile::createNew(path, content, options, error))
     {
     case GP::SafeFile::eCreated:

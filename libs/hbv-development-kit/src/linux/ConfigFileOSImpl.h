@@ -24,8 +24,10 @@ public:
         eFailed
     };
     /// Creates `path` exclusively with `content` in it: the name appears with its whole content at once,
-    /// so no reader ever sees a half-written lock.
-    static eCreateResult createExclusive(const std::string& path, const std::string& content);
+    /// so no reader ever sees a half-written lock. On failure `error` says why ("cannot create a temporary
+    /// file: Read-only file system").
+    static eCreateResult createExclusive(const std::string& path, const std::string& content,
+                                         std::string& error);
 
     /// What is found in the place of a lock file. Links are never followed.
     enum eLockKind

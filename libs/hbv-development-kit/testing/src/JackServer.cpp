@@ -180,10 +180,27 @@ bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
     return false;
 }
 
+bool JackServer::signal(int signo)
+{
+    if (m_nPid <= 0 || ::kill(m_nPid, signo) != 0)
+        return false;
+    if (signo != SIGKILL && signo != SIGTERM)
+        return true;
+    if (!waitForExit(m_nPid, std::chrono::seconds(10)))
+    {
+        ::kill(m_nPid, SIGKILL);
+        waitForExit(m_nPid, std::chrono::seconds(10));
+    }
+    m_nPid = -1;
+    return true;
+}
+
 void JackServer::stop()
 {
     if (m_nPid > 0)
     {
+        // A stopped server takes SIGTERM only once it runs again.
+        ::kill(m_nPid, SIGCONT);
         ::kill(m_nPid, SIGTERM);
         if (!waitForExit(m_nPid, std::chrono::seconds(10)))
         {

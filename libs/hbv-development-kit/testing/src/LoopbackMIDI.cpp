@@ -3,6 +3,7 @@
 #include "vx/hwl2/server/MIDIDevice.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 
 namespace VX::HWL2::TESTING
@@ -22,6 +23,9 @@ struct LoopbackMIDI::tState
     std::size_t m_nSendsWhileClosed = 0;
     bool m_bRefuseSources = false;
     bool m_bRefuseDestinations = false;
+    std::mutex m_theHoldLock;
+    std::condition_variable m_theRelease;
+    bool m_bHoldOpenings = false;
 
     void hide(const std::string& name)
     {
@@ -47,6 +51,10 @@ public:
 
     bool openSource() override
     {
+        {
+            std::unique_lock<std::mutex> hold(m_pState->m_theHoldLock);
+            m_pState->m_theRelease.wait(hold, [this] { return !m_pState->m_bHoldOpenings; });
+        }
         std::lock_guard<std::recursive_mutex> lock(m_pState->m_theLock);
         if (m_pState->m_bRefuseSources)
             return false;
@@ -163,6 +171,15 @@ void LoopbackMIDI::setRefuseDestinations(bool refuse)
 {
     std::lock_guard<std::recursive_mutex> lock(m_pState->m_theLock);
     m_pState->m_bRefuseDestinations = refuse;
+}
+
+void LoopbackMIDI::setHoldOpenings(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pState->m_theHoldLock);
+        m_pState->m_bHoldOpenings = hold;
+    }
+    m_pState->m_theRelease.notify_all();
 }
 
 ScopedLoopbackMIDI::ScopedLoopbackMIDI(const LoopbackMIDI& midi)

@@ -81,6 +81,12 @@ public:
         if (script.bFailInfo)
             return USB::Status::s_nIOError;
         std::memset(out, 0, FX2::s_nDeviceInfoSize);
+        if (!script.collRawInfo.empty())
+        {
+            std::copy_n(script.collRawInfo.begin(),
+                        std::min(script.collRawInfo.size(), FX2::s_nDeviceInfoSize), out);
+            return USB::Status::s_nSuccess;
+        }
         putU16(out + FX2::eInfoVendorId, script.nVendorId);
         putU16(out + FX2::eInfoProductId, script.nProductId);
         putText(out + FX2::eInfoSerialNumber, script.strSerialNumber, 33);

@@ -58,29 +58,47 @@ public:
 
     USB::eNodeKind getKind() const { return m_nKind; }
 
+    enum eEvent
+    {
+        eArrived,
+        eRemoved,
+        eChanged,
+    };
+
     /// Called under the bus lock; the report runs on the loop.
-    void post(bool bArrived, USBDeviceOSHandle handle)
+    void post(eEvent event, USBDeviceOSHandle handle)
     {
         std::weak_ptr<bool> alive = m_pAlive;
         boost::asio::post(*m_pLoop,
-                          [this, alive, bArrived, handle]
+                          [this, alive, event, handle]
                           {
                               auto held = alive.lock();
                               if (!held || !*held)
                                   return;
-                              report(bArrived, handle);
+                              report(event, handle);
                           });
     }
 
-    void report(bool bArrived, USBDeviceOSHandle handle)
+    /// As the system's discovery does: a change of a node not seen yet counts as its arrival.
+    void report(eEvent event, USBDeviceOSHandle handle)
     {
-        if (bArrived)
+        switch (event)
         {
+        case eArrived:
             if (m_collPresent.insert(handle).second)
                 m_rSink.onNodeArrived(handle);
+            break;
+        case eChanged:
+            if (m_collPresent.insert(handle).second)
+                m_rSink.onNodeArrived(handle);
+            else
+                m_rSink.onNodeChanged(handle);
+            break;
+        case eRemoved:
+            if (m_collPresent.erase(handle) != 0)
+                m_rSink.onNodeRemoved(handle);
+            break;
         }
-        else if (m_collPresent.erase(handle) != 0)
-            m_rSink.onNodeRemoved(handle);
     }
 
 private:
@@ -331,11 +349,12 @@ USBDeviceOSHandle VirtualUSBBus::plug(USB::eNodeKind kind, const tVirtualDevice&
     node->nKind = kind;
     node->nHandle = s_nNextHandle++;
     node->aDevice = device;
+    node->nFailures = device.nFailures;
     m_mapNodes.emplace(node->nHandle, node);
     for (tWatch* watch : m_collWatches)
     {
         if (watch->getKind() == kind)
-            watch->post(true, node->nHandle);
+            watch->post(tWatch::eArrived, node->nHandle);
     }
     m_aChanged.notify_all();
     return node->nHandle;
@@ -351,9 +370,23 @@ bool VirtualUSBBus::unplug(USBDeviceOSHandle handle)
     for (tWatch* watch : m_collWatches)
     {
         if (watch->getKind() == found->second->nKind)
-            watch->post(false, handle);
+            watch->post(tWatch::eRemoved, handle);
     }
     m_aChanged.notify_all();
+    return true;
+}
+
+bool VirtualUSBBus::change(USBDeviceOSHandle handle)
+{
+    std::lock_guard<std::mutex> lock(m_aLock);
+    auto found = m_mapNodes.find(handle);
+    if (found == m_mapNodes.end() || !found->second->bPlugged)
+        return false;
+    for (tWatch* watch : m_collWatches)
+    {
+        if (watch->getKind() == found->second->nKind)
+            watch->post(tWatch::eChanged, handle);
+    }
     return true;
 }
 
@@ -408,6 +441,22 @@ void VirtualUSBBus::setFeatureReport(USBDeviceOSHandle handle, std::uint8_t repo
     std::lock_guard<std::mutex> lock(m_aLock);
     if (auto node = findNode(handle))
         node->mapFeature[reportId] = std::move(bytes);
+}
+
+std::map<std::uint8_t, std::vector<std::uint8_t>>
+VirtualUSBBus::getFeatureReports(USBDeviceOSHandle handle) const
+{
+    std::lock_guard<std::mutex> lock(m_aLock);
+    auto node = findNode(handle);
+    return node ? node->mapFeature : std::map<std::uint8_t, std::vector<std::uint8_t>>();
+}
+
+void VirtualUSBBus::replaceFeatureReports(USBDeviceOSHandle handle,
+                                          std::map<std::uint8_t, std::vector<std::uint8_t>> reports)
+{
+    std::lock_guard<std::mutex> lock(m_aLock);
+    if (auto node = findNode(handle))
+        node->mapFeature = std::move(reports);
 }
 
 std::optional<std::vector<std::uint8_t>> VirtualUSBBus::getFeatureReport(USBDeviceOSHandle handle,
@@ -499,7 +548,7 @@ VirtualUSBBus::startWatch(USB::eNodeKind kind, boost::asio::io_context* loop, US
             m_collWatches.push_back(watch.get());
     }
     for (USBDeviceOSHandle handle : present)
-        watch->report(true, handle);
+        watch->report(tWatch::eArrived, handle);
     return watch;
 }
 

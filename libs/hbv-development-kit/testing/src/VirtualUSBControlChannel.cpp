@@ -338,6 +338,8 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
             device.nMaxInputReportSize = std::uint32_t(number);
         else if (key == "numbered" && (value == "0" || value == "1"))
             device.bNumberedReports = value == "1";
+        else if (key == "fail" && !fx2 && parseNumber(value, 7, number))
+            device.nFailures = std::uint32_t(number);
         else if (key == "serial" && percentDecode(value, text))
             device.aInfo.strSerialNumber = text;
         else if (key == "manufacturer" && percentDecode(value, text))
@@ -572,6 +574,8 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
         m_pBus->setFailures(h, std::uint32_t(id));
         return "ok";
     }
+    if (command == "change" && words.size() == 2)
+        return m_pBus->change(h) ? "ok" : "error not plugged";
     return "error bad command " + command;
 }
 

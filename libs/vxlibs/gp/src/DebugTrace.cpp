@@ -1,5 +1,7 @@
 #include "vx/gp/DebugTrace.h"
 
+#include "vx/gp/PrintableText.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +10,12 @@ namespace VX::GP
 
 std::atomic<DebugTrace::eMode> DebugTrace::s_theMode{DebugTrace::eModeUnconditional};
 std::set<std::string> DebugTrace::s_collEnabledGroups;
+std::string DebugTrace::s_strProgramName;
+
+void DebugTrace::setProgramName(const std::string& name)
+{
+    s_strProgramName = name;
+}
 
 void DebugTrace::setMode(eMode mode)
 {
@@ -67,17 +75,22 @@ void DebugTrace::printLine(const char* group, const CharSequence<char>& text)
     if (!isGroupEnabled(group))
         return;
     // The text may hold a NUL; what follows it is not printed.
-    const std::string line(text.getData(), strnlen(text.getData(), text.getLength()));
-    if (group == nullptr)
+    const std::string_view body(text.getData(), strnlen(text.getData(), text.getLength()));
+    const bool always = group == nullptr || *group == '\0' || *group == '+';
+    const char* name = group == nullptr ? "" : (*group == '+' || *group == '-') ? group + 1 : group;
+    std::string line;
+    if (always && !s_strProgramName.empty())
     {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        return;
+        line = s_strProgramName + ": ";
+        if (s_strProgramName == name)
+            name = "";
     }
-    const char* name = (*group == '+' || *group == '-') ? group + 1 : group;
-    if (*name == '\0')
-        std::fprintf(stderr, "%s\n", line.c_str());
-    else
-        std::fprintf(stderr, "%s: %s\n", name, line.c_str());
+    if (*name != '\0')
+        line += escapeControlCharacters(name) + ": ";
+    line += escapeControlCharacters(body);
+    line += '\n';
+    // One write for the whole line, so that lines of several threads do not interleave.
+    std::fputs(line.c_str(), stderr);
 }
 
 } // namespace VX::GP

@@ -1,5 +1,6 @@
 #include "vx/gp/SystemInfo2.h"
 
+#include "linux/OpenGLVersionOSImpl.h"
 #include "linux/SystemInfoOSImpl.h"
 
 namespace VX::GP
@@ -52,12 +53,31 @@ void SystemInfo2::retrieveHWInfo()
 
 void SystemInfo2::retrieveGPUInfo()
 {
-    // Linux names no graphics device or its memory without a PCI name database: the list stays empty.
+    // The PCI bus's display controllers, named by the PCI id database; without the database nothing is
+    // named and the lists stay empty.
+    std::vector<DETAIL::SystemInfoOSImpl::tGraphicsDevice> devices;
+    if (!DETAIL::SystemInfoOSImpl::readGraphicsDevices(devices))
+        return;
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> sizes;
+    for (const auto& device : devices)
+    {
+        std::string name = DETAIL::SystemInfoOSImpl::nameGraphicsDevice(device);
+        if (name.empty())
+            return;
+        names.push_back(std::move(name));
+        sizes.push_back(device.m_nMemory);
+    }
+    s_vecGPUNames = std::move(names);
+    s_vecGPUMemorySizes = std::move(sizes);
 }
 
 void SystemInfo2::retrieveOpenGLInfo()
 {
-    // Asking for the OpenGL version needs a display and a context, which the library does not make.
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    if (DETAIL::OpenGLVersionOSImpl::readVersion(major, minor))
+        s_aOpenGLVersion = VersionNumber{major, minor, 0, 0, false};
 }
 
 void SystemInfo2::retrieveOSInfo()

@@ -93,6 +93,57 @@ INSTANTIATE_TEST_SUITE_P(
         tTraceCase{"UnknownModeOnlyPlus", static_cast<DebugTrace::eMode>(7), {"IPC"}, "IPC", "x", ""}),
     [](const ::testing::TestParamInfo<tTraceCase>& info) { return std::string(info.param.m_pName); });
 
+/// A line as the program named `m_pProgram` prints it in the mode that shows enabled groups ("IPC" on).
+struct tProgramLineCase
+{
+    const char* m_pName;
+    const char* m_pProgram;
+    const char* m_pGroup;
+    std::string m_strText;
+    const char* m_pExpected;
+};
+
+void PrintTo(const tProgramLineCase& c, std::ostream* os)
+{
+    *os << c.m_pName;
+}
+
+class DebugTraceProgramLines : public ::testing::TestWithParam<tProgramLineCase>
+{
+protected:
+    VX::GP::Testing::ScopedTraceReset m_aTraceReset;
+};
+
+TEST_P(DebugTraceProgramLines, NamesTheProgramOnAlwaysPrintedLinesAndEscapesControls)
+{
+    const tProgramLineCase& c = GetParam();
+    DebugTrace::setMode(DebugTrace::eModeEnabledGroups);
+    DebugTrace::enableGroup("IPC");
+    DebugTrace::setProgramName(c.m_pProgram);
+    ::testing::internal::CaptureStderr();
+    DebugTrace::printLine(c.m_pGroup, c.m_strText);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.m_pExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DebugTraceProgramLines,
+    ::testing::Values(tProgramLineCase{"PlusGroupGetsTheName", "Hubvane", "+HWL.Server.UserData.R3",
+                                       "Error reading", "Hubvane: HWL.Server.UserData.R3: Error reading\n"},
+                      tProgramLineCase{"TheProgramsOwnGroupIsNotRepeated", "Hubvane", "+Hubvane", "Stopped.",
+                                       "Hubvane: Stopped.\n"},
+                      tProgramLineCase{"BareTextGetsTheName", "Hubvane", "+", "bare", "Hubvane: bare\n"},
+                      tProgramLineCase{"NullGroupGetsTheName", "Hubvane", nullptr, "bare", "Hubvane: bare\n"},
+                      tProgramLineCase{"EnabledGroupStaysAsItIs", "Hubvane", "IPC.Port", "opened",
+                                       "IPC.Port: opened\n"},
+                      tProgramLineCase{"NoNameNoPrefix", "", "+HWL.Config", "saved", "HWL.Config: saved\n"},
+                      tProgramLineCase{"ANewlineCannotForgeALine", "Hubvane", "+Hubvane",
+                                       "Arrived: serial A\nHubvane: Stopped: signal SIGTERM.",
+                                       "Hubvane: Arrived: serial A\\x0aHubvane: Stopped: signal SIGTERM.\n"},
+                      tProgramLineCase{"EscapeSequencesAreShown", "", "IPC.Port", "\x1b[2J\x1b]0;title\x07",
+                                       "IPC.Port: \\x1b[2J\\x1b]0;title\\x07\n"},
+                      tProgramLineCase{"ControlsInTheGroupAreShown", "", "+G\rX", "t", "G\\x0dX: t\n"}),
+    [](const ::testing::TestParamInfo<tProgramLineCase>& info) { return std::string(info.param.m_pName); });
+
 TEST(DebugTraceText, EndsAtEmbeddedNul)
 {
     const char text[] = {'a', 'b', '\0', 'c', 'd'};

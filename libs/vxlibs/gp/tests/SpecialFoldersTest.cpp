@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -85,11 +86,17 @@ TEST_F(SpecialFoldersTest, XdgDataHomeWinsWhenAbsolute)
 
 TEST_F(SpecialFoldersTest, SharedProgramFiles)
 {
+    // Without the variable: share/ beside the folder of the running executable, whatever the prefix.
+    const std::filesystem::path prefix =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
     FileName name;
     ASSERT_TRUE(FileManager::getSharedProgramFilesDir(name, true));
-    EXPECT_EQ(name.getFull(), "Root:usr:local:share:Velmora:");
+    EXPECT_EQ(name.getPosixPath(), (prefix / "share/Velmora").string());
     ASSERT_TRUE(FileManager::getSharedProgramFiles64Dir(name, false));
-    EXPECT_EQ(name.getFull(), "Root:usr:local:share:");
+    EXPECT_EQ(name.getPosixPath(), (prefix / "share").string());
+    ScopedEnv relative("VX_SHARED_DIR", "relative/shared");
+    ASSERT_TRUE(FileManager::getSharedProgramFilesDir(name, false));
+    EXPECT_EQ(name.getPosixPath(), (prefix / "share").string());
 
     ScopedEnv shared("VX_SHARED_DIR", m_aTree.path("shared").c_str());
     ASSERT_TRUE(FileManager::getSharedProgramFilesDir(name, true));

@@ -3,11 +3,17 @@
 #include "vx/gp/SystemInfo2.h"
 #include "vx/gp/VersionNumber.h"
 
+#include "../src/linux/OpenGLVersionOSImpl.h"
 #include "../src/linux/SystemInfoOSImpl.h"
 #include "vx/gp/testing/FileTree.h"
 #include "vx/gp/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +106,75 @@ TEST_F(SystemInfoTest, ModelNameWithBookIsALaptop)
     ::unlink(m_aTree.path("sys/class/dmi/id/product_name").c_str());
     SystemInfo2::retrieveDeviceInfo();
     EXPECT_EQ(SystemInfo2::getDeviceType(), SystemInfo2::eDeviceDesktop);
+}
+
+/// A device folder of the PCI bus with its class, vendor and device (and the video memory when given).
+void putPCIDevice(const std::function<void(const std::string&, const std::string&)>& put,
+                  const std::string& address, const char* pciClass, const char* vendor, const char* device,
+                  const char* memory = nullptr)
+{
+    const std::string folder = "sys/bus/pci/devices/" + address + "/";
+    put(folder + "class", std::string(pciClass) + "\n");
+    put(folder + "vendor", std::string(vendor) + "\n");
+    put(folder + "device", std::string(device) + "\n");
+    if (memory != nullptr)
+        put(folder + "mem_info_vram_total", std::string(memory) + "\n");
+}
+
+TEST_F(SystemInfoTest, GraphicsDevicesAreThePCIDisplayControllersNamedByTheIdDatabase)
+{
+    const auto write = [this](const std::string& path, const std::string& text) { put(path, text); };
+    putPCIDevice(write, "0000:01:00.0", "0x030000", "0x10de", "0x1c82");
+    putPCIDevice(write, "0000:00:02.0", "0x038000", "0x8086", "0x9bc5");
+    putPCIDevice(write, "0000:03:00.0", "0x030200", "0x1002", "0x73bf", "17163091968");
+    // Not a display controller: an audio device with a memory file.
+    putPCIDevice(write, "0000:00:1f.3", "0x040300", "0x8086", "0xa348", "4096");
+
+    // Without the id database nothing is named: the lists stay empty rather than hold made-up names.
+    SystemInfo2::retrieveGPUInfo();
+    EXPECT_EQ(SystemInfo2::getGPUNames(), std::vector<std::string>{});
+    EXPECT_EQ(SystemInfo2::getGPUMemorySizes(), std::vector<std::uint64_t>{});
+
+    put("usr/share/hwdata/pci.ids", "# comment\n"
+                                    "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n"
+                                    "\t73bf  Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]\n"
+                                    "8086  Intel Corporation\n"
+                                    "\ta348  Cannon Lake PCH cAVS\n"
+                                    "\t\t8086 9bc5  A subsystem, not a device\n"
+                                    "8087  Intel Corporation (another id)\n"
+                                    "\t9bc5  Under the next vendor, not this one's\n"
+                                    "10de  NVIDIA Corporation\n"
+                                    "\t1c82  GP107 [GeForce GTX 1050 Ti]\n"
+                                    "C 03  Display controller\n"
+                                    "\t00  VGA compatible controller\n");
+    SystemInfo2::retrieveGPUInfo();
+    // In the order of their bus addresses; a device the database does not know keeps its number; the
+    // video memory where the driver tells it, else 0.
+    EXPECT_EQ(
+        SystemInfo2::getGPUNames(),
+        (std::vector<std::string>{"Intel Corporation 9bc5", "NVIDIA Corporation GP107 [GeForce GTX 1050 Ti]",
+                                  "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT "
+                                  "/ 6900 XT]"}));
+    EXPECT_EQ(SystemInfo2::getGPUMemorySizes(), (std::vector<std::uint64_t>{0, 0, 17163091968ull}));
+
+    // A vendor the database does not know keeps its number too.
+    DETAIL::SystemInfoOSImpl::tGraphicsDevice unknown;
+    unknown.m_nVendor = 0x1af4;
+    unknown.m_nDevice = 0x1050;
+    EXPECT_EQ(DETAIL::SystemInfoOSImpl::nameGraphicsDevice(unknown), "1af4 1050");
+}
+
+TEST_F(SystemInfoTest, WithoutEGLTheOpenGLVersionStaysNull)
+{
+    DETAIL::OpenGLVersionOSImpl::setLibraryName("libVxNoSuchEGL.so.1");
+    std::uint32_t major = 7;
+    std::uint32_t minor = 7;
+    EXPECT_FALSE(DETAIL::OpenGLVersionOSImpl::readVersion(major, minor));
+    EXPECT_EQ(major, 7u);
+    EXPECT_EQ(minor, 7u);
+    SystemInfo2::retrieveOpenGLInfo();
+    EXPECT_TRUE(vx::commons::isNull(SystemInfo2::getOpenGLVersion()));
+    DETAIL::OpenGLVersionOSImpl::setLibraryName("libEGL.so.1");
 }
 
 TEST_F(SystemInfoTest, NullOSVersionIsGatheredAgainOnTheNextRead)

@@ -121,6 +121,12 @@ void Button::onTimer()
         setTimer(getPane()->getCommonTimeInterval(Pane::eIntervalRepeat));
 }
 
+void Button::click()
+{
+    const tSignalData record;
+    m_aSignals.emit<eSignalClick>(&record);
+}
+
 bool Button::onKey(unsigned id, UIA::KeyEventData* data)
 {
     if (id != UIA::eEventKeyDown ||

@@ -9,6 +9,7 @@ namespace VX::TWL::DETAIL
 /// the keypad's Enter as well.
 inline constexpr std::uint32_t s_nControlKeyCodeMask = 0x1FFFF;
 inline constexpr std::uint32_t s_nControlKeyReturn = 5;
+inline constexpr std::uint32_t s_nControlKeyEscape = 1;
 /// The modifier bits of a key value, as the controls pass them on.
 inline constexpr std::uint32_t s_nControlKeyModifierMask = 0xFF000000u;
 

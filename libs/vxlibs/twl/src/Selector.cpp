@@ -189,11 +189,34 @@ bool AttibuteSelector::doesApply(const Widget& widget) const
 
 std::string AttibuteSelector::getDebugString() const
 {
+    // Each condition as the sheet writes it: the attribute's name, the comparison and the value.
+    auto operatorOf = [](eRule rule)
+    {
+        switch (rule)
+        {
+        case eBeginsWith:
+            return "^=";
+        case eEndsWith:
+            return "$=";
+        case eContains:
+            return "*=";
+        case eNotEquals:
+            return "!=";
+        case eEquals:
+            break;
+        }
+        return "=";
+    };
     std::string text;
     if (!m_pAttributes)
         return text;
-    for (const auto& entry : *m_pAttributes)
-        text += "[" + entry.first + ":TODO]";
+    for (const auto& [name, rules] : *m_pAttributes)
+    {
+        if (rules.empty())
+            text += "[" + name + "]";
+        for (const auto& [rule, value] : rules)
+            text += "[" + name + operatorOf(rule) + value + "]";
+    }
     return text;
 }
 

@@ -1,6 +1,9 @@
 #include "vx/twl/Window.h"
 
+#include "ControlKeys.h"
+
 #include "vx/twl/BackgroundDrawingCanvas.h"
+#include "vx/twl/Button.h"
 #include "vx/twl/Widget.h"
 #include "vx/uia/DeviceContext.h"
 #include "vx/uia/EventData.h"
@@ -132,6 +135,28 @@ bool Dialog::doDialog(const UIA::Dialog::CreateData& data)
         sized.flags |= UIA::WindowBase::eFlagSize | 0x4u;
     }
     return UIA::Dialog::doDialog(sized);
+}
+
+void Dialog::setKeyButtons(const std::shared_ptr<Button>& defaultButton,
+                           const std::shared_ptr<Button>& cancelButton)
+{
+    m_pDefaultButton = defaultButton;
+    m_pCancelButton = cancelButton;
+}
+
+bool Dialog::onEvent(unsigned id, UIA::EventData* data)
+{
+    const bool handled = Window<UIA::Dialog>::onEvent(id, data);
+    if (handled || id != UIA::eEventKeyDown || data == nullptr)
+        return handled;
+    const std::uint32_t code = static_cast<UIA::KeyEventData*>(data)->key & DETAIL::s_nControlKeyCodeMask;
+    const std::shared_ptr<Button> button = code == DETAIL::s_nControlKeyReturn   ? m_pDefaultButton.lock()
+                                           : code == DETAIL::s_nControlKeyEscape ? m_pCancelButton.lock()
+                                                                                 : nullptr;
+    if (!button || !button->isActive() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
 }
 
 void Dialog::refresh()

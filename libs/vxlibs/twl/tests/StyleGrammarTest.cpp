@@ -54,7 +54,7 @@ TEST(StyleGrammar, SelectorsValuesLinesAndRecovery)
         {"A :: B C\n{ v : 2px }", {"A::B C:1 = 2px"}, {}},
         {"A::B{v:1}", {"A::B:1 = 1"}, {}},
         {"A:down B:!over { v: 1 }", {"A B:!over:1 = 1"}, {}},
-        {"Vector< Button >.s#i[k=x] { v: 1 }", {"Vector<Button>.s#i[k:TODO]:1 = 1"}, {}},
+        {"Vector< Button >.s#i[k=x] { v: 1 }", {"Vector<Button>.s#i[k=x]:1 = 1"}, {}},
         {"* { v: 1 }", {"*:1 = 1"}, {}},
         {"\n/* a\nb */\nA { v: 1;\n}\nB { v: 2; }", {"A:4 = 1", "B:6 = 2"}, {}},
         {"A { v: 1 2 }", {}, {"PARSER ERROR at line 1: Expecting } or ;"}},
@@ -68,12 +68,14 @@ TEST(StyleGrammar, SelectorsValuesLinesAndRecovery)
         {"A[] { v: 1 }", {"A:1 = 1"}, {"PARSER ERROR at line 1: Expecting attribute declaration"}},
         // An attribute value is a word: a number there is reported and the test is left out of the selector.
         {"Button[clicks=1] { v: 1 }", {"Button:1 = 1"}, {"PARSER ERROR at line 1: Expecting Identifier"}},
-        {"Button[clicks=n1] { v: 1 }", {"Button[clicks:TODO]:1 = 1"}, {}},
+        {"Button[clicks=n1] { v: 1 }", {"Button[clicks=n1]:1 = 1"}, {}},
+        // Each test shows as the sheet writes it, by attribute name, then by comparison.
+        {"Button[b*=f][a!=d][b$=e][a^=c] { v: 1 }", {"Button[a^=c][a!=d][b$=e][b*=f]:1 = 1"}, {}},
         // A compound begins with a type name or "*": a bare attribute test starts no rule.
         {"[isHorizontal=no] { v: 1 }\nB { v: 2 }",
          {"B:2 = 2"},
          {"PARSER ERROR at line 1: Expecting statement, whitespace or eoi"}},
-        {"*[isHorizontal=no] { v: 1 }", {"*[isHorizontal:TODO]:1 = 1"}, {}},
+        {"*[isHorizontal=no] { v: 1 }", {"*[isHorizontal=no]:1 = 1"}, {}},
         // The broken selector is skipped to the line's end, which leaves the next rule without its "{".
         {"A:! { v: 1 }\nB { v: 2 }",
          {},

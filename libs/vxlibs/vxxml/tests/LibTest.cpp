@@ -33,9 +33,13 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-// The test program has initialised the layer already (see XmlEnvironment.cpp): another call fails
-// first for that, whatever its arguments.
-TEST(XmlLibInitTest, SecondInitEndsTheProcessWithLine48)
+// Each precondition of `init` has a fixed check number that the failure names after the unit ("Error
+// <unit>:<number>"): 48 for a second start, 106 for the version, 109 and 112 for the flavour. They are the
+// codes a user reports, fixed whatever the source file looks like, not the lines where the checks stand.
+//
+// The test program has initialised the layer already (see XmlEnvironment.cpp): another call fails first
+// for that, whatever its arguments, and the layer stays as it was.
+TEST(XmlLibInitTest, SecondInitEndsTheProcessNamingTheStartCheck)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_TRUE(Lib::isInitialized());
@@ -43,9 +47,12 @@ TEST(XmlLibInitTest, SecondInitEndsTheProcessWithLine48)
                 "Error libs/vxlibs/vxxml/src/Init_XML:48\n");
     EXPECT_EXIT(Lib::init(0x2030000, 70), ::testing::ExitedWithCode(1),
                 "Error libs/vxlibs/vxxml/src/Init_XML:48\n");
+    EXPECT_TRUE(Lib::isInitialized());
+    Document document;
+    EXPECT_TRUE(document.create("still-usable"));
 }
 
-TEST_P(XmlLibTest, WrongVersionOrFlavourEndsTheProcessWithItsLine)
+TEST_P(XmlLibTest, WrongVersionOrFlavourEndsTheProcessNamingItsCheck)
 {
     const InitCase& c = GetParam();
     EXPECT_EXIT(

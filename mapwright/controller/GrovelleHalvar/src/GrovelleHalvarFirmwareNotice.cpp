@@ -83,6 +83,8 @@ void GrovelleHalvarWidget::checkIfFWRevisionNeedsUpdate()
     notice->addButton(
         "Download", [](int) { UIA::External::openURL(s_szHalvarFlashwellDownloadURL); }, true);
     notice->addButton("Close", nullptr, true);
+    // Return closes: opening the download page is a choice of its own.
+    notice->setDefaultButton("Close");
     notice->addButton(
         IModalOverlay::s_strDontShowAgain,
         [](int ticked)

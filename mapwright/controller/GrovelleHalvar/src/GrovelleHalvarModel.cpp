@@ -151,7 +151,7 @@ std::string GrovelleHalvarModelBase::getDefaultPageClassName(eSetType set) const
 
 std::string GrovelleHalvarModelBase::getDefaultPageName(eSetType set, unsigned position) const
 {
-    if (set == DETAIL::eHalvarPadPages)
+    if (static_cast<unsigned>(set) == DETAIL::eHalvarPadPages)
         return GP::format("%1% %2%", getDefaultPageClassName(set),
                           std::string(1, static_cast<char>('A' + position)));
     return GP::format("%1% %2%", getDefaultPageClassName(set), position + 1ull);
@@ -159,7 +159,7 @@ std::string GrovelleHalvarModelBase::getDefaultPageName(eSetType set, unsigned p
 
 bool GrovelleHalvarModelBase::arePagesOfTypeSupported(eSetType set) const
 {
-    return set < DETAIL::eHalvarPageSetCount;
+    return static_cast<unsigned>(set) < DETAIL::eHalvarPageSetCount;
 }
 
 bool GrovelleHalvarModelBase::getPagesOfTypeEnabled(eSetType set) const

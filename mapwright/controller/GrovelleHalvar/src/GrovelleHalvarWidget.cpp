@@ -104,12 +104,14 @@ void GrovelleHalvarWidget::createLowerPart()
     for (const char* id : {Halvar::BUTTON_TAP_ID, Halvar::BUTTON_SNAP_ID, Halvar::BUTTON_MACRO_ID,
                            Halvar::BUTTON_NOTEREPEAT_ID})
         insertElement(m_pMainPanel, id, id, DETAIL::s_szGeneratedTemplatePage, kNoPageSet);
+    // The twins are lettered as the group buttons they stand for, "A" to "H".
+    char letter = 'A';
     for (const char* id : s_aHalvarGroups)
     {
         insertElement(m_pMainPanel, id, id, DETAIL::s_szGeneratedTemplatePage, kNoPageSet);
         auto twin = std::make_shared<TWL::Button>();
         m_pMainPanel->insertChild(twin, std::string(id) + "Navi");
-        twin->style("", id);
+        twin->style(std::string(1, letter++), id);
         m_vecGroupNaviButtons.push_back(twin);
     }
     for (unsigned page = 0; page < m_vecGroupNaviButtons.size(); ++page)
@@ -220,6 +222,24 @@ void GrovelleHalvarWidget::enablePageSet(unsigned pageSet, bool on)
                 twin->setEnabled(on);
             }
     showPageSwitches(pageSet, pageSwitchesOf(pageSet), on);
+    if (pageSet == DETAIL::eHalvarPadPages && on)
+        markCurrentPadPage();
+}
+
+void GrovelleHalvarWidget::updatePageEntries(unsigned pageSet)
+{
+    GeneratedPageSetPicture::updatePageEntries(pageSet);
+    if (pageSet == DETAIL::eHalvarPadPages)
+        markCurrentPadPage();
+}
+
+void GrovelleHalvarWidget::markCurrentPadPage()
+{
+    std::vector<std::string> names;
+    const unsigned long current = m_pModel->getAllPageNames(DETAIL::eHalvarPadPages, names);
+    for (std::size_t page = 0; page < m_vecGroupNaviButtons.size(); ++page)
+        if (const auto twin = m_vecGroupNaviButtons[page].lock())
+            twin->setSelected(page == current);
 }
 
 std::shared_ptr<TWL::ButtonMenu> GrovelleHalvarWidget::getPageMenu(unsigned pageSet)

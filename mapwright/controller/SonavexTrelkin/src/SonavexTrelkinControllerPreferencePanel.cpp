@@ -224,7 +224,11 @@ void SonavexTrelkinControllerPreferencePanel::updateDisplayBacklight(std::uint32
 void SonavexTrelkinControllerPreferencePanel::showSwitch(std::uint32_t code, std::uint32_t value)
 {
     if (const auto control = propertyWidget<TWL::Switcher>(code))
+    {
         control->setValue(value != 0 ? 1 : 0, false);
+        // The switch shows its state selected (the skin's highlight).
+        control->setSelected(value != 0);
+    }
 }
 
 void SonavexTrelkinControllerPreferencePanel::updatePedalInvertedState(std::uint32_t value)

@@ -186,6 +186,8 @@ void SonavexTrelkinWidget::checkIfFWRevisionNeedsUpdate()
     overlay->addButton(
         "Download", [](int) { UIA::External::openURL(s_szFirmwareUpdateURL); }, true);
     overlay->addButton("Close", IModalOverlay::tButtonCallback(), true);
+    // Return closes: opening the download page is a choice of its own.
+    overlay->setDefaultButton("Close");
     overlay->addButton(
         IModalOverlay::s_strDontShowAgain,
         [](int checked)

@@ -36,7 +36,12 @@ public:
     /// Releases the main port, the IPC server and the device manager, then the libraries.
     void deInit(bool initResult) override;
 
-    /// Loads the devices and opens the main port; false (devices unloaded again) when the port is taken.
+    /// Takes the main port's name, before anything else is started, so that a refused start touches no
+    /// device and prints only its refusal; false, with the refusal and its reason traced, when the name
+    /// cannot be taken.
+    bool openMainPort();
+    /// Opens the main port (unless `openMainPort` did), loads the devices, then serves the port; false when
+    /// the port cannot be opened (nothing loaded then).
     bool startService();
     /// Stops and closes the main port, unloads the devices and clears the device manager's client manager.
     void stopService();
@@ -61,11 +66,15 @@ private:
 void applyTraceSettings(std::optional<std::int32_t> enableTrace,
                         const std::optional<std::string>& traceGroups);
 
-/// The program: signal bridge, start-up, main loop and shutdown. `signalMask` has bit (n - 1) set for
-/// every signal n that stops the service or asks for its status. Returns the exit code.
-int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask);
+/// The program: command line, signal bridge, start-up, main loop and shutdown. `signalMask` has bit (n - 1)
+/// set for every signal n that stops the service or asks for its status; `argc` and `argv` are main's
+/// ("--help", "--version"). Returns the exit code: 0 after a stop by signal, 1 after a refused start or an
+/// error, 2 for a command line it does not know.
+int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask, int argc = 0,
+                const char* const* argv = nullptr);
 
-/// SIGINT, SIGTERM (stop) and SIGUSR1 (status).
-constexpr std::uint32_t s_nServiceSignalMask = (1u << (2 - 1)) | (1u << (15 - 1)) | (1u << (10 - 1));
+/// SIGHUP, SIGINT, SIGTERM (stop) and SIGUSR1 (status).
+constexpr std::uint32_t s_nServiceSignalMask =
+    (1u << (1 - 1)) | (1u << (2 - 1)) | (1u << (15 - 1)) | (1u << (10 - 1));
 
 } // namespace VX::HBV1

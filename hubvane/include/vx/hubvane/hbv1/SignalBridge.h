@@ -12,7 +12,7 @@ class MainRunLoop;
 /// to one end of a socket pair, whose other end the loop reads.
 using tSignalCallback = void (*)(const siginfo_t* info, void* context);
 
-/// Installs the bridge for every signal n whose bit (n - 1) is set in `*mask` (1 to 31). SIGINT and
+/// Installs the bridge for every signal n whose bit (n - 1) is set in `*mask` (1 to 31). SIGHUP, SIGINT and
 /// SIGTERM interrupt a waiting system call (EINTR) instead of restarting it. Returns 0, or a POSIX error
 /// number after undoing everything.
 int installSignalToSocket(const std::uint32_t* mask, MainRunLoop& loop, tSignalCallback callback,

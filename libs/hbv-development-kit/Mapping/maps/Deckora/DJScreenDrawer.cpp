@@ -6,6 +6,7 @@
 #include "vx/gp/StringUtil.h"
 #include "vx/hwl2/Interfaces/LCDDisplay.h"
 #include "vx/hwl2/MapHandlerUpdateThread.h"
+#include "vx/hwl2/maps/Deckora/DisplayStatics.h"
 #include "vx/uia/FreeType.h"
 #include "vx/uia/StringCropper.h"
 
@@ -41,7 +42,6 @@ const char* const s_arrRGBTypes[4] = {"RED", "GREEN", "BLUE", "BRIGHTNESS"};
 /// The touch groups of the models with four (V3, R9) and with two (R6).
 const char* const s_arrTouchTypes[4] = {"ENCODERS", "ENDLESS KNOBS", "KNOBS", "FADERS"};
 const char* const s_arrTwoTouchTypes[2] = {"ENCODERS", "KNOBS"};
-const char* const s_arrSensitivityModes[3] = {"LOW", "MED", "HIGH"};
 constexpr std::uint32_t kTouchOff = 0xFF585858;
 
 /// Pixel rows of the fader scale: a blank is the cell background, a dot a tick.
@@ -385,8 +385,7 @@ void ScreenDrawer::renderRGBControlMeter(Picture& picture, const GP::Rect& box, 
 
 int ScreenDrawer::touchLevelOf(unsigned group) const
 {
-    const float sensitivity = group < 4 ? m_arrTouchSensitivity[group] : 0.0f;
-    return std::min(std::max(roundHalfEven(sensitivity * 2.0f), 0), 2);
+    return int(getSensitivityModeIndex(group < 4 ? m_arrTouchSensitivity[group] : 0.0f));
 }
 
 void ScreenDrawer::renderTouchControls(Picture& picture)
@@ -417,7 +416,7 @@ void ScreenDrawer::renderTouchControlValue(Picture& picture, const GP::Rect& box
     const int x0 = box.x1 - 9;
     const int x1 = box.x2 + 7;
     renderText(picture, res().m_font20, GP::Rect{x0 + 8, 231, x1 - 8, 269},
-               s_arrSensitivityModes[touchLevelOf(group)], kWhite,
+               m_aModel.pSensitivityModes[touchLevelOf(group)], kWhite,
                Font::eAlignment(Font::eAlignLeft | Font::eAlignTop));
     const bool active = m_touchActivityMonitor.isGroupActive(group);
     renderRoundedBoxSmall(picture, GP::Rect{x1 - 49, 234, x1 - 9, 249}, active ? kWhite : kBlack,

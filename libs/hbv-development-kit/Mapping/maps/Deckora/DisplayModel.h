@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace VX::UIA
 {
@@ -98,6 +99,8 @@ struct tDisplayModel
     bool bPageSetsFixed;
     const char* szTraceGroup;
     tFontFamily aFonts;
+    /// The model's three touch-sensitivity labels; `getSensitivityModeIndex` picks the one shown.
+    const std::string* pSensitivityModes;
     bool (*getLEDForButton)(std::uint32_t button, std::uint32_t& led, bool second);
     bool (*getRGBLEDForButton)(std::uint32_t button, std::uint32_t component, std::uint32_t& led);
 

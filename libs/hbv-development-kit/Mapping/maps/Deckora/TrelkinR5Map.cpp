@@ -71,21 +71,23 @@ struct tSharedEntry
     unsigned char nNumber;
     ControlId nId;
     unsigned char nSection;
+    unsigned char nFlags;
 };
 
 constexpr tSharedEntry s_aSharedEntries[] = {
-    {DIAL_MXS_D0_ID, eDeckKind::Wheel, 2, encoderId(3), 1},
-    {BUTTON_MXS_B0_ID, eDeckKind::Button, 3, switchId(36), 1},
-    {KNOB_MXS_K0_ID, eDeckKind::Knob, 4, potiId(4), 1},
-    {BUTTON_MXS_B1_ID, eDeckKind::Button, 5, switchId(24), 1},
-    {BUTTON_MXS_B2_ID, eDeckKind::Button, 6, switchId(26), 1},
-    {BUTTON_MXS_B3_ID, eDeckKind::Button, 7, switchId(25), 1},
-    {BUTTON_MXS_B4_ID, eDeckKind::Button, 8, switchId(27), 1},
-    {BUTTON_MXS_B5_ID, eDeckKind::Button, 9, switchId(28), 1},
-    {KNOB_MXS_K1_ID, eDeckKind::Knob, 10, potiId(6), 1},
-    {KNOB_MXS_K2_ID, eDeckKind::Knob, 11, potiId(13), 2},
-    {KNOB_MXS_K4_ID, eDeckKind::Knob, 12, potiId(12), 2},
-    {BUTTON_MXS_B6_ID, eDeckKind::Button, 13, switchId(80), 0},
+    {DIAL_MXS_D0_ID, eDeckKind::Wheel, 2, encoderId(3), 1, 0},
+    // The tempo encoder's push, like every encoder's push, has no LED of its own.
+    {BUTTON_MXS_B0_ID, eDeckKind::Button, 3, switchId(36), 1, kNoLED},
+    {KNOB_MXS_K0_ID, eDeckKind::Knob, 4, potiId(4), 1, 0},
+    {BUTTON_MXS_B1_ID, eDeckKind::Button, 5, switchId(24), 1, 0},
+    {BUTTON_MXS_B2_ID, eDeckKind::Button, 6, switchId(26), 1, 0},
+    {BUTTON_MXS_B3_ID, eDeckKind::Button, 7, switchId(25), 1, 0},
+    {BUTTON_MXS_B4_ID, eDeckKind::Button, 8, switchId(27), 1, 0},
+    {BUTTON_MXS_B5_ID, eDeckKind::Button, 9, switchId(28), 1, 0},
+    {KNOB_MXS_K1_ID, eDeckKind::Knob, 10, potiId(6), 1, 0},
+    {KNOB_MXS_K2_ID, eDeckKind::Knob, 11, potiId(13), 2, 0},
+    {KNOB_MXS_K4_ID, eDeckKind::Knob, 12, potiId(12), 2, 0},
+    {BUTTON_MXS_B6_ID, eDeckKind::Button, 13, switchId(80), 0, 0},
 };
 
 /// A channel-strip entry: its ids on strips 0 to 3.
@@ -220,7 +222,7 @@ void Map::fillSharedMixerAssignments()
 {
     for (const tSharedEntry& e : s_aSharedEntries)
     {
-        Assignment* a = makeDeckAssignment(e.eKind, e.szName, e.nNumber, kMixerChannel, 0);
+        Assignment* a = makeDeckAssignment(e.eKind, e.szName, e.nNumber, kMixerChannel, e.nFlags);
         if (e.nId == switchId(80))
             a->setFootswitchInput(true); // the jack has no LED
         addAssignment(a, e.nId, e.nSection, true);

@@ -90,12 +90,17 @@ public:
     /// removed is in its place (reported). Holding the lock, removes the temporaries of dead writers.
     bool acquire(const GP::FileName& config, unsigned budgetMs);
     bool isHeld() const { return !m_strLockPath.empty(); }
+    /// Why the last `acquire` failed, for the caller to tell: the lock file cannot be created (with the
+    /// system's reason: a read-only file system, no space left, no permission), a living process holds
+    /// it, or something that is no lock file is in its place. Empty after a successful `acquire`.
+    const std::string& getFailure() const { return m_strFailure; }
     /// Deletes the lock file: up to `s_nDeleteAttempts` tries, `s_nDeleteRetryMs` apart. False when it
     /// stays (it is then stale once this process ends).
     bool release();
 
 private:
     std::string m_strLockPath;
+    std::string m_strFailure;
 };
 
 } // namespace VX::HWL2

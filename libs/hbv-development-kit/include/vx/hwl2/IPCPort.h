@@ -51,6 +51,9 @@ public:
         std::chrono::milliseconds tFrameTimeout{2000};
         /// Connections a receive port holds at once; further ones are closed as they come.
         std::size_t nMaxConnections = 256;
+        /// Connections one peer process (by its credentials) holds at once on a receive port: a quarter of
+        /// the slots, so that one greedy or broken client cannot lock the others out.
+        std::size_t nMaxConnectionsPerProcess = 64;
     };
     static tLimits getLimits();
     static void setLimitsForTesting(const tLimits& limits);
@@ -140,12 +143,31 @@ public:
     /// Stops the receive loop (joined, unless this runs on the loop's own thread) and closes the port.
     ~IPCReceivePort() override;
 
+    /// Why the last `create` failed.
+    enum eCreateFailure : std::uint32_t
+    {
+        eCreateFailureNone = 0,  ///< it did not fail, or was not tried
+        eCreateFailureInUse,     ///< a living process of this user serves the name
+        eCreateFailureOtherUser, ///< a process of another user holds the (abstract) name
+        eCreateFailureFolder,    ///< the port folder is not this user's private folder, or cannot be made
+        eCreateFailureNotAPort,  ///< something other than a port has the name
+        eCreateFailureSystem,    ///< the system refused (the description names the error)
+    };
+
     /// Binds the name; fails when it is in use (by this or another process of the same user).
     bool create();
     bool isCreated() const;
     /// After a failed `create`: a process of another user holds the name (only an abstract name, used
     /// where there is no runtime folder, is shared between users).
     bool isNameHeldByAnotherUser() const;
+    eCreateFailure getCreateFailure() const;
+    /// The reason of the last failed `create` in words ("the port folder /run/user/1000/vxhw belongs to
+    /// user 1001"); empty when it did not fail.
+    std::string describeCreateFailure() const;
+    /// Set before `startReceiveLoop`, for ports whose senders connect only to send (the service's main
+    /// port): every connection must deliver a whole frame within the frame time-out from its accept, and
+    /// again from each reply, else it is closed, so that connections nobody uses cannot hold the slots.
+    void setIdleConnectionsBounded(bool bBounded);
     void startReceiveLoop();
     void stopReceiveLoop();
     bool isReceiving() const;

@@ -98,6 +98,9 @@ public:
     void midiOut(const EventList& events);
     /// Remembers the last enabled control and reports a newly operated one to the owner.
     void onControlProcessed(unsigned controlId, bool enabled, bool active) override;
+    /// The next operated control is reported whatever was operated before: the editor calls it when the
+    /// controller it shows changes, so that a touch of the control touched last shows its controller again.
+    void forgetLastTouchedControl();
 
     // --- templates ---
 
@@ -345,9 +348,26 @@ private:
     /// at every save and load cost about a tenth of each.
     mutable std::string m_strBaseDocument;
     mutable ConfigurationFile::tStamp m_aBaseStamp;
-    /// The "midi-map" elements of the file that could not be read, as their original text: written back
-    /// after the other templates, so that no save drops them. Guarded by the handler's lock.
-    mutable std::vector<std::string> m_vecKeptTemplates;
+    /// A "midi-map" element of the file that could not be read, as its original text, and the readable
+    /// template it followed (null: it came before all of them). Written back after that template, so that
+    /// no save drops it or moves it; it follows its neighbour when templates are moved, added or deleted.
+    struct tKeptTemplate
+    {
+        const ControllerMap* pAfter = nullptr;
+        std::string strText;
+    };
+    /// One "midi-map" element of the file: a template of `m_vecMaps` or a kept one, by index.
+    struct tFileSlot
+    {
+        bool bKept = false;
+        std::size_t nIndex = 0;
+    };
+    /// The templates in the order the file holds them.
+    std::vector<tFileSlot> fileOrderUnlocked() const;
+    /// A kept template that followed `from` follows `to` from now on.
+    void reanchorKeptUnlocked(const ControllerMap* from, const ControllerMap* to) const;
+    /// Guarded by the handler's lock.
+    mutable std::vector<tKeptTemplate> m_vecKeptTemplates;
     std::atomic<bool> m_bStopped{false};
 };
 

@@ -55,6 +55,10 @@ public:
     bool create() { return m_aPort.create(); }
     bool isCreated() const { return m_aPort.isCreated(); }
     bool isNameHeldByAnotherUser() const { return m_aPort.isNameHeldByAnotherUser(); }
+    IPCReceivePort::eCreateFailure getCreateFailure() const { return m_aPort.getCreateFailure(); }
+    std::string describeCreateFailure() const { return m_aPort.describeCreateFailure(); }
+    /// See `IPCReceivePort::setIdleConnectionsBounded`; set before `receiveEvents`.
+    void setIdleConnectionsBounded(bool bBounded) { m_aPort.setIdleConnectionsBounded(bBounded); }
     /// Installs the handler and starts the receive loop if the port has been created.
     void receiveEvents(tHandler handler);
     void stopReceiveLoop() { m_aPort.stopReceiveLoop(); }

@@ -22,13 +22,16 @@ enum eNodeKind : std::uint32_t
 };
 
 /// Hears a running discovery: the nodes present at its start (inside `IBackend::startWatch`) and, on the
-/// watching loop, later arrivals and removals. A node is reported arrived at most once until it is
-/// reported removed.
+/// watching loop, later arrivals, changes and removals. A node is reported arrived at most once until it is
+/// reported removed; a change is reported only for a node reported arrived.
 class IDeviceWatchSink
 {
 public:
     virtual void onNodeArrived(USBDeviceOSHandle handle) = 0;
     virtual void onNodeRemoved(USBDeviceOSHandle handle) = 0;
+    /// The system changed a present node, e.g. its permissions once new device rules were applied: a node
+    /// that could not be opened before may be opened now.
+    virtual void onNodeChanged(USBDeviceOSHandle handle) = 0;
 
 protected:
     ~IDeviceWatchSink() = default;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace VX::HWL2
@@ -28,10 +29,13 @@ public:
     void disconnect();
     bool getDriverVersion(std::string& version) const;
 
-    /// Read without the lock: the input and update threads ask while a removal disconnects.
+    /// Read without the device's lock: the input and update threads ask while a removal disconnects or
+    /// a replug connects the next unit.
     bool isConnected() const { return m_bConnected.load(); }
-    USBDeviceOSHandle getOSHandle() const { return m_nHandle; }
-    const USBDeviceInfo& getDeviceInfo() const { return m_aInfo; }
+    USBDeviceOSHandle getOSHandle() const { return m_nHandle.load(); }
+    /// A copy, taken under a lock of its own: `connect` rewrites the identity for the next unit while the
+    /// update threads of the last one may still read it.
+    USBDeviceInfo getDeviceInfo() const;
     eUSBDeviceType getDeviceKind() const { return m_nKind; }
 
 protected:
@@ -44,7 +48,9 @@ private:
     std::unique_ptr<OSImpl> m_pImpl;
     std::atomic<bool> m_bConnected{false};
     eUSBDeviceType m_nKind;
-    USBDeviceOSHandle m_nHandle = 0;
+    std::atomic<USBDeviceOSHandle> m_nHandle{0};
+    /// Guards `m_aInfo` alone; nothing else is taken while it is held.
+    mutable std::mutex m_mtxInfo;
     USBDeviceInfo m_aInfo;
 };
 

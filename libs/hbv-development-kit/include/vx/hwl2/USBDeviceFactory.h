@@ -10,7 +10,9 @@ namespace VX::HWL2
 {
 
 /// Finds the devices of one filter: the devices present when it starts, and (while it keeps watching)
-/// later arrivals and removals, screened by the filter's vendor and product id. Arrivals present at the
+/// later arrivals, changes and removals, screened by the filter's vendor and product id. A change of a
+/// device that did not pass the screen (it could not be read) screens it again and reports it added when
+/// it passes now. Arrivals present at the
 /// start are reported inside `initWithDeviceFilter`; later ones on the event loop of the thread that
 /// started it (`RunLoop`). Started, stopped and destroyed on that thread; it has no lock of its own.
 class USBDeviceFactory
@@ -24,8 +26,9 @@ public:
     USBDeviceFactory(const USBDeviceFactory&) = delete;
     USBDeviceFactory& operator=(const USBDeviceFactory&) = delete;
 
-    /// Replaces both callbacks; either may be empty.
-    void setCallbacks(tCallback added, tCallback removed);
+    /// Replaces the callbacks; any may be empty. `changed` hears the system's changes of a device reported
+    /// added (its permissions, for one), for a device that could not be opened to be tried again.
+    void setCallbacks(tCallback added, tCallback removed, tCallback changed = nullptr);
 
     /// Stops a running discovery, then starts one for `filter`. With `keepWatching` false the call is a
     /// one-shot enumeration of the devices present now and needs no event loop; with true the calling
@@ -44,6 +47,7 @@ public:
     // Called by the implementation.
     void notifyAdded(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter) const;
     void notifyRemoved(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter) const;
+    void notifyChanged(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter) const;
     bool hasAddedCallback() const { return bool(m_fnAdded); }
     bool hasRemovedCallback() const { return bool(m_fnRemoved); }
 
@@ -52,6 +56,7 @@ private:
     bool m_bActive = false;
     tCallback m_fnAdded;
     tCallback m_fnRemoved;
+    tCallback m_fnChanged;
 };
 
 } // namespace VX::HWL2

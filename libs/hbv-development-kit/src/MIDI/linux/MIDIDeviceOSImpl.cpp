@@ -81,6 +81,7 @@ bool MIDIDevice::OSImpl::openClient()
         }
         return true;
     }
+    m_strFailure = error;
     traceOnce(s_bFailureTraced, "Couldn't open the MIDI client \"" + m_theNames.client + "\" on JACK (" +
                                     error + "); its ports open once a MIDI server runs.");
     return false;
@@ -88,14 +89,23 @@ bool MIDIDevice::OSImpl::openClient()
 
 bool MIDIDevice::OSImpl::openSource()
 {
-    return openClient() && m_pPorts->openSource();
+    if (!openClient())
+        return false;
+    if (m_pPorts->openSource())
+        return true;
+    m_strFailure = m_pPorts->describeFailure();
+    return false;
 }
 
 bool MIDIDevice::OSImpl::openDestination()
 {
     if (!openClient())
         return false;
-    return m_pDestinationPorts ? m_pDestinationPorts->openDestination() : m_pPorts->openDestination();
+    IMIDIPorts& ports = m_pDestinationPorts ? *m_pDestinationPorts : *m_pPorts;
+    if (ports.openDestination())
+        return true;
+    m_strFailure = ports.describeFailure();
+    return false;
 }
 
 void MIDIDevice::OSImpl::close()

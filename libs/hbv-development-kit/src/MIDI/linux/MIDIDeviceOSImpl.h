@@ -28,6 +28,7 @@ public:
     void close() override;
     void send(const std::uint8_t* data, std::size_t length) override;
     bool isLost() const override;
+    std::string describeFailure() const override { return m_strFailure; }
 
     /// Whether `VX_MIDI_API` asks for JACK ("jack").
     static bool isJackRequested();
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<IMIDIPorts> m_pPorts;
     /// The destination's own client (JACK, one name for both ports); null when the ports share a client.
     std::unique_ptr<IMIDIPorts> m_pDestinationPorts;
+    std::string m_strFailure;
 };
 
 } // namespace VX::HWL2::SERVER

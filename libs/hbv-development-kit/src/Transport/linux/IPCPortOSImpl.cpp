@@ -39,6 +39,7 @@ constexpr auto s_tStartTimeout = std::chrono::milliseconds(5000);
 std::atomic<long long> s_nReplyTimeoutMs{2000};
 std::atomic<long long> s_nFrameTimeoutMs{2000};
 std::atomic<std::size_t> s_nMaxConnections{256};
+std::atomic<std::size_t> s_nMaxConnectionsPerProcess{64};
 
 const char* errorName(int error)
 {
@@ -111,6 +112,16 @@ bool IPCReceivePort::isNameHeldByAnotherUser() const
     return m_pImpl->isNameHeldByAnotherUser();
 }
 
+IPCReceivePort::eCreateFailure IPCReceivePort::getCreateFailure() const
+{
+    return m_pImpl->getCreateFailure();
+}
+
+std::string IPCReceivePort::describeCreateFailure() const
+{
+    return m_pImpl->describeCreateFailure();
+}
+
 bool IPCPort::isReceiveThread()
 {
     return s_bInIPCReceiveThread;
@@ -140,6 +151,7 @@ IPCPort::tLimits IPCPort::getLimits()
     limits.tReplyTimeout = std::chrono::milliseconds(s_nReplyTimeoutMs.load());
     limits.tFrameTimeout = std::chrono::milliseconds(s_nFrameTimeoutMs.load());
     limits.nMaxConnections = s_nMaxConnections.load();
+    limits.nMaxConnectionsPerProcess = s_nMaxConnectionsPerProcess.load();
     return limits;
 }
 
@@ -148,6 +160,7 @@ void IPCPort::setLimitsForTesting(const tLimits& limits)
     s_nReplyTimeoutMs.store(limits.tReplyTimeout.count());
     s_nFrameTimeoutMs.store(limits.tFrameTimeout.count());
     s_nMaxConnections.store(limits.nMaxConnections);
+    s_nMaxConnectionsPerProcess.store(limits.nMaxConnectionsPerProcess);
 }
 
 IPCPort::OSImpl::~OSImpl()
@@ -361,6 +374,18 @@ void IPCPort::OSImpl::clearReceiver()
     }
 }
 
+IPCReceivePort::eCreateFailure IPCPort::OSImpl::getCreateFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxState);
+    return m_aCreateFailure.nKind;
+}
+
+std::string IPCPort::OSImpl::describeCreateFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_mtxState);
+    return m_aCreateFailure.strText;
+}
+
 std::shared_ptr<const IPCReceivePort::tCallback> IPCPort::OSImpl::getReceiver() const
 {
     std::lock_guard<std::mutex> lock(m_mtxReceiver);
@@ -376,11 +401,14 @@ bool IPCPort::OSImpl::create()
         return false;
     DETAIL::tPortAddress address;
     DETAIL::tBoundSocket bound;
-    bool otherUser = false;
-    const bool bOk =
-        DETAIL::makePortAddress(m_strName, address) && DETAIL::bindPortSocket(address, bound, &otherUser);
-    m_bNameOfOtherUser.store(otherUser);
-    if (!bOk)
+    m_aCreateFailure = DETAIL::tBindFailure();
+    if (!DETAIL::makePortAddress(m_strName, address))
+    {
+        m_aCreateFailure.nKind = IPCReceivePort::eCreateFailureSystem;
+        m_aCreateFailure.strText = "the port name " + m_strName + " cannot name a socket";
+    }
+    if (m_aCreateFailure.nKind != IPCReceivePort::eCreateFailureNone ||
+        !DETAIL::bindPortSocket(address, bound, &m_aCreateFailure))
     {
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
@@ -389,6 +417,8 @@ bool IPCPort::OSImpl::create()
         m_fdWake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!m_fdWake.valid())
     {
+        m_aCreateFailure.nKind = IPCReceivePort::eCreateFailureSystem;
+        m_aCreateFailure.strText = std::string("no wake-up event: ") + std::strerror(errno);
         DETAIL::unbindPortSocket(address, bound);
         DETAIL::traceLine("IPC.Port", "Could not create port " + m_strName);
         return false;
@@ -447,7 +477,8 @@ void IPCPort::OSImpl::startReceiveLoop()
                 nameThisThread(m_strName);
                 s_bInIPCReceiveThread = true;
                 auto loop = std::make_unique<DETAIL::ReceiveLoop>(
-                    m_strName, m_aListen.fd.get(), m_fdWake.get(), static_cast<DETAIL::IFrameSink&>(*this));
+                    m_strName, m_aListen.fd.get(), m_fdWake.get(), static_cast<DETAIL::IFrameSink&>(*this),
+                    m_bIdleBounded.load());
                 loop->setUp();
                 {
                     std::lock_guard<std::mutex> lock(start->mtx);

@@ -39,10 +39,16 @@ public:
     void clearReceiver();
     bool create();
     bool isCreated() const;
+    void setIdleConnectionsBounded(bool bBounded) { m_bIdleBounded.store(bBounded); }
     void startReceiveLoop();
     void stopReceiveLoop();
     bool isReceiving() const { return m_nRunning.load() == 1; }
-    bool isNameHeldByAnotherUser() const { return m_bNameOfOtherUser.load(); }
+    bool isNameHeldByAnotherUser() const
+    {
+        return getCreateFailure() == IPCReceivePort::eCreateFailureOtherUser;
+    }
+    IPCReceivePort::eCreateFailure getCreateFailure() const;
+    std::string describeCreateFailure() const;
 
     /// Closes the port (a receive port only while its loop does not run; a loop that is still winding
     /// down after a stop from inside closes the listener itself when it ends).
@@ -101,8 +107,10 @@ private:
     std::thread m_thread;
     std::atomic<std::uint32_t> m_nRunning{0};
     std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bIdleBounded{false};
     /// The last `create` failed because a process of another user holds the name.
-    std::atomic<bool> m_bNameOfOtherUser{false};
+    /// Why the last `create` failed, under the state lock.
+    DETAIL::tBindFailure m_aCreateFailure;
 };
 
 } // namespace VX::HWL2

@@ -75,21 +75,45 @@ std::string runtimeFolder()
     return folder;
 }
 
+/// Records why a bind failed and traces it; the caller tells the person.
+bool fail(tBindFailure* failure, IPCReceivePort::eCreateFailure kind, std::string text)
+{
+    traceLine("IPC.Port", text);
+    if (failure != nullptr)
+    {
+        failure->nKind = kind;
+        failure->strText = std::move(text);
+    }
+    return false;
+}
+
+bool failWithErrno(tBindFailure* failure, const std::string& what, int error)
+{
+    return fail(failure, IPCReceivePort::eCreateFailureSystem, what + ": " + std::strerror(error));
+}
+
 /// Makes the port folder, or checks that the one found is the user's own private folder.
-bool preparePortFolder(const std::string& folder)
+bool preparePortFolder(const std::string& folder, tBindFailure* failure)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return fail(failure, IPCReceivePort::eCreateFailureFolder,
+                    "the port folder " + folder + " cannot be made: " + std::strerror(errno));
     struct stat status
     {
     };
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
-    {
-        traceLine("+IPC.Port", "The port folder " + folder + " is not a folder of this user");
-        return false;
-    }
+    if (::lstat(folder.c_str(), &status) != 0)
+        return fail(failure, IPCReceivePort::eCreateFailureFolder,
+                    "the port folder " + folder + " cannot be read: " + std::strerror(errno));
+    if (!S_ISDIR(status.st_mode))
+        return fail(failure, IPCReceivePort::eCreateFailureFolder,
+                    "the port folder " + folder + " is not a folder");
+    if (status.st_uid != ::geteuid())
+        return fail(failure, IPCReceivePort::eCreateFailureFolder,
+                    "the port folder " + folder + " belongs to user " + std::to_string(status.st_uid) +
+                        ", not to this user (" + std::to_string(::geteuid()) + ")");
     if ((status.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return false;
+        return fail(failure, IPCReceivePort::eCreateFailureFolder,
+                    "the port folder " + folder + " cannot be made private: " + std::strerror(errno));
     return true;
 }
 
@@ -178,53 +202,54 @@ bool makePortAddress(const std::string& name, tPortAddress& out)
     return true;
 }
 
-bool bindPortSocket(const tPortAddress& address, tBoundSocket& out, bool* otherUser)
+bool bindPortSocket(const tPortAddress& address, tBoundSocket& out, tBindFailure* failure)
 {
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.valid())
-        return false;
+        return failWithErrno(failure, "no socket", errno);
     if (address.strPath.empty())
     {
+        const std::string name(address.address.sun_path + 1,
+                               address.nLength - offsetof(sockaddr_un, sun_path) - 1);
         if (!bindAndListen(fd.get(), address))
         {
+            const int error = errno;
             unsigned uid = 0;
-            if (errno == EADDRINUSE && isHeldByOtherUser(address, uid))
-            {
-                if (otherUser != nullptr)
-                    *otherUser = true;
-                traceLine("+IPC.Port",
-                          "A process of another user (" + std::to_string(uid) + ") holds the port name " +
-                              std::string(address.address.sun_path + 1,
-                                          address.nLength - offsetof(sockaddr_un, sun_path) - 1));
-            }
-            return false;
+            if (error == EADDRINUSE && isHeldByOtherUser(address, uid))
+                return fail(failure, IPCReceivePort::eCreateFailureOtherUser,
+                            "A process of another user (" + std::to_string(uid) + ") holds the port name " +
+                                name);
+            if (error == EADDRINUSE)
+                return fail(failure, IPCReceivePort::eCreateFailureInUse,
+                            "a process of this user serves the port name " + name);
+            return failWithErrno(failure, "the port name " + name + " cannot be taken", error);
         }
         out.fd = std::move(fd);
         return true;
     }
-    if (!preparePortFolder(address.strFolder))
+    if (!preparePortFolder(address.strFolder, failure))
         return false;
     UniqueFd folderLock = lockFolder(address.strFolder);
     if (!folderLock.valid())
-        return false;
+        return fail(failure, IPCReceivePort::eCreateFailureFolder,
+                    "the port folder " + address.strFolder + " cannot be opened: " + std::strerror(errno));
     if (!bindAndListen(fd.get(), address))
     {
         if (errno != EADDRINUSE)
-            return false;
+            return failWithErrno(failure, "the port " + address.strPath + " cannot be made", errno);
         struct stat status
         {
         };
         if (::lstat(address.strPath.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
-        {
-            traceLine("+IPC.Port", "Something else than a port holds the name " + address.strPath);
-            return false;
-        }
+            return fail(failure, IPCReceivePort::eCreateFailureNotAPort,
+                        "Something else than a port holds the name " + address.strPath);
         if (isSocketAlive(address))
-            return false;
+            return fail(failure, IPCReceivePort::eCreateFailureInUse,
+                        "a process of this user serves the port " + address.strPath);
         // The socket of a process that has ended: its name is free again.
         traceLine("IPC.Port", "Replacing the stale port " + address.strPath);
         if (::unlink(address.strPath.c_str()) != 0 || !bindAndListen(fd.get(), address))
-            return false;
+            return failWithErrno(failure, "the stale port " + address.strPath + " cannot be replaced", errno);
     }
     struct stat status
     {
@@ -251,7 +276,7 @@ void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound)
         ::unlink(address.strPath.c_str());
 }
 
-bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid)
+bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid, int* peerPid)
 {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
@@ -262,6 +287,8 @@ bool isPeerOurUser(int fd, bool bSender, unsigned* peerUid)
         uid = hook(bSender, uid);
     if (peerUid != nullptr)
         *peerUid = uid;
+    if (peerPid != nullptr)
+        *peerPid = credentials.pid;
     return uid == ::geteuid();
 }
 

@@ -62,11 +62,18 @@ struct tBoundSocket
     ino_t nInode = 0;
 };
 
+/// Why a bind failed, for the caller to tell.
+struct tBindFailure
+{
+    IPCReceivePort::eCreateFailure nKind = IPCReceivePort::eCreateFailureNone;
+    std::string strText;
+};
+
 /// Binds and listens. In a runtime folder (made with mode 0700 when missing, refused when it is not the
 /// user's own private folder) a socket file left by a process that has ended is replaced; a living
-/// one keeps its name and the bind fails. An abstract name is shared by every user of the system: when a
-/// process of another user holds it, `otherUser` is set and that is traced.
-bool bindPortSocket(const tPortAddress& address, tBoundSocket& out, bool* otherUser = nullptr);
+/// one keeps its name and the bind fails. An abstract name is shared by every user of the system: a
+/// process of another user may hold it. On failure `failure` (when given) says why.
+bool bindPortSocket(const tPortAddress& address, tBoundSocket& out, tBindFailure* failure = nullptr);
 /// Removes the socket file, unless it no longer is the one `bound` created.
 void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound);
 
@@ -74,8 +81,8 @@ void unbindPortSocket(const tPortAddress& address, const tBoundSocket& bound);
 void setPeerUidHook(IPCPort::tPeerUidHook hook);
 
 /// Whether the peer of a connected socket runs as our own user (through SO_PEERCRED); `uid` receives the
-/// peer's user id.
-bool isPeerOurUser(int fd, bool bSender, unsigned* uid = nullptr);
+/// peer's user id, `pid` the id of the process that connected.
+bool isPeerOurUser(int fd, bool bSender, unsigned* uid = nullptr, int* pid = nullptr);
 
 /// Results of the whole-buffer reads and writes below.
 enum class eIOResult

@@ -34,9 +34,9 @@ bool isOutOfDescriptors(int error)
 }
 } // namespace
 
-ReceiveLoop::ReceiveLoop(std::string name, int listenFd, int wakeFd, IFrameSink& sink)
+ReceiveLoop::ReceiveLoop(std::string name, int listenFd, int wakeFd, IFrameSink& sink, bool bIdleBounded)
     : m_strName(std::move(name)), m_hListen(listenFd), m_hWake(wakeFd), m_aSink(sink),
-      m_pMailbox(std::make_shared<ReplyMailbox>(wakeFd))
+      m_bIdleBounded(bIdleBounded), m_pMailbox(std::make_shared<ReplyMailbox>(wakeFd))
 {
 }
 
@@ -106,6 +106,7 @@ void ReceiveLoop::run(const std::atomic<bool>& stop)
     m_mapConnections.clear();
     m_mapAwaiting.clear();
     m_setDeadlines.clear();
+    m_mapPerProcess.clear();
 }
 
 bool ReceiveLoop::watch(int fd, std::uint32_t events)
@@ -166,11 +167,14 @@ void ReceiveLoop::acceptConnections()
         }
         m_bOutOfDescriptorsTraced = false;
         unsigned uid = 0;
-        if (!isPeerOurUser(accepted.get(), false, &uid))
+        int pid = 0;
+        if (!isPeerOurUser(accepted.get(), false, &uid, &pid))
         {
             traceRefusal(uid);
             continue;
         }
+        if (!admitProcess(pid))
+            continue;
         if (m_mapConnections.size() >= cap)
         {
             if (!m_bCapTraced)
@@ -192,8 +196,30 @@ void ReceiveLoop::acceptConnections()
         const int fd = accepted.get();
         connection->fd = std::move(accepted);
         connection->nId = m_nNextId++;
+        connection->nPid = pid;
+        ++m_mapPerProcess[pid];
+        expectNextFrame(*connection);
         m_mapConnections.emplace(fd, std::move(connection));
     }
+}
+
+bool ReceiveLoop::admitProcess(int pid)
+{
+    const auto found = m_mapPerProcess.find(pid);
+    if (found == m_mapPerProcess.end() || found->second < IPCPort::getLimits().nMaxConnectionsPerProcess)
+        return true;
+    if (m_nShareTracedPid != pid)
+        traceLine("+IPC.Port", "Process " + std::to_string(pid) +
+                                   " holds its share of the connections of port " + m_strName +
+                                   ": refusing more of its connections");
+    m_nShareTracedPid = pid;
+    return false;
+}
+
+void ReceiveLoop::expectNextFrame(tConnection& connection)
+{
+    if (m_bIdleBounded)
+        startDeadline(connection);
 }
 
 void ReceiveLoop::traceRefusal(unsigned uid)
@@ -268,6 +294,13 @@ void ReceiveLoop::closeConnection(int fd)
     clearDeadline(*found->second);
     if (found->second->bAwaitingReply)
         m_mapAwaiting.erase(found->second->nId);
+    const auto process = m_mapPerProcess.find(found->second->nPid);
+    if (process != m_mapPerProcess.end() && --process->second == 0)
+    {
+        m_mapPerProcess.erase(process);
+        if (m_nShareTracedPid == found->second->nPid)
+            m_nShareTracedPid = 0;
+    }
     // Closing the descriptor also takes it out of the epoll set.
     m_mapConnections.erase(found);
 }
@@ -371,7 +404,10 @@ bool ReceiveLoop::finishFrame(tConnection& connection)
         return watch(connection.fd.get(), EPOLLRDHUP);
     }
     if (header.nReplyWanted == 0)
+    {
+        expectNextFrame(connection);
         return true;
+    }
     const tReplyHeader answer{reply.nStatus, std::uint32_t(reply.pData != nullptr ? reply.nLength : 0)};
     connection.out.resize(sizeof(answer) + answer.nLength);
     std::memcpy(connection.out.data(), &answer, sizeof(answer));
@@ -409,6 +445,7 @@ bool ReceiveLoop::flush(tConnection& connection)
     connection.out.clear();
     connection.nOutSent = 0;
     clearDeadline(connection);
+    expectNextFrame(connection);
     if (!bWaitedForRoom)
         return true;
     epoll_event event{};

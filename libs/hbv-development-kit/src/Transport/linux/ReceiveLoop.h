@@ -46,14 +46,16 @@ public:
 /// socket, the accepted connections and a wake-up descriptor. Every connection has its own buffers,
 /// filled by non-blocking reads as bytes come, so a slow sender holds up nobody; a frame is handed to
 /// the sink once complete. A begun frame (or an unread reply) must be finished within the frame time-out,
-/// else the connection is closed. The number of connections is capped, and the work per event does not
-/// grow with the number of idle connections. When descriptors run out, accepting pauses for a moment
-/// instead of spinning, and that is traced once. A frame whose reply the sink defers leaves its sender
-/// waiting, unread, while the loop serves the others; the reply arrives through the loop's mailbox.
+/// else the connection is closed; with `bIdleBounded` that holds from the accept and from each reply on,
+/// so no connection may sit idle. The number of connections is capped, overall and per peer process (by
+/// its credentials), and the work per event does not grow with the number of idle connections. When
+/// descriptors run out, accepting pauses for a moment instead of spinning, and that is traced once. A frame
+/// whose reply the sink defers leaves its sender waiting, unread, while the loop serves the others; the reply
+/// arrives through the loop's mailbox.
 class ReceiveLoop
 {
 public:
-    ReceiveLoop(std::string name, int listenFd, int wakeFd, IFrameSink& sink);
+    ReceiveLoop(std::string name, int listenFd, int wakeFd, IFrameSink& sink, bool bIdleBounded = false);
     ~ReceiveLoop();
 
     ReceiveLoop(const ReceiveLoop&) = delete;
@@ -81,10 +83,16 @@ private:
         /// Numbers the connection for replies posted later.
         std::uint64_t nId = 0;
         bool bAwaitingReply = false;
+        /// The process that connected.
+        int nPid = 0;
     };
 
     void acceptConnections();
     void traceRefusal(unsigned uid);
+    /// Whether the connecting process may have another connection.
+    bool admitProcess(int pid);
+    /// On ports with bounded idle time: the next frame is due within the frame time-out.
+    void expectNextFrame(tConnection& connection);
     void pauseAccepting();
     void resumeAcceptingWhenDue();
     /// False when the connection is to be closed.
@@ -105,6 +113,7 @@ private:
     const int m_hListen;
     const int m_hWake;
     IFrameSink& m_aSink;
+    const bool m_bIdleBounded;
     UniqueFd m_fdEpoll;
     std::unordered_map<int, std::unique_ptr<tConnection>> m_mapConnections;
     /// The connections waiting for a deferred reply, by their number.
@@ -117,6 +126,10 @@ private:
     tClock::time_point m_tResumeAccept{};
     bool m_bOutOfDescriptorsTraced = false;
     bool m_bCapTraced = false;
+    /// Connections held per peer process.
+    std::unordered_map<int, std::size_t> m_mapPerProcess;
+    /// The process last traced for holding its share, so that a flood makes one line.
+    int m_nShareTracedPid = 0;
     /// Refused senders of other users, by user id: when one was last traced, and how many were refused
     /// since, so that a flood of connects makes one line per user and interval.
     struct tRefusals

@@ -171,7 +171,8 @@ void tracePermissionDenied(const std::string& node)
     HWL2::DETAIL::traceLine("+HWL.USBDevice",
                             "No permission to open " + node +
                                 ": install the udev rules 70-velmora-controllers.rules (see the README, "
-                                "'Device access') and plug the device in again");
+                                "'Device access'); it is opened as soon as udev applies them, without "
+                                "plugging it in again");
 }
 
 } // namespace VX::HWL2::USB::DETAIL

@@ -82,7 +82,7 @@ private:
 };
 
 /// Traces once per device node that it cannot be opened for lack of permission, naming the rules to
-/// install.
+/// install; discovery opens it once udev reports the node changed (the rules applied).
 void tracePermissionDenied(const std::string& node);
 
 } // namespace VX::HWL2::USB::DETAIL

@@ -120,6 +120,10 @@ private:
                 arrived(path);
             else if (std::strcmp(action, "remove") == 0)
                 removed(path);
+            else if (std::strcmp(action, "change") == 0)
+                // udev applied its rules anew ("udevadm trigger" after new rules): the node's permissions
+                // may allow opening it now.
+                changed(path);
             if (!*alive)
                 return false;
         }
@@ -131,6 +135,15 @@ private:
         const USBDeviceOSHandle handle = m_pBackend->getNodes().handleFor(path);
         if (m_collPresent.insert(handle).second)
             m_rSink.onNodeArrived(handle);
+    }
+
+    void changed(const char* path)
+    {
+        const USBDeviceOSHandle handle = m_pBackend->getNodes().handleFor(path);
+        if (m_collPresent.insert(handle).second)
+            m_rSink.onNodeArrived(handle);
+        else
+            m_rSink.onNodeChanged(handle);
     }
 
     void removed(const char* path)

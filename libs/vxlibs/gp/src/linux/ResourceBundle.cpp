@@ -1,5 +1,7 @@
 #include "vx/gp/ResourceBundle.h"
 
+#include "linux/ExecutablePrefix.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -34,17 +36,10 @@ std::string mainFolder()
 {
     if (const char* dir = std::getenv("VX_RESOURCE_DIR"); dir && *dir)
         return dir;
-    std::string exe(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    if (length <= 0)
+    std::string prefix;
+    std::string program;
+    if (!DETAIL::executablePrefix(prefix, program))
         return {};
-    exe.resize(static_cast<std::size_t>(length));
-    const auto slash = exe.rfind('/');
-    const std::string program = exe.substr(slash + 1);
-    const std::string binDir = exe.substr(0, slash);
-    const auto parentSlash = binDir.rfind('/');
-    const std::string prefix =
-        parentSlash == std::string::npos ? std::string() : binDir.substr(0, parentSlash);
     return prefix + "/share/" + program;
 }
 

@@ -1,3 +1,4 @@
+#include "linux/ExecutablePrefix.h"
 #include "linux/FileSystemOSImpl.h"
 
 #include <cstdlib>
@@ -97,8 +98,15 @@ bool SpecialFoldersOSImpl::homeFolder(std::string& posix)
 
 bool SpecialFoldersOSImpl::sharedProgramFilesFolder(std::string& posix)
 {
-    if (!absoluteFromEnv("VX_SHARED_DIR", posix))
-        posix = "/usr/local/share";
+    if (absoluteFromEnv("VX_SHARED_DIR", posix))
+        return true;
+    // `<prefix>/share` of the prefix the program runs from, so that an install under any prefix (and the
+    // build tree, which has the same layout) finds its own files; no prefix is assumed.
+    std::string prefix;
+    std::string program;
+    if (!executablePrefix(prefix, program))
+        return false;
+    posix = prefix + "/share";
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VX::GP::DETAIL
 {
@@ -48,6 +49,22 @@ public:
     static std::string localeIdentifier();
     /// The host name.
     static bool readComputerName(std::string& name);
+
+    /// A graphics device of the PCI bus (class 0x03xxxx) as /sys/bus/pci/devices describes it.
+    struct tGraphicsDevice
+    {
+        std::string m_strAddress; ///< the device's folder name ("0000:01:00.0")
+        std::uint16_t m_nVendor = 0;
+        std::uint16_t m_nDevice = 0;
+        /// Its video memory where the driver tells it (mem_info_vram_total), else 0.
+        std::uint64_t m_nMemory = 0;
+    };
+    /// The graphics devices in the order of their bus addresses; false when the bus cannot be read.
+    static bool readGraphicsDevices(std::vector<tGraphicsDevice>& devices);
+    /// The device's name from the PCI id database (hwdata's pci.ids): "<vendor> <device>" as the database
+    /// names them; an id the database does not know stays a number ("10de", "1c82"). Empty when no
+    /// database can be read: then nothing is named.
+    static std::string nameGraphicsDevice(const tGraphicsDevice& device);
 };
 
 } // namespace VX::GP::DETAIL

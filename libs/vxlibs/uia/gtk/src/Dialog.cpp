@@ -1,5 +1,6 @@
 #include "vx/uia/Dialog.h"
 
+#include "vx/uia/Application.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/WindowImpl.h"
@@ -23,25 +24,32 @@ bool Dialog::doDialog(const CreateData& data)
     DETAIL::Backend* backend = DETAIL::Backend::getCurrent();
     if (!backend || hasImpl())
         return false;
+    // A dialog without a parent belongs to the application's main window, when there is one: it opens over
+    // it and stays in front of it (once the window shows: a splash before it stays in the work area).
+    CreateData placed = data;
+    if (placed.parent == nullptr)
+        if (const Application* application = Application::getApplication())
+            if (Window* main = application->getMainWindow();
+                main != nullptr && main->hasImpl() && main->isVisible())
+                placed.parent = main;
     const std::shared_ptr<DETAIL::tModalState> modal = DETAIL::ModalLoop::create();
-    std::unique_ptr<DETAIL::WindowImpl> impl = backend->createDialogImpl(*this, modal, data.parent);
+    std::unique_ptr<DETAIL::WindowImpl> impl = backend->createDialogImpl(*this, modal, placed.parent);
     if (!impl)
         return false;
     m_pModal = modal;
 
-    // A size without a position: the dialog places itself over its parent or in the work area.
-    WindowBase::CreateData placed = data;
+    // A size without a position: the dialog places itself centred over its parent, moved as little as it
+    // takes to lie whole in that screen's work area, or centred in the work area.
     if ((data.flags & (eFlagSize | eFlagPosition)) == eFlagSize)
     {
         const GP::Point size{data.rect.getWidth(), data.rect.getHeight()};
-        if ((data.flags & eFlagCentreOnParent) && data.parent)
+        if (placed.parent)
         {
             GP::Rect parent;
-            data.parent->getRect(parent, true);
-            placed.rect = DETAIL::centreRect(size, parent);
-            DisplayManager::centerRectOnNearestDisplay(placed.rect, true);
-            placed.rect =
-                GP::Rect{placed.rect.x1, placed.rect.y1, placed.rect.x1 + size.x, placed.rect.y1 + size.y};
+            placed.parent->getRect(parent, true);
+            const GP::Point centre{parent.x1 + parent.getWidth() / 2, parent.y1 + parent.getHeight() / 2};
+            placed.rect = DETAIL::fitRect(DETAIL::centreRect(size, parent),
+                                          DisplayManager::getNearestDisplayFromPoint(centre).work);
             placed.flags = (data.flags & ~(eFlagPosition | eFlagWorkArea)) | eFlagPosition;
         }
         else

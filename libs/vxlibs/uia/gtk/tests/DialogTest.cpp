@@ -51,6 +51,25 @@ TEST(Dialog, CentresHalvesTruncatedTowardZero)
     EXPECT_EQ(DETAIL::centreRect({201, 101}, {10, 20, 110, 70}), (GP::Rect{-40, -5, 161, 96}));
 }
 
+TEST(Dialog, FitsIntoTheWorkAreaMovingAsLittleAsItTakes)
+{
+    const GP::Rect area{0, 30, 1000, 700};
+    const struct
+    {
+        GP::Rect m_aRect;
+        GP::Rect m_aFitted;
+    } cases[] = {
+        {{100, 100, 300, 200}, {100, 100, 300, 200}},   // inside: stays
+        {{900, 100, 1100, 200}, {800, 100, 1000, 200}}, // beyond the right edge
+        {{-50, 0, 150, 100}, {0, 30, 200, 130}},        // beyond the left and top edges
+        {{500, 650, 700, 750}, {500, 600, 700, 700}},   // beyond the bottom
+        {{-100, -100, 1200, 900}, {0, 30, 1300, 1030}}, // larger: its top left corner in the area
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DETAIL::fitRect(c.m_aRect, area), c.m_aFitted)
+            << c.m_aRect.x1 << "," << c.m_aRect.y1 << "-" << c.m_aRect.x2 << "," << c.m_aRect.y2;
+}
+
 /// The loop ends on an allowed close, on destruction and on an unhandled Escape the dialog lets cancel.
 TEST(Dialog, EventsThatEndTheLoop)
 {

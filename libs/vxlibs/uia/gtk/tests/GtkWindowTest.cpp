@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "linux/GtkWindowImpl.h"
 
 #include "vx/gp/FileName.h"
 #include "vx/gp/FourCC.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -413,6 +415,65 @@ TEST(GtkWindow, WindowObjectDeletedDirectlyLeavesAnInertNativeWindow)
     gdk_display_sync(gdk_display_get_default());
     EXPECT_FALSE(pumpUntil([&gui] { return gui.m_pApplication->m_mapSeen.count(eEventKeyDown) > 0; },
                            std::chrono::milliseconds(300)));
+}
+
+/// The children of a GTK container, in an order of their own (the box's packing decides where they show).
+std::vector<GtkWidget*> childrenOf(GtkWidget* container)
+{
+    std::vector<GtkWidget*> children;
+    GList* list = gtk_container_get_children(GTK_CONTAINER(container));
+    for (GList* c = list; c != nullptr; c = c->next)
+        children.push_back(GTK_WIDGET(c->data));
+    g_list_free(list);
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
+TEST(GtkWindow, ASecondWindowsContentMovesIntoItsParentAndLeavesWithIt)
+{
+    VX_GUI_SETUP(gui);
+    auto* parent = dynamic_cast<GTK::WindowImpl*>(gui.m_pWindow->getImpl());
+    ASSERT_NE(parent, nullptr);
+    auto child = std::make_unique<PaintedWindow>();
+    child->m_aPicture.setSize(60, 40);
+    child->create(Window::CreateData{});
+    auto* inner = dynamic_cast<GTK::WindowImpl*>(child->getImpl());
+    ASSERT_NE(inner, nullptr);
+    GtkWidget* content = inner->getContent();
+    GtkWidget* view = inner->getView();
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(gtk_widget_get_parent(content), inner->getNativeWindow());
+    const std::vector<GtkWidget*> own = childrenOf(parent->getContent());
+
+    inner->onSetParent(gui.m_pWindow.get());
+    std::vector<GtkWidget*> expected = own;
+    expected.push_back(content);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(childrenOf(parent->getContent()), expected) << "the parent's view and the moved content";
+    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(inner->getNativeWindow())), nullptr);
+    EXPECT_EQ(gtk_widget_get_toplevel(view), parent->getNativeWindow());
+    EXPECT_EQ(childrenOf(content), std::vector<GtkWidget*>{view}) << "the view goes with its box";
+
+    // The same parent again, the window itself, no parent, and the parent into its own child: no change,
+    // and no cycle.
+    inner->onSetParent(gui.m_pWindow.get());
+    inner->onSetParent(child.get());
+    inner->onSetParent(nullptr);
+    parent->onSetParent(child.get());
+    EXPECT_EQ(childrenOf(parent->getContent()), expected);
+    EXPECT_EQ(gtk_widget_get_parent(parent->getContent()), parent->getNativeWindow());
+
+    // The moved view still paints for its window.
+    gui.m_pWindow->show(true);
+    child->invalidate();
+    EXPECT_TRUE(pumpUntil([&child] { return child->m_nPaints > 0; })) << "the moved view paints its window";
+
+    // The window goes: its content leaves the parent, which keeps its own.
+    child->destroy();
+    EXPECT_EQ(childrenOf(parent->getContent()), own);
+    gui.m_pWindow->invalidate();
+    const int paints = gui.m_pWindow->m_nPaints;
+    EXPECT_TRUE(pumpUntil([&gui, paints] { return gui.m_pWindow->m_nPaints > paints; }));
 }
 
 /// A module that starts an application which records the files it is asked to open and then asks the

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,69 @@ using VX::GP::Testing::TempFolder;
 std::string readFile(const std::string& path)
 {
     return VX::GP::Testing::readWholeFile(path);
+}
+
+TEST(ApplicationInstanceSingleton, ThePrivateFolderIsOnlyTheUsersOwn)
+{
+    // Each case: a home of its own with a cache folder, the runtime folder as given.
+    struct tCase
+    {
+        const char* m_szWhat;
+        /// The runtime folder's mode; 0: XDG_RUNTIME_DIR unset.
+        mode_t m_nRuntimeMode;
+        /// What stands where the fallback folder goes: 0 nothing, else a folder of that mode; 1 a link.
+        mode_t m_nFallback;
+        /// "runtime", "fallback" or "" (none, with a reason holding `m_szWhy`).
+        std::string m_strFolder;
+        const char* m_szWhy;
+    };
+    const std::vector<tCase> cases = {
+        {"the runtime folder", 0700, 0, "runtime", ""},
+        {"no runtime folder: made in the cache", 0, 0, "fallback", ""},
+        {"a runtime folder others may enter", 0755, 0, "fallback", ""},
+        {"a fallback folder of ours, closed", 0, 0700, "fallback", ""},
+        {"a fallback folder open to others", 0, 0777, "", "open to other users"},
+        {"a link in the fallback's place", 0, 1, "", "is not a folder"},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_szWhat);
+        TempFolder home;
+        const std::string runtime = home.path() + "/run";
+        ::mkdir(runtime.c_str(), 0700);
+        if (c.m_nRuntimeMode != 0)
+            ::chmod(runtime.c_str(), c.m_nRuntimeMode);
+        char host[256] = {};
+        ASSERT_EQ(::gethostname(host, sizeof(host) - 1), 0);
+        const std::string cache = home.path() + "/cache";
+        const std::string fallback = cache + "/vxuia-" + host;
+        ::mkdir(cache.c_str(), 0700);
+        if (c.m_nFallback == 1)
+            ASSERT_EQ(::symlink(runtime.c_str(), fallback.c_str()), 0);
+        else if (c.m_nFallback != 0)
+        {
+            ::mkdir(fallback.c_str(), 0700);
+            ::chmod(fallback.c_str(), c.m_nFallback);
+        }
+        ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", c.m_nRuntimeMode != 0 ? runtime.c_str() : nullptr);
+        ScopedEnv cacheEnv("XDG_CACHE_HOME", cache.c_str());
+        std::string whyNot;
+        const std::string folder = ApplicationInstanceSingleton::getPrivateFolder(&whyNot);
+        const std::string expected = c.m_strFolder == "runtime"    ? runtime
+                                     : c.m_strFolder == "fallback" ? fallback
+                                                                   : std::string();
+        EXPECT_EQ(folder, expected) << whyNot;
+        if (expected.empty())
+            EXPECT_NE(whyNot.find(c.m_szWhy), std::string::npos) << whyNot;
+        if (c.m_strFolder == "fallback")
+        {
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::lstat(fallback.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
+    }
 }
 
 TEST(ApplicationInstanceSingleton, SecondProcessFindsTheFirst)

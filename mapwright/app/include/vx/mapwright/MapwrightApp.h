@@ -149,6 +149,8 @@ public:
     /// A file another start of the editor handed over: the window comes to the front and the file is
     /// loaded as a new template of the shown controller.
     void openHandedOverFile(const std::string& path);
+    /// The status lines' last device line: the controller at `index` was connected or disconnected.
+    void announceDevice(int index, bool connected);
 
     // --- the shell: alerts, status, controller choice ---
 
@@ -260,6 +262,9 @@ private:
     /// The start-up's look for the service (and its start), off the way to the first paint.
     std::thread m_aServiceStartCheck;
     std::string m_strAnnouncement;
+    /// The controller the announcement names and whether it said "connected"; -1 for none.
+    int m_nAnnouncedController = -1;
+    bool m_bAnnouncedConnected = false;
     bool m_bControllerChosen = false;
     std::string m_strCommandLinePath;
     std::unique_ptr<DETAIL::InstanceHandOffOSImpl> m_pHandOff;

@@ -11,4 +11,13 @@ namespace VX
 /// "Crossfader Mixer"). A name that is only an abbreviation keeps it; an empty name stays empty.
 std::string getControlDisplayName(const std::string& controlName);
 
+/// The name a person reads for a control in headings: the name its template gives it (`templateName`,
+/// empty when it gives none) or else its control name, in words, split as `getControlDisplayName` splits
+/// it ("PlayA" reads "Play A", "TstTouchstrip" reads "Touchstrip", "Left Play" stays), a kind written out
+/// before a name left out ("ButtonPlayA" reads "Play A", "ButtonA" stays "Button A"). The side a control
+/// name ends with leads the name, also where the template's name dropped it ("BtnPlayButtonLeft" named
+/// "PlayButton" reads "Left Play", a "Button" after the name left out); the two-deck endings read as the
+/// decks ("DriftAc" reads "Drift A/C") and "Fx" as "FX".
+std::string getReadableControlName(const std::string& controlName, const std::string& templateName);
+
 } // namespace VX

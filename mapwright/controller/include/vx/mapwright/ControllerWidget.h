@@ -55,6 +55,10 @@ public:
 
     /// Every element filed under the current section (all keys) shows the model's label for its name.
     void updateAssignmentLabels();
+    /// The elements that belong to the current section show the model's label for their names. An element
+    /// filed under another section as well (the deck pictures file every element also under the section
+    /// that was current while they were built) belongs to that one, is not shown here and keeps its label.
+    void updateCurrentSectionLabels();
     /// When the menu still exists: its menu bar gets one item per page of the set in the current
     /// template, in page order, named by the page ("<unnamed>" when empty); item i selects page i.
     void setupPageMenuEntries(unsigned pageSet, const std::weak_ptr<TWL::ButtonMenu>& menu);
@@ -85,9 +89,21 @@ public:
 
     // --- message overlays ---
 
-    /// Lays the overlay, centred, over the whole picture on a background that keeps input from the
-    /// picture ("ControllerWidgetOverlayBackground", "ControllerWidgetOverlayBar", the overlay as
-    /// "ControllerWidgetOverlay"); the overlay's close request removes it. A shown one is closed first.
+    /// Where the picture's overlays show when it lies in a window: `show` lays one over the whole window,
+    /// `close` removes it, `isShowing` says whether it is still shown there.
+    struct tOverlayHost
+    {
+        std::function<void(const std::shared_ptr<IModalOverlay>&)> show;
+        std::function<void(const std::shared_ptr<IModalOverlay>&)> close;
+        std::function<bool(const std::shared_ptr<IModalOverlay>&)> isShowing;
+    };
+    /// A host for the overlays shown from now on; an empty one shows them over the picture again.
+    void setMessageOverlayHost(tOverlayHost host) { m_aOverlayHost = std::move(host); }
+    /// Through the host when there is one (a picture is larger than the part of it the window shows, and
+    /// a notice centred over it could lie out of sight); else lays the overlay, centred, over the whole
+    /// picture on a background that keeps input from the picture ("ControllerWidgetOverlayBackground",
+    /// "ControllerWidgetOverlayBar", the overlay as "ControllerWidgetOverlay"). The overlay's close request
+    /// removes it. A shown one is closed first.
     void showMessageOverlay(const std::shared_ptr<IModalOverlay>& overlay);
     /// Removes the overlay and its bars; nothing when none is shown.
     void closeMessageOverlay();
@@ -107,6 +123,7 @@ private:
     std::shared_ptr<IModalOverlay> m_pOverlay;
     boost::signals2::scoped_connection m_aOverlayClose;
     std::function<void()> m_fnMainGuiNotification;
+    tOverlayHost m_aOverlayHost;
     /// The modifier keys of the last box-selection event.
     std::uint32_t m_nBoxModifiers = 0;
 };

@@ -48,7 +48,7 @@ void DeckoraJogDeckController<TMaster, TInstance, TWidget, TUnit>::getTextForJog
     unsigned int type, unsigned int jog, std::string& text) const
 {
     if (type == IDialogConfiguration::eTextTitle)
-        text = GP::format("Jog Wheel ( %1% ) Calibration", jog == 0 ? "Left" : "Right");
+        text = GP::format("%1% Jog Wheel Calibration", jog == 0 ? "Left" : "Right");
 }
 
 template <class TMaster, class TInstance, class TWidget, class TUnit>

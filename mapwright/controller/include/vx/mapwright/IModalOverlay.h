@@ -50,6 +50,13 @@ public:
     void addCloseButton();
     /// The button's callback, then (except for the checkbox) `sigCloseRequested`.
     void onButtonClicked(const std::string& text, int value);
+    /// The button Return clicks; without this call the first button added.
+    void setDefaultButton(const std::string& text) { m_strDefaultButton = text; }
+    /// Return: clicks the default button; false when there is none.
+    bool pressDefaultButton();
+    /// Escape: clicks "Close", "Cancel" or "No" when there is one, else the only button; an overlay with
+    /// several other buttons just asks to close, none of their callbacks run.
+    void pressCancelButton();
 
     const std::shared_ptr<TWL::Label>& getTitleLabel() const { return m_pTitleLabel; }
     const std::vector<std::shared_ptr<TWL::Widget>>& getBodyItems() const { return m_vecBodyItems; }
@@ -63,6 +70,9 @@ private:
     void insertBodyItem(const std::shared_ptr<TWL::Widget>& item, const std::string& name);
 
     std::map<std::string, tButtonCallback> m_mapButtonCallbacks;
+    /// The buttons' texts in the order added, the checkbox's left out.
+    std::vector<std::string> m_vecButtons;
+    std::string m_strDefaultButton;
     std::shared_ptr<TWL::Label> m_pTitleLabel;
     std::vector<std::shared_ptr<TWL::Widget>> m_vecBodyItems;
     std::shared_ptr<TWL::Bar> m_pButtonBar;

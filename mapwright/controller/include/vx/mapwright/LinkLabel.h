@@ -30,7 +30,8 @@ public:
     /// The mouse is over the label.
     bool m_bHovered = false;
 
-    /// ARGB colours of the text: hovered (also the underline's) and at rest.
+    /// ARGB colours of the text: hovered (also the underline's) and at rest, where the style sheet gives
+    /// none ("link-hover-color", "link-color").
     static constexpr std::uint32_t s_nHoveredColour = 0xFF0000FF;
     static constexpr std::uint32_t s_nRestingColour = 0xA00000A0;
 };

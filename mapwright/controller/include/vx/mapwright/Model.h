@@ -143,6 +143,10 @@ public:
     void selectNextPage(unsigned set);
     /// Appends a page with the name and makes it current.
     void addPage(unsigned set, const std::string& name);
+    /// The name of a page the user adds at `position` of the set: the default name there
+    /// (`getDefaultPageName`), or, when a page of the set has that name, the default name of the first
+    /// later position that no page has.
+    std::string getNewPageName(unsigned set, unsigned long position) const;
     void movePage(unsigned set, unsigned long from, unsigned long to);
     void setPageName(unsigned set, unsigned index, const std::string& name);
     /// Inserts after the highest row a copy of each row's page, in ascending order.
@@ -289,6 +293,12 @@ private:
     /// The rows below `count`, ascending, each once.
     static std::vector<unsigned long> validRows(const std::vector<unsigned long>& rows, unsigned long count);
     void pagesChanged(unsigned set, bool listChanged);
+    /// The pages from `first` on (`count` of them) that a copy inserted keep their names where no other
+    /// page of the set has them; the others are named as new pages are there.
+    void nameInsertedPages(unsigned set, unsigned long first, unsigned long count);
+    /// The new-page name at `position` that none of `names` has.
+    std::string uniquePageName(unsigned set, unsigned long position,
+                               const std::vector<std::string>& names) const;
     bool readFactoryHistory(std::vector<std::string>& names) const;
 
     std::map<std::string, GP::FileName> m_mapFactoryTemplates;

@@ -132,6 +132,9 @@ public:
     /// The shown scroll bars lie over the picture area's right and bottom edges, as long as the area shows,
     /// and scroll the picture's height and width.
     void checkUpdateScrollbar();
+    /// At the next layout, the picture scrolls as little as it takes to show the shown picture's control
+    /// `id` whole (a control touched on the hardware); nothing for a control the picture does not show.
+    void scrollControlIntoView(const std::string& id);
     /// Over the picture with its scroll bar shown: that bar scrolls; over the shown pages area with its
     /// scroll bar shown: the pages scroll bar moves by the wheel's steps.
     void onWheel(UIA::MouseWheelEventData* data) override;
@@ -143,7 +146,13 @@ public:
     /// ("MainWidgetOverlayBar"); its close request closes it. A shown one is closed first.
     void showErrorMessage(const std::shared_ptr<IModalOverlay>& overlay);
     void closeErrorMessage();
+    /// Closes the overlay only when it is the one shown.
+    void closeErrorMessage(const std::shared_ptr<IModalOverlay>& overlay);
     bool isErrorMessageShowing() const;
+    const std::shared_ptr<IModalOverlay>& getErrorMessage() const { return m_pOverlay; }
+    /// A key while an overlay is shown: Return clicks its default button, Escape its cancel button; every
+    /// key is taken (the window behind it waits). False when no overlay is shown.
+    bool onErrorMessageKey(std::uint32_t key);
 
     // --- template panel (MainWidgetTemplates.cpp) ---
 
@@ -319,6 +328,8 @@ protected:
     bool m_bSelectionOperationRunning = false;
     /// The window adapts its size to the shown picture at the next layout.
     bool m_bResizePending = true;
+    /// The control the next layout scrolls into view; empty: none.
+    std::string m_strControlToShow;
 
 private:
     struct tControllerPicture
@@ -363,6 +374,8 @@ private:
     void startRequestedRenaming();
     /// The picture's size in the area: the room the bars leave, never less than the picture's least size.
     GP::Point pictureExtent(const ControllerWidget& picture) const;
+    /// Scrolls the picture to the control `scrollControlIntoView` asked for.
+    void showPendingControl();
 
     /// Connects the page signals of every controller's model and lists the controllers as waiting for
     /// their pictures.

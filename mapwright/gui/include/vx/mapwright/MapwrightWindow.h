@@ -26,6 +26,10 @@ public:
     /// The UI layer's left button and its release.
     static constexpr std::uint32_t s_nLeftButton = 1;
     static constexpr std::uint32_t s_nButtonUp = 2;
+    /// The least content size the window system lets a user shrink the window to: below it the inspector's
+    /// lists and bars have no room for their parts (the layout audit looks at the window at this size).
+    static constexpr int s_nMinWidth = 900;
+    static constexpr int s_nMinHeight = 600;
 
     explicit MapwrightWindow(tEventPump pump = {});
     ~MapwrightWindow() override;

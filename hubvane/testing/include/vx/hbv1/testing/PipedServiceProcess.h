@@ -1,7 +1,8 @@
 #pragma once
 
 // A service executable started by a test with its standard error on a pipe, read line by line as the
-// service writes it: a test waits for the line it expects, woken by its arrival.
+// service writes it: a test waits for the line it expects, woken by its arrival. Arguments may be given,
+// and standard output may join the same pipe (for "--help").
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +25,12 @@ namespace HubvaneTest
 class PipedServiceProcess
 {
 public:
-    explicit PipedServiceProcess(std::string executable) : m_strExecutable(std::move(executable)) {}
+    explicit PipedServiceProcess(std::string executable, std::vector<std::string> args = {},
+                                 bool withStandardOutput = false)
+        : m_strExecutable(std::move(executable)), m_collArgs(std::move(args)),
+          m_bWithStandardOutput(withStandardOutput)
+    {
+    }
     ~PipedServiceProcess()
     {
         if (m_nPid > 0)
@@ -49,9 +55,16 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(m_strExecutable.c_str()), nullptr};
-        const int result = posix_spawn(&m_nPid, m_strExecutable.c_str(), &actions, nullptr, argv, environ);
+        if (m_bWithStandardOutput)
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv{const_cast<char*>(m_strExecutable.c_str())};
+        for (std::string& arg : m_collArgs)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int result =
+            posix_spawn(&m_nPid, m_strExecutable.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         m_nReadFd = fds[0];
@@ -88,6 +101,14 @@ public:
                                   return m_bEnded;
                               });
         return found;
+    }
+
+    /// Waits until the service closed its end of the pipe (it ended), at most `limit`; false when it did
+    /// not.
+    bool waitForEnd(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_theLock);
+        return m_theArrival.wait_for(lock, limit, [&] { return m_bEnded; });
     }
 
     std::vector<std::string> lines() const
@@ -146,6 +167,8 @@ private:
     }
 
     std::string m_strExecutable;
+    std::vector<std::string> m_collArgs;
+    bool m_bWithStandardOutput = false;
     pid_t m_nPid = -1;
     int m_nReadFd = -1;
     mutable std::mutex m_theLock;

@@ -39,7 +39,7 @@ protected:
         // Sockets that a killed run left behind would look like this run's.
         ::unlink(m_strSocket.c_str());
         ::unlink(mainPort().c_str());
-        m_pService = std::make_unique<ServiceProcess>(VX_HUBVANE_VIRTUAL_EXECUTABLE,
+        m_pService = std::make_unique<ServiceProcess>(m_strExecutable,
                                                       m_strFolder + "/stderr" + std::to_string(++m_nRuns));
         if (!m_pService->start())
             return false;
@@ -87,6 +87,8 @@ protected:
     VX::GP::Testing::ScopedEnv m_aControl{"VX_VIRTUAL_USB_CONTROL", m_strSocket.c_str()};
     /// The fonts and pictures of the device screens.
     VX::GP::Testing::ScopedEnv m_aResources{"VX_RESOURCE_DIR", VX_HUBVANE_VIRTUAL_RESOURCES};
+    /// The service program `start` runs: the virtual service of the build tree unless a test names a copy.
+    std::string m_strExecutable = VX_HUBVANE_VIRTUAL_EXECUTABLE;
     std::unique_ptr<ServiceProcess> m_pService;
     std::unique_ptr<VX::HWL2::TESTING::VirtualUSBControlClient> m_pClient;
     int m_nRuns = 0;

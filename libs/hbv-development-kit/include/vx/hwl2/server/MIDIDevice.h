@@ -5,15 +5,11 @@
 #include "vx/hwl2/USBMidiBuffer.h"
 #include "vx/hwl2/server/MIDIPorts.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace VX::HWL2
@@ -24,17 +20,25 @@ class USBDevice;
 namespace VX::HWL2::SERVER
 {
 
+namespace DETAIL
+{
+class MIDIUnitPorts;
+}
+
 /// Makes one hardware controller appear to other music software as a MIDI device: a client with one
 /// virtual source (what the controller sends) and one virtual destination (what host software sends to
 /// the controller). The ports are visible only between a successful `start` and `stop`.
 ///
-/// Opening, closing and sending are serialised by one recursive lock. Input arrives on the MIDI system's
-/// thread and goes to the input callback there, sorted by time stamp; the owner assigns the callback
-/// before `start` and leaves it while started.
+/// Every device's ports are opened and closed by one thread of the process (`DETAIL::MIDIPortsKeeper`),
+/// so a MIDI server that hangs holds up no other thread: `start` and `stop` wait for it a bounded time,
+/// and `sendEvents` never waits on it. Input arrives on a thread of the MIDI backend and goes to the input
+/// callback there, sorted by time stamp; the owner assigns the callback before `start` and leaves it while
+/// started.
 ///
-/// The ports follow the MIDI system: between `start` and `stop` a watch thread of the device checks once a
-/// second whether ports that could not be opened can be opened now (a MIDI server started after the
-/// device arrived) and whether open ones were taken away (the server ended), closing them then.
+/// The ports follow the MIDI system: between `start` and `stop` the keeper checks once a second whether
+/// ports that could not be opened can be opened now (a MIDI server started after the device arrived) and
+/// whether open ones were taken away (the server ended), closing them then. Started devices whose names
+/// would meet get distinct ones: the second "X - 1" becomes "X - 2", the second "Y" becomes "Y - 2".
 class MIDIDevice
 {
 public:
@@ -65,43 +69,38 @@ public:
     /// "JACK".
     static std::string describeSystem();
 
-    const IMIDIPorts::tNames& getNames() const { return m_theNames; }
+    /// Waits until the ports of every stopped device are closed, at most `limit`; false when the MIDI
+    /// system holds some (a server that does not answer): the process may end without them.
+    static bool settle(std::chrono::milliseconds limit);
 
-    void setInputCallback(tInputCallback callback) { m_fnInput = std::move(callback); }
+    /// The names of the ports: the base names until the first `start`, then those it chose.
+    IMIDIPorts::tNames getNames() const;
+    /// For people, while the ports are not open: why ("no JACK server answers").
+    std::string describeAbsence() const;
+
+    void setInputCallback(tInputCallback callback);
 
     /// Makes the source, then the destination visible; true and started when both succeeded. Either way
-    /// the device keeps them open from now on, whenever the MIDI system lets it, until `stop`.
+    /// the device keeps them open from now on, whenever the MIDI system lets it, until `stop`. Waits for
+    /// the opening at most `s_tStartPatience` after the MIDI system stopped answering.
     bool start(USBDevice* device = nullptr);
-    /// Not started; both ports hidden; the watch ended.
+    /// Not started; both ports hidden (at most `s_tStopPatience` after the MIDI system stopped answering:
+    /// then as soon as it lets them go).
     void stop();
     /// Whether the ports are open now.
-    bool isStarted() const { return m_bStarted.load(); }
+    bool isStarted() const;
 
-    /// How often the watch looks at the MIDI system.
+    /// How often the ports are checked against the MIDI system.
     static constexpr std::chrono::milliseconds s_tWatchPeriod{1000};
+    static constexpr std::chrono::milliseconds s_tStartPatience{2000};
+    static constexpr std::chrono::milliseconds s_tStopPatience{1000};
 
     /// Emits the buffer's bytes on the source as one packet while started; buffers of the device's own
     /// MIDI jacks (external) never go there.
     void sendEvents(eMidiPortType portType, const USBMidiBuffer& buffer);
 
 private:
-    void receivePackets(const std::vector<MIDIPacket>& packets);
-    /// Opens both ports under the lock (a source without its destination stays hidden too).
-    bool openPorts();
-    /// Once a period while wanted: opens missing ports and closes lost ones.
-    void watch();
-    void stopWatch();
-
-    const IMIDIPorts::tNames m_theNames;
-    std::unique_ptr<IMIDIPorts> m_pImpl;
-    tInputCallback m_fnInput;
-    std::atomic<bool> m_bStarted{false};
-    std::recursive_mutex m_theLock;
-
-    std::mutex m_theWatchLock;
-    std::condition_variable m_theWatchWake;
-    bool m_bWatchEnds = false;
-    std::thread m_aWatch;
+    std::shared_ptr<DETAIL::MIDIUnitPorts> m_pUnit;
 };
 
 } // namespace VX::HWL2::SERVER

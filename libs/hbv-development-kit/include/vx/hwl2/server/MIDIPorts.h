@@ -24,12 +24,16 @@ struct MIDIPacket
 /// visible to other software exactly while they are open.
 ///
 /// The MIDI system's backend implements it: `MIDIDevice::OSImpl` on the real system, a loopback in tests.
-/// The owner serialises every call; only the receive function runs on the MIDI system's own thread.
+/// One object serves one opening: it is made, opened, used, closed and destroyed. Opening and closing run
+/// on one thread of the process at a time (they may wait on a MIDI server); `send` runs on other threads,
+/// serialised by the owner, and must not wait on the MIDI server; only the receive function runs on a
+/// thread of the backend.
 class IMIDIPorts
 {
 public:
-    /// Called on the MIDI system's thread with the packets that reached the destination together, in
-    /// arrival order. Never called after `close` or the destructor returned.
+    /// Called on a thread of the backend (never a real-time thread of the MIDI system) with the packets
+    /// that reached the destination together, in arrival order. Never called after `close` or the
+    /// destructor returned.
     using tReceiveFunction = std::function<void(const std::vector<MIDIPacket>&)>;
 
     struct tNames
@@ -47,11 +51,13 @@ public:
     virtual bool openDestination() = 0;
     /// Removes both ports (those that are open); the client stays.
     virtual void close() = 0;
-    /// Emits bytes on the open source.
+    /// Emits bytes on the open source, without waiting on the MIDI system.
     virtual void send(const std::uint8_t* data, std::size_t length) = 0;
     /// Whether the MIDI system took the open ports away (its server ended); the owner closes them and
     /// opens them again when the system is back.
     virtual bool isLost() const { return false; }
+    /// Why the last opening failed, for people ("no JACK server answers"); empty when not known.
+    virtual std::string describeFailure() const { return {}; }
 };
 
 /// Makes the ports of one device with the given names and receive function.

@@ -15,8 +15,11 @@ namespace VX::GP
 /// or "-" (printed only when enabled by name); the prefix is not part of the name.
 ///
 /// Callers ask `isGroupEnabled` before they build the text, so that disabled groups cost no formatting.
-/// `printLine` and `isGroupEnabled` take no lock: set the mode and the groups at start-up and shutdown,
-/// while no other thread traces.
+/// `printLine` and `isGroupEnabled` take no lock: set the mode, the groups and the program name at start-up
+/// and shutdown, while no other thread traces.
+///
+/// Texts often carry what came from outside (device strings, client names, paths): every line is printed
+/// with its control characters escaped (`escapeControlCharacters`), so one call is one line.
 class DebugTrace
 {
 public:
@@ -41,8 +44,14 @@ public:
     /// Whether lines of `group` are printed now. A null or empty group and a "+" group always are.
     static bool isGroupEnabled(const char* group);
 
+    /// Names the program in front of the lines that print in every mode (null, empty and "+" groups):
+    /// "Program: group: text", or "Program: text" when the group is the program's name or there is none.
+    /// Empty (the default): those lines carry no name.
+    static void setProgramName(const std::string& name);
+
     /// Prints "group: text\n" (the group without its "+" or "-"), or just the text when the group is null
-    /// or only a prefix character. The text ends at its first NUL. Output errors are ignored.
+    /// or only a prefix character, with the program's name in front as `setProgramName` says. Control
+    /// characters of group and text are escaped. The text ends at its first NUL. Output errors are ignored.
     static void printLine(const char* group, const CharSequence<char>& text);
 
 private:
@@ -51,6 +60,7 @@ private:
 
     static std::atomic<eMode> s_theMode;
     static std::set<std::string> s_collEnabledGroups;
+    static std::string s_strProgramName;
 };
 
 } // namespace VX::GP

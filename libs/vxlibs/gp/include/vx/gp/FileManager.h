@@ -37,7 +37,7 @@ public:
     // ("Velmora"), `subFolder` (may be null or empty) one more folder below it.
     /// $HOME.
     static bool getUserHomeDir(FileName& name);
-    /// $VX_SHARED_DIR, else /usr/local/share.
+    /// $VX_SHARED_DIR, else `<prefix>/share` of the running program (`<prefix>/bin/<program>`).
     static bool getSharedProgramFilesDir(FileName& name, bool addVendor);
     /// The same folder: there is no separate 64-bit one.
     static bool getSharedProgramFiles64Dir(FileName& name, bool addVendor);

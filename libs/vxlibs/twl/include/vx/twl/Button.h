@@ -70,6 +70,8 @@ public:
     void onMouse(unsigned id, UIA::MouseEventData* data) override;
     bool onKey(unsigned id, UIA::KeyEventData* data) override;
     void onTimer() override;
+    /// Signal 1, as a click of the mouse gives it: the key a dialog answers with clicks its button so.
+    void click();
 
     /// What Return does: 0 nothing (the key is still taken), 1 emits signal 1, 2 emits signal 2.
     int keyAction = 0;

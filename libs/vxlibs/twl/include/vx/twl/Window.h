@@ -12,6 +12,7 @@ namespace VX::TWL
 {
 
 class BackgroundDrawingCanvas;
+class Button;
 
 /// A window of the UI layer (W: `UIA::StandaloneWindow`, `UIA::PopupWindow` or `UIA::Dialog`) joined with
 /// the pane of one widget tree. The window's events feed the pane; a 40 ms tick (timer id -10, started when
@@ -66,6 +67,15 @@ public:
     bool doDialog(const UIA::Dialog::CreateData& data);
     /// Reads the style sheet again and lays the tree out at once.
     virtual void refresh();
+    /// The buttons that Return and Escape click when no widget of the dialog takes the key (a text edit
+    /// takes Return itself); an inactive or disabled button is not clicked. Either may be null.
+    void setKeyButtons(const std::shared_ptr<Button>& defaultButton,
+                       const std::shared_ptr<Button>& cancelButton);
+    bool onEvent(unsigned id, UIA::EventData* data) override;
+
+private:
+    std::weak_ptr<Button> m_pDefaultButton;
+    std::weak_ptr<Button> m_pCancelButton;
 };
 
 } // namespace VX::TWL

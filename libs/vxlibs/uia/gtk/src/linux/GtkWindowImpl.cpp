@@ -173,6 +173,7 @@ WindowImpl::~WindowImpl()
     DragSource::forgetView(*this);
     setTrackMouseGlobal(false);
     disconnectAll();
+    releaseMovedContent();
     m_pDropTarget.reset();
     if (m_pInputMethod)
         g_object_unref(m_pInputMethod);
@@ -198,9 +199,46 @@ void WindowImpl::connectSignal(gpointer instance, const char* signal, GCallback 
 
 void WindowImpl::disconnectAll()
 {
+    // A content moved into another window loses its handlers when that window goes first.
     for (const auto& [instance, id] : m_collHandlers)
-        g_signal_handler_disconnect(instance, id);
+        if (g_signal_handler_is_connected(instance, id))
+            g_signal_handler_disconnect(instance, id);
     m_collHandlers.clear();
+}
+
+void WindowImpl::releaseMovedContent()
+{
+    if (!m_bContentMoved)
+        return;
+    m_bContentMoved = false;
+    GtkWidget* box = m_pBox;
+    GtkWidget* view = m_pView;
+    m_pBox = nullptr;
+    if (GtkWidget* holder = gtk_widget_get_parent(box))
+        gtk_container_remove(GTK_CONTAINER(holder), box);
+    g_object_unref(box);
+    if (view != nullptr)
+        g_object_unref(view);
+}
+
+void WindowImpl::onSetParent(WindowBase* parent)
+{
+    auto* target = parent != nullptr ? dynamic_cast<WindowImpl*>(parent->getImpl()) : nullptr;
+    if (m_pBox == nullptr || m_pView == nullptr || target == nullptr || target == this ||
+        target->m_pBox == nullptr || target->m_pBox == m_pBox ||
+        gtk_widget_is_ancestor(target->m_pBox, m_pBox))
+        return;
+    if (!m_bContentMoved)
+    {
+        g_object_ref(m_pBox);
+        g_object_ref(m_pView);
+        m_bContentMoved = true;
+    }
+    if (GtkWidget* holder = gtk_widget_get_parent(m_pBox))
+        gtk_container_remove(GTK_CONTAINER(holder), m_pBox);
+    gtk_box_pack_end(GTK_BOX(target->m_pBox), m_pBox, TRUE, TRUE, 0);
+    // Shown in the parent whether or not this window was ever shown.
+    gtk_widget_show_all(m_pBox);
 }
 
 const std::vector<WindowImpl*>& WindowImpl::getAll()
@@ -359,6 +397,7 @@ void WindowImpl::destroy()
     setTrackMouseGlobal(false);
     disconnectAll();
     m_pDropTarget.reset();
+    releaseMovedContent();
     GtkWidget* window = m_pWindow;
     m_pWindow = nullptr;
     m_pView = nullptr;
@@ -381,6 +420,7 @@ void WindowImpl::onNativeDestroyed()
     setTrackMouseGlobal(false);
     disconnectAll();
     m_pDropTarget.reset();
+    releaseMovedContent();
     if (m_pWindow)
         g_object_set_data(G_OBJECT(m_pWindow), s_pImplKey, nullptr);
     m_pWindow = nullptr;

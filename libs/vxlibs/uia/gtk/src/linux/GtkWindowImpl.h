@@ -49,6 +49,10 @@ public:
     void invalidate() override;
     void invalidateRect(const GP::Rect& rect) override;
     void update() override;
+    /// Moves this window's content (the box that holds its view and menu bar) into the parent window's
+    /// box, beside the parent's own view; this window keeps the content's events. Nothing without a
+    /// content, with a parent that has none, or when the parent's content lies inside this one's.
+    void onSetParent(WindowBase* parent) override;
     void getRect(GP::Rect& rect, bool clientArea) const override;
     void setRect(const GP::Rect& rect, bool clientArea) override;
     void getState(WindowState& state) override;
@@ -66,6 +70,8 @@ public:
 
     GtkWidget* getNativeWindow() const { return m_pWindow; }
     GtkWidget* getView() const { return m_pView; }
+    /// The content: the box that holds the view (and the menu bar).
+    GtkWidget* getContent() const { return m_pBox; }
     void* getCursor() const { return m_pCursor; }
     /// The implementation behind a native toplevel, or null.
     static WindowImpl* fromNative(GtkWidget* window);
@@ -105,6 +111,8 @@ private:
     template <class F>
     void connect(gpointer instance, const char* signal, F callback);
     void disconnectAll();
+    /// The content moved into another window goes with this window: taken out of where it lies.
+    void releaseMovedContent();
     /// Asks 1000010 and turns the answer into size hints; the size clamped to it when it lies outside.
     void updateSizeLimits();
     bool sendButton(std::uint32_t button, std::uint32_t state, const GP::Point& position,
@@ -128,6 +136,9 @@ private:
     std::vector<std::pair<gpointer, gulong>> m_collHandlers;
     std::unique_ptr<DropTarget> m_pDropTarget;
     bool m_bDestroying = false;
+    /// The content lies in another window's box (`onSetParent`); the box and the view are held, so that
+    /// the handlers on them can be disconnected whichever window goes first.
+    bool m_bContentMoved = false;
     bool m_bResizable = true;
     bool m_bFullScreenAllowed = false;
     GdkWindowState m_eState = GdkWindowState(0);

@@ -146,4 +146,18 @@ GP::Rect centreRect(const GP::Point& size, const GP::Rect& within)
     return GP::Rect{left, top, left + size.x, top + size.y};
 }
 
+GP::Rect fitRect(const GP::Rect& rect, const GP::Rect& area)
+{
+    const int width = rect.getWidth();
+    const int height = rect.getHeight();
+    const int left = std::max(area.x1, std::min(rect.x1, area.x2 - width));
+    const int top = std::max(area.y1, std::min(rect.y1, area.y2 - height));
+    return GP::Rect{left, top, left + width, top + height};
+}
+
+bool isModalLoopRunning()
+{
+    return !runningLoops().empty();
+}
+
 } // namespace VX::UIA::DETAIL

@@ -35,6 +35,8 @@ public:
     /// selection (for the pad pages the page twins take the group buttons' places); off, they come back.
     /// The set's menu follows.
     void enablePageSet(unsigned pageSet, bool on) override;
+    /// The set's labels; for the pad pages also the twins: the current page's marked (selected).
+    void updatePageEntries(unsigned pageSet) override;
     /// The menu of sets 1 to 3; the knob page menu for set 0 and any other.
     std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned pageSet) override;
     /// Device present: the firmware check; absent: any message overlay closes and the next connection
@@ -56,6 +58,8 @@ public:
     }
 
 private:
+    /// Marks the twin of the current pad page, as the unit lights its group button.
+    void markCurrentPadPage();
     void createUpperPart();
     void createLowerPart();
     void createPadsPart();

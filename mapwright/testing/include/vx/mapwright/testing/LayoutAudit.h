@@ -64,7 +64,17 @@ public:
     ///   one (a parent moved by its origin shows a part of a larger child on purpose); the sizes are the
     ///   room both take together against the room shown;
     /// - "overlap": two laid-out siblings sharing pixels (widgets placed by hand lie over others on
-    ///   purpose and are not compared).
+    ///   purpose and are not compared);
+    /// - "text over drawing": a text drawn over the opaque pixels of another control's drawing (the picture
+    ///   of a widget that is neither the text's own nor one that holds it), or a knob's caption or value
+    ///   over its own knob; a caption on its own face is meant to be there;
+    /// - "text over indicator": a text drawn over the pixels of another control's light mask (an LED, a
+    ///   ring of dots), lit or not;
+    /// - "text beyond drawing": a button's caption wider than the face it is drawn on (the columns its
+    ///   picture covers).
+    /// Texts inside widgets left out are not looked at; the drawings there are (a text outside a picture
+    /// must not cover it). A text is the box its lines take where its alignment puts them, less the room
+    /// above and below the letters of the font's line; a drawing is what its ancestors show of it.
     std::vector<tLayoutFault> auditTree(const TWL::Widget& root) const;
     /// "unpainted": the pixels of the painted picture that nothing drew (fully transparent), as one fault
     /// with their bounds; none when every pixel is painted.
@@ -76,6 +86,9 @@ private:
                      const std::optional<GP::Rect>& visible, std::vector<tLayoutFault>& faults) const;
     void auditText(const TWL::Widget& widget, const std::string& path,
                    std::vector<tLayoutFault>& faults) const;
+    /// The "text over drawing" and "text over indicator" faults under `root`.
+    void auditTextOverDrawings(const TWL::Widget& root, const std::string& path,
+                               std::vector<tLayoutFault>& faults) const;
 
     const TWL::StyleSheetManager& m_rSheets;
     std::vector<const TWL::Widget*> m_vecLeftOut;

@@ -23,7 +23,11 @@ public:
     /// Starts the server and waits until a client can connect to it; false with the reason when it
     /// cannot start (no jackd, it exits, or it does not answer within `timeout`).
     bool start(std::string& whyNot, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    /// Ends the server with SIGTERM (SIGKILL after 10 s), continuing it first if it was stopped.
     void stop();
+    /// Sends `signo` to the running server and, for SIGKILL and SIGTERM, waits until it is gone (no
+    /// answer by then: killed); false when no server runs. SIGSTOP leaves it hanging until `stop`.
+    bool signal(int signo);
 
     /// The server name; clients reach it with JACK_DEFAULT_SERVER set to it.
     const std::string& getName() const { return m_strName; }

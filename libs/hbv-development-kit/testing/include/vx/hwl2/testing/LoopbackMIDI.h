@@ -44,6 +44,9 @@ public:
     /// From now on opening a source (or a destination) fails, as on a MIDI system that refuses.
     void setRefuseSources(bool refuse);
     void setRefuseDestinations(bool refuse);
+    /// From now on opening a source waits until this is set false again, as a MIDI server that stopped
+    /// answering holds its caller.
+    void setHoldOpenings(bool hold);
 
     struct tState;
 

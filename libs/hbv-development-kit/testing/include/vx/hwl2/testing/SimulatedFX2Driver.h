@@ -39,6 +39,9 @@ struct tSimulatedFX2Device
     bool bMapsMemory = true;
     /// Empty: the driver's entry has no "driverVersion".
     std::string strDriverVersion = "1.2.3";
+    /// When not empty, the device-information record answered as it stands (cut to the record's size, the
+    /// rest zero) in place of the one made of the fields above: what a damaged or foreign driver may send.
+    std::vector<std::uint8_t> collRawInfo;
 };
 
 /// One synchronous call a connection received.

@@ -32,6 +32,8 @@ struct tVirtualDevice
     std::uint32_t nMaxInputReportSize = 65;
     bool bNumberedReports = true;
     std::vector<tVirtualInterface> collInterfaces;
+    /// `fVirtualFailure` bits the device has from its plugging on (a node the user may not open yet).
+    std::uint32_t nFailures = 0;
 };
 
 /// One write the service made to a virtual device.
@@ -59,6 +61,7 @@ struct tVirtualWrite
 /// Failures a test can switch on per device.
 enum fVirtualFailure : std::uint32_t
 {
+    /// Opening is refused for lack of permission.
     fFailOpen = 1,
     fFailWrite = 2,
     fFailRead = 4,
@@ -84,6 +87,9 @@ public:
     USBDeviceOSHandle plugUSB(const tVirtualDevice& device);
     /// False when the handle is not plugged.
     bool unplug(USBDeviceOSHandle handle);
+    /// Reports a change of a plugged node to the running discoveries, as udev's "change" event after new
+    /// rules gave the node other permissions. False when the handle is not plugged.
+    bool change(USBDeviceOSHandle handle);
     std::vector<USBDeviceOSHandle> getPlugged() const;
 
     /// Hands `bytes` (the id byte first for numbered reports) to the device's subscriber on its loop, cut
@@ -94,6 +100,11 @@ public:
     void setFeatureReport(USBDeviceOSHandle handle, std::uint8_t reportId, std::vector<std::uint8_t> bytes);
     std::optional<std::vector<std::uint8_t>> getFeatureReport(USBDeviceOSHandle handle,
                                                               std::uint8_t reportId) const;
+    /// Every feature report the device holds now, by id; and all of them replaced at once (an id not in
+    /// `reports` is then absent, its reads fail).
+    std::map<std::uint8_t, std::vector<std::uint8_t>> getFeatureReports(USBDeviceOSHandle handle) const;
+    void replaceFeatureReports(USBDeviceOSHandle handle,
+                               std::map<std::uint8_t, std::vector<std::uint8_t>> reports);
     /// Every write made to the device, oldest first.
     std::vector<tVirtualWrite> getWrites(USBDeviceOSHandle handle) const;
     void clearWrites(USBDeviceOSHandle handle);

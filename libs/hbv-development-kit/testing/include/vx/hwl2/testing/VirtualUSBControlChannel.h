@@ -23,15 +23,16 @@ class FakeSequencerHost;
 ///
 /// Commands (numbers in decimal or 0x hex, bytes as hex text, texts %-escaped):
 ///   plug hid|usb vendor=V product=P [version=N] [serial=S] [manufacturer=S] [name=S] [max-input=N]
-///        [numbered=0|1] [interface=SUBCLASS:NUMBER:EP,EP...] [feature=ID:BYTES]...   -> ok HANDLE
-///        (an endpoint is its address followed by b for bulk or i for interrupt, e.g. 0x02b; a feature
-///        report is there before the device is announced)
+///        [numbered=0|1] [interface=SUBCLASS:NUMBER:EP,EP...] [feature=ID:BYTES]... [fail=MASK]
+///        -> ok HANDLE (an endpoint is its address followed by b for bulk or i for interrupt, e.g. 0x02b;
+///        a feature report and the failures are there before the device is announced)
 ///   plug fx2 vendor=V product=P [serial=S] [caps=8 BYTES] [midi-ports=N]   -> ok HANDLE
 ///        (a USB device that the simulated legacy driver answers for; only with a driver)
 ///   unplug HANDLE | list | state HANDLE (-> ok open=0|1 subscribed=0|1)
 ///   input HANDLE BYTES | set-input HANDLE ID BYTES | set-feature HANDLE ID BYTES | feature HANDLE ID
 ///   writes HANDLE (-> ok KIND:TARGET:BYTES ..., KIND one of output, feature, bulk, interrupt)
-///   clear-writes HANDLE | fail HANDLE MASK (1 open, 2 write, 4 read)
+///   clear-writes HANDLE | fail HANDLE MASK (1 open, refused for permission; 2 write, 4 read)
+///   change HANDLE (the node changed, as udev's "change" event after new rules)
 ///   fx2-input HANDLE digital|analog|encoders BYTES (a block of the armed stream)
 ///   fx2-midi-out HANDLE PORT (-> ok BYTES ..., the runs the driver sent to MIDI port 1 or 2)
 ///   fx2-outputs HANDLE digital|analog (-> ok BYTES ..., every output block the driver received)

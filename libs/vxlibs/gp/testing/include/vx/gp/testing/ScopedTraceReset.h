@@ -19,6 +19,7 @@ public:
     {
         DebugTrace::setMode(DebugTrace::eModeUnconditional);
         DebugTrace::clearGroupFilter();
+        DebugTrace::setProgramName("");
     }
 };
 

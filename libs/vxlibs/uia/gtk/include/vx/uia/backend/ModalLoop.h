@@ -42,5 +42,10 @@ bool dialogAfterEvent(const std::shared_ptr<tModalState>& state, WindowBase& dia
 
 /// The rectangle of a dialog of `size` centred in `within` (halves truncated toward zero).
 GP::Rect centreRect(const GP::Point& size, const GP::Rect& within);
+/// `rect` moved as little as it takes to lie in `area`; one larger than the area keeps its top left corner
+/// in the area's.
+GP::Rect fitRect(const GP::Rect& rect, const GP::Rect& area);
+/// Whether a dialog's modal loop runs (main thread).
+bool isModalLoopRunning();
 
 } // namespace VX::UIA::DETAIL

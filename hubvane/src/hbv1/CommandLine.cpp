@@ -1,0 +1,59 @@
+#include "hbv1/CommandLine.h"
+
+#include <cstring>
+
+namespace VX::HBV1::DETAIL
+{
+
+tCommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    tCommandLine result;
+    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
+    {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)
+            result.nAction = tCommandLine::eHelp;
+        else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0)
+            result.nAction = tCommandLine::eVersion;
+        else
+        {
+            result.nAction = tCommandLine::eUnknown;
+            result.strUnknown = argument;
+        }
+        return result;
+    }
+    return result;
+}
+
+std::string describeUsage()
+{
+    return "Usage: hubvane [--help | --version]\n"
+           "\n"
+           "Hubvane, the hardware service: it finds the supported USB controllers, serves them\n"
+           "to applications over local message ports and emits their MIDI on one virtual MIDI\n"
+           "port per controller. It runs in the foreground, telling on standard error what it\n"
+           "serves, until SIGINT (Ctrl-C), SIGTERM or SIGHUP stops it (exit code 0); SIGUSR1\n"
+           "prints a status block. A start that is refused (another Hubvane of this user runs,\n"
+           "its port folder cannot be used) prints the reason and exits with code 1.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     print this text and exit\n"
+           "  -V, --version  print the version and exit\n"
+           "\n"
+           "Environment:\n"
+           "  XDG_RUNTIME_DIR       folder of the message ports ($XDG_RUNTIME_DIR/vxhw); without\n"
+           "                        it abstract Unix sockets \"vxhw.<uid>.<port name>\"\n"
+           "  VXHW_PORT_PREFIX      prefix of the message ports instead of \"vxhw\"\n"
+           "  VX_MIDI_API           \"jack\" puts the MIDI ports on JACK; otherwise the ALSA\n"
+           "                        sequencer, or JACK when there is no ALSA sequencer\n"
+           "  XDG_CONFIG_HOME       user preferences (default ~/.config), in Velmora/; the\n"
+           "                        service's are \"com.velmora.Controller Settings.xml\"\n"
+           "                        (\"EnableTrace\", \"TraceGroups\", \"VendorID\")\n"
+           "  VX_SYSTEM_CONFIG_DIR  system-wide preferences instead of /etc/xdg/Velmora\n"
+           "  XDG_DATA_HOME         per-controller configuration (default ~/.local/share), in\n"
+           "                        Velmora/Mapwright/<Type>.mws\n"
+           "  VX_RESOURCE_DIR       resources (pictures, fonts) instead of <prefix>/share/hubvane\n"
+           "  VX_SHARED_DIR         shared program files instead of /usr/local/share/Velmora\n";
+}
+
+} // namespace VX::HBV1::DETAIL

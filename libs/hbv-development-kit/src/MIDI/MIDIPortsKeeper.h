@@ -1,0 +1,134 @@
+#pragma once
+
+// The one thread of the process that opens and closes the devices' MIDI ports. Opening and closing may wait
+// on a MIDI server (a JACK server that hangs holds its clients in the library), so no other thread ever
+// waits on them for long: sending takes the device's ports under a lock that is held only to send or to
+// swap the ports, and a device that starts or stops waits a bounded time for its turn. One thread for all
+// devices also means a client is never opened or closed while another is, so a JACK server that ends
+// has all its clients closed before new ones are opened on the next server.
+#include "vx/hwl2/server/MIDIPorts.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VX::HWL2::SERVER::DETAIL
+{
+
+/// One device's ports as the keeper serves them. Shared by the device and the keeper, so that a keeper
+/// held up by the MIDI system can finish with a unit whose device is gone.
+class MIDIUnitPorts
+{
+public:
+    using tInput = std::function<void(const std::vector<MIDIPacket>&)>;
+
+    MIDIUnitPorts(std::string baseName, bool splitNames, tMIDIPortsFactory factory);
+
+    /// Emits the bytes while the ports are open; waits only for another send or for the keeper swapping
+    /// the ports, never on the MIDI system.
+    void send(const std::uint8_t* data, std::size_t length);
+    bool hasPorts() const { return m_bHasPorts.load(); }
+
+    /// What reaches the destination goes there (sorted by time stamp) until it is set empty; setting it
+    /// waits for a delivery that runs.
+    void setInput(tInput input);
+    /// The ports' receive function.
+    void receive(const std::vector<MIDIPacket>& packets);
+
+    IMIDIPorts::tNames getNames() const;
+    /// For people: why the unit has no ports now.
+    std::string describeAbsence() const;
+
+private:
+    friend class MIDIPortsKeeper;
+
+    const std::string m_strBaseName;
+    const bool m_bSplitNames;
+    const tMIDIPortsFactory m_fnFactory;
+
+    // Under the keeper's lock.
+    bool m_bWanted = false;
+    /// Requests made (start, stop) and served; a waiter waits until its request is served.
+    std::uint64_t m_nRequested = 0;
+    std::uint64_t m_nServed = 0;
+    /// Tell the person when ports open: the arrival line said there were none, or the server ended.
+    bool m_bAnnounceOpening = false;
+    bool m_bTried = false;
+
+    mutable std::mutex m_theNamesLock;
+    IMIDIPorts::tNames m_theNames;
+    std::string m_strWhyNot;
+
+    /// The open ports: changed by the keeper under this lock, used by senders under it.
+    std::mutex m_theSendLock;
+    std::unique_ptr<IMIDIPorts> m_pOpen;
+    std::atomic<bool> m_bHasPorts{false};
+    /// Ports a stop took out of use that the keeper has not closed yet (under the keeper's lock).
+    std::unique_ptr<IMIDIPorts> m_pRetired;
+
+    std::mutex m_theInputLock;
+    tInput m_fnInput;
+};
+
+class MIDIPortsKeeper
+{
+public:
+    /// Made on first use and never destroyed: its thread may be held in the MIDI system's library when
+    /// the process ends.
+    static MIDIPortsKeeper& getInstance();
+
+    /// The unit wants ports from now on, under names made from its base name that no other started unit
+    /// has (" - 2", " - 3" ... or the next unit number). Returns once the keeper tried to open them, or
+    /// when the keeper has been held up by the MIDI system for `patience`; true when they are open.
+    bool start(const std::shared_ptr<MIDIUnitPorts>& unit, std::chrono::milliseconds patience);
+    /// The unit wants no ports; returns once they are closed, or when the keeper has been held up for
+    /// `patience`: then they are closed as soon as the MIDI system lets the keeper go.
+    void stop(const std::shared_ptr<MIDIUnitPorts>& unit, std::chrono::milliseconds patience);
+    /// Waits until every port of a stopped unit is closed, at most `limit`; false when ports are left.
+    bool settle(std::chrono::milliseconds limit);
+
+    /// How often open ports are checked for a server that ended, and missing ones tried again.
+    static constexpr std::chrono::milliseconds s_tRoundPeriod{1000};
+
+private:
+    MIDIPortsKeeper() = default;
+
+    void run();
+    /// Closes the unit's ports when it wants none or the server took them.
+    void closeIfDue(std::unique_lock<std::mutex>& lock, const std::shared_ptr<MIDIUnitPorts>& unit);
+    /// Opens the unit's ports when it wants some and has none.
+    void openIfDue(std::unique_lock<std::mutex>& lock, const std::shared_ptr<MIDIUnitPorts>& unit);
+    /// Closes ports on the keeper's thread with the lock released.
+    void closePorts(std::unique_lock<std::mutex>& lock, std::unique_ptr<IMIDIPorts> ports);
+    void enterSystem();
+    void leaveSystem();
+    /// Until the unit's request `ticket` is served or the keeper has been inside the MIDI system for
+    /// `patience`; true when served.
+    bool waitServed(std::unique_lock<std::mutex>& lock, const MIDIUnitPorts& unit, std::uint64_t ticket,
+                    std::chrono::milliseconds patience);
+    void queue(const std::shared_ptr<MIDIUnitPorts>& unit);
+    IMIDIPorts::tNames chooseNames(const MIDIUnitPorts& unit) const;
+
+    std::mutex m_theLock;
+    std::condition_variable m_theWork;
+    std::condition_variable m_theProgress;
+    /// Every unit that wants ports or still has some.
+    std::vector<std::shared_ptr<MIDIUnitPorts>> m_vecUnits;
+    std::deque<std::shared_ptr<MIDIUnitPorts>> m_dequeRequests;
+    /// The client names of the started units.
+    std::set<std::string> m_setClientNames;
+    bool m_bInSystem = false;
+    std::chrono::steady_clock::time_point m_tInSystemSince;
+    std::thread m_aThread;
+};
+
+} // namespace VX::HWL2::SERVER::DETAIL

@@ -1,0 +1,206 @@
+#include "linux/OpenGLVersionOSImpl.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <memory>
+
+namespace VX::GP::DETAIL
+{
+namespace
+{
+
+// The OpenGL enumerators the query needs (OpenGL 3.0), without the OpenGL headers.
+constexpr unsigned s_nGLMajorVersion = 0x821B;
+constexpr unsigned s_nGLMinorVersion = 0x821C;
+constexpr unsigned s_nGLNoError = 0;
+
+using tGetProcAddress = void* (*)(const char*);
+using tGetIntegerv = void (*)(unsigned, int*);
+using tGetError = unsigned (*)();
+
+std::string& libraryName()
+{
+    static std::string s_strName = "libEGL.so.1";
+    return s_strName;
+}
+
+struct tLibraryCloser
+{
+    void operator()(void* library) const { ::dlclose(library); }
+};
+
+/// The EGL entry points the query uses, from the opened library.
+struct tEGL
+{
+    PFNEGLQUERYSTRINGPROC queryString = nullptr;
+    PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = nullptr;
+    PFNEGLINITIALIZEPROC initialize = nullptr;
+    PFNEGLTERMINATEPROC terminate = nullptr;
+    PFNEGLBINDAPIPROC bindAPI = nullptr;
+    PFNEGLCHOOSECONFIGPROC chooseConfig = nullptr;
+    PFNEGLCREATECONTEXTPROC createContext = nullptr;
+    PFNEGLDESTROYCONTEXTPROC destroyContext = nullptr;
+    PFNEGLMAKECURRENTPROC makeCurrent = nullptr;
+    tGetProcAddress getProcAddress = nullptr;
+};
+
+template <class F>
+bool bind(void* library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+bool hasExtension(const char* list, const char* name)
+{
+    if (list == nullptr)
+        return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+/// The display, initialised, and ended with its scope.
+class tDisplay
+{
+public:
+    tDisplay(const tEGL& egl, EGLDisplay display) : m_rEGL(egl), m_hDisplay(display)
+    {
+        EGLint major = 0;
+        EGLint minor = 0;
+        m_bInitialized = display != EGL_NO_DISPLAY && egl.initialize(display, &major, &minor) == EGL_TRUE;
+    }
+    ~tDisplay()
+    {
+        if (m_bInitialized)
+            m_rEGL.terminate(m_hDisplay);
+    }
+    tDisplay(const tDisplay&) = delete;
+    tDisplay& operator=(const tDisplay&) = delete;
+
+    bool isInitialized() const { return m_bInitialized; }
+    EGLDisplay get() const { return m_hDisplay; }
+
+private:
+    const tEGL& m_rEGL;
+    EGLDisplay m_hDisplay;
+    bool m_bInitialized = false;
+};
+
+/// A context current on the calling thread for the scope's life.
+class tCurrentContext
+{
+public:
+    tCurrentContext(const tEGL& egl, EGLDisplay display, EGLContext context)
+        : m_rEGL(egl), m_hDisplay(display), m_hContext(context)
+    {
+        m_bCurrent = context != EGL_NO_CONTEXT &&
+                     egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
+    }
+    ~tCurrentContext()
+    {
+        if (m_bCurrent)
+            m_rEGL.makeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_hContext != EGL_NO_CONTEXT)
+            m_rEGL.destroyContext(m_hDisplay, m_hContext);
+    }
+    tCurrentContext(const tCurrentContext&) = delete;
+    tCurrentContext& operator=(const tCurrentContext&) = delete;
+
+    bool isCurrent() const { return m_bCurrent; }
+
+private:
+    const tEGL& m_rEGL;
+    EGLDisplay m_hDisplay;
+    EGLContext m_hContext;
+    bool m_bCurrent = false;
+};
+
+} // namespace
+
+void OpenGLVersionOSImpl::setLibraryName(const std::string& name)
+{
+    libraryName() = name;
+}
+
+bool OpenGLVersionOSImpl::readVersion(std::uint32_t& major, std::uint32_t& minor)
+{
+    // Never unloaded: the driver it loads keeps thread and exit handlers of its own.
+    const std::unique_ptr<void, tLibraryCloser> library(
+        ::dlopen(libraryName().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
+    if (!library)
+        return false;
+    tEGL egl;
+    if (!bind(library.get(), "eglQueryString", egl.queryString) ||
+        !bind(library.get(), "eglInitialize", egl.initialize) ||
+        !bind(library.get(), "eglTerminate", egl.terminate) ||
+        !bind(library.get(), "eglBindAPI", egl.bindAPI) ||
+        !bind(library.get(), "eglChooseConfig", egl.chooseConfig) ||
+        !bind(library.get(), "eglCreateContext", egl.createContext) ||
+        !bind(library.get(), "eglDestroyContext", egl.destroyContext) ||
+        !bind(library.get(), "eglMakeCurrent", egl.makeCurrent) ||
+        !bind(library.get(), "eglGetProcAddress", egl.getProcAddress))
+        return false;
+    // The surfaceless platform needs no display server; only Mesa offers it.
+    if (!hasExtension(egl.queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless"))
+        return false;
+    egl.getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(egl.getProcAddress("eglGetPlatformDisplayEXT"));
+    if (egl.getPlatformDisplay == nullptr)
+        return false;
+    const tDisplay display(
+        egl, egl.getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr));
+    if (!display.isInitialized() ||
+        !hasExtension(egl.queryString(display.get(), EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
+        egl.bindAPI(EGL_OPENGL_API) != EGL_TRUE)
+        return false;
+    // A surfaceless display offers no window configurations: a pbuffer one, else none at all.
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (egl.chooseConfig(display.get(), configAttributes, &config, 1, &configs) != EGL_TRUE || configs < 1)
+    {
+        if (!hasExtension(egl.queryString(display.get(), EGL_EXTENSIONS), "EGL_KHR_no_config_context"))
+            return false;
+        config = EGL_NO_CONFIG_KHR;
+    }
+    const EGLint coreProfile[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                  3,
+                                  EGL_CONTEXT_MINOR_VERSION,
+                                  2,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                  EGL_NONE};
+    EGLContext context = egl.createContext(display.get(), config, EGL_NO_CONTEXT, coreProfile);
+    if (context == EGL_NO_CONTEXT)
+        context = egl.createContext(display.get(), config, EGL_NO_CONTEXT, nullptr);
+    const tCurrentContext current(egl, display.get(), context);
+    if (!current.isCurrent())
+        return false;
+    const auto getIntegerv = reinterpret_cast<tGetIntegerv>(egl.getProcAddress("glGetIntegerv"));
+    const auto getError = reinterpret_cast<tGetError>(egl.getProcAddress("glGetError"));
+    if (getIntegerv == nullptr || getError == nullptr)
+        return false;
+    // Errors left from making the context are not the query's.
+    for (int i = 0; i < 16 && getError() != s_nGLNoError; ++i)
+    {
+    }
+    int glMajor = 0;
+    int glMinor = 0;
+    getIntegerv(s_nGLMajorVersion, &glMajor);
+    getIntegerv(s_nGLMinorVersion, &glMinor);
+    // A driver before OpenGL 3.0 does not know the two enumerators: it reports an error, and no version.
+    if (getError() != s_nGLNoError || glMajor < 1 || glMinor < 0)
+        return false;
+    major = std::uint32_t(glMajor);
+    minor = std::uint32_t(glMinor);
+    return true;
+}
+
+} // namespace VX::GP::DETAIL

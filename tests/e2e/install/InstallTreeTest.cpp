@@ -1,0 +1,150 @@
+// The tree `cmake --install` writes: both programs, their resource folders and the factory templates as the
+// build made them, the udev rules, the user unit and the desktop entry with its icon, and nothing else (no
+// test's or benchmark's files).
+#include "InstallTree.h"
+
+#include "vx/gp/testing/ReadFile.h"
+#include "vx/gp/testing/RunProgram.h"
+#include "vx/gp/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace InstallTreeTests
+{
+
+namespace
+{
+
+using namespace InstallTest;
+using VX::GP::Testing::readWholeFile;
+using VX::GP::Testing::runProgram;
+
+/// The shared folders the build writes in the layout of an install: each is installed as it stands, but
+/// for the build's own stamp files.
+const char* const kSharedFolders[] = {"hubvane", "mapwright", "Velmora"};
+
+/// The installed files that are not copies of a build folder.
+const std::set<std::string> kOtherFiles = {
+    "bin/hubvane",
+    "bin/mapwright",
+    "lib/udev/rules.d/70-velmora-controllers.rules",
+    "lib/systemd/user/hubvane.service",
+    "share/applications/mapwright.desktop",
+    "share/icons/hicolor/48x48/apps/mapwright.png",
+    "share/icons/hicolor/128x128/apps/mapwright.png",
+    "share/icons/hicolor/256x256/apps/mapwright.png",
+};
+
+class InstallTreeTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(installed().nExitCode, 0) << installed().strOutput; }
+
+    std::string tree(const std::string& relative) const { return installed().strTree + "/" + relative; }
+};
+
+TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
+{
+    std::set<std::string> expected = kOtherFiles;
+    for (const char* folder : kSharedFolders)
+    {
+        const std::string built = std::string(VX_BUILD_DIR) + "/share/" + folder;
+        for (const std::string& file : filesBelow(built))
+        {
+            if (file.size() > 6 && file.compare(file.size() - 6, 6, ".stamp") == 0)
+                continue;
+            const std::string relative = std::string("share/") + folder + "/" + file;
+            expected.insert(relative);
+            EXPECT_TRUE(readWholeFile(built + "/" + file) == readWholeFile(tree(relative))) << relative;
+        }
+    }
+    // Every model's factory template is among them.
+    EXPECT_TRUE(
+        expected.count("share/Velmora/Mapwright/Factory Templates/Grovelle Pipsa/Factory Default.mwt6"));
+    EXPECT_TRUE(expected.count("share/hubvane/res/PFnt/21"));
+    EXPECT_TRUE(expected.count("share/mapwright/skin/stylesheets/default.css"));
+
+    const std::set<std::string> files = filesBelow(installed().strTree);
+    std::ostringstream missing;
+    std::ostringstream extra;
+    for (const std::string& file : expected)
+        if (!files.count(file))
+            missing << " " << file;
+    for (const std::string& file : files)
+        if (!expected.count(file))
+            extra << " " << file;
+    EXPECT_EQ(missing.str(), "") << "not installed";
+    EXPECT_EQ(extra.str(), "") << "installed beyond the programs and their files";
+    EXPECT_EQ(filesBelow(installed().strRoot).size(), files.size()) << "installed outside the prefix";
+
+    for (const char* program : {"bin/hubvane", "bin/mapwright"})
+    {
+        EXPECT_FALSE(std::filesystem::is_symlink(tree(program))) << program;
+        EXPECT_EQ(::access(tree(program).c_str(), X_OK), 0) << program;
+    }
+    EXPECT_EQ(readWholeFile(tree("lib/udev/rules.d/70-velmora-controllers.rules")),
+              readWholeFile(std::string(VX_BUILD_DIR) + "/share/udev/70-velmora-controllers.rules"));
+}
+
+TEST_F(InstallTreeTest, TheUserUnitRunsTheInstalledServiceAndRestartsItOnFailure)
+{
+    const std::string unit = tree("lib/systemd/user/hubvane.service");
+    // Written for the prefix of this install, not the one configured.
+    EXPECT_EQ(keyValue(unit, "ExecStart"), kPrefix + "/bin/hubvane");
+    EXPECT_EQ(keyValue(unit, "Type"), "simple");
+    EXPECT_EQ(keyValue(unit, "KillSignal"), "SIGTERM");
+    EXPECT_EQ(keyValue(unit, "Restart"), "on-failure");
+    EXPECT_EQ(keyValue(unit, "WantedBy"), "default.target");
+
+    std::string version;
+    if (runProgram({"systemd-analyze", "--version"}, version) != 0)
+    {
+        // systemd comes with every Debian system the project supports; a container may lack it.
+        std::cout << "systemd-analyze is not installed: the unit is checked by its keys only\n";
+        return;
+    }
+    // The unit as systemd reads it, its command looked up in this install's tree.
+    std::string text = readWholeFile(unit);
+    const std::string command = "ExecStart=" + kPrefix;
+    ASSERT_NE(text.find(command), std::string::npos);
+    text.replace(text.find(command), command.size(), "ExecStart=" + installed().strTree);
+    VX::GP::Testing::TempFolder folder;
+    folder.write("hubvane.service", text);
+    std::string output;
+    EXPECT_EQ(runProgram({"systemd-analyze", "verify", "--man=no", folder.file("hubvane.service")}, output),
+              0)
+        << output;
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(InstallTreeTest, TheDesktopEntryIsValidAndStartsTheInstalledEditorWithItsIcon)
+{
+    const std::string entry = tree("share/applications/mapwright.desktop");
+    std::string output;
+    EXPECT_EQ(runProgram({"desktop-file-validate", entry}, output), 0) << output;
+    EXPECT_EQ(output, "");
+    const std::string exec = keyValue(entry, "Exec");
+    EXPECT_EQ(exec.substr(0, exec.find(' ')), kPrefix + "/bin/mapwright");
+    EXPECT_EQ(keyValue(entry, "Type"), "Application");
+
+    const std::string icon = keyValue(entry, "Icon");
+    ASSERT_EQ(icon, "mapwright");
+    for (unsigned size : {48u, 128u, 256u})
+    {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        unsigned width = 0;
+        unsigned height = 0;
+        ASSERT_TRUE(pngSize(tree("share/icons/hicolor/" + folder + "/apps/" + icon + ".png"), width, height))
+            << folder;
+        EXPECT_EQ(width, size);
+        EXPECT_EQ(height, size);
+    }
+}
+
+} // namespace
+
+} // namespace InstallTreeTests
