@@ -53,6 +53,13 @@ inline void setPairedCounters(benchmark::State& state, const PairedTimes& times,
         state.counters["goal_ratio"] = goalRatio;
     if (goalNs > 0.0)
         state.counters["goal_ns"] = goalNs;
+    // 1 when this run met its goal, 0 when not; over repetitions its median says whether most did.
+    if (goalRatio > 0.0 || goalNs > 0.0)
+        state.counters["goal_met"] =
+            (goalRatio <= 0.0 || times.m_fMeasuredNs <= goalRatio * times.m_fBaselineNs) &&
+                    (goalNs <= 0.0 || times.m_fMeasuredNs <= goalNs)
+                ? 1.0
+                : 0.0;
 }
 
 /// Runs `measured` and `baseline` alternately, `batch` calls each per benchmark iteration, and sets the

@@ -3,7 +3,8 @@
 // into new templates that replace the handler's. Timed in alternation with pugixml saving and parsing the
 // same document with the same file handling (lock file, temporary file, rename, read) on a file of its
 // own, so the ratio of the two is the cost of the template model on top of the XML library. The goal is
-// at most 3.
+// at most 3, and at most 2 for the Halvar's collection of 35 of the largest templates; "goal_met" says
+// whether it was met.
 #include "PairedBench.h"
 
 #include "vx/gp/FileName.h"
@@ -41,6 +42,8 @@ namespace
 constexpr int s_nTemplates = 35;
 constexpr int s_nPages = 8;
 constexpr double s_fGoalRatio = 3.0;
+/// The Halvar's collection, the largest templates, against pugixml on the same file.
+constexpr double s_fHalvarGoalRatio = 2.0;
 
 // glibc gives the freed memory of a document back to the system after each iteration unless a large
 // block was freed before (which raises its trim threshold), so the first benchmarks would pay page faults
@@ -209,7 +212,7 @@ private:
 
 /// A handler's configuration file saved and loaded, timed against pugixml with the same file handling.
 template <class tBench>
-void runSaveAndLoad(benchmark::State& state, const char* label)
+void runSaveAndLoad(benchmark::State& state, const char* label, double goalRatio = s_fGoalRatio)
 {
     tBench bench;
     if (!bench.isReady() || !bench.saveAndLoad() || !bench.startBaseline())
@@ -218,7 +221,7 @@ void runSaveAndLoad(benchmark::State& state, const char* label)
         return;
     }
     runPaired(
-        state, 1, s_fGoalRatio, 0.0, [&] { return bench.saveAndLoad(); },
+        state, 1, goalRatio, 0.0, [&] { return bench.saveAndLoad(); },
         [&] { return bench.pugixmlSaveAndLoad(); });
     state.counters["bytes"] = double(bench.fileSize());
     state.SetLabel(label);
@@ -312,7 +315,7 @@ private:
 void BM_HalvarConfigurationSaveAndLoad(benchmark::State& state)
 {
     runSaveAndLoad<HalvarConfigurationBench>(
-        state, "35 Halvar templates; base: pugixml save and parse, same file handling");
+        state, "35 Halvar templates; base: pugixml save and parse, same file handling", s_fHalvarGoalRatio);
 }
 // A save and load takes a few hundred milliseconds: left to its minimum time a repetition would time
 // one or two, and the median ratio would follow the machine's load more than the code.

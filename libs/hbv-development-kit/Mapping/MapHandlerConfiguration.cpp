@@ -293,16 +293,95 @@ void MapHandler::reanchorKeptUnlocked(const ControllerMap* from, const Controlle
         if (kept.pAfter == from)
             kept.pAfter = to;
 }
+namespace
+{
+
+/// Appends what pugixml prints to a string (that the caller has reserved).
+class tAppendWriter : public pugi::xml_writer
+{
+public:
+    explicit tAppendWriter(std::string& text) : m_rText(text) {}
+    void write(const void* data, std::size_t size) override
+    {
+        m_rText.append(static_cast<const char*>(data), size);
+    }
+
+private:
+    std::string& m_rText;
+};
+
+/// Prints the children of `root` as pugixml prints them inside the document, notes the digests of the
+/// templates among them when asked, and removes them.
+void flushChildren(pugi::xml_node& root, tAppendWriter& writer, std::vector<std::size_t>* digests)
+{
+    pugi::xml_node child = root.first_child();
+    while (child)
+    {
+        child.print(writer, "  ", pugi::format_default, pugi::encoding_utf8, 1);
+        if (digests != nullptr && std::strcmp(child.name(), "midi-map") == 0)
+            digests->push_back(digestOf(elementText(child)));
+        const pugi::xml_node next = child.next_sibling();
+        root.remove_child(child);
+        child = next;
+    }
+}
+
+} // namespace
 
 std::string MapHandler::writeConfigurationDocument(std::vector<std::size_t>* digests) const
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kRootElement);
-    root.append_attribute("version").set_value(1);
-    write(root);
+    // The same bytes as `write` into one document saved with two spaces of indentation, but the text is
+    // made one root child at a time: a whole configuration as a tree cost more than its text (hundreds of
+    // templates would not fit at all), and the text grows into a buffer reserved for all templates.
     if (digests != nullptr)
-        *digests = templateDigests(root);
-    return XMLUtil::saveToString(doc, "  ", pugi::format_default);
+        digests->clear();
+    std::string text;
+    tAppendWriter writer(text);
+    pugi::xml_document scratch;
+    pugi::xml_node root = scratch.append_child(kRootElement);
+
+    text.append("<?xml version=\"1.0\"?>\n<");
+    text.append(kRootElement);
+    text.append(" version=\"1\">\n");
+
+    tAutoLock lock(*this, eLockRead);
+    root.append_child("wrapmode").text().set(getTemplateIntegerProperty(kMapPropWrapMode, 0));
+    root.append_child("current_index")
+        .text()
+        .set(static_cast<unsigned long long>(getCurrentTemplateIndexUnlocked()));
+    writeControllerSpecific(root);
+    flushChildren(root, writer, digests);
+
+    const std::size_t templates = m_vecMaps.size() + m_vecKeptTemplates.size();
+    std::size_t written = 0;
+    for (const tFileSlot& slot : fileOrderUnlocked())
+    {
+        if (slot.bKept)
+        {
+            const std::string& kept = m_vecKeptTemplates[slot.nIndex].strText;
+            pugi::xml_document keptDoc;
+            if (keptDoc.load_buffer(kept.data(), kept.size(), ControllerMap::kParseFlags,
+                                    pugi::encoding_utf8))
+            {
+                root.append_copy(keptDoc.document_element());
+                flushChildren(root, writer, digests);
+            }
+            continue;
+        }
+        const auto& map = m_vecMaps[slot.nIndex];
+        if (!map)
+            continue;
+        const std::size_t before = text.size();
+        map->writeMap(root, true);
+        flushChildren(root, writer, digests);
+        // Templates of one model are about the same size: the first one gives the size of the whole.
+        if (written++ == 0)
+            text.reserve(before + (text.size() - before) * templates + (templates + 1) * 1024);
+    }
+    text.append("</");
+    text.append(kRootElement);
+    text.append(">\n");
+    return text;
 }
 
 // --- loading ---

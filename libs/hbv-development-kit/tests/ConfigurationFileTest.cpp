@@ -206,7 +206,10 @@ TEST_F(ConfigurationFileTest, AFileTooLargeToBeReadBackIsNotWrittenAndTheOldOneS
     ASSERT_TRUE(ConfigurationFile::writeAtomically(file(), "old", error));
     const std::string largest(ConfigurationFile::s_nMaxFileSize, 'x');
     EXPECT_FALSE(ConfigurationFile::writeAtomically(file(), largest + "x", error));
-    EXPECT_NE(error.find("65 MB"), std::string::npos) << error;
+    // One byte over the limit is reported as the next whole MB.
+    EXPECT_NE(error.find("be " + std::to_string((ConfigurationFile::s_nMaxFileSize >> 20) + 1) + " MB"),
+              std::string::npos)
+        << error;
     EXPECT_NE(error.find("previous file was kept"), std::string::npos) << error;
     EXPECT_EQ(readWholeFile(path()), "old");
     EXPECT_EQ(folderEntries(m_aTemp.path()), std::set<std::string>{"Type.mws"});

@@ -15,8 +15,13 @@ namespace VX::HWL2
 class ConfigurationFile
 {
 public:
-    /// The largest configuration or template file read; a larger one is refused unread.
-    static constexpr std::size_t s_nMaxFileSize = 64u << 20;
+    /// The most templates a configuration file is sized for, and the most bytes one template takes in it
+    /// (the largest model's template, every assignment with a label, is about a third of that).
+    static constexpr std::size_t s_nMaxTemplates = 500;
+    static constexpr std::size_t s_nMaxTemplateBytes = 512u << 10;
+    /// The largest configuration or template file read; a larger one is refused unread. It follows from
+    /// what is written: a collection of the most templates of the largest size fits.
+    static constexpr std::size_t s_nMaxFileSize = s_nMaxTemplates * s_nMaxTemplateBytes;
     /// How many copies of unloadable files are kept beside a configuration file; older ones go.
     static constexpr std::size_t s_nKeptCopies = 5;
 
