@@ -8,6 +8,8 @@
 #include "vx/twl/Stack.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/Window.h"
+#include "vx/uia/WindowImpl.h"
+#include "vx/uia/backend/ModalLoop.h"
 
 #include <algorithm>
 
@@ -264,12 +266,7 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
     // The picture as wide as it is laid out, never narrower than it asks.
     const int wantedWidth = besidePicture + std::max(neededPictureWidth(picture), picture.getSize().x);
     const GP::Rect visible = visibleArea();
-    // The window grows from where it stands: it may take the visible area's width only from its own left
-    // edge on, so that a larger picture never pushes the window past the screen's edge.
-    GP::Rect frame;
-    window.getRect(frame, false);
-    const int left = frame.isEmpty() ? visible.x1 : std::max(frame.x1, visible.x1);
-    const int maxWidth = visible.isEmpty() ? wantedWidth : std::max(0, visible.x2 - left);
+    const int maxWidth = visible.isEmpty() ? wantedWidth : visible.getWidth();
     // A picture that needs more width than the screen allows scrolls sideways: its bar takes room below
     // it, so that the picture's height still shows whole.
     const int sideways =
@@ -277,10 +274,21 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
             ? std::max(m_pControllerHScrollbar->getSize().y, m_pControllerHScrollbar->getMinSize().y)
             : 0;
     const int wantedHeight = panelHeight + sideways + getMargin().top + getMargin().bottom;
-    int height = std::min(usableHeight(window), wantedHeight);
-    if (!visible.isEmpty() && !frame.isEmpty() && frame.y1 > visible.y1)
-        height = std::max(0, std::min(height, usableHeight(window) - (frame.y1 - visible.y1)));
-    window.setSize(GP::Point{std::min(wantedWidth, maxWidth), height}, true);
+    const int height = std::min(usableHeight(window), wantedHeight);
+    // The frame as the new size makes it: a window that grows past the visible area's edge moves back in.
+    GP::Rect frame;
+    window.getRect(frame, false);
+    const GP::Point before = window.getSize(true);
+    const GP::Point size{std::min(wantedWidth, maxWidth), height};
+    window.setSize(size, true);
+    frame.x2 += size.x - before.x;
+    frame.y2 += size.y - before.y;
+    if (!visible.isEmpty() && !frame.isEmpty() && window.getImpl() != nullptr)
+    {
+        const GP::Rect fitted = UIA::DETAIL::fitRect(frame, visible);
+        if (fitted.x1 != frame.x1 || fitted.y1 != frame.y1)
+            window.getImpl()->setPosition(GP::Point{fitted.x1, fitted.y1}, false);
+    }
     checkShowScrollbar(height - getMargin().top - getMargin().bottom - panelMargin.top - panelMargin.bottom -
                        stackOuter.top - stackOuter.bottom - m_pControllerStack->getMargin().top);
 }

@@ -124,11 +124,11 @@ void putPCIDevice(const std::function<void(const std::string&, const std::string
 TEST_F(SystemInfoTest, GraphicsDevicesAreThePCIDisplayControllersNamedByTheIdDatabase)
 {
     const auto write = [this](const std::string& path, const std::string& text) { put(path, text); };
-    putPCIDevice(write, "0000:01:00.0", "0x030000", "0x10de", "0x1c82");
-    putPCIDevice(write, "0000:00:02.0", "0x038000", "0x8086", "0x9bc5");
-    putPCIDevice(write, "0000:03:00.0", "0x030200", "0x1002", "0x73bf", "17163091968");
+    putPCIDevice(write, "0000:01:00.0", "0x030000", "0x1e51", "0x1c82");
+    putPCIDevice(write, "0000:00:02.0", "0x038000", "0x1e52", "0x9bc5");
+    putPCIDevice(write, "0000:03:00.0", "0x030200", "0x1e54", "0x73bf", "17163091968");
     // Not a display controller: an audio device with a memory file.
-    putPCIDevice(write, "0000:00:1f.3", "0x040300", "0x8086", "0xa348", "4096");
+    putPCIDevice(write, "0000:00:1f.3", "0x040300", "0x1e52", "0xa348", "4096");
 
     // Without the id database nothing is named: the lists stay empty rather than hold made-up names.
     SystemInfo2::retrieveGPUInfo();
@@ -136,15 +136,15 @@ TEST_F(SystemInfoTest, GraphicsDevicesAreThePCIDisplayControllersNamedByTheIdDat
     EXPECT_EQ(SystemInfo2::getGPUMemorySizes(), std::vector<std::uint64_t>{});
 
     put("usr/share/hwdata/pci.ids", "# comment\n"
-                                    "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n"
-                                    "\t73bf  Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]\n"
-                                    "8086  Intel Corporation\n"
-                                    "\ta348  Cannon Lake PCH cAVS\n"
-                                    "\t\t8086 9bc5  A subsystem, not a device\n"
-                                    "8087  Intel Corporation (another id)\n"
+                                    "1e54  Brightfield Devices, Inc.\n"
+                                    "\t73bf  BF 21 [Brightview 6800/6800 XT / 6900 XT]\n"
+                                    "1e52  Lumen Semiconductor\n"
+                                    "\ta348  Lumen audio controller\n"
+                                    "\t\t1e52 9bc5  A subsystem, not a device\n"
+                                    "1e53  Lumen Semiconductor (another id)\n"
                                     "\t9bc5  Under the next vendor, not this one's\n"
-                                    "10de  NVIDIA Corporation\n"
-                                    "\t1c82  GP107 [GeForce GTX 1050 Ti]\n"
+                                    "1e51  Ostrava Graphics\n"
+                                    "\t1c82  OG 107 [Ostrava 1050 Ti]\n"
                                     "C 03  Display controller\n"
                                     "\t00  VGA compatible controller\n");
     SystemInfo2::retrieveGPUInfo();
@@ -152,16 +152,15 @@ TEST_F(SystemInfoTest, GraphicsDevicesAreThePCIDisplayControllersNamedByTheIdDat
     // video memory where the driver tells it, else 0.
     EXPECT_EQ(
         SystemInfo2::getGPUNames(),
-        (std::vector<std::string>{"Intel Corporation 9bc5", "NVIDIA Corporation GP107 [GeForce GTX 1050 Ti]",
-                                  "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT "
-                                  "/ 6900 XT]"}));
+        (std::vector<std::string>{"Lumen Semiconductor 9bc5", "Ostrava Graphics OG 107 [Ostrava 1050 Ti]",
+                                  "Brightfield Devices, Inc. BF 21 [Brightview 6800/6800 XT / 6900 XT]"}));
     EXPECT_EQ(SystemInfo2::getGPUMemorySizes(), (std::vector<std::uint64_t>{0, 0, 17163091968ull}));
 
     // A vendor the database does not know keeps its number too.
     DETAIL::SystemInfoOSImpl::tGraphicsDevice unknown;
-    unknown.m_nVendor = 0x1af4;
+    unknown.m_nVendor = 0x1e5f;
     unknown.m_nDevice = 0x1050;
-    EXPECT_EQ(DETAIL::SystemInfoOSImpl::nameGraphicsDevice(unknown), "1af4 1050");
+    EXPECT_EQ(DETAIL::SystemInfoOSImpl::nameGraphicsDevice(unknown), "1e5f 1050");
 }
 
 TEST_F(SystemInfoTest, WithoutEGLTheOpenGLVersionStaysNull)
