@@ -287,7 +287,7 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
     {
         const GP::Rect fitted = UIA::DETAIL::fitRect(frame, visible);
         if (fitted.x1 != frame.x1 || fitted.y1 != frame.y1)
-            window.getImpl()->setPosition(GP::Point{fitted.x1, fitted.y1}, false);
+            window.getImpl()->setRect(fitted, false);
     }
     checkShowScrollbar(height - getMargin().top - getMargin().bottom - panelMargin.top - panelMargin.bottom -
                        stackOuter.top - stackOuter.bottom - m_pControllerStack->getMargin().top);
