@@ -6,11 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace VX::BENCH
 {
@@ -42,6 +44,24 @@ struct PairedTimes
     std::int64_t m_nOperations = 0;
 };
 
+/// Sets the counter "goal_met" of a benchmark with a goal: 1 when this run met it, 0 when not. Over
+/// repetitions its median says whether most did; `make bench` lists every benchmark whose "goal_met" (the
+/// median's, with repetitions) is 0.
+inline void setGoalMet(benchmark::State& state, bool met)
+{
+    state.counters["goal_met"] = met ? 1.0 : 0.0;
+}
+
+/// The value below which the fraction `q` (0 to 1) of the sorted `values` lies: the nearest rank.
+template <class tValue>
+tValue sortedQuantile(const std::vector<tValue>& values, double q)
+{
+    if (values.empty())
+        return tValue{};
+    const std::size_t rank = std::size_t(q * double(values.size()));
+    return values[std::min(values.size() - 1, rank)];
+}
+
 /// Sets the counters of a paired benchmark.
 inline void setPairedCounters(benchmark::State& state, const PairedTimes& times, double goalRatio,
                               double goalNs)
@@ -53,13 +73,9 @@ inline void setPairedCounters(benchmark::State& state, const PairedTimes& times,
         state.counters["goal_ratio"] = goalRatio;
     if (goalNs > 0.0)
         state.counters["goal_ns"] = goalNs;
-    // 1 when this run met its goal, 0 when not; over repetitions its median says whether most did.
     if (goalRatio > 0.0 || goalNs > 0.0)
-        state.counters["goal_met"] =
-            (goalRatio <= 0.0 || times.m_fMeasuredNs <= goalRatio * times.m_fBaselineNs) &&
-                    (goalNs <= 0.0 || times.m_fMeasuredNs <= goalNs)
-                ? 1.0
-                : 0.0;
+        setGoalMet(state, (goalRatio <= 0.0 || times.m_fMeasuredNs <= goalRatio * times.m_fBaselineNs) &&
+                              (goalNs <= 0.0 || times.m_fMeasuredNs <= goalNs));
 }
 
 /// Runs `measured` and `baseline` alternately, `batch` calls each per benchmark iteration, and sets the

@@ -1,10 +1,12 @@
-// Uncontended lock and release of the library's locks against the standard primitives, in one run.
-// After the runs a table gives each lock's time divided by its standard counterpart's.
+// Uncontended lock and release of the library's locks against the standard primitives, each timed in
+// alternation with its standard counterpart in one benchmark. The goal: at most 1.5 times the standard
+// primitive's time.
 //
 // The runs take place in a process that has had a second thread, as both programs always do: while a
 // process has never started a thread, the C library drops the atomic instructions from its own mutexes,
 // which makes `std::mutex` look several times cheaper than it is in a real program. `--single-threaded`
 // skips the extra thread to show that figure too.
+#include "PairedBench.h"
 #include "vx/gp/CriticalSection.h"
 #include "vx/gp/ReadWriteLock.h"
 
@@ -12,13 +14,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <shared_mutex>
-#include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -26,7 +25,30 @@ namespace
 using VX::GP::CriticalSection;
 using VX::GP::ReadWriteLock;
 
-void BM_CriticalSection_EnterLeave(benchmark::State& state)
+constexpr double s_fGoalRatio = 1.5;
+/// Lock and release pairs per timed stretch: long enough that reading the thread's clock does not count.
+constexpr int s_nBatch = 10000;
+
+/// Times `ours` against `standard`, each one lock and release.
+template <class tOurs, class tStandard>
+void runLockPair(benchmark::State& state, tOurs&& ours, tStandard&& standard)
+{
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, s_nBatch, s_fGoalRatio, 0.0, std::forward<tOurs>(ours), std::forward<tStandard>(standard));
+}
+
+/// Lock and release of a lock with `lock()` and `unlock()`.
+template <class tLock>
+bool lockUnlock(tLock& lock)
+{
+    lock.lock();
+    benchmark::ClobberMemory();
+    lock.unlock();
+    return true;
+}
+
+template <class tStandard>
+void BM_CriticalSectionEnterLeave(benchmark::State& state)
 {
     CriticalSection cs;
     if (!cs.init())
@@ -34,123 +56,64 @@ void BM_CriticalSection_EnterLeave(benchmark::State& state)
         state.SkipWithError("no lock record");
         return;
     }
-    for (auto _ : state)
-    {
-        cs.enter();
-        benchmark::ClobberMemory();
-        cs.leave();
-    }
+    tStandard standard;
+    runLockPair(
+        state,
+        [&]
+        {
+            cs.enter();
+            benchmark::ClobberMemory();
+            cs.leave();
+            return true;
+        },
+        [&] { return lockUnlock(standard); });
 }
-BENCHMARK(BM_CriticalSection_EnterLeave);
+BENCHMARK_TEMPLATE(BM_CriticalSectionEnterLeave, std::mutex)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_CriticalSectionEnterLeave, std::recursive_mutex)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
 
-void BM_StdMutex_LockUnlock(benchmark::State& state)
-{
-    std::mutex mutex;
-    for (auto _ : state)
-    {
-        mutex.lock();
-        benchmark::ClobberMemory();
-        mutex.unlock();
-    }
-}
-BENCHMARK(BM_StdMutex_LockUnlock);
-
-void BM_StdRecursiveMutex_LockUnlock(benchmark::State& state)
-{
-    std::recursive_mutex mutex;
-    for (auto _ : state)
-    {
-        mutex.lock();
-        benchmark::ClobberMemory();
-        mutex.unlock();
-    }
-}
-BENCHMARK(BM_StdRecursiveMutex_LockUnlock);
-
-void BM_ReadWriteLock_Read(benchmark::State& state)
+void BM_ReadWriteLockRead(benchmark::State& state)
 {
     ReadWriteLock lock;
-    for (auto _ : state)
-    {
-        lock.acquireRead();
-        benchmark::ClobberMemory();
-        lock.releaseRead();
-    }
+    std::shared_mutex standard;
+    runLockPair(
+        state,
+        [&]
+        {
+            lock.acquireRead();
+            benchmark::ClobberMemory();
+            lock.releaseRead();
+            return true;
+        },
+        [&]
+        {
+            standard.lock_shared();
+            benchmark::ClobberMemory();
+            standard.unlock_shared();
+            return true;
+        });
 }
-BENCHMARK(BM_ReadWriteLock_Read);
+BENCHMARK(BM_ReadWriteLockRead)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
-void BM_StdSharedMutex_Read(benchmark::State& state)
-{
-    std::shared_mutex mutex;
-    for (auto _ : state)
-    {
-        mutex.lock_shared();
-        benchmark::ClobberMemory();
-        mutex.unlock_shared();
-    }
-}
-BENCHMARK(BM_StdSharedMutex_Read);
-
-void BM_ReadWriteLock_Write(benchmark::State& state)
+void BM_ReadWriteLockWrite(benchmark::State& state)
 {
     ReadWriteLock lock;
-    for (auto _ : state)
-    {
-        lock.acquireWrite();
-        benchmark::ClobberMemory();
-        lock.releaseWrite();
-    }
-}
-BENCHMARK(BM_ReadWriteLock_Write);
-
-void BM_StdSharedMutex_Write(benchmark::State& state)
-{
-    std::shared_mutex mutex;
-    for (auto _ : state)
-    {
-        mutex.lock();
-        benchmark::ClobberMemory();
-        mutex.unlock();
-    }
-}
-BENCHMARK(BM_StdSharedMutex_Write);
-
-/// Console output as usual, and the per-iteration times kept for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
+    std::shared_mutex standard;
+    runLockPair(
+        state,
+        [&]
         {
-            if (!run.error_occurred && run.iterations > 0)
-                m_mapNanos[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        const std::vector<std::pair<const char*, const char*>> pairs = {
-            {"BM_CriticalSection_EnterLeave", "BM_StdMutex_LockUnlock"},
-            {"BM_CriticalSection_EnterLeave", "BM_StdRecursiveMutex_LockUnlock"},
-            {"BM_ReadWriteLock_Read", "BM_StdSharedMutex_Read"},
-            {"BM_ReadWriteLock_Write", "BM_StdSharedMutex_Write"},
-        };
-        std::printf("\n%-32s %-34s %s\n", "lock", "standard", "time ratio (target <= 1.5)");
-        for (const auto& [ours, standard] : pairs)
-        {
-            const auto a = m_mapNanos.find(ours);
-            const auto b = m_mapNanos.find(standard);
-            if (a == m_mapNanos.end() || b == m_mapNanos.end() || b->second <= 0)
-                continue;
-            std::printf("%-32s %-34s %.2f\n", ours, standard, a->second / b->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_mapNanos;
-};
+            lock.acquireWrite();
+            benchmark::ClobberMemory();
+            lock.releaseWrite();
+            return true;
+        },
+        [&] { return lockUnlock(standard); });
+}
+BENCHMARK(BM_ReadWriteLockWrite)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 } // namespace
 
@@ -174,9 +137,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
-// Costs of the library's text helpers against the plain C ways of doing the same job: formatting a
-// two-argument message, and converting 1 KB of UTF-8 to UTF-16.
-
+// Costs of the library's text helpers against the plain C ways of doing the same job, each timed in
+// alternation with its plain counterpart: formatting a two-argument message, and converting 1 KB of UTF-8
+// to UTF-16. No goal: the ratios are for reading.
+#include "PairedBench.h"
 #include "vx/gp/Format.h"
 #include "vx/gp/UtfConversion.h"
 
@@ -12,31 +13,31 @@
 namespace
 {
 
+constexpr int s_nBatch = 256;
+
 void BM_FormatTwoArguments(benchmark::State& state)
 {
     const std::string name = "Knob";
     int index = 0;
-    for (auto _ : state)
-    {
-        std::string text = VX::GP::DETAIL::BasicFormat<char>("%1%_%2%", name, ++index & 0xFF);
-        benchmark::DoNotOptimize(text);
-    }
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, s_nBatch, 0.0, 0.0,
+        [&]
+        {
+            std::string text = VX::GP::DETAIL::BasicFormat<char>("%1%_%2%", name, ++index & 0xFF);
+            benchmark::DoNotOptimize(text);
+            return true;
+        },
+        [&]
+        {
+            char buffer[64];
+            const int n = std::snprintf(buffer, sizeof buffer, "%s_%d", name.c_str(), ++index & 0xFF);
+            std::string text(buffer, static_cast<std::size_t>(n));
+            benchmark::DoNotOptimize(text);
+            return true;
+        });
+    state.SetLabel("base: snprintf into a string");
 }
-BENCHMARK(BM_FormatTwoArguments);
-
-void BM_SnprintfTwoArguments(benchmark::State& state)
-{
-    const std::string name = "Knob";
-    int index = 0;
-    for (auto _ : state)
-    {
-        char buffer[64];
-        const int n = std::snprintf(buffer, sizeof buffer, "%s_%d", name.c_str(), ++index & 0xFF);
-        std::string text(buffer, static_cast<std::size_t>(n));
-        benchmark::DoNotOptimize(text);
-    }
-}
-BENCHMARK(BM_SnprintfTwoArguments);
+BENCHMARK(BM_FormatTwoArguments)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 /// 1 KB of mixed text: ASCII, two-, three- and four-byte sequences.
 std::string makeKilobyteText()
@@ -49,18 +50,6 @@ std::string makeKilobyteText()
     text.append(1024 - text.size(), 'x');
     return text;
 }
-
-void BM_Utf8ToUtf16(benchmark::State& state)
-{
-    const std::string text = makeKilobyteText();
-    for (auto _ : state)
-    {
-        std::u16string units = VX::GP::utf_to_utf<char16_t>(text);
-        benchmark::DoNotOptimize(units);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-BENCHMARK(BM_Utf8ToUtf16);
 
 /// The plain loop: decodes well-formed UTF-8 without validating anything.
 std::u16string plainUtf8ToUtf16(const std::string& text)
@@ -101,18 +90,30 @@ std::u16string plainUtf8ToUtf16(const std::string& text)
     return out;
 }
 
-void BM_Utf8ToUtf16PlainLoop(benchmark::State& state)
+void BM_Utf8ToUtf16(benchmark::State& state)
 {
     const std::string text = makeKilobyteText();
     if (plainUtf8ToUtf16(text) != VX::GP::utf_to_utf<char16_t>(text))
-        state.SkipWithError("the plain loop disagrees with the library");
-    for (auto _ : state)
     {
-        std::u16string units = plainUtf8ToUtf16(text);
-        benchmark::DoNotOptimize(units);
+        state.SkipWithError("the plain loop disagrees with the library");
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, s_nBatch, 0.0, 0.0,
+        [&]
+        {
+            std::u16string units = VX::GP::utf_to_utf<char16_t>(text);
+            benchmark::DoNotOptimize(units);
+            return true;
+        },
+        [&]
+        {
+            std::u16string units = plainUtf8ToUtf16(text);
+            benchmark::DoNotOptimize(units);
+            return true;
+        });
+    state.SetLabel("base: a plain decoding loop without checks");
 }
-BENCHMARK(BM_Utf8ToUtf16PlainLoop);
+BENCHMARK(BM_Utf8ToUtf16)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 } // namespace

@@ -1,6 +1,8 @@
 // Input reports of a HID test model through the service controller base: decoded and forwarded to an
-// application holding the focus, next to the same reports decoded with nobody to forward them to. The
-// difference is the cost of the event records' path to the focus client.
+// application holding the focus, timed in alternation with the same reports decoded with nobody to forward
+// them to. The difference is the cost of the event records' path to the focus client. No goal: the ratio
+// is for reading.
+#include "PairedBench.h"
 #include "vx/gp/FourCC.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hbv1/testing/TestHIDController.h"
@@ -56,18 +58,25 @@ std::vector<HIDReport::tPtr> makeReports()
     return reports;
 }
 
-void runReports(benchmark::State& state, TestHIDController& controller)
+constexpr int s_nBatch = 64;
+
+/// Feeds the reports in turn to one controller.
+class ReportFeed
 {
-    const auto reports = makeReports();
-    const Timestamp t(1);
-    std::size_t next = 0;
-    for (auto _ : state)
+public:
+    explicit ReportFeed(TestHIDController& controller) : m_theController(controller) {}
+    bool operator()()
     {
-        controller.processInputReport(*reports[next], t);
-        next = (next + 1) % reports.size();
+        m_theController.processInputReport(*m_vecReports[m_nNext], Timestamp(1));
+        m_nNext = (m_nNext + 1) % m_vecReports.size();
+        return true;
     }
-    state.counters["reports/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
+
+private:
+    TestHIDController& m_theController;
+    std::vector<HIDReport::tPtr> m_vecReports = makeReports();
+    std::size_t m_nNext = 0;
+};
 
 void BM_ReportsToFocusClient(benchmark::State& state)
 {
@@ -83,21 +92,15 @@ void BM_ReportsToFocusClient(benchmark::State& state)
     SimpleMessage<64> acquire(eMsgRequestController, 8);
     acquire.writeU32(16, eControllerRequestUser);
     client->request(acquire);
-    runReports(state, *controller);
+    auto alone =
+        SERVER::makeController<TestHIDController>("Bench HID", TestHIDController::getDefaultConfig(), false);
+    alone->init();
+    VX::BENCH::runPaired(state, s_nBatch, 0.0, 0.0, ReportFeed(*controller), ReportFeed(*alone));
     if (client->m_nMessages.load() == 0)
         state.SkipWithError("the focus client received nothing");
+    state.SetLabel("ns per report; base: the same reports decoded with no client");
     server->shutdown();
 }
-BENCHMARK(BM_ReportsToFocusClient);
-
-void BM_DecodingAlone(benchmark::State& state)
-{
-    TESTING::ScopedVirtualUSBBackend backend;
-    auto controller =
-        SERVER::makeController<TestHIDController>("Bench HID", TestHIDController::getDefaultConfig(), false);
-    controller->init();
-    runReports(state, *controller);
-}
-BENCHMARK(BM_DecodingAlone);
+BENCHMARK(BM_ReportsToFocusClient)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 } // namespace

@@ -5,28 +5,19 @@
 // read over the same second, several times; the ratio of the per-unit costs is held to 1.5. Memory: the
 // service's resident size with the units' ports open less its size with the units plugged before the server
 // ran, per unit, next to the clients program's size per client.
+#include "JackServiceRig.h"
 #include "PairedBench.h"
 
-#include "vx/gp/testing/ScopedEnv.h"
-#include "vx/gp/testing/TempFolder.h"
-#include "vx/hbv1/testing/ServiceProcess.h"
-#include "vx/hwl2/USBDeviceDB.h"
 #include "vx/hwl2/testing/JackMIDIClient.h"
-#include "vx/hwl2/testing/JackServer.h"
-#include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 
 using VX::GP::Testing::ScopedEnv;
 using VX::HWL2::TESTING::JackMIDIClient;
-using VX::HWL2::TESTING::JackServer;
-using VX::HWL2::TESTING::VirtualUSBControlClient;
 
 namespace
 {
@@ -71,50 +62,36 @@ public:
     /// Empty when every part runs, else what did not.
     std::string start()
     {
-        for (const char* folder : {"/home", "/run"})
-            ::mkdir((m_strFolder + folder).c_str(), 0700);
-        ::mkdir(m_strPortFolder.c_str(), 0700);
-        // The service finds the server by this name once it runs.
-        m_pJackEnv = std::make_unique<ScopedEnv>("JACK_DEFAULT_SERVER", m_aJack.getName().c_str());
-        m_pService = std::make_unique<HubvaneTest::ServiceProcess>(VX_HUBVANE_VIRTUAL_EXECUTABLE,
-                                                                   m_strFolder + "/service.err");
-        if (!m_pService->start() || !m_pService->waitForSocket(m_strControlSocket) ||
-            !m_aControl.connect(m_strControlSocket) ||
-            !m_pService->waitForSocket(m_strPortFolder + "/VXHWMainHandler"))
-            return "the virtual service did not start: " + m_pService->errorOutput();
+        const std::string whyNot = m_aRig.startService();
+        if (!whyNot.empty())
+            return whyNot;
         for (int i = 0; i < m_nUnits; ++i)
-        {
-            const std::string plugged = m_aControl.request(
-                "plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) + " product=" +
-                std::to_string(s_nUnitProductId) + " version=0x0100 serial=IDLE" + std::to_string(i));
-            if (plugged.rfind("ok ", 0) != 0)
-                return "a unit was refused: " + plugged;
-        }
+            if (m_aRig.plugHID(s_nUnitProductId, "IDLE" + std::to_string(i)).empty())
+                return "a unit was refused";
         // The units' own memory, before any port is open.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        m_fServiceBytesWithoutPorts = residentBytes(m_pService->pid());
+        m_fServiceBytesWithoutPorts = residentBytes(m_aRig.service().pid());
 
-        std::string whyNot;
-        if (!m_aJack.start(whyNot))
-            return "jackd cannot start: " + whyNot;
-        m_pClients = std::make_unique<HubvaneTest::ServiceProcess>(VX_JACK_IDLE_CLIENTS_EXECUTABLE,
-                                                                   m_strFolder + "/clients.err");
-        if (!m_pClients->start())
+        const std::string noJack = m_aRig.startJack();
+        if (!noJack.empty())
+            return noJack;
+        m_pClients = m_aRig.startProgram(VX_JACK_IDLE_CLIENTS_EXECUTABLE, "clients");
+        if (m_pClients == nullptr)
             return "the idle clients did not start";
         JackMIDIClient probe("Probe");
         if (!probe.isOpen() || !probe.waitForPorts(" Input", std::size_t(m_nUnits)) ||
             !probe.waitForPorts(":in", std::size_t(m_nUnits) + 1))
-            return "not every port appeared: " + m_pService->errorOutput() + m_pClients->errorOutput();
+            return "not every port appeared: " + m_aRig.service().errorOutput() + m_pClients->errorOutput();
         return {};
     }
 
     /// Both processes' CPU nanoseconds over one window, per unit; false when one ended.
     bool measure(double& service, double& clients)
     {
-        const double s0 = processCpuNs(m_pService->pid());
+        const double s0 = processCpuNs(m_aRig.service().pid());
         const double c0 = processCpuNs(m_pClients->pid());
         std::this_thread::sleep_for(s_tWindow);
-        const double s1 = processCpuNs(m_pService->pid());
+        const double s1 = processCpuNs(m_aRig.service().pid());
         const double c1 = processCpuNs(m_pClients->pid());
         if (s0 < 0 || c0 < 0 || s1 < 0 || c1 < 0)
             return false;
@@ -123,43 +100,17 @@ public:
         return true;
     }
 
-    double serviceBytesPerUnit() const
+    double serviceBytesPerUnit()
     {
-        return (residentBytes(m_pService->pid()) - m_fServiceBytesWithoutPorts) / m_nUnits;
+        return (residentBytes(m_aRig.service().pid()) - m_fServiceBytesWithoutPorts) / m_nUnits;
     }
     double clientBytesPerClient() const { return residentBytes(m_pClients->pid()) / m_nUnits; }
 
-    ~IdleRig()
-    {
-        if (m_pClients)
-            m_pClients->signal(SIGTERM), m_pClients->waitForExit(10);
-        if (m_pService)
-            m_pService->signal(SIGTERM), m_pService->waitForExit(10);
-    }
-
 private:
     const int m_nUnits;
-    JackServer m_aJack;
-    std::unique_ptr<ScopedEnv> m_pJackEnv;
-    ScopedEnv m_aMidiApi{"VX_MIDI_API", "jack"};
-    VX::GP::Testing::TempFolder m_aTemp;
-    const std::string m_strFolder = m_aTemp.path();
-    const std::string m_strControlSocket = m_strFolder + "/usb.sock";
-    const std::string m_strPortPrefix = "vxidle" + std::to_string(::getpid());
-    const std::string m_strPortFolder = m_strFolder + "/run/" + m_strPortPrefix;
-    ScopedEnv m_aPortPrefix{"VXHW_PORT_PREFIX", m_strPortPrefix.c_str()};
-    ScopedEnv m_aRuntime{"XDG_RUNTIME_DIR", (m_strFolder + "/run").c_str()};
-    ScopedEnv m_aHome{"HOME", (m_strFolder + "/home").c_str()};
-    ScopedEnv m_aConfigHome{"XDG_CONFIG_HOME", (m_strFolder + "/config").c_str()};
-    ScopedEnv m_aDataHome{"XDG_DATA_HOME", (m_strFolder + "/data").c_str()};
-    ScopedEnv m_aSystemConfig{"VX_SYSTEM_CONFIG_DIR", (m_strFolder + "/system").c_str()};
-    ScopedEnv m_aShared{"VX_SHARED_DIR", (m_strFolder + "/shared").c_str()};
-    ScopedEnv m_aControlEnv{"VX_VIRTUAL_USB_CONTROL", m_strControlSocket.c_str()};
-    ScopedEnv m_aResources{"VX_RESOURCE_DIR", VX_HUBVANE_VIRTUAL_RESOURCES};
     ScopedEnv m_aClientCount{"VX_IDLE_CLIENTS", std::to_string(m_nUnits).c_str()};
-    std::unique_ptr<HubvaneTest::ServiceProcess> m_pService;
-    std::unique_ptr<HubvaneTest::ServiceProcess> m_pClients;
-    VirtualUSBControlClient m_aControl;
+    VX::BENCH::JackServiceRig m_aRig{"vxidle", 256};
+    HubvaneTest::ServiceProcess* m_pClients = nullptr;
     double m_fServiceBytesWithoutPorts = 0.0;
 };
 

@@ -3,6 +3,7 @@
 // trickles a frame and while another process holds a thousand idle connections, and what 2,000
 // subscriptions of clients that vanish leave behind (also under a 256-descriptor limit). An in-process IPC
 // server on its own main port, over a fake device manager.
+#include "PairedBench.h"
 #include "vx/hbv1/testing/FakeDeviceManager.h"
 #include "vx/hubvane/hbv1/IPCServer.h"
 #include "vx/hwl2/IPCPort.h"
@@ -195,8 +196,10 @@ void MainPortVersion_WhileAnotherTrickles(benchmark::State& state)
 BENCHMARK(MainPortVersion_WhileAnotherTrickles)->UseManualTime()->Iterations(200);
 
 /// 'SgV' answered on the main port (idle connections bounded, as the service's is) while another process
-/// of this user holds 1,000 connections to it, never written to. The goal is an answer within 100 ms; the
-/// counter "worst_ms" is the slowest answer seen, "held" the connections the other process made.
+/// of this user holds 1,000 connections to it, never written to. The goal is every answer within 100 ms;
+/// the counter "worst_ms" is the slowest answer seen, "held" the connections the other process made.
+constexpr double s_fGoalWorstMs = 100.0;
+
 void MainPortVersion_WhileAnotherProcessHoldsIdleConnections(benchmark::State& state)
 {
     raiseDescriptorLimit();
@@ -250,7 +253,9 @@ void MainPortVersion_WhileAnotherProcessHoldsIdleConnections(benchmark::State& s
     if (child > 0)
         ::waitpid(child, nullptr, 0);
     state.counters["worst_ms"] = worst * 1000;
+    state.counters["goal_worst_ms"] = s_fGoalWorstMs;
     state.counters["held"] = held;
+    VX::BENCH::setGoalMet(state, worst * 1000 <= s_fGoalWorstMs);
 }
 BENCHMARK(MainPortVersion_WhileAnotherProcessHoldsIdleConnections)->UseManualTime()->Iterations(200);
 

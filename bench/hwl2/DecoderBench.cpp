@@ -1,6 +1,7 @@
 // One input report of a controller with 16 endless encoders (position counters) and 16 potentiometers
-// (12-bit readings) through the decoders, next to a bare loop over the same bytes in the same run, so the
-// difference is the cost of decoding per report.
+// (12-bit readings) through the decoders, timed in alternation with a bare loop over the same bytes, so the
+// difference is the cost of decoding per report. No goal: the ratio is for reading.
+#include "PairedBench.h"
 #include "vx/hwl2/server/ERP.h"
 #include "vx/hwl2/server/Poti.h"
 
@@ -37,6 +38,8 @@ std::vector<tReport> makeReports()
     return reports;
 }
 
+constexpr int s_nBatch = 64;
+
 void BM_DecodeReport(benchmark::State& state)
 {
     const std::vector<tReport> reports = makeReports();
@@ -47,45 +50,42 @@ void BM_DecodeReport(benchmark::State& state)
         encoders.emplace_back(i);
         potis.emplace_back(i);
     }
-    unsigned r = 0;
-    for (auto _ : state)
-    {
-        const tReport& report = reports[r++ % s_nReports];
-        unsigned changed = 0;
-        for (unsigned i = 0; i < s_nControls; ++i)
-        {
-            float value = 0.0f;
-            changed += encoders[i].calculate(report.aEncoders[i], value) ? 1 : 0;
-            changed += potis[i].calculate(report.aPotis[i], value) ? 1 : 0;
-            benchmark::DoNotOptimize(value);
-        }
-        benchmark::DoNotOptimize(changed);
-    }
-    state.SetLabel("ns per report");
-}
-BENCHMARK(BM_DecodeReport);
-
-void BM_BareLoopOverReport(benchmark::State& state)
-{
-    const std::vector<tReport> reports = makeReports();
     std::array<std::uint16_t, 2 * s_nControls> last{};
     unsigned r = 0;
-    for (auto _ : state)
-    {
-        const tReport& report = reports[r++ % s_nReports];
-        unsigned changed = 0;
-        for (unsigned i = 0; i < s_nControls; ++i)
+    unsigned b = 0;
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, s_nBatch, 0.0, 0.0,
+        [&]
         {
-            changed += report.aEncoders[i] != last[i] ? 1 : 0;
-            changed += report.aPotis[i] != last[s_nControls + i] ? 1 : 0;
-            last[i] = report.aEncoders[i];
-            last[s_nControls + i] = report.aPotis[i];
-        }
-        benchmark::DoNotOptimize(changed);
-        benchmark::ClobberMemory();
-    }
-    state.SetLabel("ns per report");
+            const tReport& report = reports[r++ % s_nReports];
+            unsigned changed = 0;
+            for (unsigned i = 0; i < s_nControls; ++i)
+            {
+                float value = 0.0f;
+                changed += encoders[i].calculate(report.aEncoders[i], value) ? 1 : 0;
+                changed += potis[i].calculate(report.aPotis[i], value) ? 1 : 0;
+                benchmark::DoNotOptimize(value);
+            }
+            benchmark::DoNotOptimize(changed);
+            return true;
+        },
+        [&]
+        {
+            const tReport& report = reports[b++ % s_nReports];
+            unsigned changed = 0;
+            for (unsigned i = 0; i < s_nControls; ++i)
+            {
+                changed += report.aEncoders[i] != last[i] ? 1 : 0;
+                changed += report.aPotis[i] != last[s_nControls + i] ? 1 : 0;
+                last[i] = report.aEncoders[i];
+                last[s_nControls + i] = report.aPotis[i];
+            }
+            benchmark::DoNotOptimize(changed);
+            benchmark::ClobberMemory();
+            return true;
+        });
+    state.SetLabel("ns per report; base: a bare loop over the report's bytes");
 }
-BENCHMARK(BM_BareLoopOverReport);
+BENCHMARK(BM_DecodeReport)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 } // namespace

@@ -1,6 +1,8 @@
 // A full screen of the largest device display (800 x 480, format 96) diffed against the previous frame and
-// encoded into the compressed bulk stream, next to a plain memcmp + memcpy of the same buffers in the same
-// run. The frames differ in a 200 x 100 block, as a screen update with a changed panel does.
+// encoded into the compressed bulk stream, timed in alternation with a plain memcmp + memcpy of the same
+// buffers. The frames differ in a 200 x 100 block, as a screen update with a changed panel does. No goal:
+// the ratio is for reading.
+#include "PairedBench.h"
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/uia/Picture.h"
 
@@ -41,35 +43,33 @@ void BM_DiffAndEncodeFullScreen(benchmark::State& state)
 {
     tFrames frames;
     const unsigned bufferSize = unsigned(frames.collBuffer.size() * 4);
-    for (auto _ : state)
-    {
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(frames.collBuffer.data());
-        Bulk::WriteWindowRequest(bytes, 0, 0, 0, 0, s_nWidth, s_nHeight, eDataFormatCompressedRGB565);
-        unsigned int* out = frames.collBuffer.data() + 4;
-        const bool ok =
-            Bulk::renderPixelData(frames.aCurrent, 0, 0, s_nWidth, s_nHeight, eDataFormatCompressedRGB565,
-                                  out, bufferSize - 20, &frames.aPrevious);
-        Bulk::EndOfUpdateRequest(reinterpret_cast<unsigned char*>(out), 0);
-        benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(out);
-    }
-    state.SetBytesProcessed(state.iterations() * s_nWidth * s_nHeight * 4);
-}
-BENCHMARK(BM_DiffAndEncodeFullScreen);
-
-void BM_MemcmpMemcpyFullScreen(benchmark::State& state)
-{
-    tFrames frames;
     const std::size_t size = std::size_t(s_nWidth) * s_nHeight * 4;
-    for (auto _ : state)
-    {
-        const int differs = std::memcmp(frames.aCurrent.getPixels(), frames.aPrevious.getPixels(), size);
-        std::memcpy(frames.collBuffer.data(), frames.aCurrent.getPixels(), size);
-        benchmark::DoNotOptimize(differs);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * s_nWidth * s_nHeight * 4);
+    std::vector<unsigned int> plain(frames.collBuffer.size());
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, 1, 0.0, 0.0,
+        [&]
+        {
+            unsigned char* bytes = reinterpret_cast<unsigned char*>(frames.collBuffer.data());
+            Bulk::WriteWindowRequest(bytes, 0, 0, 0, 0, s_nWidth, s_nHeight, eDataFormatCompressedRGB565);
+            unsigned int* out = frames.collBuffer.data() + 4;
+            const bool ok =
+                Bulk::renderPixelData(frames.aCurrent, 0, 0, s_nWidth, s_nHeight, eDataFormatCompressedRGB565,
+                                      out, bufferSize - 20, &frames.aPrevious);
+            Bulk::EndOfUpdateRequest(reinterpret_cast<unsigned char*>(out), 0);
+            benchmark::DoNotOptimize(ok);
+            benchmark::DoNotOptimize(out);
+            return true;
+        },
+        [&]
+        {
+            const int differs = std::memcmp(frames.aCurrent.getPixels(), frames.aPrevious.getPixels(), size);
+            std::memcpy(plain.data(), frames.aCurrent.getPixels(), size);
+            benchmark::DoNotOptimize(differs);
+            benchmark::ClobberMemory();
+            return true;
+        });
+    state.SetLabel("base: memcmp and memcpy of the same frames");
 }
-BENCHMARK(BM_MemcmpMemcpyFullScreen);
+BENCHMARK(BM_DiffAndEncodeFullScreen)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The Halvar's mapping screen: one frame drawn into both 480 x 272 pictures and searched for the rectangle
 // that changed since the frame the displays show (nothing: the same frame again), and the search alone on
-// an unchanged frame, next to one copy of both pictures in the same run. The search should cost at most
-// twice the copy.
+// an unchanged frame, each timed in alternation with one copy of both pictures. The goal of the search: at
+// most twice the copy (the whole frame has none).
+#include "PairedBench.h"
 #include "vx/hwl2/ControlId.h"
 #include "vx/hwl2/GrovelleHalvar/MapUpdateThread.h"
 #include "vx/hwl2/maps/Grovelle/HalvarMap.h"
@@ -58,17 +59,43 @@ struct tScreen
     }
 };
 
+constexpr double s_fSearchGoalRatio = 2.0;
+
+/// One copy of both pictures the displays show, the baseline of both benchmarks.
+class PictureCopy
+{
+public:
+    explicit PictureCopy(GrovelleHalvar::DisplayDrawer& drawer) : m_theDrawer(drawer) {}
+    bool operator()()
+    {
+        std::memcpy(m_vecTarget.data(), m_theDrawer.getScreenPicture(0).getPixels(), s_nSize);
+        std::memcpy(m_vecTarget.data() + kWidth * kHeight, m_theDrawer.getScreenPicture(1).getPixels(),
+                    s_nSize);
+        benchmark::ClobberMemory();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t s_nSize = std::size_t(kWidth) * kHeight * 4;
+    GrovelleHalvar::DisplayDrawer& m_theDrawer;
+    std::vector<std::uint32_t> m_vecTarget = std::vector<std::uint32_t>(std::size_t(2) * kWidth * kHeight);
+};
+
 void BM_HalvarMappingFrame(benchmark::State& state)
 {
     tScreen screen;
-    for (auto _ : state)
-    {
-        screen.draw();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * kWidth * kHeight * 4);
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, 1, 0.0, 0.0,
+        [&]
+        {
+            screen.draw();
+            benchmark::ClobberMemory();
+            return true;
+        },
+        PictureCopy(*screen.pThread));
+    state.SetLabel("base: one copy of both pictures");
 }
-BENCHMARK(BM_HalvarMappingFrame);
+BENCHMARK(BM_HalvarMappingFrame)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 void BM_HalvarChangedRectangleSearchUnchanged(benchmark::State& state)
 {
@@ -80,34 +107,25 @@ void BM_HalvarChangedRectangleSearchUnchanged(benchmark::State& state)
         shown[d].setSize(kWidth, kHeight);
         shown[d].copyArea(0, 0, kWidth, kHeight, drawer.getScreenPicture(d), 0, 0);
     }
-    for (auto _ : state)
-    {
-        VX::GP::Rect rect;
-        bool changed = false;
-        for (std::uint32_t d = 0; d < 2; ++d)
-            changed = Display::DataDefs::hasUpdateRect(shown[d], drawer.getScreenPicture(d), rect, false) ||
-                      changed;
-        benchmark::DoNotOptimize(changed);
-        benchmark::DoNotOptimize(rect);
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * kWidth * kHeight * 4);
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, 1, s_fSearchGoalRatio, 0.0,
+        [&]
+        {
+            VX::GP::Rect rect;
+            bool changed = false;
+            for (std::uint32_t d = 0; d < 2; ++d)
+                changed =
+                    Display::DataDefs::hasUpdateRect(shown[d], drawer.getScreenPicture(d), rect, false) ||
+                    changed;
+            benchmark::DoNotOptimize(changed);
+            benchmark::DoNotOptimize(rect);
+            return true;
+        },
+        PictureCopy(drawer));
+    state.SetLabel("base: one copy of both pictures");
 }
-BENCHMARK(BM_HalvarChangedRectangleSearchUnchanged);
-
-void BM_HalvarCopyBothPictures(benchmark::State& state)
-{
-    tScreen screen;
-    GrovelleHalvar::DisplayDrawer& drawer = *screen.pThread;
-    std::vector<std::uint32_t> target(std::size_t(2) * kWidth * kHeight);
-    const std::size_t size = std::size_t(kWidth) * kHeight * 4;
-    for (auto _ : state)
-    {
-        std::memcpy(target.data(), drawer.getScreenPicture(0).getPixels(), size);
-        std::memcpy(target.data() + kWidth * kHeight, drawer.getScreenPicture(1).getPixels(), size);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * kWidth * kHeight * 4);
-}
-BENCHMARK(BM_HalvarCopyBothPictures);
+BENCHMARK(BM_HalvarChangedRectangleSearchUnchanged)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
 
 } // namespace

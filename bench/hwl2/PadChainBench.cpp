@@ -1,10 +1,12 @@
-// One report of the pads (32 words: two frames of 16 pads) through the whole pad chain, next to a bare
-// copy of the same words in the same run. Reports come every millisecond; the chain must cost far less
-// than 1 % of that.
+// One report of the pads (32 words: two frames of 16 pads) through the whole pad chain, timed in
+// alternation with a bare copy of the same words. Reports come every millisecond; the goal: the chain
+// costs at most 1 % of that, 10 µs a report.
+#include "PairedBench.h"
 #include "vx/hwl2/server/PadControl.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -41,40 +43,43 @@ std::vector<tReport> makeReports()
     return reports;
 }
 
+constexpr double s_fGoalNs = 10000.0;
+constexpr int s_nBatch = 64;
+
 void BM_PadChainReport(benchmark::State& state)
 {
     const std::vector<tReport> reports = makeReports();
     PadControl chain(1500.0f);
     std::array<PadEvent, PadControl::s_nMaxEventsPerReport> events;
-    std::size_t r = 0;
-    std::size_t total = 0;
-    for (auto _ : state)
-    {
-        unsigned int count = 0;
-        chain.processPadData(reports[r].data(), count, events.data());
-        total += count;
-        benchmark::DoNotOptimize(events.data());
-        r = r + 1 == reports.size() ? 0 : r + 1;
-    }
-    state.counters["events/report"] = benchmark::Counter(double(total) / double(state.iterations()));
-    state.SetLabel("ns per report of 32 words");
-}
-BENCHMARK(BM_PadChainReport);
-
-void BM_BareCopyOfReport(benchmark::State& state)
-{
-    const std::vector<tReport> reports = makeReports();
     tReport copy;
     std::size_t r = 0;
-    for (auto _ : state)
-    {
-        std::memcpy(copy.data(), reports[r].data(), sizeof(tReport));
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        r = r + 1 == reports.size() ? 0 : r + 1;
-    }
-    state.SetLabel("ns per report of 32 words");
+    std::size_t c = 0;
+    std::size_t total = 0;
+    std::size_t chained = 0;
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, s_nBatch, 0.0, s_fGoalNs,
+        [&]
+        {
+            unsigned int count = 0;
+            chain.processPadData(reports[r].data(), count, events.data());
+            total += count;
+            ++chained;
+            benchmark::DoNotOptimize(events.data());
+            r = r + 1 == reports.size() ? 0 : r + 1;
+            return true;
+        },
+        [&]
+        {
+            std::memcpy(copy.data(), reports[c].data(), sizeof(tReport));
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+            c = c + 1 == reports.size() ? 0 : c + 1;
+            return true;
+        });
+    state.counters["events/report"] =
+        benchmark::Counter(double(total) / double(std::max<std::size_t>(chained, 1)));
+    state.SetLabel("ns per report of 32 words; base: a bare copy of the words");
 }
-BENCHMARK(BM_BareCopyOfReport);
+BENCHMARK(BM_PadChainReport)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
 } // namespace

@@ -162,10 +162,30 @@ std::vector<std::int64_t> JackMIDIClient::getArrivalTicks() const
     return m_vecArrivalTicks;
 }
 
+std::vector<std::int64_t> JackMIDIClient::getEventTimesUs() const
+{
+    std::lock_guard<std::mutex> lock(m_theLock);
+    return m_vecEventTimesUs;
+}
+
+double JackMIDIClient::getPeriodUs() const
+{
+    const jack_nframes_t rate = m_pClient != nullptr ? jack_get_sample_rate(m_pClient) : 0;
+    return rate != 0 ? double(jack_get_buffer_size(m_pClient)) * 1e6 / double(rate) : 0.0;
+}
+
+std::int64_t JackMIDIClient::getJackTimeUs()
+{
+    return std::int64_t(jack_get_time());
+}
+
 int JackMIDIClient::process(std::uint32_t frames, void* arg)
 {
     auto* self = static_cast<JackMIDIClient*>(arg);
 
+    const std::int64_t cycleStart = getJackTimeUs();
+    self->m_nCycleStartUs = cycleStart;
+    const double frameUs = 1e6 / double(jack_get_sample_rate(self->m_pClient));
     void* input = jack_port_get_buffer(self->m_pInput, frames);
     const std::uint32_t count = jack_midi_get_event_count(input);
     for (std::uint32_t i = 0; i < count; ++i)
@@ -174,10 +194,12 @@ int JackMIDIClient::process(std::uint32_t frames, void* arg)
         if (jack_midi_event_get(&event, input, i) != 0)
             continue;
         const std::int64_t arrival = Timestamp::now().getTicks();
+        const std::int64_t time = cycleStart + std::int64_t(double(event.time) * frameUs);
         {
             std::lock_guard<std::mutex> lock(self->m_theLock);
             self->m_vecEvents.emplace_back(event.buffer, event.buffer + event.size);
             self->m_vecArrivalTicks.push_back(arrival);
+            self->m_vecEventTimesUs.push_back(time);
         }
         self->m_theArrival.notify_all();
     }

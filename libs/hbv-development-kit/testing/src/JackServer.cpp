@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/sem.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +51,51 @@ std::string makeUniqueName()
     static std::atomic<unsigned> s_nCount{0};
     return "vxtest-" + std::to_string(::getpid()) + "-" + std::to_string(s_nCount++) + "-" +
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
+}
+
+/// Every jackd of the machine registers in a table of eight servers in JACK's shared registry and frees its
+/// slot when it exits; a server that was killed (as tests do on purpose) keeps its slot, and once eight are
+/// kept no server starts: "Too many servers already active". The slots of servers that no longer run are
+/// freed here, under JACK's lock of the registry, as jackd itself frees a dead slot of its own name. Nothing
+/// is touched unless the registry has the layout of the JACK this was written against.
+void freeSlotsOfEndedServers()
+{
+    constexpr std::size_t s_nServers = 8;
+    constexpr std::size_t s_nHeader = 24;
+    constexpr std::size_t s_nSlot = 264;           // the process id and a name of 256 characters and its end
+    constexpr std::uint32_t s_nMagic = 0x4A41434B; // "JACK"
+    constexpr key_t s_nRegistryLock = 0x282929;
+    const VX::GP::UniqueFd registry(::open("/dev/shm/jack-shm-registry", O_RDWR | O_CLOEXEC));
+    struct stat status
+    {
+    };
+    const std::size_t size = s_nHeader + s_nServers * s_nSlot;
+    if (!registry.valid() || ::fstat(registry.get(), &status) != 0 || std::size_t(status.st_size) < size)
+        return;
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, registry.get(), 0);
+    if (mapped == MAP_FAILED)
+        return;
+    auto* bytes = static_cast<unsigned char*>(mapped);
+    std::uint32_t magic = 0;
+    std::uint32_t headerLength = 0;
+    std::memcpy(&magic, bytes, sizeof magic);
+    std::memcpy(&headerLength, bytes + 16, sizeof headerLength);
+    const int lock = ::semget(s_nRegistryLock, 0, 0);
+    sembuf take{0, -1, SEM_UNDO};
+    if (magic == s_nMagic && headerLength == size && lock >= 0 && ::semop(lock, &take, 1) == 0)
+    {
+        for (std::size_t i = 0; i < s_nServers; ++i)
+        {
+            unsigned char* slot = bytes + s_nHeader + i * s_nSlot;
+            pid_t pid = 0;
+            std::memcpy(&pid, slot, sizeof pid);
+            if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+                std::memset(slot, 0, s_nSlot);
+        }
+        sembuf give{0, 1, SEM_UNDO};
+        ::semop(lock, &give, 1);
+    }
+    ::munmap(mapped, size);
 }
 
 bool waitForExit(pid_t pid, std::chrono::milliseconds timeout)
@@ -93,6 +141,7 @@ bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
     }
     m_strFolder = folder.data();
     const std::string log = m_strFolder + "/jackd.log";
+    freeSlotsOfEndedServers();
 
     // The child's environment: ours, plus the server name, no device reservation over D-Bus and the
     // temporary folder.

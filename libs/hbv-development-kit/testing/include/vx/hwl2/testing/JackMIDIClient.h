@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +51,17 @@ public:
     std::vector<std::vector<std::uint8_t>> getEvents() const;
     /// When each event arrived (`VX::HWL2::Timestamp` ticks, taken in the process callback), in order.
     std::vector<std::int64_t> getArrivalTicks() const;
+    /// Each event's time on JACK's clock (`getJackTimeUs`), in order: the moment its cycle reached this
+    /// client's process callback plus the event's offset in frames. Read from the clock itself, not from
+    /// JACK's frame times, which follow a filtered clock that trails the real one by far when the server
+    /// falls behind on a loaded machine.
+    std::vector<std::int64_t> getEventTimesUs() const;
+    /// When the latest process cycle reached this client, on JACK's clock; 0 before the first.
+    std::int64_t getCycleStartUs() const { return m_nCycleStartUs.load(); }
+    /// The length of a cycle in microseconds (frames per cycle at the sample rate); 0 when not open.
+    double getPeriodUs() const;
+    /// JACK's clock (`jack_get_time`), in microseconds.
+    static std::int64_t getJackTimeUs();
 
 private:
     static int process(std::uint32_t frames, void* self);
@@ -66,6 +78,8 @@ private:
     std::condition_variable m_theArrival;
     std::vector<std::vector<std::uint8_t>> m_vecEvents;
     std::vector<std::int64_t> m_vecArrivalTicks;
+    std::vector<std::int64_t> m_vecEventTimesUs;
+    std::atomic<std::int64_t> m_nCycleStartUs{0};
     /// Changes seen (ports registered or connected, process cycles), under m_theLock.
     std::uint64_t m_nChanges = 0;
     std::condition_variable m_theChange;
