@@ -90,6 +90,9 @@ foreach(_program IN LISTS _programs)
   set(_text)
   if(EXISTS "${_file}")
     file(READ "${_file}" _text)
+    # Google Benchmark writes a counter that is no number (the spread of a counter that is 0 in every
+    # repetition) as NaN or Infinity, which JSON does not have.
+    string(REGEX REPLACE ": -?(NaN|Infinity)" ": null" _text "${_text}")
   endif()
   string(JSON _count ERROR_VARIABLE _error LENGTH "${_text}" benchmarks)
   if(_error)
