@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,14 +29,12 @@ namespace
 
 using VX::GP::Testing::ScopedEnv;
 using VX::GP::Testing::waitUntil;
-using VX::HWL2::eMidiPortType;
 using VX::HWL2::eMidiPortTypeInternal;
-using VX::HWL2::Timestamp;
-using VX::HWL2::USBMidiBuffer;
 using VX::HWL2::SERVER::MIDIDevice;
 using VX::HWL2::TESTING::FakeAlsaSequencer;
 using VX::HWL2::TESTING::FakeSequencerHost;
 using VX::HWL2::TESTING::makeMidiBuffer;
+using VX::HWL2::TESTING::MIDIInputLog;
 using VX::HWL2::TESTING::ScopedFakeAlsaSequencer;
 using tBytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
@@ -81,42 +78,6 @@ void sendInBuffers(MIDIDevice& device, const tBytes& bytes)
             makeMidiBuffer(tBytes(bytes.begin() + std::ptrdiff_t(at),
                                   bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), at + buffered)))));
 }
-
-/// What a device's input callback received, one entry per call.
-class InputLog
-{
-public:
-    void attach(MIDIDevice& device)
-    {
-        device.setInputCallback(
-            [this](eMidiPortType, std::uint8_t, const std::uint8_t* data, std::uint32_t length,
-                   const Timestamp&)
-            {
-                std::lock_guard<std::mutex> lock(m_theLock);
-                m_vecInput.emplace_back(data, data + length);
-            });
-    }
-    std::vector<tBytes> get() const
-    {
-        std::lock_guard<std::mutex> lock(m_theLock);
-        return m_vecInput;
-    }
-    /// Every byte received once `count` bytes are in, or after 10 s.
-    tBytes waitForBytes(std::size_t count) const
-    {
-        waitUntil([&] { return joined(get()).size() >= count; }, 10s);
-        return joined(get());
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(m_theLock);
-        m_vecInput.clear();
-    }
-
-private:
-    mutable std::mutex m_theLock;
-    std::vector<tBytes> m_vecInput;
-};
 
 /// Each test with the fake sequencer in libasound's place and the ALSA sequencer asked for; JACK, which a
 /// device tries when there is no sequencer, under a server name nobody serves.
@@ -185,7 +146,7 @@ TEST_F(MIDIDeviceAlsaTest, EachUnitIsOneClientWithAReadableSourceAndAWritableDes
 
 TEST_F(MIDIDeviceAlsaTest, MessagesGoOutAsTheSubscriberSeesThemAndComeInWhole)
 {
-    InputLog input;
+    MIDIInputLog input;
     MIDIDevice device("Vx Alsa Pad", true);
     input.attach(device);
     ASSERT_TRUE(device.start());
@@ -243,7 +204,7 @@ TEST_F(MIDIDeviceAlsaTest, MessagesGoOutAsTheSubscriberSeesThemAndComeInWhole)
 TEST_F(MIDIDeviceAlsaTest, ASequencerMissingAtStartGetsThePortsWhenItAppears)
 {
     m_aSequencer.setPresent(false);
-    InputLog input;
+    MIDIInputLog input;
     MIDIDevice device("Vx Late Pad", true);
     input.attach(device);
     EXPECT_FALSE(device.start());
@@ -268,12 +229,12 @@ TEST_F(MIDIDeviceAlsaTest, ASequencerThatGoesAwayAndReturnsGivesEveryUnitItsPort
     {
         SCOPED_TRACE(std::to_string(units) + " units");
         std::vector<std::unique_ptr<MIDIDevice>> devices;
-        std::vector<std::unique_ptr<InputLog>> inputs;
+        std::vector<std::unique_ptr<MIDIInputLog>> inputs;
         for (std::size_t i = 0; i < units; ++i)
         {
             devices.push_back(
                 std::make_unique<MIDIDevice>("Deckora Trelkin V3 - " + std::to_string(i + 1), true));
-            inputs.push_back(std::make_unique<InputLog>());
+            inputs.push_back(std::make_unique<MIDIInputLog>());
             inputs.back()->attach(*devices.back());
             ASSERT_TRUE(devices.back()->start());
         }
@@ -324,7 +285,7 @@ TEST_F(MIDIDeviceAlsaTest, ASequencerThatGoesAwayAndReturnsGivesEveryUnitItsPort
 TEST_F(MIDIDeviceAlsaTest, ClosingWhileTheReceiveThreadWaitsEnds)
 {
     MIDIDevice device("Vx Closing Pad", true);
-    InputLog input;
+    MIDIInputLog input;
     input.attach(device);
     ASSERT_TRUE(device.start());
     FakeSequencerHost host(m_aSequencer, "Host");

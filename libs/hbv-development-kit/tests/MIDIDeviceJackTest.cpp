@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,46 +24,14 @@ namespace
 {
 
 using VX::GP::Testing::ScopedEnv;
-using VX::HWL2::eMidiPortType;
 using VX::HWL2::eMidiPortTypeInternal;
-using VX::HWL2::Timestamp;
-using VX::HWL2::USBMidiBuffer;
 using VX::HWL2::SERVER::MIDIDevice;
 using VX::HWL2::TESTING::JackMIDIClient;
 using VX::HWL2::TESTING::JackServer;
 using VX::HWL2::TESTING::makeMidiBuffer;
+using VX::HWL2::TESTING::MIDIInputLog;
 using tBytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
-
-/// What the device's input callback received, one entry per call.
-class InputLog
-{
-public:
-    void attach(MIDIDevice& device)
-    {
-        device.setInputCallback(
-            [this](eMidiPortType, std::uint8_t, const std::uint8_t* data, std::uint32_t length,
-                   const Timestamp&)
-            {
-                {
-                    std::lock_guard<std::mutex> lock(m_theLock);
-                    m_vecInput.emplace_back(data, data + length);
-                }
-                m_theArrival.notify_all();
-            });
-    }
-    std::vector<tBytes> waitFor(std::size_t count)
-    {
-        std::unique_lock<std::mutex> lock(m_theLock);
-        m_theArrival.wait_for(lock, 10s, [&] { return m_vecInput.size() >= count; });
-        return m_vecInput;
-    }
-
-private:
-    std::mutex m_theLock;
-    std::condition_variable m_theArrival;
-    std::vector<tBytes> m_vecInput;
-};
 
 /// Each test on a private JACK server, reached through JACK_DEFAULT_SERVER. The test is skipped only
 /// when jackd cannot start at all, and fails then under CI.
@@ -95,7 +61,7 @@ TEST_F(MIDIDeviceJackTest, PortsAppearWhileStartedAndCarryMIDIBothWays)
     JackMIDIClient client("vxtest-other-software");
     ASSERT_TRUE(client.isOpen());
 
-    InputLog input;
+    MIDIInputLog input;
     MIDIDevice device("Vx Test Pad", true);
     input.attach(device);
     EXPECT_TRUE(client.findPorts(":Vx Test Pad Input").empty());
