@@ -17,7 +17,6 @@
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
-#include <utility>
 
 namespace
 {
@@ -47,6 +46,41 @@ bool lockUnlock(tLock& lock)
     return true;
 }
 
+/// The library's locks and the shared side of the standard one under the names `lockUnlock` calls.
+struct EnterLeave
+{
+    CriticalSection& m_theLock;
+    void lock() { m_theLock.enter(); }
+    void unlock() { m_theLock.leave(); }
+};
+struct AcquireRead
+{
+    ReadWriteLock& m_theLock;
+    void lock() { m_theLock.acquireRead(); }
+    void unlock() { m_theLock.releaseRead(); }
+};
+struct AcquireWrite
+{
+    ReadWriteLock& m_theLock;
+    void lock() { m_theLock.acquireWrite(); }
+    void unlock() { m_theLock.releaseWrite(); }
+};
+struct LockShared
+{
+    std::shared_mutex& m_theLock;
+    void lock() { m_theLock.lock_shared(); }
+    void unlock() { m_theLock.unlock_shared(); }
+};
+
+/// Times lock and release of `ours` against `standard`.
+template <class tOurs, class tStandard>
+void runLockPair(benchmark::State& state, tOurs ours, tStandard& standard)
+{
+    VX::BENCH::runPaired<VX::BENCH::ThreadCpuClock>(
+        state, s_nBatch, s_fGoalRatio, 0.0, [&] { return lockUnlock(ours); },
+        [&] { return lockUnlock(standard); });
+}
+
 template <class tStandard>
 void BM_CriticalSectionEnterLeave(benchmark::State& state)
 {
@@ -57,16 +91,7 @@ void BM_CriticalSectionEnterLeave(benchmark::State& state)
         return;
     }
     tStandard standard;
-    runLockPair(
-        state,
-        [&]
-        {
-            cs.enter();
-            benchmark::ClobberMemory();
-            cs.leave();
-            return true;
-        },
-        [&] { return lockUnlock(standard); });
+    runLockPair(state, EnterLeave{cs}, standard);
 }
 BENCHMARK_TEMPLATE(BM_CriticalSectionEnterLeave, std::mutex)
     ->Repetitions(VX::BENCH::s_nRepetitions)
@@ -79,22 +104,8 @@ void BM_ReadWriteLockRead(benchmark::State& state)
 {
     ReadWriteLock lock;
     std::shared_mutex standard;
-    runLockPair(
-        state,
-        [&]
-        {
-            lock.acquireRead();
-            benchmark::ClobberMemory();
-            lock.releaseRead();
-            return true;
-        },
-        [&]
-        {
-            standard.lock_shared();
-            benchmark::ClobberMemory();
-            standard.unlock_shared();
-            return true;
-        });
+    LockShared shared{standard};
+    runLockPair(state, AcquireRead{lock}, shared);
 }
 BENCHMARK(BM_ReadWriteLockRead)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
@@ -102,16 +113,7 @@ void BM_ReadWriteLockWrite(benchmark::State& state)
 {
     ReadWriteLock lock;
     std::shared_mutex standard;
-    runLockPair(
-        state,
-        [&]
-        {
-            lock.acquireWrite();
-            benchmark::ClobberMemory();
-            lock.releaseWrite();
-            return true;
-        },
-        [&] { return lockUnlock(standard); });
+    runLockPair(state, AcquireWrite{lock}, standard);
 }
 BENCHMARK(BM_ReadWriteLockWrite)->Repetitions(VX::BENCH::s_nRepetitions)->DisplayAggregatesOnly(true);
 
