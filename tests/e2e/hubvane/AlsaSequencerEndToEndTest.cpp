@@ -20,12 +20,6 @@ using namespace HubvaneTest;
 using namespace std::chrono_literals;
 using VX::GP::Testing::ScopedEnv;
 
-/// The M3's "ButtonFx1" (switch 2) and what its template sends in MIDI mode for a press: control change 5,
-/// toggled on by the first press and off by the next.
-constexpr unsigned kSeqButton = 2;
-const std::vector<std::uint8_t> kSeqButtonOn{0xB0, 0x05, 0x7F};
-const std::vector<std::uint8_t> kSeqButtonOff{0xB0, 0x05, 0x00};
-
 std::string capsAnswer(unsigned caps)
 {
     std::ostringstream answer;
@@ -39,10 +33,6 @@ std::string capsAnswer(unsigned caps)
 class AlsaSequencerEndToEndTest : public PipedServiceFixture
 {
 protected:
-    bool inputM3(std::uint8_t switches)
-    {
-        return channel().request("input " + m_strHandle + " " + m3Report(switches)) == "ok";
-    }
     /// Whether the host's client on the sequencer got `event`, waiting 10 s.
     bool hostGot(const std::vector<std::uint8_t>& event)
     {
@@ -52,7 +42,6 @@ protected:
 
     ScopedEnv m_aAlsaApi{"VX_MIDI_API", "alsa"};
     ScopedEnv m_aFakeSequencer{"VX_FAKE_ALSA_SEQUENCER", "1"};
-    std::string m_strHandle;
 };
 
 TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsOfTwoUnitsFollowTheSequencer)
@@ -84,8 +73,9 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsOfTwoUnitsF
     ASSERT_EQ(channel().request("seq-listen Deckora%20Trelkin%20M3%20Midi Deckora%20Trelkin%20M3%20Input"),
               "ok");
     ASSERT_TRUE(inputM3(0x00));
-    ASSERT_TRUE(inputM3(1u << kSeqButton));
-    EXPECT_TRUE(hostGot(kSeqButtonOn)) << channel().request("seq-received") << "\n" << piped().output();
+    ASSERT_TRUE(inputM3(1u << s_nM3ButtonFx1));
+    EXPECT_TRUE(hostGot(m3ButtonFx1Message(true))) << channel().request("seq-received") << "\n"
+                                                   << piped().output();
 
     // The sequencer goes away: the service says so once for each unit and runs on without ports.
     ASSERT_EQ(channel().request("seq-away"), "ok");
@@ -96,13 +86,7 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsOfTwoUnitsF
                              10s)
                 .has_value())
             << piped().output();
-    std::size_t statusAt = 0;
-    ASSERT_TRUE(piped().signal(SIGUSR1));
-    ASSERT_TRUE(piped().waitForLine("Hubvane: Status: up ", 0, 10s, &statusAt).has_value())
-        << piped().output();
-    EXPECT_TRUE(
-        piped().waitForLine("Deckora Trelkin M3, serial SEQ1; no MIDI ports open", statusAt).has_value())
-        << piped().output();
+    expectInStatus("Deckora Trelkin M3, serial SEQ1; no MIDI ports open");
 
     // It returns: the ports come back without a replug and carry the next press.
     ASSERT_EQ(channel().request("seq-back"), "ok");
@@ -111,15 +95,11 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsOfTwoUnitsF
     ASSERT_EQ(channel().request("seq-listen Deckora%20Trelkin%20M3%20Midi Deckora%20Trelkin%20M3%20Input"),
               "ok");
     ASSERT_TRUE(inputM3(0x00));
-    ASSERT_TRUE(inputM3(1u << kSeqButton));
-    EXPECT_TRUE(hostGot(kSeqButtonOff)) << channel().request("seq-received") << "\n" << piped().output();
+    ASSERT_TRUE(inputM3(1u << s_nM3ButtonFx1));
+    EXPECT_TRUE(hostGot(m3ButtonFx1Message(false))) << channel().request("seq-received") << "\n"
+                                                    << piped().output();
 
-    ASSERT_TRUE(piped().signal(SIGTERM));
-    EXPECT_EQ(piped().waitForExit(), 0) << piped().output();
-    std::size_t ended = 0;
-    for (const std::string& line : piped().lines())
-        ended += line.find("The MIDI server ended") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(ended, 2u) << piped().output();
+    stopExpectingLines("The MIDI server ended", 2u);
 }
 
 } // namespace

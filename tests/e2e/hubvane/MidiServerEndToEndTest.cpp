@@ -15,17 +15,9 @@ using namespace HubvaneTest;
 using namespace std::chrono_literals;
 using VX::HWL2::TESTING::JackMIDIClient;
 
-/// The M3's "ButtonFx1" (switch 2) and what its template sends in MIDI mode for a press.
-constexpr unsigned kButton = 2;
-const std::vector<std::uint8_t> kButtonPress{0xB0, 0x05, 0x7F};
-
 class MidiServerEndToEndTest : public PipedServiceFixture
 {
 protected:
-    bool inputM3(std::uint8_t switches)
-    {
-        return channel().request("input " + m_strHandle + " " + m3Report(switches)) == "ok";
-    }
     /// Starts the JACK server of the fixture's name; skipped (failed under CI) when jackd cannot start.
     void startJack()
     {
@@ -36,8 +28,6 @@ protected:
             GTEST_FAIL() << "jackd cannot start, and CI must run this test: " << whyNot;
         GTEST_SKIP() << "jackd cannot start: " << whyNot;
     }
-
-    std::string m_strHandle;
 };
 
 TEST_F(MidiServerEndToEndTest, PortsAppearWhenJackStartsAfterTheUnitAndAPressReachesTheHost)
@@ -78,8 +68,8 @@ TEST_F(MidiServerEndToEndTest, PortsAppearWhenJackStartsAfterTheUnitAndAPressRea
 
     ASSERT_TRUE(host.connect(sources[0], host.getInputName()));
     ASSERT_TRUE(inputM3(0x00));
-    ASSERT_TRUE(inputM3(1u << kButton));
-    EXPECT_EQ(host.waitForEvents(1, 10s), std::vector<std::vector<std::uint8_t>>{kButtonPress})
+    ASSERT_TRUE(inputM3(1u << s_nM3ButtonFx1));
+    EXPECT_EQ(host.waitForEvents(1, 10s), std::vector<std::vector<std::uint8_t>>{m3ButtonFx1Message(true)})
         << piped().output();
 
     // The server ends: the service says so once and runs on; the status tells the unit has no ports.
@@ -90,20 +80,9 @@ TEST_F(MidiServerEndToEndTest, PortsAppearWhenJackStartsAfterTheUnitAndAPressRea
             .waitForLine("The MIDI server ended: \"Deckora Trelkin M3 Midi\" has no MIDI ports", 0, 10s)
             .has_value())
         << piped().output();
-    std::size_t statusAt = 0;
-    ASSERT_TRUE(piped().signal(SIGUSR1));
-    ASSERT_TRUE(piped().waitForLine("Hubvane: Status: up ", 0, 10s, &statusAt).has_value())
-        << piped().output();
-    EXPECT_TRUE(
-        piped().waitForLine("Deckora Trelkin M3, serial LATE1; no MIDI ports open", statusAt).has_value())
-        << piped().output();
+    expectInStatus("Deckora Trelkin M3, serial LATE1; no MIDI ports open");
 
-    ASSERT_TRUE(piped().signal(SIGTERM));
-    EXPECT_EQ(piped().waitForExit(), 0) << piped().output();
-    std::size_t ended = 0;
-    for (const std::string& line : piped().lines())
-        ended += line.find("The MIDI server ended") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(ended, 1u) << piped().output();
+    stopExpectingLines("The MIDI server ended", 1u);
 }
 
 } // namespace

@@ -83,18 +83,11 @@ protected:
             file << "  <key>" << key.first << "</key>\n  <integer>" << key.second << "</integer>\n";
         file << "</preferences>\n";
     }
-    /// Sends input report 1 of the M3 plugged as `m_strHandle`.
-    bool inputM3(std::uint8_t switches, std::uint16_t crossfader = 2048)
-    {
-        return channel().request("input " + m_strHandle + " " + m3Report(switches, crossfader)) == "ok";
-    }
 
     VX::HWL2::TESTING::JackServer m_aJack;
     std::unique_ptr<VX::GP::Testing::ScopedEnv> m_pJackEnv;
     VX::GP::Testing::ScopedEnv m_aMidiApi{"VX_MIDI_API", "jack"};
     std::unique_ptr<VX::HWL2::TESTING::JackMIDIClient> m_pHost;
-    /// The device the test plugged.
-    std::string m_strHandle;
 };
 
 } // namespace HubvaneTest

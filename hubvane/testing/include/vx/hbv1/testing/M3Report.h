@@ -37,4 +37,14 @@ inline std::string m3Report(std::uint8_t switches, std::uint16_t crossfader = 20
     return hex(report);
 }
 
+/// The M3's "ButtonFx1": its bit among the switches of input report 1.
+constexpr unsigned s_nM3ButtonFx1 = 2;
+
+/// What the M3's factory template sends for "ButtonFx1" in MIDI mode: control change 5 on channel 1, 127
+/// when a press turns it on and 0 when the next turns it off.
+inline std::vector<std::uint8_t> m3ButtonFx1Message(bool on)
+{
+    return {0xB0, 0x05, std::uint8_t(on ? 0x7F : 0x00)};
+}
+
 } // namespace HubvaneTest

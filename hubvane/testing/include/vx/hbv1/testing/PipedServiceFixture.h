@@ -6,6 +6,9 @@
 #include "vx/hbv1/testing/VirtualServiceFixture.h"
 #include "vx/hwl2/testing/JackServer.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -27,6 +30,23 @@ protected:
         return !m_strStartLine.empty() && m_pClient->connect(m_strSocket);
     }
     PipedServiceProcess& piped() { return *m_pPiped; }
+    /// Asks the service for its status (SIGUSR1): the status must have a line with `text`.
+    void expectInStatus(const std::string& text)
+    {
+        std::size_t statusAt = 0;
+        ASSERT_TRUE(piped().signal(SIGUSR1));
+        ASSERT_TRUE(
+            piped().waitForLine("Hubvane: Status: up ", 0, std::chrono::seconds(10), &statusAt).has_value())
+            << piped().output();
+        EXPECT_TRUE(piped().waitForLine(text, statusAt).has_value()) << piped().output();
+    }
+    /// Ends the service with SIGTERM: it must exit with 0, having written `count` lines with `text`.
+    void stopExpectingLines(const std::string& text, std::size_t count)
+    {
+        ASSERT_TRUE(piped().signal(SIGTERM));
+        EXPECT_EQ(piped().waitForExit(), 0) << piped().output();
+        EXPECT_EQ(piped().countLines(text), count) << piped().output();
+    }
 
     VX::HWL2::TESTING::JackServer m_aJack;
     VX::GP::Testing::ScopedEnv m_aJackName{"JACK_DEFAULT_SERVER", m_aJack.getName().c_str()};

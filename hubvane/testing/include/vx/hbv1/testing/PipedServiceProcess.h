@@ -116,6 +116,14 @@ public:
         std::lock_guard<std::mutex> lock(m_theLock);
         return m_collLines;
     }
+    /// How many lines of the output so far contain `text`.
+    std::size_t countLines(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (const std::string& line : lines())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
     std::string output() const
     {
         std::string text;

@@ -4,11 +4,13 @@
 // channel and talked to over the real message ports: the way the end-to-end tests of device models run the
 // real service code.
 #include "vx/gp/FourCC.h"
+#include "vx/hbv1/testing/M3Report.h"
 #include "vx/hbv1/testing/VirtualServiceEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 namespace HubvaneTest
@@ -35,6 +37,14 @@ protected:
         m_pClient.reset();
         return result;
     }
+    /// Sends input report 1 of the M3 plugged as `m_strHandle`.
+    bool inputM3(std::uint8_t switches, std::uint16_t crossfader = 2048)
+    {
+        return channel().request("input " + m_strHandle + " " + m3Report(switches, crossfader)) == "ok";
+    }
+
+    /// The device the test plugged.
+    std::string m_strHandle;
 };
 
 } // namespace HubvaneTest
