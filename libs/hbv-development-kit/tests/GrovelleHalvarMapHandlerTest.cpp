@@ -6,7 +6,11 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/models/GrovelleHalvar.h"
 
+#include "vx/gp/testing/WaitUntil.h"
+
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace GrovelleHalvarMapHandlerTests
 {
@@ -360,6 +364,36 @@ TEST_F(GrovelleHalvarMapHandlerTest, ButtonEventsLeaveLEDsAndScreenCellsAsAFullR
             }
         }
     }
+}
+
+// With the screen thread's own worker (not synchronous passes): knob turns while it draws never wait for a
+// pass, and the mapping screen ends showing the knob's last value, whether the events filled it or left it
+// to the worker.
+TEST_F(GrovelleHalvarMapHandlerTest, KnobTurnsWhileTheWorkerDrawsEndOnTheScreen)
+{
+    handler().onConnectionStateChanged(false, false);
+    struct tWorkerScope
+    {
+        tWorkerScope() { ControllerUpdateThread::endSynchronousUpdates(); }
+        ~tWorkerScope() { ControllerUpdateThread::beginSynchronousUpdates(); }
+    } worker;
+    connect();
+    ASSERT_FALSE(thread().isSynchronous());
+    for (int i = 0; i < 300; ++i)
+        turn(0, i % 3 == 0 ? -0.2f : 0.1f);
+    int value = 0;
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockRead);
+        value =
+            handler().currentMap().getAssignmentByID(makeControlId(ControlIdType::Poti, 0))->getMidiValue();
+    }
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(thread().getDisplayDataMutex());
+            return thread().m_aKnobs[0].m_nValue == value;
+        }));
+    handler().onConnectionStateChanged(false, false);
 }
 
 TEST_F(GrovelleHalvarMapHandlerTest, ColumnColoursOutsideTheEightColumnsAreIgnored)
