@@ -24,6 +24,17 @@ bool ControllerMap::offerMIDIEventsToPages(const EventList& events, bool echo,
     return m_pMidiListeners->offer(*this, pageSets, events, echo);
 }
 
+bool ControllerMap::hasPendingEchoes() const
+{
+    return m_pMidiListeners && m_pMidiListeners->hasPendingEchoes();
+}
+
+void ControllerMap::applyPendingEchoes()
+{
+    if (m_pMidiListeners)
+        m_pMidiListeners->applyPendingEchoes();
+}
+
 const std::vector<const Assignment*>& ControllerMap::getLastOfferChanges() const
 {
     static const std::vector<const Assignment*> s_vecNone;

@@ -116,6 +116,8 @@ bool ControllerMap::readMapHeader(const pugi::xml_node& node, std::string& typeN
 
 bool ControllerMap::readMap(const pugi::xml_node& node, bool withLiveState)
 {
+    // What was sent before the file came is older than what the file holds.
+    applyPendingEchoes();
     std::string typeName;
     if (!readMapHeader(node, typeName))
     {

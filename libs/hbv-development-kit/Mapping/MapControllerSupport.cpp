@@ -128,7 +128,7 @@ void IMapReadWriteAccess::noteAcquire(eLockMode mode) const
         // Taking it again would dead-lock (a reader behind its own writer, or a writer behind its own
         // reader) or corrupt the writer's critical section: stop here where the cause is visible.
         std::fprintf(stderr, "Map handler lock taken again for %s by the thread that holds it\n",
-                     mode == eLockWrite ? "writing" : "reading");
+                     mode != eLockRead ? "writing" : "reading");
         std::abort();
     }
     t_vecHeldLocks.push_back(this);

@@ -87,6 +87,21 @@ void MapHandler::finishBatchUnlocked(const EventList& out, bool changed)
     m_bEventControlsKnown = false;
 }
 
+void MapHandler::startEventControlsUnlocked()
+{
+    m_vecEventControls.clear();
+    m_vecEventAssignments.clear();
+    m_bEventControlsKnown = true;
+}
+
+void MapHandler::noteEventControlUnlocked(unsigned controlId, const Assignment& a)
+{
+    m_vecEventControls.push_back(controlId);
+    m_vecEventAssignments.push_back(&a);
+    // A control with children (the parts of a colour LED) changes more than its own state.
+    m_bEventControlsKnown = m_bEventControlsKnown && a.getChildren().empty();
+}
+
 const std::vector<unsigned>* MapHandler::getControlsChangedByEvents(const tUpdateData& data) const
 {
     return m_bUpdateFromControlEvents && m_bEventControlsKnown && data.m_eCause == eUpdateValues
@@ -103,12 +118,21 @@ std::uint32_t MapHandler::getOutputPortUnlocked() const
     return eMidiPortTypeInternal;
 }
 
+void MapHandler::doDeferredWorkUnlocked() const
+{
+    if (m_pCurrentMap != nullptr)
+        m_pCurrentMap->applyPendingEchoes();
+}
+
 void MapHandler::sendOutputUnlocked(const EventList& events)
 {
     m_pController->sendMIDIEvents(events, eMidiPortType(getOutputPortUnlocked()), 0);
     // The echo lets other assignments of the same message follow the control.
     const std::uint64_t offers = m_pCurrentMap->getMIDIOfferCount();
     m_pCurrentMap->onMIDIEvents(events, true);
+    // The pages not shown take the echo before anything else looks at them.
+    if (m_pCurrentMap->hasPendingEchoes())
+        noteDeferredWork();
     if (m_bEventControlsKnown)
     {
         // What the echo changed is known only when it went through the template's index of listeners.
@@ -201,13 +225,14 @@ void MapHandler::onSwitchEvents(MsgSwitchesChanged& record)
     if (count == 0)
         return;
 
-    tAutoLock lock(*this, eLockWrite);
+    tAutoLock lock(*this, eLockWriteForEvents);
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
         return;
     BatchOutput output(m_vecBatchOutput);
     EventList& out = output.events();
     bool changed = false;
+    startEventControlsUnlocked();
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const SwitchEvent e = record.getEntry(i);
@@ -216,7 +241,11 @@ void MapHandler::onSwitchEvents(MsgSwitchesChanged& record)
         if (a == nullptr)
             continue;
         const bool pressed = e.m_nState != 0;
-        processSwitchUnlocked(*a, pressed, out, changed);
+        bool switched = false;
+        processSwitchUnlocked(*a, pressed, out, switched);
+        if (switched)
+            noteEventControlUnlocked(id, *a);
+        changed = changed || switched;
         onControlProcessed(id, a->isEnabled(), pressed);
     }
     finishBatchUnlocked(out, changed);
@@ -227,16 +256,14 @@ void MapHandler::onSwitchEvents(MsgSwitchesChanged& record)
 template <class TMsg, class Fn>
 void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
 {
-    tAutoLock lock(*this, eLockWrite);
+    tAutoLock lock(*this, eLockWriteForEvents);
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
         return;
     BatchOutput output(m_vecBatchOutput);
     EventList& out = output.events();
     bool changed = false;
-    m_vecEventControls.clear();
-    m_vecEventAssignments.clear();
-    m_bEventControlsKnown = true;
+    startEventControlsUnlocked();
     const std::uint32_t count = record.getEntryCount();
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -249,9 +276,7 @@ void MapHandler::processValueBatch(TMsg& record, ControlIdType type, Fn apply)
         {
             apply(*a, e, out);
             changed = true;
-            m_vecEventControls.push_back(id);
-            m_vecEventAssignments.push_back(a);
-            m_bEventControlsKnown = m_bEventControlsKnown && a->getChildren().empty();
+            noteEventControlUnlocked(id, *a);
         }
         onControlProcessed(id, a->isEnabled(), true);
     }
@@ -318,7 +343,7 @@ void MapHandler::onPadEvents(MsgPadsChanged& record)
         return;
     navigationPass(record, [this](const PadEvent& e)
                    { return handleNavigationPad(e.m_nPad, ePadEventType(e.m_eType)); });
-    tAutoLock lock(*this, eLockWrite);
+    tAutoLock lock(*this, eLockWriteForEvents);
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
         return;
@@ -374,7 +399,7 @@ void MapHandler::onTouchEvents(MsgTouchControlsChanged& record)
 {
     if (!record.isConsistent())
         return;
-    tAutoLock lock(*this, eLockWrite);
+    tAutoLock lock(*this, eLockWriteForEvents);
     ControllerMap* map = m_pCurrentMap;
     if (map == nullptr)
         return;

@@ -39,7 +39,20 @@ MapHandlerUT::MapHandlerUT(const char* typeName, ControllerMap* defaultTemplate,
     m_pUpdateThread->setPropertyCallbacks(
         [this](unsigned id, unsigned value) { notifyUIntPropertyChanged(id, value); },
         [this](unsigned id, float value) { notifyFloatPropertyChanged(id, value); });
+    m_pUpdateThread->setMappingRefresh([this] { return refreshMappingData(); });
     Display::DataDefs::readRegistryOptions();
+}
+
+bool MapHandlerUT::refreshMappingData()
+{
+    // On the screen thread, which owners of the lock may wait for: it never waits for the lock.
+    tTryReadLock lock(*this);
+    if (!lock.ownsLock())
+        return false;
+    if (m_eScreen.load() == Thread::eMapping)
+        attachDataUnlocked(Thread::eMapping);
+    m_pUpdateThread->invalidateDisplays(0);
+    return true;
 }
 
 MapHandlerUT::~MapHandlerUT() = default;
@@ -187,11 +200,13 @@ void MapHandlerUT::updateController(const tUpdateData& data)
     // Control events refresh the mapping screen's data once, for what they can have moved; its header
     // (template and page) stays as it is.
     bool mappingFresh = false;
-    bool mappingChanged = true;
     if (m_bUpdateFromControlEvents && data.m_eCause == eUpdateValues)
+    {
+        bool shownChanged = true;
         mappingFresh = thread.onControlEvents(m_pCurrentMap, m_nLastProcessedControl.load(),
                                               getControlsChangedByEvents(data), getAssignmentsFoundByEvents(),
-                                              mappingChanged);
+                                              shownChanged);
+    }
     else
         thread.onControllerEvent(m_pCurrentMap, int(m_nLastProcessedControl.load()));
     const eScreen screen = m_eScreen.load();
@@ -220,12 +235,13 @@ void MapHandlerUT::updateController(const tUpdateData& data)
     case eUpdateValues:
         if (screen == Thread::eMapping || screen == Thread::ePads)
         {
-            const bool fresh = mappingFresh && screen == Thread::eMapping;
-            if (!fresh)
+            // The mapping screen refreshed by the events has its displays marked already when what it
+            // shows changed (or its data was left to the screen thread).
+            if (!(mappingFresh && screen == Thread::eMapping))
+            {
                 attachDataUnlocked(screen);
-            // The mapping screen stays as it is when nothing it shows changed.
-            if (!fresh || mappingChanged)
                 thread.showPage(screen, false, false);
+            }
         }
         break;
     case eUpdateRedraw:

@@ -115,8 +115,21 @@ void MapHandlerUpdateThread::onThreadStarted()
 
 void MapHandlerUpdateThread::drawDisplays(std::uint32_t)
 {
+    refreshDeferredMapping();
     tLock lock(m_mtxDisplayData);
     drawScreen(m_eScreen.load());
+}
+
+void MapHandlerUpdateThread::refreshDeferredMapping()
+{
+    if (!m_bMappingDeferred.exchange(false))
+        return;
+    if (m_fnMappingRefresh && m_fnMappingRefresh())
+        return;
+    // The handler is busy (a writer holds its lock): the next frame tries again.
+    m_bMappingDeferred.store(true);
+    invalidateDisplays(0);
+    performPendingUpdates();
 }
 
 void MapHandlerUpdateThread::onControllerSettingsChanged(bool changed)
@@ -459,6 +472,21 @@ bool MapHandlerUpdateThread::onControlEvents(ControllerMap* map, unsigned contro
     {
         onControllerEvent(map, int(controlId));
         return false;
+    }
+    std::unique_lock<std::recursive_mutex> lock(m_mtxDisplayData, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        // Without a worker (synchronous passes) the pass runs on a thread that may hold the handler's
+        // lock and could not fill the data again itself: wait for it as before.
+        if (isSynchronous() || !m_fnMappingRefresh)
+            lock.lock();
+        else
+        {
+            m_bMappingDeferred.store(true);
+            invalidateDisplays(0);
+            shownChanged = false;
+            return true;
+        }
     }
     if (controls != nullptr)
         shownChanged = mineMappingControlChanges(map, *controls, found);

@@ -55,23 +55,30 @@ void noteMidiListenersChanged()
     s_nMidiListenerGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
+bool MidiListenerIndex::isCurrent() const
+{
+    return m_bBuilt && m_nGeneration == getMidiListenerGeneration();
+}
+
 bool MidiListenerIndex::isCurrent(const AssignmentMap& global,
                                   std::initializer_list<AssignmentMapCollBase*> pageSets) const
 {
-    if (!m_bBuilt || m_nGeneration != getMidiListenerGeneration() || m_pGlobal != &global ||
-        m_vecSets.size() != pageSets.size())
+    if (!isCurrent() || m_pGlobal != &global || m_vecSets.size() != pageSets.size())
         return false;
     return std::equal(pageSets.begin(), pageSets.end(), m_vecSets.begin());
 }
 
-void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* set,
+void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* set, std::uint32_t setIndex,
                                     const AssignmentMap* page)
 {
     const auto position = std::uint32_t(m_vecListeners.size());
-    m_vecListeners.push_back(tListener{&a, set, page});
+    m_vecListeners.push_back(tListener{&a, set, page, setIndex});
     const auto listen = [this, position](std::uint32_t status, std::uint32_t data1)
     {
-        m_mapByKey[keyOf(status, data1)].push_back(position);
+        tKey& key = m_mapByKey[keyOf(status, data1)];
+        key.nKey = keyOf(status, data1);
+        key.vecPositions.push_back(position);
+        m_vecListeners[position].bKeyed = true;
         // A Mackie fader number past 31 makes a status no message has.
         if (data1 == s_nAnyData && status < m_aStatusesWithAnyData.size())
             m_aStatusesWithAnyData.set(status);
@@ -130,26 +137,61 @@ void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* 
     }
 }
 
-void MidiListenerIndex::rebuild(AssignmentMap& global, std::initializer_list<AssignmentMapCollBase*> pageSets)
+void MidiListenerIndex::rebuild(AssignmentMap& global)
 {
+    // What waits and what was taken outlive the listeners' positions: kept by key and by assignment (the
+    // old assignments are only compared, never followed: some may be gone).
+    std::vector<std::pair<std::uint32_t, tKey>> pending;
+    std::unordered_map<const Assignment*, std::uint64_t> taken;
+    if (!m_vecPendingKeys.empty())
+    {
+        for (const std::uint32_t key : m_vecPendingKeys)
+        {
+            const auto found = m_mapByKey.find(key);
+            if (found != m_mapByKey.end() && found->second.nPendingSequence != 0)
+                pending.emplace_back(key, found->second);
+        }
+        for (std::size_t i = 0; i < m_vecListeners.size(); ++i)
+            taken[m_vecListeners[i].pAssignment] = m_vecTaken[i];
+    }
+
     // The count is taken first: a change made while building is seen at the next message.
     m_nGeneration = getMidiListenerGeneration();
     m_vecListeners.clear();
     m_mapByKey.clear();
     m_vecSystem.clear();
     m_vecAll.clear();
+    m_vecPendingKeys.clear();
     m_aStatusesWithAnyData.reset();
     m_pGlobal = &global;
-    m_vecSets.assign(pageSets.begin(), pageSets.end());
-    global.forEachAssignment([this](Assignment& a) { addListener(a, nullptr, nullptr); });
-    for (const AssignmentMapCollBase* set : pageSets)
+    global.forEachAssignment([this](Assignment& a) { addListener(a, nullptr, kNoSet, nullptr); });
+    for (std::size_t s = 0; s < m_vecSets.size(); ++s)
     {
+        const AssignmentMapCollBase* set = m_vecSets[s];
         for (const auto& page : set->getPages())
         {
             const AssignmentMap* p = page.get();
-            page->forEachAssignment([this, set, p](Assignment& a) { addListener(a, set, p); });
+            page->forEachAssignment([this, set, s, p](Assignment& a)
+                                    { addListener(a, set, std::uint32_t(s), p); });
         }
     }
+    m_vecTaken.assign(m_vecListeners.size(), 0);
+    for (std::size_t i = 0; i < m_vecListeners.size() && !taken.empty(); ++i)
+    {
+        const auto found = taken.find(m_vecListeners[i].pAssignment);
+        if (found != taken.end())
+            m_vecTaken[i] = found->second;
+    }
+    for (auto& [key, echo] : pending)
+    {
+        const auto found = m_mapByKey.find(key);
+        if (found == m_mapByKey.end())
+            continue;
+        found->second.aPendingEcho = echo.aPendingEcho;
+        found->second.nPendingSequence = echo.nPendingSequence;
+        m_vecPendingKeys.push_back(key);
+    }
+    m_vecShownPages.assign(m_vecSets.size(), nullptr);
     m_bBuilt = true;
 }
 
@@ -164,15 +206,16 @@ void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>
             continue;
         const auto found = m_mapByKey.find(keyOf(status, data1));
         if (found != m_mapByKey.end())
-            out.insert(out.end(), found->second.begin(), found->second.end());
+            out.insert(out.end(), found->second.vecPositions.begin(), found->second.vecPositions.end());
     }
     if (status >= 0xF0)
         out.insert(out.end(), m_vecSystem.begin(), m_vecSystem.end());
 }
 
-const std::vector<std::uint32_t>* MidiListenerIndex::soleList(const MIDI::Event& e) const
+const std::vector<std::uint32_t>* MidiListenerIndex::soleList(const MIDI::Event& e, tKey*& key)
 {
     static const std::vector<std::uint32_t> s_vecNone;
+    key = nullptr;
     const std::uint32_t status = e.status;
     if (status < 0x80)
         return &s_vecNone;
@@ -184,27 +227,69 @@ const std::vector<std::uint32_t>* MidiListenerIndex::soleList(const MIDI::Event&
         if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
             continue;
         const auto found = m_mapByKey.find(keyOf(status, data1));
-        if (found == m_mapByKey.end() || found->second.empty())
+        if (found == m_mapByKey.end() || found->second.vecPositions.empty())
             continue;
         // Listeners under two keys would have to be merged into the pages' order.
         if (!sole->empty())
             return nullptr;
-        sole = &found->second;
+        sole = &found->second.vecPositions;
+        key = &found->second;
     }
     return sole;
+}
+
+bool MidiListenerIndex::keepShown(const std::vector<std::uint32_t>& candidates,
+                                  std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    bool hidden = false;
+    for (const std::uint32_t position : candidates)
+    {
+        const tListener& listener = m_vecListeners[position];
+        if (listener.nSet != kNoSet && listener.bKeyed && m_vecShownPages[listener.nSet] != listener.pPage)
+        {
+            hidden = true;
+            continue;
+        }
+        out.push_back(position);
+    }
+    return hidden;
+}
+
+void MidiListenerIndex::keepEcho(const MIDI::Event& e, tKey& key)
+{
+    if (key.nPendingSequence == 0)
+        m_vecPendingKeys.push_back(key.nKey);
+    key.aPendingEcho = e;
+    // A number of its own: the messages of one batch wait in their order.
+    key.nPendingSequence = ++m_nSequence;
 }
 
 bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<AssignmentMapCollBase*> pageSets,
                               const EventList& events, bool echo)
 {
     if (!isCurrent(global, pageSets))
-        rebuild(global, pageSets);
+    {
+        m_vecSets.assign(pageSets.begin(), pageSets.end());
+        rebuild(global);
+    }
+    ++m_nSequence;
+    if (echo)
+        for (std::size_t s = 0; s < m_vecSets.size(); ++s)
+            m_vecShownPages[s] = m_vecSets[s]->getCurrentPage();
     // A single message that only one list of the index may take (the handler's echo, as a rule): that
     // list is in the pages' order and holds each listener once already.
     if (events.size() == 1 && m_vecAll.empty())
     {
-        if (const std::vector<std::uint32_t>* sole = soleList(events.front()))
-            return offerTo(*sole, events, echo);
+        tKey* key = nullptr;
+        if (const std::vector<std::uint32_t>* sole = soleList(events.front(), key))
+        {
+            if (!echo || key == nullptr)
+                return offerTo(*sole, events, echo);
+            if (keepShown(*sole, m_vecShown))
+                keepEcho(events.front(), *key);
+            return offerTo(m_vecShown, events, echo);
+        }
     }
     std::vector<std::uint32_t>& candidates = m_vecScratch;
     candidates.assign(m_vecAll.begin(), m_vecAll.end());
@@ -214,7 +299,61 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
     if (!std::is_sorted(candidates.begin(), candidates.end()))
         std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    return offerTo(candidates, events, echo);
+    if (!echo || !keepShown(candidates, m_vecShown))
+        return offerTo(candidates, events, echo);
+    // Every message's keys keep it for the pages not shown (the last of a key wins, as it would there).
+    for (const MIDI::Event& e : events)
+    {
+        if (e.status < 0x80)
+            continue;
+        for (const std::uint32_t data1 : {std::uint32_t(e.data1), s_nAnyData})
+        {
+            const auto found = m_mapByKey.find(keyOf(e.status, data1));
+            if (found != m_mapByKey.end())
+                keepEcho(e, found->second);
+        }
+    }
+    return offerTo(m_vecShown, events, echo);
+}
+
+void MidiListenerIndex::applyPendingEchoes()
+{
+    if (m_vecPendingKeys.empty())
+        return;
+    if (!isCurrent())
+        rebuild(*m_pGlobal);
+    EventList single(1);
+    for (const std::uint32_t k : m_vecPendingKeys)
+    {
+        const auto found = m_mapByKey.find(k);
+        if (found == m_mapByKey.end() || found->second.nPendingSequence == 0)
+            continue;
+        tKey& key = found->second;
+        single.front() = key.aPendingEcho;
+        for (const std::uint32_t position : key.vecPositions)
+        {
+            if (m_vecTaken[position] >= key.nPendingSequence)
+                continue;
+            // Taken or not, the listener has now seen it: a disabled one ignored it when it was sent.
+            m_vecTaken[position] = key.nPendingSequence;
+            Assignment& a = *m_vecListeners[position].pAssignment;
+            if (a.isEnabled())
+                a.onMIDIEvents(single, true);
+        }
+        key.nPendingSequence = 0;
+    }
+    m_vecPendingKeys.clear();
+}
+
+void MidiListenerIndex::dropPendingEchoes()
+{
+    for (const std::uint32_t k : m_vecPendingKeys)
+    {
+        const auto found = m_mapByKey.find(k);
+        if (found != m_mapByKey.end())
+            found->second.nPendingSequence = 0;
+    }
+    m_vecPendingKeys.clear();
 }
 
 bool MidiListenerIndex::offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events,
@@ -235,6 +374,7 @@ bool MidiListenerIndex::offerTo(const std::vector<std::uint32_t>& candidates, co
         if (i + s_nPrefetchAhead < count)
             prefetchAssignment(m_vecListeners[candidates[i + s_nPrefetchAhead]].pAssignment);
         const tListener& listener = m_vecListeners[candidates[i]];
+        m_vecTaken[candidates[i]] = m_nSequence;
         Assignment& a = *listener.pAssignment;
         if (!a.isEnabled())
             continue;

@@ -262,6 +262,43 @@ protected:
             }
         }
     }
+    /// A button event sets only what it changed: after each press and release of every switch the model
+    /// scans, the LEDs and the mapping screen's button and pad cells stand as a full refresh leaves them.
+    void expectButtonEventsLeaveWhatARefreshLeaves(unsigned switches)
+    {
+        const auto snapshot = [this]()
+        {
+            std::vector<std::uint8_t> leds;
+            for (unsigned l = 0; l < 320; ++l)
+                leds.push_back(ledLevel(l));
+            return leds;
+        };
+        const auto cells = [this]()
+        {
+            std::vector<std::string> texts;
+            for (std::size_t c = 0; c < std::size(thread().m_arrScreenButtons); ++c)
+                for (const Mapping::ButtonState* cell :
+                     {&thread().m_arrScreenButtons[c], &thread().m_arrScreenPads[c]})
+                    texts.push_back(std::string(cell->m_strLabel) + " " + std::to_string(cell->m_nFlags) +
+                                    " " + std::to_string(cell->m_nValue) + " " +
+                                    std::to_string(cell->m_fLevel) + " " +
+                                    std::to_string(thread().m_arrPadLitColors[c]) + " " +
+                                    std::to_string(thread().m_arrPadUnlitColors[c]));
+            return texts;
+        };
+        for (unsigned s = 0; s < switches; ++s)
+            for (const bool pressed : {true, false})
+            {
+                ControlEventsRecord<MsgSwitchesChanged> record{Timestamp()};
+                record.addEntry(SwitchEvent{s, pressed ? 1u : 0u});
+                handler().onSwitchEvents(record);
+                const std::vector<std::uint8_t> leds = snapshot();
+                const std::vector<std::string> shown = cells();
+                handler().refresh();
+                EXPECT_EQ(snapshot(), leds) << "switch " << s << (pressed ? " pressed" : " released");
+                EXPECT_EQ(cells(), shown) << "switch " << s << (pressed ? " pressed" : " released");
+            }
+    }
     /// Colour of the background picture the test resources made.
     static std::uint32_t background() { return VX::HWL2::TESTING::TestResources::frameColour(0); }
 
@@ -460,6 +497,11 @@ TEST_F(TrelkinV3LEDTest, TwoLEDSwitchesFollowTheDeckOfTheirSection)
     EXPECT_EQ(ledLevel(55), kLit);
 }
 
+TEST_F(TrelkinV3LEDTest, ButtonEventsLeaveLEDsAndScreenCellsAsAFullRefreshDoes)
+{
+    expectButtonEventsLeaveWhatARefreshLeaves(128);
+}
+
 TEST_F(TrelkinV3LEDTest, ArrowLEDsShowWhereTheTemplatesGo)
 {
     EXPECT_EQ(ledLevel(32), kUnlit);
@@ -551,6 +593,11 @@ TEST_F(TrelkinR9Test, KnobAndFaderEventsLeaveLEDsAndScreenCellsAsAFullRefreshDoe
         expectEventsLeaveWhatARefreshLeaves(poti);
 }
 
+TEST_F(TrelkinR9Test, ButtonEventsLeaveLEDsAndScreenCellsAsAFullRefreshDoes)
+{
+    expectButtonEventsLeaveWhatARefreshLeaves(128);
+}
+
 TEST_F(TrelkinR9Test, SettingsScreenArrowsAreDarkAndTouchesNeverSendMidi)
 {
     handler().changeScreen(Thread::eSettings, true);
@@ -608,6 +655,11 @@ TEST_F(TrelkinR6Test, ArrowsStepTheSelectedColourSettingOnTheSettingsScreen)
     const float before = lcd().getDisplayContrast(65);
     EXPECT_TRUE(handler().handleNavigationEncoder(1, -1));
     EXPECT_NEAR(lcd().getDisplayContrast(65), before - 0.01f, 1e-6f);
+}
+
+TEST_F(TrelkinR6Test, ButtonEventsLeaveLEDsAndScreenCellsAsAFullRefreshDoes)
+{
+    expectButtonEventsLeaveWhatARefreshLeaves(128);
 }
 
 TEST_F(TrelkinR6Test, TheBandWithoutFadersStaysBlack)

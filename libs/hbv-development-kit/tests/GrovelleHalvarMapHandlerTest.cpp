@@ -6,7 +6,11 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/models/GrovelleHalvar.h"
 
+#include "vx/gp/testing/WaitUntil.h"
+
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace GrovelleHalvarMapHandlerTests
 {
@@ -19,6 +23,7 @@ using T = MapHandlerUpdateThread;
 
 constexpr std::uint8_t kLit = 228;
 constexpr std::uint8_t kAvailable = 128;
+constexpr unsigned kShiftSwitch = 26; // SHIFT
 
 class GrovelleHalvarMapHandlerTest : public HalvarFixture
 {
@@ -267,6 +272,128 @@ TEST_F(GrovelleHalvarMapHandlerTest, AKnobTurnLightsAButtonOnItsMessageAndShowsI
     ASSERT_EQ(sent, 0);
     EXPECT_EQ(led(button.index), kAvailable);
     EXPECT_EQ(thread().m_aKnobs[0].m_nValue, 0);
+}
+
+// The echo of a knob's MIDI reaches the shown page at once and the other knob page's listeners of the same
+// message when that page is selected: each page shows the value last sent, on its screen and its LEDs.
+TEST_F(GrovelleHalvarMapHandlerTest, AnEchoWhilePageAIsShownIsOnPageBWhenSelectedAndStillOnPageA)
+{
+    keepPages(GrovelleHalvar::Map::eKnobPages, 2);
+    const unsigned knob = makeControlId(ControlIdType::Poti, 0);
+    // The screen buttons of page B that listen to page A's knob 1 in turn.
+    for (const unsigned cell : {0u, 3u})
+    {
+        const unsigned s = GrovelleHalvar::MapUpdateThread::s_arrBtns[cell];
+        const unsigned button = makeControlId(ControlIdType::Switch, s);
+        LEDInfo buttonLED;
+        ASSERT_TRUE(GrovelleHalvar::getLEDForControl(eControlTypeSwitch, s, buttonLED));
+        handler().selectPage(GrovelleHalvar::Map::eKnobPages, 0, true);
+        {
+            MapHandler::tAutoLock lock(handler(), MapHandler::eLockWrite);
+            AssignmentMapCollBase& pages = *handler().currentMap().getPagesWritable(0, 0);
+            const Assignment* a = pages.getPageAtIndex(0)->getAssignmentByID(knob);
+            Assignment* listener = pages.getPageAtIndex(1)->getAssignmentByID(button);
+            ASSERT_NE(a, nullptr) << cell;
+            ASSERT_NE(listener, nullptr) << cell;
+            listener->setEnabled(true);
+            listener->setMidiType(a->getMidiType());
+            listener->setChannel(a->getChannel());
+            listener->setMidiID(a->getMidiID());
+            listener->setMidiValue(0, true);
+        }
+        // Page A's knob 1 up to at least 64 (the button's half way).
+        int sent = 0;
+        for (int step = 0; step < 8 && sent < 64; ++step)
+        {
+            m_aController.clearLog();
+            turn(0, 0.3f);
+            ASSERT_FALSE(sentEvents().empty()) << cell;
+            sent = sentEvents().back().data2;
+        }
+        ASSERT_GE(sent, 64) << cell;
+        EXPECT_EQ(thread().m_aKnobs[0].m_nValue, sent) << cell;
+
+        handler().selectPage(GrovelleHalvar::Map::eKnobPages, 1, true);
+        EXPECT_EQ(thread().m_aButtons[cell].m_nValue, sent) << cell;
+        EXPECT_TRUE(thread().m_aButtonOn[cell]) << cell;
+        EXPECT_EQ(led(buttonLED.index), kLit) << cell;
+
+        handler().selectPage(GrovelleHalvar::Map::eKnobPages, 0, true);
+        EXPECT_EQ(thread().m_aKnobs[0].m_nValue, sent) << cell;
+        {
+            MapHandler::tAutoLock lock(handler(), MapHandler::eLockRead);
+            const AssignmentMapCollBase& pages = *handler().currentMap().getPages(0, 0);
+            EXPECT_EQ(pages.getPageAtIndex(0)->getAssignmentByID(knob)->getMidiValue(), sent) << cell;
+            EXPECT_EQ(pages.getPageAtIndex(1)->getAssignmentByID(button)->getMidiValue(), sent) << cell;
+        }
+    }
+}
+
+// A button event refreshes only what it can change: after each press and release of every switch (on the
+// mapping screen and, with SHIFT held, the menu), the LEDs and the mapping screen's button cells stand as
+// a full refresh leaves them.
+TEST_F(GrovelleHalvarMapHandlerTest, ButtonEventsLeaveLEDsAndScreenCellsAsAFullRefreshDoes)
+{
+    const auto cells = [this]()
+    {
+        std::vector<std::string> texts;
+        for (std::size_t c = 0; c < 8; ++c)
+            for (const Mapping::ButtonState* cell : {&thread().m_aButtons[c], &thread().m_aGroupButtons[c]})
+                texts.push_back(std::string(cell->m_strLabel) + " " + std::to_string(cell->m_nFlags) + " " +
+                                std::to_string(cell->m_nValue) + " " + std::to_string(cell->m_fLevel) + " " +
+                                std::to_string(thread().m_aButtonOn[c]) + " " +
+                                std::to_string(thread().m_aGroupButtonOn[c]));
+        return texts;
+    };
+    for (const bool shift : {false, true})
+    {
+        if (shift)
+            press(kShiftSwitch, true);
+        for (unsigned s = 0; s < 128; ++s)
+        {
+            if (s == kShiftSwitch)
+                continue;
+            for (const bool pressed : {true, false})
+            {
+                press(s, pressed);
+                const std::vector<std::uint8_t> leds = m_aController.getLEDLevels();
+                const std::vector<std::string> shown = cells();
+                handler().refresh();
+                EXPECT_EQ(m_aController.getLEDLevels(), leds) << s << (pressed ? " pressed" : " released");
+                EXPECT_EQ(cells(), shown) << s << (pressed ? " pressed" : " released");
+            }
+        }
+    }
+}
+
+// With the screen thread's own worker (not synchronous passes): knob turns while it draws never wait for a
+// pass, and the mapping screen ends showing the knob's last value, whether the events filled it or left it
+// to the worker.
+TEST_F(GrovelleHalvarMapHandlerTest, KnobTurnsWhileTheWorkerDrawsEndOnTheScreen)
+{
+    handler().onConnectionStateChanged(false, false);
+    struct tWorkerScope
+    {
+        tWorkerScope() { ControllerUpdateThread::endSynchronousUpdates(); }
+        ~tWorkerScope() { ControllerUpdateThread::beginSynchronousUpdates(); }
+    } worker;
+    connect();
+    ASSERT_FALSE(thread().isSynchronous());
+    for (int i = 0; i < 300; ++i)
+        turn(0, i % 3 == 0 ? -0.2f : 0.1f);
+    int value = 0;
+    {
+        MapHandler::tAutoLock lock(handler(), MapHandler::eLockRead);
+        value =
+            handler().currentMap().getAssignmentByID(makeControlId(ControlIdType::Poti, 0))->getMidiValue();
+    }
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(thread().getDisplayDataMutex());
+            return thread().m_aKnobs[0].m_nValue == value;
+        }));
+    handler().onConnectionStateChanged(false, false);
 }
 
 TEST_F(GrovelleHalvarMapHandlerTest, ColumnColoursOutsideTheEightColumnsAreIgnored)

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace MapHandlerUpdateThreadTests
@@ -339,6 +342,68 @@ TEST_F(ScreenThreadTest, FillingWhileTheWorkerDrawsIsSerialised)
     EXPECT_TRUE(waitFor([&] { return m_pThread->getDrawCount() > 0; }));
     m_pThread->onControllerAvailable(false);
     EXPECT_STREQ(m_pThread->m_strTemplateTitle, " - A rather long template name");
+}
+
+// A pass holds the display data while it draws; a control event that finds it taken does not wait for the
+// pass: it leaves the mapping screen's data to the worker, which fills it again (through the handler's
+// refresh) before its next pass.
+TEST_F(ScreenThreadTest, ControlEventsDoNotWaitForAPassAndTheWorkerCatchesUp)
+{
+    std::atomic<int> refreshes{0};
+    m_pThread->setMappingRefresh(
+        [&]
+        {
+            m_pThread->attachData(MapHandlerUpdateThread::eMapping, templates(), 0);
+            ++refreshes;
+            return true;
+        });
+    m_pThread->attachData(MapHandlerUpdateThread::eMapping, templates(), 0);
+    m_pThread->onControllerAvailable(true);
+    Assignment& knob = *map(0).getAssignmentByName("Knob2");
+    knob.setMidiValue(30, true);
+    const std::vector<unsigned> controls{knob.getControlIndex()};
+    const std::vector<const Assignment*> found{&knob};
+
+    bool shownChanged = true;
+    bool fresh = false;
+    {
+        // The test holds the data as a pass does; the event runs on a thread of its own.
+        std::unique_lock<std::recursive_mutex> pass(m_pThread->getDisplayDataMutex());
+        auto event = std::async(std::launch::async,
+                                [&] {
+                                    return m_pThread->onControlEvents(&map(0), controls.front(), &controls,
+                                                                      found, shownChanged);
+                                });
+        const bool finished = event.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        pass.unlock();
+        ASSERT_TRUE(finished) << "the event waited for the pass";
+        fresh = event.get();
+    }
+    EXPECT_TRUE(fresh);
+    EXPECT_FALSE(shownChanged); // the displays are marked already
+    m_pThread->performPendingUpdates();
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_pThread->getDisplayDataMutex());
+            return refreshes.load() == 1 && m_pThread->m_aKnobs[1].m_nValue == 30;
+        }));
+    m_pThread->onControllerAvailable(false);
+}
+
+// Without a refresh (or with synchronous passes) the event waits for the data as before and fills it
+// itself.
+TEST_F(ScreenThreadTest, ControlEventsWithoutARefreshFillTheDataThemselves)
+{
+    m_pThread->attachData(MapHandlerUpdateThread::eMapping, templates(), 0);
+    Assignment& knob = *map(0).getAssignmentByName("Knob2");
+    knob.setMidiValue(40, true);
+    const std::vector<unsigned> controls{knob.getControlIndex()};
+    const std::vector<const Assignment*> found{&knob};
+    bool shownChanged = false;
+    EXPECT_TRUE(m_pThread->onControlEvents(&map(0), controls.front(), &controls, found, shownChanged));
+    EXPECT_TRUE(shownChanged);
+    EXPECT_EQ(m_pThread->m_aKnobs[1].m_nValue, 40);
 }
 
 } // namespace

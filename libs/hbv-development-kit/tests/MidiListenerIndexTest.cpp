@@ -1,7 +1,7 @@
 // A template's index of MIDI listeners: host MIDI and the handler's echo through the index change exactly
-// what offering them to every assignment of every page changes, also after assignments were retargeted and
-// pages added or deleted once the index was built; an assignment takes the echo of its own message as
-// matching that message does.
+// what offering them to every assignment of every page changes (an echo reaching the pages not shown when
+// they take what waits for them), also after assignments were retargeted and pages added or deleted once
+// the index was built; an assignment takes the echo of its own message as matching that message does.
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/AssignmentMapColl.h"
 #include "vx/hwl2/maps/Grovelle/HalvarMap.h"
@@ -31,6 +31,23 @@ std::vector<Assignment*> allAssignments(ControllerMap& map)
         for (const auto& page : map.getPagesWritable(set, 0)->getPages())
             page->forEachAssignment([&all](Assignment& a) { all.push_back(&a); });
     return all;
+}
+
+/// Beside `allAssignments`: whether the assignment is on the global page or a set's current page.
+std::vector<bool> shownAssignments(ControllerMap& map)
+{
+    std::vector<bool> shown;
+    map.AssignmentMap::forEachAssignment([&shown](Assignment&) { shown.push_back(true); });
+    for (unsigned set = 0; set < map.getNumPageSets(); ++set)
+    {
+        const AssignmentMapCollBase& pages = *map.getPagesWritable(set, 0);
+        for (const auto& page : pages.getPages())
+        {
+            const bool current = page.get() == pages.getCurrentPage();
+            page->forEachAssignment([&shown, current](Assignment&) { shown.push_back(current); });
+        }
+    }
+    return shown;
 }
 
 std::vector<tState> states(ControllerMap& map)
@@ -119,6 +136,9 @@ protected:
                 const bool indexed = m_aIndexed.onMIDIEvents(messages[i], echo);
                 const bool plain = offerToEveryAssignment(m_aPlain, messages[i], echo);
                 EXPECT_EQ(indexed, plain) << when << ": message " << i << (echo ? " (echo)" : "");
+                // An echo reaches the pages not shown when they take what waits for them.
+                m_aIndexed.applyPendingEchoes();
+                EXPECT_FALSE(m_aIndexed.hasPendingEchoes());
                 EXPECT_EQ(states(m_aIndexed), states(m_aPlain))
                     << when << ": message " << i << (echo ? " (echo)" : "");
             }
@@ -168,6 +188,58 @@ TEST_F(MidiListenerIndexTest, PagesAddedOrDeletedAfterTheIndexWasBuiltAreFollowe
     const std::size_t count = allAssignments(m_aIndexed).size();
     retarget({{count - 1, IM::eControlChange, 3, 20}, {count - 2, IM::eNote, 5, 61}});
     expectSameAnswers("after");
+}
+
+// Echoes and host MIDI of the same messages in turn, the pages not shown taking the echoes only at the end
+// (as when their page is selected): they end where offering every message to every page leaves them, the
+// newest message winning whether it was an echo or the host's. Until then, only they lag behind.
+TEST_F(MidiListenerIndexTest, EchoesWaitForThePagesNotShownAndNeverCoverNewerHostMidi)
+{
+    const std::size_t count = allAssignments(m_aIndexed).size();
+    // Controller 20 on channel 4 and note 61 on channel 6 on the global page, on pages shown and not (every
+    // set's second page is current, the last assignments are on the last set's fourth page).
+    retarget({{1, IM::eControlChange, 3, 20},
+              {count / 3, IM::eControlChange, 3, 20},
+              {count - 1, IM::eControlChange, 3, 20},
+              {count - 2, IM::eNote, 5, 61},
+              {count / 2, IM::eNote, 5, 61}});
+    struct tStep
+    {
+        MIDI::Event aEvent;
+        bool bEcho;
+    };
+    const std::vector<std::vector<tStep>> cases = {
+        {{{0xB3, 20, 100, 0}, true}},
+        {{{0xB3, 20, 100, 0}, true}, {{0xB3, 20, 50, 0}, false}},
+        {{{0xB3, 20, 50, 0}, false}, {{0xB3, 20, 90, 0}, true}},
+        {{{0xB3, 20, 10, 0}, true}, {{0xB3, 20, 60, 0}, true}, {{0xB3, 20, 30, 0}, false}},
+        {{{0x95, 61, 100, 0}, true}, {{0x85, 61, 0, 0}, true}},
+        {{{0x85, 61, 0, 0}, true}, {{0x95, 61, 77, 0}, true}},
+        {{{0x95, 61, 40, 0}, true}, {{0x85, 61, 0, 0}, false}, {{0xB3, 20, 5, 0}, true}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c)
+    {
+        for (const tStep& step : cases[c])
+        {
+            EXPECT_EQ(m_aIndexed.onMIDIEvents({step.aEvent}, step.bEcho),
+                      offerToEveryAssignment(m_aPlain, {step.aEvent}, step.bEcho))
+                << "case " << c;
+        }
+        const std::vector<tState> plain = states(m_aPlain);
+        if (m_aIndexed.hasPendingEchoes())
+        {
+            const std::vector<tState> waiting = states(m_aIndexed);
+            const std::vector<bool> shown = shownAssignments(m_aIndexed);
+            ASSERT_EQ(waiting.size(), plain.size());
+            ASSERT_FALSE(shown[count - 1]);
+            // What lags behind is on the pages not shown.
+            for (std::size_t i = 0; i < waiting.size(); ++i)
+                if (shown[i])
+                    EXPECT_EQ(waiting[i], plain[i]) << "case " << c << ", assignment " << i;
+        }
+        m_aIndexed.applyPendingEchoes();
+        EXPECT_EQ(states(m_aIndexed), plain) << "case " << c;
+    }
 }
 
 /// One assignment listening to controller 7 on channel 2, as a page of a template holds it.

@@ -703,19 +703,24 @@ bool MapUpdateThread::mineMappingControlChanges(ControllerMap* map, const std::v
         const unsigned id = controls[i];
         const unsigned index = getControlIdIndex(id);
         const Assignment* a = findChangedAssignment(map, controls, found, i);
-        if (getControlIdType(id) == std::uint32_t(ControlIdType::Poti) && index < 8)
+        const std::uint32_t type = getControlIdType(id);
+        if (type == std::uint32_t(ControlIdType::Poti))
         {
-            changed = m_aKnobs[index].mineChangedValuesFrom(a) || changed;
+            // The screen shows the first eight knobs; the others change nothing on it.
+            if (index < 8)
+                changed = m_aKnobs[index].mineChangedValuesFrom(a) || changed;
             continue;
         }
-        const unsigned* button = getControlIdType(id) == std::uint32_t(ControlIdType::Switch)
-                                     ? std::find(std::begin(s_arrBtns), std::end(s_arrBtns), index)
-                                     : std::end(s_arrBtns);
-        if (button == std::end(s_arrBtns))
+        if (type != std::uint32_t(ControlIdType::Switch) ||
+            std::find(std::begin(kGroupSwitches), std::end(kGroupSwitches), index) !=
+                std::end(kGroupSwitches))
         {
             mineMappingDisplayContent(map);
             return true;
         }
+        const unsigned* button = std::find(std::begin(s_arrBtns), std::end(s_arrBtns), index);
+        if (button == std::end(s_arrBtns))
+            continue; // a button the screen does not show
         const auto cell = std::size_t(button - std::begin(s_arrBtns));
         Mapping::ButtonState state = m_aButtons[cell];
         state.mineValuesFrom(a);

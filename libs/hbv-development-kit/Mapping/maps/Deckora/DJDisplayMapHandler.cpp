@@ -271,7 +271,7 @@ void DisplayMapHandler::updateController(const tUpdateData& data)
     if (m_aModel.bFullUpdateGate && (isDisconnecting() || !isDevicePresent()))
         return;
     if (const std::vector<unsigned>* controls = getControlsChangedByEvents(data);
-        controls != nullptr && updateLEDsOfKnobs(*map, *controls))
+        controls != nullptr && updateLEDsOfControls(*map, *controls))
     {
         MapHandlerUT::updateController(data);
         return;
@@ -285,21 +285,43 @@ void DisplayMapHandler::updateController(const tUpdateData& data)
     MapHandlerUT::updateController(data);
 }
 
-bool DisplayMapHandler::updateLEDsOfKnobs(ControllerMap& map, const std::vector<unsigned>& controls)
+bool DisplayMapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls)
 {
-    const auto isKnob = [](unsigned id)
+    const auto handled = [](unsigned id)
     {
         const std::uint32_t type = getControlIdType(id);
-        return type == std::uint32_t(ControlIdType::Poti) || type == std::uint32_t(ControlIdType::Encoder);
+        return type == std::uint32_t(ControlIdType::Poti) || type == std::uint32_t(ControlIdType::Encoder) ||
+               type == std::uint32_t(ControlIdType::Switch);
     };
-    if (!std::all_of(controls.begin(), controls.end(), isKnob))
+    if (!std::all_of(controls.begin(), controls.end(), handled))
         return false;
     bool changed = false;
+    bool buttons = false;
     for (const unsigned id : controls)
+    {
+        if (getControlIdType(id) == std::uint32_t(ControlIdType::Switch))
+        {
+            // As the full update shows a button without colour children (a batch with children is no
+            // batch of known controls).
+            const unsigned s = getControlIdIndex(id);
+            const Assignment* a = map.getAssignmentByID(id);
+            if (s >= m_aModel.nScannedSwitches || a == nullptr)
+                continue;
+            buttons = true;
+            changed = showSingleColour(*m_pController, map, s, buttonLEDLevel(*a)) || changed;
+            continue;
+        }
         for (unsigned k = 0; k < m_aModel.nMeterChains; ++k)
             if (id == potiId(m_aModel.aMeterChains[k][0]))
                 changed =
                     animateLedChain(&map, m_pController, id, m_aModel.aMeterChains[k][1], false) || changed;
+    }
+    // The full update sets these after the buttons: they win where they share an LED with one.
+    if (buttons)
+    {
+        changed = updateScreenLEDs(&map) || changed;
+        changed = updateUnmappedLEDs(&map) || changed;
+    }
     if (changed)
         getUpdateThread().invalidateLEDs();
     return true;

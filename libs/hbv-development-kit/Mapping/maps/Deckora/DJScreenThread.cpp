@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace VX::HWL2::Deckora::DETAIL
 {
@@ -523,40 +524,12 @@ void ScreenThread::mineMappingDisplayContent(ControllerMap* map)
     tDataLock lock(getDisplayDataMutex());
     for (unsigned i = 0; i < model.nCells; ++i)
     {
-        const Assignment* button = find(switchId(model.aButtonSwitches[i]));
-        m_arrScreenButtons[i].mineFrom(button);
-        if (button != nullptr)
-            m_arrScreenButtons[i].m_nValue = button->isEnabled() && button->isButtonLEDOn() ? 1 : 0;
+        mineButtonCell(i, find(switchId(model.aButtonSwitches[i])));
 
         if (i < model.nEncoders)
             mineCell(m_arrScreenEncoders[i], find(encoderId(i)));
 
-        const Assignment* pad = find(switchId(model.aPadSwitches[i]));
-        m_arrScreenPads[i].mineFrom(pad);
-        std::uint32_t lit = kNeutralPad;
-        std::uint32_t unlit = kNeutralPad;
-        if (pad != nullptr && pad->isEnabled())
-        {
-            m_arrScreenPads[i].m_nValue = pad->isButtonLEDOn() ? 1 : 0;
-            const auto& children = pad->getChildren();
-            const Assignment* child = children.empty() ? nullptr : children.front();
-            const unsigned mode = child != nullptr ? unsigned(child->getLEDColorMode()) : 0;
-            if (child == nullptr || mode == ILEDProperties::eHSB || mode == ILEDProperties::eIndexed)
-            {
-                lit = kWhitePad;
-                unlit = kNeutralPad;
-            }
-            else
-            {
-                // Colour indices come from files: the palette ends at white.
-                const unsigned colour = child->getLEDOnColorIndex();
-                lit = palette != nullptr ? (*palette)[std::min<unsigned>(colour, eColorWhite)].m_nScreen
-                                         : kWhitePad;
-                unlit = colour < 16 ? s_arrUnlitPadColors[colour] : 0;
-            }
-        }
-        m_arrPadLitColors[i] = lit;
-        m_arrPadUnlitColors[i] = unlit;
+        minePadCell(i, find(switchId(model.aPadSwitches[i])), palette);
     }
     for (unsigned i = 0; i < model.nKnobs; ++i)
     {
@@ -564,6 +537,42 @@ void ScreenThread::mineMappingDisplayContent(ControllerMap* map)
         mineCell(m_arrScreenFaders[i], find(potiId(model.nFirstFaderPoti + i)));
     }
     m_bUndoSelected = map != nullptr && map->getTemplateIntegerProperty(kMapPropResetUndoSelection, 0) != 0;
+}
+
+void ScreenThread::mineButtonCell(unsigned i, const Assignment* button)
+{
+    m_arrScreenButtons[i].mineFrom(button);
+    if (button != nullptr)
+        m_arrScreenButtons[i].m_nValue = button->isEnabled() && button->isButtonLEDOn() ? 1 : 0;
+}
+
+void ScreenThread::minePadCell(unsigned i, const Assignment* pad, const ColorPalette* palette)
+{
+    m_arrScreenPads[i].mineFrom(pad);
+    std::uint32_t lit = kNeutralPad;
+    std::uint32_t unlit = kNeutralPad;
+    if (pad != nullptr && pad->isEnabled())
+    {
+        m_arrScreenPads[i].m_nValue = pad->isButtonLEDOn() ? 1 : 0;
+        const auto& children = pad->getChildren();
+        const Assignment* child = children.empty() ? nullptr : children.front();
+        const unsigned mode = child != nullptr ? unsigned(child->getLEDColorMode()) : 0;
+        if (child == nullptr || mode == ILEDProperties::eHSB || mode == ILEDProperties::eIndexed)
+        {
+            lit = kWhitePad;
+            unlit = kNeutralPad;
+        }
+        else
+        {
+            // Colour indices come from files: the palette ends at white.
+            const unsigned colour = child->getLEDOnColorIndex();
+            lit = palette != nullptr ? (*palette)[std::min<unsigned>(colour, eColorWhite)].m_nScreen
+                                     : kWhitePad;
+            unlit = colour < 16 ? s_arrUnlitPadColors[colour] : 0;
+        }
+    }
+    m_arrPadLitColors[i] = lit;
+    m_arrPadUnlitColors[i] = unlit;
 }
 
 bool ScreenThread::mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls,
@@ -586,10 +595,48 @@ bool ScreenThread::mineMappingControlChanges(ControllerMap* map, const std::vect
         else if (type == std::uint32_t(ControlIdType::Encoder) && index < model.nEncoders &&
                  index < model.nCells)
             changed = mineCellValues(m_arrScreenEncoders[index], a) || changed;
+        else if (type == std::uint32_t(ControlIdType::Switch))
+            changed = mineSwitchChange(index, a) || changed;
         else
         {
             mineMappingDisplayContent(map);
             return true;
+        }
+    }
+    return changed;
+}
+
+namespace
+{
+bool sameCell(const Mapping::ButtonState& a, const Mapping::ButtonState& b)
+{
+    return Mapping::sameValues(a, b) && std::strcmp(a.m_strLabel, b.m_strLabel) == 0;
+}
+} // namespace
+
+bool ScreenThread::mineSwitchChange(unsigned index, const Assignment* a)
+{
+    const tDisplayModel& model = getModel();
+    ControllerBase* controller = getController();
+    const ColorPalette* palette = controller != nullptr ? controller->getColorPalette() : nullptr;
+    bool changed = false;
+    // A switch may be shown as a button cell and a pad cell, or not at all.
+    for (unsigned i = 0; i < model.nCells; ++i)
+    {
+        if (model.aButtonSwitches[i] == index)
+        {
+            const auto before = m_arrScreenButtons[i];
+            mineButtonCell(i, a);
+            changed = changed || !sameCell(before, m_arrScreenButtons[i]);
+        }
+        if (model.aPadSwitches[i] == index)
+        {
+            const auto before = m_arrScreenPads[i];
+            const std::uint32_t lit = m_arrPadLitColors[i];
+            const std::uint32_t unlit = m_arrPadUnlitColors[i];
+            minePadCell(i, a, palette);
+            changed = changed || !sameCell(before, m_arrScreenPads[i]) || lit != m_arrPadLitColors[i] ||
+                      unlit != m_arrPadUnlitColors[i];
         }
     }
     return changed;

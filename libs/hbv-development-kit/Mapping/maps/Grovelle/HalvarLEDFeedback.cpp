@@ -331,21 +331,56 @@ void MapHandler::setGroupButtonLEDs(Interfaces::LEDs& leds, ControllerMap& map, 
     }
 }
 
-bool MapHandler::updateLEDsOfKnobs(ControllerMap& map, const std::vector<unsigned>& controls)
+bool MapHandler::setDarkLEDs(Interfaces::LEDs& leds)
 {
-    const auto isPoti = [](unsigned id)
-    { return getControlIdType(id) == std::uint32_t(ControlIdType::Poti); };
-    if (!std::all_of(controls.begin(), controls.end(), isPoti))
+    bool changed = false;
+    for (unsigned led = 24; led <= 31; ++led)
+        changed = leds.setLEDLevel(led, kDark) || changed;
+    for (unsigned led = 86; led <= 93; ++led)
+        changed = leds.setLEDLevel(led, kDark) || changed;
+    return changed;
+}
+
+bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls)
+{
+    const auto handled = [](unsigned id)
+    {
+        const std::uint32_t type = getControlIdType(id);
+        return type == std::uint32_t(ControlIdType::Poti) || type == std::uint32_t(ControlIdType::Switch);
+    };
+    if (!std::all_of(controls.begin(), controls.end(), handled))
         return false;
+    Interfaces::LEDs* leds = m_pController;
     // Of the knobs, only the master encoder and the jog wheel's ring show on LEDs.
     bool changed = false;
+    bool buttons = false;
+    const eScreen screen = getScreen();
+    const bool screenButtonsShowScreen =
+        screen == MapHandlerUpdateThread::eMenu || screen == MapHandlerUpdateThread::eTemplates ||
+        screen == MapHandlerUpdateThread::ePages || screen == MapHandlerUpdateThread::eSettings;
     for (const unsigned id : controls)
     {
-        if (id == makeControlId(ControlIdType::Poti, kMasterEncoder))
+        if (getControlIdType(id) == std::uint32_t(ControlIdType::Switch))
+        {
+            // As the full update shows it: the screen buttons from the knob page unless a setup screen
+            // lights them, the others from the template.
+            const unsigned s = getControlIdIndex(id);
+            if (s > 95)
+                continue; // no LED of its own
+            buttons = true;
+            if (s < 64 || s > 71)
+                changed = setLEDsForButtons(s, s, &map, &map) || changed;
+            else if (!screenButtonsShowScreen)
+                if (AssignmentMap* knobs = map.getCurrentPage(Map::eKnobPages, 0))
+                    changed = setLEDsForButtons(s, s, knobs, &map) || changed;
+        }
+        else if (id == makeControlId(ControlIdType::Poti, kMasterEncoder))
             changed = setLEDsForMasterEncoder(&map) || changed;
         else if (id == makeControlId(ControlIdType::Poti, kJogwheelRing))
             changed = animateLedRing(&map, m_pController, id, 0, false) || changed;
     }
+    if (buttons && leds != nullptr)
+        changed = setDarkLEDs(*leds) || changed;
     if (changed)
         getUpdateThread().invalidateLEDs();
     return true;
@@ -369,7 +404,7 @@ void MapHandler::updateController(const tUpdateData& data)
         return;
     }
     if (const std::vector<unsigned>* controls = getControlsChangedByEvents(data);
-        controls != nullptr && updateLEDsOfKnobs(*map, *controls))
+        controls != nullptr && updateLEDsOfControls(*map, *controls))
     {
         MapHandlerUT::updateController(data);
         return;
@@ -385,10 +420,7 @@ void MapHandler::updateController(const tUpdateData& data)
     setGroupButtonLEDs(*leds, *map, changed);
     changed = setLEDsForButtons(0, 63, map, map) || changed;
     changed = setLEDsForButtons(72, 95, map, map) || changed;
-    for (unsigned led = 24; led <= 31; ++led)
-        changed = leds->setLEDLevel(led, kDark) || changed;
-    for (unsigned led = 86; led <= 93; ++led)
-        changed = leds->setLEDLevel(led, kDark) || changed;
+    changed = setDarkLEDs(*leds) || changed;
     if (changed)
         getUpdateThread().invalidateLEDs();
     MapHandlerUT::updateController(data);

@@ -135,10 +135,17 @@ public:
 
     /// Offers MIDI to the global assignments and to every page of `pageSets` (pages not on show keep the
     /// host's state for when they are selected) through the template's index of listeners: only the
-    /// assignments that listen to a message's status, channel and number get it. True when a global
-    /// assignment or one of a set's current page changed. Under the template's lock, like the template.
+    /// assignments that listen to a message's status, channel and number get it. The echo of the
+    /// handler's own output (`echo`) reaches the global page and the current pages at once, the other
+    /// pages at the next `applyPendingEchoes`. True when a global assignment or one of a set's current
+    /// page changed. Under the template's lock, like the template.
     bool offerMIDIEventsToPages(const EventList& events, bool echo,
                                 std::initializer_list<AssignmentMapCollBase*> pageSets);
+    /// Whether a page not on show has not taken an echo yet.
+    bool hasPendingEchoes() const;
+    /// Gives the pages not on show the echoes they have not taken, as they would have taken them when
+    /// sent; to run before anything but control events looks at the template. Under the write lock.
+    void applyPendingEchoes();
     /// How many offers went through the index; a caller that sees the count move by one around its own
     /// `onMIDIEvents` knows that `getLastOfferChanges` holds what that call changed.
     std::uint64_t getMIDIOfferCount() const { return m_nMidiOffers; }

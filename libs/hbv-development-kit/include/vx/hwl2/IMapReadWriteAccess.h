@@ -3,6 +3,8 @@
 #include "vx/gp/ReadWriteLock.h"
 #include "vx/hwl2/IMapDeviceSectionSupport.h"
 
+#include <atomic>
+
 namespace VX::HWL2
 {
 
@@ -20,6 +22,9 @@ public:
     {
         eLockRead,
         eLockWrite,
+        /// For writing by a batch of control events, which may leave work to the next other holder (see
+        /// `noteDeferredWork`): such a batch does not do that work itself.
+        eLockWriteForEvents,
     };
 
     /// Holds the handler's lock in one mode from construction until `unlock` or destruction.
@@ -49,6 +54,32 @@ public:
         bool m_bLocked = true;
     };
 
+    /// Holds the handler's lock for reading when it was free of writers at construction (`ownsLock`);
+    /// never waits, and leaves the work of `noteDeferredWork` undone: for a thread that must not wait for
+    /// the handler's (a screen pass that owners of the lock may wait for) and reads what control events
+    /// keep up to date (the shown pages).
+    class tTryReadLock
+    {
+    public:
+        explicit tTryReadLock(const IMapReadWriteAccess& owner)
+            : m_pOwner(&owner), m_bLocked(owner.tryAcquireReadLock())
+        {
+        }
+        ~tTryReadLock()
+        {
+            if (m_bLocked)
+                m_pOwner->releaseLock(eLockRead);
+        }
+        tTryReadLock(const tTryReadLock&) = delete;
+        tTryReadLock& operator=(const tTryReadLock&) = delete;
+
+        bool ownsLock() const { return m_bLocked; }
+
+    private:
+        const IMapReadWriteAccess* m_pOwner;
+        bool m_bLocked;
+    };
+
     /// The current template; the caller holds the lock or accepts an unguarded read.
     virtual ControllerMap* getCurMapUnlocked() const = 0;
 
@@ -61,25 +92,69 @@ protected:
 #ifndef NDEBUG
         noteAcquire(mode);
 #endif
-        if (mode == eLockWrite)
+        if (mode != eLockRead)
+        {
             m_lock.acquireWrite();
-        else
+            if (mode == eLockWrite)
+                runDeferredWork();
+            return;
+        }
+        m_lock.acquireRead();
+        // Work left by control events changes the template: it runs under the write lock first. Events
+        // may leave more meanwhile; a reader does not wait for them without end.
+        for (int round = 0; round < 4 && m_bDeferredWork.load(std::memory_order_acquire); ++round)
+        {
+            m_lock.releaseRead();
+            m_lock.acquireWrite();
+            runDeferredWork();
+            m_lock.releaseWrite();
             m_lock.acquireRead();
+        }
+    }
+    bool tryAcquireReadLock() const
+    {
+#ifndef NDEBUG
+        // Held by this thread already: taken again it would be held twice, which the lock does not know.
+        if (isLockHeldByCurrentThread())
+            return false;
+#endif
+        if (!m_lock.tryAcquireRead())
+            return false;
+#ifndef NDEBUG
+        noteAcquire(eLockRead);
+#endif
+        return true;
     }
     void releaseLock(eLockMode mode) const
     {
-        if (mode == eLockWrite)
-            m_lock.releaseWrite();
-        else
+        if (mode == eLockRead)
             m_lock.releaseRead();
+        else
+            m_lock.releaseWrite();
 #ifndef NDEBUG
         noteRelease();
 #endif
     }
 
+    /// Control events left work that must run before any other holder of the lock looks at the template;
+    /// the next holder other than a batch of control events runs `doDeferredWorkUnlocked` under the write
+    /// lock. Called under the write lock.
+    void noteDeferredWork() const
+    {
+        m_bDeferredWork.store(true, std::memory_order_release);
+    }
+    /// The work `noteDeferredWork` announced; runs under the write lock. Nothing by default.
+    virtual void doDeferredWorkUnlocked() const {}
+
     mutable VX::GP::ReadWriteLock m_lock;
+    mutable std::atomic<bool> m_bDeferredWork{false};
 
 private:
+    void runDeferredWork() const
+    {
+        if (m_bDeferredWork.exchange(false, std::memory_order_acq_rel))
+            doDeferredWorkUnlocked();
+    }
 #ifndef NDEBUG
     void noteAcquire(eLockMode mode) const;
     void noteRelease() const;

@@ -258,11 +258,19 @@ protected:
     Assignment* findAssignmentByNameUnlocked(const std::string& name) const;
     /// The template's port for output: 'MpMp' when supported, else 1.
     std::uint32_t getOutputPortUnlocked() const;
+    /// The echoes of control events' MIDI that the pages not shown have not taken yet (see
+    /// `ControllerMap::offerMIDIEventsToPages`); only the current template receives echoes.
+    void doDeferredWorkUnlocked() const override;
     /// Sends a non-empty list to the controller, echoes it into the template and reports the activity.
     void sendOutputUnlocked(const EventList& events);
-    /// For an update of a batch of continuous control events: the ids of the controls whose assignments
-    /// the batch changed (the echo of its MIDI included), when every one of them is known and none has
-    /// child assignments; null for every other update, which may have changed anything.
+    /// A batch of control events starts with no changed control known yet.
+    void startEventControlsUnlocked();
+    /// The batch changed the assignment `a` of the control `controlId`.
+    void noteEventControlUnlocked(unsigned controlId, const Assignment& a);
+    /// For an update of a batch of control events (buttons and continuous controls): the ids of the
+    /// controls whose assignments the batch changed (the echo of its MIDI included), when every one of them
+    /// is known and none has child assignments; null for every other update, which may have changed
+    /// anything.
     const std::vector<unsigned>* getControlsChangedByEvents(const tUpdateData& data) const;
     /// Beside `getControlsChangedByEvents`, entry for entry: the assignment the current template's look-up
     /// by id gave for the control when the batch looked it up; null where it did not (an echo's change).
@@ -297,8 +305,8 @@ protected:
     /// only (no label, name or page), so a screen refreshes just what the events can have moved. Written
     /// and read under the write lock.
     bool m_bUpdateFromControlEvents = false;
-    /// The controls whose assignments a batch of continuous control events moved, with those its echo
-    /// changed; for `getControlsChangedByEvents`. Written and read under the write lock.
+    /// The controls whose assignments a batch of control events changed, with those its echo changed; for
+    /// `getControlsChangedByEvents`. Written and read under the write lock.
     std::vector<unsigned> m_vecEventControls;
     std::vector<const Assignment*> m_vecEventAssignments;
     bool m_bEventControlsKnown = false;

@@ -74,6 +74,9 @@ private:
     /// The template list as the thread takes it; the caller holds the lock.
     std::vector<ControllerMap*> getTemplatesUnlocked() const;
     void attachDataUnlocked(eScreen screen);
+    /// The screen thread's refresh of the mapping screen's data (see `setMappingRefresh`): false when the
+    /// lock is taken, without waiting for it.
+    bool refreshMappingData();
     /// Whether the current template asks for wrapping lists ('MpWm' 0); the caller holds the lock.
     bool listsWrapUnlocked() const;
 

@@ -31,8 +31,10 @@ class ControllerMap;
 ///
 /// The data are plain fixed-size texts and numbers. The map handler's threads write them and the worker
 /// reads them while drawing; both hold the display-data mutex (`getDisplayDataMutex`) meanwhile, so that no
-/// frame shows a half-written text. The mutex is recursive: a model's `attachData` may hold it and call
-/// this class's. Models that write fields of their own (the mapping extras, the pad block) hold it too.
+/// frame shows a half-written text. Control events do not wait for a pass to end: they leave the mapping
+/// screen's data to the worker instead (see `onControlEvents`). The mutex is recursive: a model's
+/// `attachData` may hold it and call this class's. Models that write fields of their own (the mapping extras,
+/// the pad block) hold it too.
 class MapHandlerUpdateThread : public ControllerUpdateThread, public Display::DataDefs
 {
 public:
@@ -93,7 +95,10 @@ public:
     /// values only, so the mapping screen refreshes through `mineMappingControlEvent`, or, when the
     /// controls the batch changed are known (`controls`, with `found` beside them as the map handler's
     /// `getAssignmentsFoundByEvents` gives it), through `mineMappingControlChanges`. True when the mapping
-    /// screen's data was refreshed; `shownChanged` tells whether what it shows changed.
+    /// screen's data was refreshed or left to the worker; `shownChanged` tells whether the caller still has
+    /// to mark the displays. While the worker draws (it holds the display data for a whole pass) the
+    /// events do not wait for it: the worker fills the mapping screen's data itself before its next pass,
+    /// through the refresh of `setMappingRefresh`.
     bool onControlEvents(ControllerMap* map, unsigned controlId, const std::vector<unsigned>* controls,
                          const std::vector<const Assignment*>& found, bool& shownChanged);
     /// Fills the data of `screen` and the header texts from `templates[index]`.
@@ -137,6 +142,11 @@ public:
     void enterScreen(eScreen screen);
 
     void setPropertyCallbacks(tUIntCallback uintCallback, tFloatCallback floatCallback);
+    /// What the worker calls before a pass when control events left the mapping screen's data to it:
+    /// fills that data again from the handler's template and returns true, or returns false at once when
+    /// the handler's lock is taken (the worker then tries again at its next frame). Set before the worker
+    /// starts.
+    void setMappingRefresh(std::function<bool()> refresh) { m_fnMappingRefresh = std::move(refresh); }
 
     std::recursive_mutex& getDisplayDataMutex() const { return m_mtxDisplayData; }
 
@@ -204,7 +214,13 @@ private:
     void fillHeaderTexts(ControllerMap& map, unsigned index);
     void fillTemplateList(const std::vector<ControllerMap*>& templates, unsigned index);
 
+    /// Before a pass: the mapping screen's data again, when control events left it to the worker.
+    void refreshDeferredMapping();
+
     mutable std::recursive_mutex m_mtxDisplayData;
+    std::function<bool()> m_fnMappingRefresh;
+    /// Set by control events that found the display data taken by a pass; cleared by the worker.
+    std::atomic<bool> m_bMappingDeferred{false};
     std::atomic<bool> m_bFullRedraw{true};
     std::atomic<bool> m_bKnobMode{true};
     std::atomic<eScreen> m_eScreen{eMapping};

@@ -61,6 +61,20 @@ public:
         }
     }
 
+    /// Takes the lock for reading unless a writer holds it or waits for it; true when taken.
+    bool tryAcquireRead()
+    {
+        std::uint32_t state = m_nState.load(std::memory_order_relaxed);
+        while ((state & s_nWriterBit) == 0)
+        {
+            assert((state & s_nActiveMask) != s_nActiveMask);
+            if (m_nState.compare_exchange_weak(state, state + 1, std::memory_order_acquire,
+                                               std::memory_order_relaxed))
+                return true;
+        }
+        return false;
+    }
+
     void releaseRead()
     {
         const std::uint32_t previous = m_nState.fetch_sub(1, std::memory_order_release);

@@ -48,10 +48,10 @@ public:
     bool updateMappedLEDs(ControllerMap* map) override;
     bool updateScreenLEDs(ControllerMap* map);
     bool updateUnmappedLEDs(ControllerMap* map) override;
-    /// After control events that moved knobs, faders or encoders only: the meter chains of those controls,
-    /// no other LED (they show what the events cannot change). False, doing nothing, when another control
-    /// moved.
-    bool updateLEDsOfKnobs(ControllerMap& map, const std::vector<unsigned>& controls);
+    /// After control events that moved knobs, faders or encoders or pressed buttons only: the meter chains
+    /// of those knobs, the LEDs of those buttons and the LEDs set after them, no other LED (they show what
+    /// the events cannot change). False, doing nothing, when another control changed.
+    bool updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls);
 
     ScreenThread& getScreenThread() const { return static_cast<ScreenThread&>(getUpdateThread()); }
 

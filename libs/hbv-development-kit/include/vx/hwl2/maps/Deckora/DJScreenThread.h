@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/MapHandlerUpdateThread.h"
 #include "vx/hwl2/maps/Deckora/DJScreenDrawer.h"
 
@@ -40,7 +41,8 @@ public:
     bool handlePoti(unsigned potiIndex, float delta) override;
     bool handleEncoder(unsigned encoderIndex, int delta) override;
     void mineMappingDisplayContent(ControllerMap* map) override;
-    /// Knob, fader and encoder cells refresh their own values only; any other control refreshes it all.
+    /// Knob, fader and encoder cells refresh their own values only, buttons their button and pad cells
+    /// (nothing when the screen does not show them); any other control refreshes it all.
     bool mineMappingControlChanges(ControllerMap* map, const std::vector<unsigned>& controls,
                                    const std::vector<const Assignment*>& found) override;
 
@@ -81,6 +83,12 @@ private:
     void writeTouchLevel(unsigned group, int level, bool write = true);
     void storeSettingsIfChanged();
     void takeUndoSnapshot();
+    /// The mapping screen's cells of one control, as `mineMappingDisplayContent` fills them; the caller
+    /// holds the display-data mutex.
+    void mineButtonCell(unsigned cell, const Assignment* button);
+    void minePadCell(unsigned cell, const Assignment* pad, const ColorPalette* palette);
+    /// The cells that show switch `index` after a change of its assignment `a`; true when one changed.
+    bool mineSwitchChange(unsigned index, const Assignment* a);
     void redrawNow();
     /// The touch group of a device property code; false for other codes.
     bool findTouchGroup(std::uint32_t code, unsigned& group) const;
