@@ -177,8 +177,11 @@ public:
     Session()
     {
         const std::string folder = m_aTemp.path();
-        for (const char* sub : {"/runtime", "/system"})
+        for (const char* sub : {"/home", "/runtime", "/system"})
             ::mkdir((folder + sub).c_str(), 0700);
+        // The X server and the bus see no folder of the user running the benchmark; each start's profile
+        // sets its own home later.
+        ::setenv("HOME", (folder + "/home").c_str(), 1);
         ::setenv("VXHW_PORT_PREFIX", ("vxedstart" + std::to_string(::getpid())).c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
         ::setenv("VX_SYSTEM_CONFIG_DIR", (folder + "/system").c_str(), 1);
