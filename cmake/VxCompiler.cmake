@@ -5,7 +5,23 @@ set(VX_WARNINGS -Wall -Wextra)
 # lld links the large sanitized programs several times faster than the default linker.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VX_HAVE_LLD)
-if(VX_HAVE_LLD)
+
+# Programs without sanitizers are linked for their start-up: relative relocations packed (DT_RELR, with
+# glibc 2.36; lld 14 writes DT_RELR without the GLIBC_ABI_DT_RELR version glibc insists on, so GNU ld
+# links them), no shared library a program does not use, and no symbol of our static libraries in a
+# program's dynamic symbol table (the editor exported a thousand template instances that a shared library
+# also defines). Sanitized programs keep lld and the default linking.
+if(NOT VX_SANITIZE AND NOT VX_TSAN)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd)
+  check_linker_flag(CXX LINKER:-z,pack-relative-relocs VX_HAVE_PACKED_RELOCATIONS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(VX_HAVE_PACKED_RELOCATIONS)
+    add_link_options(-fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+  elseif(VX_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+  add_link_options(LINKER:--as-needed LINKER:--exclude-libs,ALL)
+elseif(VX_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 

@@ -1,7 +1,10 @@
 // Start-up of the service: from starting the executable to the first answer of its main port (the
-// service version), timed in alternation with an empty program linked like the service (its entry
-// referenced, never called) from start to its first byte on standard output. The goal is at most 2
-// times the empty program. The resident sizes and the shared objects mapped by both are reported too.
+// service version), timed in alternation with an empty program that needs the same shared libraries,
+// from start to its first byte on standard output; both in the same environment (folders, port names).
+// The loader's work on those libraries is common to both; the service's own code, its relocations and
+// static initialisers are its cost. The goal is at most 1.2 times the empty program. The resident sizes
+// and the shared objects mapped by both are reported too; a baseline that maps an object the service
+// does not map ends the benchmark with an error, as it would not be the same libraries.
 #include "PairedBench.h"
 
 #include "vx/gp/testing/TempFolder.h"
@@ -9,6 +12,7 @@
 #include "vx/hwl2/MessagePort.h"
 #include "vx/hwl2/MessageTypes.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sched.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,9 +37,11 @@ using VX::BENCH::tClock;
 namespace
 {
 
-constexpr double s_fGoalRatio = 2.0;
+constexpr double s_fGoalRatio = 1.2;
 constexpr std::uint32_t s_nServiceVersion = 0x00020100u;
 const auto s_tAnswerBudget = std::chrono::seconds(10);
+/// The service's start line, printed once its main port is open.
+constexpr const char* s_strStartLine = " running (pid ";
 
 double nanosecondsSince(tClock::time_point start)
 {
@@ -46,7 +52,7 @@ double nanosecondsSince(tClock::time_point start)
 struct tFootprint
 {
     double m_fResidentKB = 0.0;
-    double m_fSharedObjects = 0.0;
+    std::set<std::string> m_setSharedObjects;
 };
 
 tFootprint footprintOf(pid_t pid)
@@ -57,14 +63,12 @@ tFootprint footprintOf(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             footprint.m_fResidentKB = std::strtod(line.c_str() + 6, nullptr);
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::set<std::string> objects;
     for (std::string line; std::getline(maps, line);)
     {
         const std::size_t path = line.find('/');
         if (path != std::string::npos && line.find(".so", path) != std::string::npos)
-            objects.insert(line.substr(path));
+            footprint.m_setSharedObjects.insert(line.substr(path));
     }
-    footprint.m_fSharedObjects = double(objects.size());
     return footprint;
 }
 
@@ -128,28 +132,68 @@ bool mainPortAnswers()
            request.readU32(16) == s_nServiceVersion;
 }
 
+/// Reads `fd` until a line holding `text` arrived (true) or the output ends or the budget passes (false),
+/// blocked meanwhile: a waiting benchmark takes no processor from the program it starts.
+bool waitForLine(int fd, const std::string& text)
+{
+    const auto deadline = tClock::now() + s_tAnswerBudget;
+    std::string pending;
+    char buffer[4096];
+    while (tClock::now() < deadline)
+    {
+        pollfd ready{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - tClock::now());
+        const int got = ::poll(&ready, 1, int(left.count()) + 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        const ssize_t size = ::read(fd, buffer, sizeof(buffer));
+        if (size <= 0)
+            return false;
+        pending.append(buffer, std::size_t(size));
+        if (pending.find(text) != std::string::npos)
+            return true;
+        const std::size_t end = pending.rfind('\n');
+        if (end != std::string::npos)
+            pending.erase(0, end + 1);
+    }
+    return false;
+}
+
 /// Starts the service and returns the nanoseconds to its first answer (negative on failure); the
-/// footprint is taken after the answer, then the service is stopped as a user would (SIGTERM).
+/// footprint is taken after the answer, then the service is stopped as a user would (SIGTERM). The
+/// benchmark sleeps until the service's start line says its main port is open (a client connecting
+/// then waits in the port's queue until the service serves it) and sends the request then, instead of
+/// trying to connect over and over on a processor the service could use.
 double startService(tFootprint& footprint)
 {
+    int err[2] = {-1, -1};
+    if (::pipe2(err, O_CLOEXEC) != 0)
+        return -1.0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     Child service;
     const auto start = tClock::now();
     const bool spawned = service.spawn(VX_HUBVANE_EXECUTABLE, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (!spawned)
-        return -1.0;
-    bool answered = false;
-    while (!(answered = mainPortAnswers()) && tClock::now() - start < s_tAnswerBudget)
-        ::sched_yield();
+    ::close(err[1]);
+    bool answered = spawned && waitForLine(err[0], s_strStartLine) && mainPortAnswers();
+    while (spawned && !answered && tClock::now() - start < s_tAnswerBudget)
+    {
+        ::usleep(1000);
+        answered = mainPortAnswers();
+    }
     const double elapsed = nanosecondsSince(start);
-    if (!answered)
-        return -1.0;
-    footprint = footprintOf(service.pid());
-    return service.stop(SIGTERM) ? elapsed : -1.0;
+    if (answered)
+        footprint = footprintOf(service.pid());
+    // The pipe stays open until the service ended: its end line must not meet a closed pipe. Its few
+    // lines fit the pipe's buffer.
+    const bool ended = service.stop(SIGTERM);
+    ::close(err[0]);
+    return answered && ended ? elapsed : -1.0;
 }
 
 /// Starts the empty program and returns the nanoseconds to its first byte (negative on failure).
@@ -186,11 +230,17 @@ void BM_ServiceStartToFirstAnswer(benchmark::State& state)
     tFootprint probe;
     runPairedSelfTimed(
         state, s_fGoalRatio, [&] { return startService(service); }, [&] { return startProbe(probe); });
+    for (const std::string& object : probe.m_setSharedObjects)
+        if (service.m_setSharedObjects.count(object) == 0)
+        {
+            state.SkipWithError(("the baseline maps " + object + ", the service does not").c_str());
+            return;
+        }
     state.counters["RSS KB"] = service.m_fResidentKB;
     state.counters["base RSS KB"] = probe.m_fResidentKB;
-    state.counters["shared objects"] = service.m_fSharedObjects;
-    state.counters["base shared objects"] = probe.m_fSharedObjects;
-    state.SetLabel("base: empty program linked like the service");
+    state.counters["shared objects"] = double(service.m_setSharedObjects.size());
+    state.counters["base shared objects"] = double(probe.m_setSharedObjects.size());
+    state.SetLabel("base: empty program needing the service's shared libraries");
 }
 BENCHMARK(BM_ServiceStartToFirstAnswer)
     ->Unit(benchmark::kMillisecond)

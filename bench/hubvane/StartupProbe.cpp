@@ -1,21 +1,12 @@
-// The baseline of the start-up benchmark: an empty program linked like the service. The service's entry
-// is referenced, so the same objects, static initialisers and shared libraries come with it, but never
-// called: the program says it is ready on standard output and waits for standard input to end, so that
-// its resident size can be read meanwhile.
-#include "vx/hubvane/hbv1/Hubvane1AppModule.h"
-
+// The baseline of the start-up benchmark: an empty program that needs exactly the shared libraries the
+// service needs (the build lists the service's own and links them here), so the loader opens and
+// relocates the same libraries for both, while the service's own code, its relocations and its static
+// initialisers stay the service's cost. The program says it is ready on standard output and waits for
+// standard input to end, so that its resident size and mapped objects can be read meanwhile.
 #include <unistd.h>
 
-namespace
+int main()
 {
-VX::HBV1::Hubvane1AppModule theModule;
-}
-
-int main(int argc, char**)
-{
-    // Never true when the benchmark starts it (without arguments).
-    if (argc > 1000)
-        return VX::HBV1::serviceMain(theModule, VX::HBV1::s_nServiceSignalMask);
     const char ready = 'r';
     if (::write(1, &ready, 1) != 1)
         return 1;

@@ -1,5 +1,7 @@
 // The baseline of the editor's start: a bare GTK window of the given content size that writes "painted"
-// and a line end to its standard output when it first draws, then runs until it is ended.
+// and a line end to its standard output when it first draws, then runs until it is ended. It opens the
+// display as the editor's UI layer does (X11, GDK's OpenGL off): otherwise it would load the GL driver
+// stack the editor never loads, and the baseline would be slower than any GTK program need be.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -26,6 +28,8 @@ gboolean onDraw(GtkWidget* /*widget*/, cairo_t* cr, gpointer data)
 
 int main(int argc, char** argv)
 {
+    gdk_set_allowed_backends("x11");
+    g_setenv("GDK_GL", "disable", FALSE);
     gtk_init(&argc, &argv);
     const int width = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int height = argc > 2 ? std::atoi(argv[2]) : 700;

@@ -1,12 +1,14 @@
 // Start-up of the editor under a private X server: from starting the executable to the first paint of its
 // main window (its "Main window painted (w x h)" start-up line), timed in alternation with a bare GTK
 // window of the same content size from start to its first draw. Both are started the same way and report
-// the same way (a line on a pipe), so both figures carry the same costs of process start and reading.
-// The goal is the first paint within 1 s of exec, or within 2 times the bare window when that one is
-// slower than 0.5 s on the machine. No service is running: the editor may start one in the background,
-// but must not wait for it on the way to the first paint; whatever it started is ended after each run.
-// The editor runs with default preferences (the splash screen on), both programs on a session bus of the
-// benchmark's own, as on a desktop.
+// the same way (a line on a pipe), in the same environment, so both figures carry the same costs of
+// process start and reading. Two cases: first launches, where each start of either program gets a
+// profile of its own never used before (home, configuration, data and cache folders), and warm launches,
+// where every start of both uses one profile that a launch of each has set up before the timing. The
+// goal of both is at most 1.3 times the bare window. No service is running: the editor may start one in
+// the background, but must not wait for it on the way to the first paint; whatever it started is ended
+// after each run. The editor runs with default preferences (the splash screen on), both programs on a
+// session bus of the benchmark's own, as on a desktop.
 #include "PairedBench.h"
 
 #include "vx/gp/testing/TempFolder.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +39,7 @@ using VX::BENCH::tClock;
 namespace
 {
 
-constexpr double s_fGoalRatio = 2.0;
-constexpr double s_fGoalNs = 1e9;
+constexpr double s_fGoalRatio = 1.3;
 constexpr int s_nAnswerBudgetMs = 30000;
 constexpr const char* s_strPaintedLine = "Main window painted (";
 
@@ -167,20 +169,20 @@ void endOrphans()
     }
 }
 
-/// A private X server (its display chosen by itself), folders, lock place and port names of this
-/// benchmark alone.
+/// A private X server (its display chosen by itself), runtime and system folders and port names of this
+/// benchmark alone: what a desktop session gives every program, whatever its profile.
 class Session
 {
 public:
     Session()
     {
         const std::string folder = m_aTemp.path();
-        for (const char* sub : {"/home", "/config", "/data", "/runtime", "/system"})
+        for (const char* sub : {"/home", "/runtime", "/system"})
             ::mkdir((folder + sub).c_str(), 0700);
-        ::setenv("VXHW_PORT_PREFIX", ("vxedstart" + std::to_string(::getpid())).c_str(), 1);
+        // The X server and the bus see no folder of the user running the benchmark; each start's profile
+        // sets its own home later.
         ::setenv("HOME", (folder + "/home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        ::setenv("VXHW_PORT_PREFIX", ("vxedstart" + std::to_string(::getpid())).c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
         ::setenv("VX_SYSTEM_CONFIG_DIR", (folder + "/system").c_str(), 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);
@@ -219,6 +221,26 @@ private:
     bool m_bServer = false;
 };
 
+/// A user's profile: home, configuration, data and cache folders, made empty and set in the environment
+/// the programs are started with; removed when it goes.
+class Profile
+{
+public:
+    Profile()
+    {
+        const std::string folder = m_aTemp.path();
+        for (const char* sub : {"/home", "/config", "/data", "/cache"})
+            ::mkdir((folder + sub).c_str(), 0700);
+        ::setenv("HOME", (folder + "/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
+    }
+
+private:
+    VX::GP::Testing::TempFolder m_aTemp;
+};
+
 /// Starts the editor and returns the nanoseconds to its main window's first paint (negative on
 /// failure); `size` receives the window's content size from that line ("w x h").
 double startEditor(std::string& size)
@@ -254,7 +276,9 @@ double startBareWindow(const std::string& size)
     return window.stop(SIGTERM) && painted ? elapsed : -1.0;
 }
 
-void BM_EditorStartToFirstPaint(benchmark::State& state)
+/// Times the editor against the bare window; with `firstLaunch` each start gets a profile of its own, else
+/// all use one profile, set up by an untimed start of each program first.
+void runEditorStart(benchmark::State& state, bool firstLaunch)
 {
     Session session;
     if (!session.hasServer())
@@ -263,12 +287,43 @@ void BM_EditorStartToFirstPaint(benchmark::State& state)
         return;
     }
     std::string size = "1000 x 700";
+    std::unique_ptr<Profile> shared;
+    if (!firstLaunch)
+    {
+        shared = std::make_unique<Profile>();
+        if (startEditor(size) < 0.0 || startBareWindow(size) < 0.0)
+        {
+            state.SkipWithError("the profile's first launch failed");
+            return;
+        }
+    }
+    const auto inProfile = [firstLaunch](auto start)
+    {
+        std::unique_ptr<Profile> fresh = firstLaunch ? std::make_unique<Profile>() : nullptr;
+        return start();
+    };
     runPairedSelfTimed(
-        state, s_fGoalRatio, [&] { return startEditor(size); }, [&] { return startBareWindow(size); });
-    state.counters["goal_ns"] = s_fGoalNs;
-    state.SetLabel("base: bare GTK window of " + size + "; goal: 1 s, or 2x base when base > 0.5 s");
+        state, s_fGoalRatio, [&] { return inProfile([&] { return startEditor(size); }); },
+        [&] { return inProfile([&] { return startBareWindow(size); }); });
+    state.SetLabel(std::string(firstLaunch ? "first launches" : "warm launches") +
+                   "; base: bare GTK window of " + size);
 }
-BENCHMARK(BM_EditorStartToFirstPaint)
+
+void BM_EditorFirstLaunchToFirstPaint(benchmark::State& state)
+{
+    runEditorStart(state, true);
+}
+BENCHMARK(BM_EditorFirstLaunchToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(VX::BENCH::s_nRepetitions)
+    ->DisplayAggregatesOnly(true);
+
+void BM_EditorWarmLaunchToFirstPaint(benchmark::State& state)
+{
+    runEditorStart(state, false);
+}
+BENCHMARK(BM_EditorWarmLaunchToFirstPaint)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(VX::BENCH::s_nRepetitions)
