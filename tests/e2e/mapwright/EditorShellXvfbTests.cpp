@@ -1,3 +1,4 @@
+#include "EditorProgram.h"
 #include "StartedServices.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -54,69 +55,8 @@ using VX::UIA::Testing::runProgram;
 /// The programs are sanitized builds: their start takes a while.
 constexpr auto s_tStartTime = 120s;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-/// The editor with its arguments, its standard error in a file; ended by SIGTERM.
-class Editor
-{
-public:
-    Editor(const std::vector<std::string>& arguments, std::string errorFile)
-        : m_strErrorFile(std::move(errorFile))
-    {
-        std::vector<std::string> words = {VX_MAPWRIGHT_EXECUTABLE};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, m_strErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        m_bRunning = ::posix_spawn(&m_nPid, words[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Editor() { stop(); }
-    Editor(const Editor&) = delete;
-    Editor& operator=(const Editor&) = delete;
-
-    bool isRunning() const { return m_bRunning; }
-    std::string errors() const { return readFile(m_strErrorFile); }
-    bool errorsSay(const std::string& text) const { return errors().find(text) != std::string::npos; }
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout)
-    {
-        int status = 0;
-        if (!waitUntil([&] { return ::waitpid(m_nPid, &status, WNOHANG) == m_nPid; }, timeout))
-            return std::nullopt;
-        m_bRunning = false;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    /// SIGTERM and at most 30 s for the end (then SIGKILL and -2); its exit code, -1 when a signal ended
-    /// it.
-    int stop()
-    {
-        if (!m_bRunning)
-            return -1;
-        ::kill(m_nPid, SIGTERM);
-        if (const std::optional<int> code = waitForExit(30s))
-            return *code;
-        ::kill(m_nPid, SIGKILL);
-        ::waitpid(m_nPid, nullptr, 0);
-        m_bRunning = false;
-        return -2;
-    }
-
-private:
-    std::string m_strErrorFile;
-    pid_t m_nPid = 0;
-    bool m_bRunning = false;
-};
+using EditorProgram::Editor;
+using EditorProgram::readFile;
 
 /// The whole screen into the artefacts folder as `<name>.png`; false when it is all one colour (black
 /// or empty).

@@ -108,6 +108,9 @@ TEST_F(SystemInfoTest, ModelNameWithBookIsALaptop)
     EXPECT_EQ(SystemInfo2::getDeviceType(), SystemInfo2::eDeviceDesktop);
 }
 
+/// A maker id of the PCI bus that no id database lists (the ids of the PCI rows here are made up alike).
+constexpr std::uint16_t s_nMadeUpPciMaker = 0x1e5f;
+
 /// A device folder of the PCI bus with its class, vendor and device (and the video memory when given).
 void putPCIDevice(const std::function<void(const std::string&, const std::string&)>& put,
                   const std::string& address, const char* pciClass, const char* vendor, const char* device,
@@ -158,7 +161,7 @@ TEST_F(SystemInfoTest, GraphicsDevicesAreThePCIDisplayControllersNamedByTheIdDat
 
     // A vendor the database does not know keeps its number too.
     DETAIL::SystemInfoOSImpl::tGraphicsDevice unknown;
-    unknown.m_nVendor = 0x1e5f;
+    unknown.m_nVendor = s_nMadeUpPciMaker;
     unknown.m_nDevice = 0x1050;
     EXPECT_EQ(DETAIL::SystemInfoOSImpl::nameGraphicsDevice(unknown), "1e5f 1050");
 }
