@@ -94,7 +94,7 @@ bool MapwrightApp::runDesktopFilePanel(int action, const std::string& caption, M
         panel.setSelectedType(type);
     }
     panel.setInitialFileOrDirectory(initial);
-    if (!panel.doModal(action, nullptr))
+    if (!panel.doModal(action, m_pMainWindow.get()))
         return false;
     file = panel.getFileName();
     return true;
