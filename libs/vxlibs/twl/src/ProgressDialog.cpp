@@ -23,6 +23,9 @@ const char* progressFlagText(bool on)
 ProgressDialog::ProgressWidget::ProgressWidget(ProgressDialog& dialog, unsigned int contentFlags,
                                                const std::string& title)
 {
+    // The dialog's own panel: a bar paints its background only once styled, and nothing else covers the
+    // window (a splash screen would show the screen's black between its lines).
+    style(eAlignTopToBottom, nullptr);
     auto root = std::make_shared<Bar>();
     insertChild(root, "Root").style(eAlignTopToBottom, "Group");
     setFlex(root);
