@@ -575,7 +575,8 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
             SCOPED_TRACE(c.m_szItem);
             bool seenChooser = false;
             ModalVisit chooser(
-                watch, [&] { return gtkWindowTitled(c.m_szTitle) != nullptr && s_aScreen.isNewAndSettled(); },
+                // A chooser's text field blinks: the screen never settles, the shot waits as long as it may.
+                watch, [&] { return gtkWindowTitled(c.m_szTitle) != nullptr; },
                 [&]
                 {
                     seenChooser = true;
@@ -583,18 +584,26 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
                     ASSERT_NE(dialog, nullptr);
                     const VX::GP::Rect shown = gtkWidgetOnScreen(GTK_WIDGET(dialog));
                     const VX::GP::Rect over = contentOnScreen(window);
+                    // Within the screen, centred on the window as far as the screen lets it (the desktop's
+                    // chooser may be larger than the window).
                     EXPECT_TRUE(inside(shown, screenRect())) << describe(shown);
-                    EXPECT_TRUE(inside(shown, over)) << describe(shown) << " over " << describe(over);
-                    EXPECT_LE(std::abs((shown.x1 + shown.x2) - (over.x1 + over.x2)), 2) << describe(shown);
+                    const bool centred = std::abs((shown.x1 + shown.x2) - (over.x1 + over.x2)) <= 2;
+                    EXPECT_TRUE(centred || shown.x1 == 0 || shown.x2 == screenRect().x2)
+                        << describe(shown) << " over " << describe(over);
                     EXPECT_TRUE(saveScreenshot(c.m_szShot));
                     GtkWidget* cancel =
                         gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
                     GtkWidget* accept =
                         gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
                     ASSERT_TRUE(cancel != nullptr && accept != nullptr);
+                    // Open acts once a file is chosen; Save has the offered name to act on.
+                    const bool saving =
+                        gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)) == GTK_FILE_CHOOSER_ACTION_SAVE;
+                    EXPECT_TRUE(gtk_widget_get_sensitive(cancel));
+                    EXPECT_EQ(gtk_widget_get_sensitive(accept) != FALSE, saving);
                     for (GtkWidget* button : {cancel, accept})
                     {
-                        EXPECT_TRUE(gtk_widget_get_mapped(button) && gtk_widget_get_sensitive(button))
+                        EXPECT_TRUE(gtk_widget_get_mapped(button))
                             << gtk_button_get_label(GTK_BUTTON(button));
                         EXPECT_TRUE(inside(gtkWidgetOnScreen(button), shown))
                             << gtk_button_get_label(GTK_BUTTON(button)) << " "
@@ -604,7 +613,15 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
                     if (close == "Cancel")
                         ASSERT_TRUE(clickOnScreen(gtkWidgetOnScreen(cancel)));
                     else
-                        ASSERT_TRUE(keyTo("^" + std::string(c.m_szTitle) + "$", close));
+                    {
+                        // The desktop's own window takes the focus without the toolkit's wait for it.
+                        const std::string shownWindow =
+                            VX::UIA::Testing::findVisibleWindow("^" + std::string(c.m_szTitle) + "$");
+                        ASSERT_FALSE(shownWindow.empty());
+                        EXPECT_EQ(runProgram({"xdotool", "windowfocus", shownWindow, "sleep", "0.5", "key",
+                                              "--clearmodifiers", close}),
+                                  0);
+                    }
                 });
             EXPECT_EQ(choose(c.m_szItem), "");
             EXPECT_TRUE(
@@ -647,7 +664,8 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
                     else
                         EXPECT_EQ(channel().request("unplug " + second), "ok");
                 });
-            second = plugP4("P4DIALOGSB");
+            // Another serial each round: the unit unplugged before may still be on its way out.
+            second = plugP4(how == "Escape" ? "P4DIALOGSB" : "P4DIALOGSC");
             ASSERT_FALSE(second.empty());
             EXPECT_TRUE(pumpUntil(
                 [&] {
