@@ -649,9 +649,9 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
                 watch,
                 [&]
                 {
+                    // Both rounds show the same screen: the shot waits for it to settle, not to differ.
                     return dynamic_cast<VX::IMultiInstanceDialog*>(watch.getLastDialog()) != nullptr &&
-                           !VX::UIA::Testing::findVisibleWindow("^Deckora Trelkin P4$").empty() &&
-                           s_aScreen.isNewAndSettled();
+                           !VX::UIA::Testing::findVisibleWindow("^Deckora Trelkin P4$").empty();
                 },
                 [&]
                 {
