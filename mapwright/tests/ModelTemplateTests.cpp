@@ -126,16 +126,73 @@ TEST_F(ModelTemplates, NamesForTheUser)
     EXPECT_EQ(signals.m_vecTemplateChanges, std::vector<bool>{false});
 }
 
-TEST_F(ModelTemplates, AFileOpenedAgainGetsANameOfItsOwn)
+TEST(ModelTemplateNames, OpenedImportedAndCopiedTemplatesGetNamesOfTheirOwn)
 {
-    TempFolder temp;
-    const FileName saved = fileNameOf(temp.file("B.mwt18"));
-    ASSERT_TRUE(m_aModel.saveTemplateAtIndexAs(1, saved));
-    // Named after the file, "B", which template 1 has already; each further copy its own number.
-    for (int copy = 0; copy < 3; ++copy)
-        ASSERT_TRUE(m_aModel.loadTemplate(saved, true, false));
-    EXPECT_EQ(templateNames(m_aModel),
-              (std::vector<std::string>{"A", "B", "C", "B copy", "B copy 2", "B copy 3"}));
+    // Each case from templates A, B, C with A current; the file "B.mwt18" holds template B.
+    struct tCase
+    {
+        const char* what;
+        std::function<void(Model&, const FileName&)> steps;
+        std::vector<std::string> names;
+    };
+    const auto open = [](Model& model, const FileName& file)
+    { ASSERT_TRUE(model.loadTemplate(file, true, false)); };
+    const auto import = [](Model& model, const FileName& file)
+    { ASSERT_TRUE(model.loadTemplate(file, false, false)); };
+    const tCase cases[] = {
+        {"opened three times: each further copy its own number",
+         [&](Model& model, const FileName& file)
+         {
+             for (int copy = 0; copy < 3; ++copy)
+                 open(model, file);
+         },
+         {"A", "B", "C", "B copy", "B copy 2", "B copy 3"}},
+        {"imported into A while B has the file's name", import, {"B copy", "B", "C"}},
+        {"imported into B, whose name it is",
+         [&](Model& model, const FileName& file)
+         {
+             model.selectTemplate(1);
+             import(model, file);
+         },
+         {"A", "B", "C"}},
+        {"imported twice into two templates",
+         [&](Model& model, const FileName& file)
+         {
+             import(model, file);
+             model.selectTemplate(2);
+             import(model, file);
+         },
+         {"B copy", "B", "B copy 2"}},
+        {"duplicated twice",
+         [](Model& model, const FileName&)
+         {
+             model.duplicateTemplateSelection({1});
+             model.duplicateTemplateSelection({1});
+         },
+         {"A", "B", "B copy 2", "B copy", "C"}},
+        {"a copy opened beside the copies of its original",
+         [&](Model& model, const FileName& file)
+         {
+             model.duplicateTemplateSelection({1});
+             open(model, file);
+         },
+         {"A", "B", "B copy", "C", "B copy 2"}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const VX::tModelHandle<TestModel> owned = VX::makeModel<TestModel>();
+        TestModel& model = *owned;
+        model.setTemplateName(0, "A");
+        model.addTemplate("B");
+        model.addTemplate("C");
+        model.selectTemplate(0);
+        TempFolder temp;
+        const FileName saved = fileNameOf(temp.file("B.mwt18"));
+        ASSERT_TRUE(model.saveTemplateAtIndexAs(1, saved));
+        c.steps(model, saved);
+        EXPECT_EQ(templateNames(model), c.names);
+    }
 }
 
 TEST_F(ModelTemplates, SelectingSignalsOnlyAChange)

@@ -8,6 +8,7 @@
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
+#include "vx/uia/Application.h"
 #include "vx/uia/EventData.h"
 #include "vx/uia/FileDialog.h"
 
@@ -94,7 +95,9 @@ bool MapwrightApp::runDesktopFilePanel(int action, const std::string& caption, M
         panel.setSelectedType(type);
     }
     panel.setInitialFileOrDirectory(initial);
-    if (!panel.doModal(action, nullptr))
+    // Over the application's main window, when it has one.
+    const UIA::Application* application = UIA::Application::getApplication();
+    if (!panel.doModal(action, application != nullptr ? application->getMainWindow() : nullptr))
         return false;
     file = panel.getFileName();
     return true;

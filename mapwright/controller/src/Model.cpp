@@ -95,6 +95,7 @@ std::string Model::getTemplateNameForGUI(unsigned long index) const
 void Model::addTemplate(const std::string& name)
 {
     getMap()->addTemplate(name, true);
+    nameFreshPages();
     templateListChanged();
     sigTemplateChanged(false);
 }
@@ -109,7 +110,12 @@ void Model::duplicateTemplateSelection(const std::vector<unsigned long>& rows)
     unsigned long at = sorted.back() + 1;
     HWL2::MapHandler* map = getMap();
     for (const unsigned long row : sorted)
-        map->duplicateTemplateAtIndex(row, at++, getTemplateName(row) + " copy", false, false);
+    {
+        const std::string name = getTemplateName(row);
+        map->duplicateTemplateAtIndex(row, at, name + " copy", false, false);
+        // The copy of a name its original keeps: " copy" first, numbered where that is taken too.
+        nameTemplateApart(at++, name);
+    }
     templateListChanged();
     sigTemplateChanged(false);
 }
@@ -126,6 +132,9 @@ void Model::deleteTemplateSelection(const std::vector<unsigned long>& rows)
         map->addTemplate("Template 1", false);
     for (auto row = sorted.rbegin(); row != sorted.rend(); ++row)
         map->deleteTemplate(*row);
+    // The fresh one, now the only and current template.
+    if (sorted.size() == count)
+        nameFreshPages();
     templateListChanged();
     sigTemplateChanged(false);
 }
@@ -170,6 +179,28 @@ void Model::setTemplateName(unsigned long index, const std::string& name)
     sigTemplateChanged(false);
 }
 
+void Model::nameTemplateApart(unsigned long index, const std::string& name)
+{
+    HWL2::MapHandler* map = getMap();
+    const unsigned long count = map->getNumTemplates();
+    const auto taken = [&](const std::string& candidate)
+    {
+        for (unsigned long other = 0; other < count; ++other)
+        {
+            std::string existing;
+            if (other != index && map->getTemplateName(other, existing) && existing == candidate)
+                return true;
+        }
+        return false;
+    };
+    std::string unique = name;
+    // Among count + 1 numbers at least one is free.
+    for (unsigned long n = 1; taken(unique) && n <= count + 1; ++n)
+        unique = name + (n == 1 ? " copy" : " copy " + std::to_string(n));
+    if (unique != getTemplateName(index))
+        map->setTemplateName(index, unique);
+}
+
 bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory, std::string* error)
 {
     HWL2::MapHandler* map = getMap();
@@ -189,31 +220,12 @@ bool Model::loadTemplate(const GP::FileName& file, bool asNew, bool factory, std
         }
         return false;
     }
+    // The template takes the file's name: a file opened twice, or imported while another template has
+    // its name, gets a name of its own.
+    const unsigned long index = map->getCurrentTemplateIndex();
+    nameTemplateApart(index, getTemplateName(index));
     if (asNew)
-    {
-        // A file opened twice makes two templates: the new one gets a name of its own.
-        const unsigned long index = map->getCurrentTemplateIndex();
-        std::string name;
-        map->getTemplateName(index, name);
-        const auto taken = [&](const std::string& candidate)
-        {
-            for (unsigned long other = 0; other < map->getNumTemplates(); ++other)
-            {
-                std::string existing;
-                if (other != index && map->getTemplateName(other, existing) && existing == candidate)
-                    return true;
-            }
-            return false;
-        };
-        if (taken(name))
-        {
-            std::string unique = name + " copy";
-            for (unsigned long n = 2; taken(unique) && n <= map->getNumTemplates() + 1; ++n)
-                unique = name + " copy " + std::to_string(n);
-            map->setTemplateName(index, unique);
-        }
         templateListChanged();
-    }
     else
         renewAssignmentSelection();
     sigTemplateChanged(false);

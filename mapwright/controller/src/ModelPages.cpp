@@ -147,6 +147,17 @@ void Model::nameInsertedPages(unsigned set, unsigned long first, unsigned long c
     }
 }
 
+void Model::nameFreshPages()
+{
+    // The library names its pages its own way ("Page 1" where the editor's new page is "Knob Page 2"):
+    // a template the editor makes shows one way of naming.
+    HWL2::MapHandler* map = getMap();
+    for (unsigned set = 0; set < getNumPageSetsOfTemplate(); ++set)
+        for (unsigned long index = 0; index < getNumPages(set); ++index)
+            map->setPageName(set, unsigned(index),
+                             getDefaultPageName(static_cast<eSetType>(set), unsigned(index)));
+}
+
 void Model::movePage(unsigned set, unsigned long from, unsigned long to)
 {
     const unsigned long count = getNumPages(set);

@@ -5,9 +5,11 @@
 // also twice in a row; the hand-over of later starts is read off the main loop (a client that trickles
 // its bytes holds nothing up) and loses none of a burst. Built where the build makes the editor program.
 #include "EditorGtkDriving.h"
+#include "InProcessEditor.h"
 #include "linux/InstanceHandOffOSImpl.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hbv1/testing/VirtualServiceFixture.h"
 #include "vx/hwl2/ConfigurationFile.h"
@@ -18,6 +20,7 @@
 #include "vx/mapwright/ICalibrationDialog.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IModalOverlay.h"
+#include "vx/mapwright/IMultiInstanceDialog.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/mapwright/MapwrightWindow.h"
@@ -67,41 +70,7 @@ bool saveScreenshot(const std::string& name)
     return s_aScreen.save(name);
 }
 
-class DialogsApp : public VX::MapwrightApp
-{
-public:
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
-class DialogsModule : public UIA::AppModule
-{
-public:
-    bool init() override { return true; }
-    void deInit(bool) override { destroyApplication(); }
-};
-
-std::vector<VX::tControllerModelBinding> rowsNamed(const Names& names)
-{
-    std::vector<VX::tControllerModelBinding> rows;
-    for (const std::string& name : names)
-        for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
-            if (name == row.m_szName)
-                rows.push_back(row);
-    return rows;
-}
-
-std::string hex(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    char digits[3];
-    for (const std::uint8_t byte : bytes)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
-    }
-    return text;
-}
+using InProcessEditor::hex;
 
 /// Input report 1 of the keyboard (37 data bytes): nothing held, the eight endless knobs' counters at 500
 /// but knob 3 at `knob3`, root key 48.
@@ -215,6 +184,38 @@ void expectDialogPlaced(const UIA::WindowBase& dialog, const UIA::WindowBase& ma
     EXPECT_TRUE(centred || atAnEdge) << describe(shown) << " over " << describe(over);
 }
 
+/// The mapped GTK window titled `title` that the toolkit made itself (the desktop's file chooser); null
+/// when none shows.
+GtkWindow* gtkWindowTitled(const std::string& title)
+{
+    GList* windows = gtk_window_list_toplevels();
+    GtkWindow* found = nullptr;
+    for (GList* window = windows; window != nullptr && found == nullptr; window = window->next)
+    {
+        const char* text = gtk_window_get_title(GTK_WINDOW(window->data));
+        if (GTK_IS_FILE_CHOOSER_DIALOG(window->data) && text != nullptr && title == text &&
+            gtk_widget_get_mapped(GTK_WIDGET(window->data)))
+            found = GTK_WINDOW(window->data);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+/// A GTK widget on the screen.
+VX::GP::Rect gtkWidgetOnScreen(GtkWidget* widget)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    int x = 0;
+    int y = 0;
+    int left = 0;
+    int top_ = 0;
+    if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y) || gtk_widget_get_window(top) == nullptr)
+        return VX::GP::Rect{};
+    gdk_window_get_origin(gtk_widget_get_window(top), &left, &top_);
+    return VX::GP::Rect{left + x, top_ + y, left + x + gtk_widget_get_allocated_width(widget),
+                        top_ + y + gtk_widget_get_allocated_height(widget)};
+}
+
 /// A client of the hand-over socket that sends one byte of `text` at a time, `gap` apart, until `stop`.
 class TrickleClient
 {
@@ -263,17 +264,7 @@ protected:
     /// Plugs an R3 whose user data (version 1) hold no calibration.
     bool plugR3()
     {
-        std::string line = "plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
-                           " product=" + std::to_string(0x1101) + " version=0x0100 serial=R3DIALOGS";
-        for (std::uint8_t report = 0; report < 5; ++report)
-        {
-            std::vector<std::uint8_t> block(32, 0xFF);
-            if (report == 0)
-                block = {1, 0, 0, 0};
-            block.resize(32, 0xFF);
-            line += " feature=" + std::to_string(0xD0 + report) + ":" + hex(block);
-        }
-        const std::string answer = channel().request(line);
+        const std::string answer = channel().request(InProcessEditor::uncalibratedR3("R3DIALOGS"));
         EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
         return answer.rfind("ok ", 0) == 0;
     }
@@ -290,6 +281,19 @@ protected:
         EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
         m_strKeyboard = answer.size() > 3 ? answer.substr(3) : "";
         return answer.rfind("ok ", 0) == 0;
+    }
+    /// Plugs a P4 whose user data (version 1) hold unit ID 0; its handle, empty with a failure when refused.
+    std::string plugP4(const std::string& serial)
+    {
+        std::vector<std::uint8_t> block(63, 0xFF);
+        const std::vector<std::uint8_t> header{0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+        std::copy(header.begin(), header.end(), block.begin());
+        const std::string answer =
+            channel().request("plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
+                              " product=" + std::to_string(0x1120) + " version=0x0100 serial=" + serial +
+                              " feature=208:" + hex(block));
+        EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : std::string();
     }
     bool turnKnob3(std::uint16_t counter)
     {
@@ -310,18 +314,10 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
     VX_UIA_RUN_UNDER_XVFB();
     ASSERT_TRUE(start());
     VX::HWL2::ConfigurationFile::forgetConfigurationDir();
-    auto watchOwned = std::make_unique<DialogWatch>(UIA::DETAIL::createGtkBackend());
-    DialogWatch& watch = *watchOwned;
-    ASSERT_TRUE(UIA::DETAIL::Backend::getCurrent() == nullptr);
-    UIA::DETAIL::Backend::setCurrent(std::move(watchOwned));
-    auto module = std::make_unique<DialogsModule>();
-    ASSERT_TRUE(UIA::DETAIL::AppModuleStartup::init());
-    ASSERT_TRUE(UIA::Lib::init(UIA::Lib::s_nVersion, UIA::Lib::s_nFlavour));
-    VX::TWL::Lib::init(0x10000, 69);
-    ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
-    auto owned = std::make_unique<DialogsApp>();
-    DialogsApp& app = *owned;
-    ASSERT_TRUE(module->attachApplication(std::move(owned)));
+    InProcessEditor::Editor editor;
+    ASSERT_TRUE(editor.isReady());
+    DialogWatch& watch = editor.watch();
+    InProcessEditor::EditorApp& app = editor.app();
     app.setSelectByHardware(1);
     Names panels;
     app.setFilePanel(
@@ -332,26 +328,11 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
         });
 
     // The window as the start-up makes it, at its default size; the keyboards first.
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-    manager->addSupportedControllers(rowsNamed({"Sonavex Trelkin L", "Deckora Trelkin R3"}));
-    ASSERT_EQ(manager->getNumControllers(), 5u);
-    auto ownedWindow = std::make_unique<VX::MapwrightWindow>([&app] { app.handleHWEvents(); });
-    VX::MapwrightWindow& window = *ownedWindow;
-    window.loadDefaultStyleSheet("default.css");
-    std::shared_ptr<VX::MainWidget> main = VX::MainWidget::create();
-    window.setRoot(main, "MainWidget");
-    main->setupControllerWidgets();
-    UIA::Window::CreateData data;
-    data.flags = UIA::WindowBase::eFlagSize;
-    data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
-    data.rect = VX::GP::Rect{0, 0, 1000, 700};
-    data.setTitle("Mapwright");
-    window.create(data);
-    app.attachMainWindow(std::move(ownedWindow));
-    app.setMainWindow(&window);
-    app.installMenus();
-    manager->initControllers(&app);
-    window.UIA::WindowBase::show(true);
+    VX::MapwrightWindow& window =
+        editor.openWindow({"Sonavex Trelkin L", "Deckora Trelkin R3", "Deckora Trelkin P4"}, 1000, 700);
+    std::shared_ptr<VX::MainWidget> main = editor.main();
+    VX::ControllerManager* manager = &editor.manager();
+    ASSERT_EQ(manager->getNumControllers(), 9u);
     manager->startDeviceMonitor([] {});
     ASSERT_TRUE(waitUntil([&] { return manager->getMonitor().isSubscribed(); }, 10s));
     VX::IController& keyboard = *manager->getControllerAtIndex(0);
@@ -551,6 +532,153 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
     EXPECT_TRUE(seen.m_bReturnWentOn) << "Return took the wizard to its next step";
     EXPECT_EQ(window.getPreferenceWidget(), nullptr) << "Escape closed the preferences";
 
+    // The window back at its default size: what the resize uncovers is painted at once, the choosers and
+    // the conflict below open over it.
+    window.UIA::WindowBase::setSize(VX::GP::Point{1000, 700}, true);
+    ASSERT_TRUE(pumpUntilIdle(
+        [&]
+        {
+            const VX::GP::Rect rect = contentOnScreen(window);
+            return rect.getWidth() == 1000 && rect.getHeight() == 700 && s_aScreen.isNewAndSettled();
+        },
+        30s))
+        << describe(contentOnScreen(window));
+    EXPECT_TRUE(saveScreenshot("6b-window-back-at-1000x700"));
+
+    // --- the desktop's file choosers, from the File menu: over the window and whole, their buttons within
+    // them; Escape and Cancel close them, Return saves where the chooser has a name to save ---
+    {
+        const VX::GP::Testing::TempFolder folder;
+        const VX::Model& shown = *manager->getSelectedController()->getModel();
+        std::string key = shown.getControllerName();
+        key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
+        VX::GP::FileName start;
+        ASSERT_TRUE(start.setFull(VX::GP::FileName::POSIX2HFSPath(folder.path() + "/")));
+        VX::GP::Registry::set((key + "TemplateDir").c_str(), start.getFull(), VX::GP::Registry::eSetUser);
+        app.setFilePanel(nullptr);
+        struct tChooserCase
+        {
+            const char* m_szItem;
+            const char* m_szTitle;
+            /// "Escape", "Return", or "Cancel" (clicked where the screen shows it).
+            const char* m_szClose;
+            const char* m_szShot;
+        };
+        const tChooserCase choosers[] = {
+            {"File/Open Template...", "Open template", "Escape", "6c-open-chooser"},
+            {"File/Import Into Current Template...", "Import into current template", "Cancel",
+             "6c-import-chooser"},
+            {"File/Export Template...", "Save template", "Return", "6c-export-chooser"},
+        };
+        for (const tChooserCase& c : choosers)
+        {
+            SCOPED_TRACE(c.m_szItem);
+            bool seenChooser = false;
+            ModalVisit chooser(
+                // A chooser's text field blinks: the screen never settles, the shot waits as long as it may.
+                watch, [&] { return gtkWindowTitled(c.m_szTitle) != nullptr; },
+                [&]
+                {
+                    seenChooser = true;
+                    GtkWindow* dialog = gtkWindowTitled(c.m_szTitle);
+                    ASSERT_NE(dialog, nullptr);
+                    const VX::GP::Rect shown = gtkWidgetOnScreen(GTK_WIDGET(dialog));
+                    const VX::GP::Rect over = contentOnScreen(window);
+                    // Within the screen, centred on the window as far as the screen lets it (the desktop's
+                    // chooser may be larger than the window).
+                    EXPECT_TRUE(inside(shown, screenRect())) << describe(shown);
+                    const bool centred = std::abs((shown.x1 + shown.x2) - (over.x1 + over.x2)) <= 2;
+                    EXPECT_TRUE(centred || shown.x1 == 0 || shown.x2 == screenRect().x2)
+                        << describe(shown) << " over " << describe(over);
+                    EXPECT_TRUE(saveScreenshot(c.m_szShot));
+                    GtkWidget* cancel =
+                        gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+                    GtkWidget* accept =
+                        gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+                    ASSERT_TRUE(cancel != nullptr && accept != nullptr);
+                    // Open acts once a file is chosen; Save has the offered name to act on.
+                    const bool saving =
+                        gtk_file_chooser_get_action(GTK_FILE_CHOOSER(dialog)) == GTK_FILE_CHOOSER_ACTION_SAVE;
+                    EXPECT_TRUE(gtk_widget_get_sensitive(cancel));
+                    EXPECT_EQ(gtk_widget_get_sensitive(accept) != FALSE, saving);
+                    for (GtkWidget* button : {cancel, accept})
+                    {
+                        EXPECT_TRUE(gtk_widget_get_mapped(button))
+                            << gtk_button_get_label(GTK_BUTTON(button));
+                        EXPECT_TRUE(inside(gtkWidgetOnScreen(button), shown))
+                            << gtk_button_get_label(GTK_BUTTON(button)) << " "
+                            << describe(gtkWidgetOnScreen(button));
+                    }
+                    const std::string close = c.m_szClose;
+                    if (close == "Cancel")
+                        ASSERT_TRUE(clickOnScreen(gtkWidgetOnScreen(cancel)));
+                    else
+                    {
+                        // The desktop's own window takes the focus without the toolkit's wait for it.
+                        const std::string shownWindow =
+                            VX::UIA::Testing::findVisibleWindow("^" + std::string(c.m_szTitle) + "$");
+                        ASSERT_FALSE(shownWindow.empty());
+                        EXPECT_EQ(runProgram({"xdotool", "windowfocus", shownWindow, "sleep", "0.5", "key",
+                                              "--clearmodifiers", close}),
+                                  0);
+                    }
+                });
+            EXPECT_EQ(choose(c.m_szItem), "");
+            EXPECT_TRUE(
+                pumpUntil([&] { return chooser.visited() && gtkWindowTitled(c.m_szTitle) == nullptr; }, 60s))
+                << c.m_szClose << " closed the chooser";
+            EXPECT_TRUE(seenChooser);
+        }
+        // Return saved the template under the name the chooser offered, in the folder it started in.
+        std::size_t saved = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            saved += entry.is_regular_file() ? 1u : 0u;
+        EXPECT_EQ(saved, 1u) << "Return in the export chooser saved one file";
+    }
+
+    // --- a second P4 of the same unit ID: the device conflict, over the window; Escape closes it, and it
+    // closes itself when the conflict goes ---
+    {
+        ASSERT_FALSE(plugP4("P4DIALOGSA").empty());
+        for (const std::string& how : std::vector<std::string>{"Escape", "unplugged"})
+        {
+            SCOPED_TRACE(how);
+            watch.forgetLastDialog();
+            std::string second;
+            ModalVisit conflict(
+                watch,
+                [&]
+                {
+                    // Both rounds show the same screen: the shot waits for it to settle, not to differ.
+                    return dynamic_cast<VX::IMultiInstanceDialog*>(watch.getLastDialog()) != nullptr &&
+                           !VX::UIA::Testing::findVisibleWindow("^Deckora Trelkin P4$").empty();
+                },
+                [&]
+                {
+                    auto& dialog = dynamic_cast<VX::IMultiInstanceDialog&>(*watch.getLastDialog());
+                    EXPECT_EQ(dialog.getMode(), VX::IMultiInstanceDialog::eModeNameConflict);
+                    expectDialogPlaced(dialog, window, "device conflict");
+                    EXPECT_TRUE(saveScreenshot("6d-device-conflict-" + how));
+                    if (how == "Escape")
+                        ASSERT_TRUE(keyTo("^Deckora Trelkin P4$", "Escape"));
+                    else
+                        EXPECT_EQ(channel().request("unplug " + second), "ok");
+                });
+            // Another serial each round: the unit unplugged before may still be on its way out.
+            second = plugP4(how == "Escape" ? "P4DIALOGSB" : "P4DIALOGSC");
+            ASSERT_FALSE(second.empty());
+            EXPECT_TRUE(pumpUntil(
+                [&] {
+                    return conflict.visited() &&
+                           VX::UIA::Testing::findVisibleWindow("^Deckora Trelkin P4$").empty();
+                },
+                60s))
+                << "the device conflict closed";
+            if (how == "Escape")
+                EXPECT_EQ(channel().request("unplug " + second), "ok");
+        }
+    }
+
     // --- a touch on the keyboard while the R3 is shown shows the keyboard, every time ---
     ASSERT_TRUE(waitUntil([&] { return turnKnob3(500); }, 10s)) << service().errorOutput();
     std::uint16_t counter = 500;
@@ -624,22 +752,6 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
         std::sort(received.begin(), received.end());
         EXPECT_EQ(std::unique(received.begin(), received.end()) - received.begin(), 200);
     }
-
-    // The window and the controllers go as the editor's end lets them go.
-    window.setRoot(nullptr, "");
-    main.reset();
-    app.setMainWindow(nullptr);
-    app.attachMainWindow(nullptr);
-    manager->shutdown();
-    manager->deinitControllers();
-    VX::ControllerManager::releaseInstance();
-    UIA::DETAIL::AppModuleStartup::deInit();
-    VX::GP::Registry::deInit();
-    VX::TWL::Lib::deInit();
-    UIA::Lib::deInit();
-    module.reset();
-    UIA::DETAIL::Backend::setCurrent(nullptr);
-    VX::HWL2::ConfigurationFile::forgetConfigurationDir();
 }
 
 } // namespace EditorDialogsXvfbTests

@@ -6,6 +6,7 @@
 // shown with its picture. No GTK critical may be logged on the way. Built where the build makes the editor
 // program, whose resource folder (skin and fonts) the window reads.
 #include "EditorGtkDriving.h"
+#include "InProcessEditor.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -83,7 +84,6 @@ using VX::UIA::Testing::pumpUntil;
 using VX::UIA::Testing::runProgram;
 namespace UIA = VX::UIA;
 
-constexpr std::uint16_t s_nR3Product = 0x1101;
 /// The R3's panel rows: effect knobs, EQs, vertical faders, crossfader, then the left wheel's button.
 constexpr std::size_t s_nLeftWheelButton = 4;
 const char* const s_szWizardTitle = "Left Jog Wheel Calibration";
@@ -99,51 +99,7 @@ bool saveScreenshot(const std::string& name)
 
 // --- the editor ---
 
-/// The editor's application without its own start-up: the test builds the window as the start-up does. It
-/// counts the quit commands that reach it.
-class MenuApp : public VX::MapwrightApp
-{
-public:
-    bool init() override { return true; }
-    void deInit(bool) override {}
-    bool onEvent(unsigned id, UIA::EventData* data) override
-    {
-        if (id == UIA::eEventCommand && data != nullptr &&
-            static_cast<UIA::CommandEventData*>(data)->command == 0x71756974) // 'quit'
-            ++m_nQuitCommands;
-        return MapwrightApp::onEvent(id, data);
-    }
-    int m_nQuitCommands = 0;
-};
-
-class MenuModule : public UIA::AppModule
-{
-public:
-    bool init() override { return true; }
-    void deInit(bool) override { destroyApplication(); }
-};
-
-std::vector<VX::tControllerModelBinding> rowsNamed(const Names& names)
-{
-    std::vector<VX::tControllerModelBinding> rows;
-    for (const std::string& name : names)
-        for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
-            if (name == row.m_szName)
-                rows.push_back(row);
-    return rows;
-}
-
-std::string hex(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    char digits[3];
-    for (const std::uint8_t byte : bytes)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
-    }
-    return text;
-}
+using InProcessEditor::EditorApp;
 
 class EditorMenus : public HubvaneTest::VirtualServiceFixture
 {
@@ -151,17 +107,7 @@ protected:
     /// Plugs an R3 whose user data (version 1) hold no calibration; false with a failure when refused.
     bool plugR3()
     {
-        std::string line = "plug hid vendor=" + std::to_string(VX::HWL2::USBDeviceDB::getMakerVendorId()) +
-                           " product=" + std::to_string(s_nR3Product) + " version=0x0100 serial=R3MENUS";
-        for (std::uint8_t report = 0; report < 5; ++report)
-        {
-            std::vector<std::uint8_t> block(32, 0xFF);
-            if (report == 0)
-                block = {1, 0, 0, 0};
-            block.resize(32, 0xFF);
-            line += " feature=" + std::to_string(0xD0 + report) + ":" + hex(block);
-        }
-        const std::string answer = channel().request(line);
+        const std::string answer = channel().request(InProcessEditor::uncalibratedR3("R3MENUS"));
         EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
         return answer.rfind("ok ", 0) == 0;
     }
@@ -180,18 +126,10 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     VX_UIA_RUN_UNDER_XVFB();
     ASSERT_TRUE(start());
     VX::HWL2::ConfigurationFile::forgetConfigurationDir();
-    auto watchOwned = std::make_unique<DialogWatch>(UIA::DETAIL::createGtkBackend());
-    DialogWatch& watch = *watchOwned;
-    ASSERT_TRUE(UIA::DETAIL::Backend::getCurrent() == nullptr);
-    UIA::DETAIL::Backend::setCurrent(std::move(watchOwned));
-    auto module = std::make_unique<MenuModule>();
-    ASSERT_TRUE(UIA::DETAIL::AppModuleStartup::init());
-    ASSERT_TRUE(UIA::Lib::init(UIA::Lib::s_nVersion, UIA::Lib::s_nFlavour));
-    VX::TWL::Lib::init(0x10000, 69);
-    ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
-    auto owned = std::make_unique<MenuApp>();
-    MenuApp& app = *owned;
-    ASSERT_TRUE(module->attachApplication(std::move(owned)));
+    InProcessEditor::Editor editor;
+    ASSERT_TRUE(editor.isReady());
+    DialogWatch& watch = editor.watch();
+    EditorApp& app = editor.app();
     Names alerts;
     Names panels;
     app.setAlert(
@@ -210,26 +148,10 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
         });
 
     // The controllers and the window as the start-up makes them: the plugged deck first, shown.
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-    manager->addSupportedControllers(rowsNamed({"Deckora Trelkin R3", "Grovelle Halvar"}));
+    VX::MapwrightWindow& window = editor.openWindow({"Deckora Trelkin R3", "Grovelle Halvar"}, 1100, 760);
+    std::shared_ptr<VX::MainWidget> main = editor.main();
+    VX::ControllerManager* manager = &editor.manager();
     ASSERT_EQ(manager->getNumControllers(), 2u);
-    auto ownedWindow = std::make_unique<VX::MapwrightWindow>([&app] { app.handleHWEvents(); });
-    VX::MapwrightWindow& window = *ownedWindow;
-    window.loadDefaultStyleSheet("default.css");
-    std::shared_ptr<VX::MainWidget> main = VX::MainWidget::create();
-    window.setRoot(main, "MainWidget");
-    main->setupControllerWidgets();
-    UIA::Window::CreateData data;
-    data.flags = UIA::WindowBase::eFlagSize;
-    data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
-    data.rect = VX::GP::Rect{0, 0, 1100, 760};
-    data.setTitle("Mapwright");
-    window.create(data);
-    app.attachMainWindow(std::move(ownedWindow));
-    app.setMainWindow(&window);
-    app.installMenus();
-    manager->initControllers(&app);
-    window.UIA::WindowBase::show(true);
     manager->startDeviceMonitor([] {});
     manager->selectController(0);
     ASSERT_TRUE(waitUntil([&] { return manager->getMonitor().isSubscribed(); }, 10s));
@@ -561,23 +483,6 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     EXPECT_EQ(choose("File/Quit Mapwright"), "");
     EXPECT_EQ(app.m_nQuitCommands, 2) << "the menu's Quit reached the application as well";
     EXPECT_EQ(criticals.getMessages(), Names{}) << criticals.describe();
-
-    // The window and the controllers go as the editor's end lets them go.
-    picture.reset();
-    window.setRoot(nullptr, "");
-    main.reset();
-    app.setMainWindow(nullptr);
-    app.attachMainWindow(nullptr);
-    manager->shutdown();
-    manager->deinitControllers();
-    VX::ControllerManager::releaseInstance();
-    UIA::DETAIL::AppModuleStartup::deInit();
-    VX::GP::Registry::deInit();
-    VX::TWL::Lib::deInit();
-    UIA::Lib::deInit();
-    module.reset();
-    UIA::DETAIL::Backend::setCurrent(nullptr);
-    VX::HWL2::ConfigurationFile::forgetConfigurationDir();
 }
 
 // The window fits the shown picture: choosing another controller sizes the window's content so that the
@@ -588,39 +493,15 @@ TEST_F(EditorMenus, ChoosingAControllerFitsTheWindowToItsPicture)
     VX_UIA_RUN_UNDER_XVFB();
     ASSERT_TRUE(start());
     VX::HWL2::ConfigurationFile::forgetConfigurationDir();
-    ASSERT_TRUE(UIA::DETAIL::Backend::getCurrent() == nullptr);
-    UIA::DETAIL::Backend::setCurrent(UIA::DETAIL::createGtkBackend());
-    auto module = std::make_unique<MenuModule>();
-    ASSERT_TRUE(UIA::DETAIL::AppModuleStartup::init());
-    ASSERT_TRUE(UIA::Lib::init(UIA::Lib::s_nVersion, UIA::Lib::s_nFlavour));
-    VX::TWL::Lib::init(0x10000, 69);
-    ASSERT_TRUE(VX::GP::Registry::init("Mapwright", "Mapwright"));
-    auto owned = std::make_unique<MenuApp>();
-    MenuApp& app = *owned;
-    ASSERT_TRUE(module->attachApplication(std::move(owned)));
+    InProcessEditor::Editor editor;
+    ASSERT_TRUE(editor.isReady());
+    EditorApp& app = editor.app();
 
     // Three pictures of three heights, each taller than the window's least height leaves it.
     const Names models = {"Grovelle Halvar", "Deckora Trelkin R3 MK2", "Grovelle Controller MK2"};
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
-    manager->addSupportedControllers(rowsNamed(models));
-    ASSERT_EQ(manager->getNumControllers(), models.size());
-    auto ownedWindow = std::make_unique<VX::MapwrightWindow>([&app] { app.handleHWEvents(); });
-    VX::MapwrightWindow& window = *ownedWindow;
-    window.loadDefaultStyleSheet("default.css");
-    std::shared_ptr<VX::MainWidget> main = VX::MainWidget::create();
-    window.setRoot(main, "MainWidget");
-    main->setupControllerWidgets();
-    UIA::Window::CreateData data;
-    data.flags = UIA::WindowBase::eFlagSize;
-    data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
-    data.rect = VX::GP::Rect{0, 0, 1000, 700};
-    data.setTitle("Mapwright");
-    window.create(data);
-    app.attachMainWindow(std::move(ownedWindow));
-    app.setMainWindow(&window);
-    app.installMenus();
-    manager->initControllers(&app);
-    window.UIA::WindowBase::show(true);
+    VX::MapwrightWindow& window = editor.openWindow(models, 1000, 700);
+    std::shared_ptr<VX::MainWidget> main = editor.main();
+    ASSERT_EQ(editor.manager().getNumControllers(), models.size());
     ASSERT_TRUE(pumpUntil([&] { return windowShows("Mapwright"); }, 30s));
 
     std::vector<int> heights;
@@ -659,21 +540,6 @@ TEST_F(EditorMenus, ChoosingAControllerFitsTheWindowToItsPicture)
     ASSERT_EQ(heights.size(), models.size());
     for (std::size_t k = 1; k < heights.size(); ++k)
         EXPECT_EQ(heights[k] - heights[0], pictureHeights[k] - pictureHeights[0]) << models[k];
-
-    window.setRoot(nullptr, "");
-    main.reset();
-    app.setMainWindow(nullptr);
-    app.attachMainWindow(nullptr);
-    manager->shutdown();
-    manager->deinitControllers();
-    VX::ControllerManager::releaseInstance();
-    UIA::DETAIL::AppModuleStartup::deInit();
-    VX::GP::Registry::deInit();
-    VX::TWL::Lib::deInit();
-    UIA::Lib::deInit();
-    module.reset();
-    UIA::DETAIL::Backend::setCurrent(nullptr);
-    VX::HWL2::ConfigurationFile::forgetConfigurationDir();
 }
 
 } // namespace EditorMenusXvfbTests

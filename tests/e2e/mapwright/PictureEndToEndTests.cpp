@@ -161,6 +161,39 @@ const VX::GP::Point s_aViewSizes[] = {{1000, 700}, {1600, 1000}};
 class PictureEndToEndTest : public EditorEndToEnd::EditorEndToEndTest
 {
 protected:
+    /// Shows the model's picture (its first controller of that name) on the device section that holds the
+    /// control `id`; the control's element, null when no section shows it. `model` receives the model.
+    VX::AssignableWidgetBase* showControl(const std::string& modelName, const std::string& id,
+                                          VX::Model*& model)
+    {
+        model = nullptr;
+        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+        unsigned index = 0;
+        while (index < manager->getNumControllers() &&
+               manager->getControllerAtIndex(int(index))->getName() != modelName)
+            ++index;
+        if (index >= manager->getNumControllers())
+            return nullptr;
+        manager->selectController(index);
+        model = manager->getControllerAtIndex(int(index))->getModel();
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+        if (!picture)
+            return nullptr;
+        for (unsigned section = 0; section < std::max(model->getNumberOfDeviceSections(), 1u); ++section)
+        {
+            model->selectDeviceSection(section);
+            m_pWindow->refresh();
+            std::vector<VX::AssignableWidgetBase*> elements;
+            collectShownElements(*picture, elements);
+            for (VX::AssignableWidgetBase* candidate : elements)
+                if (candidate->getAssignmentName() == id)
+                    return candidate;
+        }
+        return nullptr;
+    }
+
     /// Every model's picture (the first unit of a model edited several at once), each device section, at
     /// each window size: `view` runs on each, named "<model>-<section>-<width>x<height>".
     void forEveryPictureView(const std::function<void(const std::string&)>& view)
@@ -297,37 +330,17 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
     makeControllers(VX::getControllerModelBindings());
     openMainWindow();
     m_pApp->setShowAllLabels(1);
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
     const VX::TWL::Label& heading = *m_pWindow->main().getAssignmentPanel()->getControlNameLabel();
     for (const tRow& row : rows)
     {
         SCOPED_TRACE(std::string(row.model) + " " + row.id);
-        unsigned index = 0;
-        while (index < manager->getNumControllers() &&
-               manager->getControllerAtIndex(int(index))->getName() != row.model)
-            ++index;
-        ASSERT_LT(index, manager->getNumControllers());
-        manager->selectController(index);
+        VX::Model* shownModel = nullptr;
+        VX::AssignableWidgetBase* element = showControl(row.model, row.id, shownModel);
+        ASSERT_NE(shownModel, nullptr);
+        VX::Model& model = *shownModel;
         m_pWindow->main().onLabelVisibilityChanged();
         // The inspector's assignment tab, where the heading is laid out and painted.
         m_pWindow->main().selectInspectorTab(2, m_pWindow->main().getInspectorTabs());
-        VX::Model& model = *manager->getControllerAtIndex(int(index))->getModel();
-        const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
-        ASSERT_NE(picture, nullptr);
-
-        // The section that shows the control.
-        VX::AssignableWidgetBase* element = nullptr;
-        for (unsigned section = 0;
-             element == nullptr && section < std::max(model.getNumberOfDeviceSections(), 1u); ++section)
-        {
-            model.selectDeviceSection(section);
-            m_pWindow->refresh();
-            std::vector<VX::AssignableWidgetBase*> elements;
-            collectShownElements(*picture, elements);
-            for (VX::AssignableWidgetBase* candidate : elements)
-                if (candidate->getAssignmentName() == row.id)
-                    element = candidate;
-        }
         ASSERT_NE(element, nullptr) << "not shown in any section";
         model.setAssignmentSelectionTo(row.id);
         m_pWindow->refresh();
@@ -600,33 +613,11 @@ TEST_F(PictureEndToEndTest, AControlAskedForScrollsIntoViewWhole)
     const auto horizontal =
         std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerHScrollBar"));
     ASSERT_TRUE(vertical && horizontal);
-    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
     for (const auto& [modelName, id] : rows)
     {
         SCOPED_TRACE(std::string(modelName) + " " + id);
-        unsigned index = 0;
-        while (index < manager->getNumControllers() &&
-               manager->getControllerAtIndex(int(index))->getName() != modelName)
-            ++index;
-        ASSERT_LT(index, manager->getNumControllers());
-        manager->selectController(index);
-        VX::Model& model = *manager->getControllerAtIndex(int(index))->getModel();
-        m_pWindow->refresh();
-        m_pWindow->refresh();
-        const std::shared_ptr<VX::ControllerWidget> picture = main.getShownPicture();
-        ASSERT_NE(picture, nullptr);
-        VX::AssignableWidgetBase* element = nullptr;
-        for (unsigned section = 0;
-             element == nullptr && section < std::max(model.getNumberOfDeviceSections(), 1u); ++section)
-        {
-            model.selectDeviceSection(section);
-            m_pWindow->refresh();
-            std::vector<VX::AssignableWidgetBase*> elements;
-            collectShownElements(*picture, elements);
-            for (VX::AssignableWidgetBase* candidate : elements)
-                if (candidate->getAssignmentName() == id)
-                    element = candidate;
-        }
+        VX::Model* model = nullptr;
+        VX::AssignableWidgetBase* element = showControl(modelName, id, model);
         ASSERT_NE(element, nullptr) << "not shown in any section";
         const auto inView = [&]
         {

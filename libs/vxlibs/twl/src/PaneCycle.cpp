@@ -150,11 +150,12 @@ std::uint32_t Pane::doAlign(const GP::Rect& area, GP::Region& dirty)
     return state;
 }
 
-void Pane::update(GP::Region& dirty)
+bool Pane::update(GP::Region& dirty)
 {
     if (!m_pRoot)
-        return;
+        return false;
     const GP::Rect area = getOverlayArea();
+    const bool aligning = (m_nRepaintState.load() & s_nAlignPending) != 0;
     const std::uint32_t state = doAlign(area, dirty);
     if (state & s_nRepaintPending)
     {
@@ -165,6 +166,7 @@ void Pane::update(GP::Region& dirty)
             m_pRoot->collectInvalidRegions(dirty);
     }
     dirty.intersect(area);
+    return aligning;
 }
 
 void Pane::forceAlign()

@@ -23,6 +23,11 @@ const char* progressFlagText(bool on)
 ProgressDialog::ProgressWidget::ProgressWidget(ProgressDialog& dialog, unsigned int contentFlags,
                                                const std::string& title)
 {
+    // The dialog's own panel, in the style's colours: a bar paints nothing of itself until it is given a
+    // paint function, and nothing else covers the window (a splash screen showed the screen's black
+    // between its lines). Its size stays what its content asks.
+    setPaintFunction([](const Bar& bar, PaintContext& context)
+                     { static_cast<const ProgressWidget&>(bar).m_aPanel.drawPanelItem(bar, context); });
     auto root = std::make_shared<Bar>();
     insertChild(root, "Root").style(eAlignTopToBottom, "Group");
     setFlex(root);

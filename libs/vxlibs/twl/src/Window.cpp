@@ -85,7 +85,22 @@ template <class W>
 void Window<W>::tick()
 {
     executeTimers();
-    update(m_aDirtyRegion);
+    const bool aligned = update(m_aDirtyRegion);
+    // A new size settles over the next ticks (a picture fits itself to its area after it was painted,
+    // lists scroll back into range): what those passes move is not all in the dirty region (a widget moved
+    // with its parent's origin reports nothing), so while they run the whole window is painted again,
+    // dialogs open over it or not.
+    if (m_bLayoutSettling)
+    {
+        m_bLayoutSettling = aligned;
+        if (aligned)
+        {
+            m_aDirtyRegion.makeEmpty();
+            UIA::WindowBase::invalidate();
+            paintStep();
+            return;
+        }
+    }
     if (m_aDirtyRegion.isEmpty())
         return;
     UIA::WindowBase::invalidateRegion(m_aDirtyRegion);
@@ -107,6 +122,7 @@ void Window<W>::resize()
     // An empty region paints the whole root.
     m_aDirtyRegion.makeEmpty();
     paintStep();
+    m_bLayoutSettling = true;
 }
 
 template <class W>

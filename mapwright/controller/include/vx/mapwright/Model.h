@@ -93,10 +93,11 @@ public:
     std::string getTemplateName(unsigned long index) const;
     /// The stored name, "<unnamed>" when empty.
     std::string getTemplateNameForGUI(unsigned long index) const;
-    /// Appends an empty template with the name and makes it current.
+    /// Appends an empty template with the name and makes it current; its pages are named as new pages
+    /// are.
     void addTemplate(const std::string& name);
     /// Inserts after the highest row one copy of each row's template, in ascending order, named with
-    /// " copy" appended.
+    /// " copy" appended (then a number, " copy 2", where another template has that name).
     void duplicateTemplateSelection(const std::vector<unsigned long>& rows);
     /// Deletes the rows' templates; when all are deleted "Template 1" takes their place.
     void deleteTemplateSelection(const std::vector<unsigned long>& rows);
@@ -109,7 +110,8 @@ public:
     /// With `asNew` a new empty template becomes current first; the file is loaded into the current
     /// template. Returns whether it was loaded; a refused file changes and emits nothing (with `asNew` the
     /// new template goes again and the one that was current stays current), and `error`, when given,
-    /// receives why.
+    /// receives why. The loaded template takes the file's name, made its own as a copy's is where
+    /// another template has it.
     bool loadTemplate(const GP::FileName& file, bool asNew, bool factory, std::string* error = nullptr);
     /// Writes the template as a template file; counts a factory-content edit when it was written.
     bool saveTemplateAtIndexAs(unsigned long index, const GP::FileName& file);
@@ -296,6 +298,12 @@ private:
     /// The pages from `first` on (`count` of them) that a copy inserted keep their names where no other
     /// page of the set has them; the others are named as new pages are there.
     void nameInsertedPages(unsigned set, unsigned long first, unsigned long count);
+    /// Names the pages of the current template, fresh from the hardware library, as the user's new pages
+    /// are named at their places.
+    void nameFreshPages();
+    /// Gives the template at `index` the name `name` when no other template has it, else `name` with
+    /// " copy", then " copy 2", " copy 3" ... appended, the first that no other template has.
+    void nameTemplateApart(unsigned long index, const std::string& name);
     /// The new-page name at `position` that none of `names` has.
     std::string uniquePageName(unsigned set, unsigned long position,
                                const std::vector<std::string>& names) const;

@@ -123,8 +123,8 @@ public:
     const GP::Point& getSize() const { return m_ptSize; }
     const std::vector<std::shared_ptr<Widget>>& getOverlays() const { return m_vecOverlays; }
     void eraseAllOverlayWidgets();
-    /// Aligns and collects the region to repaint, within the overlay area.
-    void update(GP::Region& dirty);
+    /// Aligns and collects the region to repaint, within the overlay area. True when the tree was aligned.
+    bool update(GP::Region& dirty);
     /// The repaint state that was pending.
     std::uint32_t doAlign(const GP::Rect& area, GP::Region& dirty);
     void paint(Canvas& canvas, const GP::Region& region, ePaintMode mode);

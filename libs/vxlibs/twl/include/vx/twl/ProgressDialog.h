@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vx/twl/Bar.h"
+#include "vx/twl/PanelDrawer.h"
 #include "vx/twl/Window.h"
 #include "vx/uia/ProgressDialogImpl.h"
 
@@ -38,6 +39,11 @@ public:
     public:
         ProgressWidget(ProgressDialog& dialog, unsigned int contentFlags, const std::string& title);
         ~ProgressWidget() override;
+
+    private:
+        /// Paints the dialog's own panel in the style's colours (each widget its own: it keeps the
+        /// widget's cache).
+        PanelDrawer m_aPanel;
     };
 
     /// `parent` (may be null) is the owner the dialog centres on.

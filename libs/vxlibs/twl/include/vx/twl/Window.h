@@ -49,6 +49,8 @@ private:
     UIA::HEventTimer m_hTickTimer = nullptr;
     std::unique_ptr<BackgroundDrawingCanvas> m_pCanvas;
     GP::Region m_aDirtyRegion;
+    /// Set by a new size: the ticks that still align the tree paint the whole window.
+    bool m_bLayoutSettling = false;
 };
 
 template <>

@@ -1,4 +1,5 @@
 #include "GtkSession.h"
+#include "GtkWindowImpl.h"
 
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/URI.h"
@@ -49,7 +50,7 @@ void addFilters(GtkFileChooser* chooser, const FileDialog::tTypeFilter& filter)
 
 } // namespace
 
-bool FileDialog::doModal(int action, WindowBase* /*window*/)
+bool FileDialog::doModal(int action, WindowBase* window)
 {
     m_aResult = GP::FileName();
     m_nAction = action;
@@ -77,6 +78,13 @@ bool FileDialog::doModal(int action, WindowBase* /*window*/)
                                                     accept, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Over the window it is asked for, centred on it, as the editor's own dialogs open.
+    auto* owner = window != nullptr ? dynamic_cast<GTK::WindowImpl*>(window->getImpl()) : nullptr;
+    if (owner != nullptr && owner->getNativeWindow() != nullptr)
+    {
+        gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(owner->getNativeWindow()));
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    }
     // Return in the name field confirms, as the panel's own button does.
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(chooser, TRUE);
