@@ -30,15 +30,6 @@ constexpr const char* s_szSoundFolder = "/dev/snd";
 /// Room for a burst of events; more wait for the next read.
 constexpr std::size_t s_nEventBytes = 4096;
 
-/// What an entry that appears in a watched folder means.
-enum class eFolder
-{
-    eJack,     ///< JACK's folder: JACK 2's server sockets, JACK 1's per-user folder
-    eJackUser, ///< JACK 1's per-user folder: one folder per server
-    eDev,      ///< /dev: the sound folder
-    eSound     ///< the sound folder: the ALSA sequencer's node
-};
-
 bool startsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -99,6 +90,15 @@ public:
     }
 
 private:
+    /// What an entry that appears in a watched folder means.
+    enum class eFolder
+    {
+        eJack,     ///< JACK's folder: JACK 2's server sockets, JACK 1's per-user folder
+        eJackUser, ///< JACK 1's per-user folder: one folder per server
+        eDev,      ///< /dev: the sound folder
+        eSound     ///< the sound folder: the ALSA sequencer's node
+    };
+
     static void signal(const GP::UniqueFd& event)
     {
         const std::uint64_t one = 1;
