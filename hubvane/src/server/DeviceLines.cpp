@@ -41,7 +41,8 @@ std::string describeMidiPorts(const ControllerBase& controller)
     const MIDIDevice* device = controller.getVirtualMidiDevice();
     if (device == nullptr)
         return "no virtual MIDI ports (its MIDI goes to the unit's own MIDI port)";
-    return "no MIDI ports open (" + device->describeAbsence() + "; they are tried again every second)";
+    return "no MIDI ports open (" + device->describeAbsence() +
+           "; they open as soon as the MIDI system takes them)";
 }
 
 const char* getMidiModeKeys(const std::string& className)

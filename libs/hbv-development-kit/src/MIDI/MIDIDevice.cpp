@@ -69,6 +69,11 @@ void MIDIDevice::setDefaultPortsFactory(tMIDIPortsFactory factory)
     s_fnDefaultFactory = std::move(factory);
 }
 
+void MIDIDevice::noteSystemChange()
+{
+    keeper().noteChange();
+}
+
 bool MIDIDevice::settle(std::chrono::milliseconds limit)
 {
     return keeper().settle(limit);

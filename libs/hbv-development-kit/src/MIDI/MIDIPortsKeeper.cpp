@@ -94,10 +94,52 @@ MIDIPortsKeeper& MIDIPortsKeeper::getInstance()
     static MIDIPortsKeeper* s_pKeeper = []
     {
         auto* keeper = new MIDIPortsKeeper();
+        keeper->m_pWatch = std::make_unique<MIDIServerWatch>([keeper](MIDIServerWatch::eChange change)
+                                                             { keeper->onChange(change); });
         keeper->m_aThread = std::thread([keeper] { keeper->run(); });
         return keeper;
     }();
     return *s_pKeeper;
+}
+
+void MIDIPortsKeeper::noteChange()
+{
+    m_pWatch->poke();
+}
+
+void MIDIPortsKeeper::onChange(MIDIServerWatch::eChange change)
+{
+    std::lock_guard<std::mutex> lock(m_theLock);
+    const auto now = tClock::now();
+    if (change == MIDIServerWatch::eChange::eServerStarted)
+        m_bChanged = true;
+    else
+        m_tReportedRound = now + s_tLossGrace;
+    m_tRetryUntil = now + s_tRetryWindow;
+    m_theWork.notify_all();
+}
+
+tClock::time_point MIDIPortsKeeper::nextRound() const
+{
+    if (m_vecUnits.empty())
+        return tClock::time_point::max();
+    const auto next = [this](tClock::time_point due) { return std::min(due, m_tReportedRound); };
+    // Without the watch a server that starts or ends is seen only by looking.
+    if (!m_pWatch->isWatching())
+        return next(m_tLastRound + s_tRoundPeriod);
+    bool waitForServer = false;
+    for (const auto& unit : m_vecUnits)
+    {
+        if (!unit->m_bWanted || unit->hasPorts())
+            continue;
+        if (!unit->m_bWaitsForServer)
+            return next(m_tLastRound + s_tRoundPeriod);
+        waitForServer = true;
+    }
+    if (waitForServer && m_tLastRound < m_tRetryUntil)
+        return next(m_tLastRound + s_tRetryPeriod);
+    // Open ports that the server takes away are reported by the MIDI system (`noteChange`).
+    return m_tReportedRound;
 }
 
 IMIDIPorts::tNames MIDIPortsKeeper::chooseNames(const MIDIUnitPorts& unit) const
@@ -238,9 +280,11 @@ void MIDIPortsKeeper::closeIfDue(std::unique_lock<std::mutex>& lock,
         closePorts(lock, std::move(unit->m_pRetired));
     if (!unit->hasPorts())
         return;
-    // The open ports change only under the keeper's lock, which this thread holds here.
+    // The open ports change only under the keeper's lock, which this thread holds here. Lost ones wait
+    // until the MIDI system is done with the loss it reported.
     const bool lost = unit->m_pOpen->isLost();
-    if (unit->m_bWanted && !lost)
+    const bool reportPending = m_tReportedRound != tClock::time_point::max();
+    if (unit->m_bWanted && (!lost || (reportPending && tClock::now() < m_tReportedRound)))
         return;
     std::unique_ptr<IMIDIPorts> ports;
     {
@@ -276,9 +320,11 @@ void MIDIPortsKeeper::openIfDue(std::unique_lock<std::mutex>& lock,
         names, [receiver](const std::vector<MIDIPacket>& packets) { receiver->receive(packets); });
     const bool opened = ports && ports->openSource() && ports->openDestination();
     std::string why;
+    bool noServer = false;
     if (!opened && ports)
     {
         why = ports->describeFailure();
+        noServer = ports->lacksServer();
         // A source without its destination stays hidden too.
         ports->close();
         ports.reset();
@@ -286,6 +332,7 @@ void MIDIPortsKeeper::openIfDue(std::unique_lock<std::mutex>& lock,
     lock.lock();
     leaveSystem();
     unit->m_bTried = true;
+    unit->m_bWaitsForServer = noServer;
     if (!opened)
     {
         std::lock_guard<std::mutex> namesLock(unit->m_theNamesLock);
@@ -317,14 +364,22 @@ void MIDIPortsKeeper::run()
 {
     ::pthread_setname_np(::pthread_self(), "MIDI ports");
     std::unique_lock<std::mutex> lock(m_theLock);
-    auto nextRound = tClock::now() + s_tRoundPeriod;
+    m_tLastRound = tClock::now();
     for (;;)
     {
-        const auto requested = [this] { return !m_dequeRequests.empty(); };
-        if (m_vecUnits.empty())
-            m_theWork.wait(lock, requested);
-        else
-            m_theWork.wait_until(lock, nextRound, requested);
+        // Idle devices cost no wake-up: the keeper sleeps until a request, a change, or a round that is due.
+        // A change may bring the next round forward: the time is taken anew after each wake-up.
+        const auto requested = [this] { return !m_dequeRequests.empty() || m_bChanged; };
+        if (!requested())
+        {
+            const auto due = nextRound();
+            if (due == tClock::time_point::max())
+                m_theWork.wait(lock);
+            else
+                m_theWork.wait_until(lock, due);
+            if (!requested() && tClock::now() < nextRound())
+                continue;
+        }
         std::vector<std::shared_ptr<MIDIUnitPorts>> batch;
         if (!m_dequeRequests.empty())
         {
@@ -334,7 +389,9 @@ void MIDIPortsKeeper::run()
         else
         {
             batch = m_vecUnits;
-            nextRound = tClock::now() + s_tRoundPeriod;
+            m_bChanged = false;
+            if (tClock::now() >= m_tReportedRound)
+                m_tReportedRound = tClock::time_point::max();
         }
         std::vector<std::uint64_t> tickets;
         for (const auto& unit : batch)
@@ -355,6 +412,8 @@ void MIDIPortsKeeper::run()
                                         }),
                          m_vecUnits.end());
         batch.clear();
+        // The next tries are timed from the end of this one, however long the MIDI system held it.
+        m_tLastRound = tClock::now();
         m_theProgress.notify_all();
     }
 }

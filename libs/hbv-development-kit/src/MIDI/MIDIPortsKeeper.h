@@ -6,6 +6,8 @@
 // swap the ports, and a device that starts or stops waits a bounded time for its turn. One thread for all
 // devices also means a client is never opened or closed while another is, so a JACK server that ends
 // has all its clients closed before new ones are opened on the next server.
+#include "MIDI/MIDIServerWatch.h"
+#include "vx/hwl2/server/MIDIDevice.h"
 #include "vx/hwl2/server/MIDIPorts.h"
 
 #include <atomic>
@@ -63,6 +65,8 @@ private:
     /// Tell the person when ports open: the arrival line said there were none, or the server ended.
     bool m_bAnnounceOpening = false;
     bool m_bTried = false;
+    /// The last opening failed because no MIDI server runs: tried again when one starts, not on a timer.
+    bool m_bWaitsForServer = false;
 
     mutable std::mutex m_theNamesLock;
     IMIDIPorts::tNames m_theNames;
@@ -96,13 +100,29 @@ public:
     /// Waits until every port of a stopped unit is closed, at most `limit`; false when ports are left.
     bool settle(std::chrono::milliseconds limit);
 
-    /// How often open ports are checked for a server that ended, and missing ones tried again.
-    static constexpr std::chrono::milliseconds s_tRoundPeriod{1000};
+    /// The MIDI system changed (ports were lost, a test's sequencer came back): every unit is looked at
+    /// soon. Safe from any thread and under any lock, a MIDI system's own threads included.
+    void noteChange();
+
+    /// How often missing ports are tried again when something else than a missing server refused them, and
+    /// every unit is looked at when servers that start or end cannot be watched.
+    static constexpr std::chrono::milliseconds s_tRoundPeriod = MIDIDevice::s_tWatchPeriod;
+    /// After a server may have started: how often and for how long ports that still wait for it are tried
+    /// (a server's socket appears a little before it answers).
+    static constexpr std::chrono::milliseconds s_tRetryPeriod{250};
+    static constexpr std::chrono::milliseconds s_tRetryWindow{10000};
+    /// Lost ports are closed this long after the last loss was noted: the MIDI system's own threads are
+    /// still busy with the loss when they report it (closing a JACK client then crashes the library).
+    static constexpr std::chrono::milliseconds s_tLossGrace = s_tRoundPeriod;
 
 private:
     MIDIPortsKeeper() = default;
 
     void run();
+    /// On the watch's thread: a server may have started, or the MIDI system was poked.
+    void onChange(MIDIServerWatch::eChange change);
+    /// When the next look at every unit is due; the largest time point when none is.
+    std::chrono::steady_clock::time_point nextRound() const;
     /// Closes the unit's ports when it wants none or the server took them.
     void closeIfDue(std::unique_lock<std::mutex>& lock, const std::shared_ptr<MIDIUnitPorts>& unit);
     /// Opens the unit's ports when it wants some and has none.
@@ -128,6 +148,15 @@ private:
     std::set<std::string> m_setClientNames;
     bool m_bInSystem = false;
     std::chrono::steady_clock::time_point m_tInSystemSince;
+    /// A server may have started since the last round: the next one is due now.
+    bool m_bChanged = false;
+    /// The round that looks at a change the MIDI system reported (ports lost); the largest time point when
+    /// none is due.
+    std::chrono::steady_clock::time_point m_tReportedRound = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point m_tLastRound;
+    /// Ports that wait for a server are tried on a timer until then, after a server may have started.
+    std::chrono::steady_clock::time_point m_tRetryUntil;
+    std::unique_ptr<MIDIServerWatch> m_pWatch;
     std::thread m_aThread;
 };
 

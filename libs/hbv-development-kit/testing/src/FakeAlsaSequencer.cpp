@@ -3,6 +3,7 @@
 #include "MIDI/linux/AlsaSequencer.h"
 #include "vx/gp/UniqueFd.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/server/MIDIDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -331,8 +332,13 @@ FakeAlsaSequencer::~FakeAlsaSequencer() = default;
 
 void FakeAlsaSequencer::setPresent(bool present)
 {
-    std::lock_guard<std::mutex> lock(m_pState->m_theLock);
-    m_pState->m_bPresent = present;
+    {
+        std::lock_guard<std::mutex> lock(m_pState->m_theLock);
+        m_pState->m_bPresent = present;
+    }
+    // A sequencer that comes back is seen as the real one's device node would be.
+    if (present)
+        SERVER::MIDIDevice::noteSystemChange();
 }
 
 void FakeAlsaSequencer::goAway()

@@ -1,6 +1,7 @@
 #include "MIDI/linux/AlsaMIDIPorts.h"
 
 #include "vx/gp/DebugTrace.h"
+#include "vx/hwl2/server/MIDIDevice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -195,8 +196,14 @@ void AlsaMIDIPorts::send(const std::uint8_t* data, std::size_t length)
         ++m_nUnsent;
         m_nUnsentError = sent;
         if (isSequencerGone(sent))
-            m_bLost = true;
+            markLost();
     }
+}
+
+void AlsaMIDIPorts::markLost()
+{
+    if (!m_bLost.exchange(true))
+        MIDIDevice::noteSystemChange();
 }
 
 void AlsaMIDIPorts::traceUnsent()
@@ -229,7 +236,7 @@ void AlsaMIDIPorts::readInput()
     if (filled <= 0)
     {
         // A sequencer that went away between opening and now has nothing to wait on.
-        m_bLost = true;
+        markLost();
         return;
     }
     polled.resize(1 + std::size_t(std::min(filled, count)));
@@ -251,7 +258,7 @@ void AlsaMIDIPorts::readInput()
         // What waits is read even from a failing sequencer; then a gone one is left, not polled in a spin.
         if (!readEvents(decoder.get(), bytes) || failed)
         {
-            m_bLost = true;
+            markLost();
             break;
         }
     }

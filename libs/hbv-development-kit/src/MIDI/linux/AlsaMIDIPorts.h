@@ -48,6 +48,8 @@ private:
     bool readEvents(snd_midi_event_t* decoder, std::vector<std::uint8_t>& bytes);
     /// Traces how many events the sequencer did not take since the last line, if any.
     void traceUnsent();
+    /// The sequencer went away: the ports are lost, and the keeper is told once.
+    void markLost();
 
     const tNames m_theNames;
     const tReceiveFunction m_fnReceive;

@@ -4,6 +4,7 @@
 #include "MIDI/linux/JackMIDIQueue.h"
 
 #include "vx/gp/DebugTrace.h"
+#include "vx/hwl2/server/MIDIDevice.h"
 
 #include <jack/midiport.h>
 
@@ -84,6 +85,7 @@ bool JackMIDIPorts::openClient(std::string& error)
     // The exact name: a second client of the name is refused rather than renamed.
     m_pClient = jack_client_open(m_theNames.client.c_str(),
                                  jack_options_t(JackNoStartServer | JackUseExactName), &status);
+    m_bNoServer = m_pClient == nullptr && (status & JackServerFailed) != 0;
     if (m_pClient == nullptr)
     {
         error = describeRefusal(status, m_theNames.client);
@@ -281,6 +283,8 @@ void JackMIDIPorts::onShutdown(void* self)
     auto* ports = static_cast<JackMIDIPorts*>(self);
     if (!ports->m_bLost.exchange(true))
         ++s_nLostClients;
+    // The keeper sleeps while ports are open: it closes these when told.
+    MIDIDevice::noteSystemChange();
 }
 
 void JackMIDIPorts::onConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)

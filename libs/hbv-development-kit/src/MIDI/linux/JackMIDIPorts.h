@@ -39,6 +39,7 @@ public:
     void send(const std::uint8_t* data, std::size_t length) override;
     bool isLost() const override { return m_bLost.load(); }
     std::string describeFailure() const override { return m_strFailure; }
+    bool lacksServer() const override { return m_bNoServer; }
 
     /// On the input thread: hands what reached the destination to the receive function.
     void deliverInput();
@@ -76,6 +77,7 @@ private:
     MIDIMessageSplitter m_theSplitter;
     std::atomic<bool> m_bLost{false};
     std::string m_strFailure;
+    bool m_bNoServer = false;
 };
 
 } // namespace VX::HWL2::SERVER::DETAIL

@@ -82,6 +82,7 @@ bool MIDIDevice::OSImpl::openClient()
         return true;
     }
     m_strFailure = error;
+    m_bNoServer = jack->lacksServer();
     traceOnce(s_bFailureTraced, "Couldn't open the MIDI client \"" + m_theNames.client + "\" on JACK (" +
                                     error + "); its ports open once a MIDI server runs.");
     return false;

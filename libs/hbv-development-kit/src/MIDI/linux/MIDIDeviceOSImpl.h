@@ -29,6 +29,7 @@ public:
     void send(const std::uint8_t* data, std::size_t length) override;
     bool isLost() const override;
     std::string describeFailure() const override { return m_strFailure; }
+    bool lacksServer() const override { return m_bNoServer; }
 
     /// Whether `VX_MIDI_API` asks for JACK ("jack").
     static bool isJackRequested();
@@ -43,6 +44,8 @@ private:
     /// The destination's own client (JACK, one name for both ports); null when the ports share a client.
     std::unique_ptr<IMIDIPorts> m_pDestinationPorts;
     std::string m_strFailure;
+    /// No system took the client for want of a server (the ALSA sequencer missing, no JACK server).
+    bool m_bNoServer = false;
 };
 
 } // namespace VX::HWL2::SERVER

@@ -35,9 +35,10 @@ class MIDIUnitPorts;
 /// callback there, sorted by time stamp; the owner assigns the callback before `start` and leaves it while
 /// started.
 ///
-/// The ports follow the MIDI system: between `start` and `stop` the keeper checks once a second whether
-/// ports that could not be opened can be opened now (a MIDI server started after the device arrived) and
-/// whether open ones were taken away (the server ended), closing them then. Started devices whose names
+/// The ports follow the MIDI system: between `start` and `stop` ports that could not be opened are tried
+/// again when a MIDI server may have started (its socket or device node appeared; a refusal for another
+/// reason is tried again once a second), and open ones that the server took away are closed when the MIDI
+/// system reports it. Idle devices cost the keeper no wake-up. Started devices whose names
 /// would meet get distinct ones: the second "X - 1" becomes "X - 2", the second "Y" becomes "Y - 2".
 class MIDIDevice
 {
@@ -72,6 +73,10 @@ public:
     /// Waits until the ports of every stopped device are closed, at most `limit`; false when the MIDI
     /// system holds some (a server that does not answer): the process may end without them.
     static bool settle(std::chrono::milliseconds limit);
+    /// The MIDI system changed in a way the process does not watch for itself (a backend's ports were
+    /// lost, a test's sequencer came back): every device's ports are looked at soon. Safe from any thread
+    /// and under any lock.
+    static void noteSystemChange();
 
     /// The names of the ports: the base names until the first `start`, then those it chose.
     IMIDIPorts::tNames getNames() const;
@@ -90,7 +95,7 @@ public:
     /// Whether the ports are open now.
     bool isStarted() const;
 
-    /// How often the ports are checked against the MIDI system.
+    /// How often ports refused for another reason than a missing server are tried again.
     static constexpr std::chrono::milliseconds s_tWatchPeriod{1000};
     static constexpr std::chrono::milliseconds s_tStartPatience{2000};
     static constexpr std::chrono::milliseconds s_tStopPatience{1000};

@@ -58,6 +58,10 @@ public:
     virtual bool isLost() const { return false; }
     /// Why the last opening failed, for people ("no JACK server answers"); empty when not known.
     virtual std::string describeFailure() const { return {}; }
+    /// Whether the last opening failed because no MIDI server runs: the ports are tried again when one
+    /// starts, not on a timer. A backend that answers true tells the keeper when its ports were lost
+    /// (`MIDIDevice::noteSystemChange`).
+    virtual bool lacksServer() const { return false; }
 };
 
 /// Makes the ports of one device with the given names and receive function.
