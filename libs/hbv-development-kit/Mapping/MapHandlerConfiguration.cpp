@@ -154,6 +154,13 @@ std::int64_t timeOf(const ConfigurationFile::tStamp& stamp)
 
 } // namespace
 
+/// The version of the file last read, parsed in place in its own bytes.
+struct MapHandler::tParsedBase
+{
+    std::string m_strBytes;
+    pugi::xml_document m_aDocument;
+};
+
 // --- names ---
 
 bool MapHandler::getConfigurationFileName(const std::string& typeName, GP::FileName& file, bool) const
@@ -385,22 +392,24 @@ bool MapHandler::loadConfigurationBytes(std::string& bytes, bool& partial)
 {
     partial = false;
     // Parsed where it was read: a second copy of a large file would cost as much as a part of the parse.
-    pugi::xml_document doc;
-    if (!doc.load_buffer_inplace(bytes.data(), bytes.size(), ControllerMap::kParseFlags,
-                                 pugi::encoding_auto) ||
-        !checkDocument(doc))
+    // The parsed file stays as the base of a merge (the digests of its templates are taken only when a
+    // merge needs them) until the next save replaces it.
+    auto base = std::make_shared<tParsedBase>();
+    base->m_strBytes = std::move(bytes);
+    if (!base->m_aDocument.load_buffer_inplace(base->m_strBytes.data(), base->m_strBytes.size(),
+                                               ControllerMap::kParseFlags, pugi::encoding_auto) ||
+        !checkDocument(base->m_aDocument))
     {
         // Nothing of this file can be kept in it; the copy aside keeps it.
         tAutoLock lock(*this, eLockWrite);
         m_vecKeptTemplates.clear();
         m_strBaseDocument.clear();
-        m_vecBaseDigests.clear();
+        m_pParsedBase.reset();
         return false;
     }
-    // The text is gone with the parse: what a merge compares with is taken now.
     m_strBaseDocument.clear();
-    m_vecBaseDigests = templateDigests(doc.document_element());
-    return readCollection(doc.document_element(), false, partial);
+    m_pParsedBase = std::move(base);
+    return readCollection(m_pParsedBase->m_aDocument.document_element(), false, partial);
 }
 
 bool MapHandler::loadDefaultConfiguration()
@@ -627,14 +636,14 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
 void MapHandler::setMergeBaseUnlocked(std::string document, const ConfigurationFile::tStamp& stamp) const
 {
     m_strBaseDocument = std::move(document);
-    m_vecBaseDigests.clear();
+    m_pParsedBase.reset();
     m_aBaseStamp = stamp;
 }
 
 std::vector<std::size_t> MapHandler::baseTemplateDigests() const
 {
-    if (m_strBaseDocument.empty())
-        return m_vecBaseDigests;
+    if (m_pParsedBase)
+        return templateDigests(m_pParsedBase->m_aDocument.document_element());
     pugi::xml_document doc;
     if (!doc.load_buffer(m_strBaseDocument.data(), m_strBaseDocument.size(), ControllerMap::kParseFlags,
                          pugi::encoding_auto) ||

@@ -353,9 +353,11 @@ private:
     /// The text of the file version last written, and that version's stamp: what a save compares a
     /// changed file with. Its templates' digests are taken only when a merge needs them, as taking them
     /// at every save cost about a tenth of it. A file read is parsed in place, so of the version last
-    /// read only its templates' digests are kept (`m_strBaseDocument` is then empty).
+    /// read its parsed document is kept instead (`m_strBaseDocument` is then empty).
     mutable std::string m_strBaseDocument;
-    mutable std::vector<std::size_t> m_vecBaseDigests;
+    struct tParsedBase;
+    // Shared, so that its type is known only where it is made.
+    mutable std::shared_ptr<tParsedBase> m_pParsedBase;
     mutable ConfigurationFile::tStamp m_aBaseStamp;
     /// A "midi-map" element of the file that could not be read, as its original text, and the readable
     /// template it followed (null: it came before all of them). Written back after that template, so that
