@@ -65,9 +65,9 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     return true;
 }
 
-void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
+void Map::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
-    Maps::writeFactoryContent(*this, node, withLiveState, {});
+    Maps::writeFactoryContent(*this, out, withLiveState, {});
 }
 
 MapHandler::MapHandler(bool isPedalwyn3, ControllerBase* controller)

@@ -1,4 +1,5 @@
 #include "vx/hwl2/AssignmentMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "AssignmentStore.h"
 #include "vx/hwl2/ControlId.h"
@@ -179,13 +180,19 @@ bool AssignmentMap::read(const pugi::xml_node& node, bool withLiveState)
     return true;
 }
 
+void AssignmentMap::write(XMLStreamWriter& out, bool withLiveState) const
+{
+    out.startElement(getElementName());
+    if (!m_strPageName.empty())
+        out.attribute("name", m_strPageName);
+    writeSpecific(out, withLiveState);
+    forEachAssignment([this, &out, withLiveState](Assignment& a) { writeAssignment(out, a, withLiveState); });
+    out.endElement();
+}
+
 void AssignmentMap::write(pugi::xml_node& parent, bool withLiveState) const
 {
-    pugi::xml_node e = parent.append_child(getElementName().c_str());
-    if (!m_strPageName.empty())
-        e.append_attribute("name") = m_strPageName.c_str();
-    writeSpecific(e, withLiveState);
-    forEachAssignment([&e, withLiveState](Assignment& a) { a.write(e, withLiveState); });
+    XMLStreamWriter::appendTo(parent, [&](XMLStreamWriter& out) { write(out, withLiveState); });
 }
 
 bool AssignmentMap::readSpecific(const pugi::xml_node&, bool)
@@ -193,7 +200,13 @@ bool AssignmentMap::readSpecific(const pugi::xml_node&, bool)
     return true;
 }
 
-void AssignmentMap::writeSpecific(pugi::xml_node&, bool) const {}
+void AssignmentMap::writeSpecific(XMLStreamWriter&, bool) const {}
+
+void AssignmentMap::writeAssignment(XMLStreamWriter& out, const Assignment& assignment,
+                                    bool withLiveState) const
+{
+    assignment.write(out, withLiveState);
+}
 
 bool AssignmentMap::onMIDIEvents(const EventList& events, bool echo)
 {

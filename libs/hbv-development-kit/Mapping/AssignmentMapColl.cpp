@@ -1,4 +1,5 @@
 #include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/XMLUtil.h"
 
@@ -153,16 +154,22 @@ bool AssignmentMapCollBase::read(const pugi::xml_node& node, bool withLiveState)
     return true;
 }
 
-void AssignmentMapCollBase::write(pugi::xml_node& parent, bool withLiveState) const
+void AssignmentMapCollBase::write(XMLStreamWriter& out, bool withLiveState) const
 {
-    pugi::xml_node e = parent.append_child(getElementName().c_str());
-    e.append_child("current_index").text().set(static_cast<unsigned long long>(getCurrentPageIndex()));
+    out.startElement(getElementName());
+    out.textElement("current_index", static_cast<unsigned long long>(getCurrentPageIndex()));
     for (const auto& page : m_vecPages)
     {
         if (page->getHint() != 0)
-            e.append_child("hint").text().set(page->getHint());
-        page->write(e, withLiveState);
+            out.textElement("hint", page->getHint());
+        page->write(out, withLiveState);
     }
+    out.endElement();
+}
+
+void AssignmentMapCollBase::write(pugi::xml_node& parent, bool withLiveState) const
+{
+    XMLStreamWriter::appendTo(parent, [&](XMLStreamWriter& out) { write(out, withLiveState); });
 }
 
 } // namespace VX::HWL2

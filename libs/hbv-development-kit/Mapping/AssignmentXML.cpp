@@ -1,6 +1,7 @@
 // The XML element of one assignment: how it is written into a page's element and read back.
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/MapStrings.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 #include "vx/hwl2/XMLUtil.h"
 
 #include <pugixml.hpp>
@@ -149,21 +150,6 @@ const char* behaviorWordOf(IB::eButtonBehavior behavior)
     default:
         return nullptr;
     }
-}
-
-void appendText(pugi::xml_node& parent, const char* name, const char* text)
-{
-    parent.append_child(name).text().set(text);
-}
-
-void appendInt(pugi::xml_node& parent, const char* name, long long value)
-{
-    parent.append_child(name).text().set(value);
-}
-
-void appendUInt(pugi::xml_node& parent, const char* name, unsigned long long value)
-{
-    parent.append_child(name).text().set(value);
 }
 
 // The child elements the reader knows. Element names are looked up once in a sorted table; the
@@ -344,99 +330,102 @@ std::string describeRefusedAssignmentNumber(const char* text, const std::string&
 
 } // namespace
 
-void Assignment::write(pugi::xml_node& parent, bool withLiveState) const
+void Assignment::write(XMLStreamWriter& out, bool withLiveState) const
 {
-    pugi::xml_node e = parent.append_child(elementNameOfType(m_eType));
+    out.startElement(elementNameOfType(m_eType));
 
     if (m_eType == IA::eWheel && getTicksMode())
-        e.append_attribute("ticks") = getTicksPerStep();
+        out.attribute("ticks", getTicksPerStep());
     else if (m_eType == IA::ePadTrigger || m_eType == IA::ePadPressure)
-        e.append_attribute("subtype") = m_eType == IA::ePadTrigger ? "trigger" : "pressure";
-    e.append_attribute("version") = 1;
+        out.attribute("subtype", m_eType == IA::ePadTrigger ? "trigger" : "pressure");
+    out.attribute("version", 1);
     if (!m_strControlID.empty())
-        e.append_attribute("id") = m_strControlID.c_str();
+        out.attribute("id", m_strControlID);
 
     if (m_eType == IA::eLED)
     {
-        pugi::xml_node display = e.append_child("display");
-        display.append_attribute("type") = unsigned(getLEDDisplayType());
+        out.startElement("display");
+        out.attribute("type", unsigned(getLEDDisplayType()));
         if (getLEDDisplayType() == 0 && getLEDColorType() == ILEDProperties::eColorType1)
         {
-            pugi::xml_node unit = display.append_child("unit");
-            unit.append_attribute("color-type") = 1;
-            unit.append_attribute("color-mode") = getLEDColorMode() > 3 ? 0u : unsigned(getLEDColorMode());
-            unit.append_attribute("color-on-index") = getLEDOnColorIndex();
-            unit.append_attribute("color-off-index") = getLEDOffColorIndex();
+            out.startElement("unit");
+            out.attribute("color-type", 1);
+            out.attribute("color-mode", getLEDColorMode() > 3 ? 0u : unsigned(getLEDColorMode()));
+            out.attribute("color-on-index", getLEDOnColorIndex());
+            out.attribute("color-off-index", getLEDOffColorIndex());
+            out.endElement();
         }
+        out.endElement();
     }
     else if (m_eType == IA::eTouchStrip)
     {
         const tTouchStripSettings ts = getTouchStripSettings();
-        appendInt(e, "range", getRange());
-        appendUInt(e, "steps", getSteps());
-        appendUInt(e, "TouchstripMode", ts.nMode);
-        appendUInt(e, "TouchstripWalls", ts.nWalls);
-        appendUInt(e, "TouchstripGravity", ts.nGravity);
-        appendUInt(e, "TouchstripFriction", ts.nFriction);
-        appendUInt(e, "TouchstripSpringStrength", ts.nSpringStrength);
-        appendUInt(e, "TouchstripLedMode", ts.nLEDMode);
-        appendUInt(e, "TouchstripSteps", ts.nTouchStripSteps);
-        appendUInt(e, "TouchstripDisplay", ts.nDisplay);
-        appendUInt(e, "TouchstripRelative", ts.nRelative);
+        out.textElement("range", static_cast<long long>(getRange()));
+        out.textElement("steps", static_cast<unsigned long long>(getSteps()));
+        out.textElement("TouchstripMode", static_cast<unsigned long long>(ts.nMode));
+        out.textElement("TouchstripWalls", static_cast<unsigned long long>(ts.nWalls));
+        out.textElement("TouchstripGravity", static_cast<unsigned long long>(ts.nGravity));
+        out.textElement("TouchstripFriction", static_cast<unsigned long long>(ts.nFriction));
+        out.textElement("TouchstripSpringStrength", static_cast<unsigned long long>(ts.nSpringStrength));
+        out.textElement("TouchstripLedMode", static_cast<unsigned long long>(ts.nLEDMode));
+        out.textElement("TouchstripSteps", static_cast<unsigned long long>(ts.nTouchStripSteps));
+        out.textElement("TouchstripDisplay", static_cast<unsigned long long>(ts.nDisplay));
+        out.textElement("TouchstripRelative", static_cast<unsigned long long>(ts.nRelative));
     }
 
     if (!m_strLabel.empty())
-        appendText(e, "name", m_strLabel.c_str());
+        out.textElement("name", m_strLabel);
     if (!m_bEnabled)
-        e.append_child("disabled");
+        out.emptyElement("disabled");
 
     bool withID = false;
     if (const char* kind = midiKindElement(m_eMidiType, withID))
     {
-        pugi::xml_node k = e.append_child(kind);
-        if (withID)
-            k.text().set(unsigned(m_nMidiID));
+        out.startElement(kind);
         if (m_eMidiType == IM::eControlChange && m_eControllerMode != IM::eAbsolute)
         {
             const char* mode = m_eControllerMode == IM::eRelativeTwosComplement ? s_strComp
                                : m_eControllerMode == IM::eRelativeOffset       ? s_strOffset
                                                                                 : nullptr;
             if (mode)
-                k.append_attribute("mode") = mode;
+                out.attribute("mode", mode);
         }
+        if (withID)
+            out.text(unsigned(m_nMidiID));
+        out.endElement();
     }
 
     if (m_eMidiType <= 239 && !isMackieType(m_eMidiType))
     {
-        appendUInt(e, "channel", m_nChannel);
+        out.textElement("channel", static_cast<unsigned long long>(m_nChannel));
         if (m_eType == IA::eButton || m_eType == IA::eFootswitch)
         {
-            appendInt(e, "off", m_nMin);
-            appendInt(e, "on", m_nMax);
+            out.textElement("off", static_cast<long long>(m_nMin));
+            out.textElement("on", static_cast<long long>(m_nMax));
         }
         else
         {
-            appendInt(e, "min", m_nMin);
-            appendInt(e, "max", m_nMax);
-            appendInt(e, "default", m_nDefault);
+            out.textElement("min", static_cast<long long>(m_nMin));
+            out.textElement("max", static_cast<long long>(m_nMax));
+            out.textElement("default", static_cast<long long>(m_nDefault));
         }
     }
 
     if (withLiveState)
     {
-        appendInt(e, "last", m_nMidiValue);
+        out.textElement("last", static_cast<long long>(m_nMidiValue));
         if (m_eType == IA::eWheel && getTicksMode() && getTicksPerStep() > 1)
-            appendInt(e, "delta-ticks", getDeltaTicks());
+            out.textElement("delta-ticks", static_cast<long long>(getDeltaTicks()));
         if (usesExternalValue())
-            appendInt(e, "lastExt", m_nExternalValue);
+            out.textElement("lastExt", static_cast<long long>(m_nExternalValue));
     }
 
     if (m_nInc != 1)
-        appendInt(e, "inc", m_nInc);
+        out.textElement("inc", static_cast<long long>(m_nInc));
     if (m_nDec != 0)
-        appendInt(e, "dec", m_nDec);
+        out.textElement("dec", static_cast<long long>(m_nDec));
     if (m_bWrap)
-        appendText(e, "wrap", s_strOn);
+        out.textElement("wrap", s_strOn);
 
     switch (m_eType)
     {
@@ -447,46 +436,55 @@ void Assignment::write(pugi::xml_node& parent, bool withLiveState) const
     {
         if (const char* word = behaviorWordOf(getButtonBehavior()))
         {
-            pugi::xml_node b = e.append_child("behavior");
-            b.text().set(word);
+            out.startElement("behavior");
             if (ownValueShown())
-                b.append_attribute("onIfDown") = s_strOn;
+                out.attribute("onIfDown", s_strOn);
+            out.text(word);
+            out.endElement();
         }
         const auto reaction = getButtonReaction();
         if (reaction == IB::eOnRelease || reaction == IB::eOnPress)
-            appendText(e, "reaction", reaction == IB::eOnPress ? s_strOnDown : s_strOnUp);
+            out.textElement("reaction", reaction == IB::eOnPress ? s_strOnDown : s_strOnUp);
         if (m_eType == IA::ePadPressure && m_eMidiType == IM::eNote)
         {
-            appendInt(e, "note-on-pressure", DETAIL::roundHalfToEven(double(getNoteOnThreshold()) * 1000.0));
-            appendInt(e, "note-off-pressure",
-                      DETAIL::roundHalfToEven(double(getNoteOffThreshold()) * 1000.0));
+            out.textElement("note-on-pressure", static_cast<long long>(DETAIL::roundHalfToEven(
+                                                    double(getNoteOnThreshold()) * 1000.0)));
+            out.textElement("note-off-pressure", static_cast<long long>(DETAIL::roundHalfToEven(
+                                                     double(getNoteOffThreshold()) * 1000.0)));
         }
         break;
     }
     case IA::eKnob:
     {
-        appendInt(e, "range", getRange());
-        appendUInt(e, "steps", getSteps());
+        out.textElement("range", static_cast<long long>(getRange()));
+        out.textElement("steps", static_cast<unsigned long long>(getSteps()));
         const auto bipolar = getBipolarDisplay();
         if (bipolar == IKnobAssignment::eUnipolar || bipolar == IKnobAssignment::eBipolar)
-            appendText(e, "bipolar", bipolar == IKnobAssignment::eBipolar ? s_strOn : s_strOff);
+            out.textElement("bipolar", bipolar == IKnobAssignment::eBipolar ? s_strOn : s_strOff);
         if (getDisplayDirection() == IKnobAssignment::eVertical)
-            appendText(e, "vertical", s_strOn);
+            out.textElement("vertical", s_strOn);
         if (hasControlFlag(IA::eFlagValueLEDs | IA::eFlagLEDStrip))
         {
-            appendInt(e, "min", m_nMin);
-            appendInt(e, "max", m_nMax);
-            appendUInt(e, "ledPattern", getLEDPattern());
-            pugi::xml_node b = e.append_child("behavior");
-            b.text().set(s_strNone);
+            out.textElement("min", static_cast<long long>(m_nMin));
+            out.textElement("max", static_cast<long long>(m_nMax));
+            out.textElement("ledPattern", static_cast<unsigned long long>(getLEDPattern()));
+            out.startElement("behavior");
             if (ownValueShown())
-                b.append_attribute("onIfDown") = s_strOn;
+                out.attribute("onIfDown", s_strOn);
+            out.text(s_strNone);
+            out.endElement();
         }
         break;
     }
     default:
         break;
     }
+    out.endElement();
+}
+
+void Assignment::write(pugi::xml_node& parent, bool withLiveState) const
+{
+    XMLStreamWriter::appendTo(parent, [&](XMLStreamWriter& out) { write(out, withLiveState); });
 }
 
 bool Assignment::read(const pugi::xml_node& node, bool withLiveState, bool adoptTypeAndID)

@@ -5,6 +5,7 @@
 #include "vx/gp/SafeFile.h"
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 #include "vx/hwl2/XMLUtil.h"
 
 #include <pugixml.hpp>
@@ -186,19 +187,28 @@ bool ControllerMap::readDocument(const pugi::xml_document& doc, std::string* err
     return true;
 }
 
-void ControllerMap::writeMap(pugi::xml_node& parent, bool withLiveState) const
+void ControllerMap::writeMap(XMLStreamWriter& out, bool withLiveState, const char* name) const
 {
-    pugi::xml_node e = parent.append_child(kMapName);
-    e.append_attribute("type") = getTypeName().c_str();
+    out.startElement(kMapName);
+    // Another name takes the place of the template's, or comes first when the template has none.
+    if (name != nullptr && m_strMapName.empty())
+        out.attribute("name", name);
+    out.attribute("type", getTypeName().c_str());
     if (!m_strMapName.empty())
-        e.append_attribute("name") = m_strMapName.c_str();
-    writeContent(e, withLiveState);
+        out.attribute("name", name != nullptr ? name : m_strMapName.c_str());
+    writeTemplatePropertyAttributes(out);
+    writeContent(out, withLiveState);
+    out.endElement();
 }
 
-void ControllerMap::writeContent(pugi::xml_node& node, bool) const
+void ControllerMap::writeMap(pugi::xml_node& parent, bool withLiveState) const
 {
-    writeTemplateProperties(node);
-    writeTemplatePropertyAttributes(node);
+    XMLStreamWriter::appendTo(parent, [&](XMLStreamWriter& out) { writeMap(out, withLiveState); });
+}
+
+void ControllerMap::writeContent(XMLStreamWriter& out, bool) const
+{
+    writeTemplateProperties(out);
 }
 
 bool ControllerMap::write(const VX::GP::FileName& file, bool indented) const
@@ -210,13 +220,16 @@ bool ControllerMap::write(const VX::GP::FileName& file, bool indented) const
     if (path.empty())
         return false;
 
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kRootName);
-    root.append_attribute("version") = 1;
-    writeMap(root, false);
-
-    const std::string bytes =
-        XMLUtil::saveToString(doc, "  ", indented ? pugi::format_indent : pugi::format_raw);
+    std::string bytes;
+    {
+        XMLStreamWriter out(bytes,
+                            indented ? XMLStreamWriter::eFormat::eIndented : XMLStreamWriter::eFormat::eRaw);
+        out.declaration();
+        out.startElement(kRootName);
+        out.attribute("version", 1);
+        writeMap(out, false);
+        out.endElement();
+    }
 
     // Replaced only when everything was written and synced, so that a full disk or a crash leaves the
     // old file intact; the temporary file is created exclusively under a name nobody can prepare.

@@ -1,4 +1,5 @@
 #include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/ConfigurationLock.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #if defined(__SANITIZE_THREAD__)
 #define VX_HWL2_CONFIG_IO_TSAN 1
@@ -96,9 +98,43 @@ std::string elementText(const pugi::xml_node& element)
     return out.str();
 }
 
-std::size_t digestOf(const std::string& text)
+/// A digest of an element's content (names, attribute values, text and every other node, in document
+/// order): equal for the same template however its text was laid out, and taken from the tree without
+/// printing it again.
+std::size_t treeDigest(const pugi::xml_node& element)
 {
-    return std::hash<std::string>()(text);
+    std::size_t digest = 0;
+    const auto mix = [&digest](std::size_t part)
+    { digest = (digest ^ part) * 0x9E3779B97F4A7C15ull + 0x7F4A7C15u; };
+    const auto mixText = [&mix](const char* text) { mix(std::hash<std::string_view>()(text)); };
+    // Walked without recursion: a file may nest elements deeper than the stack allows.
+    pugi::xml_node node = element;
+    while (node)
+    {
+        mix(std::size_t(node.type()));
+        mixText(node.name());
+        mixText(node.value());
+        for (const pugi::xml_attribute attribute : node.attributes())
+        {
+            mixText(attribute.name());
+            mixText(attribute.value());
+        }
+        if (node.first_child())
+        {
+            node = node.first_child();
+            continue;
+        }
+        // The end of an element counts, so that the same nodes nested otherwise differ.
+        while (node != element && !node.next_sibling())
+        {
+            mix(0);
+            node = node.parent();
+        }
+        if (node == element)
+            break;
+        node = node.next_sibling();
+    }
+    return digest;
 }
 
 /// The digests of the template elements of a configuration root, in document order.
@@ -106,7 +142,7 @@ std::vector<std::size_t> templateDigests(const pugi::xml_node& root)
 {
     std::vector<std::size_t> digests;
     for (pugi::xml_node element = root.child("midi-map"); element; element = element.next_sibling("midi-map"))
-        digests.push_back(digestOf(elementText(element)));
+        digests.push_back(treeDigest(element));
     return digests;
 }
 
@@ -117,6 +153,13 @@ std::int64_t timeOf(const ConfigurationFile::tStamp& stamp)
 }
 
 } // namespace
+
+/// The version of the file last read, parsed in place in its own bytes.
+struct MapHandler::tParsedBase
+{
+    std::string m_strBytes;
+    pugi::xml_document m_aDocument;
+};
 
 // --- names ---
 
@@ -179,7 +222,7 @@ bool MapHandler::readDocHeader(const GP::FileName& file, pugi::xml_document& doc
 
 void MapHandler::readControllerSpecific(const pugi::xml_node&) {}
 
-void MapHandler::writeControllerSpecific(pugi::xml_node&) const {}
+void MapHandler::writeControllerSpecific(XMLStreamWriter&) const {}
 
 bool MapHandler::read(const pugi::xml_node& root, bool append)
 {
@@ -239,24 +282,37 @@ bool MapHandler::readCollection(const pugi::xml_node& root, bool append, bool& p
 
 void MapHandler::write(pugi::xml_node& root) const
 {
+    XMLStreamWriter::appendTo(root, [this](XMLStreamWriter& out) { writeCollection(out); });
+}
+
+void MapHandler::writeCollection(XMLStreamWriter& out) const
+{
     tAutoLock lock(*this, eLockRead);
-    root.append_child("wrapmode").text().set(getTemplateIntegerProperty(kMapPropWrapMode, 0));
-    root.append_child("current_index")
-        .text()
-        .set(static_cast<unsigned long long>(getCurrentTemplateIndexUnlocked()));
-    writeControllerSpecific(root);
+    out.textElement("wrapmode", getTemplateIntegerProperty(kMapPropWrapMode, 0));
+    out.textElement("current_index", static_cast<unsigned long long>(getCurrentTemplateIndexUnlocked()));
+    writeControllerSpecific(out);
+
+    const std::size_t templates = m_vecMaps.size() + m_vecKeptTemplates.size();
+    std::size_t written = 0;
     for (const tFileSlot& slot : fileOrderUnlocked())
     {
-        if (!slot.bKept)
+        if (slot.bKept)
         {
-            if (m_vecMaps[slot.nIndex])
-                m_vecMaps[slot.nIndex]->writeMap(root, true);
+            const std::string& text = m_vecKeptTemplates[slot.nIndex].strText;
+            pugi::xml_document kept;
+            if (kept.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_utf8))
+                out.copyElement(kept.document_element());
             continue;
         }
-        const std::string& text = m_vecKeptTemplates[slot.nIndex].strText;
-        pugi::xml_document kept;
-        if (kept.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_utf8))
-            root.append_copy(kept.document_element());
+        const auto& map = m_vecMaps[slot.nIndex];
+        if (!map)
+            continue;
+        const std::size_t before = out.buffer().size();
+        map->writeMap(out, true);
+        // Templates of one model are about the same size: the first one gives the size of the whole.
+        if (written++ == 0)
+            out.buffer().reserve(before + (out.buffer().size() - before) * templates +
+                                 (templates + 1) * 1024);
     }
 }
 
@@ -293,94 +349,17 @@ void MapHandler::reanchorKeptUnlocked(const ControllerMap* from, const Controlle
         if (kept.pAfter == from)
             kept.pAfter = to;
 }
-namespace
+std::string MapHandler::writeConfigurationDocument() const
 {
-
-/// Appends what pugixml prints to a string (that the caller has reserved).
-class tAppendWriter : public pugi::xml_writer
-{
-public:
-    explicit tAppendWriter(std::string& text) : m_rText(text) {}
-    void write(const void* data, std::size_t size) override
-    {
-        m_rText.append(static_cast<const char*>(data), size);
-    }
-
-private:
-    std::string& m_rText;
-};
-
-/// Prints the children of `root` as pugixml prints them inside the document, notes the digests of the
-/// templates among them when asked, and removes them.
-void flushChildren(pugi::xml_node& root, tAppendWriter& writer, std::vector<std::size_t>* digests)
-{
-    pugi::xml_node child = root.first_child();
-    while (child)
-    {
-        child.print(writer, "  ", pugi::format_default, pugi::encoding_utf8, 1);
-        if (digests != nullptr && std::strcmp(child.name(), "midi-map") == 0)
-            digests->push_back(digestOf(elementText(child)));
-        const pugi::xml_node next = child.next_sibling();
-        root.remove_child(child);
-        child = next;
-    }
-}
-
-} // namespace
-
-std::string MapHandler::writeConfigurationDocument(std::vector<std::size_t>* digests) const
-{
-    // The same bytes as `write` into one document saved with two spaces of indentation, but the text is
-    // made one root child at a time: a whole configuration as a tree cost more than its text (hundreds of
-    // templates would not fit at all), and the text grows into a buffer reserved for all templates.
-    if (digests != nullptr)
-        digests->clear();
+    // Written as text straight away: a whole configuration as a tree cost more than its text (hundreds
+    // of templates would not fit at all), and the text grows into a buffer reserved for all templates.
     std::string text;
-    tAppendWriter writer(text);
-    pugi::xml_document scratch;
-    pugi::xml_node root = scratch.append_child(kRootElement);
-
-    text.append("<?xml version=\"1.0\"?>\n<");
-    text.append(kRootElement);
-    text.append(" version=\"1\">\n");
-
-    tAutoLock lock(*this, eLockRead);
-    root.append_child("wrapmode").text().set(getTemplateIntegerProperty(kMapPropWrapMode, 0));
-    root.append_child("current_index")
-        .text()
-        .set(static_cast<unsigned long long>(getCurrentTemplateIndexUnlocked()));
-    writeControllerSpecific(root);
-    flushChildren(root, writer, digests);
-
-    const std::size_t templates = m_vecMaps.size() + m_vecKeptTemplates.size();
-    std::size_t written = 0;
-    for (const tFileSlot& slot : fileOrderUnlocked())
-    {
-        if (slot.bKept)
-        {
-            const std::string& kept = m_vecKeptTemplates[slot.nIndex].strText;
-            pugi::xml_document keptDoc;
-            if (keptDoc.load_buffer(kept.data(), kept.size(), ControllerMap::kParseFlags,
-                                    pugi::encoding_utf8))
-            {
-                root.append_copy(keptDoc.document_element());
-                flushChildren(root, writer, digests);
-            }
-            continue;
-        }
-        const auto& map = m_vecMaps[slot.nIndex];
-        if (!map)
-            continue;
-        const std::size_t before = text.size();
-        map->writeMap(root, true);
-        flushChildren(root, writer, digests);
-        // Templates of one model are about the same size: the first one gives the size of the whole.
-        if (written++ == 0)
-            text.reserve(before + (text.size() - before) * templates + (templates + 1) * 1024);
-    }
-    text.append("</");
-    text.append(kRootElement);
-    text.append(">\n");
+    XMLStreamWriter out(text);
+    out.declaration();
+    out.startElement(kRootElement);
+    out.attribute("version", 1);
+    writeCollection(out);
+    out.endElement();
     return text;
 }
 
@@ -409,21 +388,28 @@ bool MapHandler::loadConfiguration(const GP::FileName& file)
     return readDocHeader(file, doc) && read(doc.document_element(), false);
 }
 
-bool MapHandler::loadConfigurationBytes(const std::string& bytes, bool& partial)
+bool MapHandler::loadConfigurationBytes(std::string& bytes, bool& partial)
 {
     partial = false;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.data(), bytes.size(), ControllerMap::kParseFlags, pugi::encoding_auto) ||
-        !checkDocument(doc))
+    // Parsed where it was read: a second copy of a large file would cost as much as a part of the parse.
+    // The parsed file stays as the base of a merge (the digests of its templates are taken only when a
+    // merge needs them) until the next save replaces it.
+    auto base = std::make_shared<tParsedBase>();
+    base->m_strBytes = std::move(bytes);
+    if (!base->m_aDocument.load_buffer_inplace(base->m_strBytes.data(), base->m_strBytes.size(),
+                                               ControllerMap::kParseFlags, pugi::encoding_auto) ||
+        !checkDocument(base->m_aDocument))
     {
         // Nothing of this file can be kept in it; the copy aside keeps it.
         tAutoLock lock(*this, eLockWrite);
         m_vecKeptTemplates.clear();
         m_strBaseDocument.clear();
+        m_pParsedBase.reset();
         return false;
     }
-    m_strBaseDocument = bytes;
-    return readCollection(doc.document_element(), false, partial);
+    m_strBaseDocument.clear();
+    m_pParsedBase = std::move(base);
+    return readCollection(m_pParsedBase->m_aDocument.document_element(), false, partial);
 }
 
 bool MapHandler::loadDefaultConfiguration()
@@ -460,9 +446,12 @@ bool MapHandler::loadDefaultConfiguration()
     const bool loaded = loadConfigurationBytes(bytes, partial);
     m_aBaseStamp = stamp;
     // A file that could not be read at all is kept beside it before a save can replace it; templates
-    // that could not be read stay in the file itself.
-    if (!loaded)
-        ConfigurationFile::copyAside(name, bytes);
+    // that could not be read stay in the file itself. The parse changed the bytes read: the copy is
+    // taken from the file, which saves only ever replace whole.
+    std::string whole;
+    ConfigurationFile::tStamp again;
+    if (!loaded && ConfigurationFile::read(name, whole, again))
+        ConfigurationFile::copyAside(name, whole);
     if (!loaded)
     {
         loadDefaultTemplate();
@@ -582,7 +571,13 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
     }
 
     std::vector<std::size_t> ours;
-    writeConfigurationDocument(&ours);
+    {
+        std::string text = writeConfigurationDocument();
+        pugi::xml_document written;
+        if (written.load_buffer_inplace(text.data(), text.size(), ControllerMap::kParseFlags,
+                                        pugi::encoding_utf8))
+            ours = templateDigests(written.document_element());
+    }
     const std::vector<std::size_t> base = baseTemplateDigests();
     std::vector<pugi::xml_node> theirs;
     for (pugi::xml_node element = doc.document_element().child("midi-map"); element;
@@ -600,8 +595,7 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
     bool currentReplaced = false;
     for (std::size_t i = 0; i < theirs.size(); ++i)
     {
-        const std::string text = elementText(theirs[i]);
-        const std::size_t digest = digestOf(text);
+        const std::size_t digest = treeDigest(theirs[i]);
         if (std::find(base.begin(), base.end(), digest) != base.end() ||
             std::find(ours.begin(), ours.end(), digest) != ours.end())
             continue; // unchanged by the other program, or the same as one of ours
@@ -629,7 +623,7 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
         else
         {
             m_vecKeptTemplates.push_back(
-                {self.m_vecMaps.empty() ? nullptr : self.m_vecMaps.back().get(), text});
+                {self.m_vecMaps.empty() ? nullptr : self.m_vecMaps.back().get(), elementText(theirs[i])});
             traceHandlerConfig("kept a template that another program added to " + name.getPosixPath() +
                                " and this one cannot read");
         }
@@ -642,14 +636,16 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
 void MapHandler::setMergeBaseUnlocked(std::string document, const ConfigurationFile::tStamp& stamp) const
 {
     m_strBaseDocument = std::move(document);
+    m_pParsedBase.reset();
     m_aBaseStamp = stamp;
 }
 
 std::vector<std::size_t> MapHandler::baseTemplateDigests() const
 {
+    if (m_pParsedBase)
+        return templateDigests(m_pParsedBase->m_aDocument.document_element());
     pugi::xml_document doc;
-    if (m_strBaseDocument.empty() ||
-        !doc.load_buffer(m_strBaseDocument.data(), m_strBaseDocument.size(), ControllerMap::kParseFlags,
+    if (!doc.load_buffer(m_strBaseDocument.data(), m_strBaseDocument.size(), ControllerMap::kParseFlags,
                          pugi::encoding_auto) ||
         !checkDocument(doc))
         return {};

@@ -1,4 +1,5 @@
 #include "vx/hwl2/MapHandler.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/AssignmentMap.h"
 #include "vx/hwl2/AssignmentMapColl.h"
@@ -203,14 +204,20 @@ void MapHandler::addTemplate(const std::string& name, bool select)
 void MapHandler::duplicateTemplateAtIndex(unsigned long source, unsigned long insertAt,
                                           const std::string& name, bool select, bool notify)
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("root");
+    std::string text;
     {
+        XMLStreamWriter out(text, XMLStreamWriter::eFormat::eRaw);
         tAutoLock lock(*this, eLockRead);
         if (source >= m_vecMaps.size())
             return;
-        m_vecMaps[source]->writeContent(root, true);
+        out.startElement("root");
+        m_vecMaps[source]->writeTemplatePropertyAttributes(out);
+        m_vecMaps[source]->writeContent(out, true);
+        out.endElement();
     }
+    pugi::xml_document doc;
+    XMLStreamWriter::appendText(doc, text);
+    const pugi::xml_node root = doc.document_element();
     std::unique_ptr<ControllerMap> copy(createNewItem());
     if (!copy)
         return;
@@ -283,25 +290,22 @@ bool MapHandler::loadIntoCurrentMap(const GP::FileName& file, std::string* error
 
 bool MapHandler::saveMapAtIndexAs(unsigned long index, const GP::FileName& file) const
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("vx-controller-midi-map");
-    root.append_attribute("version").set_value(1);
+    std::string text;
     {
+        XMLStreamWriter out(text);
+        out.declaration();
+        out.startElement("vx-controller-midi-map");
+        out.attribute("version", 1);
         tAutoLock lock(*this, eLockRead);
         if (index >= m_vecMaps.size())
             return false;
-        m_vecMaps[index]->writeMap(root, false);
+        // The file's name is the template's name in the file; the template itself keeps its own.
+        m_vecMaps[index]->writeMap(out, false, file.getNameBody().c_str());
+        out.endElement();
     }
-    // The file's name is the template's name in the file; the template itself keeps its own.
-    pugi::xml_node element = root.first_child();
-    pugi::xml_attribute name = element.attribute("name");
-    if (!name)
-        name = element.insert_attribute_before("name", element.first_attribute());
-    name.set_value(file.getNameBody().c_str());
 
     std::string error;
-    if (!ConfigurationFile::writeAtomically(file, XMLUtil::saveToString(doc, "  ", pugi::format_default),
-                                            error))
+    if (!ConfigurationFile::writeAtomically(file, text, error))
     {
         GP::DebugTrace::printLine("+HWL.Config",
                                   "cannot write the template " + file.getPosixPath() + ": " + error);
@@ -315,7 +319,7 @@ void MapHandler::writeTemplate(pugi::xml_node& parent, unsigned index) const
     tAutoLock lock(*this, eLockRead);
     const ControllerMap* map = index < m_vecMaps.size() ? m_vecMaps[index].get() : m_pCurrentMap;
     if (map != nullptr)
-        map->writeMap(parent, true);
+        XMLStreamWriter::appendTo(parent, [map](XMLStreamWriter& out) { map->writeMap(out, true); });
 }
 
 bool MapHandler::readTemplate(const pugi::xml_node& node, unsigned index)
@@ -554,7 +558,7 @@ void MapHandler::writeCurrentPage(unsigned set, pugi::xml_node& parent) const
     tAutoLock lock(*this, eLockRead);
     const AssignmentMapCollBase* pages = getCurrentPageSetUnlocked(set);
     if (pages != nullptr && pages->getCurrentPage() != nullptr)
-        pages->getCurrentPage()->write(parent, true);
+        pages->getCurrentPage()->AssignmentMap::write(parent, true);
 }
 
 void MapHandler::addPageAtIndex(unsigned set, const pugi::xml_node& node, unsigned long index)
@@ -599,7 +603,7 @@ void MapHandler::writePage(pugi::xml_node& parent, unsigned set, unsigned index)
 {
     tAutoLock lock(*this, eLockRead);
     if (const AssignmentMap* page = getPageUnlocked(set, index))
-        page->write(parent, true);
+        page->AssignmentMap::write(parent, true);
 }
 
 } // namespace VX::HWL2

@@ -1,4 +1,5 @@
 #include "vx/hwl2/MapHandlerUT.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/gp/Assertion.h"
 #include "vx/hwl2/ControllerMap.h"
@@ -389,10 +390,10 @@ void MapHandlerUT::readControllerSpecific(const pugi::xml_node& root)
     m_eBackScreen.store(screen);
 }
 
-void MapHandlerUT::writeControllerSpecific(pugi::xml_node& root) const
+void MapHandlerUT::writeControllerSpecific(XMLStreamWriter& out) const
 {
     m_pUpdateThread->showPage(m_eReturnScreen.load(), false, false);
-    m_pUpdateThread->writeDisplayState(root);
+    m_pUpdateThread->writeDisplayState(out);
 }
 
 void MapHandlerUT::setTemplatePropertyForAllTemplates(const MapProperty& property)

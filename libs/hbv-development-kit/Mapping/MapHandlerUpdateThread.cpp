@@ -1,4 +1,5 @@
 #include "vx/hwl2/MapHandlerUpdateThread.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ControllerBase.h"
@@ -286,11 +287,17 @@ void MapHandlerUpdateThread::readDisplayState(const pugi::xml_node& node)
     m_bKnobMode.store(integerText(state.child("knob_mode")) != 0);
 }
 
+void MapHandlerUpdateThread::writeDisplayState(XMLStreamWriter& out) const
+{
+    out.startElement("display_state");
+    out.textElement("display_mode", unsigned(m_eScreen.load()));
+    out.textElement("knob_mode", m_bKnobMode.load() ? 1 : 0);
+    out.endElement();
+}
+
 void MapHandlerUpdateThread::writeDisplayState(pugi::xml_node& node) const
 {
-    pugi::xml_node state = node.append_child("display_state");
-    state.append_child("display_mode").text().set(unsigned(m_eScreen.load()));
-    state.append_child("knob_mode").text().set(m_bKnobMode.load() ? 1 : 0);
+    XMLStreamWriter::appendTo(node, [this](XMLStreamWriter& out) { writeDisplayState(out); });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/MapStrings.h"
 #include "vx/hwl2/XMLUtil.h"
@@ -206,7 +207,7 @@ bool IMapTemplatePropertiesSupport::readTemplatePropertyAttributes(const pugi::x
     return any;
 }
 
-void IMapTemplatePropertiesSupport::writeTemplatePropertyAttributes(pugi::xml_node& node) const
+void IMapTemplatePropertiesSupport::writeTemplatePropertyAttributes(XMLStreamWriter& out) const
 {
     for (const MapProperty::tInfo& info : MapProperty::s_aPropertyTable)
     {
@@ -214,12 +215,12 @@ void IMapTemplatePropertiesSupport::writeTemplatePropertyAttributes(pugi::xml_no
             !queryTemplatePropertySupport(info.nId, false))
             continue;
         if (info.nId == kMapPropMidiPort)
-            node.append_attribute(info.strName) =
-                getTemplateIntegerProperty(info.nId, 0) == 2 ? s_strExternal : s_strInternal;
+            out.attribute(info.strName,
+                          getTemplateIntegerProperty(info.nId, 0) == 2 ? s_strExternal : s_strInternal);
         else if (info.nValueType == MapProperty::eTypeFloat)
-            node.append_attribute(info.strName) = getTemplateFloatProperty(info.nId, 0);
+            out.attribute(info.strName, getTemplateFloatProperty(info.nId, 0));
         else
-            node.append_attribute(info.strName) = getTemplateIntegerProperty(info.nId, 0);
+            out.attribute(info.strName, getTemplateIntegerProperty(info.nId, 0));
     }
 }
 
@@ -252,18 +253,17 @@ bool IMapTemplatePropertiesSupport::readTemplateProperty(const pugi::xml_node& n
     return true;
 }
 
-void IMapTemplatePropertiesSupport::writeTemplateProperties(pugi::xml_node& node) const
+void IMapTemplatePropertiesSupport::writeTemplateProperties(XMLStreamWriter& out) const
 {
     for (const MapProperty::tInfo& info : MapProperty::s_aPropertyTable)
     {
         if (info.strName == nullptr || info.nStreamType == MapProperty::eStreamAttribute ||
             !queryTemplatePropertySupport(info.nId, false))
             continue;
-        pugi::xml_node e = node.append_child(info.strName);
         if (info.nValueType == MapProperty::eTypeFloat)
-            e.text().set(getTemplateFloatProperty(info.nId, 0));
+            out.textElement(info.strName, getTemplateFloatProperty(info.nId, 0));
         else
-            e.text().set(getTemplateIntegerProperty(info.nId, 0));
+            out.textElement(info.strName, getTemplateIntegerProperty(info.nId, 0));
     }
 }
 

@@ -63,11 +63,11 @@ public:
         ++m_nSyncs;
         MapHandler::syncDefaultConfiguration();
     }
-    void writeControllerSpecific(pugi::xml_node& root) const override
+    void writeControllerSpecific(VX::HWL2::XMLStreamWriter& out) const override
     {
         if (m_fnDuringWrite)
             m_fnDuringWrite();
-        MapHandler::writeControllerSpecific(root);
+        MapHandler::writeControllerSpecific(out);
     }
 
     void markModified() { m_nModificationState.store(eUpdateValues); }

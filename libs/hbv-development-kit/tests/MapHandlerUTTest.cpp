@@ -4,6 +4,7 @@
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/MsgControlEvents.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 #include "vx/hwl2/testing/FakeController.h"
 #include "vx/hwl2/testing/TestDeviceMap.h"
 #include "vx/hwl2/testing/TestScreenMapHandler.h"
@@ -152,7 +153,8 @@ TEST_F(MapHandlerUTTest, DisplayStateHoldsTheReturnScreen)
     handler().changeScreen(T::eMenu, true);
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("root");
-    handler().writeControllerSpecific(root);
+    VX::HWL2::XMLStreamWriter::appendTo(root, [this](VX::HWL2::XMLStreamWriter& out)
+                                        { handler().writeControllerSpecific(out); });
     EXPECT_STREQ(root.child("display_state").child("display_mode").text().get(), "5");
     EXPECT_EQ(thread().getScreen(), T::ePads);
 

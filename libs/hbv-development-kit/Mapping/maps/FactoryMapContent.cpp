@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/FactoryMapContent.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MidiEvent.h"
@@ -43,13 +44,13 @@ bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool wit
     return read;
 }
 
-void writeFactoryContent(const ControllerMap& map, pugi::xml_node& node, bool withLiveState,
+void writeFactoryContent(const ControllerMap& map, XMLStreamWriter& out, bool withLiveState,
                          std::initializer_list<const AssignmentMapCollBase*> pageSets)
 {
-    map.ControllerMap::writeContent(node, withLiveState);
-    map.AssignmentMap::write(node, withLiveState);
+    map.ControllerMap::writeContent(out, withLiveState);
+    map.AssignmentMap::write(out, withLiveState);
     for (const AssignmentMapCollBase* pages : pageSets)
-        pages->write(node, withLiveState);
+        pages->write(out, withLiveState);
 }
 
 Assignment* findAssignmentByName(const ControllerMap& map, const std::string& name,

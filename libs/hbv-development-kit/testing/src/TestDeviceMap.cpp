@@ -137,12 +137,12 @@ bool TestDeviceMap::readContent(const pugi::xml_node& node, bool withLiveState)
     return true;
 }
 
-void TestDeviceMap::writeContent(pugi::xml_node& node, bool withLiveState) const
+void TestDeviceMap::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
-    ControllerMap::writeContent(node, withLiveState);
-    AssignmentMap::write(node, withLiveState);
-    m_aPages.write(node, withLiveState);
-    writeOwnElements(node, withLiveState);
+    ControllerMap::writeContent(out, withLiveState);
+    AssignmentMap::write(out, withLiveState);
+    m_aPages.write(out, withLiveState);
+    writeOwnElements(out, withLiveState);
 }
 
 std::unique_ptr<ControllerMap> TestDeviceMap::createEmptyMap() const
@@ -156,6 +156,6 @@ bool TestDeviceMap::readOwnElement(const pugi::xml_node&, bool, bool& refused)
     return false;
 }
 
-void TestDeviceMap::writeOwnElements(pugi::xml_node&, bool) const {}
+void TestDeviceMap::writeOwnElements(XMLStreamWriter&, bool) const {}
 
 } // namespace VX::HWL2::TESTING

@@ -18,7 +18,7 @@ public:
     ~Map() override;
     std::unique_ptr<ControllerMap> createEmptyMap() const override { return std::make_unique<Map>(); }
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
 };
 
 class MapHandler : public SERVER::LEDMapHandler

@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Deckora/DeckDJMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/XMLUtil.h"
@@ -153,16 +154,17 @@ bool readDeckPageSet(AssignmentMapCollBase& pages, const pugi::xml_node& node, b
     return true;
 }
 
-void writeDeckPageSet(const AssignmentMapCollBase& pages, pugi::xml_node& parent, bool withLiveState)
+void writeDeckPageSet(const AssignmentMapCollBase& pages, XMLStreamWriter& out, bool withLiveState)
 {
-    pugi::xml_node e = parent.append_child(pages.getElementName().c_str());
-    e.append_child("current_index").text().set(static_cast<unsigned long long>(pages.getCurrentPageIndex()));
+    out.startElement(pages.getElementName());
+    out.textElement("current_index", static_cast<unsigned long long>(pages.getCurrentPageIndex()));
     for (const auto& page : pages.getPages())
     {
         const auto* deckPage = dynamic_cast<const DeckPage*>(page.get());
-        e.append_child("hint").text().set(deckPage != nullptr ? deckPage->getDeckHint() : 0u);
-        page->write(e, withLiveState);
+        out.textElement("hint", deckPage != nullptr ? deckPage->getDeckHint() : 0u);
+        page->write(out, withLiveState);
     }
+    out.endElement();
 }
 
 DeckDJMap::DeckDJMap(const char* typeName, AssignmentMapCollBase& left, AssignmentMapCollBase& mixer,
@@ -181,9 +183,9 @@ bool DeckDJMap::readContent(const pugi::xml_node& node, bool withLiveState)
     return read;
 }
 
-void DeckDJMap::writeContent(pugi::xml_node& node, bool withLiveState) const
+void DeckDJMap::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
-    Maps::writeFactoryContent(*this, node, withLiveState, {&m_rLeftPages, &m_rRightPages});
+    Maps::writeFactoryContent(*this, out, withLiveState, {&m_rLeftPages, &m_rRightPages});
 }
 
 void HotCueColourChildren::modifyAssignment(Assignment* assignment) const

@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Deckora/SectionedDJMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/maps/FactoryMapContent.h"
@@ -88,10 +89,9 @@ bool SectionedDJMap::readContent(const pugi::xml_node& node, bool withLiveState)
                                     {m_apSections[0], m_apSections[1], m_apSections[2]});
 }
 
-void SectionedDJMap::writeContent(pugi::xml_node& node, bool withLiveState) const
+void SectionedDJMap::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
-    Maps::writeFactoryContent(*this, node, withLiveState,
-                              {m_apSections[0], m_apSections[1], m_apSections[2]});
+    Maps::writeFactoryContent(*this, out, withLiveState, {m_apSections[0], m_apSections[1], m_apSections[2]});
 }
 
 } // namespace VX::HWL2::Deckora::DETAIL

@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Deckora/TrelkinR5Map.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
@@ -268,25 +269,18 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     return read;
 }
 
-void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
+void Map::writeAssignment(XMLStreamWriter& out, const Assignment& assignment, bool withLiveState) const
 {
-    DeckDJMap::writeContent(node, withLiveState);
     const Assignment* foot = footswitchOf(*this);
-    if (foot == nullptr || foot->getType() == IAssignment::eButton)
-        return;
-    // The element is written from a button copy: writing leaves the template as it is.
-    pugi::xml_node controls = node.child(getElementName().c_str());
-    for (pugi::xml_node child = controls.first_child(); child; child = child.next_sibling())
+    if (&assignment != foot || foot->getType() == IAssignment::eButton)
     {
-        if (std::strcmp(child.attribute("id").value(), BUTTON_MXS_B6_ID) != 0)
-            continue;
-        Assignment button(*foot);
-        Deckora::DETAIL::changeTypeKeepingSettings(button, IAssignment::eButton);
-        button.write(controls, withLiveState);
-        controls.insert_move_before(controls.last_child(), child);
-        controls.remove_child(child);
+        DeckDJMap::writeAssignment(out, assignment, withLiveState);
         return;
     }
+    // The element is written from a button copy: writing leaves the template as it is.
+    Assignment button(*foot);
+    Deckora::DETAIL::changeTypeKeepingSettings(button, IAssignment::eButton);
+    button.write(out, withLiveState);
 }
 
 MapHandler::MapHandler(ControllerBase* controller, unsigned) : DeckModelMapHandler(kTypeName, controller)

@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Deckora/TrelkinV3Map.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "../FactoryTableSyntax.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
@@ -117,7 +118,7 @@ bool Page::readSpecific(const pugi::xml_node&, bool)
     return true;
 }
 
-void Page::writeSpecific(pugi::xml_node&, bool) const {}
+void Page::writeSpecific(XMLStreamWriter&, bool) const {}
 
 unsigned char Map::getFXChannel(unsigned char deviceIndex)
 {
@@ -171,9 +172,9 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     return Maps::readFactoryContent(*this, node, withLiveState, {&m_aPages});
 }
 
-void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
+void Map::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
-    Maps::writeFactoryContent(*this, node, withLiveState, {&m_aPages});
+    Maps::writeFactoryContent(*this, out, withLiveState, {&m_aPages});
 }
 
 std::unique_ptr<ControllerMap> Map::createEmptyMap() const

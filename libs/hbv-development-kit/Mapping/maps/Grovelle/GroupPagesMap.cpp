@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Grovelle/GroupPagesMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/AssignmentColorDef.h"
@@ -110,9 +111,9 @@ bool ColourPadGroup::readSpecific(const pugi::xml_node& node, bool)
     return true;
 }
 
-void ColourPadGroup::writeSpecific(pugi::xml_node& node, bool) const
+void ColourPadGroup::writeSpecific(XMLStreamWriter& out, bool) const
 {
-    node.append_attribute(kColorIndexAttribute).set_value(m_nColorIndex);
+    out.attribute(kColorIndexAttribute, m_nColorIndex);
 }
 
 bool pageSetEnabled(unsigned set, bool handleGroupControls)
@@ -234,11 +235,11 @@ bool GroupPagesMap<TSound, TPad>::readContent(const pugi::xml_node& node, bool w
 }
 
 template <class TSound, class TPad>
-void GroupPagesMap<TSound, TPad>::writeContent(pugi::xml_node& node, bool withLiveState) const
+void GroupPagesMap<TSound, TPad>::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
     if (m_bHandleGroupControls)
-        node.append_child(kHandleGroupControls);
-    Maps::writeFactoryContent(*this, node, withLiveState, {&m_aPages, &m_aGroups});
+        out.emptyElement(kHandleGroupControls);
+    Maps::writeFactoryContent(*this, out, withLiveState, {&m_aPages, &m_aGroups});
 }
 
 template class GroupPagesMap<Grovelle::SoundPage, Grovelle::PadGroup>;

@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Grovelle/HalvarMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
@@ -263,16 +264,15 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     return read;
 }
 
-void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
+void Map::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
     if (!m_bGroupPagesOn)
-        node.append_child(kHalvarHandleGroupControls);
+        out.emptyElement(kHalvarHandleGroupControls);
     if (!m_bMasterPagesOn)
-        node.append_child(kHalvarDisableMasterPages);
+        out.emptyElement(kHalvarDisableMasterPages);
     if (!m_bJogwheelPagesOn)
-        node.append_child(kHalvarDisableJogwheelPages);
-    Maps::writeFactoryContent(*this, node, withLiveState,
-                              {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
+        out.emptyElement(kHalvarDisableJogwheelPages);
+    Maps::writeFactoryContent(*this, out, withLiveState, {&m_aKnobs, &m_aGroups, &m_aMasters, &m_aJogwheels});
 }
 
 } // namespace VX::HWL2::GrovelleHalvar

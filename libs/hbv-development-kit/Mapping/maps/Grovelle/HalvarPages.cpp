@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Grovelle/HalvarPages.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/gp/Format.h"
 #include "vx/hwl2/Assignment.h"
@@ -149,16 +150,19 @@ bool Knob::readSpecific(const pugi::xml_node& node, bool)
     return true;
 }
 
-void Knob::writeSpecific(pugi::xml_node& node, bool) const
+void Knob::writeSpecific(XMLStreamWriter& out, bool) const
 {
     for (unsigned k = 0; k < kColumns; ++k)
     {
-        node.append_attribute(GP::DETAIL::BasicFormat("colorColumn%1%-index", k + 1).c_str())
-            .set_value(m_aKnobColors[k]);
-        node.append_attribute(GP::DETAIL::BasicFormat("colorColumn%1%B-index", k + 1).c_str())
-            .set_value(m_aButtonColors[k]);
+        // "colorColumn1-index" and "colorColumn1B-index" to "colorColumn8...".
+        char knob[] = "colorColumn1-index";
+        char button[] = "colorColumn1B-index";
+        knob[sizeof kHalvarColumnPrefix - 1] = char('1' + k);
+        button[sizeof kHalvarColumnPrefix - 1] = char('1' + k);
+        out.attribute(knob, m_aKnobColors[k]);
+        out.attribute(button, m_aButtonColors[k]);
     }
-    node.append_attribute(kHalvarExplicitMCU).set_value(m_bExplicitMCU ? 1 : 0);
+    out.attribute(kHalvarExplicitMCU, m_bExplicitMCU ? 1 : 0);
 }
 
 // --- pad-group page ---
@@ -212,9 +216,9 @@ bool Group::readSpecific(const pugi::xml_node& node, bool)
     return true;
 }
 
-void Group::writeSpecific(pugi::xml_node& node, bool) const
+void Group::writeSpecific(XMLStreamWriter& out, bool) const
 {
-    node.append_attribute(kHalvarGroupColorIndex).set_value(m_nColorIndex);
+    out.attribute(kHalvarGroupColorIndex, m_nColorIndex);
 }
 
 // --- master and jog-wheel pages ---

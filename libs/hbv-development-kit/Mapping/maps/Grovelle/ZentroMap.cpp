@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Grovelle/ZentroMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/gp/Format.h"
 #include "vx/hwl2/Assignment.h"
@@ -173,9 +174,9 @@ bool MatrixButton::readSpecific(const pugi::xml_node& node, bool)
     return true;
 }
 
-void MatrixButton::writeSpecific(pugi::xml_node& node, bool) const
+void MatrixButton::writeSpecific(XMLStreamWriter& out, bool) const
 {
-    node.append_attribute(kZentroColorIndex).set_value(m_nColorIndex);
+    out.attribute(kZentroColorIndex, m_nColorIndex);
 }
 
 IOLevel::IOLevel(unsigned type) : AssignmentMap("page", 0)
@@ -376,14 +377,14 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     return read;
 }
 
-void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
+void Map::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
     for (unsigned set = 0; set < 3; ++set)
         if (!m_arrPagesOn[set])
-            node.append_child(s_arrZentroDisableElements[set]);
+            out.emptyElement(s_arrZentroDisableElements[set]);
     if (m_bLiveScriptMode)
-        node.append_child(kZentroLiveScriptMode);
-    Maps::writeFactoryContent(*this, node, withLiveState,
+        out.emptyElement(kZentroLiveScriptMode);
+    Maps::writeFactoryContent(*this, out, withLiveState,
                               {&m_aMatrixPages, &m_aIOLevelPages, &m_aTouchstripPages});
 }
 

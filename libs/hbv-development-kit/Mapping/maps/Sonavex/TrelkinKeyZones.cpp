@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Sonavex/TrelkinKeyZones.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/XMLUtil.h"
 #include "vx/uia/MidiStrings.h"
@@ -37,9 +38,9 @@ std::int32_t readClampedInt(const pugi::xml_node& child, std::int32_t min, std::
     return std::clamp(child.text().as_int(), min, max);
 }
 
-void appendNumber(pugi::xml_node& zone, const char* name, long long value)
+void appendNumber(XMLStreamWriter& out, const char* name, long long value)
 {
-    zone.append_child(name).text().set(std::to_string(value).c_str());
+    out.textElement(name, value);
 }
 
 std::vector<KeyZone> zoneList(const KeyZoneMap& zones)
@@ -135,22 +136,28 @@ bool KeyZone::read(const pugi::xml_node& node, bool)
     return true;
 }
 
-void KeyZone::write(pugi::xml_node& parent, bool) const
+void KeyZone::write(XMLStreamWriter& out, bool) const
 {
-    pugi::xml_node zone = parent.append_child(kZoneTag);
+    out.startElement(kZoneTag);
     if (!id.empty())
-        zone.append_attribute("id").set_value(id.c_str());
+        out.attribute("id", id);
     if (!label.empty())
-        zone.append_child("label").text().set(label.c_str());
-    appendNumber(zone, "lowerKey", lowerKey);
-    appendNumber(zone, "upperKey", upperKey);
-    appendNumber(zone, "velocityCurve", velocityCurve);
-    appendNumber(zone, "transpose", transpose);
-    appendNumber(zone, "color-index", colorIndex);
-    appendNumber(zone, "channel", channel);
-    appendNumber(zone, "ledMode", ledMode);
+        out.textElement("label", label);
+    appendNumber(out, "lowerKey", lowerKey);
+    appendNumber(out, "upperKey", upperKey);
+    appendNumber(out, "velocityCurve", velocityCurve);
+    appendNumber(out, "transpose", transpose);
+    appendNumber(out, "color-index", colorIndex);
+    appendNumber(out, "channel", channel);
+    appendNumber(out, "ledMode", ledMode);
     if (off)
-        zone.append_child("off");
+        out.emptyElement("off");
+    out.endElement();
+}
+
+void KeyZone::write(pugi::xml_node& parent, bool withLiveState) const
+{
+    XMLStreamWriter::appendTo(parent, [&](XMLStreamWriter& out) { write(out, withLiveState); });
 }
 
 void KeyZoneMap::createInitialKeyZone()

@@ -1,4 +1,5 @@
 #include "vx/hwl2/maps/Sonavex/TrelkinMap.h"
+#include "vx/hwl2/XMLStreamWriter.h"
 
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
@@ -193,12 +194,13 @@ bool Map::readContent(const pugi::xml_node& node, bool withLiveState)
     return read;
 }
 
-void Map::writeContent(pugi::xml_node& node, bool withLiveState) const
+void Map::writeContent(XMLStreamWriter& out, bool withLiveState) const
 {
-    Maps::writeFactoryContent(*this, node, withLiveState, {&m_aKnobsPages});
-    pugi::xml_node zones = node.append_child(KeyZoneMap::s_strXmlTag);
+    Maps::writeFactoryContent(*this, out, withLiveState, {&m_aKnobsPages});
+    out.startElement(KeyZoneMap::s_strXmlTag);
     for (const KeyZone& zone : m_aKeyZones)
-        zone.write(zones, withLiveState);
+        zone.write(out, withLiveState);
+    out.endElement();
 }
 
 std::unique_ptr<ControllerMap> Map::createEmptyMap() const

@@ -20,6 +20,8 @@ class xml_node;
 namespace VX::HWL2
 {
 
+class XMLStreamWriter;
+
 /// The mapping of one control of a controller: the kind of control, the MIDI message it sends (kind,
 /// channel, number, range), how a button behaves, how an LED or touch strip is shown, its user label,
 /// and its live state (normalised value, last MIDI value, last value received from the host).
@@ -306,6 +308,8 @@ public:
 
     /// Appends the assignment's element to `parent`; `withLiveState` adds the last MIDI value, the delta
     /// ticks of a wheel and the host's value (configuration files and in-memory copies).
+    void write(XMLStreamWriter& out, bool withLiveState) const;
+    /// The same appended to `parent`.
     void write(pugi::xml_node& parent, bool withLiveState) const;
     /// Takes the settings from an assignment element. Without `adoptTypeAndID` the element's type and
     /// "id" must be this assignment's; with it the assignment takes both from the element. False when the

@@ -19,6 +19,8 @@ class xml_node;
 namespace VX::HWL2
 {
 
+class XMLStreamWriter;
+
 namespace DETAIL
 {
 class AssignmentStore;
@@ -110,11 +112,17 @@ public:
     /// the assignment named by each child's "id". False when the element is not this page's or an
     /// assignment refuses its element (the assignments read before keep their new values).
     virtual bool read(const pugi::xml_node& node, bool withLiveState);
-    /// Appends the page element with its assignments in control-name order.
-    virtual void write(pugi::xml_node& parent, bool withLiveState) const;
+    /// Writes the page element with its assignments in control-name order.
+    virtual void write(XMLStreamWriter& out, bool withLiveState) const;
+    /// The same appended to `parent`.
+    void write(pugi::xml_node& parent, bool withLiveState) const;
     /// Hooks for page classes that keep data of their own in the page element.
     virtual bool readSpecific(const pugi::xml_node& node, bool withLiveState);
-    virtual void writeSpecific(pugi::xml_node& node, bool withLiveState) const;
+    /// Attributes of the page element, written before its assignments.
+    virtual void writeSpecific(XMLStreamWriter& out, bool withLiveState) const;
+    /// Writes one assignment of the page; a model may write one of them differently.
+    virtual void writeAssignment(XMLStreamWriter& out, const Assignment& assignment,
+                                 bool withLiveState) const;
     /// Offers MIDI from the host (`echo` false) or the handler's own echo to every enabled assignment;
     /// true when one changed.
     virtual bool onMIDIEvents(const EventList& events, bool echo);

@@ -15,6 +15,8 @@ class xml_node;
 namespace VX::HWL2
 {
 
+class XMLStreamWriter;
+
 /// A page set: a named, ordered list of pages (owned by the set) of which one is current. The device
 /// switches between its pages. The current page is held as a pointer; its index is computed when asked.
 class AssignmentMapCollBase
@@ -36,7 +38,9 @@ public:
     /// when the element is not this set's, is malformed, names a hint the page class refuses, or a page
     /// refuses its element; the pages read before stay in the set.
     virtual bool read(const pugi::xml_node& node, bool withLiveState);
-    virtual void write(pugi::xml_node& parent, bool withLiveState) const;
+    virtual void write(XMLStreamWriter& out, bool withLiveState) const;
+    /// The same appended to `parent`.
+    void write(pugi::xml_node& parent, bool withLiveState) const;
     /// A new page of the set's page class; the caller owns it.
     virtual AssignmentMap* createNewItem(unsigned hint) = 0;
     /// Whether the page class accepts a hint read from a file; the default accepts every hint.

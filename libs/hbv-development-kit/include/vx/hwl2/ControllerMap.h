@@ -28,6 +28,8 @@ class FileName;
 namespace VX::HWL2
 {
 
+class XMLStreamWriter;
+
 namespace DETAIL
 {
 class MidiListenerIndex;
@@ -98,8 +100,9 @@ public:
     /// The model's part of the template element: clear the page sets, reset the properties, then read the
     /// children (properties, "controls", page sets, own elements). False when an element is refused.
     virtual bool readContent(const pugi::xml_node& node, bool withLiveState) = 0;
-    /// The template properties: the property elements, then the property attributes.
-    virtual void writeContent(pugi::xml_node& node, bool withLiveState) const;
+    /// The children of the template element: the base writes the property elements (the property
+    /// attributes are written with the element's start, by `writeMap`).
+    virtual void writeContent(XMLStreamWriter& out, bool withLiveState) const;
     /// A new template of the same model, as its constructor makes it (same type name, page sets and
     /// properties); the caller owns it.
     virtual std::unique_ptr<ControllerMap> createEmptyMap() const = 0;
@@ -122,6 +125,9 @@ public:
     /// (what the programs pass) indents by two spaces per level; false writes the same without indentation.
     bool write(const VX::GP::FileName& file, bool indented = true) const;
     /// Appends this template's "midi-map" element.
+    /// Writes the template element; `name`, when given, is written as the template's name.
+    void writeMap(XMLStreamWriter& out, bool withLiveState, const char* name = nullptr) const;
+    /// The same appended to `parent`.
     void writeMap(pugi::xml_node& parent, bool withLiveState) const;
 
     // --- name and type ---

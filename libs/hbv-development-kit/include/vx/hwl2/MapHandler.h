@@ -26,6 +26,8 @@ class xml_node;
 namespace VX::HWL2
 {
 
+class XMLStreamWriter;
+
 class Assignment;
 class AssignmentMap;
 class AssignmentMapCollBase;
@@ -236,7 +238,8 @@ public:
     virtual bool read(const pugi::xml_node& root, bool append);
     virtual void write(pugi::xml_node& root) const;
     virtual void readControllerSpecific(const pugi::xml_node& root);
-    virtual void writeControllerSpecific(pugi::xml_node& root) const;
+    /// Elements of the model's own in the configuration's root, before the templates.
+    virtual void writeControllerSpecific(XMLStreamWriter& out) const;
     virtual bool needsMapSaving() const;
     virtual bool checkAndResetMapModificationState() const;
 
@@ -332,9 +335,13 @@ private:
     bool applyTransportRequest();
     bool wantsDevicePropertyChange(std::uint32_t id) const;
     bool readCollection(const pugi::xml_node& root, bool append, bool& partial);
-    bool loadConfigurationBytes(const std::string& bytes, bool& partial);
-    /// The configuration document; `digests` receives the digest of each template element written.
-    std::string writeConfigurationDocument(std::vector<std::size_t>* digests = nullptr) const;
+    /// Reads a configuration from the bytes of its file, parsing them in place (they are changed).
+    bool loadConfigurationBytes(std::string& bytes, bool& partial);
+    /// The configuration document as the file holds it.
+    std::string writeConfigurationDocument() const;
+    /// The children of the configuration's root element: wrap mode, current template, the model's own
+    /// elements, then the templates (the kept ones in their places).
+    void writeCollection(XMLStreamWriter& out) const;
     /// Before a save: when the file is no longer the version this handler last read or wrote, the
     /// templates another program saved meanwhile are taken over, so that the save drops none of them.
     /// False when the file is there but cannot be read (the save is then refused).
@@ -351,10 +358,14 @@ private:
     mutable std::timed_mutex m_mtxConfigIO;
     /// The configuration file version last read or written (or none).
     mutable ConfigurationFile::tStamp m_aConfigFileStamp;
-    /// The text of the file version last read or written, and that version's stamp: what a save compares
-    /// a changed file with. Its templates' digests are taken only when a merge needs them, as taking them
-    /// at every save and load cost about a tenth of each.
+    /// The text of the file version last written, and that version's stamp: what a save compares a
+    /// changed file with. Its templates' digests are taken only when a merge needs them, as taking them
+    /// at every save cost about a tenth of it. A file read is parsed in place, so of the version last
+    /// read its parsed document is kept instead (`m_strBaseDocument` is then empty).
     mutable std::string m_strBaseDocument;
+    struct tParsedBase;
+    // Shared, so that its type is known only where it is made.
+    mutable std::shared_ptr<tParsedBase> m_pParsedBase;
     mutable ConfigurationFile::tStamp m_aBaseStamp;
     /// A "midi-map" element of the file that could not be read, as its original text, and the readable
     /// template it followed (null: it came before all of them). Written back after that template, so that

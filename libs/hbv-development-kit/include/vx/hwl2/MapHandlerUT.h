@@ -43,7 +43,7 @@ public:
     bool handleNavigationEncoder(unsigned controlIndex, int delta) override;
     void readControllerSpecific(const pugi::xml_node& root) override;
     /// Brings the device back from the menu or the instance list, then writes "display_state".
-    void writeControllerSpecific(pugi::xml_node& root) const override;
+    void writeControllerSpecific(XMLStreamWriter& out) const override;
     void setTemplatePropertyForAllTemplates(const MapProperty& property) override;
 
     /// Shows a screen. With `lock` false the caller holds the handler's write lock.

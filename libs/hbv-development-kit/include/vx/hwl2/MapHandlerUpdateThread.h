@@ -20,6 +20,8 @@ class xml_node;
 namespace VX::HWL2
 {
 
+class XMLStreamWriter;
+
 class Assignment;
 class ControllerMap;
 
@@ -135,7 +137,9 @@ public:
     void attachInstances(const std::map<unsigned, std::string>& instances, unsigned currentId);
     /// Restores the screen and knob mode of "display_state" below `node`, when present.
     void readDisplayState(const pugi::xml_node& node);
-    /// Appends "display_state" with the screen and the knob mode.
+    /// Writes "display_state" with the screen and the knob mode.
+    void writeDisplayState(XMLStreamWriter& out) const;
+    /// The same appended to `node`.
     void writeDisplayState(pugi::xml_node& node) const;
     /// The menu and instance-list steps of a screen change made by the map handler: sets the screen,
     /// clears the soft buttons and reports the change when it is another one, and invalidates the displays.

@@ -15,6 +15,8 @@ class xml_node;
 namespace VX::HWL2
 {
 
+class XMLStreamWriter;
+
 /// One template property: a 32-bit value (an unsigned integer or a float, as the type says), its
 /// four-character id, the type and flags. Two properties compare by id alone.
 struct MapProperty
@@ -122,11 +124,11 @@ public:
     /// Reads the property attributes of a template element ('MpMp' as "port"); true when one was read.
     bool readTemplatePropertyAttributes(const pugi::xml_node& node);
     /// Writes the supported properties kept as attributes ("port").
-    void writeTemplatePropertyAttributes(pugi::xml_node& node) const;
+    void writeTemplatePropertyAttributes(XMLStreamWriter& out) const;
     /// Whether `node` is a property element; a supported one sets its property.
     bool readTemplateProperty(const pugi::xml_node& node);
     /// Appends one element per supported property kept as an element, in ascending id order.
-    void writeTemplateProperties(pugi::xml_node& node) const;
+    void writeTemplateProperties(XMLStreamWriter& out) const;
     /// Every supported property kept in files, except the MIDI port, returns to its default.
     void resetTemplateProperties();
 };

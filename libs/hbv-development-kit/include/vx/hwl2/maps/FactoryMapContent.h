@@ -11,6 +11,8 @@ class xml_node;
 
 namespace VX::HWL2
 {
+
+class XMLStreamWriter;
 class Assignment;
 class AssignmentMapCollBase;
 class ControllerMap;
@@ -33,7 +35,7 @@ bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool wit
                         std::initializer_list<AssignmentMapCollBase*> pageSets);
 
 /// Writes the properties, "controls", then `pageSets` in the order given.
-void writeFactoryContent(const ControllerMap& map, pugi::xml_node& node, bool withLiveState,
+void writeFactoryContent(const ControllerMap& map, XMLStreamWriter& out, bool withLiveState,
                          std::initializer_list<const AssignmentMapCollBase*> pageSets);
 
 // The lookups of templates whose every page set is searched alike: the global assignments, then the

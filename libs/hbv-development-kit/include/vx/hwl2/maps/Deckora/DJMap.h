@@ -90,9 +90,9 @@ public:
         onPagesRead();
         return read;
     }
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override
     {
-        Maps::writeFactoryContent(*this, node, withLiveState, {&m_aPages});
+        Maps::writeFactoryContent(*this, out, withLiveState, {&m_aPages});
     }
 
     AssignmentMapColl<TPage>& getPageSet() { return m_aPages; }

@@ -78,7 +78,7 @@ private:
 /// "wrapmode", "current_index" or a "hint", or a page that refuses its element; pages read before stay.
 bool readDeckPageSet(AssignmentMapCollBase& pages, const pugi::xml_node& node, bool withLiveState);
 /// Writes "current_index", then for every page its own hint and its element.
-void writeDeckPageSet(const AssignmentMapCollBase& pages, pugi::xml_node& parent, bool withLiveState);
+void writeDeckPageSet(const AssignmentMapCollBase& pages, XMLStreamWriter& out, bool withLiveState);
 
 /// The deck page set of the R3 and R5: pages of `TPage`, built by `TPage(hint)`, written with their hints.
 template <class TPage>
@@ -91,9 +91,10 @@ public:
     {
         return readDeckPageSet(*this, node, withLiveState);
     }
-    void write(pugi::xml_node& parent, bool withLiveState) const override
+    using AssignmentMapCollBase::write;
+    void write(XMLStreamWriter& out, bool withLiveState) const override
     {
-        writeDeckPageSet(*this, parent, withLiveState);
+        writeDeckPageSet(*this, out, withLiveState);
     }
     /// Appends a page without assignments named "empty".
     AssignmentMap* addEmptyPage(bool makeCurrent)
@@ -108,7 +109,7 @@ class DeckDJMap : public SectionedDJMap
 {
 public:
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
 
 protected:
     /// The sets are members of the derived class: only their addresses are taken here.

@@ -51,7 +51,7 @@ public:
     /// section page sets; other elements are skipped and nested failures are not passed on.
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
     /// Properties, "controls", then the section page sets in section order.
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
 
 protected:
     explicit SectionedDJMap(const char* typeName);

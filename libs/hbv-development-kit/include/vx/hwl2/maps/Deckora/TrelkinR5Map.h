@@ -50,7 +50,8 @@ public:
     /// "JogMode_AC" and "JogMode_BD" are shown as "Load_AC" and "Load_BD".
     bool getAssignmentDisplayName(std::string& name) const override;
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeAssignment(XMLStreamWriter& out, const Assignment& assignment,
+                         bool withLiveState) const override;
 
     void fillSharedMixerAssignments();
     /// Strips 0 to 3 (decks A to D).

@@ -20,7 +20,7 @@ public:
     ~Page() override;
 
     bool readSpecific(const pugi::xml_node& node, bool withLiveState) override;
-    void writeSpecific(pugi::xml_node& node, bool withLiveState) const override;
+    void writeSpecific(XMLStreamWriter& out, bool withLiveState) const override;
 };
 
 /// The factory template of one unit: the FX section as global assignments and four deck pages in one
@@ -47,7 +47,7 @@ public:
     void setPagesOfTypeEnabled(unsigned set, bool enabled) override;
 
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
     std::unique_ptr<ControllerMap> createEmptyMap() const override;
 
 private:

@@ -52,7 +52,7 @@ public:
 
     /// The first of "color" (a legacy colour, 0 when unknown) and "color-index" decides the colour.
     bool readSpecific(const pugi::xml_node& node, bool withLiveState) override;
-    void writeSpecific(pugi::xml_node& node, bool withLiveState) const override;
+    void writeSpecific(XMLStreamWriter& out, bool withLiveState) const override;
 
 protected:
     ColourPadGroup(unsigned index, unsigned firstLED);
@@ -106,7 +106,7 @@ public:
     /// "pages", "groups" and "handleGroupControls" in document order. Never refuses.
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
     /// "handleGroupControls" (when set), the properties, "controls", "pages", "groups".
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
 
     bool getHandleGroupControls() const { return m_bHandleGroupControls; }
     AssignmentMapColl<TSound>& getSoundPages() { return m_aPages; }

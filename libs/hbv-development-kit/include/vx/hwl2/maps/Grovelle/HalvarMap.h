@@ -46,7 +46,7 @@ public:
     /// Clears the page sets, turns the switches on and resets the properties, then reads the children in
     /// document order. Never refuses.
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
     std::unique_ptr<ControllerMap> createEmptyMap() const override { return std::make_unique<Map>(); }
 
     Knob* getCurrentKnobPage() const { return static_cast<Knob*>(m_aKnobs.getCurrentPage()); }

@@ -35,7 +35,7 @@ public:
     /// The column colours ("colorColumn<k>-index", "colorColumn<k>B-index", legacy "colorColumn<k>") and
     /// "explicitMCU"; attributes left out keep their colour, the flag is cleared first. Never refuses.
     bool readSpecific(const pugi::xml_node& node, bool withLiveState) override;
-    void writeSpecific(pugi::xml_node& node, bool withLiveState) const override;
+    void writeSpecific(XMLStreamWriter& out, bool withLiveState) const override;
 
 private:
     std::array<unsigned, kColumns> m_aKnobColors;
@@ -58,7 +58,7 @@ public:
 
     /// The first of "color" (legacy palette 5; 9 when unknown) and "color-index" decides.
     bool readSpecific(const pugi::xml_node& node, bool withLiveState) override;
-    void writeSpecific(pugi::xml_node& node, bool withLiveState) const override;
+    void writeSpecific(XMLStreamWriter& out, bool withLiveState) const override;
 
 private:
     unsigned m_nColorIndex = kDefaultColor;

@@ -34,7 +34,7 @@ public:
     void setColorIndex(unsigned index) { m_nColorIndex = index; }
 
     bool readSpecific(const pugi::xml_node& node, bool withLiveState) override;
-    void writeSpecific(pugi::xml_node& node, bool withLiveState) const override;
+    void writeSpecific(XMLStreamWriter& out, bool withLiveState) const override;
 
 private:
     unsigned m_nColorIndex = 9;
@@ -93,7 +93,7 @@ public:
     /// Clears the page sets, switches every page type on and live-script mode off, resets the properties,
     /// then reads the children in document order. Never refuses.
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
     std::unique_ptr<ControllerMap> createEmptyMap() const override
     {
         return std::make_unique<Map>(m_nChannel);

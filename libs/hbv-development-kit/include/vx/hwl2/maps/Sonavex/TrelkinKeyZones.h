@@ -15,6 +15,11 @@ class xml_node;
 /// The key zones of a Sonavex Trelkin keyboard template: at most 16 contiguous ranges of the 128 MIDI
 /// keys, each with its own channel, transposition, velocity curve, LED mode, colour and label. The
 /// keyboard makes its notes itself from them; the service sends them in its key-zone report.
+namespace VX::HWL2
+{
+class XMLStreamWriter;
+}
+
 namespace VX::HWL2::Sonavex::Trelkin
 {
 
@@ -48,6 +53,8 @@ struct KeyZone
     /// zone is then the default one).
     bool read(const pugi::xml_node& node, bool withLiveState);
     /// Appends one "KeyZone" element to `parent`.
+    void write(XMLStreamWriter& out, bool withLiveState) const;
+    /// The same appended to `parent`.
     void write(pugi::xml_node& parent, bool withLiveState) const;
 
     bool operator<(const KeyZone& other) const { return upperKey < other.upperKey; }

@@ -43,7 +43,7 @@ public:
 
     /// Always succeeds; the Keys and Arp buttons are disabled whatever the file says.
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
     std::unique_ptr<ControllerMap> createEmptyMap() const override;
 
     KeyZoneMap& getKeyZones() { return m_aKeyZones; }

@@ -59,7 +59,7 @@ public:
     void setPagesOfTypeEnabled(unsigned set, bool enabled) override;
 
     bool readContent(const pugi::xml_node& node, bool withLiveState) override;
-    void writeContent(pugi::xml_node& node, bool withLiveState) const override;
+    void writeContent(XMLStreamWriter& out, bool withLiveState) const override;
     std::unique_ptr<ControllerMap> createEmptyMap() const override;
 
     TestDevicePageSet& getPageSet() { return m_aPages; }
@@ -70,7 +70,7 @@ protected:
     /// A child of the template element that is neither a property, "controls" nor "pages": true when it
     /// is one of the model's own (the default knows none); `refused` set fails the whole read.
     virtual bool readOwnElement(const pugi::xml_node& node, bool withLiveState, bool& refused);
-    virtual void writeOwnElements(pugi::xml_node& node, bool withLiveState) const;
+    virtual void writeOwnElements(XMLStreamWriter& out, bool withLiveState) const;
 
 private:
     void build();
