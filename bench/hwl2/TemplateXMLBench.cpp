@@ -177,20 +177,16 @@ public:
     bool startBaseline() { return m_aBaseline.start(fileBytes()); }
     bool pugixmlSaveAndLoad() { return m_aBaseline.saveAndLoad(); }
 
-    /// The document part alone, without files: the text parsed and read into new templates, then the
-    /// templates written into a new document and that saved as text.
+    /// The document part alone, without files. The configuration's own paths in memory: the bytes read as a loaded file is (parsed in place in a
+    /// copy, as the file's buffer is), then the configuration written as a save writes it.
     bool readAndWrite(const std::string& text, std::string& out)
     {
-        pugi::xml_document doc;
-        if (!doc.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_auto) ||
-            !m_aHandler.read(doc.document_element(), false))
+        std::string bytes = text;
+        bool partial = false;
+        if (!m_aHandler.loadConfigurationBytes(bytes, partial) || partial)
             return false;
         m_aHandler.m_vecUpdates.clear();
-        pugi::xml_document written;
-        pugi::xml_node root = written.append_child(doc.document_element().name());
-        root.append_attribute("version").set_value(1);
-        m_aHandler.write(root);
-        out = XMLUtil::saveToString(written, "  ", pugi::format_default);
+        out = m_aHandler.writeConfigurationDocument();
         return !out.empty();
     }
 
@@ -342,6 +338,8 @@ void BM_DocumentReadAndWrite(benchmark::State& state)
         state, 1, s_fGoalRatio, 0.0, [&] { return bench.readAndWrite(text, written); },
         [&]
         {
+            // pugixml's parse of its own copy of the bytes and its save of the tree: the same work for the
+            // library alone.
             pugi::xml_document doc;
             if (!doc.load_buffer(text.data(), text.size(), ControllerMap::kParseFlags, pugi::encoding_auto))
                 return false;

@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.h"
 
+#include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ColorDB.h"
 #include "vx/hwl2/ControlId.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -390,6 +392,10 @@ TEST(GrovelleMapHandlerThreadTest, SettingsNotificationsWhileTheThreadDrawsEndAt
     MK1::MapUpdateThreadBase& thread = handler->getScreenThread();
     handler->changeScreen(T::eSettings, true);
     thread.onControllerAvailable(true);
+    // The thread reads the controller's own settings when it starts; notifications sent before that read
+    // would be overwritten by the fake display's values, which the notifications do not change.
+    ASSERT_TRUE(
+        VX::GP::Testing::waitUntil([&] { return thread.getThreadStarted(); }, std::chrono::seconds(10)));
     std::atomic<bool> stop{false};
     // The round whose three notifications were the last ones sent.
     unsigned last = 0;
