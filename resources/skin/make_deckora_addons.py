@@ -208,7 +208,7 @@ def stylesheet():
            "Bar#MainPanel Bar#AssignableButton[page!=Page] { background-color: #33302b; }",
            "Bar#MainPanel Bar#AssignableButton[page=Page] { background-color: #2b2d31; }",
            "Bar#MainPanel Bar#AssignableButton SelectableTextEdit#Label { background-color: no; min-height: 14; }",
-           "Bar#MainPanel Bar#AssignableButton Button#Button { background-color: #17181b; foreground-color: #8c8f94; }",
+           "Bar#MainPanel Bar#AssignableButton Button#Button { background-color: #17181b; foreground-color: #b8bcc2; }",
            ""]
     v3_menu = layout(415, V3_ROWS)[1]
     k2_menu = layout(327, K2MK2_ROWS)[1]
