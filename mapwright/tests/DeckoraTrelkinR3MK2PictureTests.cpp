@@ -2,6 +2,7 @@
 // the sections the navigation strip picks, labels, selection and box selection per section, the page
 // menu of both decks; on a pane styled by a copy of the project's skin, each section's device picture and
 // the looks of a selected and an unselected control.
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ModelHandle.h"
 #include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
@@ -263,7 +264,10 @@ TEST_F(R3MK2PictureTest, BuiltOnTheLeftSideWithEveryControlOnTheMainPanel)
         EXPECT_EQ(attribute(*e, "selected"), "false");
         auto* button = dynamic_cast<VX::AssignableWidget<TWL::Button>*>(e);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->getControl()->getText(), "");
+        // Named as people read it, beside its drawing.
+        EXPECT_EQ(button->getControl()->getText(),
+                  VX::getPictureCaption(m_aModel.getReadableAssignmentName(id)));
+        EXPECT_FALSE(button->getControl()->getText().empty());
     }
 
     // Filed under its own section and key (8 for the template, page set 0 for the decks), and under

@@ -1,6 +1,7 @@
 // The Deckora Trelkin R5 MK2 picture on the real R5 MK2 model with its map handler: what it builds, how
 // the strip switches its three sections, how its elements are filed, its page menu, and, with the
 // project's skin, each section's device picture and the selected look.
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Model.h"
 #include "vx/mapwright/DeckoraTrelkinR5MK2Widget.h"
@@ -227,7 +228,9 @@ TEST_F(R5MK2PictureTest, TheBuiltPictureShowsTheLeftSide)
         ASSERT_EQ(element->getChildren().size(), 2u);
         const auto* button = dynamic_cast<const VX::TWL::Button*>(element->getChildren()[1].get());
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->getText(), "");
+        // Named as people read it, beside its drawing.
+        EXPECT_EQ(button->getText(), VX::getPictureCaption(m_aModel.getReadableAssignmentName(name)));
+        EXPECT_FALSE(button->getText().empty());
     }
 }
 

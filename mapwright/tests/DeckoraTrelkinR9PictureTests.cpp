@@ -1,3 +1,4 @@
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraTrelkinR9Model.h"
 #include "vx/mapwright/DeckoraTrelkinR9Widget.h"
@@ -259,8 +260,9 @@ TEST_F(R9PictureTest, TheMainPanelHoldsTheThreeSectionsInBuildOrderThenTheMenu)
         EXPECT_EQ(PictureTree::attribute(element, "selected"), "false");
         EXPECT_EQ(PictureTree::attribute(element, "section"), "<none>");
         EXPECT_EQ(element.getChildren().at(1)->getId().str(), "Button");
-        EXPECT_EQ(dynamic_cast<const VX::TWL::Button&>(*element.getChildren().at(1)).getText(), "")
-            << "no caption";
+        EXPECT_EQ(dynamic_cast<const VX::TWL::Button&>(*element.getChildren().at(1)).getText(),
+                  VX::getPictureCaption(m_aModel.getReadableAssignmentName(id)))
+            << "named as people read it";
         // Each deck's elements are of its side; the mixer's of the mixer.
         const char* side = i < 43 ? "Left" : i < 80 ? (i == 43 ? "Curvef2" : "Mixer") : "Right";
         EXPECT_EQ(id.compare(id.size() - std::string(side).size(), std::string::npos, side), 0);

@@ -152,7 +152,7 @@ TEST_F(AddOnPictureSkinTest, V3ControlShowsItsSelectedStateInTheSheetsColours)
     VX::AssignableWidgetBase& poti = element("PotiFx1");
     const Rect area = paneRect(poti);
     const Rect panel = paneRect(*poti.getParent());
-    EXPECT_EQ(area, (Rect{panel.x1 + 6, panel.y1 + 6, panel.x1 + 103, panel.y1 + 58}))
+    EXPECT_EQ(area, (Rect{panel.x1 + 6, panel.y1 + 6, panel.x1 + 103, panel.y1 + 64}))
         << "placed by the sheet";
     // deckora_addons.css: a template control's ground, a selected control's ground and frame.
     const std::uint32_t templateGround = 0xFF33302B;

@@ -22,42 +22,45 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "controllers"))
 import make_controller_pictures  # noqa: E402
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import make_text_rooms  # noqa: E402
+
 MARGIN = 6
 GAP = 4
 MENU_HEIGHT = 22
 
 # (row height, controls left to right); None rows are the page menu's place.
 V3_ROWS = [
-    (52, ["PotiFx1", "PotiFx2", "PotiFx3", "PotiFx4"]),
-    (40, ["ButtonFx1", "ButtonFx2", "ButtonFx3", "ButtonFx4"]),
-    (40, ["ButtonA", "ButtonB", "ButtonC", "ButtonD", "ButtonFxSelect"]),
+    (58, ["PotiFx1", "PotiFx2", "PotiFx3", "PotiFx4"]),
+    (52, ["ButtonFx1", "ButtonFx2", "ButtonFx3", "ButtonFx4"]),
+    (52, ["ButtonA", "ButtonB", "ButtonC", "ButtonD", "ButtonFxSelect"]),
     (MENU_HEIGHT, None),
-    (52, ["Erp1", "Erp2", "Erp3", "Erp4"]),
-    (40, ["ButtonOn1", "ButtonOn2", "ButtonOn3", "ButtonOn4"]),
+    (58, ["Erp1", "Erp2", "Erp3", "Erp4"]),
+    (52, ["ButtonOn1", "ButtonOn2", "ButtonOn3", "ButtonOn4"]),
     (110, ["Fader1", "Fader2", "Fader3", "Fader4"]),
-    (46, ["ButtonPad1", "ButtonPad2", "ButtonPad3", "ButtonPad4"]),
-    (46, ["ButtonPad5", "ButtonPad6", "ButtonPad7", "ButtonPad8"]),
-    (40, ["Touchstrip"]),
-    (44, ["ButtonSync", "ButtonCue", "ButtonPlay", "EncoderBrowse"]),
-    (44, ["ButtonBack", "ButtonCapture", "ButtonEdit", "EncoderLoop"]),
-    (44, ["ButtonHotcue", "ButtonLoop", "ButtonFreeze", "ButtonRemix", "ButtonDrift"]),
+    (56, ["ButtonPad1", "ButtonPad2", "ButtonPad3", "ButtonPad4"]),
+    (56, ["ButtonPad5", "ButtonPad6", "ButtonPad7", "ButtonPad8"]),
+    (50, ["Touchstrip"]),
+    (52, ["ButtonSync", "ButtonCue", "ButtonPlay", "EncoderBrowse"]),
+    (52, ["ButtonBack", "ButtonCapture", "ButtonEdit", "EncoderLoop"]),
+    (52, ["ButtonHotcue", "ButtonLoop", "ButtonFreeze", "ButtonRemix", "ButtonDrift"]),
 ]
 
 K2MK2_ROWS = [
     (MENU_HEIGHT, None),
-    (36, ["ButtonFxonLeft", "ButtonFx1bLeft", "ButtonFx2bLeft", "ButtonFx3bLeft"]),
-    (46, ["PotiDrywetkLeft", "PotiFx1kLeft", "PotiFx2kLeft", "PotiFx3kLeft"]),
-    (36, ["ButtonFxassign1Left", "ButtonFxassign2Left", "LedchainFx1ledLeft", "LedchainFx2ledLeft"]),
-    (40, ["Ledchain7SegmentLeft", "DialLooptLeft", "ButtonLoadLeft"]),
-    (36, ["ButtonHotcue1Left", "ButtonHotcue2Left", "ButtonHotcue3Left", "ButtonHotcue4Left"]),
-    (36, ["ButtonMacroLeft", "ButtonSyncLeft", "ButtonCueLeft", "ButtonPlayLeft"]),
-    (40, ["DialBrowset", "Touchstrip"]),
-    (36, ["ButtonFxonRight", "ButtonFx1bRight", "ButtonFx2bRight", "ButtonFx3bRight"]),
-    (46, ["PotiDrywetkRight", "PotiFx1kRight", "PotiFx2kRight", "PotiFx3kRight"]),
-    (36, ["ButtonFxassign1Right", "ButtonFxassign2Right", "LedchainFx1ledRight", "LedchainFx2ledRight"]),
-    (40, ["Ledchain7SegmentRight", "DialLooptRight", "ButtonLoadRight"]),
-    (36, ["ButtonHotcue1Right", "ButtonHotcue2Right", "ButtonHotcue3Right", "ButtonHotcue4Right"]),
-    (36, ["ButtonMacroRight", "ButtonSyncRight", "ButtonCueRight", "ButtonPlayRight"]),
+    (52, ["ButtonFxonLeft", "ButtonFx1bLeft", "ButtonFx2bLeft", "ButtonFx3bLeft"]),
+    (58, ["PotiDrywetkLeft", "PotiFx1kLeft", "PotiFx2kLeft", "PotiFx3kLeft"]),
+    (52, ["ButtonFxassign1Left", "ButtonFxassign2Left", "LedchainFx1ledLeft", "LedchainFx2ledLeft"]),
+    (54, ["Ledchain7SegmentLeft", "DialLooptLeft", "ButtonLoadLeft"]),
+    (52, ["ButtonHotcue1Left", "ButtonHotcue2Left", "ButtonHotcue3Left", "ButtonHotcue4Left"]),
+    (52, ["ButtonMacroLeft", "ButtonSyncLeft", "ButtonCueLeft", "ButtonPlayLeft"]),
+    (52, ["DialBrowset", "Touchstrip"]),
+    (52, ["ButtonFxonRight", "ButtonFx1bRight", "ButtonFx2bRight", "ButtonFx3bRight"]),
+    (58, ["PotiDrywetkRight", "PotiFx1kRight", "PotiFx2kRight", "PotiFx3kRight"]),
+    (52, ["ButtonFxassign1Right", "ButtonFxassign2Right", "LedchainFx1ledRight", "LedchainFx2ledRight"]),
+    (54, ["Ledchain7SegmentRight", "DialLooptRight", "ButtonLoadRight"]),
+    (52, ["ButtonHotcue1Right", "ButtonHotcue2Right", "ButtonHotcue3Right", "ButtonHotcue4Right"]),
+    (52, ["ButtonMacroRight", "ButtonSyncRight", "ButtonCueRight", "ButtonPlayRight"]),
 ]
 
 # (name in comments, the main panel's "model", layout model, panel width and height, rows)
@@ -87,19 +90,30 @@ def kind_of(name):
     return "button"
 
 
+# The room below a control's drawing for its name and label, a line of each.
+TEXT_HEIGHT = 32
+
+
 def drawing_box(kind, width, height):
-    """Where the control's drawing lies in its picture: at the left, the label and caption at its right;
-    strips and faders over the picture's length."""
-    side = height - 4
-    if kind == "touchstrip":
-        return [2, (height - 12) // 2, width - 4, 12]
+    """Where the control's drawing lies in its picture: faders at the left over the picture's height, their
+    name and label right of them; the others at the top, their name and label below them."""
     if kind == "fader":
         return [2, 2, min(width - 4, 28), height - 4]
+    side = height - TEXT_HEIGHT - 4
+    if kind == "touchstrip":
+        return [2, 2 + (side - 12) // 2, width - 4, 12]
     if kind == "display":
         return [2, 2, min(width - 4, 2 * side), side]
     if kind == "button":
-        return [2, 2 + side // 6, min(width - 4, side * 4 // 3), side - side // 3]
+        return [2, 2, min(width - 4, side * 2), side]
     return [2, 2, min(width - 4, side), side]
+
+
+def text_box(kind, width, height):
+    """Where the control's name and label go: beside a fader, below the other drawings."""
+    if kind == "fader":
+        return [32, 0, width - 32, height]
+    return [0, height - TEXT_HEIGHT, width, TEXT_HEIGHT]
 
 
 def layout_file(key, model, width, height, rows):
@@ -110,7 +124,8 @@ def layout_file(key, model, width, height, rows):
         pw, ph = w - 2 * CONTROL_MARGIN, h - 2 * CONTROL_MARGIN
         kind = kind_of(name)
         elements.append({"id": name, "width": pw, "height": ph, "place": [x, y],
-                         "draw": [{"kind": kind, "box": drawing_box(kind, pw, ph)}]})
+                         "draw": [{"kind": kind, "box": drawing_box(kind, pw, ph)}],
+                         "text": text_box(kind, pw, ph)})
     return {"model": model, "picture": f"Bar#MainPanel[model={key}]", "body": {"width": width, "height": height},
             "elements": elements}
 
@@ -139,11 +154,11 @@ HAND_BUILT = [
     "    min-width: 200; }",
     "Switcher.P4_switch { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; min-height: 40; }",
     "Switcher.P4_switch:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
-    "Bar#LoopFXPage { background-color: #1c1d21; spacing: 4; margin: 6; min-width: 300; min-height: 680; }",
+    "Bar#LoopFXPage { background-color: #1c1d21; spacing: 4; margin: 6; min-width: 300; min-height: 792; }",
     "ButtonMenu.LoopFXPageSelectionStyle {",
     "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-height: 22;",
     "    max-height: 22; }",
-    "Bar#LoopFXPage Bar.Panel { background-color: no; spacing: 6; margin: 0; min-width: 288; min-height: 640; }",
+    "Bar#LoopFXPage Bar.Panel { background-color: no; spacing: 6; margin: 0; min-width: 288; min-height: 752; }",
     "Bar#LoopFXPage Bar.SubPanel1 { background-color: #202226; background-border-color: no; spacing: 6; margin: 4; }",
     "Bar#LoopFXPage Bar.SubPanel2, Bar#LoopFXPage Bar.SubPanel3, Bar#LoopFXPage Bar.SubPanel {",
     "    background-color: #202226; background-border-color: no; spacing: 4; margin: 2; }",
@@ -153,6 +168,8 @@ HAND_BUILT = [
     "Bar#LoopFXPage Bar[mouseInput=true] SelectableTextEdit#Label { background-color: no; foreground-color: #e6e6e6; min-height: 16; }",
     "Bar#LoopFXPage Bar[mouseInput=true] Button#Button, Bar#LoopFXPage Bar[mouseInput=true] Dragger#Dragger {",
     "    background-color: no; background-border-color: no; }",
+    "/* The knobs' and dials' drawings show no value: it would be printed over the cap. */",
+    "Bar#LoopFXPage Bar[mouseInput=true] Dragger#Dragger { foreground-color: no; }",
     "Switcher.LoopFXButton { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; }",
     "Switcher.LoopFXButton:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
     "Bar#LoopFXPage Label#HotcueLabel { background-color: no; foreground-color: #e6e6e6; min-width: 48; }",
@@ -191,7 +208,7 @@ def stylesheet():
            "Bar#MainPanel Bar#AssignableButton[page!=Page] { background-color: #33302b; }",
            "Bar#MainPanel Bar#AssignableButton[page=Page] { background-color: #2b2d31; }",
            "Bar#MainPanel Bar#AssignableButton SelectableTextEdit#Label { background-color: no; min-height: 14; }",
-           "Bar#MainPanel Bar#AssignableButton Button#Button { background-color: #17181b; foreground-color: #8c8f94; }",
+           "Bar#MainPanel Bar#AssignableButton Button#Button { background-color: #17181b; foreground-color: #b8bcc2; }",
            ""]
     v3_menu = layout(415, V3_ROWS)[1]
     k2_menu = layout(327, K2MK2_ROWS)[1]
@@ -208,7 +225,8 @@ def stylesheet():
         out.append(f"/* {model}: from its layout. */")
         out += make_controller_pictures.element_rules(made)
     out.append("")
-    return "\n".join(out)
+    out += make_text_rooms.block([made for _, _, made, _, _, _ in PICTURES])
+    return "\n".join(out) + "\n"
 
 
 if __name__ == "__main__":

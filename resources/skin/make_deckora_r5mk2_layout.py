@@ -17,20 +17,20 @@ PICTURE = "DeckoraTrelkinR5MK2Widget.Group Bar.SubPanel#MainPanel"
 SECTIONS = {s: f"DeckoraTrelkinR5MK2Widget.Group[section={s}] Bar.SubPanel#MainPanel" for s in ("S1", "S2", "S3")}
 
 # Kinds of element: (width, height, drawings), each drawing a kind and its box; the rest of the width
-# holds the element's label.
+# holds the element's name and label (make_text_rooms.py).
 KNOB = (99, 50, [("knob", [2, 2, 46, 46])])
-ENCODER = (99, 50, [("encoder", [2, 2, 46, 46])])
-BUTTON = (99, 38, [("button", [2, 7, 45, 23])])
+ENCODER = (99, 50, [("encoder", [2, 5, 40, 40])])
+BUTTON = (99, 38, [("button", [2, 7, 36, 23])])
 LIGHT = (99, 30, [("button", [2, 7, 30, 16])])
 PAD = (99, 44, [("pad", [2, 4, 36, 36])])
 PITCH = (99, 240, [("fader", [2, 2, 30, 236])])
-JOG = (240, 232, [("jog", [2, 2, 228, 228])])
+JOG = (240, 266, [("jog", [2, 2, 228, 228])])
 PEDAL = (120, 70, [("pedal", [2, 2, 64, 66])])
 # The channel strips' narrower kinds.
 S_KNOB = (86, 46, [("knob", [2, 2, 42, 42])])
 S_ENCODER = (86, 46, [("encoder", [2, 2, 42, 42])])
 S_BUTTON = (86, 34, [("button", [2, 6, 40, 22])])
-S_LIGHT = (86, 26, [("button", [2, 6, 26, 14])])
+S_LIGHT = (86, 30, [("button", [2, 8, 20, 14])])
 S_FADER = (86, 200, [("fader", [2, 2, 28, 196])])
 S_METER = (86, 180, [("meter", [2, 2, 16, 176])])
 C_WIDE = (118, 46, [("encoder", [2, 2, 42, 42])])
@@ -75,10 +75,10 @@ STRIP = [
     ("PotiEqlow", S_KNOB, 0, 184),
     ("PotiEqfilt", S_KNOB, 0, 234),
     ("ButtonCue", S_BUTTON, 0, 284),
-    ("LedchainStatusLed", S_LIGHT, 92, 112),
+    ("LedchainStatusLed", S_LIGHT, 92, 108),
     ("PotiFader", S_FADER, 0, 330),
     ("LedchainLevelmeter", S_METER, 92, 142),
-    ("LedchainLLed", S_LIGHT, 92, 330),
+    ("LedchainLLed", S_LIGHT, 92, 326),
     ("LedchainRLed", S_LIGHT, 92, 360),
 ]
 # The strips left to right, C and A left of the centre, B and D right of it.

@@ -151,4 +151,27 @@ std::string getReadableControlName(const std::string& controlName, const std::st
     return joined(words);
 }
 
+std::string getPictureCaption(const std::string& readableName)
+{
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= readableName.size())
+    {
+        const std::size_t space = std::min(readableName.find(' ', start), readableName.size());
+        if (space > start)
+            words.push_back(readableName.substr(start, space - start));
+        start = space + 1;
+    }
+    if (words.size() > 1 && isSide(words.front()))
+        words.erase(words.begin());
+    // The kind of control the drawing shows says the rest.
+    for (const char* kind : {"Knob", "Button", "Led"})
+        if (words.size() > 1)
+            words.erase(std::remove(words.begin() + 1, words.end(), std::string(kind)), words.end());
+    for (std::string& word : words)
+        if (word == "Levelmeter")
+            word = "Meter";
+    return joined(words);
+}
+
 } // namespace VX

@@ -79,7 +79,7 @@ void DeckoraDisplayPicture::insertSectionElement(unsigned section, unsigned key,
     DETAIL::styleGeneratedControl(insertAssignableWidgetForSection(section, key, m_pMainPanel, controlId, "",
                                                                    "AssignableButton",
                                                                    TWL::eAlignTopToBottom),
-                                  controlId, DETAIL::s_szGeneratedTemplatePage);
+                                  controlId, DETAIL::s_szGeneratedTemplatePage, getModel());
 }
 
 } // namespace VX

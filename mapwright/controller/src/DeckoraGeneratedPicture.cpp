@@ -2,6 +2,7 @@
 
 #include "vx/gp/StringUtil.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/SelectableTextEdit.h"
@@ -13,7 +14,8 @@ const char* const s_szGeneratedTemplatePage = "<Page>";
 const char* const s_szGeneratedPage = "Page";
 
 std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_ptr<IAssignable>& control,
-                                                            const std::string& name, const char* page)
+                                                            const std::string& name, const char* page,
+                                                            const Model* model)
 {
     auto widget = std::dynamic_pointer_cast<AssignableWidgetBase>(control);
     if (!widget)
@@ -25,6 +27,9 @@ std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_pt
     widget->setFlex(widget->getTextEdit());
     widget->setAttribute("page", page);
     widget->setAttribute("selected", "false");
+    // The skin writes the name beside the control's drawing, the label below it.
+    if (model != nullptr)
+        widget->setCaption(getPictureCaption(model->getReadableAssignmentName(name)));
     return widget;
 }
 

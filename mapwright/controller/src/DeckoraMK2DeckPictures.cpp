@@ -248,7 +248,7 @@ void DeckoraMK2DeckPictureBase::insertElement(unsigned section, unsigned key, co
     DETAIL::styleGeneratedControl(insertAssignableWidgetForSection(section, key, m_pMainPanel, name, "",
                                                                    "AssignableButton",
                                                                    TWL::eAlignTopToBottom),
-                                  name, DETAIL::s_szGeneratedTemplatePage);
+                                  name, DETAIL::s_szGeneratedTemplatePage, m_pModel);
 }
 
 } // namespace VX

@@ -3,6 +3,7 @@
 #include "vx/hwl2/AssignmentMap.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/ControlDisplayName.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -411,6 +412,14 @@ bool IAssignmentSupport::getAssignmentDisplayName(const std::string& name, std::
         return true;
     displayName = name;
     return false;
+}
+
+std::string IAssignmentSupport::getReadableAssignmentName(const std::string& name) const
+{
+    std::string displayName;
+    if (!getAssignmentDisplayName(name, displayName))
+        displayName.clear();
+    return getReadableControlName(name, displayName);
 }
 
 HWL2::Assignment::eType IAssignmentSupport::getTypeForCurrentAssignment(eActionType action) const

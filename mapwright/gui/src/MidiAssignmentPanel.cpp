@@ -3,7 +3,6 @@
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/ChoiceValueEdits.h"
 #include "vx/mapwright/ColorValueEdit.h"
-#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IKeyZoneSupport.h"
@@ -473,10 +472,7 @@ std::string MidiAssignmentPanel::getHeadingForSelection(const Model& model)
         return getGUILabelForSelectedAssignmentId(id);
     // The heading names the control as a person reads it, not by its id in the templates: by the name
     // its template gives it where there is one, else by the id, in words either way.
-    std::string displayName;
-    if (!model.getAssignmentDisplayName(id.getValue(), displayName))
-        displayName.clear();
-    return getReadableControlName(id.getValue(), displayName);
+    return model.getReadableAssignmentName(id.getValue());
 }
 
 void MidiAssignmentPanel::updateAssignNamePanel(Model* model)

@@ -186,6 +186,28 @@ bool isAncestor(const TWL::Widget& ancestor, const TWL::Widget& widget)
     return false;
 }
 
+/// Whether the shown frame is opaque over nine tenths of its place at least: a plate or a panel, not a
+/// control's drawing beside the room for its texts.
+bool fillsItsPlace(const tDrawing& drawing)
+{
+    const GP::Rect& place = drawing.target;
+    std::int64_t opaque = 0;
+    for (int y = place.y1; y < place.y2; ++y)
+        for (int x = place.x1; x < place.x2; ++x)
+            if ((drawnPixel(drawing, x, y) >> 24) >= 0x80)
+                ++opaque;
+    return opaque * 10 >= std::int64_t(place.getWidth()) * place.getHeight() * 9;
+}
+
+/// The control element of a picture that holds the widget (itself when it is one); null outside one.
+const TWL::Widget* controlElementOf(const TWL::Widget& widget)
+{
+    for (const TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        if (dynamic_cast<const AssignableWidgetBase*>(w) != nullptr)
+            return w;
+    return nullptr;
+}
+
 /// Whether `top`'s branch paints over `below`'s with a background of its own: below their common ancestor,
 /// `top`'s branch comes later and a panel of it that holds the text fills its box (a message over the
 /// window is meant to lie over it).
@@ -370,11 +392,16 @@ void LayoutAudit::auditTextOverDrawings(const TWL::Widget& root, const std::stri
                                       GP::Point{right - left, drawing.target.getHeight()}});
                 continue;
             }
-            // A text on its own face or light, or on a panel, body or control element that holds it, is
-            // meant to be there; a knob's caption or value over its own knob is not.
+            // A text on its own face or light, or on a panel or body that holds it, is meant to be there;
+            // a knob's caption or value over its own knob is not, nor a text over the drawing or the
+            // lights of the control element that holds it (its label beside its knob, not on it).
             const bool ownKnob = &owner == text.widget && !drawing.indicator &&
                                  dynamic_cast<const TWL::Dragger*>(&owner) != nullptr;
-            if (!ownKnob && (&owner == text.widget || isAncestor(owner, *text.widget)))
+            // A plate (a picture that fills the element's box, its label's strip on it) is the element's
+            // panel: the label is meant to lie on it.
+            const bool holdingElement = &owner != text.widget && &owner == controlElementOf(*text.widget) &&
+                                        (drawing.indicator || !fillsItsPlace(drawing));
+            if (!ownKnob && !holdingElement && (&owner == text.widget || isAncestor(owner, *text.widget)))
                 continue;
             if (isAncestor(*text.widget, owner))
                 continue;

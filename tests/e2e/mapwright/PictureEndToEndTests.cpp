@@ -8,6 +8,7 @@
 
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/twl/Bar.h"
@@ -303,22 +304,23 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         const char* model;
         const char* id;
         const char* heading;
-        /// The caption on the control's face (upper case); null where the test does not look.
+        /// The caption on the control's face (the hand-built pictures' upper case, the named DJ pictures'
+        /// the heading's words less the side); null where the test does not look.
         const char* face;
     };
     namespace D = VX::HWL2::Deckora;
     const tRow rows[] = {
-        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "Play A", ""},
-        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::POTI_VOLUME_ID, "Volume", ""},
-        {"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "Drift A/C", ""},
-        {"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "Left Play", ""},
+        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::BUTTON_PLAY_A_ID, "Play A", "Play A"},
+        {"Deckora Trelkin R3 MK2", D::TrelkinR3MK2::POTI_VOLUME_ID, "Volume", "Volume"},
+        {"Deckora Trelkin R5 MK2", D::TrelkinR5MK2::BUTTON_PITCHDN_AC_ID, "Drift A/C", "Drift A/C"},
+        {"Deckora Trelkin R9", D::TrelkinR9::BTN_PLAY_BUTTON_LEFT_ID, "Left Play", "Play"},
         // The template's name drops the side and keeps the kind's "Tst": the heading has the one and not
         // the other.
-        {"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "Left Touchstrip", ""},
+        {"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "Left Touchstrip", "Touchstrip"},
         {"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial", ""},
         {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "Fader A", nullptr},
         // Templates that give no names: the id's words, its kind abbreviation left out, the side first.
-        {"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Left Play", ""},
+        {"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Left Play", "Play"},
         {"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix", "HP MIX"},
         {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K2_ID, "HP Mix", "HP MIX"},
         {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K4_ID, "Mic Vol", "MIC VOL"},
@@ -373,10 +375,26 @@ bool runsWordsTogether(const std::string& text)
     return false;
 }
 
+/// The DJ pictures whose controls carry their names beside their drawings.
+const std::set<std::string> s_setNamedDJPictures = {
+    "Deckora Trelkin R3 MK2", "Deckora Trelkin R5 MK2", "Deckora Trelkin R6", "Deckora Trelkin R9",
+    "Deckora Trelkin V3",     "Deckora Trelkin K2 MK2", "Deckora Trelkin M3",
+};
+
+/// The inner button of a picture's element (its face, which carries the caption); null without one.
+const VX::TWL::Button* faceButton(const VX::AssignableWidgetBase& element)
+{
+    for (const auto& child : element.getChildren())
+        if (child->getId().str() == "Button")
+            if (const auto* button = dynamic_cast<const VX::TWL::Button*>(child.get()))
+                return button;
+    return nullptr;
+}
+
 // Every control of every model, each section: the heading shows the control's name in words (the name the
 // template gives it, or its id's), drawn whole, never the id the templates store nor the template's
 // run-together name (except where either is one word). (A longer name is cut in the middle, as the heading
-// cuts any long text.)
+// cuts any long text.) On the DJ pictures each control shows that name too, drawn whole.
 TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
 {
     ASSERT_TRUE(start());
@@ -387,6 +405,7 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
     std::set<std::string> models;
     std::vector<std::string> faults;
     std::size_t controls = 0;
+    std::size_t named = 0;
     for (unsigned index = 0; index < manager->getNumControllers(); ++index)
     {
         VX::IController* controller = manager->getControllerAtIndex(int(index));
@@ -423,10 +442,23 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
                     faults.push_back(where + "\"" + text + "\" is an id, not a name in words");
                 else if (drawnText(heading) != text)
                     faults.push_back(where + "\"" + text + "\" drawn as \"" + drawnText(heading) + "\"");
+                if (s_setNamedDJPictures.count(controller->getName()) == 0)
+                    continue;
+                ++named;
+                const VX::TWL::Button* face = faceButton(*element);
+                if (face == nullptr || !shown(*face) || face->getSize().x <= 0)
+                    faults.push_back(where + "no name shown on the picture");
+                else if (face->getText() != VX::getPictureCaption(model.getReadableAssignmentName(id)))
+                    faults.push_back(where + "the picture shows \"" + face->getText() + "\", not \"" +
+                                     VX::getPictureCaption(model.getReadableAssignmentName(id)) + "\"");
+                else if (drawnText(*face) != face->getText())
+                    faults.push_back(where + "the picture's \"" + face->getText() + "\" drawn as \"" +
+                                     drawnText(*face) + "\"");
             }
         }
     }
     EXPECT_GT(controls, 0u);
+    EXPECT_GT(named, 0u);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n"
                                 << [&]
     {
@@ -700,6 +732,26 @@ TEST_F(PictureEndToEndTest, TheGalleryHoldsEveryModelAndSectionAtBothSizes)
     for (unsigned index = 0; index < manager->getNumControllers(); ++index)
         models.insert(manager->getControllerAtIndex(int(index))->getName());
     EXPECT_GE(written, 2 * models.size()) << "every model at both sizes";
+
+    // The DJ pictures with every label shown beside every name, as "<view>-labels.png".
+    m_pApp->setShowAllLabels(1);
+    std::size_t labelled = 0;
+    forEveryPictureView(
+        [&](const std::string& name)
+        {
+            const std::string model =
+                VX::ControllerManager::getInstance()->getSelectedController()->getName();
+            if (s_setNamedDJPictures.count(model) == 0)
+                return;
+            m_pWindow->main().onLabelVisibilityChanged();
+            m_pWindow->refresh();
+            m_pWindow->refresh();
+            const auto png = VX::UIA::Testing::encodePng(m_pWindow->picture());
+            std::ofstream(gallery / (name + "-labels.png"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+            ++labelled;
+        });
+    EXPECT_GE(labelled, 2 * s_setNamedDJPictures.size());
 }
 
 // The audit of every view, each inspector tab shown.
@@ -975,6 +1027,117 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
             EXPECT_NE(line.find(planted.reported), std::string::npos) << line;
         }
         tabs->eraseChild(widget);
+        m_pWindow->refresh();
+    }
+}
+
+// Texts planted on the R9's picture: a control's label moved over its own element's light (the play
+// button's LED strip) or its own element's knob, and a text of the picture's panel over a control's light,
+// each fail the audit as the kind it is; the label where the skin puts it, beside the drawing, does not.
+TEST_F(PictureEndToEndTest, APlantedTextOverALightOrItsOwnDrawingFailsTheLayoutAudit)
+{
+    namespace R9 = VX::HWL2::Deckora::TrelkinR9;
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Deckora Trelkin R9"));
+    openMainWindow();
+    m_pApp->setShowAllLabels(1);
+    m_pWindow->main().onLabelVisibilityChanged();
+    m_pWindow->refresh();
+    m_pWindow->refresh();
+    const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+    ASSERT_NE(picture, nullptr);
+    std::vector<VX::AssignableWidgetBase*> elements;
+    collectShownElements(*picture, elements);
+    const auto elementOf = [&](const std::string& id) -> VX::AssignableWidgetBase*
+    {
+        for (VX::AssignableWidgetBase* element : elements)
+            if (element->getAssignmentName() == id)
+                return element;
+        return nullptr;
+    };
+    VX::AssignableWidgetBase* play = elementOf(R9::BTN_PLAY_BUTTON_LEFT_ID);
+    VX::AssignableWidgetBase* knob = elementOf(R9::KNB_FX1_KNOB_LEFT_ID);
+    ASSERT_TRUE(play != nullptr && knob != nullptr);
+    const std::shared_ptr<VX::TWL::Widget> panel = findNamed(*picture, "MainPanel");
+    ASSERT_NE(panel, nullptr);
+
+    // The play button is drawn 45 x 23 at (2, 7) of its picture, its light a strip along the face's top
+    // (rows 11 to 14), the element's margin 1 around; the knob 46 x 46 at (2, 2).
+    struct tCase
+    {
+        const char* name;
+        VX::AssignableWidgetBase* element;
+        /// Where the label goes in its element; none: left where the skin puts it.
+        std::optional<VX::GP::Point> labelAt;
+        /// A text of the panel placed over the element instead, at this point of the element.
+        std::optional<VX::GP::Point> panelTextAt;
+        /// The fault looked for, null for none of either kind.
+        const char* kind;
+    };
+    const tCase cases[] = {
+        {"label over its own light", play, VX::GP::Point{4, 8}, std::nullopt, "text over indicator"},
+        {"label over its own knob", knob, VX::GP::Point{6, 16}, std::nullopt, "text over drawing"},
+        {"panel text over a light", play, std::nullopt, VX::GP::Point{4, 8}, "text over indicator"},
+        {"label beside its drawing", play, std::nullopt, std::nullopt, nullptr},
+    };
+    for (const tCase& planted : cases)
+    {
+        SCOPED_TRACE(planted.name);
+        const std::shared_ptr<VX::TWL::SelectableTextEdit> label = planted.element->getTextEdit();
+        const VX::GP::Point skinPlace = label->getPos();
+        std::shared_ptr<VX::TWL::Label> text;
+        if (planted.labelAt)
+            label->setPos(*planted.labelAt);
+        if (planted.panelTextAt)
+        {
+            text = std::make_shared<VX::TWL::Label>();
+            panel->insertChild(text, "PlantedText");
+            text->style("CC 127 over", nullptr);
+            text->setNoAlign(true);
+            const VX::GP::Rect at = MainWindowRig::rectOf(*planted.element);
+            const VX::GP::Rect origin = MainWindowRig::rectOf(*panel);
+            text->setPos(VX::GP::Point{at.x1 - origin.x1 + planted.panelTextAt->x,
+                                       at.y1 - origin.y1 + planted.panelTextAt->y});
+            text->setSize(VX::GP::Point{90, 15});
+        }
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+
+        const std::vector<VX::TESTING::tLayoutFault> faults = m_pWindow->audit();
+        // The element's paths name it by its place in the tree ("AssignableButton" is every element's
+        // name): its label's fault is over the element holding the text, the planted text's over an
+        // element of the panel.
+        const std::string labelText = label->getButton()->getText();
+        const auto about = [&](const VX::TESTING::tLayoutFault& fault, const char* kind)
+        {
+            const std::size_t over = fault.path.find(" over ");
+            if (fault.kind != kind || over == std::string::npos)
+                return false;
+            const std::string textPath = fault.path.substr(0, over);
+            const std::string drawingPath = fault.path.substr(over + 6);
+            if (planted.panelTextAt)
+                return fault.text == text->getText() && textPath.find("/PlantedText") != std::string::npos &&
+                       drawingPath.find("AssignableButton") != std::string::npos;
+            return fault.text == labelText && textPath.rfind(drawingPath + "/", 0) == 0;
+        };
+        if (planted.kind == nullptr)
+        {
+            for (const char* kind : {"text over indicator", "text over drawing"})
+                EXPECT_TRUE(std::none_of(faults.begin(), faults.end(),
+                                         [&](const VX::TESTING::tLayoutFault& f) { return about(f, kind); }))
+                    << VX::TESTING::describe(faults);
+        }
+        else
+        {
+            const auto found =
+                std::find_if(faults.begin(), faults.end(),
+                             [&](const VX::TESTING::tLayoutFault& f) { return about(f, planted.kind); });
+            ASSERT_NE(found, faults.end()) << VX::TESTING::describe(faults);
+            EXPECT_GT(found->needed.x, 2) << "pixels covered";
+        }
+        label->setPos(skinPlace);
+        if (text)
+            panel->eraseChild(text);
         m_pWindow->refresh();
     }
 }

@@ -143,7 +143,7 @@ void DeckoraTrelkinK2MK2Widget::createMainPanel()
         auto assignable =
             insertAssignableWidget<TWL::Button>(m_pMainPanel, name, "", "AssignableButton",
                                                 TWL::eAlignTopToBottom, false, false, false, true, false);
-        auto widget = DETAIL::styleGeneratedControl(assignable, name, DETAIL::s_szGeneratedPage);
+        auto widget = DETAIL::styleGeneratedControl(assignable, name, DETAIL::s_szGeneratedPage, getModel());
         m_mapAssignables[name] = assignable.get();
         m_mapWidgets[name] = widget;
     }

@@ -95,7 +95,7 @@ void DeckoraTrelkinM3Widget::createMainPanel()
         auto element = DETAIL::styleGeneratedControl(
             insertAssignableWidget<TWL::Button>(pagePanel, name, "", "AssignableButton",
                                                 TWL::eAlignTopToBottom, false, false, false, true, false),
-            name, DETAIL::s_szGeneratedPage);
+            name, DETAIL::s_szGeneratedPage, getModel());
         if (element)
             m_mapElementWidgets[name] = element;
     }

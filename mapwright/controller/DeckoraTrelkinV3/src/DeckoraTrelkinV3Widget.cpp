@@ -64,7 +64,7 @@ void DeckoraTrelkinV3Widget::createMainPanel()
         DETAIL::styleGeneratedControl(insertAssignableWidgetForSection(s_nV3Section, key, m_pMainPanel, name,
                                                                        "", "AssignableButton",
                                                                        TWL::eAlignTopToBottom),
-                                      name, page);
+                                      name, page, getModel());
     };
     for (const char* name : s_aV3TemplateControls)
         insert(name, kNoPageSet, DETAIL::s_szGeneratedTemplatePage);

@@ -76,7 +76,7 @@ GrovelleHalvarWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, con
     auto element = DETAIL::styleGeneratedControl(
         insertAssignableWidget<TWL::Button>(parent, id, "", "AssignableButton", TWL::eAlignTopToBottom, false,
                                             false, false, true, false),
-        styleClass, page);
+        styleClass, page, nullptr);
     if (pageSet < DETAIL::eHalvarPageSetCount)
         m_vecPageElements[pageSet][id] = element.get();
     m_mapElementWidgets[id] = element;

@@ -20,4 +20,10 @@ std::string getControlDisplayName(const std::string& controlName);
 /// decks ("DriftAc" reads "Drift A/C") and "Fx" as "FX".
 std::string getReadableControlName(const std::string& controlName, const std::string& templateName);
 
+/// The caption a picture writes beside a control: its readable name without the side it leads with (the
+/// picture shows each side where it lies), without the kind words after its first ("Knob", "Button",
+/// "Led": the drawing shows the kind) and "Levelmeter" read "Meter"; "Left FX 1 Knob" reads "FX 1",
+/// "Left Play" reads "Play", "On Button 1" reads "On 1". A name of one word stays.
+std::string getPictureCaption(const std::string& readableName);
+
 } // namespace VX

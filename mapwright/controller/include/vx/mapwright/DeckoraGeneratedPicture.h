@@ -25,10 +25,11 @@ extern const char* const s_szGeneratedTemplatePage; // "<Page>": the control bel
 extern const char* const s_szGeneratedPage;         // "Page": the control belongs to each page
 
 /// Gives a control made by the framework the look of a generated picture: laid out right to left,
-/// styled with its control-id name, the attribute "page" and "selected" = "false". Answers the
-/// control as a bar.
+/// styled with its control-id name, the attribute "page" and "selected" = "false", and captioned with the
+/// control's name as people read it (the model's, when there is a model). Answers the control as a bar.
 std::shared_ptr<AssignableWidgetBase> styleGeneratedControl(const std::shared_ptr<IAssignable>& control,
-                                                            const std::string& name, const char* page);
+                                                            const std::string& name, const char* page,
+                                                            const Model* model);
 
 /// Styles a generated picture's main panel ("SubPanel", top to bottom, `width` × `height`) and gives it
 /// the attribute "model" = `model`, under which the skin places the controls of that model: both

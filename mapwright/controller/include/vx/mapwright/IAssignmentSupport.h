@@ -118,6 +118,9 @@ public:
     /// `getAssignmentDisplayName`): set and true when it gives one; the name itself and false when it
     /// gives none or the model has no map handler.
     bool getAssignmentDisplayName(const std::string& name, std::string& displayName) const;
+    /// The control's name as people read it in the inspector's heading and on the pictures: the name the
+    /// template gives it, else the control name, in words (`getReadableControlName`).
+    std::string getReadableAssignmentName(const std::string& name) const;
     /// Control type of the slot in the first row; no control type without a selection.
     HWL2::Assignment::eType getTypeForCurrentAssignment(eActionType action) const;
     /// True when every row has a special (extra) action; true without a selection.

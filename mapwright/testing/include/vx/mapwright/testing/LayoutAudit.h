@@ -66,10 +66,11 @@ public:
     /// - "overlap": two laid-out siblings sharing pixels (widgets placed by hand lie over others on
     ///   purpose and are not compared);
     /// - "text over drawing": a text drawn over the opaque pixels of another control's drawing (the picture
-    ///   of a widget that is neither the text's own nor one that holds it), or a knob's caption or value
+    ///   of a widget that is neither the text's own nor one that holds it), of the picture of the control
+    ///   element that holds the text (a label over its own element's knob), or a knob's caption or value
     ///   over its own knob; a caption on its own face is meant to be there;
-    /// - "text over indicator": a text drawn over the pixels of another control's light mask (an LED, a
-    ///   ring of dots), lit or not;
+    /// - "text over indicator": a text drawn over the pixels of a light mask (an LED, a ring of dots), lit
+    ///   or not, of another control or of the control element that holds the text;
     /// - "text beyond drawing": a button's caption wider than the face it is drawn on (the columns its
     ///   picture covers).
     /// Texts inside widgets left out are not looked at; the drawings there are (a text outside a picture
