@@ -188,16 +188,6 @@ protected:
     VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
 };
 
-/// The element ids under `widget` whose "selected" is "true".
-void collectSelected(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
-{
-    if (const auto* element = dynamic_cast<const VX::AssignableWidgetBase*>(&widget))
-        if (const std::string* selected = element->getAttribute("selected"); selected && *selected == "true")
-            ids.push_back(element->getAssignmentName());
-    for (const auto& child : widget.getChildren())
-        collectSelected(*child, ids);
-}
-
 /// The element ids under `widget` whose "selected" is "true", among the shown widgets only.
 void collectShownSelected(const VX::TWL::Widget& widget, std::vector<std::string>& ids)
 {
