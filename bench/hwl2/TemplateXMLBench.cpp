@@ -177,8 +177,9 @@ public:
     bool startBaseline() { return m_aBaseline.start(fileBytes()); }
     bool pugixmlSaveAndLoad() { return m_aBaseline.saveAndLoad(); }
 
-    /// The document part alone, without files. The configuration's own paths in memory: the bytes read as a loaded file is (parsed in place in a
-    /// copy, as the file's buffer is), then the configuration written as a save writes it.
+    /// The document part alone, without files. The configuration's own paths in memory: the bytes read as a
+    /// loaded file is (parsed in place in a copy, as the file's buffer is), then the configuration written as
+    /// a save writes it.
     bool readAndWrite(const std::string& text, std::string& out)
     {
         std::string bytes = text;

@@ -1,5 +1,7 @@
 #include "vx/hwl2/XMLStreamWriter.h"
 
+#include "vx/hwl2/XMLUtil.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -243,34 +245,14 @@ void XMLStreamWriter::text(double value)
     writeNumber(chars, formatReal(chars, value, kDoubleDigits), false, nullptr);
 }
 
-namespace
-{
-
-/// Appends what pugixml prints to a string.
-class tAppendWriter : public pugi::xml_writer
-{
-public:
-    explicit tAppendWriter(std::string& out) : m_rOut(out) {}
-    void write(const void* data, std::size_t size) override
-    {
-        m_rOut.append(static_cast<const char*>(data), size);
-    }
-
-private:
-    std::string& m_rOut;
-};
-
-} // namespace
-
 void XMLStreamWriter::copyElement(const pugi::xml_node& element)
 {
     closeStartTag();
     // pugixml starts a node it prints with its indentation and ends it with a line break.
     if (m_bIndented && m_bBreakNext)
         m_rOut.push_back('\n');
-    tAppendWriter writer(m_rOut);
-    element.print(writer, "  ", m_bIndented ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8,
-                  m_nBaseDepth + unsigned(m_vecOpen.size()));
+    XMLUtil::appendPrinted(element, m_rOut, "  ", m_bIndented ? pugi::format_indent : pugi::format_raw,
+                           m_nBaseDepth + unsigned(m_vecOpen.size()));
     m_bBreakNext = false;
     m_bIndentNext = true;
 }

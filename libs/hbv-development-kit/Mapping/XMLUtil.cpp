@@ -41,6 +41,13 @@ std::string XMLUtil::saveToString(const pugi::xml_document& doc, const char* ind
     return text;
 }
 
+void XMLUtil::appendPrinted(const pugi::xml_node& node, std::string& out, const char* indent, unsigned flags,
+                            unsigned depth)
+{
+    StringWriter writer(out);
+    node.print(writer, indent, flags, pugi::encoding_utf8, depth);
+}
+
 namespace DETAIL
 {
 

@@ -20,6 +20,9 @@ struct XMLUtil
     /// The document as UTF-8 text, written by pugixml straight into the returned string (`flags` are
     /// pugixml's format flags, `indent` its indentation).
     static std::string saveToString(const pugi::xml_document& doc, const char* indent, unsigned flags);
+    /// Appends the node as pugixml prints it at `depth` to `out`.
+    static void appendPrinted(const pugi::xml_node& node, std::string& out, const char* indent,
+                              unsigned flags, unsigned depth);
 };
 
 namespace DETAIL
