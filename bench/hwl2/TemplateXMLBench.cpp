@@ -45,6 +45,18 @@ constexpr double s_fGoalRatio = 3.0;
 /// The Halvar's collection, the largest templates, against pugixml on the same file.
 constexpr double s_fHalvarGoalRatio = 2.0;
 
+/// The test handler with the configuration's in-memory read and write paths open to the benchmark.
+class BenchMapHandler : public TESTING::TestScreenMapHandler
+{
+public:
+    using MapHandler::loadConfigurationBytes;
+    using MapHandler::writeConfigurationDocument;
+    using TestScreenMapHandler::TestScreenMapHandler;
+
+protected:
+    ~BenchMapHandler() override = default;
+};
+
 // glibc gives the freed memory of a document back to the system after each iteration unless a large
 // block was freed before (which raises its trim threshold), so the first benchmarks would pay page faults
 // that the later ones do not. Fixed thresholds give every measurement the same allocator behaviour.
@@ -197,9 +209,9 @@ public:
 private:
     ConfigurationFolder m_aFolder;
     TESTING::FakeController m_aController{16};
-    MapHandler::tHandle<TESTING::TestScreenMapHandler> m_pHandler =
-        MapHandler::make<TESTING::TestScreenMapHandler>(&m_aController, VX_HWL2_BENCH_FONT_FILE);
-    TESTING::TestScreenMapHandler& m_aHandler = *m_pHandler;
+    MapHandler::tHandle<BenchMapHandler> m_pHandler =
+        MapHandler::make<BenchMapHandler>(&m_aController, VX_HWL2_BENCH_FONT_FILE);
+    BenchMapHandler& m_aHandler = *m_pHandler;
     ControlEventsRecord<MsgPotisChanged> m_aKnob{Timestamp()};
     VX::GP::FileName m_fnFile;
     PugixmlFileBaseline m_aBaseline{m_aFolder.m_aTemp.path()};

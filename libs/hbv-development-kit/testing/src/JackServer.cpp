@@ -129,6 +129,18 @@ std::string JackServer::readLog() const
 
 bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
 {
+    if (startOnce(whyNot, timeout))
+        return true;
+    // Only when the table is full: a process that still has clients of an ended server must not see
+    // the registry change under them.
+    if (whyNot.find("Too many servers") == std::string::npos)
+        return false;
+    freeSlotsOfEndedServers();
+    return startOnce(whyNot, timeout);
+}
+
+bool JackServer::startOnce(std::string& whyNot, std::chrono::milliseconds timeout)
+{
     stop();
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vxjack-XXXXXX";
@@ -141,7 +153,6 @@ bool JackServer::start(std::string& whyNot, std::chrono::milliseconds timeout)
     }
     m_strFolder = folder.data();
     const std::string log = m_strFolder + "/jackd.log";
-    freeSlotsOfEndedServers();
 
     // The child's environment: ours, plus the server name, no device reservation over D-Bus and the
     // temporary folder.

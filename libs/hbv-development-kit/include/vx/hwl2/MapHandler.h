@@ -246,6 +246,10 @@ public:
 protected:
     /// Only the handle deletes a handler, after `stop()`.
     ~MapHandler() override;
+    /// Reads a configuration from the bytes of its file, parsing them in place (they are changed).
+    bool loadConfigurationBytes(std::string& bytes, bool& partial);
+    /// The configuration document as the file holds it.
+    std::string writeConfigurationDocument() const;
     friend struct MapHandlerStopAndDelete;
 
     /// Runs once, from `stop()`, on the complete object: stops the handler's workers. Nothing by default.
@@ -335,10 +339,6 @@ private:
     bool applyTransportRequest();
     bool wantsDevicePropertyChange(std::uint32_t id) const;
     bool readCollection(const pugi::xml_node& root, bool append, bool& partial);
-    /// Reads a configuration from the bytes of its file, parsing them in place (they are changed).
-    bool loadConfigurationBytes(std::string& bytes, bool& partial);
-    /// The configuration document as the file holds it.
-    std::string writeConfigurationDocument() const;
     /// The children of the configuration's root element: wrap mode, current template, the model's own
     /// elements, then the templates (the kept ones in their places).
     void writeCollection(XMLStreamWriter& out) const;

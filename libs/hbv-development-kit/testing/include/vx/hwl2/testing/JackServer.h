@@ -36,6 +36,7 @@ public:
     static bool isCI();
 
 private:
+    bool startOnce(std::string& whyNot, std::chrono::milliseconds timeout);
     std::string readLog() const;
 
     std::string m_strName;
