@@ -258,16 +258,9 @@ private:
     std::thread m_aThread;
 };
 
-class EditorDialogs : public HubvaneTest::VirtualServiceFixture
+class EditorDialogs : public InProcessEditor::ServiceFixture
 {
 protected:
-    /// Plugs an R3 whose user data (version 1) hold no calibration.
-    bool plugR3()
-    {
-        const std::string answer = channel().request(InProcessEditor::uncalibratedR3("R3DIALOGS"));
-        EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
-        return answer.rfind("ok ", 0) == 0;
-    }
     /// Plugs a keyboard of firmware 68, which has the "New Features" notice.
     bool plugOldKeyboard()
     {
@@ -301,10 +294,6 @@ protected:
     }
 
     std::string m_strKeyboard;
-    VX::GP::Testing::ScopedEnv m_aEditorResources{
-        "VX_RESOURCE_DIR",
-        (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() / "share/mapwright")
-            .c_str()};
 };
 
 } // namespace
@@ -342,7 +331,7 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
         const VX::Model& model = *controller.getModel();
         return model.isDeviceAvailable() && model.hasFocus();
     };
-    ASSERT_TRUE(plugR3());
+    ASSERT_TRUE(plugR3("R3DIALOGS"));
     ASSERT_TRUE(plugOldKeyboard());
     ASSERT_TRUE(pumpUntil([&] { return focused(r3) && focused(keyboard); }, 30s)) << service().errorOutput();
     ASSERT_TRUE(pumpUntil([&] { return windowShows("Mapwright") && findMenuBar() != nullptr; }, 30s));

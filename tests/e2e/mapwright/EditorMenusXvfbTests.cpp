@@ -101,22 +101,8 @@ bool saveScreenshot(const std::string& name)
 
 using InProcessEditor::EditorApp;
 
-class EditorMenus : public HubvaneTest::VirtualServiceFixture
+class EditorMenus : public InProcessEditor::ServiceFixture
 {
-protected:
-    /// Plugs an R3 whose user data (version 1) hold no calibration; false with a failure when refused.
-    bool plugR3()
-    {
-        const std::string answer = channel().request(InProcessEditor::uncalibratedR3("R3MENUS"));
-        EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
-        return answer.rfind("ok ", 0) == 0;
-    }
-
-    /// The editor reads the program's skin and fonts.
-    VX::GP::Testing::ScopedEnv m_aEditorResources{
-        "VX_RESOURCE_DIR",
-        (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() / "share/mapwright")
-            .c_str()};
 };
 
 } // namespace
@@ -157,7 +143,7 @@ TEST_F(EditorMenus, EveryCommandIsReachedThroughTheMenuBarAndDoesWhatItSays)
     ASSERT_TRUE(waitUntil([&] { return manager->getMonitor().isSubscribed(); }, 10s));
     VX::IController& r3 = *manager->getControllerAtIndex(0);
     VX::IController& halvar = *manager->getControllerAtIndex(1);
-    ASSERT_TRUE(plugR3());
+    ASSERT_TRUE(plugR3("R3MENUS"));
     ASSERT_TRUE(pumpUntil(
         [&]
         {

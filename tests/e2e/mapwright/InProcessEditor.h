@@ -6,6 +6,8 @@
 // down, also when a test stops half-way. For the test sources that drive the editor's GTK windows.
 #include "EditorGtkDriving.h"
 #include "vx/gp/Registry.h"
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/hbv1/testing/VirtualServiceFixture.h"
 #include "vx/hwl2/ConfigurationFile.h"
 #include "vx/hwl2/USBDeviceDB.h"
 #include "vx/mapwright/ControllerBindings.h"
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +193,25 @@ private:
     VX::MapwrightWindow* m_pWindow = nullptr;
     std::shared_ptr<VX::MainWidget> m_pMain;
     bool m_bReady = false;
+};
+
+/// The virtual service for an editor run in this process, which reads the program's skin and fonts.
+class ServiceFixture : public HubvaneTest::VirtualServiceFixture
+{
+protected:
+    /// Plugs an R3 whose user data (version 1) hold no calibration; false with a failure when refused.
+    bool plugR3(const std::string& serial)
+    {
+        const std::string answer = channel().request(uncalibratedR3(serial));
+        EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+        return answer.rfind("ok ", 0) == 0;
+    }
+
+private:
+    VX::GP::Testing::ScopedEnv m_aEditorResources{
+        "VX_RESOURCE_DIR",
+        (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() / "share/mapwright")
+            .c_str()};
 };
 
 } // namespace InProcessEditor
