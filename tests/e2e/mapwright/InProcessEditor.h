@@ -195,7 +195,9 @@ private:
     bool m_bReady = false;
 };
 
-/// The virtual service for an editor run in this process, which reads the program's skin and fonts.
+#ifdef VX_MAPWRIGHT_EXECUTABLE
+/// The virtual service for an editor run in this process, which reads the program's skin and fonts: those
+/// the build lays out beside the editor program, so only where the build makes that program.
 class ServiceFixture : public HubvaneTest::VirtualServiceFixture
 {
 protected:
@@ -213,5 +215,6 @@ private:
         (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path().parent_path() / "share/mapwright")
             .c_str()};
 };
+#endif // VX_MAPWRIGHT_EXECUTABLE
 
 } // namespace InProcessEditor
