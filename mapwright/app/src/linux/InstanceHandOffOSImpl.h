@@ -33,8 +33,11 @@ public:
     static constexpr std::chrono::milliseconds s_tMessageDeadline{2000};
     /// Connections read at once; further ones wait in the listen backlog.
     static constexpr std::size_t s_nMaxClients = 32;
-    /// How long a second start tries to reach a first one that holds the lock.
-    static constexpr std::chrono::milliseconds s_tHandOverPatience{10000};
+    /// How long a second start tries to reach a first one that holds the lock. The moment between the lock
+    /// and the socket's name is short, but a first start on a loaded machine (a session's start, a
+    /// sanitizer build) can be held up for seconds in it; waiting longer costs only the second start's
+    /// own time, giving up loses the user's file.
+    static constexpr std::chrono::milliseconds s_tHandOverPatience{30000};
 
     using tReceiver = std::function<void(const std::string& file)>;
 
