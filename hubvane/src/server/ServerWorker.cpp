@@ -5,7 +5,7 @@
 namespace VX::HWL2::SERVER::DETAIL
 {
 
-ServerWorker::ServerWorker() : m_thread([this] { run(); }) {}
+ServerWorker::ServerWorker() = default;
 
 ServerWorker::~ServerWorker()
 {
@@ -18,6 +18,7 @@ void ServerWorker::post(tTask task)
         std::lock_guard<std::mutex> lock(m_mtx);
         if (!m_bStop)
         {
+            startLocked();
             m_deqTasks.push_back(std::move(task));
             m_cv.notify_one();
             return;
@@ -32,8 +33,17 @@ void ServerWorker::postAt(tClock::time_point when, tTask task)
     std::lock_guard<std::mutex> lock(m_mtx);
     if (m_bStop)
         return;
+    startLocked();
     m_mapTimed.emplace(when, std::move(task));
     m_cv.notify_one();
+}
+
+void ServerWorker::startLocked()
+{
+    // The thread starts with the first task: a service that no client asked anything yet has not paid
+    // for it, and its start (to the first answer of the main port) does not wait for it.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
 }
 
 void ServerWorker::shutdown()

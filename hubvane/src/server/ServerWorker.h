@@ -36,6 +36,8 @@ public:
     void shutdown();
 
 private:
+    /// Starts the thread unless it runs; with `m_mtx` held and before the stop.
+    void startLocked();
     void run();
 
     std::mutex m_mtx;
@@ -43,6 +45,7 @@ private:
     std::deque<tTask> m_deqTasks;
     std::multimap<tClock::time_point, tTask> m_mapTimed;
     bool m_bStop = false;
+    /// Started by the first task; after the stop no task starts it, so `shutdown` reads it unlocked.
     std::thread m_thread;
 };
 

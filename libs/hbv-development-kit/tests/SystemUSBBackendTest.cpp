@@ -10,6 +10,8 @@
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace SystemUSBBackendTests
 {
@@ -40,6 +42,48 @@ TEST(SystemUSBBackendTest, DiscoveryOfTheMakersDevicesStartsAndFindsNone)
             factory.deInit();
         }
     }
+    EXPECT_EQ(callbacks, 0);
+}
+
+// The watches of one node kind on one loop share the system's monitor: each starts and keeps watching while
+// others come and go, and a watch started after all ended gets a monitor again.
+TEST(SystemUSBBackendTest, WatchesOfOneKindRunSideBySideAndEndApart)
+{
+    boost::asio::io_context loop;
+    RunLoop::tCurrentScope scope(loop);
+    int callbacks = 0;
+    auto makeFactory = [&]
+    {
+        auto factory = std::make_unique<USBDeviceFactory>();
+        factory->setCallbacks([&](const USBDeviceOSHandle&, const USBDeviceFilter&) { ++callbacks; },
+                              [&](const USBDeviceOSHandle&, const USBDeviceFilter&) { ++callbacks; });
+        return factory;
+    };
+    std::vector<std::unique_ptr<USBDeviceFactory>> factories;
+    for (const USBDeviceFilter* filter : {&USBDeviceDB::VXUSBDevices, &USBDeviceDB::VXUSBDevices,
+                                          &USBDeviceDB::VXHIDDevices, &USBDeviceDB::VXHIDDevices})
+    {
+        factories.push_back(makeFactory());
+        ASSERT_TRUE(factories.back()->initWithDeviceFilter(*filter, true)) << filter->getClassName();
+    }
+    loop.restart();
+    loop.poll();
+    factories[0]->deInit();
+    factories[2].reset();
+    loop.restart();
+    loop.poll();
+    EXPECT_FALSE(factories[0]->isActive());
+    EXPECT_TRUE(factories[1]->isActive());
+    EXPECT_TRUE(factories[3]->isActive());
+    factories.clear();
+    loop.restart();
+    loop.poll();
+    auto again = makeFactory();
+    EXPECT_TRUE(again->initWithDeviceFilter(USBDeviceDB::VXUSBDevices, true));
+    EXPECT_TRUE(again->isActive());
+    loop.restart();
+    loop.poll();
+    again->deInit();
     EXPECT_EQ(callbacks, 0);
 }
 

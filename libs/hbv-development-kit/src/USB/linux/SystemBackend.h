@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 struct udev;
 struct udev_device;
@@ -57,6 +58,8 @@ private:
     USBDeviceOSHandle m_nNext = 1;
 };
 
+class UdevFeed;
+
 class SystemBackend : public IBackend, public std::enable_shared_from_this<SystemBackend>
 {
 public:
@@ -77,8 +80,14 @@ public:
     bool readBusAddress(USBDeviceOSHandle handle, int& bus, int& address) const;
 
 private:
+    /// The running feed of `kind` on `loop`, started when none runs; null when it cannot start.
+    std::shared_ptr<UdevFeed> feedFor(eNodeKind kind, boost::asio::io_context& loop);
+
     UdevContext m_aUdev;
     NodeTable m_aNodes;
+    std::mutex m_mtxFeeds;
+    /// Held by the watches only: a feed ends with the last watch of its kind and loop.
+    std::map<std::pair<eNodeKind, boost::asio::io_context*>, std::weak_ptr<UdevFeed>> m_mapFeeds;
 };
 
 /// Traces once per device node that it cannot be opened for lack of permission, naming the rules to
