@@ -2,6 +2,8 @@
 #include "VirtualUSBFixture.h"
 #include "vx/hwl2/USBDeviceOSImpl.h"
 
+#include <boost/asio/post.hpp>
+
 #include <thread>
 
 namespace HIDDeviceTests
@@ -158,6 +160,39 @@ TEST_F(HIDDeviceTest, InputReportsArriveOnTheLoopWithTheIdInItsField)
     EXPECT_EQ(m_collReceived[0].collPayload[0], 1);
     EXPECT_EQ(m_collReceived[0].collPayload[63], 64);
     EXPECT_GE(m_aLastTime.getTicks(), before.getTicks());
+}
+
+TEST_F(HIDDeviceTest, AReportFedOnTheLoopArrivesBeforeTheFeedReturns)
+{
+    // The control channel feeds on the loop and answers after: the report must not wait behind it. Its
+    // handling may use the bus as a model does (a read of a feature report), on the same thread.
+    bus().setFeatureReport(m_nHandle, 3, {0x42});
+    std::vector<std::uint8_t> featureRead;
+    m_aDevice.setInputReportCallback(
+        [&](const HIDReport& report, const Timestamp&)
+        {
+            m_collReceived.push_back({report.getReportId(), report.getLength(),
+                                      Bytes(report.getPayload(), report.getPayload() + report.getLength())});
+            HIDReport feature(1, 3);
+            if (m_aDevice.getFeatureReport(feature))
+                featureRead.push_back(feature.getPayload()[0]);
+        });
+    m_aDevice.subscribeToInputReports();
+    std::vector<std::size_t> seenAtReturn;
+    boost::asio::post(m_aLoop,
+                      [&]
+                      {
+                          EXPECT_TRUE(bus().feedInputReport(m_nHandle, Bytes{0x01, 7}));
+                          seenAtReturn.push_back(m_collReceived.size());
+                          m_aDevice.unsubscribeFromInputReports();
+                          EXPECT_FALSE(bus().feedInputReport(m_nHandle, Bytes{0x01, 8}));
+                          seenAtReturn.push_back(m_collReceived.size());
+                      });
+    drain();
+    EXPECT_EQ(seenAtReturn, (std::vector<std::size_t>{1, 1}));
+    ASSERT_EQ(m_collReceived.size(), 1u);
+    EXPECT_EQ(m_collReceived[0].collPayload, Bytes{7});
+    EXPECT_EQ(featureRead, Bytes{0x42});
 }
 
 TEST_F(HIDDeviceTest, AReportLongerThanTheBufferIsCut)

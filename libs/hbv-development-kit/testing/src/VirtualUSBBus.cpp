@@ -410,20 +410,34 @@ std::shared_ptr<VirtualUSBBus::tNode> VirtualUSBBus::findNode(USBDeviceOSHandle 
 
 bool VirtualUSBBus::feedInputReport(USBDeviceOSHandle handle, std::vector<std::uint8_t> bytes)
 {
-    std::lock_guard<std::mutex> lock(m_aLock);
-    auto node = findNode(handle);
-    if (!node || !node->bPlugged || node->pSubscriber == nullptr)
-        return false;
-    std::weak_ptr<bool> token = node->pToken;
-    tHIDImpl* subscriber = node->pSubscriber;
-    boost::asio::post(*node->pLoop,
-                      [token, subscriber, bytes = std::move(bytes)]
-                      {
-                          // A subscriber that stopped (or a device that went) is not touched.
-                          auto held = token.lock();
-                          if (held && *held)
-                              subscriber->deliver(bytes);
-                      });
+    std::weak_ptr<bool> token;
+    tHIDImpl* subscriber = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_aLock);
+        auto node = findNode(handle);
+        if (!node || !node->bPlugged || node->pSubscriber == nullptr)
+            return false;
+        token = node->pToken;
+        subscriber = node->pSubscriber;
+        if (!node->pLoop->get_executor().running_in_this_thread())
+        {
+            boost::asio::post(*node->pLoop,
+                              [token, subscriber, bytes = std::move(bytes)]
+                              {
+                                  // A subscriber that stopped (or a device that went) is not touched.
+                                  auto held = token.lock();
+                                  if (held && *held)
+                                      subscriber->deliver(bytes);
+                              });
+            return true;
+        }
+    }
+    // On the loop's thread, where the subscriber stops too: no second trip through the loop, which would
+    // put the caller's own work (the channel's answer) before the report. Outside the lock, which the
+    // subscriber's handling of the report may take (its reads and writes of reports).
+    auto held = token.lock();
+    if (held && *held)
+        subscriber->deliver(bytes);
     return true;
 }
 

@@ -32,21 +32,24 @@ namespace
 
 std::vector<std::string> splitWords(const std::string& line, char separator = ' ')
 {
+    const auto isSeparator = [separator](char ch)
+    { return ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'); };
+    // Each word is made once at its size: a report's bytes come as one long word, on the path whose
+    // latency the benchmarks hold against a plain program's.
     std::vector<std::string> words;
-    std::string word;
-    for (char ch : line)
+    std::size_t i = 0;
+    while (i < line.size())
     {
-        if (ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'))
+        if (isSeparator(line[i]))
         {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
+            ++i;
+            continue;
         }
-        else
-            word += ch;
+        const std::size_t start = i;
+        while (i < line.size() && !isSeparator(line[i]))
+            ++i;
+        words.emplace_back(line, start, i - start);
     }
-    if (!word.empty())
-        words.push_back(word);
     return words;
 }
 
@@ -76,6 +79,7 @@ bool parseBytes(const std::string& text, std::vector<std::uint8_t>& bytes)
     if (text.size() % 2 != 0)
         return false;
     bytes.clear();
+    bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2)
     {
         const int high = hexDigit(text[i]);

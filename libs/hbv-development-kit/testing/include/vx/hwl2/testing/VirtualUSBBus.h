@@ -93,7 +93,9 @@ public:
     std::vector<USBDeviceOSHandle> getPlugged() const;
 
     /// Hands `bytes` (the id byte first for numbered reports) to the device's subscriber on its loop, cut
-    /// to the subscriber's buffer. False when nobody is subscribed.
+    /// to the subscriber's buffer. False when nobody is subscribed. Called on the loop's own thread (the
+    /// control channel serves there), the subscriber has the report before this returns, as a report is
+    /// read as soon as the device's descriptor is ready; from any other thread it is queued on the loop.
     bool feedInputReport(USBDeviceOSHandle handle, std::vector<std::uint8_t> bytes);
     /// The answers of synchronous reads, by report id (data without the id byte).
     void setInputReport(USBDeviceOSHandle handle, std::uint8_t reportId, std::vector<std::uint8_t> bytes);
