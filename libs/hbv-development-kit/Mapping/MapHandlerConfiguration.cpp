@@ -356,16 +356,22 @@ void MapHandler::reanchorKeptUnlocked(const ControllerMap* from, const Controlle
 }
 std::string MapHandler::writeConfigurationDocument() const
 {
+    std::string text;
+    writeConfigurationDocument(text);
+    return text;
+}
+
+void MapHandler::writeConfigurationDocument(std::string& text) const
+{
     // Written as text straight away: a whole configuration as a tree cost more than its text (hundreds
     // of templates would not fit at all), and the text grows into a buffer reserved for all templates.
-    std::string text;
+    text.clear();
     XMLStreamWriter out(text);
     out.declaration();
     out.startElement(kRootElement);
     out.attribute("version", 1);
     writeCollection(out);
     out.endElement();
-    return text;
 }
 
 // --- loading ---
@@ -434,7 +440,15 @@ bool MapHandler::loadDefaultConfiguration()
         traceHandlerConfig("configuration file busy in this program; not loaded: " + name.getPosixPath());
         return false;
     }
+    // The file is read into the bytes of the version read before: whatever this read finds replaces that
+    // base, and the memory of those bytes is in place already, where a new string of the whole file would
+    // be faulted in page by page.
     std::string bytes;
+    if (m_pParsedBase)
+    {
+        bytes = std::move(m_pParsedBase->m_strBytes);
+        m_pParsedBase.reset();
+    }
     ConfigurationFile::tStamp stamp;
     if (!ConfigurationFile::read(name, bytes, stamp))
     {
@@ -540,7 +554,12 @@ void MapHandler::saveDefaultConfiguration() const
     }
     std::string error;
     ConfigurationFile::tStamp stamp;
-    std::string document = writeConfigurationDocument();
+    // Of a version read the parsed file is the base, and the text of the version written before it is
+    // empty: its room, in place already, takes the new text.
+    std::string document;
+    if (m_pParsedBase)
+        document.swap(m_strBaseDocument);
+    writeConfigurationDocument(document);
     // The folder is synced after the lock is released, so that the other program waits less.
     if (!ConfigurationFile::writeAtomically(name, document, error, &stamp, true))
     {
