@@ -82,6 +82,13 @@ void AssignmentMapCollBase::clear()
     m_vecPages.clear();
 }
 
+void AssignmentMapCollBase::setPagesAside()
+{
+    m_pCurrentPage = nullptr;
+    m_vecSetAside = std::move(m_vecPages);
+    m_vecPages.clear();
+}
+
 bool AssignmentMapCollBase::onMIDIEvents(const EventList& events, bool echo)
 {
     bool currentChanged = false;
@@ -120,6 +127,7 @@ bool AssignmentMapCollBase::read(const pugi::xml_node& node, bool withLiveState)
     }
     // The writer puts only "current_index" into the element of a set without pages: that is an empty
     // set, not a damaged one.
+    std::size_t nextSetAside = 0;
     for (; child; child = nextElement(child))
     {
         unsigned hint = 0;
@@ -139,7 +147,13 @@ bool AssignmentMapCollBase::read(const pugi::xml_node& node, bool withLiveState)
                 return false;
             }
         }
-        std::unique_ptr<AssignmentMap> page(createNewItem(hint));
+        // A page set aside is the page this hint builds: taken, it is not built a second time.
+        std::unique_ptr<AssignmentMap> page;
+        if (nextSetAside < m_vecSetAside.size() && m_vecSetAside[nextSetAside] &&
+            m_vecSetAside[nextSetAside]->getHint() == hint)
+            page = std::move(m_vecSetAside[nextSetAside++]);
+        else
+            page.reset(createNewItem(hint));
         if (!page || !page->read(child, withLiveState))
         {
             DETAIL::reportMapReadError(child, "page refused");

@@ -7,13 +7,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace VX::HWL2
 {
@@ -267,17 +268,46 @@ constexpr tTagName s_aTags[] = {
     {"wrap", eTag::eWrap},
 };
 
+/// FNV-1a of a name: the tag table's hash, the same at compile time and for names read.
+constexpr std::uint32_t tagHashStep(std::uint32_t hash, char c)
+{
+    return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+}
+constexpr std::uint32_t s_nTagHashStart = 2166136261u;
+constexpr std::size_t s_nTagSlots = 256;
+
+/// The tag names by hash (open addressing, the index of the name in `s_aTags` plus one; 0 is free): every
+/// child element of every assignment is looked up here.
+constexpr std::array<std::uint8_t, s_nTagSlots> makeTagSlots()
+{
+    std::array<std::uint8_t, s_nTagSlots> slots{};
+    for (std::size_t i = 0; i < std::size(s_aTags); ++i)
+    {
+        std::uint32_t hash = s_nTagHashStart;
+        for (const char* c = s_aTags[i].strName; *c != 0; ++c)
+            hash = tagHashStep(hash, *c);
+        std::size_t slot = hash % s_nTagSlots;
+        while (slots[slot] != 0)
+            slot = (slot + 1) % s_nTagSlots;
+        slots[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}
+constexpr std::array<std::uint8_t, s_nTagSlots> s_aTagSlots = makeTagSlots();
+static_assert(std::size(s_aTags) < s_nTagSlots / 4, "the tag table stays sparse");
+
 eTag tagOf(const char* name)
 {
-    static const std::unordered_map<std::string_view, eTag> s_mapTags = []
+    std::uint32_t hash = s_nTagHashStart;
+    for (const char* c = name; *c != 0; ++c)
+        hash = tagHashStep(hash, *c);
+    for (std::size_t slot = hash % s_nTagSlots; s_aTagSlots[slot] != 0; slot = (slot + 1) % s_nTagSlots)
     {
-        std::unordered_map<std::string_view, eTag> map;
-        for (const tTagName& entry : s_aTags)
-            map.emplace(entry.strName, entry.eValue);
-        return map;
-    }();
-    const auto it = s_mapTags.find(std::string_view(name));
-    return it != s_mapTags.end() ? it->second : eTag::eNone;
+        const tTagName& entry = s_aTags[s_aTagSlots[slot] - 1];
+        if (XMLUtil::isName(name, entry.strName))
+            return entry.eValue;
+    }
+    return eTag::eNone;
 }
 
 bool needsText(eTag tag)

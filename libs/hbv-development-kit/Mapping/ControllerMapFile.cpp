@@ -139,6 +139,17 @@ bool ControllerMap::readMap(const pugi::xml_node& node, bool withLiveState)
     return readContent(node, withLiveState);
 }
 
+bool ControllerMap::readNewMap(const pugi::xml_node& node, bool withLiveState)
+{
+    struct tReading
+    {
+        bool& rFlag;
+        ~tReading() { rFlag = false; }
+    } reading{m_bReadingNewMap};
+    m_bReadingNewMap = true;
+    return readMap(node, withLiveState);
+}
+
 bool ControllerMap::read(const VX::GP::FileName& file, std::string* error)
 {
     pugi::xml_document doc;

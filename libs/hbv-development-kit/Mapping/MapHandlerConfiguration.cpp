@@ -6,6 +6,7 @@
 #include "vx/hwl2/ControllerBase.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapProperty.h"
+#include "vx/hwl2/MidiListenedField.h"
 #include "vx/hwl2/XMLUtil.h"
 
 #include "vx/gp/DebugTrace.h"
@@ -241,17 +242,22 @@ bool MapHandler::readCollection(const pugi::xml_node& root, bool append, bool& p
     // the reading of the others, and its text is kept to be written back.
     std::vector<std::unique_ptr<ControllerMap>> maps;
     std::vector<tKeptTemplate> kept;
-    for (pugi::xml_node element = root.child("midi-map"); element; element = element.next_sibling("midi-map"))
     {
-        std::unique_ptr<ControllerMap> map(createNewItem());
-        if (!map || !map->readMap(element, true))
+        // The templates read are this function's own until they replace the handler's below.
+        DETAIL::MidiListenerChangeBatch batch;
+        for (pugi::xml_node element = root.child("midi-map"); element;
+             element = element.next_sibling("midi-map"))
         {
-            partial = true;
-            // It keeps its place behind the template read before it.
-            kept.push_back({maps.empty() ? nullptr : maps.back().get(), elementText(element)});
-            continue;
+            std::unique_ptr<ControllerMap> map(createNewItem());
+            if (!map || !map->readNewMap(element, true))
+            {
+                partial = true;
+                // It keeps its place behind the template read before it.
+                kept.push_back({maps.empty() ? nullptr : maps.back().get(), elementText(element)});
+                continue;
+            }
+            maps.push_back(std::move(map));
         }
-        maps.push_back(std::move(map));
     }
 
     tAutoLock lock(*this, eLockWrite);
@@ -307,12 +313,11 @@ void MapHandler::writeCollection(XMLStreamWriter& out) const
         const auto& map = m_vecMaps[slot.nIndex];
         if (!map)
             continue;
-        const std::size_t before = out.buffer().size();
+        const std::size_t before = out.size();
         map->writeMap(out, true);
         // Templates of one model are about the same size: the first one gives the size of the whole.
         if (written++ == 0)
-            out.buffer().reserve(before + (out.buffer().size() - before) * templates +
-                                 (templates + 1) * 1024);
+            out.reserve(before + (out.size() - before) * templates + (templates + 1) * 1024);
     }
 }
 
@@ -351,16 +356,22 @@ void MapHandler::reanchorKeptUnlocked(const ControllerMap* from, const Controlle
 }
 std::string MapHandler::writeConfigurationDocument() const
 {
+    std::string text;
+    writeConfigurationDocument(text);
+    return text;
+}
+
+void MapHandler::writeConfigurationDocument(std::string& text) const
+{
     // Written as text straight away: a whole configuration as a tree cost more than its text (hundreds
     // of templates would not fit at all), and the text grows into a buffer reserved for all templates.
-    std::string text;
+    text.clear();
     XMLStreamWriter out(text);
     out.declaration();
     out.startElement(kRootElement);
     out.attribute("version", 1);
     writeCollection(out);
     out.endElement();
-    return text;
 }
 
 // --- loading ---
@@ -429,7 +440,15 @@ bool MapHandler::loadDefaultConfiguration()
         traceHandlerConfig("configuration file busy in this program; not loaded: " + name.getPosixPath());
         return false;
     }
+    // The file is read into the bytes of the version read before: whatever this read finds replaces that
+    // base, and the memory of those bytes is in place already, where a new string of the whole file would
+    // be faulted in page by page.
     std::string bytes;
+    if (m_pParsedBase)
+    {
+        bytes = std::move(m_pParsedBase->m_strBytes);
+        m_pParsedBase.reset();
+    }
     ConfigurationFile::tStamp stamp;
     if (!ConfigurationFile::read(name, bytes, stamp))
     {
@@ -535,7 +554,12 @@ void MapHandler::saveDefaultConfiguration() const
     }
     std::string error;
     ConfigurationFile::tStamp stamp;
-    std::string document = writeConfigurationDocument();
+    // Of a version read the parsed file is the base, and the text of the version written before it is
+    // empty: its room, in place already, takes the new text.
+    std::string document;
+    if (m_pParsedBase)
+        document.swap(m_strBaseDocument);
+    writeConfigurationDocument(document);
     // The folder is synced after the lock is released, so that the other program waits less.
     if (!ConfigurationFile::writeAtomically(name, document, error, &stamp, true))
     {
@@ -600,7 +624,7 @@ bool MapHandler::mergeChangedFile(const GP::FileName& name) const
             std::find(ours.begin(), ours.end(), digest) != ours.end())
             continue; // unchanged by the other program, or the same as one of ours
         std::unique_ptr<ControllerMap> map(self.createNewItem());
-        const bool readable = map && map->readMap(theirs[i], true);
+        const bool readable = map && map->readNewMap(theirs[i], true);
         // A template the other program changed where this one left it as read takes the other's place;
         // anything else is added, so that no edit of either program is dropped.
         if (readable && samePlaces && i < base.size() && i < order.size() && !order[i].bKept &&

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace VX::HWL2::DETAIL
 {
@@ -17,6 +18,10 @@ using IM = IMidiAssignment;
 
 /// Every change is made under its template's lock; the count only has to be seen by the next message.
 std::atomic<std::uint64_t> s_nMidiListenerGeneration{1};
+
+/// The open batches of this thread and whether a change was made inside them.
+thread_local unsigned s_nBatchDepth = 0;
+thread_local bool s_bBatchChanged = false;
 
 /// "Any first data byte": above every number an assignment can compare with (at most 255 + 32).
 constexpr std::uint32_t s_nAnyData = 511;
@@ -52,7 +57,23 @@ std::uint64_t getMidiListenerGeneration()
 
 void noteMidiListenersChanged()
 {
+    if (s_nBatchDepth > 0)
+    {
+        s_bBatchChanged = true;
+        return;
+    }
     s_nMidiListenerGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+MidiListenerChangeBatch::MidiListenerChangeBatch()
+{
+    ++s_nBatchDepth;
+}
+
+MidiListenerChangeBatch::~MidiListenerChangeBatch()
+{
+    if (--s_nBatchDepth == 0 && std::exchange(s_bBatchChanged, false))
+        s_nMidiListenerGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool MidiListenerIndex::isCurrent() const

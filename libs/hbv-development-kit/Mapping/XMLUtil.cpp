@@ -7,13 +7,6 @@
 namespace VX::HWL2
 {
 
-bool XMLUtil::isName(const char* name, const char* keyword)
-{
-    if (name == nullptr || keyword == nullptr)
-        return name == keyword;
-    return std::strcmp(name, keyword) == 0;
-}
-
 namespace
 {
 

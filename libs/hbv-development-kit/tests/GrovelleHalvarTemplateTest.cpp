@@ -416,5 +416,70 @@ TEST(GrovelleHalvarTemplateTest, TemplatesBuiltOnSeveralThreadsAreTheSame)
         EXPECT_EQ(r, expected);
 }
 
+// A template just made reads a file into the pages it was made with where they match (same order, same
+// hint): it must end up holding what a template whose pages the read builds holds, for files with the pages
+// made, fewer, more, in another order, or without a page set.
+TEST(GrovelleHalvarTemplateTest, NewTemplateReadsAsATemplateWhosePagesTheReadBuilds)
+{
+    using tChange = void (*)(Halvar::Map&);
+    auto pagesOf = [](Halvar::Map& map, unsigned set) -> AssignmentMapCollBase::PageList&
+    { return map.getPagesWritable(set, 0)->getPagesWritable(); };
+    const std::vector<std::pair<const char*, tChange>> cases = {
+        {"as made", [](Halvar::Map&) {}},
+        {"fewer pad pages",
+         [](Halvar::Map& map)
+         {
+             auto& pages = map.getPagesWritable(Halvar::Map::eGroupPages, 0)->getPagesWritable();
+             pages.erase(pages.begin() + 1, pages.end());
+             map.getPagesWritable(Halvar::Map::eGroupPages, 0)->setCurrentPage(pages.front().get());
+         }},
+        {"more knob pages", [](Halvar::Map& map)
+         { map.getPagesWritable(Halvar::Map::eKnobPages, 0)->add("Knob Page 3", false, 1); }},
+        {"other order",
+         [](Halvar::Map& map)
+         {
+             auto& pages = map.getPagesWritable(Halvar::Map::eMasterPages, 0)->getPagesWritable();
+             std::swap(pages[0], pages[5]);
+         }},
+    };
+    for (const auto& [name, change] : cases)
+    {
+        SCOPED_TRACE(name);
+        Halvar::Map source(0);
+        change(source);
+        // Every page's controls differ from a made page's, so that a page taken as made shows.
+        for (unsigned set = 0; set < source.getNumPageSets(); ++set)
+        {
+            unsigned long p = 0;
+            for (const auto& page : pagesOf(source, set))
+            {
+                ++p;
+                page->forEachAssignment(
+                    [p](Assignment& a)
+                    {
+                        a.setLabel("P" + std::to_string(p));
+                        a.setChannel(static_cast<unsigned char>(p % 16));
+                    });
+            }
+        }
+        for (const bool withoutMasters : {false, true})
+        {
+            const std::string text = templateText(source, true);
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_string(text.c_str(), ControllerMap::kParseFlags));
+            if (withoutMasters)
+                ASSERT_TRUE(doc.child("midi-map").remove_child("master"));
+            Halvar::Map taken(0);
+            ASSERT_TRUE(taken.readNewMap(doc.child("midi-map"), true));
+            EXPECT_FALSE(taken.isReadingNewMap());
+            Halvar::Map built(0);
+            ASSERT_TRUE(built.readMap(doc.child("midi-map"), true));
+            EXPECT_EQ(templateText(taken, true), templateText(built, true));
+            if (!withoutMasters)
+                EXPECT_EQ(templateText(taken, true), text);
+        }
+    }
+}
+
 } // namespace
 } // namespace GrovelleHalvarTemplateTests

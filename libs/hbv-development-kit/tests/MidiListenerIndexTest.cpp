@@ -4,11 +4,13 @@
 // the index was built; an assignment takes the echo of its own message as matching that message does.
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/AssignmentMapColl.h"
+#include "vx/hwl2/MidiListenedField.h"
 #include "vx/hwl2/maps/Grovelle/HalvarMap.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -314,6 +316,35 @@ TEST(OwnMessageEchoTest, TakesTheValueAsMatchingTheMessageDoes)
             EXPECT_EQ(echoed.getValue(), matched.getValue()) << c.szName << ", value " << value;
         }
     }
+}
+
+// Templates being read count their changes once, when the last batch of the reading thread ends; another
+// thread's change in the meantime is counted at once, so no index of a template in use misses it.
+TEST(MidiListenerChangeBatchTest, ChangesInsideAreCountedOnceWhenTheLastBatchEnds)
+{
+    Assignment mine(IAssignment::eKnob, "Mine");
+    Assignment other(IAssignment::eKnob, "Other");
+    const std::uint64_t start = DETAIL::getMidiListenerGeneration();
+    {
+        DETAIL::MidiListenerChangeBatch outer;
+        {
+            DETAIL::MidiListenerChangeBatch inner;
+            mine.setMidiID(5);
+            mine.setChannel(3);
+        }
+        mine.setMidiType(IM::eNote);
+        EXPECT_EQ(DETAIL::getMidiListenerGeneration(), start);
+        std::thread([&other] { other.setMidiID(9); }).join();
+        EXPECT_EQ(DETAIL::getMidiListenerGeneration(), start + 1);
+    }
+    EXPECT_EQ(DETAIL::getMidiListenerGeneration(), start + 2);
+    {
+        DETAIL::MidiListenerChangeBatch unchanged;
+        mine.setMidiID(5);
+    }
+    EXPECT_EQ(DETAIL::getMidiListenerGeneration(), start + 2);
+    mine.setMidiID(6);
+    EXPECT_EQ(DETAIL::getMidiListenerGeneration(), start + 3);
 }
 
 } // namespace

@@ -247,4 +247,48 @@ TEST(XMLStreamWriterTest, CopiedElementSitsAsPrintedInTheDocument)
     EXPECT_EQ(text, pugixmlPrint(root, eFormat::eIndented, 0));
 }
 
+TEST(XMLStreamWriterTest, LongTextGrowsAsPugixmlPrintsIt)
+{
+    // Far more than one step of room: the text crosses many steps, the room is reserved halfway (as the
+    // configuration does after its first template) and an element is copied in between; the string holds
+    // the text alone once the writer ends, after text that was there before.
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("root");
+    pugi::xml_document kept;
+    ASSERT_TRUE(kept.load_string("<kept a=\"&amp;\"><x>1</x></kept>"));
+    const std::string label(300, 'w');
+    for (int i = 0; i < 2000; ++i)
+    {
+        pugi::xml_node e = root.append_child("e");
+        e.append_attribute("n") = i;
+        e.append_child("label").text() = (label + "<&>").c_str();
+        e.append_child("v").text() = -i;
+        if (i == 1200)
+            root.append_copy(kept.document_element());
+    }
+    for (const eFormat format : {eFormat::eIndented, eFormat::eRaw})
+    {
+        std::string text = "before";
+        {
+            XMLStreamWriter out(text, format);
+            out.startElement("root");
+            for (int i = 0; i < 2000; ++i)
+            {
+                if (i == 1000)
+                    out.reserve(out.size() * 3);
+                out.startElement("e");
+                out.attribute("n", i);
+                out.textElement("label", label + "<&>");
+                out.textElement("v", -i);
+                out.endElement();
+                if (i == 1200)
+                    out.copyElement(kept.document_element());
+            }
+            out.endElement();
+            EXPECT_EQ(out.size(), text.size());
+        }
+        EXPECT_EQ(text, "before" + pugixmlPrint(root, format, 0));
+    }
+}
+
 } // namespace XMLStreamWriterTests

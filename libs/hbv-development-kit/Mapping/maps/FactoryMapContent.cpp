@@ -14,8 +14,15 @@ bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool wit
                         std::initializer_list<AssignmentMapCollBase*> pageSets)
 {
     bool read = true;
+    // The pages of a template just made are the pages a read would build: they are taken again where
+    // the file has the same pages, and the rest dropped at the end.
     for (AssignmentMapCollBase* pages : pageSets)
-        pages->clear();
+    {
+        if (map.isReadingNewMap())
+            pages->setPagesAside();
+        else
+            pages->clear();
+    }
     map.resetTemplateProperties();
     for (const pugi::xml_node child : node.children())
     {
@@ -41,6 +48,8 @@ bool readFactoryContent(ControllerMap& map, const pugi::xml_node& node, bool wit
                 break;
             }
     }
+    for (AssignmentMapCollBase* pages : pageSets)
+        pages->dropPagesSetAside();
     return read;
 }
 

@@ -107,7 +107,11 @@ void TestDeviceMap::setPagesOfTypeEnabled(unsigned set, bool enabled)
 
 bool TestDeviceMap::readContent(const pugi::xml_node& node, bool withLiveState)
 {
-    m_aPages.clear();
+    // A template just made reads its pages into the pages it was made with, as the factory models do.
+    if (isReadingNewMap())
+        m_aPages.setPagesAside();
+    else
+        m_aPages.clear();
     resetTemplateProperties();
     bool ok = true;
     for (const pugi::xml_node child : node.children())
@@ -129,8 +133,12 @@ bool TestDeviceMap::readContent(const pugi::xml_node& node, bool withLiveState)
                 DETAIL::reportMapReadError(child, "element refused by the model");
         }
         if (!ok)
+        {
+            m_aPages.dropPagesSetAside();
             return false;
+        }
     }
+    m_aPages.dropPagesSetAside();
     // A template always has a page to play.
     if (m_aPages.getPageCount() == 0)
         m_aPages.add("Page 1", true, 0);

@@ -54,6 +54,12 @@ public:
     AssignmentMap* addPage(AssignmentMap* page, const std::string& name, bool select);
     /// Deletes every page; no page is current.
     void clear();
+    /// Takes every page out of the set (none is current) for the next `read`, which takes them again for
+    /// the pages it reads, in order, where the hint is the same, instead of building those pages anew. For
+    /// the pages of a template just made only: a page taken keeps what its element does not say.
+    void setPagesAside();
+    /// Deletes the pages set aside that no read took.
+    void dropPagesSetAside() { m_vecSetAside.clear(); }
     /// Every page gets the events; true only when the current page reported a change.
     bool onMIDIEvents(const EventList& events, bool echo);
 
@@ -71,6 +77,7 @@ public:
 private:
     VX::GP::StringASCII m_strElementName;
     PageList m_vecPages;
+    PageList m_vecSetAside;
     AssignmentMap* m_pCurrentPage = nullptr;
 };
 

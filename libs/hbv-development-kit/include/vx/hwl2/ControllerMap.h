@@ -118,6 +118,11 @@ public:
     static bool readDocHeader(const VX::GP::FileName& file, pugi::xml_document& doc);
     /// Reads a "midi-map" element of this template's type into this template (in place).
     bool readMap(const pugi::xml_node& node, bool withLiveState);
+    /// The same into a template its model has just made, unchanged since: the pages it was made with are
+    /// taken for the pages read where they match, rather than built again (`isReadingNewMap`).
+    bool readNewMap(const pugi::xml_node& node, bool withLiveState);
+    /// True while `readNewMap` reads this template.
+    bool isReadingNewMap() const { return m_bReadingNewMap; }
     /// Checks that `node` is a "midi-map" element with a "type" and returns the type.
     static bool readMapHeader(const pugi::xml_node& node, std::string& typeName);
     /// Writes the template to a file (through a temporary file in the same folder that replaces the old
@@ -169,6 +174,7 @@ private:
     MCUDisplay m_aMCUDisplay;
     std::unique_ptr<DETAIL::MidiListenerIndex> m_pMidiListeners;
     std::uint64_t m_nMidiOffers = 0;
+    bool m_bReadingNewMap = false;
 };
 
 } // namespace VX::HWL2

@@ -250,6 +250,8 @@ protected:
     bool loadConfigurationBytes(std::string& bytes, bool& partial);
     /// The configuration document as the file holds it.
     std::string writeConfigurationDocument() const;
+    /// The same written into `text`, which it replaces; the string's room is kept.
+    void writeConfigurationDocument(std::string& text) const;
     friend struct MapHandlerStopAndDelete;
 
     /// Runs once, from `stop()`, on the complete object: stops the handler's workers. Nothing by default.

@@ -11,6 +11,18 @@ namespace VX::HWL2::DETAIL
 std::uint64_t getMidiListenerGeneration();
 void noteMidiListenersChanged();
 
+/// While one lives, the changes its thread makes are counted once, when the last one ends: for templates
+/// that are built or read where no index can see them yet, whose thousands of changes would otherwise each
+/// take the counter all threads share. Changes to templates in use are never made inside one.
+class MidiListenerChangeBatch
+{
+public:
+    MidiListenerChangeBatch();
+    ~MidiListenerChangeBatch();
+    MidiListenerChangeBatch(const MidiListenerChangeBatch&) = delete;
+    MidiListenerChangeBatch& operator=(const MidiListenerChangeBatch&) = delete;
+};
+
 /// A field of an assignment that decides which MIDI messages it takes: every change of its value is
 /// counted, so that no index of listeners misses it.
 template <class T>

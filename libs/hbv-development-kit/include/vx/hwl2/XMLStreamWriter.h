@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace VX::HWL2
 /// same tree in UTF-8: its escaping, its number formats, and either two spaces of indentation a level
 /// (pugixml's `format_indent`) or no whitespace at all (`format_raw`). Attributes of an element are
 /// written right after its start, before any of its text or children. Templates and configurations are
-/// written this way: a tree of a whole configuration cost more than its text.
+/// written this way: a tree of a whole configuration cost more than its text. The string grows ahead of
+/// the text in steps and is written through a cursor; it holds exactly the text written whenever no
+/// element is open, and when the writer ends.
 class XMLStreamWriter
 {
 public:
@@ -30,6 +33,7 @@ public:
     /// that level starts with as many indentation steps and ends with a line break, as when pugixml
     /// prints an element of that depth.
     explicit XMLStreamWriter(std::string& out, eFormat format = eFormat::eIndented, unsigned depth = 0);
+    ~XMLStreamWriter() { settle(); }
     XMLStreamWriter(const XMLStreamWriter&) = delete;
     XMLStreamWriter& operator=(const XMLStreamWriter&) = delete;
 
@@ -92,7 +96,10 @@ public:
 
     /// How many elements are open.
     std::size_t openElements() const { return m_vecOpen.size(); }
-    std::string& buffer() { return m_rOut; }
+    /// The size of the text written so far.
+    std::size_t size() const { return m_nSize; }
+    /// Room for a text of `size` bytes in all, taken at once rather than in steps.
+    void reserve(std::size_t size);
 
     /// What `write` writes, parsed and appended to `parent` as its last children: for the callers that
     /// still hand XML around as pugixml nodes (the clipboard, tests). The tree is the one pugixml would
@@ -111,16 +118,41 @@ public:
     static void appendText(pugi::xml_node& parent, const std::string& text);
 
 private:
+    /// Where `n` more bytes may be written.
+    char* room(std::size_t n)
+    {
+        if (m_rOut.size() - m_nSize < n)
+            grow(n);
+        return &m_rOut[m_nSize];
+    }
+    void grow(std::size_t n);
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_nSize;
+    }
+    void put(const char* chars, std::size_t n)
+    {
+        std::memcpy(room(n), chars, n);
+        m_nSize += n;
+    }
+    /// The string cut to the text written.
+    void settle()
+    {
+        if (m_rOut.size() != m_nSize)
+            m_rOut.resize(m_nSize);
+    }
     void closeStartTag()
     {
         if (m_bStartTagOpen)
         {
-            m_rOut.push_back('>');
+            put('>');
             m_bStartTagOpen = false;
         }
     }
     void breakAndIndent(unsigned depth);
     void writeNumber(const char* chars, std::size_t size, bool asAttribute, const char* name);
+    void appendEscaped(const char* s, unsigned char kind);
 
     struct tOpen
     {
@@ -129,6 +161,8 @@ private:
     };
 
     std::string& m_rOut;
+    /// The text written: the string's bytes after it are room not yet written.
+    std::size_t m_nSize;
     const bool m_bIndented;
     const unsigned m_nBaseDepth;
     std::vector<tOpen> m_vecOpen;

@@ -15,8 +15,19 @@ namespace VX::HWL2
 struct XMLUtil
 {
     /// True when both names are equal byte for byte; an empty name equals only an empty keyword. Element
-    /// and attribute names of templates are compared this way, case-sensitively.
-    static bool isName(const char* name, const char* keyword);
+    /// and attribute names of templates are compared this way, case-sensitively: in place, as the names
+    /// are a few bytes long and every element of a configuration is looked at by name.
+    static bool isName(const char* name, const char* keyword)
+    {
+        if (name == nullptr || keyword == nullptr)
+            return name == keyword;
+        while (*keyword != 0 && *name == *keyword)
+        {
+            ++name;
+            ++keyword;
+        }
+        return *name == *keyword;
+    }
     /// The document as UTF-8 text, written by pugixml straight into the returned string (`flags` are
     /// pugixml's format flags, `indent` its indentation).
     static std::string saveToString(const pugi::xml_document& doc, const char* indent, unsigned flags);

@@ -210,16 +210,15 @@ SafeFile::eReadResult SafeFile::read(const std::string& path, std::size_t limit,
     (void)::fcntl(fd.get(), F_SETFL, O_RDONLY);
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
-    for (;;)
+    // The file may have grown since it was measured: past its measured size it is read on through a small
+    // buffer, never beyond the limit, so that the string (a whole configuration, megabytes) is not moved
+    // into a larger one only to learn that the file ends where it was measured.
+    char more[4096];
+    while (done <= limit)
     {
-        if (done == bytes.size())
-        {
-            // The file may have grown since it was measured: read on, but never beyond the limit.
-            if (bytes.size() > limit)
-                break;
-            bytes.resize(std::min<std::size_t>(limit + 1, bytes.size() + 65536));
-        }
-        const ssize_t n = ::read(fd.get(), &bytes[done], bytes.size() - done);
+        const bool inPlace = done < bytes.size();
+        const std::size_t room = inPlace ? bytes.size() - done : std::min(sizeof more, limit + 1 - done);
+        const ssize_t n = ::read(fd.get(), inPlace ? &bytes[done] : more, room);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -229,6 +228,8 @@ SafeFile::eReadResult SafeFile::read(const std::string& path, std::size_t limit,
         }
         if (n == 0)
             break;
+        if (!inPlace)
+            bytes.append(more, static_cast<std::size_t>(n));
         done += static_cast<std::size_t>(n);
     }
     if (done > limit)
