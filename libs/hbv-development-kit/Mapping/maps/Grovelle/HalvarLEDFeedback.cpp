@@ -52,6 +52,34 @@ bool isDarkLED(unsigned led)
     return false;
 }
 
+constexpr std::uint32_t kNoLED = 0xFFFFFFFFu;
+
+/// The LED of a switch as the model's table gives it, read once (every button event asks); false when
+/// the switch has none.
+bool getSwitchLED(unsigned s, std::uint32_t& led)
+{
+    static const std::array<std::uint32_t, kSwitchesWithLEDs> s_arrLEDs = []
+    {
+        std::array<std::uint32_t, kSwitchesWithLEDs> leds{};
+        for (unsigned sw = 0; sw < kSwitchesWithLEDs; ++sw)
+        {
+            LEDInfo info;
+            leds[sw] = GrovelleHalvar::getLEDForControl(eControlTypeSwitch, sw, info) ? info.index : kNoLED;
+        }
+        return leds;
+    }();
+    if (s < kSwitchesWithLEDs)
+    {
+        led = s_arrLEDs[s];
+        return led != kNoLED;
+    }
+    LEDInfo info;
+    if (!GrovelleHalvar::getLEDForControl(eControlTypeSwitch, s, info))
+        return false;
+    led = info.index;
+    return true;
+}
+
 std::uint8_t levelOf(const Assignment& a)
 {
     return !a.isEnabled() ? kDark : a.isButtonLEDOn() ? kLit : kAvailable;
@@ -226,15 +254,15 @@ bool MapHandler::setLEDsForButtons(unsigned first, unsigned last, AssignmentMap*
         }
         if (s == 51 || (s >= 57 && s <= 62) || (s >= 88 && s <= 95))
             continue;
-        LEDInfo info;
-        if (!GrovelleHalvar::getLEDForControl(eControlTypeSwitch, s, info))
+        std::uint32_t led = 0;
+        if (!getSwitchLED(s, led))
             continue;
         std::uint8_t level = levelOf(*a);
         if ((s == 53 || s == 54) && jogwheelsOn)
             level = kLit;
         else if (s >= 72 && s <= 79 && mastersOn)
             level = masterPageOf(s) == master ? kLit : kAvailable;
-        changed = leds->setLEDLevel(info.index, level) || changed;
+        changed = leds->setLEDLevel(led, level) || changed;
     }
     return changed;
 }
@@ -361,7 +389,7 @@ bool MapHandler::sharesDarkLED(unsigned s)
         std::array<bool, kSwitchesWithLEDs> shares{};
         for (unsigned sw = 0; sw < kSwitchesWithLEDs; ++sw)
         {
-            LEDInfo info;
+            std::uint32_t led = 0;
             if (sw >= 16 && sw <= 23)
             {
                 const unsigned group = s_uGroups[sw - 16];
@@ -370,8 +398,7 @@ bool MapHandler::sharesDarkLED(unsigned s)
                              isDarkLED(kFirstGroupSingle + group);
             }
             else
-                shares[sw] =
-                    GrovelleHalvar::getLEDForControl(eControlTypeSwitch, sw, info) && isDarkLED(info.index);
+                shares[sw] = getSwitchLED(sw, led) && isDarkLED(led);
         }
         return shares;
     }();
