@@ -100,9 +100,15 @@ bool AssignmentMapCollBase::onMIDIEvents(const EventList& events, bool echo)
 
 unsigned long AssignmentMapCollBase::getCurrentPageIndex() const
 {
+    const std::size_t hint = m_nCurrentIndexHint.load(std::memory_order_relaxed);
+    if (hint < m_vecPages.size() && m_vecPages[hint].get() == m_pCurrentPage)
+        return hint;
     for (std::size_t i = 0; i < m_vecPages.size(); ++i)
         if (m_vecPages[i].get() == m_pCurrentPage)
+        {
+            m_nCurrentIndexHint.store(i, std::memory_order_relaxed);
             return i;
+        }
     return 0;
 }
 

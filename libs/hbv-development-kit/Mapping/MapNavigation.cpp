@@ -2,6 +2,8 @@
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/IMapDeviceNavigationSupport.h"
 
+#include <algorithm>
+
 namespace VX::HWL2
 {
 
@@ -23,7 +25,9 @@ void IMapDeviceNavigationSupport::registerControlForMode(unsigned section, unsig
                                                          std::uint32_t property)
 {
     // The set is keyed by property: a second button for the same mode keeps the first.
-    m_mapRegistrations[section].emplace(property, controlIndex & kControlIdIndexMask);
+    const unsigned index = controlIndex & kControlIdIndexMask;
+    if (m_mapRegistrations[section].emplace(property, index).second)
+        m_vecModeControls.push_back(index);
 }
 
 bool IMapDeviceNavigationSupport::isMomentaryShiftMode() const
@@ -44,7 +48,9 @@ bool IMapDeviceNavigationSupport::isCapacitiveTouch(unsigned) const
 bool IMapDeviceNavigationSupport::handleNavigationSwitch(unsigned controlIndex, bool pressed)
 {
     const unsigned index = controlIndex & kControlIdIndexMask;
-    const unsigned sections = getNumDeviceSections();
+    const bool modeControl =
+        std::find(m_vecModeControls.begin(), m_vecModeControls.end(), index) != m_vecModeControls.end();
+    const unsigned sections = modeControl ? getNumDeviceSections() : 0;
     for (unsigned s = 0; s < sections; ++s)
     {
         const RegistrationInfo* shift = findRegistration(s, kMapPropShiftMode);

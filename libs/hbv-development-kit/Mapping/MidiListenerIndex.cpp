@@ -90,15 +90,24 @@ bool MidiListenerIndex::isCurrent(const AssignmentMap& global,
 }
 
 void MidiListenerIndex::addListener(Assignment& a, const AssignmentMapCollBase* set, std::uint32_t setIndex,
-                                    const AssignmentMap* page)
+                                    const AssignmentMap* page, std::uint32_t pageNumber)
 {
     const auto position = std::uint32_t(m_vecListeners.size());
     m_vecListeners.push_back(tListener{&a, set, page, setIndex});
-    const auto listen = [this, position](std::uint32_t status, std::uint32_t data1)
+    const auto listen = [this, position, setIndex, pageNumber](std::uint32_t status, std::uint32_t data1)
     {
         tKey& key = m_mapByKey[keyOf(status, data1)];
         key.nKey = keyOf(status, data1);
         key.vecPositions.push_back(position);
+        key.vecPages.push_back(pageNumber);
+        // The global page is built first, then the sets one after the other.
+        const auto end = std::uint32_t(key.vecPositions.size());
+        if (setIndex == kNoSet)
+            key.nGlobalListeners = end;
+        else if (key.vecSetRanges.empty() || key.vecSetRanges.back().nSet != setIndex)
+            key.vecSetRanges.push_back(tSetRange{setIndex, end - 1, end});
+        else
+            key.vecSetRanges.back().nEnd = end;
         m_vecListeners[position].bKeyed = true;
         // A Mackie fader number past 31 makes a status no message has.
         if (data1 == s_nAnyData && status < m_aStatusesWithAnyData.size())
@@ -185,15 +194,22 @@ void MidiListenerIndex::rebuild(AssignmentMap& global)
     m_vecPendingKeys.clear();
     m_aStatusesWithAnyData.reset();
     m_pGlobal = &global;
-    global.forEachAssignment([this](Assignment& a) { addListener(a, nullptr, kNoSet, nullptr); });
+    global.forEachAssignment([this](Assignment& a)
+                             { addListener(a, nullptr, kNoSet, nullptr, kGlobalPage); });
+    m_vecBuiltPages.assign(m_vecSets.size(), {});
+    m_vecFirstPageNumber.assign(m_vecSets.size(), 0);
+    std::uint32_t number = kGlobalPage + 1;
     for (std::size_t s = 0; s < m_vecSets.size(); ++s)
     {
         const AssignmentMapCollBase* set = m_vecSets[s];
+        m_vecFirstPageNumber[s] = number;
         for (const auto& page : set->getPages())
         {
             const AssignmentMap* p = page.get();
-            page->forEachAssignment([this, set, s, p](Assignment& a)
-                                    { addListener(a, set, std::uint32_t(s), p); });
+            m_vecBuiltPages[s].push_back(p);
+            page->forEachAssignment([this, set, s, p, number](Assignment& a)
+                                    { addListener(a, set, std::uint32_t(s), p, number); });
+            ++number;
         }
     }
     m_vecTaken.assign(m_vecListeners.size(), 0);
@@ -277,6 +293,39 @@ bool MidiListenerIndex::keepShown(const std::vector<std::uint32_t>& candidates,
     return hidden;
 }
 
+std::uint32_t MidiListenerIndex::shownPageNumber(std::size_t s) const
+{
+    const AssignmentMap* shown = m_vecShownPages[s];
+    if (shown == nullptr)
+        return kNoPage;
+    // Where the set has it now, as a rule where the build found it; pages moved since are searched.
+    const std::vector<const AssignmentMap*>& built = m_vecBuiltPages[s];
+    std::size_t index = m_vecSets[s]->getCurrentPageIndex();
+    if (index >= built.size() || built[index] != shown)
+    {
+        index = std::size_t(std::find(built.begin(), built.end(), shown) - built.begin());
+        if (index == built.size())
+            return kNoPage;
+    }
+    return m_vecFirstPageNumber[s] + std::uint32_t(index);
+}
+
+bool MidiListenerIndex::keepShown(const tKey& key, std::vector<std::uint32_t>& out) const
+{
+    const auto positions = key.vecPositions.begin();
+    out.assign(positions, positions + key.nGlobalListeners);
+    for (const tSetRange& range : key.vecSetRanges)
+    {
+        const std::uint32_t number = shownPageNumber(range.nSet);
+        if (number == kNoPage)
+            continue;
+        const auto pages = key.vecPages.begin();
+        const auto [first, last] = std::equal_range(pages + range.nBegin, pages + range.nEnd, number);
+        out.insert(out.end(), positions + (first - pages), positions + (last - pages));
+    }
+    return out.size() < key.vecPositions.size();
+}
+
 void MidiListenerIndex::keepEcho(const MIDI::Event& e, tKey& key)
 {
     if (key.nPendingSequence == 0)
@@ -307,7 +356,7 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
         {
             if (!echo || key == nullptr)
                 return offerTo(*sole, events, echo);
-            if (keepShown(*sole, m_vecShown))
+            if (keepShown(*key, m_vecShown))
                 keepEcho(events.front(), *key);
             return offerTo(m_vecShown, events, echo);
         }

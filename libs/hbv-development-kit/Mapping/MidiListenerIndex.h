@@ -51,6 +51,9 @@ public:
 
 private:
     static constexpr std::uint32_t kNoSet = 0xFFFFFFFFu;
+    /// The number of the global page; the sets' pages follow it.
+    static constexpr std::uint32_t kGlobalPage = 0;
+    static constexpr std::uint32_t kNoPage = 0xFFFFFFFFu;
 
     struct tListener
     {
@@ -65,12 +68,25 @@ private:
         /// Found through keys (not a system or unsorted listener): an echo it misses waits under its key.
         bool bKeyed = false;
     };
+    /// Where the listeners of one set lie in a key's lists.
+    struct tSetRange
+    {
+        std::uint32_t nSet = 0;
+        std::uint32_t nBegin = 0;
+        std::uint32_t nEnd = 0;
+    };
     /// The listeners of one key, in the pages' order, and the last echo of that message that a page did
     /// not take (`nPendingSequence` 0 when none).
     struct tKey
     {
         std::uint32_t nKey = 0;
         std::vector<std::uint32_t> vecPositions;
+        /// Beside `vecPositions`: the page of each listener as the build numbered them (`kGlobalPage`, then
+        /// every set's pages in order), so never decreasing.
+        std::vector<std::uint32_t> vecPages;
+        /// The global page's listeners come first; then, set by set, the range of each set's listeners.
+        std::uint32_t nGlobalListeners = 0;
+        std::vector<tSetRange> vecSetRanges;
         MIDI::Event aPendingEcho{};
         std::uint64_t nPendingSequence = 0;
     };
@@ -81,7 +97,9 @@ private:
     /// what each assignment took.
     void rebuild(AssignmentMap& global);
     void addListener(Assignment& a, const AssignmentMapCollBase* set, std::uint32_t setIndex,
-                     const AssignmentMap* page);
+                     const AssignmentMap* page, std::uint32_t pageNumber);
+    /// The number the build gave the current page of set `s` (`m_vecShownPages`); kNoPage for none.
+    std::uint32_t shownPageNumber(std::size_t s) const;
     /// Appends the positions of the listeners that may take `e` to `out`.
     void collect(const MIDI::Event& e, std::vector<std::uint32_t>& out) const;
     /// The one list of listeners that may take `e` (an empty one when none may); null when `e` reaches
@@ -90,6 +108,9 @@ private:
     /// Keeps the listeners of `candidates` that are shown (global or on a current page), or not keyed, in
     /// `out`; true when one was left out.
     bool keepShown(const std::vector<std::uint32_t>& candidates, std::vector<std::uint32_t>& out);
+    /// The same for the listeners of one key, found by their pages' numbers: its cost does not grow with
+    /// the pages.
+    bool keepShown(const tKey& key, std::vector<std::uint32_t>& out) const;
     /// Records `e` as the last echo of its keys that a page did not take.
     void keepEcho(const MIDI::Event& e, tKey& key);
     /// Offers `events` to the listeners at `candidates`, which are in the pages' order and unique.
@@ -107,6 +128,9 @@ private:
     std::vector<AssignmentMapCollBase*> m_vecSets;
     /// The current page of each set, as the offer in progress found it.
     std::vector<const AssignmentMap*> m_vecShownPages;
+    /// Each set's pages as the build found them, and the number of its first page.
+    std::vector<std::vector<const AssignmentMap*>> m_vecBuiltPages;
+    std::vector<std::uint32_t> m_vecFirstPageNumber;
     std::uint64_t m_nGeneration = 0;
     bool m_bBuilt = false;
     /// Numbers the messages offered, from 1.

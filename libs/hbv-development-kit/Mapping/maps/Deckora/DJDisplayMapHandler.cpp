@@ -55,12 +55,35 @@ const tMultiLEDSwitch* findMultiLED(const tDisplayModel& model, unsigned s)
     return nullptr;
 }
 
-const tTouchSwitch* findTouch(const tDisplayModel& model, unsigned s)
+/// Whether `updateScreenLEDs` or `updateUnmappedLEDs` may set the LED.
+bool isSetAfterButtons(const tDisplayModel& model, std::uint32_t led)
 {
-    for (std::size_t k = 0; k < model.nTouchSwitches; ++k)
-        if (model.pTouchSwitches[k].nSwitch == s)
-            return &model.pTouchSwitches[k];
-    return nullptr;
+    for (unsigned d = 0; d < model.nDisplays; ++d)
+    {
+        const tScreenSwitches& around = model.aScreenSwitches[d];
+        if (led == around.nSettingsLED || led == around.nNextLED || led == around.nPreviousLED)
+            return true;
+    }
+    const unsigned* darkEnd = model.pDarkScreenLEDs + model.nDarkScreenLEDs;
+    if (std::find(model.pDarkScreenLEDs, darkEnd, led) != darkEnd)
+        return true;
+    return led >= model.nFirstUnmappedLED && led <= model.nLastUnmappedLED;
+}
+
+/// Whether an LED that `showSingleColour` may set for switch `s` is one of those.
+bool sharesLEDSetAfterButtons(const tDisplayModel& model, unsigned s)
+{
+    std::uint32_t led = 0;
+    if (model.getLEDForButton(s, led, false) && isSetAfterButtons(model, led))
+        return true;
+    const tMultiLEDSwitch* multi = findMultiLED(model, s);
+    if (multi == nullptr)
+        return false;
+    const unsigned count = multi->eKind == eMultiLED::eLoopRing ? 4 : 1;
+    for (unsigned n = 0; n < count; ++n)
+        if (isSetAfterButtons(model, multi->nFirstLED + n) || isSetAfterButtons(model, multi->nSecondLED + n))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -76,6 +99,28 @@ DisplayMapHandler::DisplayMapHandler(const tDisplayModel& model, unsigned device
         registerControlForMode(model.aShiftSwitches[k][0], model.aShiftSwitches[k][1], kMapPropShiftMode);
         registerControlForMode(model.aDeckSwitches[k][0], model.aDeckSwitches[k][1], kMapPropDeckState);
     }
+    m_vecSwitchLEDs.resize(model.nScannedSwitches);
+    for (unsigned s = 0; s < model.nScannedSwitches; ++s)
+    {
+        tSwitchLEDs& leds = m_vecSwitchLEDs[s];
+        leds.bHasLED = model.getLEDForButton(s, leds.nLED, false);
+        leds.pMulti = findMultiLED(model, s);
+        leds.bSharesLEDSetAfterButtons = sharesLEDSetAfterButtons(model, s);
+    }
+    for (std::size_t k = 0; k < model.nTouchSwitches; ++k)
+    {
+        const tTouchSwitch& touch = model.pTouchSwitches[k];
+        if (touch.nSwitch >= m_vecTouches.size())
+            m_vecTouches.resize(touch.nSwitch + 1, nullptr);
+        // The first entry of a switch wins, as a search of the table finds it.
+        if (m_vecTouches[touch.nSwitch] == nullptr)
+            m_vecTouches[touch.nSwitch] = &touch;
+    }
+}
+
+const tTouchSwitch* DisplayMapHandler::findTouchSwitch(unsigned s) const
+{
+    return s < m_vecTouches.size() ? m_vecTouches[s] : nullptr;
 }
 
 DisplayMapHandler::~DisplayMapHandler() = default;
@@ -120,7 +165,7 @@ unsigned DisplayMapHandler::getNumDeviceSections() const
 
 bool DisplayMapHandler::isCapacitiveTouch(unsigned switchIndex) const
 {
-    return findTouch(m_aModel, switchIndex) != nullptr;
+    return findTouchSwitch(switchIndex) != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -224,7 +269,7 @@ bool DisplayMapHandler::handleNavigationSwitch(unsigned s, bool pressed)
             getScreenThread().screenShot(false);
         return false;
     }
-    if (const tTouchSwitch* touch = findTouch(m_aModel, s))
+    if (const tTouchSwitch* touch = findTouchSwitch(s))
     {
         if (screen != Thread::eSettings)
             return false;
@@ -271,7 +316,7 @@ void DisplayMapHandler::updateController(const tUpdateData& data)
     if (m_aModel.bFullUpdateGate && (isDisconnecting() || !isDevicePresent()))
         return;
     if (const std::vector<unsigned>* controls = getControlsChangedByEvents(data);
-        controls != nullptr && updateLEDsOfControls(*map, *controls))
+        controls != nullptr && updateLEDsOfControls(*map, *controls, getAssignmentsFoundByEvents()))
     {
         MapHandlerUT::updateController(data);
         return;
@@ -285,7 +330,8 @@ void DisplayMapHandler::updateController(const tUpdateData& data)
     MapHandlerUT::updateController(data);
 }
 
-bool DisplayMapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls)
+bool DisplayMapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls,
+                                             const std::vector<const Assignment*>& found)
 {
     const auto handled = [](unsigned id)
     {
@@ -296,18 +342,21 @@ bool DisplayMapHandler::updateLEDsOfControls(ControllerMap& map, const std::vect
     if (!std::all_of(controls.begin(), controls.end(), handled))
         return false;
     bool changed = false;
-    bool buttons = false;
-    for (const unsigned id : controls)
+    bool sharedLEDs = false;
+    for (std::size_t i = 0; i < controls.size(); ++i)
     {
+        const unsigned id = controls[i];
         if (getControlIdType(id) == std::uint32_t(ControlIdType::Switch))
         {
             // As the full update shows a button without colour children (a batch with children is no
             // batch of known controls).
             const unsigned s = getControlIdIndex(id);
-            const Assignment* a = map.getAssignmentByID(id);
-            if (s >= m_aModel.nScannedSwitches || a == nullptr)
+            if (s >= m_aModel.nScannedSwitches)
                 continue;
-            buttons = true;
+            const Assignment* a = MapHandlerUpdateThread::findChangedAssignment(&map, controls, found, i);
+            if (a == nullptr)
+                continue;
+            sharedLEDs = sharedLEDs || m_vecSwitchLEDs[s].bSharesLEDSetAfterButtons;
             changed = showSingleColour(*m_pController, map, s, buttonLEDLevel(*a)) || changed;
             continue;
         }
@@ -316,8 +365,9 @@ bool DisplayMapHandler::updateLEDsOfControls(ControllerMap& map, const std::vect
                 changed =
                     animateLedChain(&map, m_pController, id, m_aModel.aMeterChains[k][1], false) || changed;
     }
-    // The full update sets these after the buttons: they win where they share an LED with one.
-    if (buttons)
+    // The full update sets these after the buttons: they win where they share an LED with one. The others
+    // stand as the last full update set them (a change of what they show updates them all).
+    if (sharedLEDs)
     {
         changed = updateScreenLEDs(&map) || changed;
         changed = updateUnmappedLEDs(&map) || changed;
@@ -362,12 +412,20 @@ bool DisplayMapHandler::updateVisualisationLEDs(ControllerMap* map)
 bool DisplayMapHandler::showSingleColour(Interfaces::LEDs& leds, const ControllerMap& map, unsigned s,
                                          std::uint8_t level)
 {
-    std::uint32_t firstLED = 0;
-    const tMultiLEDSwitch* multi = findMultiLED(m_aModel, s);
+    // The model's table, as the constructor read it for each scanned switch.
+    tSwitchLEDs switchLEDs;
+    if (s < m_vecSwitchLEDs.size())
+        switchLEDs = m_vecSwitchLEDs[s];
+    else
+    {
+        switchLEDs.bHasLED = m_aModel.getLEDForButton(s, switchLEDs.nLED, false);
+        switchLEDs.pMulti = findMultiLED(m_aModel, s);
+    }
+    const tMultiLEDSwitch* multi = switchLEDs.pMulti;
     if (level == kLEDDark && m_aModel.bDisabledDarkensFirstOnly)
-        return m_aModel.getLEDForButton(s, firstLED, false) && setLevel(leds, firstLED, kLEDDark);
+        return switchLEDs.bHasLED && setLevel(leds, switchLEDs.nLED, kLEDDark);
     if (multi == nullptr)
-        return m_aModel.getLEDForButton(s, firstLED, false) && setLevel(leds, firstLED, level);
+        return switchLEDs.bHasLED && setLevel(leds, switchLEDs.nLED, level);
 
     const bool firstDeck = getSectionPageIndex(map, multi->nSection) < 2;
     bool changed = false;

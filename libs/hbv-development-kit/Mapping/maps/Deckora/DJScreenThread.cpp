@@ -617,8 +617,6 @@ bool sameCell(const Mapping::ButtonState& a, const Mapping::ButtonState& b)
 bool ScreenThread::mineSwitchChange(unsigned index, const Assignment* a)
 {
     const tDisplayModel& model = getModel();
-    ControllerBase* controller = getController();
-    const ColorPalette* palette = controller != nullptr ? controller->getColorPalette() : nullptr;
     bool changed = false;
     // A switch may be shown as a button cell and a pad cell, or not at all.
     for (unsigned i = 0; i < model.nCells; ++i)
@@ -634,7 +632,8 @@ bool ScreenThread::mineSwitchChange(unsigned index, const Assignment* a)
             const auto before = m_arrScreenPads[i];
             const std::uint32_t lit = m_arrPadLitColors[i];
             const std::uint32_t unlit = m_arrPadUnlitColors[i];
-            minePadCell(i, a, palette);
+            ControllerBase* controller = getController();
+            minePadCell(i, a, controller != nullptr ? controller->getColorPalette() : nullptr);
             changed = changed || !sameCell(before, m_arrScreenPads[i]) || lit != m_arrPadLitColors[i] ||
                       unlit != m_arrPadUnlitColors[i];
         }

@@ -12,6 +12,7 @@
 #include "vx/hwl2/models/GrovelleHalvar.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace VX::HWL2::GrovelleHalvar
@@ -38,6 +39,46 @@ constexpr unsigned kRightMeter = 174;
 constexpr unsigned kTransportLEDs[5] = {142, 143, 144, 146, 148};
 constexpr unsigned kMasterEncoder = 8;
 constexpr unsigned kJogwheelRing = 1002;
+/// Switches 0 .. n - 1 may have LEDs.
+constexpr unsigned kSwitchesWithLEDs = 96;
+/// The LEDs that are always dark, first and last of each run.
+constexpr unsigned kDarkLEDs[2][2] = {{24, 31}, {86, 93}};
+
+bool isDarkLED(unsigned led)
+{
+    for (const auto& run : kDarkLEDs)
+        if (led >= run[0] && led <= run[1])
+            return true;
+    return false;
+}
+
+constexpr std::uint32_t kNoLED = 0xFFFFFFFFu;
+
+/// The LED of a switch as the model's table gives it, read once (every button event asks); false when
+/// the switch has none.
+bool getSwitchLED(unsigned s, std::uint32_t& led)
+{
+    static const std::array<std::uint32_t, kSwitchesWithLEDs> s_arrLEDs = []
+    {
+        std::array<std::uint32_t, kSwitchesWithLEDs> leds{};
+        for (unsigned sw = 0; sw < kSwitchesWithLEDs; ++sw)
+        {
+            LEDInfo info;
+            leds[sw] = GrovelleHalvar::getLEDForControl(eControlTypeSwitch, sw, info) ? info.index : kNoLED;
+        }
+        return leds;
+    }();
+    if (s < kSwitchesWithLEDs)
+    {
+        led = s_arrLEDs[s];
+        return led != kNoLED;
+    }
+    LEDInfo info;
+    if (!GrovelleHalvar::getLEDForControl(eControlTypeSwitch, s, info))
+        return false;
+    led = info.index;
+    return true;
+}
 
 std::uint8_t levelOf(const Assignment& a)
 {
@@ -213,15 +254,15 @@ bool MapHandler::setLEDsForButtons(unsigned first, unsigned last, AssignmentMap*
         }
         if (s == 51 || (s >= 57 && s <= 62) || (s >= 88 && s <= 95))
             continue;
-        LEDInfo info;
-        if (!GrovelleHalvar::getLEDForControl(eControlTypeSwitch, s, info))
+        std::uint32_t led = 0;
+        if (!getSwitchLED(s, led))
             continue;
         std::uint8_t level = levelOf(*a);
         if ((s == 53 || s == 54) && jogwheelsOn)
             level = kLit;
         else if (s >= 72 && s <= 79 && mastersOn)
             level = masterPageOf(s) == master ? kLit : kAvailable;
-        changed = leds->setLEDLevel(info.index, level) || changed;
+        changed = leds->setLEDLevel(led, level) || changed;
     }
     return changed;
 }
@@ -334,11 +375,34 @@ void MapHandler::setGroupButtonLEDs(Interfaces::LEDs& leds, ControllerMap& map, 
 bool MapHandler::setDarkLEDs(Interfaces::LEDs& leds)
 {
     bool changed = false;
-    for (unsigned led = 24; led <= 31; ++led)
-        changed = leds.setLEDLevel(led, kDark) || changed;
-    for (unsigned led = 86; led <= 93; ++led)
-        changed = leds.setLEDLevel(led, kDark) || changed;
+    for (const auto& run : kDarkLEDs)
+        for (unsigned led = run[0]; led <= run[1]; ++led)
+            changed = leds.setLEDLevel(led, kDark) || changed;
     return changed;
+}
+
+bool MapHandler::sharesDarkLED(unsigned s)
+{
+    // As `setLEDsForButtons` sets them: a group button's colour LED and single LED, else the switch's LED.
+    static const std::array<bool, kSwitchesWithLEDs> s_arrShares = []
+    {
+        std::array<bool, kSwitchesWithLEDs> shares{};
+        for (unsigned sw = 0; sw < kSwitchesWithLEDs; ++sw)
+        {
+            std::uint32_t led = 0;
+            if (sw >= 16 && sw <= 23)
+            {
+                const unsigned group = s_uGroups[sw - 16];
+                const unsigned first = kFirstGroupRGB + 3 * group;
+                shares[sw] = isDarkLED(first) || isDarkLED(first + 1) || isDarkLED(first + 2) ||
+                             isDarkLED(kFirstGroupSingle + group);
+            }
+            else
+                shares[sw] = getSwitchLED(sw, led) && isDarkLED(led);
+        }
+        return shares;
+    }();
+    return s < kSwitchesWithLEDs && s_arrShares[s];
 }
 
 bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls)
@@ -353,7 +417,7 @@ bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsi
     Interfaces::LEDs* leds = m_pController;
     // Of the knobs, only the master encoder and the jog wheel's ring show on LEDs.
     bool changed = false;
-    bool buttons = false;
+    bool darkShared = false;
     const eScreen screen = getScreen();
     const bool screenButtonsShowScreen =
         screen == MapHandlerUpdateThread::eMenu || screen == MapHandlerUpdateThread::eTemplates ||
@@ -365,9 +429,9 @@ bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsi
             // As the full update shows it: the screen buttons from the knob page unless a setup screen
             // lights them, the others from the template.
             const unsigned s = getControlIdIndex(id);
-            if (s > 95)
+            if (s >= kSwitchesWithLEDs)
                 continue; // no LED of its own
-            buttons = true;
+            darkShared = darkShared || sharesDarkLED(s);
             if (s < 64 || s > 71)
                 changed = setLEDsForButtons(s, s, &map, &map) || changed;
             else if (!screenButtonsShowScreen)
@@ -379,7 +443,8 @@ bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsi
         else if (id == makeControlId(ControlIdType::Poti, kJogwheelRing))
             changed = animateLedRing(&map, m_pController, id, 0, false) || changed;
     }
-    if (buttons && leds != nullptr)
+    // The full update darkens these after the buttons; they stand dark unless a button shares one.
+    if (darkShared && leds != nullptr)
         changed = setDarkLEDs(*leds) || changed;
     if (changed)
         getUpdateThread().invalidateLEDs();

@@ -3,6 +3,7 @@
 #include "vx/gp/Strings.h"
 #include "vx/hwl2/AssignmentMap.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ namespace VX::HWL2
 class XMLStreamWriter;
 
 /// A page set: a named, ordered list of pages (owned by the set) of which one is current. The device
-/// switches between its pages. The current page is held as a pointer; its index is computed when asked.
+/// switches between its pages. The current page is held as a pointer; its index is computed when asked
+/// (where it was found last time is looked at first: control events ask for it).
 class AssignmentMapCollBase
 {
 public:
@@ -79,6 +81,9 @@ private:
     PageList m_vecPages;
     PageList m_vecSetAside;
     AssignmentMap* m_pCurrentPage = nullptr;
+    /// Where `getCurrentPageIndex` found the current page last; only a hint (the list may have changed
+    /// since). Written by readers too, hence atomic.
+    mutable std::atomic<std::size_t> m_nCurrentIndexHint{0};
 };
 
 /// A page set whose pages are of the page class `Page`, constructed from a hint.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace VX::HWL2
 {
@@ -121,6 +122,8 @@ protected:
 
     /// Section to its buttons; built by the per-model constructor, only the states change afterwards.
     std::map<unsigned, std::set<RegistrationInfo>> m_mapRegistrations;
+    /// The switch indices of all those buttons: every switch event asks whether it is one.
+    std::vector<unsigned> m_vecModeControls;
     /// The last control reported enabled by event processing.
     std::atomic<unsigned> m_nLastProcessedControl{0};
     /// The last control reported as operated; written under the write lock.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace VX::HWL2::Interfaces
 {
@@ -14,6 +15,9 @@ class LEDs;
 
 namespace VX::HWL2::Deckora::DETAIL
 {
+
+struct tMultiLEDSwitch;
+struct tTouchSwitch;
 
 /// The map handler of a Trelkin model with colour screens (V3, R6, R9): SHIFT and DECK choose each deck
 /// section's page, the settings button moves between the mapping and the settings screen (and, pressed
@@ -49,9 +53,12 @@ public:
     bool updateScreenLEDs(ControllerMap* map);
     bool updateUnmappedLEDs(ControllerMap* map) override;
     /// After control events that moved knobs, faders or encoders or pressed buttons only: the meter chains
-    /// of those knobs, the LEDs of those buttons and the LEDs set after them, no other LED (they show what
-    /// the events cannot change). False, doing nothing, when another control changed.
-    bool updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls);
+    /// of those knobs, the LEDs of those buttons and, where a button shares an LED with them, the screen
+    /// and unmapped LEDs set after them; no other LED (they show what the events cannot change). `found`
+    /// holds the assignments the events found, beside `controls` (`getAssignmentsFoundByEvents`). False,
+    /// doing nothing, when another control changed.
+    bool updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls,
+                              const std::vector<const Assignment*>& found);
 
     ScreenThread& getScreenThread() const { return static_cast<ScreenThread&>(getUpdateThread()); }
 
@@ -80,6 +87,21 @@ private:
     std::atomic<unsigned> m_nDeviceID;
     std::atomic<bool> m_bQuickSettings{false};
     std::atomic<bool> m_bFirstSettingsPress{true};
+    /// The touch switch entry of the model for a switch; null when it is none.
+    const tTouchSwitch* findTouchSwitch(unsigned s) const;
+
+    /// A scanned switch's LEDs as the model's table gives them, read once: every button event shows them.
+    struct tSwitchLEDs
+    {
+        std::uint32_t nLED = 0;
+        bool bHasLED = false;
+        const tMultiLEDSwitch* pMulti = nullptr;
+        /// One of its LEDs is also a screen or unmapped LED.
+        bool bSharesLEDSetAfterButtons = false;
+    };
+    std::vector<tSwitchLEDs> m_vecSwitchLEDs;
+    /// By switch index: the model's touch switch entry, or null.
+    std::vector<const tTouchSwitch*> m_vecTouches;
 
 protected:
     ~DisplayMapHandler() override;

@@ -54,12 +54,14 @@ public:
     bool setLEDsForButtons(unsigned first, unsigned last, AssignmentMap* page, ControllerMap* map);
     bool setLEDsForPads(AssignmentMap* page);
     bool setLEDsForMasterEncoder(ControllerMap* map);
-    /// After control events that moved knobs or pressed buttons only: the LEDs those controls show, then
-    /// the LEDs kept dark, nothing else (every other LED shows what the events cannot change). False,
-    /// doing nothing, when another control changed.
+    /// After control events that moved knobs or pressed buttons only: the LEDs those controls show, then,
+    /// where a button shares one, the LEDs kept dark; nothing else (every other LED shows what the events
+    /// cannot change). False, doing nothing, when another control changed.
     bool updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls);
     /// The LEDs kept dark whatever is assigned; the full update sets them last.
     bool setDarkLEDs(Interfaces::LEDs& leds);
+    /// Whether an LED that `setLEDsForButtons` sets for switch `s` is one that `setDarkLEDs` darkens.
+    static bool sharesDarkLED(unsigned s);
 
     // Accessors of the editor: getters take the read lock, setters the write lock and refresh the device.
     unsigned getCurrentGroupPageColor() const;
