@@ -8,8 +8,10 @@
 
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
+#include "vx/mapwright/DeckoraHandBuiltPicture.h"
 #include "vx/mapwright/DeckoraMixerBindings.h"
 #include "vx/mapwright/DeckoraTrelkinM4Widget.h"
 #include "vx/mapwright/IController.h"
@@ -18,6 +20,7 @@
 #include "vx/twl/Bar.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
+#include "vx/twl/Label.h"
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/uia/Picture.h"
@@ -247,16 +250,21 @@ TEST_F(M4PictureTest, FiftyElementsBoundFiledAndWithoutCaption)
     {
         SCOPED_TRACE(e->getAssignmentName());
         ids.push_back(e->getAssignmentName());
+        // The control's name in a label of its own after the drawing, none on the drawing.
         if (auto* button = dynamic_cast<tButtonElement*>(e))
         {
-            ASSERT_EQ(e->getChildren().size(), 2u);
-            EXPECT_EQ(button->getControl()->getText(), "") << "the label is what the user reads";
+            ASSERT_EQ(e->getChildren().size(), 3u);
+            EXPECT_EQ(button->getControl()->getText(), "") << "the drawing carries no text";
         }
         else
         {
-            EXPECT_EQ(childNames(*e), Names{"Label"});
+            EXPECT_EQ(childNames(*e), (Names{"Label", "Name"}));
             labelOnly.push_back(e->getAssignmentName());
         }
+        const VX::TWL::Label* name = VX::DETAIL::getControlNameLabel(*e);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->getText(),
+                  VX::getPictureCaption(m_pModel->getReadableAssignmentName(e->getAssignmentName())));
         EXPECT_TRUE(e->isLengthByExtent());
         EXPECT_EQ(m_pPicture->getAssignablePageElementsForPageSet(VX::IControllerWidget::kNoPageSet, 0)
                       .at(e->getAssignmentName())

@@ -7,9 +7,11 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/ProductDB.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraHandBuiltPicture.h"
 #include "vx/mapwright/DeckoraTrelkinR3Controller.h"
 #include "vx/mapwright/DeckoraTrelkinR5Model.h"
 #include "vx/mapwright/INavigationWidget.h"
@@ -283,15 +285,20 @@ TEST_F(R3PictureTest, FrameDecksAndRegistries)
     for (const char* id : {"FX2D/W", "FX2B3", "JogTurn_B", "TempoRst_B", "Cue4_B", "CueMix"})
         EXPECT_EQ(rightIds.count(id), 1u) << id;
 
-    // Captions and classes.
+    // Names beside the drawings, none on them; and classes.
     std::vector<VX::AssignableWidgetBase*> elements;
     collectElements(*m_pPicture, elements);
     ASSERT_EQ(elements.size(), 70u);
     for (VX::AssignableWidgetBase* element : elements)
     {
+        const std::string& id = element->getAssignmentName();
         const auto& drawn = dynamic_cast<TWL::Label&>(*element->getChildren().at(1));
-        EXPECT_EQ(drawn.getText(), element->getAssignmentName() == "CueMix" ? "HP MIX" : "")
-            << element->getAssignmentName();
+        EXPECT_EQ(drawn.getText(), "") << id;
+        const TWL::Label* name = VX::DETAIL::getControlNameLabel(*element);
+        ASSERT_NE(name, nullptr) << id;
+        EXPECT_EQ(name->getText(), VX::getPictureCaption(m_pModel->getReadableAssignmentName(id))) << id;
+        if (id == "CueMix")
+            EXPECT_EQ(name->getText(), "Cue Mix");
     }
     const std::pair<unsigned, const char*> classless[] = {{0, "TempoF_A"}, {0, "JogTurn_A"}, {1, "XFader"}};
     for (const auto& [section, id] : classless)

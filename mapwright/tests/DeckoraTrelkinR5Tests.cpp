@@ -5,7 +5,9 @@
 #include "DeckPictureRig.h"
 
 #include "vx/hwl2/MapHandler.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
+#include "vx/mapwright/DeckoraHandBuiltPicture.h"
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
 #include "vx/mapwright/DeckoraTrelkinR5MasterDeckWidget.h"
 #include "vx/mapwright/DeckoraTrelkinR5SideDeckWidget.h"
@@ -166,18 +168,23 @@ TEST_F(R5PictureTest, SideDecksRegisterTheirControlsUnderTheirDecksLetters)
     EXPECT_EQ(control(0, "FX1K1").getId().str(), "KnobFX1K1");
     EXPECT_EQ(control(2, "FX2K1").getId().str(), "KnobFX1K1");
 
-    // Captions: three, upper-cased; every other control shows none.
+    // Every control's name beside its drawing, none on a drawing.
     std::vector<VX::AssignableWidgetBase*> elements;
     collectElements(*m_pPicture, elements);
     ASSERT_EQ(elements.size(), 32u + 48u + 33u);
-    std::set<std::string> captions;
+    std::set<std::string> names;
     for (VX::AssignableWidgetBase* element : elements)
     {
+        const std::string& id = element->getAssignmentName();
         const auto& drawn = dynamic_cast<TWL::Label&>(*element->getChildren().at(1));
-        if (!drawn.getText().empty())
-            captions.insert(drawn.getText());
+        EXPECT_EQ(drawn.getText(), "") << id;
+        const TWL::Label* name = VX::DETAIL::getControlNameLabel(*element);
+        ASSERT_NE(name, nullptr) << id;
+        EXPECT_EQ(name->getText(), VX::getPictureCaption(m_pModel->getReadableAssignmentName(id))) << id;
+        names.insert(name->getText());
     }
-    EXPECT_EQ(captions, (std::set<std::string>{"FOOTPEDAL", "HP MIX", "MIC VOL"}));
+    for (const char* name : {"Foot Sw", "HP Mix", "Mic Vol"})
+        EXPECT_EQ(names.count(name), 1u) << name;
 
     // The disabled assign and shift buttons, their labels hidden.
     for (const auto& [section, letters] : {std::pair{0u, "AC"}, {2u, "BD"}})

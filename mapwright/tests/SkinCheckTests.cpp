@@ -464,7 +464,11 @@ protected:
                 continue;
             ++checked;
             SCOPED_TRACE(element->getAssignmentName());
-            ASSERT_EQ(element->getChildren().size(), 2u);
+            // Its label, its drawing and, on the DJ decks, last, the name shown beside the drawing.
+            ASSERT_GE(element->getChildren().size(), 2u);
+            ASSERT_LE(element->getChildren().size(), 3u);
+            if (element->getChildren().size() == 3)
+                EXPECT_EQ(element->getChildren()[2]->getId().str(), "Name");
             const Widget& drawn = *element->getChildren()[1];
             const VX::TWL::Property* image = drawn.findProperty(drawn, "image");
             ASSERT_NE(image, nullptr) << "no picture: the control falls back to the default look";
@@ -536,8 +540,9 @@ protected:
         {
             SCOPED_TRACE(element->getAssignmentName());
             std::vector<Widget*> parts{element};
-            // An element without an inner control (its label only) carries the control's drawing itself.
-            if (element->getChildren().size() > 1)
+            // An element without an inner control (its label and its name only) carries the control's
+            // drawing itself.
+            if (element->getChildren().size() > 1 && element->getChildren()[1]->getId().str() != "Name")
                 parts.push_back(element->getChildren()[1].get());
             for (Widget* part : parts)
             {

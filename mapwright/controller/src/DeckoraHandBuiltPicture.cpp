@@ -1,8 +1,11 @@
 #include "vx/mapwright/DeckoraHandBuiltPicture.h"
 
+#include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/Model.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/ButtonMenu.h"
+#include "vx/twl/Label.h"
 #include "vx/twl/Switcher.h"
 
 namespace VX
@@ -73,6 +76,35 @@ std::shared_ptr<TWL::Bar> insertPanel(TWL::Widget& parent, const std::string& na
     else if (sizing == ePanelSizing::eLengthByExtent)
         panel->styleLengthByExtent();
     return panel;
+}
+
+void showControlNames(TWL::Widget& picture, const Model* model)
+{
+    if (model == nullptr)
+        return;
+    for (const auto& child : picture.getChildren())
+    {
+        auto* element = dynamic_cast<AssignableWidgetBase*>(child.get());
+        if (element == nullptr)
+        {
+            showControlNames(*child, model);
+            continue;
+        }
+        auto name = std::make_shared<TWL::Label>();
+        name->style(getPictureCaption(model->getReadableAssignmentName(element->getAssignmentName())),
+                    "PictureName");
+        name->setEnabled(false);
+        element->insertChild(name, "Name");
+    }
+}
+
+const TWL::Label* getControlNameLabel(const TWL::Widget& element)
+{
+    for (const auto& child : element.getChildren())
+        if (child->getId().str() == "Name")
+            if (const auto* label = dynamic_cast<const TWL::Label*>(child.get()))
+                return label;
+    return nullptr;
 }
 
 } // namespace DETAIL

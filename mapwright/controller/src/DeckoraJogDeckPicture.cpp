@@ -35,6 +35,7 @@ void DeckoraJogDeckPicture::buildSections()
     auto right = std::make_shared<DeckoraJogSideDeckWidget>(model, *this, DeckoraSectionWidget::eDeckRight);
     right->createElements();
     showSections(left, master, right);
+    DETAIL::showControlNames(*this, model);
 }
 
 DeckoraJogDeckPagedPicture::DeckoraJogDeckPagedPicture(Model* model, const tDeckoraJogDeckLayout& layout)
@@ -126,8 +127,7 @@ DeckoraJogDeckSectionWidget::insertControl(const std::shared_ptr<TWL::Bar>& pare
                                            const char* suffix) const
 {
     const std::string id = suffix != nullptr ? GP::format("%1%_%2%", control.szId, suffix) : control.szId;
-    auto widget = picture().addAssignableWidget(section, parent, id,
-                                                control.szCaption ? control.szCaption : "", control.szWidget,
+    auto widget = picture().addAssignableWidget(section, parent, id, "", control.szWidget,
                                                 control.szClass ? control.szClass : "", control.eAlignment);
     styleParts(*widget, control.aParts);
     if ((control.nFlags & tDeckoraJogControl::eDisabled) != 0)

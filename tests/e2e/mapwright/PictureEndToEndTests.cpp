@@ -10,6 +10,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/DeckoraHandBuiltPicture.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/Button.h"
@@ -138,22 +139,32 @@ std::string drawnText(const T& control)
     return drawer.getCroppedString(control.getText(), drawer.getMaxTextLength(inner, VX::TWL::eRotationNone));
 }
 
-/// The text on the face of a picture's control (its "Button" child: a button or a label; a knob's caption
-/// on its "Dragger" child).
-std::string faceText(const VX::AssignableWidgetBase& element)
+/// The DJ pictures: each of their controls carries its name beside its drawing.
+const std::set<std::string> s_setDJPictures = {
+    "Deckora Trelkin R3", "Deckora Trelkin R5",     "Deckora Trelkin R3 MK2", "Deckora Trelkin R5 MK2",
+    "Deckora Trelkin R6", "Deckora Trelkin R9",     "Deckora Trelkin V3",     "Deckora Trelkin P4",
+    "Deckora Trelkin K2", "Deckora Trelkin K2 MK2", "Deckora Trelkin M3",     "Deckora Trelkin M4",
+};
+
+/// The widget that shows a picture's control's name and the name it shows: the element's name label where
+/// it has one (the hand-built pictures, whose inner control is the drawing), else its inner button's face
+/// (the generated pictures, whose face lies beside the drawing); `check` gets null without either.
+template <class F>
+void withShownName(const VX::AssignableWidgetBase& element, const F& check)
 {
-    for (const auto& child : element.getChildren())
+    if (const VX::TWL::Label* name = VX::DETAIL::getControlNameLabel(element))
     {
-        if (const auto* knob = dynamic_cast<const VX::TWL::Dragger*>(child.get()))
-            return knob->getText();
-        if (child->getId().str() != "Button")
-            continue;
-        if (const auto* button = dynamic_cast<const VX::TWL::Button*>(child.get()))
-            return button->getText();
-        if (const auto* label = dynamic_cast<const VX::TWL::Label*>(child.get()))
-            return label->getText();
+        check(static_cast<const VX::TWL::Widget*>(name), name->getText(), drawnText(*name));
+        return;
     }
-    return "(no face)";
+    for (const auto& child : element.getChildren())
+        if (child->getId().str() == "Button")
+            if (const auto* button = dynamic_cast<const VX::TWL::Button*>(child.get()))
+            {
+                check(static_cast<const VX::TWL::Widget*>(button), button->getText(), drawnText(*button));
+                return;
+            }
+    check(static_cast<const VX::TWL::Widget*>(nullptr), std::string(), std::string());
 }
 
 /// The window sizes every picture is looked at in: the main window's default and a large screen's.
@@ -304,8 +315,8 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         const char* model;
         const char* id;
         const char* heading;
-        /// The caption on the control's face (the hand-built pictures' upper case, the named DJ pictures'
-        /// the heading's words less the side); null where the test does not look.
+        /// The name the DJ pictures show beside the control's drawing (the heading's words less the side);
+        /// null where the picture shows none.
         const char* face;
     };
     namespace D = VX::HWL2::Deckora;
@@ -317,13 +328,13 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         // The template's name drops the side and keeps the kind's "Tst": the heading has the one and not
         // the other.
         {"Deckora Trelkin R9", D::TrelkinR9::TST_TOUCHSTRIP_LEFT_ID, "Left Touchstrip", "Touchstrip"},
-        {"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial", ""},
-        {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "Fader A", nullptr},
+        {"Deckora Trelkin P4", D::TrelkinP4::DIAL_TURN_ID, "Dial", "Dial"},
+        {"Deckora Trelkin M4", D::TrelkinM4::POTI_LEFT_FADER_ID, "Fader A", "Fader A"},
         // Templates that give no names: the id's words, its kind abbreviation left out, the side first.
         {"Deckora Trelkin R6", D::TrelkinR6::BUTTON_PLAY_LEFT_ID, "Left Play", "Play"},
-        {"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix", "HP MIX"},
-        {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K2_ID, "HP Mix", "HP MIX"},
-        {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K4_ID, "Mic Vol", "MIC VOL"},
+        {"Deckora Trelkin R3", D::TrelkinR3::KNOB_MXS_K2_ID, "Cue Mix", "Cue Mix"},
+        {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K2_ID, "HP Mix", "HP Mix"},
+        {"Deckora Trelkin R5", D::TrelkinR5::KNOB_MXS_K4_ID, "Mic Vol", "Mic Vol"},
         {"Grovelle Halvar", VX::HWL2::GrovelleHalvar::BUTTON_TRNSPSELECT_ID, "Events", nullptr},
         {"Grovelle Controller", VX::HWL2::Grovelle::KEYBOARD_ID, "Pad Mode", nullptr},
         {"Grovelle Zentro", VX::HWL2::GrovelleZentro::BUTTON_VARIATION_ID, "Note", nullptr},
@@ -356,9 +367,12 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
         EXPECT_EQ(label, model.getAssignmentLabel(row.id));
         EXPECT_NE(label, row.id);
         if (row.face != nullptr)
-        {
-            EXPECT_EQ(faceText(*element), row.face);
-        }
+            withShownName(*element,
+                          [&](const VX::TWL::Widget* shownBy, const std::string& name, const std::string&)
+                          {
+                              EXPECT_NE(shownBy, nullptr);
+                              EXPECT_EQ(name, row.face);
+                          });
     }
 }
 
@@ -373,22 +387,6 @@ bool runsWordsTogether(const std::string& text)
             (is(i, std::isdigit) && is(i + 1, std::isupper) && is(i + 2, std::islower)))
             return true;
     return false;
-}
-
-/// The DJ pictures whose controls carry their names beside their drawings.
-const std::set<std::string> s_setNamedDJPictures = {
-    "Deckora Trelkin R3 MK2", "Deckora Trelkin R5 MK2", "Deckora Trelkin R6", "Deckora Trelkin R9",
-    "Deckora Trelkin V3",     "Deckora Trelkin K2 MK2", "Deckora Trelkin M3",
-};
-
-/// The inner button of a picture's element (its face, which carries the caption); null without one.
-const VX::TWL::Button* faceButton(const VX::AssignableWidgetBase& element)
-{
-    for (const auto& child : element.getChildren())
-        if (child->getId().str() == "Button")
-            if (const auto* button = dynamic_cast<const VX::TWL::Button*>(child.get()))
-                return button;
-    return nullptr;
 }
 
 // Every control of every model, each section: the heading shows the control's name in words (the name the
@@ -442,18 +440,26 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
                     faults.push_back(where + "\"" + text + "\" is an id, not a name in words");
                 else if (drawnText(heading) != text)
                     faults.push_back(where + "\"" + text + "\" drawn as \"" + drawnText(heading) + "\"");
-                if (s_setNamedDJPictures.count(controller->getName()) == 0)
+                if (s_setDJPictures.count(controller->getName()) == 0)
                     continue;
                 ++named;
-                const VX::TWL::Button* face = faceButton(*element);
-                if (face == nullptr || !shown(*face) || face->getSize().x <= 0)
-                    faults.push_back(where + "no name shown on the picture");
-                else if (face->getText() != VX::getPictureCaption(model.getReadableAssignmentName(id)))
-                    faults.push_back(where + "the picture shows \"" + face->getText() + "\", not \"" +
-                                     VX::getPictureCaption(model.getReadableAssignmentName(id)) + "\"");
-                else if (drawnText(*face) != face->getText())
-                    faults.push_back(where + "the picture's \"" + face->getText() + "\" drawn as \"" +
-                                     drawnText(*face) + "\"");
+                const std::string caption = VX::getPictureCaption(model.getReadableAssignmentName(id));
+                withShownName(
+                    *element,
+                    [&](const VX::TWL::Widget* shownBy, const std::string& name, const std::string& drawn)
+                    {
+                        if (shownBy == nullptr || !shown(*shownBy) || shownBy->getSize().x <= 0)
+                            faults.push_back(where + "no name shown on the picture");
+                        else if (name != caption)
+                            faults.push_back(where + "the picture shows \"" + name + "\", not \"" + caption +
+                                             "\"");
+                        else if (runsWordsTogether(name))
+                            faults.push_back(where + "the picture's \"" + name +
+                                             "\" is an id, not a name in words");
+                        else if (drawn != name)
+                            faults.push_back(where + "the picture's \"" + name + "\" drawn as \"" + drawn +
+                                             "\"");
+                    });
             }
         }
     }
@@ -741,7 +747,7 @@ TEST_F(PictureEndToEndTest, TheGalleryHoldsEveryModelAndSectionAtBothSizes)
         {
             const std::string model =
                 VX::ControllerManager::getInstance()->getSelectedController()->getName();
-            if (s_setNamedDJPictures.count(model) == 0)
+            if (s_setDJPictures.count(model) == 0)
                 return;
             m_pWindow->main().onLabelVisibilityChanged();
             m_pWindow->refresh();
@@ -751,7 +757,7 @@ TEST_F(PictureEndToEndTest, TheGalleryHoldsEveryModelAndSectionAtBothSizes)
                 .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
             ++labelled;
         });
-    EXPECT_GE(labelled, 2 * s_setNamedDJPictures.size());
+    EXPECT_GE(labelled, 2 * s_setDJPictures.size());
 }
 
 // The audit of every view, each inspector tab shown.

@@ -138,6 +138,7 @@ DeckoraTrelkinK2Widget::DeckoraTrelkinK2Widget(Model* model) : DeckoraHandBuiltU
                      s_aK2DeckBButtons1);
     insertK2Controls(*this, entries, panel(*deckB, "PageDeckBButtons2", column, "SubPanel", tight),
                      s_aK2DeckBButtons2);
+    DETAIL::showControlNames(*this, model);
     insertBoxDragger();
 }
 

@@ -48,6 +48,7 @@ DeckoraTrelkinM4Widget::DeckoraTrelkinM4Widget(Model* model)
     createMiddlePanel();
     createEqFilterPanel(false);
     createFXPanel(false);
+    DETAIL::showControlNames(*this, model);
     insertBoxDragger();
 }
 

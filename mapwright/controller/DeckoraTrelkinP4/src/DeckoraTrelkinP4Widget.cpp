@@ -108,6 +108,7 @@ DeckoraTrelkinP4Widget::DeckoraTrelkinP4Widget(Model* model) : DeckoraHandBuiltU
     for (std::size_t row = 0; row < 4; ++row)
         insertP4Controls(*this, insertP4Panel(*pads, rows[row], TWL::eAlignLeftToRight), s_aP4Pads[row]);
     insertP4Controls(*this, insertP4Panel(*main, "Button3Panel", TWL::eAlignLeftToRight), s_aP4Button3);
+    DETAIL::showControlNames(*this, model);
     insertBoxDragger();
 }
 

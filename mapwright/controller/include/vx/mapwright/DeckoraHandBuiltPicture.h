@@ -11,8 +11,9 @@ namespace VX
 
 namespace TWL
 {
+class Label;
 class Switcher;
-}
+} // namespace TWL
 
 /// The base of the hand-built add-on pictures (P4, K2): the page menu of page set 0, which answers every
 /// page set, and the shift switch, which flips page set 0 between its first two pages and shows selected
@@ -61,6 +62,16 @@ enum class ePanelSizing
 std::shared_ptr<TWL::Bar> insertPanel(TWL::Widget& parent, const std::string& name,
                                       TWL::eWidgetAlignment alignment, const char* styleClass,
                                       ePanelSizing sizing);
+
+/// Every control element under `picture` shows its name as the generated pictures caption theirs (the
+/// model's readable name without the side, `getPictureCaption`), in a label of its own beside its drawing:
+/// the hand-built pictures' inner controls are the drawings, which a caption would cover. The label,
+/// "Name" (style class "PictureName"), is the element's last child, laid out after its drawing, and
+/// disabled as the drawing is: a press on it goes to the element. Nothing without a model.
+void showControlNames(TWL::Widget& picture, const Model* model);
+
+/// The name label `showControlNames` gave the element; null when it has none.
+const TWL::Label* getControlNameLabel(const TWL::Widget& element);
 
 } // namespace DETAIL
 } // namespace VX

@@ -8,8 +8,8 @@ namespace VX
 {
 
 /// One control of a first-generation deck picture (R3, R5): its widget name, its control id (before the
-/// deck's or channel's suffix where its bar takes one), alignment, class (null: none), part styles, caption
-/// (null: none) and how it shows.
+/// deck's or channel's suffix where its bar takes one), alignment, class (null: none), part styles and how
+/// it shows. Its name the picture shows beside its drawing, from the model.
 struct tDeckoraJogControl
 {
     enum eFlags : unsigned
@@ -27,7 +27,6 @@ struct tDeckoraJogControl
     const char* szClass;
     DeckoraSectionWidget::tPartStyles aParts;
     unsigned nFlags = eNone;
-    const char* szCaption = nullptr;
 };
 
 /// A bar of controls: its name (null: the controls go into the parent itself), alignment, whether it takes
