@@ -122,6 +122,34 @@ TEST(GrovelleMK2Model, SpecialActionsAndShiftRanges)
     }
 }
 
+// A selected pad keeps a copy of its assignment; when the template is replaced under it (a unit's focus
+// makes the map handler load its template on the service's thread) the colour answers and edits read and
+// write the new template's colour lights, never the replaced template's.
+TEST(GrovelleMK2Model, ThePadColoursFollowATemplateReplacedUnderTheSelection)
+{
+    auto modelHandle = VX::makeModel<GrovelleMK2InstanceModel>(0);
+    GrovelleMK2InstanceModel& model = *modelHandle;
+    setUp(model);
+    model.getMapHandler().setPagesOfTypeEnabled(1, true);
+    model.setAssignmentSelectionTo("Pad1");
+    ASSERT_TRUE(model.isPageColorEditNeeded(IAssignmentSupport::eActionMain));
+    model.setSelectedAssignmentLEDOnColor(5);
+    ASSERT_EQ(model.getSelectedAssignmentLEDOnColor().getValue(), 5u);
+
+    // The selection's rows are not renewed: the replacement is only heard of later, on the main loop.
+    ASSERT_TRUE(model.getMapHandler().loadDefaultTemplate());
+    model.getMapHandler().setPagesOfTypeEnabled(1, true);
+    EXPECT_EQ(selectedIn(model), Names{"Pad1"});
+    EXPECT_TRUE(model.isPageColorEditNeeded(IAssignmentSupport::eActionMain));
+    EXPECT_EQ(model.getSelectedAssignmentLEDColorType(IAssignmentSupport::eActionMain).getValue(),
+              VX::eLEDColorRGB);
+    const unsigned fresh = model.getSelectedAssignmentLEDOnColor().getValue();
+    EXPECT_NE(fresh, 5u) << "the new template's own colour";
+    model.setSelectedAssignmentLEDOnColor(fresh == 7u ? 6u : 7u);
+    EXPECT_EQ(model.getSelectedAssignmentLEDOnColor().getValue(), fresh == 7u ? 6u : 7u)
+        << "written into the new template";
+}
+
 class GrovelleMK2DeviceTest : public GrovelleDeviceRig<GrovelleMK2InstanceModel>
 {
 };

@@ -360,13 +360,22 @@ bool MapHandler::getAssignmentDisplayName(std::string& name) const
     return m_pCurrentMap != nullptr && m_pCurrentMap->getAssignmentDisplayName(name);
 }
 
+void MapHandler::assignKeepingChildren(Assignment& target, const Assignment& source)
+{
+    // A copy the editor took keeps no children, or those of a template replaced since (a device's focus
+    // loads its template on another thread): the control's child assignments are the template's own.
+    Assignment copy(source);
+    copy.setChildren(target.getChildren());
+    target.assign(copy, true);
+}
+
 void MapHandler::updateAssignment(const Assignment& source, bool withValue)
 {
     tAutoLock lock(*this, eLockWrite);
     Assignment* target = findAssignmentByNameUnlocked(source.getControlID());
     if (target == nullptr)
         return;
-    target->assign(source, true);
+    assignKeepingChildren(*target, source);
     if (withValue)
         target->assignValues(source);
     updateController(tUpdateData(eUpdateValues));
@@ -382,7 +391,7 @@ void MapHandler::updateAssignments(const Assignment* const* sources, unsigned lo
             continue;
         if (Assignment* target = findAssignmentByNameUnlocked(sources[i]->getControlID()))
         {
-            target->assign(*sources[i], true);
+            assignKeepingChildren(*target, *sources[i]);
             found = true;
         }
     }

@@ -65,14 +65,12 @@ int IAssignmentSupport::findShiftRangePosition(const std::string& name) const
 
 // --- lookup ---
 
-bool IAssignmentSupport::findAssignment(unsigned section, const std::string& name,
-                                        HWL2::Assignment& copy) const
+const HWL2::Assignment* IAssignmentSupport::findAssignmentUnlocked(unsigned section,
+                                                                   const std::string& name) const
 {
-    const HWL2::MapHandler* map = getMap();
-    HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockRead);
-    const HWL2::ControllerMap* current = map->getCurMapUnlocked();
+    const HWL2::ControllerMap* current = getMap()->getCurMapUnlocked();
     if (current == nullptr || name.empty())
-        return false;
+        return nullptr;
     // The template's own controls, then the current page of each page set of the section.
     const HWL2::Assignment* found = current->AssignmentMap::getAssignmentByName(name);
     for (unsigned set = 0; found == nullptr && set < current->getNumPageSets(); ++set)
@@ -81,6 +79,15 @@ bool IAssignmentSupport::findAssignment(unsigned section, const std::string& nam
         if (page != nullptr)
             found = page->getAssignmentByName(name);
     }
+    return found;
+}
+
+bool IAssignmentSupport::findAssignment(unsigned section, const std::string& name,
+                                        HWL2::Assignment& copy) const
+{
+    const HWL2::MapHandler* map = getMap();
+    HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockRead);
+    const HWL2::Assignment* found = findAssignmentUnlocked(section, name);
     if (found == nullptr)
         return false;
     copy = *found;
@@ -98,6 +105,12 @@ bool IAssignmentSupport::makeRow(unsigned section, const std::string& name, tSel
         if (linked != m_mapSpecialActions.end() && slot - 1 < linked->second.size())
             findAssignment(section, linked->second[slot - 1], row.m_aActions[slot]);
     }
+    // The copies keep no pointers into the template, which the map handler may replace on another thread
+    // (a device's focus loads its template): an edit of a copy changes the copy alone, the children are
+    // looked up in the current template (`findAssignmentUnlocked`) and keep their own when a row is
+    // written.
+    for (HWL2::Assignment& action : row.m_aActions)
+        action.setChildren({});
     return true;
 }
 

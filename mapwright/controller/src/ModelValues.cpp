@@ -22,11 +22,19 @@ constexpr int kScopeNone = -1;
 constexpr std::uint16_t kLEDStyleMask = 0x3;
 constexpr std::uint16_t kLEDColourVariantBit = 0x4;
 
-/// The colour LED children of a control (LED children of colour type 1).
-std::vector<HWL2::Assignment*> rgbChildren(const HWL2::Assignment& a)
+/// The colour LED children (LED children of colour type 1) of a selected control, `a` being its selection
+/// row's copy: the children are the current template's, looked up again by the control's name (the row's
+/// own child pointers would be those of a template the map handler may have replaced since: a device's
+/// focus reloads it on the service's thread). Under the map handler's lock; none when the current template
+/// has no such control.
+std::vector<HWL2::Assignment*> rgbChildren(const Model& model, const HWL2::Assignment& a)
 {
     std::vector<HWL2::Assignment*> children;
-    for (HWL2::Assignment* child : a.getChildren())
+    const HWL2::Assignment* live =
+        model.findAssignmentUnlocked(model.getCurrentDeviceSection(), a.getControlID());
+    if (live == nullptr)
+        return children;
+    for (HWL2::Assignment* child : live->getChildren())
     {
         if (child != nullptr && child->getType() == IA::eLED &&
             child->getLEDColorType() == HWL2::ILEDProperties::eColorType1)
@@ -112,13 +120,15 @@ bool Model::isPageColorEditNeeded(eActionType action) const
     const auto actions = selectedActions(action);
     if (actions.empty())
         return false;
+    const HWL2::MapHandler* map = getMap();
+    HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockRead);
     return std::all_of(actions.begin(), actions.end(),
-                       [](const HWL2::Assignment* a)
+                       [this](const HWL2::Assignment* a)
                        {
                            const IA::eType type = a->getType();
                            return (type == IA::eButton || type == IA::eFootswitch ||
                                    type == IA::ePadTrigger || type == IA::ePadPressure) &&
-                                  !rgbChildren(*a).empty();
+                                  !rgbChildren(*this, *a).empty();
                        });
 }
 
@@ -292,11 +302,13 @@ Multiple<LEDColorType> Model::getSelectedAssignmentLEDColorType() const
 Multiple<LEDColorType> Model::getSelectedAssignmentLEDColorType(eActionType action) const
 {
     Multiple<LEDColorType> result;
+    const HWL2::MapHandler* map = getMap();
+    HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockRead);
     for (const HWL2::Assignment* a : selectedActions(action))
     {
         if (!a->hasLEDSettings())
             return Multiple<LEDColorType>();
-        if (!rgbChildren(*a).empty())
+        if (!rgbChildren(*this, *a).empty())
             result.add(eLEDColorRGB);
         else if (a->getType() == IA::eKnob && a->hasControlFlag(IA::eFlagLEDStrip))
             result.add(eLEDColorStripKnob);
@@ -328,9 +340,11 @@ Multiple<HWL2::ILEDProperties::eLEDColorMode>
 Model::getSelectedAssignmentLEDColorMode(eActionType action) const
 {
     Multiple<HWL2::ILEDProperties::eLEDColorMode> result;
+    const HWL2::MapHandler* map = getMap();
+    HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockRead);
     for (const HWL2::Assignment* a : selectedActions(action))
     {
-        const auto children = rgbChildren(*a);
+        const auto children = rgbChildren(*this, *a);
         if (children.empty())
             continue;
         const auto mode = children.front()->getLEDColorMode();
@@ -342,9 +356,11 @@ Model::getSelectedAssignmentLEDColorMode(eActionType action) const
 Multiple<unsigned> Model::getSelectedAssignmentLEDOnColor() const
 {
     Multiple<unsigned> result;
+    const HWL2::MapHandler* map = getMap();
+    HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockRead);
     for (const HWL2::Assignment* a : selectedActions(eActionMain))
     {
-        const auto children = rgbChildren(*a);
+        const auto children = rgbChildren(*this, *a);
         if (!children.empty())
             result.add(children.front()->getLEDOnColorIndex());
     }
@@ -354,9 +370,11 @@ Multiple<unsigned> Model::getSelectedAssignmentLEDOnColor() const
 Multiple<unsigned> Model::getSelectedAssignmentLEDOffColor() const
 {
     Multiple<unsigned> result;
+    const HWL2::MapHandler* map = getMap();
+    HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockRead);
     for (const HWL2::Assignment* a : selectedActions(eActionMain))
     {
-        const auto children = rgbChildren(*a);
+        const auto children = rgbChildren(*this, *a);
         if (!children.empty())
             result.add(children.front()->getLEDOffColorIndex());
     }
@@ -550,7 +568,7 @@ void Model::setLEDColorModeForSelectedAssignment(HWL2::ILEDProperties::eLEDColor
         HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockWrite);
         for (HWL2::Assignment* a : selectedActionsForWrite(action))
         {
-            for (HWL2::Assignment* child : rgbChildren(*a))
+            for (HWL2::Assignment* child : rgbChildren(*this, *a))
                 child->setLEDColorMode(mode);
         }
     }
@@ -564,7 +582,7 @@ void Model::setSelectedAssignmentLEDOnColor(unsigned colour)
         HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockWrite);
         for (HWL2::Assignment* a : selectedActionsForWrite(eActionMain))
         {
-            const auto children = rgbChildren(*a);
+            const auto children = rgbChildren(*this, *a);
             if (!children.empty())
                 children.front()->setLEDOnColorIndex(colour);
         }
@@ -579,7 +597,7 @@ void Model::setSelectedAssignmentLEDOffColor(unsigned colour)
         HWL2::IMapReadWriteAccess::tAutoLock lock(*map, HWL2::IMapReadWriteAccess::eLockWrite);
         for (HWL2::Assignment* a : selectedActionsForWrite(eActionMain))
         {
-            const auto children = rgbChildren(*a);
+            const auto children = rgbChildren(*this, *a);
             if (!children.empty())
                 children.front()->setLEDOffColorIndex(colour);
         }

@@ -145,7 +145,7 @@ public:
     virtual bool findAssignmentByName(const std::string& name) const;
     virtual bool getAssignmentDisplayName(std::string& name) const;
     /// The assignment of the same control name takes the source's settings (and, with `withValue`, its
-    /// live state).
+    /// live state); it keeps its own child assignments, whatever the source's are.
     void updateAssignment(const Assignment& source, bool withValue);
     void updateAssignments(const Assignment* const* sources, unsigned long count);
     virtual void changeTemplateAndPageAssignments(const AssignmentModifier& modifier);
@@ -326,6 +326,8 @@ protected:
     std::atomic<bool> m_bSkipEncoderNavigation{false};
 
 private:
+    /// `target` takes the settings of `source` and keeps its own children (under the write lock).
+    static void assignKeepingChildren(Assignment& target, const Assignment& source);
     template <class TMsg, class Fn>
     void navigationPass(TMsg& record, Fn consumes);
     /// One write-locked pass over a batch of a continuous control kind: `apply` moves each enabled

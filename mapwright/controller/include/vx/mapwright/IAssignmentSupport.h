@@ -154,6 +154,13 @@ public:
     tSectionSelection* getSectionSelection(unsigned section);
     const tSectionSelection* getSectionSelection(unsigned section) const;
 
+    /// The template's own assignment of the named control in a section (its own controls first, then the
+    /// current page of each page set); null when the template has none. A selection row holds a copy whose
+    /// child pointers are those of the template it was copied from, which the map handler may have
+    /// replaced since: what a row's children are is asked here. Under the map handler's lock, which keeps
+    /// the answer alive.
+    const HWL2::Assignment* findAssignmentUnlocked(unsigned section, const std::string& name) const;
+
 protected:
     /// Adds empty section states up to `count`; never removes any.
     void growSelectionSections(unsigned count);
