@@ -30,6 +30,7 @@ class InstanceHandOffOSImpl;
 
 class MapwrightMenus;
 class MapwrightWindow;
+class IdleCall;
 class PictureBackfill;
 class Model;
 class ServiceWatch;
@@ -253,6 +254,9 @@ private:
     std::unique_ptr<MapwrightWindow> m_pMainWindow;
     /// Makes the pictures of the controllers not shown at start, after the window's first paint.
     std::unique_ptr<PictureBackfill> m_pPictureBackfill;
+    /// Starts usage tracking after the window's first paint: its hardware survey loads the OpenGL driver
+    /// stack, which nothing the window shows needs.
+    std::unique_ptr<IdleCall> m_pTrackingStart;
     tFilePanel m_fnFilePanel;
     tConflictDialog m_fnConflictDialog;
     tAlert m_fnAlert;
