@@ -14,14 +14,19 @@ void IdleCall::post()
     UIA::AsyncEventTargetImpl::postEvent(getHandle(), s_nRun);
 }
 
+void IdleCall::runIfPending()
+{
+    if (!m_bPending)
+        return;
+    m_bPending = false;
+    if (m_fnCall)
+        m_fnCall();
+}
+
 bool IdleCall::onEvent(unsigned id, UIA::EventData* data)
 {
-    if (id == s_nRun && m_bPending)
-    {
-        m_bPending = false;
-        if (m_fnCall)
-            m_fnCall();
-    }
+    if (id == s_nRun)
+        runIfPending();
     return UIA::EventTarget::onEvent(id, data);
 }
 

@@ -113,10 +113,11 @@ public:
     /// Stores value > 0, writes "WrapTemplateAndPageLists" and sets 'MpWm' to the inverse in every
     /// template of every controller's model.
     void setWrapMappingLists(int value) override;
-    /// Usage tracking started and opted in.
-    bool getMixpanelTrackingEnabled() const override { return m_aTracker.isTrackingEnabled(); }
-    /// The opt-in (value > 0), passed to usage tracking once it was started.
-    void setMixpanelTrackingEnabled(int value) override { m_aTracker.setTrackingEnabled(value); }
+    /// Usage tracking started and opted in; a start still waiting for the first idle turn runs first.
+    bool getMixpanelTrackingEnabled() const override;
+    /// The opt-in (value > 0), passed to usage tracking once it was started; a start still waiting for the
+    /// first idle turn runs first.
+    void setMixpanelTrackingEnabled(int value) override;
     /// Whether the pictures show every control's label ("ShowAllLabels"), not only the selected ones.
     bool getShowAllLabels() const override { return m_bShowAllLabels.load(); }
     /// Stores value > 0; saved at quit.
@@ -215,6 +216,9 @@ public:
     void setConflictDialog(tConflictDialog dialog) { m_fnConflictDialog = std::move(dialog); }
 
 private:
+    /// Runs the usage tracking's start now when it still waits for the first idle turn after the first
+    /// paint: what reads or feeds the tracking needs it started.
+    void startTrackingIfPending() const;
     /// Takes every queued record, oldest first.
     IAsyncModelEvent* takeQueuedEvents();
     void freeQueuedEvents();

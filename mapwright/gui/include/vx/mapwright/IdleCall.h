@@ -18,6 +18,9 @@ public:
     explicit IdleCall(std::function<void()> call);
 
     void post();
+    /// Runs the call now when a post waits (that post then runs nothing): for a caller that needs its
+    /// effect before the idle turn comes.
+    void runIfPending();
     /// Whether a post waits for its turn.
     bool isPending() const { return m_bPending; }
 
