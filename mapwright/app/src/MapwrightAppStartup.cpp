@@ -241,6 +241,9 @@ bool MapwrightApp::init()
         m_pHandOff->receive([this](const std::string& file) { openHandedOverFile(file); });
     openCommandLineFile();
     updateShellState();
+    // The first paint shows the selected picture in the window of its size: the layout the selection asked
+    // for is made now, not at the first tick, which may come after the window's first expose.
+    m_pMainWindow->layOutNow();
     m_bStarted = true;
     return true;
 }
