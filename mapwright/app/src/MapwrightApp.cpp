@@ -11,6 +11,7 @@
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/IMultiInstanceDialog.h"
+#include "vx/mapwright/IdleCall.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
@@ -123,6 +124,24 @@ void MapwrightApp::freeQueuedEvents()
     }
 }
 
+bool MapwrightApp::getMixpanelTrackingEnabled() const
+{
+    startTrackingIfPending();
+    return m_aTracker.isTrackingEnabled();
+}
+
+void MapwrightApp::setMixpanelTrackingEnabled(int value)
+{
+    startTrackingIfPending();
+    m_aTracker.setTrackingEnabled(value);
+}
+
+void MapwrightApp::startTrackingIfPending() const
+{
+    if (m_pTrackingStart)
+        m_pTrackingStart->runIfPending();
+}
+
 void MapwrightApp::handleHWEvents()
 {
     IAsyncModelEvent* event = takeQueuedEvents();
@@ -185,6 +204,7 @@ void MapwrightApp::handleEvent(IAsyncModelEvent& event)
                 preferences->onAnyCapacitiveTouchChange(value() != 0);
         break;
     case eAsyncAssignmentChanged:
+        startTrackingIfPending();
         m_aTracker.mappingWasEdited(&model, true);
         break;
     default:

@@ -10,6 +10,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/FileTypes.h"
 #include "vx/mapwright/IController.h"
+#include "vx/mapwright/IdleCall.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightMenus.h"
 #include "vx/mapwright/MapwrightWindow.h"
@@ -207,9 +208,17 @@ bool MapwrightApp::init()
     // Only the picture shown first is made before the window shows; the others after its first paint.
     mainWidget->setupControllerWidgetsOnDemand();
     m_pPictureBackfill = std::make_unique<PictureBackfill>(mainWidget);
+    // Usage tracking surveys the machine (the OpenGL version among it, which loads the whole GL driver
+    // stack): after the first paint, at the main loop's first idle turn.
+    m_pTrackingStart = std::make_unique<IdleCall>(
+        [this] {
+            m_aTracker.startTracking(*this, GP::VersionNumber{s_nVersionMajor, s_nVersionMinor, 0, 0, false});
+        });
     m_pMainWindow->setFirstPaintHandler(
         [this]
         {
+            if (m_pTrackingStart)
+                m_pTrackingStart->post();
             if (m_pPictureBackfill)
                 m_pPictureBackfill->start();
         });
@@ -232,7 +241,9 @@ bool MapwrightApp::init()
         m_pHandOff->receive([this](const std::string& file) { openHandedOverFile(file); });
     openCommandLineFile();
     updateShellState();
-    m_aTracker.startTracking(*this, GP::VersionNumber{s_nVersionMajor, s_nVersionMinor, 0, 0, false});
+    // The first paint shows the selected picture in the window of its size: the layout the selection asked
+    // for is made now, not at the first tick, which may come after the window's first expose.
+    m_pMainWindow->layOutNow();
     m_bStarted = true;
     return true;
 }
@@ -295,6 +306,8 @@ void MapwrightApp::deInit(bool initResult)
     if (m_aServiceStartCheck.joinable())
         m_aServiceStartCheck.join();
     setEventIntake(false);
+    // A tracking start still waiting for its turn does not come after the tracking's end.
+    m_pTrackingStart.reset();
     m_pHandOff.reset();
     m_pMenus.reset();
     m_collPendingProperties.clear();

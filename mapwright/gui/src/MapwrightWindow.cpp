@@ -5,6 +5,7 @@
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/PreferenceWidget.h"
 #include "vx/mapwright/ValueDragging.h"
+#include "vx/twl/BackgroundDrawingCanvas.h"
 #include "vx/uia/EventData.h"
 
 namespace VX
@@ -72,6 +73,18 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
             m_fnFirstPaint();
     }
     return handled;
+}
+
+void MapwrightWindow::layOutNow()
+{
+    GP::Region dirty;
+    update(dirty);
+    if (dirty.isEmpty())
+        return;
+    UIA::WindowBase::invalidateRegion(dirty);
+    paint(getCanvas(), dirty, ePaintAll);
+    if (UIA::WindowBase::isVisible() && UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent())
+        UIA::WindowBase::updateOffscreenPicture(getCanvas().getPicture());
 }
 
 void MapwrightWindow::resetMouseCapture()

@@ -30,6 +30,7 @@ class InstanceHandOffOSImpl;
 
 class MapwrightMenus;
 class MapwrightWindow;
+class IdleCall;
 class PictureBackfill;
 class Model;
 class ServiceWatch;
@@ -112,10 +113,11 @@ public:
     /// Stores value > 0, writes "WrapTemplateAndPageLists" and sets 'MpWm' to the inverse in every
     /// template of every controller's model.
     void setWrapMappingLists(int value) override;
-    /// Usage tracking started and opted in.
-    bool getMixpanelTrackingEnabled() const override { return m_aTracker.isTrackingEnabled(); }
-    /// The opt-in (value > 0), passed to usage tracking once it was started.
-    void setMixpanelTrackingEnabled(int value) override { m_aTracker.setTrackingEnabled(value); }
+    /// Usage tracking started and opted in; a start still waiting for the first idle turn runs first.
+    bool getMixpanelTrackingEnabled() const override;
+    /// The opt-in (value > 0), passed to usage tracking once it was started; a start still waiting for the
+    /// first idle turn runs first.
+    void setMixpanelTrackingEnabled(int value) override;
     /// Whether the pictures show every control's label ("ShowAllLabels"), not only the selected ones.
     bool getShowAllLabels() const override { return m_bShowAllLabels.load(); }
     /// Stores value > 0; saved at quit.
@@ -214,6 +216,9 @@ public:
     void setConflictDialog(tConflictDialog dialog) { m_fnConflictDialog = std::move(dialog); }
 
 private:
+    /// Runs the usage tracking's start now when it still waits for the first idle turn after the first
+    /// paint: what reads or feeds the tracking needs it started.
+    void startTrackingIfPending() const;
     /// Takes every queued record, oldest first.
     IAsyncModelEvent* takeQueuedEvents();
     void freeQueuedEvents();
@@ -253,6 +258,9 @@ private:
     std::unique_ptr<MapwrightWindow> m_pMainWindow;
     /// Makes the pictures of the controllers not shown at start, after the window's first paint.
     std::unique_ptr<PictureBackfill> m_pPictureBackfill;
+    /// Starts usage tracking after the window's first paint: its hardware survey loads the OpenGL driver
+    /// stack, which nothing the window shows needs.
+    std::unique_ptr<IdleCall> m_pTrackingStart;
     tFilePanel m_fnFilePanel;
     tConflictDialog m_fnConflictDialog;
     tAlert m_fnAlert;

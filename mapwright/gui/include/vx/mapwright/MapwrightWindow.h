@@ -58,6 +58,9 @@ public:
     void setModalRunner(tModalRunner runner) { m_fnModalRunner = std::move(runner); }
     /// Called once, after the window's first paint (and its start-up line).
     void setFirstPaintHandler(std::function<void()> handler) { m_fnFirstPaint = std::move(handler); }
+    /// Aligns the widget tree now and paints what moved into the window's canvas, as the next tick would:
+    /// a size the layout asks for (the shown picture's) is asked of the window before the main loop turns.
+    void layOutNow();
 
 private:
     tEventPump m_fnPump;
