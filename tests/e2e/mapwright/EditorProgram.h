@@ -2,6 +2,8 @@
 
 // The editor program started by a test as a user starts it: with its arguments, its standard error (where
 // it says what it does) in a file the test reads. For the program tests under Xvfb.
+#include "vx/gp/testing/ScopedEnv.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
 
 #include <chrono>
@@ -14,6 +16,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +35,34 @@ inline std::string readFile(const std::string& path)
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+/// A private set of the user's folders and ports, as a fresh user has them; the ports are named with
+/// `prefix` and the test's process id.
+struct tPrivateUser
+{
+    explicit tPrivateUser(const std::string& prefix)
+        : m_strPrefix(prefix + std::to_string(::getpid())),
+          m_aConfig("XDG_CONFIG_HOME", folder("config").c_str()),
+          m_aData("XDG_DATA_HOME", folder("data").c_str()),
+          m_aRuntime("XDG_RUNTIME_DIR", folder("runtime").c_str()),
+          m_aPorts("VXHW_PORT_PREFIX", m_strPrefix.c_str())
+    {
+    }
+    std::string folder(const char* name)
+    {
+        const std::string path = m_aTemp.file(name);
+        ::mkdir(path.c_str(), 0700);
+        return path;
+    }
+    std::string path(const std::string& name) { return m_aTemp.file(name); }
+
+    VX::GP::Testing::TempFolder m_aTemp;
+    std::string m_strPrefix;
+    VX::GP::Testing::ScopedEnv m_aConfig;
+    VX::GP::Testing::ScopedEnv m_aData;
+    VX::GP::Testing::ScopedEnv m_aRuntime;
+    VX::GP::Testing::ScopedEnv m_aPorts;
+};
 
 /// The editor with its arguments, its standard error in a file; ended by SIGTERM.
 class Editor

@@ -57,6 +57,7 @@ namespace
 
 using namespace std::chrono_literals;
 using EditorProgram::Editor;
+using EditorProgram::tPrivateUser;
 using VX::GP::Testing::waitUntil;
 using VX::UIA::Testing::findVisibleWindow;
 using tClock = std::chrono::steady_clock;
@@ -65,36 +66,6 @@ using tClock = std::chrono::steady_clock;
 constexpr auto s_tStartTime = 120s;
 /// What the editor says when it opened a handed-over file.
 const std::string s_strOpened = "Mapwright.Startup: Opened ";
-
-/// A private set of the user's folders and ports, as a fresh user has them, and no service: the hand-over
-/// needs none.
-struct tPrivateUser
-{
-    tPrivateUser()
-        : m_strPrefix("mwhand" + std::to_string(::getpid())),
-          m_aConfig("XDG_CONFIG_HOME", folder("config").c_str()),
-          m_aData("XDG_DATA_HOME", folder("data").c_str()),
-          m_aRuntime("XDG_RUNTIME_DIR", folder("runtime").c_str()),
-          m_aPorts("VXHW_PORT_PREFIX", m_strPrefix.c_str()),
-          m_aService("VX_HUBVANE_PATH", "/nonexistent/hubvane")
-    {
-    }
-    std::string folder(const char* name)
-    {
-        const std::string path = m_aTemp.file(name);
-        ::mkdir(path.c_str(), 0700);
-        return path;
-    }
-    std::string path(const std::string& name) { return m_aTemp.file(name); }
-
-    VX::GP::Testing::TempFolder m_aTemp;
-    std::string m_strPrefix;
-    VX::GP::Testing::ScopedEnv m_aConfig;
-    VX::GP::Testing::ScopedEnv m_aData;
-    VX::GP::Testing::ScopedEnv m_aRuntime;
-    VX::GP::Testing::ScopedEnv m_aPorts;
-    VX::GP::Testing::ScopedEnv m_aService;
-};
 
 /// A template of the controller the editor shows first when nothing is plugged (the first keyboard),
 /// named `name`, written to `path`.
@@ -375,7 +346,9 @@ protected:
         return last;
     }
 
-    tPrivateUser m_aUser;
+    tPrivateUser m_aUser{"mwhand"};
+    /// No service: the hand-over needs none.
+    VX::GP::Testing::ScopedEnv m_aService{"VX_HUBVANE_PATH", "/nonexistent/hubvane"};
     XScreen m_aScreen;
     std::unique_ptr<Editor> m_pEditor;
     std::string m_strWindow;

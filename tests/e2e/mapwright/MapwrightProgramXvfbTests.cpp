@@ -1,4 +1,5 @@
 #include "EditorGtkDriving.h"
+#include "EditorProgram.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -46,6 +47,8 @@ namespace
 {
 
 using namespace std::chrono_literals;
+using EditorProgram::readFile;
+using EditorProgram::tPrivateUser;
 using VX::GP::Testing::waitUntil;
 
 /// The programs are sanitized builds: their start takes a while.
@@ -104,14 +107,6 @@ private:
     bool m_bRunning = false;
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 /// The process named "hubvane" whose environment carries this port prefix; 0 when none runs.
 pid_t findService(const std::string& prefixSetting)
 {
@@ -149,32 +144,6 @@ bool hasWindowNamed(const std::string& title)
 {
     return !VX::UIA::Testing::findVisibleWindow("^" + title + "$").empty();
 }
-
-/// A private set of the user's folders and ports, as a fresh user has them.
-struct tPrivateUser
-{
-    tPrivateUser()
-        : m_strPrefix("mwprog" + std::to_string(::getpid())),
-          m_aConfig("XDG_CONFIG_HOME", folder("config").c_str()),
-          m_aData("XDG_DATA_HOME", folder("data").c_str()),
-          m_aRuntime("XDG_RUNTIME_DIR", folder("runtime").c_str()),
-          m_aPorts("VXHW_PORT_PREFIX", m_strPrefix.c_str())
-    {
-    }
-    std::string folder(const char* name)
-    {
-        const std::string path = m_aTemp.file(name);
-        ::mkdir(path.c_str(), 0700);
-        return path;
-    }
-
-    VX::GP::Testing::TempFolder m_aTemp;
-    std::string m_strPrefix;
-    VX::GP::Testing::ScopedEnv m_aConfig;
-    VX::GP::Testing::ScopedEnv m_aData;
-    VX::GP::Testing::ScopedEnv m_aRuntime;
-    VX::GP::Testing::ScopedEnv m_aPorts;
-};
 
 /// A screenshot of the whole screen, 0xRRGGBB per pixel by row.
 struct tScreen
@@ -241,7 +210,7 @@ std::string commonColours(const tScreen& screen)
 TEST(MapwrightProgram, StartsTheServiceShowsItsWindowAndASecondStartEndsAtOnce)
 {
     VX_UIA_RUN_UNDER_XVFB();
-    tPrivateUser user;
+    tPrivateUser user("mwprog");
     const std::string& prefix = user.m_strPrefix;
     // As `make run` starts it: the service is the one beside the editor.
     ::unsetenv("VX_HUBVANE_PATH");
@@ -402,7 +371,7 @@ TEST_F(TestDeviceProgramSkin, TheTestDevicesWindowShowsItsPictureWithTheFrameAnd
     const VX::GP::Rect labelRect = rectInElement(label, *knob);
     const VX::GP::Rect captionRect = rectInElement(caption, *button);
 
-    tPrivateUser user;
+    tPrivateUser user("mwprog");
     // No service: the picture does not need one.
     VX::GP::Testing::ScopedEnv service("VX_HUBVANE_PATH", "/nonexistent/hubvane");
     constexpr std::uint32_t kFrame = 0xF5A623; // the skin's selection frame
