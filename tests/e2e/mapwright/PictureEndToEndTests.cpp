@@ -26,6 +26,7 @@
 #include "vx/twl/Slider.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/PngEncoder.h"
@@ -376,6 +377,16 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
     }
 }
 
+/// Whether the widget and every ancestor are active: drawn, where a stack keeps its other layers visible
+/// but inactive under the top one.
+bool drawn(const VX::TWL::Widget& widget)
+{
+    for (const VX::TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        if (!w->isActive())
+            return false;
+    return true;
+}
+
 /// Whether a word runs two words together as the templates' ids do: a capital after a small letter
 /// ("PlayA", "TstTouchstrip") or a word after a number ("1Knob").
 bool runsWordsTogether(const std::string& text)
@@ -389,21 +400,25 @@ bool runsWordsTogether(const std::string& text)
     return false;
 }
 
-// Every control of every model, each section: the heading shows the control's name in words (the name the
-// template gives it, or its id's), drawn whole, never the id the templates store nor the template's
-// run-together name (except where either is one word). (A longer name is cut in the middle, as the heading
-// cuts any long text.) On the DJ pictures each control shows that name too, drawn whole.
+// Every drawn control of every model, each section, selected as a click on it selects it: the heading shows
+// that control's name in words (the name the template gives it, or its id's), also where the template has no
+// assignment for it, never the heading of the control selected before; drawn whole, never the id the
+// templates store nor the template's run-together name (except where either is one word). (A longer name
+// is cut in the middle, as the heading cuts any long text.) On the DJ pictures each control shows that
+// name too, drawn whole.
 TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
     openMainWindow();
     const VX::TWL::Label& heading = *m_pWindow->main().getAssignmentPanel()->getControlNameLabel();
+    const VX::TWL::TextEdit& nameEdit = *m_pWindow->main().getAssignmentPanel()->getNameEdit();
     VX::ControllerManager* manager = VX::ControllerManager::getInstance();
     std::set<std::string> models;
     std::vector<std::string> faults;
     std::size_t controls = 0;
     std::size_t named = 0;
+    std::size_t unassigned = 0;
     for (unsigned index = 0; index < manager->getNumControllers(); ++index)
     {
         VX::IController* controller = manager->getControllerAtIndex(int(index));
@@ -423,23 +438,36 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
             for (VX::AssignableWidgetBase* element : elements)
             {
                 const std::string id = element->getAssignmentName();
+                // Only what a click can reach: the controls of the section shown, not those of the
+                // sections under it.
+                if (!drawn(*element))
+                    continue;
                 std::string templateName;
                 if (!model.getAssignmentDisplayName(id, templateName))
                     templateName.clear();
                 ++controls;
-                model.setAssignmentSelectionTo(id);
+                model.setOrAddAssignmentSelection(id, VX::IAssignmentSupport::eSelectReplace);
                 m_pWindow->refresh();
                 const std::string where = controller->getName() + " " + id + ": ";
                 const std::string text = heading.getText();
+                const std::string expected = model.getReadableAssignmentName(id);
                 if (!heading.isVisible() || heading.getSize().x <= 0)
                     faults.push_back(where + "the heading is not shown");
                 else if (text.empty())
                     faults.push_back(where + "an empty heading");
+                else if (text != expected)
+                    faults.push_back(where + "the heading reads \"" + text + "\", not \"" + expected + "\"");
                 else if (runsWordsTogether(text) || (text == id && runsWordsTogether(id)) ||
                          (text == templateName && runsWordsTogether(templateName)))
                     faults.push_back(where + "\"" + text + "\" is an id, not a name in words");
                 else if (drawnText(heading) != text)
                     faults.push_back(where + "\"" + text + "\" drawn as \"" + drawnText(heading) + "\"");
+                // Without an assignment there is nothing to edit, and no earlier control's label shows.
+                unassigned += model.getUnassignedControl().empty() ? 0u : 1u;
+                if (!model.getUnassignedControl().empty() &&
+                    (nameEdit.isEnabled() || !nameEdit.getText().empty()))
+                    faults.push_back(where + "no assignment, yet the name edit is enabled or holds \"" +
+                                     nameEdit.getText() + "\"");
                 if (s_setDJPictures.count(controller->getName()) == 0)
                     continue;
                 ++named;
@@ -465,6 +493,7 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
     }
     EXPECT_GT(controls, 0u);
     EXPECT_GT(named, 0u);
+    EXPECT_GT(unassigned, 0u) << "a drawn control without assignment (the R9's curve knob)";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n"
                                 << [&]
     {
