@@ -4,6 +4,7 @@
 // the main window with every model's picture, each device section, at the default size and at 1600 x 1000,
 // in build/test/test-artefacts/gallery/. At the default size a picture larger than the area scrolls to its
 // farthest controls. The layout audit of the same views, and its planted fault.
+#include "DrawnText.h"
 #include "EditorEndToEndFixture.h"
 
 #include "vx/hwl2/ControlNames.h"
@@ -49,6 +50,7 @@ namespace PictureEndToEndTests
 namespace
 {
 
+using EditorEndToEnd::drawnText;
 using EditorEndToEnd::MainWindowRig;
 
 /// The pixels of a rectangle of a picture, row by row (0 outside it).
@@ -126,18 +128,6 @@ bool contains(const VX::GP::Rect& outer, const VX::GP::Rect& inner)
 std::string labelText(const VX::AssignableWidgetBase& element)
 {
     return element.getTextEdit()->getButton()->getText();
-}
-
-/// The text a label or button draws: its text cut as its drawer cuts it to the room inside its margins
-/// (unchanged unless the drawer crops on purpose). Known after a paint, which gives the drawer its font.
-template <class T>
-std::string drawnText(const T& control)
-{
-    const VX::TWL::PanelDrawer& drawer = control.getDrawer();
-    const VX::TWL::Margin& margin = control.getMargin();
-    const VX::GP::Rect inner{margin.left, margin.top, control.getSize().x - margin.right,
-                             control.getSize().y - margin.bottom};
-    return drawer.getCroppedString(control.getText(), drawer.getMaxTextLength(inner, VX::TWL::eRotationNone));
 }
 
 /// The DJ pictures: each of their controls carries its name beside its drawing.
