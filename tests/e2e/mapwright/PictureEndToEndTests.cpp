@@ -494,6 +494,52 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
     }();
 }
 
+// The R9's crossfader curve knob is drawn on the mixer but its factory template has no assignment for it: a
+// click on it names it in the heading, not the control selected before, leaves nothing to edit, and the
+// picture marks it as the clicked control.
+TEST_F(PictureEndToEndTest, AClickOnTheR9sCurveKnobNamesItWithNothingToEdit)
+{
+    namespace R9 = VX::HWL2::Deckora::TrelkinR9;
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    m_pApp->setShowAllLabels(1);
+    VX::Model* shownModel = nullptr;
+    VX::AssignableWidgetBase* curve = showControl("Deckora Trelkin R9", R9::KNB_XF_CURVEF2_ID, shownModel);
+    ASSERT_NE(shownModel, nullptr);
+    ASSERT_NE(curve, nullptr);
+    VX::Model& model = *shownModel;
+    // The mixer's section, where the knob is drawn.
+    for (unsigned section = 0; section < model.getNumberOfDeviceSections() && !drawn(*curve); ++section)
+    {
+        model.selectDeviceSection(section);
+        m_pWindow->refresh();
+    }
+    ASSERT_TRUE(drawn(*curve));
+    m_pWindow->main().onLabelVisibilityChanged();
+    m_pWindow->main().selectInspectorTab(2, m_pWindow->main().getInspectorTabs());
+    const VX::MidiAssignmentPanel& panel = *m_pWindow->main().getAssignmentPanel();
+    model.setOrAddAssignmentSelection(R9::XFD_CROSSFADER_MIXER_ID, VX::IAssignmentSupport::eSelectReplace);
+    m_pWindow->refresh();
+    m_pWindow->refresh();
+    ASSERT_EQ(panel.getControlNameLabel()->getText(),
+              model.getReadableAssignmentName(R9::XFD_CROSSFADER_MIXER_ID));
+    ASSERT_TRUE(panel.getNameEdit()->isEnabled());
+
+    m_pWindow->click(centreOf(MainWindowRig::rectOf(*curve->getTextEdit())));
+    m_pWindow->refresh();
+
+    EXPECT_EQ(model.getUnassignedControl(), R9::KNB_XF_CURVEF2_ID);
+    EXPECT_TRUE(selectedNames(model).empty());
+    EXPECT_EQ(panel.getControlNameLabel()->getText(), "Xf Curvef 2");
+    EXPECT_EQ(drawnText(*panel.getControlNameLabel()), "Xf Curvef 2") << "drawn whole";
+    EXPECT_FALSE(panel.getNameEdit()->isEnabled());
+    EXPECT_EQ(panel.getNameEdit()->getText(), "");
+    EXPECT_FALSE(panel.getValueEditWidget()->isActive());
+    const std::string* selected = curve->getAttribute("selected");
+    EXPECT_TRUE(selected != nullptr && *selected == "true") << "the picture marks the clicked knob";
+}
+
 // The models are walked in two halves (every other model), each a test of its own: the walk is the longest
 // of the editor's tests, and as two it spreads over the shards that run side by side.
 class PictureScrollTest : public PictureEndToEndTest, public ::testing::WithParamInterface<unsigned>
