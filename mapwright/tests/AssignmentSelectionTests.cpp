@@ -90,16 +90,73 @@ TEST_F(AssignmentSelectionTest, ReplaceThenCommandAddsAndToggles)
     EXPECT_EQ(m_nChanged, 3);
     EXPECT_EQ(currentName(), "Knob1");
 
-    // The control alone again, and unknown names: nothing changes.
+    // The control alone again: nothing changes; nor does an unknown name set by name.
     m_aModel.setOrAddAssignmentSelection("Knob1", IAssignmentSupport::eSelectReplace);
-    m_aModel.setOrAddAssignmentSelection("Nope", IAssignmentSupport::eSelectReplace);
-    m_aModel.setOrAddAssignmentSelection("Nope", IAssignmentSupport::eSelectAddToggle);
+    m_aModel.setAssignmentSelectionTo("Nope");
     EXPECT_EQ(selected(), (Names{"Knob1"}));
     EXPECT_EQ(m_nChanged, 3);
 
     m_aModel.setAssignmentSelectionTo("Pad2");
     EXPECT_EQ(selected(), (Names{"Pad2"}));
     EXPECT_EQ(m_nChanged, 4);
+}
+
+// A click on a control the template has no assignment for (drawn on a picture, left out of the template)
+// leaves no row, but the control is kept by name, so that the inspector names it instead of the control
+// selected before; whatever the keys, it is shown alone.
+TEST_F(AssignmentSelectionTest, AClickOnAControlWithoutAssignmentShowsItAlone)
+{
+    Names range = {"Knob1", "Knob2", "Unassigned"};
+    m_aModel.addShiftRange(range);
+    const IAssignmentSupport::eSelectMode modes[] = {IAssignmentSupport::eSelectReplace,
+                                                     IAssignmentSupport::eSelectRange,
+                                                     IAssignmentSupport::eSelectAddToggle};
+    for (const IAssignmentSupport::eSelectMode mode : modes)
+    {
+        SCOPED_TRACE(mode);
+        m_aModel.setAssignmentSelectionTo("Knob1");
+        m_aModel.setOrAddAssignmentSelection("Knob2", IAssignmentSupport::eSelectAddToggle);
+        const int changedBefore = m_nChanged;
+
+        m_aModel.setOrAddAssignmentSelection("Unassigned", mode);
+        EXPECT_TRUE(selected().empty());
+        EXPECT_EQ(currentName(), "<none>");
+        EXPECT_EQ(m_aModel.getUnassignedControl(), "Unassigned");
+        EXPECT_EQ(m_aModel.getSelectedAssignmentId().getState(), Multiple<std::string>::eStateNone);
+        EXPECT_EQ(m_nChanged, changedBefore + 1);
+        m_aModel.setOrAddAssignmentSelection("Unassigned", mode);
+        EXPECT_EQ(m_nChanged, changedBefore + 1) << "shown already";
+
+        // The next control with an assignment takes its place.
+        m_aModel.setOrAddAssignmentSelection("Knob2", mode);
+        EXPECT_EQ(selected(), (Names{"Knob2"}));
+        EXPECT_EQ(m_aModel.getUnassignedControl(), "");
+    }
+
+    // Emptied by the other ways to set the selection too.
+    m_aModel.setOrAddAssignmentSelection("Unassigned", IAssignmentSupport::eSelectReplace);
+    m_aModel.clearAssignmentSelection();
+    EXPECT_EQ(m_aModel.getUnassignedControl(), "");
+    m_aModel.setOrAddAssignmentSelection("Unassigned", IAssignmentSupport::eSelectReplace);
+    EXPECT_TRUE(m_aModel.addAssignmentSelections({"Button1", "Button2"}));
+    EXPECT_EQ(m_aModel.getUnassignedControl(), "");
+    m_aModel.setOrAddAssignmentSelection("Unassigned", IAssignmentSupport::eSelectReplace);
+    m_aModel.setAssignmentSelectionTo("Pad1");
+    EXPECT_EQ(m_aModel.getUnassignedControl(), "");
+
+    // Read again after a template change: kept while the template has no assignment, its row once it has.
+    m_aModel.setOrAddAssignmentSelection("Unassigned", IAssignmentSupport::eSelectReplace);
+    const int changedBefore = m_nChanged;
+    m_aModel.renewAssignmentSelection();
+    EXPECT_EQ(m_aModel.getUnassignedControl(), "Unassigned");
+    EXPECT_EQ(m_nChanged, changedBefore);
+    m_aModel.getTestMap().getTemplate(0).addAssignment(new VX::HWL2::Assignment(IA::eButton, "Unassigned"),
+                                                       900, 0, true);
+    m_aModel.renewAssignmentSelection();
+    EXPECT_EQ(selected(), (Names{"Unassigned"}));
+    EXPECT_EQ(currentName(), "Unassigned");
+    EXPECT_EQ(m_aModel.getUnassignedControl(), "");
+    EXPECT_EQ(m_nChanged, changedBefore + 1);
 }
 
 TEST_F(AssignmentSelectionTest, ShiftExtendsWithinTheRangeFromTheNearestSelectedControl)

@@ -151,6 +151,31 @@ TEST_F(PanelTest, NothingSelectedLeavesTheNameAndTheEditsEmpty)
     EXPECT_TRUE(m_pPanel->getValueEditWidget()->isActive());
 }
 
+// A click on a control the template has no assignment for: the heading names that control, never the one
+// selected before, and nothing is left to edit, as when nothing is selected.
+TEST_F(PanelTest, AControlWithoutAssignmentIsNamedWithNothingToEdit)
+{
+    m_pModel->setAssignmentLabel("Knob1", "Lead");
+    select({"Knob1"});
+    ASSERT_EQ(m_pPanel->getNameEdit()->getText(), "Lead");
+
+    m_pModel->setOrAddAssignmentSelection("KnbXfCurvef2", VX::IAssignmentSupport::eSelectReplace);
+    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Xf Curvef 2");
+    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(),
+              m_pModel->getReadableAssignmentName("KnbXfCurvef2"));
+    EXPECT_EQ(m_pPanel->getNameEdit()->getText(), "");
+    EXPECT_FALSE(m_pPanel->getNameEdit()->isEnabled());
+    EXPECT_FALSE(m_pPanel->getValueEditWidget()->isActive());
+    EXPECT_TRUE(m_pPanel->getValueEditWidget()->getChildren().empty());
+    EXPECT_TRUE(m_pPanel->getTypeMenus().empty());
+
+    m_pModel->setOrAddAssignmentSelection("Knob1", VX::IAssignmentSupport::eSelectReplace);
+    EXPECT_EQ(m_pPanel->getControlNameLabel()->getText(), "Knob 1");
+    EXPECT_EQ(m_pPanel->getNameEdit()->getText(), "Lead");
+    EXPECT_TRUE(m_pPanel->getNameEdit()->isEnabled());
+    EXPECT_TRUE(m_pPanel->getValueEditWidget()->isActive());
+}
+
 TEST_F(PanelTest, AnUnavailableActionShowsItsMessage)
 {
     m_pModel->m_nUnavailable = kMain;

@@ -160,7 +160,18 @@ void IAssignmentSupport::renewAssignmentSelection()
     {
         tSectionSelection& selection = m_vecSections[section];
         if (selection.m_vecRows.empty())
+        {
+            // A control shown without assignment becomes its row where the new template has one.
+            tSelectionRow row;
+            if (selection.m_strUnassignedControl.empty() ||
+                !makeRow(section, selection.m_strUnassignedControl, row))
+                continue;
+            anySelected = true;
+            selection.m_vecRows.push_back(std::move(row));
+            selection.m_nCurrentRow = 0;
+            selection.m_strUnassignedControl.clear();
             continue;
+        }
         anySelected = true;
         std::vector<tSelectionRow> renewed;
         int current = -1;
@@ -185,8 +196,16 @@ void IAssignmentSupport::renewAssignmentSelection()
 void IAssignmentSupport::setOrAddAssignmentSelection(const std::string& name, eSelectMode mode)
 {
     tSectionSelection* selection = currentSelection();
-    if (selection == nullptr)
+    if (selection == nullptr || name.empty())
         return;
+    // A drawn control the template leaves out: the user still sees which control the click chose.
+    HWL2::Assignment found;
+    if (!findAssignment(getCurrentDeviceSection(), name, found))
+    {
+        if (showUnassignedControl(*selection, name))
+            sigSelectionChanged();
+        return;
+    }
     // Command is tested first: a click with both keys adds or toggles.
     if (mode == eSelectAddToggle)
         addOrToggle(*selection, name);
@@ -204,9 +223,20 @@ void IAssignmentSupport::addOrToggle(tSectionSelection& selection, const std::st
     tSelectionRow row;
     if (!makeRow(getCurrentDeviceSection(), name, row))
         return;
+    selection.m_strUnassignedControl.clear();
     selection.m_vecRows.push_back(std::move(row));
     selection.m_nCurrentRow = static_cast<int>(selection.m_vecRows.size()) - 1;
     sigSelectionChanged();
+}
+
+bool IAssignmentSupport::showUnassignedControl(tSectionSelection& selection, const std::string& name)
+{
+    if (selection.m_vecRows.empty() && selection.m_strUnassignedControl == name)
+        return false;
+    selection.m_vecRows.clear();
+    selection.m_nCurrentRow = -1;
+    selection.m_strUnassignedControl = name;
+    return true;
 }
 
 bool IAssignmentSupport::extendShiftRange(tSectionSelection& selection, const std::string& name)
@@ -274,6 +304,7 @@ void IAssignmentSupport::setAssignmentSelectionTo(const std::string& name)
     tSelectionRow row;
     if (!makeRow(getCurrentDeviceSection(), name, row))
         return;
+    selection->m_strUnassignedControl.clear();
     selection->m_vecRows.assign(1, std::move(row));
     selection->m_nCurrentRow = 0;
     sigSelectionChanged();
@@ -286,6 +317,7 @@ void IAssignmentSupport::setAssignmentSelectionForDeviceSectionTo(unsigned secti
         return;
     selection->m_vecRows.clear();
     selection->m_nCurrentRow = -1;
+    selection->m_strUnassignedControl.clear();
     tSelectionRow row;
     if (!makeRow(section, name, row))
         return;
@@ -322,6 +354,7 @@ void IAssignmentSupport::clearAssignmentSelection()
     {
         selection->m_vecRows.clear();
         selection->m_nCurrentRow = -1;
+        selection->m_strUnassignedControl.clear();
     }
 }
 
@@ -366,6 +399,7 @@ bool IAssignmentSupport::addAssignmentSelections(const std::vector<std::string>&
     }
     if (rows.empty())
         return false;
+    selection->m_strUnassignedControl.clear();
     selection->m_vecRows = std::move(rows);
     selection->m_nCurrentRow = 0;
     sigSelectionChanged();
@@ -380,6 +414,13 @@ std::size_t IAssignmentSupport::getNumSelectedAssignments() const
 {
     const tSectionSelection* selection = currentSelection();
     return selection != nullptr ? selection->m_vecRows.size() : 0;
+}
+
+const std::string& IAssignmentSupport::getUnassignedControl() const
+{
+    static const std::string s_kNone;
+    const tSectionSelection* selection = currentSelection();
+    return selection != nullptr ? selection->m_strUnassignedControl : s_kNone;
 }
 
 HWL2::Assignment* IAssignmentSupport::getSelectedAssignment(std::size_t row, eActionType action)

@@ -468,8 +468,13 @@ std::vector<std::string> MainWidget::collectSelectedIds(const Model& model)
     std::vector<std::string> ids;
     if (const IAssignmentSupport::tSectionSelection* selection =
             model.getSectionSelection(model.getCurrentDeviceSection()))
+    {
         for (const IAssignmentSupport::tSelectionRow& row : selection->m_vecRows)
             ids.push_back(row.getName());
+        // A control clicked without assignment is marked too: the picture shows what was clicked.
+        if (!selection->m_strUnassignedControl.empty())
+            ids.push_back(selection->m_strUnassignedControl);
+    }
     return ids;
 }
 

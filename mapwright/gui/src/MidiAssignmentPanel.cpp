@@ -470,6 +470,13 @@ std::string MidiAssignmentPanel::getHeadingForSelection(const Model& model)
     const Multiple<std::string> id = model.getSelectedAssignmentId();
     if (id.hasSeveralValues())
         return getGUILabelForSelectedAssignmentId(id);
+    if (model.getNumSelectedAssignments() == 0)
+    {
+        // A clicked control without assignment is named all the same: the heading never keeps the name
+        // of an earlier selection.
+        const std::string& unassigned = model.getUnassignedControl();
+        return unassigned.empty() ? std::string("(none)") : model.getReadableAssignmentName(unassigned);
+    }
     // The heading names the control as a person reads it, not by its id in the templates: by the name
     // its template gives it where there is one, else by the id, in words either way.
     return model.getReadableAssignmentName(id.getValue());
@@ -523,7 +530,7 @@ void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
     }
     if (model->getNumSelectedAssignments() == 0)
     {
-        m_controlNameLabel->setText("(none)");
+        m_controlNameLabel->setText(getHeadingForSelection(*model));
         m_nameEdit->setText("", true);
         return;
     }

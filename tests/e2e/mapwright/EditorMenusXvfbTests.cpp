@@ -5,6 +5,7 @@
 // deck's page, whose jog wheel wizard starts and is cancelled, and a controller that is not plugged is
 // shown with its picture. No GTK critical may be logged on the way. Built where the build makes the editor
 // program, whose resource folder (skin and fonts) the window reads.
+#include "DrawnText.h"
 #include "EditorGtkDriving.h"
 #include "InProcessEditor.h"
 #include "vx/gp/Registry.h"
@@ -489,6 +490,36 @@ TEST_F(EditorMenus, ChoosingAControllerFitsTheWindowToItsPicture)
     std::shared_ptr<VX::MainWidget> main = editor.main();
     ASSERT_EQ(editor.manager().getNumControllers(), models.size());
     ASSERT_TRUE(pumpUntil([&] { return windowShows("Mapwright"); }, 30s));
+
+    // The chooser's list at the window's first size: each controller's row has room for its name with the
+    // connected mark, the longest model name's ("Grovelle Controller MK2  (connected)") too.
+    {
+        VX::TWL::ButtonMenu& chooser = *main->getControllerChooser()->getButton();
+        chooser.openPopup(nullptr);
+        ASSERT_NE(chooser.getPopup(), nullptr) << "the chooser's menu opens";
+        const VX::TWL::Bar& rows = *chooser.getPopup()->getItemList()->getWidgets();
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                return rows.getChildren().size() == models.size() &&
+                       std::all_of(rows.getChildren().begin(), rows.getChildren().end(),
+                                   [](const auto& row) { return row->getSize().x > 0; });
+            },
+            10s))
+            << "the list is laid out";
+        EXPECT_TRUE(saveScreenshot("fit-0-chooser"));
+        for (const auto& child : rows.getChildren())
+        {
+            const auto& row = dynamic_cast<const VX::TWL::Button&>(*child);
+            std::string whole = row.getText();
+            if (whole.find(VX::ControllerChooser::s_strConnectedMark) == std::string::npos)
+                whole += VX::ControllerChooser::s_strConnectedMark;
+            EXPECT_EQ(EditorEndToEnd::drawnText(row, whole), whole);
+            EXPECT_TRUE(EditorEndToEnd::fitsWhole(row, whole)) << whole << " in a row of " << row.getSize().x;
+        }
+        chooser.openPopup(nullptr);
+        EXPECT_EQ(chooser.getPopup(), nullptr) << "a second click closes it";
+    }
 
     std::vector<int> heights;
     std::vector<int> pictureHeights;

@@ -4,6 +4,7 @@
 // the main window with every model's picture, each device section, at the default size and at 1600 x 1000,
 // in build/test/test-artefacts/gallery/. At the default size a picture larger than the area scrolls to its
 // farthest controls. The layout audit of the same views, and its planted fault.
+#include "DrawnText.h"
 #include "EditorEndToEndFixture.h"
 
 #include "vx/hwl2/ControlNames.h"
@@ -26,6 +27,7 @@
 #include "vx/twl/Slider.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/TextEdit.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/PngEncoder.h"
@@ -48,6 +50,7 @@ namespace PictureEndToEndTests
 namespace
 {
 
+using EditorEndToEnd::drawnText;
 using EditorEndToEnd::MainWindowRig;
 
 /// The pixels of a rectangle of a picture, row by row (0 outside it).
@@ -125,18 +128,6 @@ bool contains(const VX::GP::Rect& outer, const VX::GP::Rect& inner)
 std::string labelText(const VX::AssignableWidgetBase& element)
 {
     return element.getTextEdit()->getButton()->getText();
-}
-
-/// The text a label or button draws: its text cut as its drawer cuts it to the room inside its margins
-/// (unchanged unless the drawer crops on purpose). Known after a paint, which gives the drawer its font.
-template <class T>
-std::string drawnText(const T& control)
-{
-    const VX::TWL::PanelDrawer& drawer = control.getDrawer();
-    const VX::TWL::Margin& margin = control.getMargin();
-    const VX::GP::Rect inner{margin.left, margin.top, control.getSize().x - margin.right,
-                             control.getSize().y - margin.bottom};
-    return drawer.getCroppedString(control.getText(), drawer.getMaxTextLength(inner, VX::TWL::eRotationNone));
 }
 
 /// The DJ pictures: each of their controls carries its name beside its drawing.
@@ -376,6 +367,16 @@ TEST_F(PictureEndToEndTest, TheHeadingAndThePictureNameASelectedControlOnEveryMo
     }
 }
 
+/// Whether the widget and every ancestor are active: drawn, where a stack keeps its other layers visible
+/// but inactive under the top one.
+bool drawn(const VX::TWL::Widget& widget)
+{
+    for (const VX::TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        if (!w->isActive())
+            return false;
+    return true;
+}
+
 /// Whether a word runs two words together as the templates' ids do: a capital after a small letter
 /// ("PlayA", "TstTouchstrip") or a word after a number ("1Knob").
 bool runsWordsTogether(const std::string& text)
@@ -389,21 +390,25 @@ bool runsWordsTogether(const std::string& text)
     return false;
 }
 
-// Every control of every model, each section: the heading shows the control's name in words (the name the
-// template gives it, or its id's), drawn whole, never the id the templates store nor the template's
-// run-together name (except where either is one word). (A longer name is cut in the middle, as the heading
-// cuts any long text.) On the DJ pictures each control shows that name too, drawn whole.
+// Every drawn control of every model, each section, selected as a click on it selects it: the heading shows
+// that control's name in words (the name the template gives it, or its id's), also where the template has no
+// assignment for it, never the heading of the control selected before; drawn whole, never the id the
+// templates store nor the template's run-together name (except where either is one word). (A longer name
+// is cut in the middle, as the heading cuts any long text.) On the DJ pictures each control shows that
+// name too, drawn whole.
 TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
     openMainWindow();
     const VX::TWL::Label& heading = *m_pWindow->main().getAssignmentPanel()->getControlNameLabel();
+    const VX::TWL::TextEdit& nameEdit = *m_pWindow->main().getAssignmentPanel()->getNameEdit();
     VX::ControllerManager* manager = VX::ControllerManager::getInstance();
     std::set<std::string> models;
     std::vector<std::string> faults;
     std::size_t controls = 0;
     std::size_t named = 0;
+    std::size_t unassigned = 0;
     for (unsigned index = 0; index < manager->getNumControllers(); ++index)
     {
         VX::IController* controller = manager->getControllerAtIndex(int(index));
@@ -423,23 +428,36 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
             for (VX::AssignableWidgetBase* element : elements)
             {
                 const std::string id = element->getAssignmentName();
+                // Only what a click can reach: the controls of the section shown, not those of the
+                // sections under it.
+                if (!drawn(*element))
+                    continue;
                 std::string templateName;
                 if (!model.getAssignmentDisplayName(id, templateName))
                     templateName.clear();
                 ++controls;
-                model.setAssignmentSelectionTo(id);
+                model.setOrAddAssignmentSelection(id, VX::IAssignmentSupport::eSelectReplace);
                 m_pWindow->refresh();
                 const std::string where = controller->getName() + " " + id + ": ";
                 const std::string text = heading.getText();
+                const std::string expected = model.getReadableAssignmentName(id);
                 if (!heading.isVisible() || heading.getSize().x <= 0)
                     faults.push_back(where + "the heading is not shown");
                 else if (text.empty())
                     faults.push_back(where + "an empty heading");
+                else if (text != expected)
+                    faults.push_back(where + "the heading reads \"" + text + "\", not \"" + expected + "\"");
                 else if (runsWordsTogether(text) || (text == id && runsWordsTogether(id)) ||
                          (text == templateName && runsWordsTogether(templateName)))
                     faults.push_back(where + "\"" + text + "\" is an id, not a name in words");
                 else if (drawnText(heading) != text)
                     faults.push_back(where + "\"" + text + "\" drawn as \"" + drawnText(heading) + "\"");
+                // Without an assignment there is nothing to edit, and no earlier control's label shows.
+                unassigned += model.getUnassignedControl().empty() ? 0u : 1u;
+                if (!model.getUnassignedControl().empty() &&
+                    (nameEdit.isEnabled() || !nameEdit.getText().empty()))
+                    faults.push_back(where + "no assignment, yet the name edit is enabled or holds \"" +
+                                     nameEdit.getText() + "\"");
                 if (s_setDJPictures.count(controller->getName()) == 0)
                     continue;
                 ++named;
@@ -465,6 +483,7 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
     }
     EXPECT_GT(controls, 0u);
     EXPECT_GT(named, 0u);
+    EXPECT_GT(unassigned, 0u) << "a drawn control without assignment (the R9's curve knob)";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n"
                                 << [&]
     {
@@ -473,6 +492,52 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
             text += fault + "\n";
         return text;
     }();
+}
+
+// The R9's crossfader curve knob is drawn on the mixer but its factory template has no assignment for it: a
+// click on it names it in the heading, not the control selected before, leaves nothing to edit, and the
+// picture marks it as the clicked control.
+TEST_F(PictureEndToEndTest, AClickOnTheR9sCurveKnobNamesItWithNothingToEdit)
+{
+    namespace R9 = VX::HWL2::Deckora::TrelkinR9;
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    m_pApp->setShowAllLabels(1);
+    VX::Model* shownModel = nullptr;
+    VX::AssignableWidgetBase* curve = showControl("Deckora Trelkin R9", R9::KNB_XF_CURVEF2_ID, shownModel);
+    ASSERT_NE(shownModel, nullptr);
+    ASSERT_NE(curve, nullptr);
+    VX::Model& model = *shownModel;
+    // The mixer's section, where the knob is drawn.
+    for (unsigned section = 0; section < model.getNumberOfDeviceSections() && !drawn(*curve); ++section)
+    {
+        model.selectDeviceSection(section);
+        m_pWindow->refresh();
+    }
+    ASSERT_TRUE(drawn(*curve));
+    m_pWindow->main().onLabelVisibilityChanged();
+    m_pWindow->main().selectInspectorTab(2, m_pWindow->main().getInspectorTabs());
+    const VX::MidiAssignmentPanel& panel = *m_pWindow->main().getAssignmentPanel();
+    model.setOrAddAssignmentSelection(R9::XFD_CROSSFADER_MIXER_ID, VX::IAssignmentSupport::eSelectReplace);
+    m_pWindow->refresh();
+    m_pWindow->refresh();
+    ASSERT_EQ(panel.getControlNameLabel()->getText(),
+              model.getReadableAssignmentName(R9::XFD_CROSSFADER_MIXER_ID));
+    ASSERT_TRUE(panel.getNameEdit()->isEnabled());
+
+    m_pWindow->click(centreOf(MainWindowRig::rectOf(*curve->getTextEdit())));
+    m_pWindow->refresh();
+
+    EXPECT_EQ(model.getUnassignedControl(), R9::KNB_XF_CURVEF2_ID);
+    EXPECT_TRUE(selectedNames(model).empty());
+    EXPECT_EQ(panel.getControlNameLabel()->getText(), "Xf Curvef 2");
+    EXPECT_EQ(drawnText(*panel.getControlNameLabel()), "Xf Curvef 2") << "drawn whole";
+    EXPECT_FALSE(panel.getNameEdit()->isEnabled());
+    EXPECT_EQ(panel.getNameEdit()->getText(), "");
+    EXPECT_FALSE(panel.getValueEditWidget()->isActive());
+    const std::string* selected = curve->getAttribute("selected");
+    EXPECT_TRUE(selected != nullptr && *selected == "true") << "the picture marks the clicked knob";
 }
 
 // The models are walked in two halves (every other model), each a test of its own: the walk is the longest

@@ -52,11 +52,14 @@ public:
         const std::string& getName() const { return m_aActions[eActionMain].getControlID(); }
     };
 
-    /// The selection of one device section; no current row is -1.
+    /// The selection of one device section; no current row is -1. A click on a control the current
+    /// template has no assignment for leaves no row: the control is kept by name, so that the inspector
+    /// names what was clicked (with nothing to edit) rather than what was selected before.
     struct tSectionSelection
     {
         std::vector<tSelectionRow> m_vecRows;
         int m_nCurrentRow = -1;
+        std::string m_strUnassignedControl; ///< empty unless such a control is shown alone
     };
 
     ~IAssignmentSupport() override;
@@ -81,6 +84,8 @@ public:
 
     // --- changing the selection of the current device section ---
 
+    /// A click on a control. One the current template has no assignment for joins no group: whatever the
+    /// keys, it is shown alone, with no row (`getUnassignedControl`); signals unless it already was.
     /// Virtual: a model with other selectable elements (key zones) leaves them first.
     virtual void setOrAddAssignmentSelection(const std::string& name, eSelectMode mode);
     /// Makes the control the only selected one, unless it already is; nothing for an unknown name.
@@ -93,8 +98,8 @@ public:
     /// Empties the current section's selection without a signal.
     void clearAssignmentSelection();
     /// Reads every section's rows again by control name from the current template and pages (after a
-    /// template or page switch), dropping controls the template no longer has; signals when anything
-    /// was selected.
+    /// template or page switch), dropping controls the template no longer has; a control shown without
+    /// assignment becomes a row where the template now has one. Signals when any row was read.
     void renewAssignmentSelection();
     /// Replaces the names by the largest group of names with an assignment of the same control type
     /// (the lowest type on a tie), in their order; empty when no name has an assignment.
@@ -107,6 +112,8 @@ public:
     // --- queries of the current device section ---
 
     std::size_t getNumSelectedAssignments() const;
+    /// The clicked control the current template has no assignment for, shown alone; empty otherwise.
+    const std::string& getUnassignedControl() const;
     /// The slot's assignment of a row; null when the row does not exist.
     HWL2::Assignment* getSelectedAssignment(std::size_t row, eActionType action);
     /// The slot's assignment of the current row; null without one.
@@ -179,6 +186,8 @@ private:
     /// The names of the largest group of one control type.
     std::vector<std::string> largestTypeGroup(const std::vector<std::string>& names) const;
     bool extendShiftRange(tSectionSelection& selection, const std::string& name);
+    /// Shows the control without assignment alone; false when it already was.
+    static bool showUnassignedControl(tSectionSelection& selection, const std::string& name);
     void addOrToggle(tSectionSelection& selection, const std::string& name);
     bool haveAllSelectedRowsAction(eActionType action) const;
     tSectionSelection* currentSelection();

@@ -229,7 +229,8 @@ private:
     /// The control id as the name label shows it: "multi", or a space between a known prefix and a digit.
     static std::string getGUILabelForSelectedAssignmentId(const Multiple<std::string>& id);
     /// The heading's text for the model's selection: "multi" for several controls, else the control's
-    /// name as its template shows it to people.
+    /// name as its template shows it to people; without a row, the name of a control shown without
+    /// assignment, else "(none)".
     static std::string getHeadingForSelection(const Model& model);
     void updateVisualPanel(Model& model, eActionType action);
     /// The type menu's entries for the control type of the action's assignment.
