@@ -78,7 +78,7 @@ public:
     void invalidateLEDs();
     /// Adds displays to the invalid ones (bit n = display n; 0 = all displays); does not wake the thread.
     void invalidateDisplays(std::uint32_t mask);
-    /// Wakes the thread when it runs and something is invalid.
+    /// Asks for a pass when the thread runs and something is invalid; wakes the thread when it sleeps.
     void performPendingUpdates();
 
     /// The smallest rectangle (x2, y2 exclusive) covering every pixel where `next` differs from
