@@ -6,9 +6,9 @@
 // "p99 wall ns" counts the events that waited for a processor on a busy machine or for the screen thread.
 // (The thread's CPU clock is a system call on virtual machines, about 2 µs a reading, as much as the goal,
 // and each reading slows what follows it.) Timed in alternation with the same event through the test map
-// handler without screens. The goals, at every page count: a median of at most 1 µs and a 99th percentile
-// of at most 10 µs; "goal_met" is 1 only when both are met ("median goal_met" and "p99 goal_met" tell them
-// apart).
+// handler without screens, each side first after the pause in every other sample. The goals, at every
+// page count: a median of at most 1 µs and a 99th percentile of at most 10 µs; "goal_met" is 1 only when
+// both are met ("median goal_met" and "p99 goal_met" tell them apart).
 #include "PairedBench.h"
 
 #include "vx/hwl2/ControlId.h"
@@ -294,19 +294,38 @@ void runProductionHandler(benchmark::State& state, std::uint32_t leds)
     const auto ns = [](auto d)
     { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
     auto next = tClock::now();
+    std::uint64_t sample = 0;
     for (auto _ : state)
     {
         next += s_tEventInterval;
         std::this_thread::sleep_until(next);
-        const auto start = tClock::now();
-        const bool sent = event.event();
-        const auto end = tClock::now();
-        const bool plainSent = plainEvent.event();
-        const auto baseEnd = tClock::now();
+        // The event timed first after the pause meets the caches the pause left cold, the one after it
+        // the caches the first warmed: each side goes first in every other sample, so both meet both.
+        const bool productionFirst = sample++ % 2 == 0;
+        bool sent = false;
+        bool plainSent = false;
+        tClock::duration measured{};
+        tClock::duration baseline{};
+        const auto timeEvent = [](auto& timed, bool& didSend)
+        {
+            const auto start = tClock::now();
+            didSend = timed.event();
+            return tClock::now() - start;
+        };
+        if (productionFirst)
+        {
+            measured = timeEvent(event, sent);
+            baseline = timeEvent(plainEvent, plainSent);
+        }
+        else
+        {
+            baseline = timeEvent(plainEvent, plainSent);
+            measured = timeEvent(event, sent);
+        }
         event.settle();
         plainEvent.settle();
-        wall.push_back(ns(end - start));
-        base.push_back(ns(baseEnd - end));
+        wall.push_back(ns(measured));
+        base.push_back(ns(baseline));
         if (!sent || !plainSent)
         {
             state.SkipWithError("an event sent no MIDI");

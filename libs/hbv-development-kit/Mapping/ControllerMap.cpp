@@ -90,6 +90,11 @@ void ControllerMap::setTemplateProperty(const MapProperty& property)
 {
     m_collProperties.erase(property);
     m_collProperties.insert(property);
+    if (property.m_nId == kMapPropMidiPort)
+    {
+        m_nMidiPort = property.m_nValue;
+        m_bHasMidiPort = true;
+    }
 }
 
 bool ControllerMap::getTemplateProperty(MapProperty& property) const

@@ -111,11 +111,8 @@ const std::vector<unsigned>* MapHandler::getControlsChangedByEvents(const tUpdat
 
 std::uint32_t MapHandler::getOutputPortUnlocked() const
 {
-    // One look-up: every event asks.
-    MapProperty port = MapProperty::makeInteger(kMapPropMidiPort, 0, 0);
-    if (m_pCurrentMap != nullptr && m_pCurrentMap->getTemplateProperty(port))
-        return port.m_nValue;
-    return eMidiPortTypeInternal;
+    return m_pCurrentMap != nullptr ? m_pCurrentMap->getMidiPortProperty(eMidiPortTypeInternal)
+                                    : std::uint32_t(eMidiPortTypeInternal);
 }
 
 void MapHandler::doDeferredWorkUnlocked() const

@@ -229,6 +229,7 @@ void MidiListenerIndex::rebuild(AssignmentMap& global)
         m_vecPendingKeys.push_back(key);
     }
     m_vecShownPages.assign(m_vecSets.size(), nullptr);
+    m_vecShownPageNumbers.assign(m_vecSets.size(), kNoPage);
     m_bBuilt = true;
 }
 
@@ -316,7 +317,7 @@ bool MidiListenerIndex::keepShown(const tKey& key, std::vector<std::uint32_t>& o
     out.assign(positions, positions + key.nGlobalListeners);
     for (const tSetRange& range : key.vecSetRanges)
     {
-        const std::uint32_t number = shownPageNumber(range.nSet);
+        const std::uint32_t number = m_vecShownPageNumbers[range.nSet];
         if (number == kNoPage)
             continue;
         const auto pages = key.vecPages.begin();
@@ -346,7 +347,16 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
     ++m_nSequence;
     if (echo)
         for (std::size_t s = 0; s < m_vecSets.size(); ++s)
-            m_vecShownPages[s] = m_vecSets[s]->getCurrentPage();
+        {
+            // A page keeps the number the build gave it: it is looked for again only when the set
+            // shows another page.
+            const AssignmentMap* shown = m_vecSets[s]->getCurrentPage();
+            if (shown != m_vecShownPages[s])
+            {
+                m_vecShownPages[s] = shown;
+                m_vecShownPageNumbers[s] = shownPageNumber(s);
+            }
+        }
     // A single message that only one list of the index may take (the handler's echo, as a rule): that
     // list is in the pages' order and holds each listener once already.
     if (events.size() == 1 && m_vecAll.empty())

@@ -126,8 +126,9 @@ private:
     std::bitset<256> m_aStatusesWithAnyData;
     AssignmentMap* m_pGlobal = nullptr;
     std::vector<AssignmentMapCollBase*> m_vecSets;
-    /// The current page of each set, as the offer in progress found it.
+    /// The current page of each set, as the offer in progress found it, and its number (`shownPageNumber`).
     std::vector<const AssignmentMap*> m_vecShownPages;
+    std::vector<std::uint32_t> m_vecShownPageNumbers;
     /// Each set's pages as the build found them, and the number of its first page.
     std::vector<std::vector<const AssignmentMap*>> m_vecBuiltPages;
     std::vector<std::uint32_t> m_vecFirstPageNumber;

@@ -86,6 +86,7 @@ void ControllerUpdateThread::onControllerAvailable(bool available)
         {
         }
         m_bWakePending.store(false);
+        m_bPassRequested.store(false);
         m_hThread = std::thread([this] { runLoop(); });
     }
     else if (m_bSynchronous.load())
@@ -203,6 +204,8 @@ void ControllerUpdateThread::performPendingUpdates()
             runSynchronously(false);
             return;
         }
+        // Seen by a worker still awake after its last pass, which then needs no wake-up.
+        m_bPassRequested.store(true);
         if (!m_bWakePending.exchange(true))
             m_aWakeEvent.signal();
     }
@@ -275,25 +278,39 @@ void ControllerUpdateThread::runLoop()
     do
     {
         m_aWakeEvent.wait();
-        if (m_bQuit.load())
+        // Woken: passes follow one a frame for as long as callers ask for them. The wake-up stays
+        // pending meanwhile, so a burst of control events costs its callers one system call (the first
+        // event's), not one after every pass; the worker goes back to sleep after a frame without a
+        // request.
+        bool woken = true;
+        while (!m_bQuit.load())
         {
-            break;
+            // Requests made during the wait for the frame join this pass.
+            const auto due = lastPass + frame;
+            if (std::chrono::steady_clock::now() < due)
+            {
+                std::this_thread::sleep_until(due);
+            }
+            if (m_bQuit.load())
+            {
+                break;
+            }
+            if (!m_bPassRequested.exchange(false) && !woken)
+            {
+                // Cleared before the last look: a request made after it sends a wake-up of its own.
+                m_bWakePending.store(false);
+                if (!m_bPassRequested.exchange(false))
+                {
+                    break;
+                }
+                // A request came in between; a wake-up it sent lets the next wait pass at once.
+                m_bWakePending.store(true);
+            }
+            woken = false;
+            lastPass = std::chrono::steady_clock::now();
+            std::lock_guard<std::mutex> pass(m_mtxWorkerPass);
+            runPass(false);
         }
-        // Marks set during the wait for the frame join this pass; callers send no wake-up meanwhile.
-        const auto due = lastPass + frame;
-        if (std::chrono::steady_clock::now() < due)
-        {
-            std::this_thread::sleep_until(due);
-        }
-        if (m_bQuit.load())
-        {
-            break;
-        }
-        // Cleared before the marks are taken: a mark set after this sends a wake-up of its own.
-        m_bWakePending.store(false);
-        lastPass = std::chrono::steady_clock::now();
-        std::lock_guard<std::mutex> pass(m_mtxWorkerPass);
-        runPass(false);
     } while (!m_bQuit.load());
 }
 

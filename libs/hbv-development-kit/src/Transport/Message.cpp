@@ -11,23 +11,6 @@ Message::Message(std::uint8_t* data, std::size_t capacity) : m_pData(data), m_nC
     assert(m_nCapacity >= s_nPayloadOffset);
 }
 
-std::size_t Message::getPayloadEnd() const
-{
-    const std::size_t end = std::size_t(s_nHeaderSize) + getPayloadSize();
-    return end < m_nCapacity ? end : m_nCapacity;
-}
-
-std::uint32_t Message::readU32(std::size_t offset) const
-{
-    if (offset > m_nCapacity || m_nCapacity - offset < 4)
-    {
-        return 0;
-    }
-    const std::uint8_t* p = m_pData + offset;
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
 bool Message::writeU32(std::size_t offset, std::uint32_t value)
 {
     if (offset > m_nCapacity || m_nCapacity - offset < 4)
@@ -85,19 +68,6 @@ bool Message::writeF32(std::size_t offset, float value)
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
     return writeU32(offset, bits);
-}
-
-bool Message::readBytes(std::size_t offset, void* out, std::size_t size) const
-{
-    if (offset > m_nCapacity || m_nCapacity - offset < size)
-    {
-        return false;
-    }
-    if (size != 0)
-    {
-        std::memcpy(out, m_pData + offset, size);
-    }
-    return true;
 }
 
 bool Message::writeBytes(std::size_t offset, const void* in, std::size_t size)

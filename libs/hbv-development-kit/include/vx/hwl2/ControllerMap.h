@@ -68,6 +68,12 @@ public:
     void setTemplateProperty(const MapProperty& property) override;
     bool getTemplateProperty(MapProperty& property) const override;
     bool queryTemplatePropertySupport(unsigned id, bool lock) const override;
+    /// The template property 'MpMp' (the port its MIDI goes out on) when held, else `fallback`: every
+    /// control event asks, so it is kept beside the properties instead of looked up among them.
+    std::uint32_t getMidiPortProperty(std::uint32_t fallback) const
+    {
+        return m_bHasMidiPort ? m_nMidiPort : fallback;
+    }
 
     // --- pages (the model supplies the page sets) ---
 
@@ -174,6 +180,9 @@ private:
     MCUDisplay m_aMCUDisplay;
     std::unique_ptr<DETAIL::MidiListenerIndex> m_pMidiListeners;
     std::uint64_t m_nMidiOffers = 0;
+    /// The value of 'MpMp' in `m_collProperties`, when held.
+    std::uint32_t m_nMidiPort = 0;
+    bool m_bHasMidiPort = false;
     bool m_bReadingNewMap = false;
 };
 

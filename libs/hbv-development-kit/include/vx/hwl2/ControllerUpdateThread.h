@@ -26,8 +26,9 @@ class ControllerBase;
 /// `updateLEDs(true)` and its own `drawDisplays(mask)`.
 ///
 /// The marks are atomic and set from any thread; only the worker clears them, each with one exchange,
-/// so no mark is lost. Marks set while a pass runs wait for the next wake-up. A wake-up already on its
-/// way is not sent again, and the worker starts at most one pass per frame (`s_nFrameMS`): a burst of
+/// so no mark is lost. Marks set while a pass runs wait for the next request. A wake-up already on its
+/// way is not sent again, the worker starts at most one pass per frame (`s_nFrameMS`) and stays awake
+/// for a frame after each pass, taking the requests made meanwhile without a wake-up: a burst of
 /// control events costs the callers no system call after the first and the device one redraw per frame.
 ///
 /// The worker calls hooks of the derived classes, so it must be joined while the whole object is intact:
@@ -77,7 +78,7 @@ public:
     void invalidateLEDs();
     /// Adds displays to the invalid ones (bit n = display n; 0 = all displays); does not wake the thread.
     void invalidateDisplays(std::uint32_t mask);
-    /// Wakes the thread when it runs and something is invalid.
+    /// Asks for a pass when the thread runs and something is invalid; wakes the thread when it sleeps.
     void performPendingUpdates();
 
     /// The smallest rectangle (x2, y2 exclusive) covering every pixel where `next` differs from
@@ -126,8 +127,11 @@ private:
     std::thread m_hThread;
     GP::HEvent m_aWakeEvent;
     std::atomic<bool> m_bQuit{false};
-    /// Set by the wake-up sent, cleared by the worker before it takes the marks.
+    /// Set by the wake-up sent; stays set while the worker, awake, passes once a frame on requests;
+    /// cleared when it goes back to sleep.
     std::atomic<bool> m_bWakePending{false};
+    /// Set by every `performPendingUpdates` with marks, taken by the worker before its pass.
+    std::atomic<bool> m_bPassRequested{false};
     std::atomic<std::uint32_t> m_nLEDsInvalid{0};
     std::atomic<std::uint32_t> m_nInvalidDisplays{0};
     std::atomic<std::uint32_t> m_nRequestedDelay{0};

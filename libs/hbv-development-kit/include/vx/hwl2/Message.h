@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace VX::HWL2
@@ -95,6 +96,38 @@ private:
     std::uint8_t* m_pData;
     std::size_t m_nCapacity;
 };
+
+// Inline: a control event reads a dozen words and entries of its record, each a few instructions.
+
+inline std::size_t Message::getPayloadEnd() const
+{
+    const std::size_t end = std::size_t(s_nHeaderSize) + getPayloadSize();
+    return end < m_nCapacity ? end : m_nCapacity;
+}
+
+inline std::uint32_t Message::readU32(std::size_t offset) const
+{
+    if (offset > m_nCapacity || m_nCapacity - offset < 4)
+    {
+        return 0;
+    }
+    const std::uint8_t* p = m_pData + offset;
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+inline bool Message::readBytes(std::size_t offset, void* out, std::size_t size) const
+{
+    if (offset > m_nCapacity || m_nCapacity - offset < size)
+    {
+        return false;
+    }
+    if (size != 0)
+    {
+        std::memcpy(out, m_pData + offset, size);
+    }
+    return true;
+}
 
 namespace DETAIL
 {
