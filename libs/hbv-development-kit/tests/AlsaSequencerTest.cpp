@@ -1,6 +1,6 @@
 // libasound's sequencer as the MIDI ports reach it. Where the machine has no sequencer node the open is
 // answered without asking the library (its configuration parse is most of the question's cost): that
-// answer must be the one the library gives on the same machine, so the start line and the trace stay the same.
+// answer must be the library's own on the same machine, so that the start line and the trace stay.
 #include "MIDI/linux/AlsaSequencer.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string_view>
-#include <system_error>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <system_error>
 
 namespace VX::GP::DETAIL
 {
