@@ -368,7 +368,11 @@ TEST(MountTableTest, LinesOfTheTableAreParsed)
                                    "x 35 98:0 / /mnt rw - ext3 /dev/root rw",
                                    "36 35 980 / /mnt rw - ext3 /dev/root rw",
                                    "-5 35 98:0 / /mnt rw - ext3 a b",
-                                   "99999999999 35 98:0 / /mnt rw - ext3 a b"};
+                                   "99999999999 35 98:0 / /mnt rw - ext3 a b",
+                                   "36 35 98:x / /mnt rw - ext3 a b",
+                                   "36 35 :0 / /mnt rw - ext3 a b",
+                                   "36 35 98:0 / /mnt rw -",
+                                   "36 35 98:0 /"};
     for (const char* line : damaged)
         EXPECT_FALSE(DETAIL::MountTableOSImpl::parseMountInfoLine(line, mount)) << line;
 }

@@ -1,6 +1,8 @@
 #include "MIDI/linux/AlsaSequencer.h"
 
+#include <cerrno>
 #include <mutex>
+#include <unistd.h>
 
 namespace VX::HWL2::SERVER::DETAIL
 {
@@ -11,10 +13,30 @@ namespace
 std::mutex s_theAlsaSequencerLock;
 std::shared_ptr<IAlsaSequencer> s_pAlsaSequencer;
 
+/// The nodes libasound's sequencer opens: the sequencer's own, and the one through which a static /dev has
+/// the kernel load the sequencer module before the library tries its own node again.
+constexpr const char* s_aSequencerNodes[] = {"/dev/snd/seq", "/dev/aloadSEQ"};
+
+bool hasSequencerNode()
+{
+    for (const char* node : s_aSequencerNodes)
+        if (::access(node, F_OK) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int LibAlsaSequencer::open(snd_seq_t** sequencer, const char* name, int streams, int mode)
 {
+    // Without either node the library reads and parses its whole configuration only to fail opening the
+    // first one: the largest part of the service's start line asking whether there is a sequencer. The
+    // answer is the library's own, with no configuration read.
+    if (!hasSequencerNode())
+    {
+        *sequencer = nullptr;
+        return -ENOENT;
+    }
     return snd_seq_open(sequencer, name, streams, mode);
 }
 

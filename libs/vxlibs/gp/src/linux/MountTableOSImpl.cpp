@@ -4,11 +4,14 @@
 
 #include "vx/gp/FileName.h"
 
+#include <algorithm>
+#include <charconv>
 #include <fcntl.h>
 #include <mutex>
-#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <system_error>
 
 namespace VX::GP::DETAIL
 {
@@ -39,7 +42,7 @@ std::string sysRoot()
 }
 
 /// The table writes space, tab, newline and backslash in paths as \040, \011, \012 and \134.
-std::string decodeOctalEscapes(const std::string& text)
+std::string decodeOctalEscapes(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -58,6 +61,27 @@ std::string decodeOctalEscapes(const std::string& text)
         out += text[i];
     }
     return out;
+}
+
+/// The next field of a table line from `at` on (the fields are parted by white space); empty at the end.
+std::string_view nextField(std::string_view line, std::size_t& at)
+{
+    constexpr std::string_view space = " \t\n\v\f\r";
+    const std::size_t first = line.find_first_not_of(space, at);
+    if (first == std::string_view::npos)
+    {
+        at = line.size();
+        return std::string_view();
+    }
+    at = std::min(line.find_first_of(space, first), line.size());
+    return line.substr(first, at - first);
+}
+
+/// The number at the start of `text`, as the kernel writes it; false when there is none or it is too large.
+template <typename T>
+bool leadingNumber(std::string_view text, T& value)
+{
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
 }
 
 enum eKindRule
@@ -138,16 +162,19 @@ std::string MountTableOSImpl::getChangeSignalPath()
     return paths().m_strChangeSignal;
 }
 
-bool MountTableOSImpl::parseMountInfoLine(const std::string& line, tMount& mount)
+bool MountTableOSImpl::parseMountInfoLine(std::string_view line, tMount& mount)
 {
     // id parent major:minor root mount-point options [optional fields...] - fstype source super-options
-    std::istringstream in(line);
-    std::string id, parent, device, root, mountPoint;
-    if (!(in >> id >> parent >> device >> root >> mountPoint))
+    std::size_t at = 0;
+    const std::string_view id = nextField(line, at);
+    nextField(line, at); // parent
+    const std::string_view device = nextField(line, at);
+    nextField(line, at); // root
+    const std::string_view mountPoint = nextField(line, at);
+    if (mountPoint.empty())
         return false;
-    std::string field;
     bool separator = false;
-    while (in >> field)
+    for (std::string_view field = nextField(line, at); !field.empty(); field = nextField(line, at))
     {
         if (field == "-")
         {
@@ -155,27 +182,23 @@ bool MountTableOSImpl::parseMountInfoLine(const std::string& line, tMount& mount
             break;
         }
     }
-    std::string fsType, source;
-    if (!separator || !(in >> fsType))
+    const std::string_view fsType = nextField(line, at);
+    if (!separator || fsType.empty())
         return false;
-    in >> source;
+    const std::string_view source = nextField(line, at);
 
     const std::size_t colon = device.find(':');
-    if (colon == std::string::npos)
+    if (colon == std::string_view::npos)
         return false;
-    try
-    {
-        const long long idValue = std::stoll(id);
-        if (idValue < 0 || idValue > INT32_MAX)
-            return false;
-        mount.m_nMountId = static_cast<std::int32_t>(idValue);
-        mount.m_nMajor = static_cast<std::uint32_t>(std::stoul(device.substr(0, colon)));
-        mount.m_nMinor = static_cast<std::uint32_t>(std::stoul(device.substr(colon + 1)));
-    }
-    catch (const std::exception&)
-    {
+    long long idValue = 0;
+    unsigned long major = 0;
+    unsigned long minor = 0;
+    if (!leadingNumber(id, idValue) || idValue < 0 || idValue > INT32_MAX ||
+        !leadingNumber(device.substr(0, colon), major) || !leadingNumber(device.substr(colon + 1), minor))
         return false;
-    }
+    mount.m_nMountId = static_cast<std::int32_t>(idValue);
+    mount.m_nMajor = static_cast<std::uint32_t>(major);
+    mount.m_nMinor = static_cast<std::uint32_t>(minor);
     mount.m_strMountPoint = decodeOctalEscapes(mountPoint);
     mount.m_strFsType = decodeOctalEscapes(fsType);
     mount.m_strSource = decodeOctalEscapes(source);
@@ -188,13 +211,16 @@ bool MountTableOSImpl::readMounts(std::vector<tMount>& mounts)
     if (!FileSystemOSImpl::readWholeFile(getMountInfoPath(), text))
         return false;
     mounts.clear();
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
+    // Views into the text: the service reads the table at every start, and a desktop with containers or
+    // snaps has hundreds of lines.
+    const std::string_view all(text);
+    for (std::size_t start = 0; start < all.size();)
     {
+        const std::size_t end = std::min(all.find('\n', start), all.size());
         tMount mount;
-        if (parseMountInfoLine(line, mount))
+        if (parseMountInfoLine(all.substr(start, end - start), mount))
             mounts.push_back(std::move(mount));
+        start = end + 1;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VX::GP::DETAIL
@@ -37,7 +38,7 @@ public:
     /// The mounts in table order; false when the table cannot be read.
     static bool readMounts(std::vector<tMount>& mounts);
     /// A line of the table; false for a malformed line.
-    static bool parseMountInfoLine(const std::string& line, tMount& mount);
+    static bool parseMountInfoLine(std::string_view line, tMount& mount);
 
     /// The volume name of a mount point: its colon form without the closing ':'; empty when it has none.
     static std::string volumeNameOf(const std::string& mountPoint);

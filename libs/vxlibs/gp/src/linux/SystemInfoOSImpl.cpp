@@ -2,9 +2,11 @@
 
 #include "linux/FileSystemOSImpl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <utility>
@@ -25,17 +27,17 @@ bool readFile(const std::string& path, std::string& text)
     return FileSystemOSImpl::readWholeFile(root() + path, text);
 }
 
-std::string trim(const std::string& text)
+std::string_view trim(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
+    if (first == std::string_view::npos)
+        return std::string_view();
     const std::size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
 /// Reads the decimal number at the start of `text`; false when there is none.
-bool leadingNumber(const std::string& text, std::uint64_t& value)
+bool leadingNumber(std::string_view text, std::uint64_t& value)
 {
     std::size_t i = 0;
     value = 0;
@@ -95,15 +97,19 @@ bool SystemInfoOSImpl::readCPUFacts(tCPUFacts& facts)
         coreId.clear();
     };
 
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
+    // Views into the text, not copies: the service reads this at every start, and each processor's block
+    // has a "flags" line of a thousand and more characters.
+    const std::string_view all(text);
+    for (std::size_t start = 0; start < all.size();)
     {
+        const std::size_t end = std::min(all.find('\n', start), all.size());
+        const std::string_view line = all.substr(start, end - start);
+        start = end + 1;
         const std::size_t colon = line.find(':');
-        if (colon == std::string::npos)
+        if (colon == std::string_view::npos)
             continue;
-        const std::string key = trim(line.substr(0, colon));
-        const std::string value = trim(line.substr(colon + 1));
+        const std::string_view key = trim(line.substr(0, colon));
+        const std::string_view value = trim(line.substr(colon + 1));
         if (key == "processor")
         {
             endBlock();
@@ -154,7 +160,7 @@ bool SystemInfoOSImpl::readMemorySize(std::uint64_t& bytes)
         if (line.compare(0, 9, "MemTotal:") != 0)
             continue;
         std::uint64_t kib = 0;
-        if (!leadingNumber(trim(line.substr(9)), kib))
+        if (!leadingNumber(trim(std::string_view(line).substr(9)), kib))
             return false;
         bytes = kib * 1024;
         return true;
