@@ -5,7 +5,10 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace VX::GP::DETAIL
 {
@@ -65,6 +68,32 @@ bool hasExtension(const char* list, const char* name)
     return false;
 }
 
+/// The paths of the shared objects loaded now.
+std::set<std::string> loadedObjects()
+{
+    std::set<std::string> paths;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
+/// Keeps loaded every shared object loaded since `before`: ending a display unloads the driver its
+/// initialisation loaded, while the driver's globals still hold memory it allocated (and it may have left
+/// exit handlers behind), so that memory would be lost and a handler would run in unmapped code.
+void keepLoadedSince(const std::set<std::string>& before)
+{
+    for (const std::string& path : loadedObjects())
+        if (before.count(path) == 0)
+            // RTLD_NOLOAD only marks the object already loaded; its reference is never given back.
+            ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 /// The display, initialised, and ended with its scope.
 class tDisplay
 {
@@ -73,7 +102,9 @@ public:
     {
         EGLint major = 0;
         EGLint minor = 0;
+        const std::set<std::string> before = loadedObjects();
         m_bInitialized = display != EGL_NO_DISPLAY && egl.initialize(display, &major, &minor) == EGL_TRUE;
+        keepLoadedSince(before);
     }
     ~tDisplay()
     {
