@@ -8,8 +8,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
-#include <boost/asio/read_until.hpp>
-#include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <poll.h>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,13 +29,13 @@ namespace VX::HWL2::TESTING
 namespace
 {
 
-std::vector<std::string> splitWords(const std::string& line, char separator = ' ')
+/// The words of `line` into `words`, as views of the line: a report's bytes come as one long word, on the
+/// path whose latency the benchmarks hold against a plain program's, and are decoded where they lie.
+void splitWords(std::string_view line, std::vector<std::string_view>& words, char separator = ' ')
 {
     const auto isSeparator = [separator](char ch)
     { return ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'); };
-    // Each word is made once at its size: a report's bytes come as one long word, on the path whose
-    // latency the benchmarks hold against a plain program's.
-    std::vector<std::string> words;
+    words.clear();
     std::size_t i = 0;
     while (i < line.size())
     {
@@ -48,19 +47,38 @@ std::vector<std::string> splitWords(const std::string& line, char separator = ' 
         const std::size_t start = i;
         while (i < line.size() && !isSeparator(line[i]))
             ++i;
-        words.emplace_back(line, start, i - start);
+        words.push_back(line.substr(start, i - start));
     }
+}
+
+std::vector<std::string_view> splitWords(std::string_view line, char separator)
+{
+    std::vector<std::string_view> words;
+    splitWords(line, words, separator);
     return words;
 }
 
-bool parseNumber(const std::string& text, unsigned long limit, unsigned long& value)
+/// strtoul's reading (0x hex, 0 octal, else decimal), of the whole word.
+bool parseNumber(std::string_view text, unsigned long limit, unsigned long& value)
 {
     if (text.empty() || text[0] == '-')
         return false;
+    // strtoul reads up to a zero: a short word is copied to room on the stack, only a longer one (zeros in
+    // front) into a string.
+    char room[32];
+    std::string longer;
+    const char* digits = room;
+    if (text.size() < sizeof(room))
+    {
+        std::memcpy(room, text.data(), text.size());
+        room[text.size()] = '\0';
+    }
+    else
+        digits = (longer = std::string(text)).c_str();
     char* end = nullptr;
     errno = 0;
-    value = std::strtoul(text.c_str(), &end, 0);
-    return errno == 0 && end != nullptr && *end == '\0' && value <= limit;
+    value = std::strtoul(digits, &end, 0);
+    return errno == 0 && end == digits + text.size() && value <= limit;
 }
 
 int hexDigit(char ch)
@@ -74,19 +92,19 @@ int hexDigit(char ch)
     return -1;
 }
 
-bool parseBytes(const std::string& text, std::vector<std::uint8_t>& bytes)
+/// Hex text into `bytes`, whose room is kept for the next report.
+bool parseBytes(std::string_view text, std::vector<std::uint8_t>& bytes)
 {
     if (text.size() % 2 != 0)
         return false;
-    bytes.clear();
-    bytes.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2)
+    bytes.resize(text.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
     {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
+        const int high = hexDigit(text[2 * i]);
+        const int low = hexDigit(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
-        bytes.push_back(std::uint8_t(high * 16 + low));
+        bytes[i] = std::uint8_t(high * 16 + low);
     }
     return true;
 }
@@ -103,7 +121,7 @@ std::string hexText(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-bool percentDecode(const std::string& text, std::string& decoded)
+bool percentDecode(std::string_view text, std::string& decoded)
 {
     decoded.clear();
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -122,16 +140,16 @@ bool percentDecode(const std::string& text, std::string& decoded)
 }
 
 /// "SUBCLASS:NUMBER:EP,EP": endpoints as address plus b (bulk) or i (interrupt).
-bool parseInterface(const std::string& text, tVirtualInterface& interface)
+bool parseInterface(std::string_view text, tVirtualInterface& interface)
 {
-    const std::vector<std::string> parts = splitWords(text, ':');
+    const std::vector<std::string_view> parts = splitWords(text, ':');
     unsigned long subclass = 0;
     unsigned long number = 0;
     if (parts.size() != 3 || !parseNumber(parts[0], 0xFF, subclass) || !parseNumber(parts[1], 0xFF, number))
         return false;
     interface.nSubclass = std::uint8_t(subclass);
     interface.aInterface.nNumber = std::uint8_t(number);
-    for (const std::string& endpointText : splitWords(parts[2], ','))
+    for (std::string_view endpointText : splitWords(parts[2], ','))
     {
         const char kind = endpointText.back();
         unsigned long address = 0;
@@ -222,11 +240,15 @@ private:
     struct tConnection
     {
         explicit tConnection(boost::asio::io_context& loop)
-            : pSocket(std::make_shared<tProtocol::socket>(loop)), aInput(s_nMaxLine)
+            : pSocket(std::make_shared<tProtocol::socket>(loop)), pInput(new char[s_nMaxLine])
         {
         }
         std::shared_ptr<tProtocol::socket> pSocket;
-        boost::asio::streambuf aInput;
+        /// What was received and not yet taken as lines: the first `nFilled` bytes, of which the first
+        /// `nChecked` hold no line end.
+        std::unique_ptr<char[]> pInput;
+        std::size_t nFilled = 0;
+        std::size_t nChecked = 0;
         std::string strAnswer;
     };
 
@@ -240,33 +262,83 @@ private:
                                  {
                                      if (error || self->m_pOwner == nullptr)
                                          return;
+                                     // Answers are written at once where the socket takes them.
+                                     boost::system::error_code ignored;
+                                     connection->pSocket->non_blocking(true, ignored);
                                      self->m_collSockets.push_back(connection->pSocket);
-                                     self->readLine(connection);
+                                     self->serve(connection);
                                      self->accept();
                                  });
     }
 
-    void readLine(const std::shared_ptr<tConnection>& connection)
+    /// Carries out the next whole line that was received, else reads on. One line at a time, each answered
+    /// before the next is looked at.
+    void serve(const std::shared_ptr<tConnection>& connection)
     {
+        while (m_pOwner != nullptr)
+        {
+            char* const input = connection->pInput.get();
+            const char* const end = static_cast<const char*>(
+                std::memchr(input + connection->nChecked, '\n', connection->nFilled - connection->nChecked));
+            if (end == nullptr)
+            {
+                connection->nChecked = connection->nFilled;
+                read(connection);
+                return;
+            }
+            // The words are taken where they lie in the input, the line end left out.
+            const std::size_t length = std::size_t(end - input);
+            connection->strAnswer = m_pOwner->handleCommand(std::string_view(input, length));
+            connection->strAnswer += '\n';
+            connection->nFilled -= length + 1;
+            std::memmove(input, end + 1, connection->nFilled);
+            connection->nChecked = 0;
+            if (!answer(connection))
+                return;
+        }
+    }
+
+    /// Writes the answer: true when the socket took it whole at once, else it is written on the loop and
+    /// serving goes on from there.
+    bool answer(const std::shared_ptr<tConnection>& connection)
+    {
+        boost::system::error_code error;
+        const std::size_t written =
+            connection->pSocket->write_some(boost::asio::buffer(connection->strAnswer), error);
+        if (error == boost::asio::error::would_block || error == boost::asio::error::try_again)
+            error = {};
+        if (error)
+            return false;
+        if (written == connection->strAnswer.size())
+            return true;
         auto self = shared_from_this();
-        boost::asio::async_read_until(
-            *connection->pSocket, connection->aInput, '\n',
+        boost::asio::async_write(*connection->pSocket,
+                                 boost::asio::buffer(connection->strAnswer.data() + written,
+                                                     connection->strAnswer.size() - written),
+                                 [self, connection](const boost::system::error_code& writeError, std::size_t)
+                                 {
+                                     if (!writeError && self->m_pOwner != nullptr)
+                                         self->serve(connection);
+                                 });
+        return false;
+    }
+
+    void read(const std::shared_ptr<tConnection>& connection)
+    {
+        // A line beyond the limit ends the connection.
+        if (connection->nFilled == s_nMaxLine)
+            return;
+        auto self = shared_from_this();
+        connection->pSocket->async_read_some(
+            boost::asio::buffer(connection->pInput.get() + connection->nFilled,
+                                s_nMaxLine - connection->nFilled),
             [self, connection](const boost::system::error_code& error, std::size_t length)
             {
-                // A closed channel, a gone peer or a line beyond the limit ends the connection.
+                // A closed channel or a gone peer ends the connection.
                 if (error || self->m_pOwner == nullptr)
                     return;
-                std::string line(length, '\0');
-                connection->aInput.sgetn(&line[0], std::streamsize(length));
-                line.pop_back();
-                connection->strAnswer = self->m_pOwner->handleCommand(line) + "\n";
-                boost::asio::async_write(
-                    *connection->pSocket, boost::asio::buffer(connection->strAnswer),
-                    [self, connection](const boost::system::error_code& writeError, std::size_t)
-                    {
-                        if (!writeError && self->m_pOwner != nullptr)
-                            self->readLine(connection);
-                    });
+                connection->nFilled += length;
+                self->serve(connection);
             });
     }
 
@@ -304,7 +376,7 @@ void VirtualUSBControlChannel::stop()
     m_pServer.reset();
 }
 
-std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words)
+std::string VirtualUSBControlChannel::plug(const std::vector<std::string_view>& words)
 {
     if (words.size() < 2 || (words[1] != "hid" && words[1] != "usb" && words[1] != "fx2"))
         return "error plug needs hid, usb or fx2";
@@ -320,9 +392,9 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
     {
         const std::size_t equals = words[i].find('=');
         if (equals == std::string::npos)
-            return "error bad argument " + words[i];
-        const std::string key = words[i].substr(0, equals);
-        const std::string value = words[i].substr(equals + 1);
+            return "error bad argument " + std::string(words[i]);
+        const std::string_view key = words[i].substr(0, equals);
+        const std::string_view value = words[i].substr(equals + 1);
         unsigned long number = 0;
         std::string text;
         std::vector<std::uint8_t> bytes;
@@ -354,7 +426,7 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
         {
             tVirtualInterface interface;
             if (!parseInterface(value, interface))
-                return "error bad interface " + value;
+                return "error bad interface " + std::string(value);
             device.collInterfaces.push_back(interface);
         }
         else if (key == "feature" && words[1] == "hid")
@@ -362,7 +434,7 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
             const std::size_t colon = value.find(':');
             if (colon == std::string::npos || !parseNumber(value.substr(0, colon), 0xFF, number) ||
                 !parseBytes(value.substr(colon + 1), bytes))
-                return "error bad feature " + value;
+                return "error bad feature " + std::string(value);
             features[std::uint8_t(number)] = bytes;
         }
         else if (key == "caps" && fx2 && parseBytes(value, bytes) && bytes.size() == script.aSpec.size())
@@ -370,7 +442,7 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
         else if (key == "midi-ports" && fx2 && parseNumber(value, 0xFFFF, number))
             script.nMidiPorts = std::uint16_t(number);
         else
-            return "error bad argument " + words[i];
+            return "error bad argument " + std::string(words[i]);
     }
     if (!bVendor || !bProduct)
         return "error plug needs vendor and product";
@@ -394,8 +466,8 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
     return "ok " + std::to_string(plugged);
 }
 
-std::string VirtualUSBControlChannel::handleFX2Command(const std::string& command, USBDeviceOSHandle handle,
-                                                       const std::vector<std::string>& words)
+std::string VirtualUSBControlChannel::handleFX2Command(std::string_view command, USBDeviceOSHandle handle,
+                                                       const std::vector<std::string_view>& words)
 {
     std::vector<std::uint8_t> bytes;
     if (command == "fx2-input" && words.size() == 4 && parseBytes(words[3], bytes))
@@ -406,7 +478,7 @@ std::string VirtualUSBControlChannel::handleFX2Command(const std::string& comman
         else if (words[2] == "encoders")
             stamped = FX2::eAsyncERPTS;
         else if (words[2] != "digital")
-            return "error bad stream " + words[2];
+            return "error bad stream " + std::string(words[2]);
         // The plain command of a stream is its time-stamped one minus 6.
         const bool done = m_pDriver->completeStream(handle, stamped, bytes, 1, 0) ||
                           m_pDriver->completeStream(handle, FX2::eAsyncCmd(stamped - 6), bytes, 1, 0);
@@ -452,7 +524,7 @@ std::string VirtualUSBControlChannel::handleFX2Command(const std::string& comman
                 levels.push_back(std::uint8_t(panel.getPixelUC(x, y) & 0xFF));
         return "ok " + hexText(levels);
     }
-    return "error bad command " + command;
+    return "error bad command " + std::string(command);
 }
 
 void VirtualUSBControlChannel::setSequencer(std::shared_ptr<FakeAlsaSequencer> sequencer)
@@ -461,9 +533,9 @@ void VirtualUSBControlChannel::setSequencer(std::shared_ptr<FakeAlsaSequencer> s
     m_pSequencer = std::move(sequencer);
 }
 
-std::string VirtualUSBControlChannel::handleSequencerCommand(const std::vector<std::string>& words)
+std::string VirtualUSBControlChannel::handleSequencerCommand(const std::vector<std::string_view>& words)
 {
-    const std::string& command = words[0];
+    const std::string_view command = words[0];
     std::string client;
     std::string port;
     const bool named = words.size() == 3 && percentDecode(words[1], client) && percentDecode(words[2], port);
@@ -501,15 +573,16 @@ std::string VirtualUSBControlChannel::handleSequencerCommand(const std::vector<s
         m_pSequencer->setPresent(true);
         return "ok";
     }
-    return "error bad command " + command;
+    return "error bad command " + std::string(command);
 }
 
-std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
+std::string VirtualUSBControlChannel::handleCommand(std::string_view line)
 {
-    const std::vector<std::string> words = splitWords(line);
+    std::vector<std::string_view>& words = m_vecWords;
+    splitWords(line, words);
     if (words.empty())
         return "error empty";
-    const std::string& command = words[0];
+    const std::string_view command = words[0];
     unsigned long handle = 0;
     const bool bHandle = words.size() >= 2 && parseNumber(words[1], 0xFFFFFFFFul, handle);
 
@@ -525,10 +598,10 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
         return answer;
     }
     if (!bHandle)
-        return "error " + command + " needs a device handle";
+        return "error " + std::string(command) + " needs a device handle";
     const auto h = USBDeviceOSHandle(handle);
     unsigned long id = 0;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t>& bytes = m_vecBytes;
     if (command == "unplug" && words.size() == 2)
     {
         if (m_pDriver)
@@ -580,7 +653,7 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
     }
     if (command == "change" && words.size() == 2)
         return m_pBus->change(h) ? "ok" : "error not plugged";
-    return "error bad command " + command;
+    return "error bad command " + std::string(command);
 }
 
 VirtualUSBControlClient::~VirtualUSBControlClient()
