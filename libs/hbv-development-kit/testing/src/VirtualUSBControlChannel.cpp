@@ -11,6 +11,7 @@
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,8 +34,13 @@ namespace
 /// path whose latency the benchmarks hold against a plain program's, and are decoded where they lie.
 void splitWords(std::string_view line, std::vector<std::string_view>& words, char separator = ' ')
 {
+    // Every separator is at most a space, or the given one: a word's characters are told by one comparison.
     const auto isSeparator = [separator](char ch)
-    { return ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'); };
+    {
+        return (static_cast<unsigned char>(ch) <= ' ' &&
+                (ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'))) ||
+               (separator != ' ' && ch == separator);
+    };
     words.clear();
     std::size_t i = 0;
     while (i < line.size())
@@ -63,6 +69,15 @@ bool parseNumber(std::string_view text, unsigned long limit, unsigned long& valu
 {
     if (text.empty() || text[0] == '-')
         return false;
+    // A handle: a short decimal number, read here.
+    if (text.size() <= 9 && text[0] >= '1' && text[0] <= '9' &&
+        std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    {
+        value = 0;
+        for (char ch : text)
+            value = value * 10 + unsigned(ch - '0');
+        return value <= limit;
+    }
     // strtoul reads up to a zero: a short word is copied to room on the stack, only a longer one (zeros in
     // front) into a string.
     char room[32];
@@ -81,15 +96,24 @@ bool parseNumber(std::string_view text, unsigned long limit, unsigned long& valu
     return errno == 0 && end == digits + text.size() && value <= limit;
 }
 
+/// The value of each hex digit, 0xFF for every other character.
+constexpr std::array<std::uint8_t, 256> s_arrHexDigits = []
+{
+    std::array<std::uint8_t, 256> digits = {};
+    for (std::size_t ch = 0; ch < digits.size(); ++ch)
+    {
+        digits[ch] = ch >= '0' && ch <= '9'   ? std::uint8_t(ch - '0')
+                     : ch >= 'a' && ch <= 'f' ? std::uint8_t(ch - 'a' + 10)
+                     : ch >= 'A' && ch <= 'F' ? std::uint8_t(ch - 'A' + 10)
+                                              : std::uint8_t(0xFF);
+    }
+    return digits;
+}();
+
 int hexDigit(char ch)
 {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
+    const std::uint8_t digit = s_arrHexDigits[static_cast<unsigned char>(ch)];
+    return digit != 0xFF ? digit : -1;
 }
 
 /// Hex text into `bytes`, whose room is kept for the next report.
@@ -98,15 +122,18 @@ bool parseBytes(std::string_view text, std::vector<std::uint8_t>& bytes)
     if (text.size() % 2 != 0)
         return false;
     bytes.resize(text.size() / 2);
+    const unsigned char* digits = reinterpret_cast<const unsigned char*>(text.data());
+    std::uint8_t* out = bytes.data();
+    // A digit's value is below 16: one test of both finds a character that is none.
+    unsigned invalid = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
     {
-        const int high = hexDigit(text[2 * i]);
-        const int low = hexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes[i] = std::uint8_t(high * 16 + low);
+        const unsigned high = s_arrHexDigits[digits[2 * i]];
+        const unsigned low = s_arrHexDigits[digits[2 * i + 1]];
+        invalid |= high | low;
+        out[i] = std::uint8_t(high << 4 | low);
     }
-    return true;
+    return invalid < 16;
 }
 
 std::string hexText(const std::vector<std::uint8_t>& bytes)
