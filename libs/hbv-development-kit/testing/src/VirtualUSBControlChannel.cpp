@@ -32,35 +32,42 @@ namespace
 
 /// The words of `line` into `words`, as views of the line: a report's bytes come as one long word, on the
 /// path whose latency the benchmarks hold against a plain program's, and are decoded where they lie.
-void splitWords(std::string_view line, std::vector<std::string_view>& words, char separator = ' ')
+template <char Separator>
+constexpr bool isSeparator(char ch)
 {
-    // Every separator is at most a space, or the given one: a word's characters are told by one comparison.
-    const auto isSeparator = [separator](char ch)
-    {
-        return (static_cast<unsigned char>(ch) <= ' ' &&
-                (ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'))) ||
-               (separator != ' ' && ch == separator);
-    };
+    // Every separator but the given one is at most a space: a word's character is told by one comparison.
+    if constexpr (Separator == ' ')
+        return static_cast<unsigned char>(ch) <= ' ' && (ch == ' ' || ch == '\t' || ch == '\r');
+    else
+        return ch == Separator || ch == '\r';
+}
+
+template <char Separator = ' '>
+void splitWords(std::string_view line, std::vector<std::string_view>& words)
+{
     words.clear();
-    std::size_t i = 0;
-    while (i < line.size())
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    while (p != end)
     {
-        if (isSeparator(line[i]))
+        if (isSeparator<Separator>(*p))
         {
-            ++i;
+            ++p;
             continue;
         }
-        const std::size_t start = i;
-        while (i < line.size() && !isSeparator(line[i]))
-            ++i;
-        words.push_back(line.substr(start, i - start));
+        const char* const start = p;
+        while (p != end && !isSeparator<Separator>(*p))
+            ++p;
+        words.push_back(line.substr(std::size_t(start - begin), std::size_t(p - start)));
     }
 }
 
-std::vector<std::string_view> splitWords(std::string_view line, char separator)
+template <char Separator>
+std::vector<std::string_view> splitWords(std::string_view line)
 {
     std::vector<std::string_view> words;
-    splitWords(line, words, separator);
+    splitWords<Separator>(line, words);
     return words;
 }
 
@@ -169,14 +176,14 @@ bool percentDecode(std::string_view text, std::string& decoded)
 /// "SUBCLASS:NUMBER:EP,EP": endpoints as address plus b (bulk) or i (interrupt).
 bool parseInterface(std::string_view text, tVirtualInterface& interface)
 {
-    const std::vector<std::string_view> parts = splitWords(text, ':');
+    const std::vector<std::string_view> parts = splitWords<':'>(text);
     unsigned long subclass = 0;
     unsigned long number = 0;
     if (parts.size() != 3 || !parseNumber(parts[0], 0xFF, subclass) || !parseNumber(parts[1], 0xFF, number))
         return false;
     interface.nSubclass = std::uint8_t(subclass);
     interface.aInterface.nNumber = std::uint8_t(number);
-    for (std::string_view endpointText : splitWords(parts[2], ','))
+    for (std::string_view endpointText : splitWords<','>(parts[2]))
     {
         const char kind = endpointText.back();
         unsigned long address = 0;
