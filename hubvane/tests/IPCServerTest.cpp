@@ -667,6 +667,8 @@ TEST_F(IPCServerTest, ControllersFindReorderAndReachTheirClients)
     m_pServer->publishMessageForController(m_pSingle.get(), event, mapKey, 0);
     EXPECT_EQ(mapping->m_vecCodes.size(), 2u) << "a removed client hears nothing more";
     EXPECT_EQ(sleeper->m_vecCodes.size(), 3u);
+    m_pServer->publishMessageForController(m_pSingle.get(), event, sleepKey, sleepKey);
+    EXPECT_EQ(sleeper->m_vecCodes.size(), 3u) << "the client excepted is not reached by its key either";
     m_pServer->onControllerRemoved(m_pSingle.get());
     m_pServer->publishMessageForController(m_pSingle.get(), event, 0, 0);
     EXPECT_EQ(sleeper->m_vecCodes.size(), 3u) << "nor do the clients of a controller that went";

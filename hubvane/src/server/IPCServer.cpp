@@ -131,14 +131,10 @@ void IPCServer::shutdown()
     // The connections go first: their ports stop and join their threads, and with them every handler that
     // could call back here. Handlers still running meanwhile may hand more work to the worker.
     std::deque<std::shared_ptr<ClientEntry>> entries;
-    std::shared_ptr<const tRoutes> replaced;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
         entries.swap(m_collClients);
-        replaced = renewRoutesUnlocked();
     }
-    // The routes are let go before the connections are stopped, so that those are their last holders.
-    replaced.reset();
     for (const auto& entry : entries)
     {
         std::shared_ptr<Connection> connection;
@@ -209,11 +205,8 @@ std::deque<std::shared_ptr<IPCServer::ClientEntry>> IPCServer::getClientList() c
 
 void IPCServer::appendEntry(const std::shared_ptr<ClientEntry>& entry)
 {
-    std::shared_ptr<const tRoutes> replaced;
     std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
     m_collClients.push_back(entry);
-    // The replaced routes are let go after the lock, as at every change of the list.
-    replaced = renewRoutesUnlocked();
 }
 
 bool IPCServer::handleRequest(std::uint64_t /*messageId*/, Message& message, std::string connectionKind)

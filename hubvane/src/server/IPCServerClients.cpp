@@ -273,7 +273,6 @@ void IPCServer::removeClient(ClientEntry* entry)
     std::uint64_t key = 0;
     std::shared_ptr<ClientEntry> held;
     std::shared_ptr<Connection> connection;
-    std::shared_ptr<const tRoutes> replaced;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
         if (entry->m_pConnection)
@@ -288,11 +287,8 @@ void IPCServer::removeClient(ClientEntry* entry)
                 key = held->m_nKey;
             connection = std::move(held->m_pConnection);
             m_collClients.erase(found);
-            replaced = renewRoutesUnlocked();
         }
     }
-    // The connection's last holder is the worker's task below, not the routes.
-    replaced.reset();
     if (held)
     {
         // The ports may belong to the very thread that asked for the removal: the worker stops them.

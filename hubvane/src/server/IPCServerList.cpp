@@ -68,20 +68,8 @@ bool IPCServer::getControllerClientProperties(const ControllerBase* controller, 
     return false;
 }
 
-std::shared_ptr<const IPCServer::tRoutes> IPCServer::renewRoutesUnlocked()
-{
-    auto routes = std::make_shared<tRoutes>();
-    for (const auto& entry : m_collClients)
-    {
-        if (entry->m_nType == ClientEntry::eControllerClient && entry->m_pConnection)
-            routes->push_back(tRoute{entry->m_pController.get(), entry->m_nKey, entry->m_pConnection});
-    }
-    return std::atomic_exchange(&m_pRoutes, std::shared_ptr<const tRoutes>(std::move(routes)));
-}
-
 void IPCServer::moveControllerClientTo(const ControllerBase* controller, std::uint64_t key, eMoveMode mode)
 {
-    std::shared_ptr<const tRoutes> replaced;
     std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
     const auto found = std::find_if(
         m_collClients.begin(), m_collClients.end(),
@@ -94,8 +82,6 @@ void IPCServer::moveControllerClientTo(const ControllerBase* controller, std::ui
         m_collClients.push_front(entry);
     else
         m_collClients.push_back(entry);
-    // The replaced routes are let go after the lock, as at every change of the list.
-    replaced = renewRoutesUnlocked();
 }
 
 void IPCServer::removeControllerClient(const ControllerBase* controller, std::uint64_t key)
@@ -120,24 +106,41 @@ void IPCServer::removeControllerClient(const ControllerBase* controller, std::ui
 void IPCServer::publishMessageForController(const ControllerBase* controller, Message& message,
                                             std::uint64_t onlyKey, std::uint64_t exceptKey)
 {
-    // Every control event comes this way: it takes the routes as they stand, and waits for no other user
-    // of the list.
-    const std::shared_ptr<const tRoutes> routes = std::atomic_load(&m_pRoutes);
-    if (!routes)
-        return;
-    for (const tRoute& route : *routes)
+    if (onlyKey != 0)
     {
-        if (route.pController != controller || route.nKey == exceptKey)
-            continue;
-        if (onlyKey != 0)
+        // The focus client alone, the way of every control event: one connection is held, no list made.
+        std::shared_ptr<Connection> connection;
         {
-            if (route.nKey != onlyKey)
-                continue;
-            route.pConnection->sendMessage(message);
-            break;
+            std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
+            for (const auto& entry : m_collClients)
+            {
+                if (entry->m_nType == ClientEntry::eControllerClient &&
+                    entry->m_pController.get() == controller && entry->m_nKey == onlyKey &&
+                    entry->m_nKey != exceptKey)
+                {
+                    connection = entry->m_pConnection;
+                    break;
+                }
+            }
         }
-        route.pConnection->sendMessage(message);
+        if (connection)
+            connection->sendMessage(message);
+        return;
     }
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
+        for (const auto& entry : m_collClients)
+        {
+            if (entry->m_nType != ClientEntry::eControllerClient ||
+                entry->m_pController.get() != controller || !entry->m_pConnection ||
+                entry->m_nKey == exceptKey)
+                continue;
+            connections.push_back(entry->m_pConnection);
+        }
+    }
+    for (const auto& connection : connections)
+        connection->sendMessage(message);
 }
 
 void IPCServer::onControllerInstancesChanged(const ControllerBase* controller)
@@ -166,7 +169,6 @@ void IPCServer::onControllerInstancesChanged(const ControllerBase* controller)
 void IPCServer::onControllerRemoved(const ControllerBase* controller)
 {
     std::vector<std::shared_ptr<Connection>> connections;
-    std::shared_ptr<const tRoutes> replaced;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
         for (auto it = m_collClients.begin(); it != m_collClients.end();)
@@ -179,7 +181,6 @@ void IPCServer::onControllerRemoved(const ControllerBase* controller)
             else
                 ++it;
         }
-        replaced = renewRoutesUnlocked();
     }
     // Released after the lock: a connection's ports join their threads, whose handlers may wait for it.
 }

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace VX::HWL2
 {
@@ -39,8 +38,6 @@ class ServerWorker;
 ///
 /// The list is guarded by one recursive mutex that is held only to read or change it: every send to a
 /// client, and every call into a controller, happens after it is released, on references copied under it.
-/// The controllers' events reach their clients through a copy of the list's routes that each change of
-/// the list replaces, without the mutex.
 ///
 /// The server hands its handlers to the threads of its clients' ports and of its own worker, and those
 /// call its virtual functions (`getVersion` among them): all of them must end while the whole object is
@@ -187,24 +184,8 @@ private:
     /// other codes.
     bool onPingMessage(const Message& message, const std::shared_ptr<ClientEntry>& entry, const char* group);
 
-    /// Where a controller's messages go: a controller client that has a connection.
-    struct tRoute
-    {
-        const ControllerBase* pController;
-        std::uint64_t nKey;
-        std::shared_ptr<Connection> pConnection;
-    };
-    using tRoutes = std::vector<tRoute>;
-
-    /// Makes the routes of the list as it stands (under the lock) and gives the ones they replace, to be let
-    /// go after the lock: the last hold on a connection joins its ports' threads.
-    std::shared_ptr<const tRoutes> renewRoutesUnlocked();
-
     std::shared_ptr<DeviceManager> m_pDeviceManager;
     std::deque<std::shared_ptr<ClientEntry>> m_collClients;
-    /// The routes of `m_collClients` in list order, read and replaced atomically (std::atomic_load and
-    /// std::atomic_exchange); a publisher that holds the routes it read sends as the list stood then.
-    std::shared_ptr<const tRoutes> m_pRoutes;
     mutable std::recursive_mutex m_mtxClients;
     std::unique_ptr<DETAIL::ServerWorker> m_pWorker;
     /// Runs the forwards, one at a time, each within the port's reply time-out.
