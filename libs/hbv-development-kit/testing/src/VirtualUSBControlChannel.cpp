@@ -8,6 +8,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
@@ -309,27 +310,35 @@ private:
     /// before the next is looked at.
     void serve(const std::shared_ptr<tConnection>& connection)
     {
-        while (m_pOwner != nullptr)
+        if (m_pOwner == nullptr)
+            return;
+        char* const input = connection->pInput.get();
+        const char* const end = static_cast<const char*>(
+            std::memchr(input + connection->nChecked, '\n', connection->nFilled - connection->nChecked));
+        if (end == nullptr)
         {
-            char* const input = connection->pInput.get();
-            const char* const end = static_cast<const char*>(
-                std::memchr(input + connection->nChecked, '\n', connection->nFilled - connection->nChecked));
-            if (end == nullptr)
-            {
-                connection->nChecked = connection->nFilled;
-                read(connection);
-                return;
-            }
-            // The words are taken where they lie in the input, the line end left out.
-            const std::size_t length = std::size_t(end - input);
-            connection->strAnswer = m_pOwner->handleCommand(std::string_view(input, length));
-            connection->strAnswer += '\n';
-            connection->nFilled -= length + 1;
-            std::memmove(input, end + 1, connection->nFilled);
-            connection->nChecked = 0;
-            if (!answer(connection))
-                return;
+            connection->nChecked = connection->nFilled;
+            read(connection);
+            return;
         }
+        // The words are taken where they lie in the input, the line end left out.
+        const std::size_t length = std::size_t(end - input);
+        connection->strAnswer = m_pOwner->handleCommand(std::string_view(input, length));
+        connection->strAnswer += '\n';
+        connection->nFilled -= length + 1;
+        std::memmove(input, end + 1, connection->nFilled);
+        connection->nChecked = 0;
+        if (!answer(connection))
+            return;
+        if (connection->nFilled == 0)
+        {
+            read(connection);
+            return;
+        }
+        // More was sent at once: what the command queued on the loop (a plugged device's arrival) runs
+        // before the next line, as when each line comes by itself.
+        auto self = shared_from_this();
+        boost::asio::post(m_aAcceptor.get_executor(), [self, connection] { self->serve(connection); });
     }
 
     /// Writes the answer: true when the socket took it whole at once, else it is written on the loop and
