@@ -663,7 +663,17 @@ TEST_F(IPCServerTest, ControllersFindReorderAndReachTheirClients)
 
     m_pServer->removeControllerClient(m_pSingle.get(), mapKey);
     EXPECT_EQ(m_pSingle->getRemoved(), std::vector<std::uint64_t>{mapKey});
+    m_pServer->publishMessageForController(m_pSingle.get(), event, 0, 0);
+    m_pServer->publishMessageForController(m_pSingle.get(), event, mapKey, 0);
+    EXPECT_EQ(mapping->m_vecCodes.size(), 2u) << "a removed client hears nothing more";
+    EXPECT_EQ(sleeper->m_vecCodes.size(), 3u);
+    m_pServer->publishMessageForController(m_pSingle.get(), event, sleepKey, sleepKey);
+    EXPECT_EQ(sleeper->m_vecCodes.size(), 3u) << "the client excepted is not reached by its key either";
     m_pServer->onControllerRemoved(m_pSingle.get());
+    m_pServer->publishMessageForController(m_pSingle.get(), event, 0, 0);
+    EXPECT_EQ(sleeper->m_vecCodes.size(), 3u) << "nor do the clients of a controller that went";
+    m_pServer->publishMessageForController(m_pMulti.get(), event, 0, 0);
+    EXPECT_EQ(foreign->m_vecCodes.size(), 1u);
     ASSERT_EQ(m_pServer->getClientList().size(), 1u);
     EXPECT_EQ(m_pServer->getClientList()[0]->m_pController, m_pMulti);
     EXPECT_EQ(m_pSingle->getRemoved().size(), 1u) << "a controller that goes is not told";

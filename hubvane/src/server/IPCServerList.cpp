@@ -106,6 +106,27 @@ void IPCServer::removeControllerClient(const ControllerBase* controller, std::ui
 void IPCServer::publishMessageForController(const ControllerBase* controller, Message& message,
                                             std::uint64_t onlyKey, std::uint64_t exceptKey)
 {
+    if (onlyKey != 0)
+    {
+        // The focus client alone, the way of every control event: one connection is held, no list made.
+        std::shared_ptr<Connection> connection;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
+            for (const auto& entry : m_collClients)
+            {
+                if (entry->m_nType == ClientEntry::eControllerClient &&
+                    entry->m_pController.get() == controller && entry->m_nKey == onlyKey &&
+                    entry->m_nKey != exceptKey)
+                {
+                    connection = entry->m_pConnection;
+                    break;
+                }
+            }
+        }
+        if (connection)
+            connection->sendMessage(message);
+        return;
+    }
     std::vector<std::shared_ptr<Connection>> connections;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mtxClients);
@@ -115,13 +136,6 @@ void IPCServer::publishMessageForController(const ControllerBase* controller, Me
                 entry->m_pController.get() != controller || !entry->m_pConnection ||
                 entry->m_nKey == exceptKey)
                 continue;
-            if (onlyKey != 0)
-            {
-                if (entry->m_nKey != onlyKey)
-                    continue;
-                connections.push_back(entry->m_pConnection);
-                break;
-            }
             connections.push_back(entry->m_pConnection);
         }
     }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace DeckoraM3MapTests
 {
@@ -207,6 +210,45 @@ TEST_F(DeckoraM3HandlerTest, NothingIsSentWithoutAChange)
     handler().hostMidi({controlChange(0, 5, 127)}); // "ButtonFx1" on
     handler().update(IMapControllerSupport::eUpdateValues);
     EXPECT_EQ(m_aController.getLEDUpdates().size(), 2u);
+}
+
+TEST_F(DeckoraM3HandlerTest, ControlEventsShowOnTheLEDsTheyChange)
+{
+    handler().update(IMapControllerSupport::eUpdateConnection);
+    // A meter that the host lit stays lit whatever the controls do.
+    handler().hostMidi({controlChange(2, 3, 127)});
+    handler().turn(0, 0.5f); // the positions after the arrival
+    struct tCase
+    {
+        const char* szWhat;
+        std::function<void(Probe<M3::MapHandler>&)> fnEvent;
+        std::vector<std::pair<unsigned, std::uint8_t>> collLEDs;
+    };
+    const std::vector<tCase> cases = {
+        {"a button toggles its LED",
+         [](auto& h)
+         {
+             h.press(2, true);
+             h.press(2, false);
+         },
+         {{17, 228}, {20, 128}, {0, 228}, {7, 0}}},
+        {"a fader that reaches no LED leaves them",
+         [](auto& h) { h.turn(11, 1.0f); },
+         {{0, 228}, {7, 0}, {17, 228}}},
+        {"a button toggles its LED back",
+         [](auto& h)
+         {
+             h.press(2, true);
+             h.press(2, false);
+         },
+         {{17, 128}, {0, 228}, {7, 0}}},
+    };
+    for (const tCase& c : cases)
+    {
+        c.fnEvent(handler());
+        for (const auto& [index, level] : c.collLEDs)
+            EXPECT_EQ(led(index), level) << c.szWhat << ", LED " << index;
+    }
 }
 
 TEST_F(DeckoraM3HandlerTest, ButtonsToggleAndNoSwitchNavigates)

@@ -52,6 +52,12 @@ public:
         record.addEntry(SwitchEvent{index, pressed ? 1u : 0u});
         this->onSwitchEvents(record);
     }
+    void turn(unsigned index, float value)
+    {
+        ControlEventsRecord<MsgPotisChanged> record{Timestamp()};
+        record.addEntry(ValueEvent{index, value});
+        this->onPotiEvents(record);
+    }
     /// Host MIDI from the external port (the factory templates send on the internal one).
     void hostMidi(const std::vector<MIDI::Event>& events)
     {

@@ -1,9 +1,15 @@
 #include "vx/hwl2/testing/VirtualUSBControlChannel.h"
 #include "VirtualUSBFixture.h"
+#include "vx/gp/testing/TempFolder.h"
 #include "vx/hwl2/FX2Device.h"
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/XMOSDevice.h"
 #include "vx/hwl2/testing/SimulatedFX2Driver.h"
+
+#include <chrono>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace VirtualUSBControlChannelTests
 {
@@ -168,8 +174,10 @@ TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
         {"plug usb vendor=1 product=2 interface=0xBD:1:0x80b", "error bad interface 0xBD:1:0x80b"},
         {"unplug", "error unplug needs a device handle"},
         {"unplug -1", "error unplug needs a device handle"},
+        {"state 4294967296", "error state needs a device handle"},
         {"input " + handle + " 0g", "error bad command input"},
         {"input " + handle + " 012", "error bad command input"},
+        {"input " + handle + " 01z0", "error bad command input"},
         {"fail " + handle + " 8", "error bad command fail"},
         {"feature " + handle + " 0x100", "error bad command feature"},
         {"feature " + handle + " 5", "error no such report"},
@@ -178,6 +186,134 @@ TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
     for (const auto& c : cases)
         EXPECT_EQ(m_aChannel.handleCommand(c.first), c.second) << c.first;
     EXPECT_EQ(m_aChannel.handleCommand("list"), "ok " + handle);
+}
+
+/// A client of the channel's socket on the test's thread: the loop serves it while the test waits for
+/// answers.
+class VirtualUSBControlSocketTest : public VirtualUSBControlChannelTest
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_aChannel.start(m_aLoop, m_strPath)); }
+    void TearDown() override { disconnect(); }
+
+    bool connect()
+    {
+        disconnect();
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::copy(m_strPath.begin(), m_strPath.end(), address.sun_path);
+        m_hSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return m_hSocket >= 0 &&
+               ::connect(m_hSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    void disconnect()
+    {
+        if (m_hSocket >= 0)
+            ::close(m_hSocket);
+        m_hSocket = -1;
+    }
+    /// Sends `bytes` as one write, then lets the loop take them before the next.
+    void send(const std::string& bytes)
+    {
+        ASSERT_EQ(::send(m_hSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        m_aLoop.restart();
+        m_aLoop.run_for(std::chrono::milliseconds(5));
+    }
+    /// The answer lines until `count` came, the channel closed the connection ("closed" last) or 5 s passed.
+    std::vector<std::string> receive(std::size_t count)
+    {
+        std::vector<std::string> lines;
+        std::string pending;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (lines.size() < count && std::chrono::steady_clock::now() < limit)
+        {
+            m_aLoop.restart();
+            m_aLoop.run_for(std::chrono::milliseconds(5));
+            const ssize_t n = ::recv(m_hSocket, m_aBuffer.data(), m_aBuffer.size(), MSG_DONTWAIT);
+            if (n == 0)
+            {
+                lines.push_back("closed");
+                break;
+            }
+            if (n > 0)
+                pending.append(m_aBuffer.data(), std::size_t(n));
+            for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n'))
+            {
+                lines.push_back(pending.substr(0, end));
+                pending.erase(0, end + 1);
+            }
+        }
+        return lines;
+    }
+
+    VX::GP::Testing::TempFolder m_aFolder;
+    const std::string m_strPath = m_aFolder.path() + "/usb.sock";
+    int m_hSocket = -1;
+    std::vector<char> m_aBuffer = std::vector<char>(TESTING::VirtualUSBControlChannel::s_nMaxLine * 2);
+};
+
+TEST_F(VirtualUSBControlSocketTest, LinesAreAnsweredInOrderHoweverTheyArrive)
+{
+    const std::string handle = plugMakerHID();
+    HIDDevice device;
+    std::vector<std::vector<std::uint8_t>> reports;
+    device.setInputReportCallback(
+        [&](const HIDReport& report, const Timestamp&)
+        { reports.emplace_back(report.getPayload(), report.getPayload() + report.getLength()); });
+    ASSERT_TRUE(device.connect(USBDeviceOSHandle(std::stoul(handle))));
+    device.subscribeToInputReports();
+    drain();
+
+    struct tCase
+    {
+        const char* szWhat;
+        std::vector<std::string> collWrites;
+        std::vector<std::string> collAnswers;
+        std::vector<std::vector<std::uint8_t>> collReports;
+    };
+    const std::string state = "state " + handle;
+    const std::vector<tCase> cases = {
+        {"one line", {state + "\n"}, {"ok open=1 subscribed=1"}, {}},
+        {"lines in one write",
+         {"list\n" + state + "\n\n"},
+         {"ok " + handle, "ok open=1 subscribed=1", "error empty"},
+         {}},
+        {"a report in pieces, cut inside its bytes",
+         {"inp", "ut " + handle + " 01a", "0B0\r", "\n"},
+         {"ok"},
+         {{0xA0, 0xB0}}},
+        {"a report and a line begun in one write",
+         {"input " + handle + " 01ff\nli", "st\n"},
+         {"ok", "ok " + handle},
+         {{0xFF}}},
+        {"a refused line among others",
+         {"input " + handle + " 01f\n" + state + "\n"},
+         {"error bad command input", "ok open=1 subscribed=1"},
+         {}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        ASSERT_TRUE(connect());
+        reports.clear();
+        for (const std::string& write : c.collWrites)
+            send(write);
+        EXPECT_EQ(receive(c.collAnswers.size()), c.collAnswers);
+        EXPECT_EQ(reports, c.collReports);
+    }
+}
+
+TEST_F(VirtualUSBControlSocketTest, ALineBeyondTheLimitEndsOnlyItsConnection)
+{
+    constexpr std::size_t limit = TESTING::VirtualUSBControlChannel::s_nMaxLine;
+    ASSERT_TRUE(connect());
+    send("list" + std::string(limit - 5, ' ') + "\n");
+    EXPECT_EQ(receive(1), (std::vector<std::string>{"ok"})) << "a line at the limit is still taken";
+    send("list" + std::string(limit - 4, ' '));
+    EXPECT_EQ(receive(1), (std::vector<std::string>{"closed"}));
+    ASSERT_TRUE(connect());
+    send("list\n");
+    EXPECT_EQ(receive(1), (std::vector<std::string>{"ok"}));
 }
 
 } // namespace

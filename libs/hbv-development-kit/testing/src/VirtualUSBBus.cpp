@@ -125,13 +125,13 @@ public:
     }
 
     /// On the subscriber's loop.
-    void deliver(const std::vector<std::uint8_t>& bytes)
+    void deliver(const std::uint8_t* bytes, std::size_t size)
     {
         if (m_pBuffer == nullptr)
             return;
         // A report longer than the buffer is cut to it.
-        const std::size_t count = std::min(bytes.size(), m_nBufferSize);
-        std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(count), m_pBuffer);
+        const std::size_t count = std::min(size, m_nBufferSize);
+        std::copy(bytes, bytes + count, m_pBuffer);
         onInputReport(m_bNumbered && count > 0 ? m_pBuffer[0] : 0, std::uint32_t(count));
     }
 
@@ -408,7 +408,7 @@ std::shared_ptr<VirtualUSBBus::tNode> VirtualUSBBus::findNode(USBDeviceOSHandle 
     return found != m_mapNodes.end() ? found->second : nullptr;
 }
 
-bool VirtualUSBBus::feedInputReport(USBDeviceOSHandle handle, std::vector<std::uint8_t> bytes)
+bool VirtualUSBBus::feedInputReport(USBDeviceOSHandle handle, const std::uint8_t* bytes, std::size_t count)
 {
     std::weak_ptr<bool> token;
     tHIDImpl* subscriber = nullptr;
@@ -422,12 +422,12 @@ bool VirtualUSBBus::feedInputReport(USBDeviceOSHandle handle, std::vector<std::u
         if (!node->pLoop->get_executor().running_in_this_thread())
         {
             boost::asio::post(*node->pLoop,
-                              [token, subscriber, bytes = std::move(bytes)]
+                              [token, subscriber, queued = std::vector<std::uint8_t>(bytes, bytes + count)]
                               {
                                   // A subscriber that stopped (or a device that went) is not touched.
                                   auto held = token.lock();
                                   if (held && *held)
-                                      subscriber->deliver(bytes);
+                                      subscriber->deliver(queued.data(), queued.size());
                               });
             return true;
         }
@@ -437,7 +437,7 @@ bool VirtualUSBBus::feedInputReport(USBDeviceOSHandle handle, std::vector<std::u
     // subscriber's handling of the report may take (its reads and writes of reports).
     auto held = token.lock();
     if (held && *held)
-        subscriber->deliver(bytes);
+        subscriber->deliver(bytes, count);
     return true;
 }
 

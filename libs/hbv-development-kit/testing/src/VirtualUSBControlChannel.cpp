@@ -8,11 +8,11 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
-#include <boost/asio/read_until.hpp>
-#include <boost/asio/streambuf.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,65 +31,117 @@ namespace VX::HWL2::TESTING
 namespace
 {
 
-std::vector<std::string> splitWords(const std::string& line, char separator = ' ')
+/// The words of `line` into `words`, as views of the line: a report's bytes come as one long word, on the
+/// path whose latency the benchmarks hold against a plain program's, and are decoded where they lie.
+template <char Separator>
+constexpr bool isSeparator(char ch)
 {
-    const auto isSeparator = [separator](char ch)
-    { return ch == separator || ch == '\r' || (separator == ' ' && ch == '\t'); };
-    // Each word is made once at its size: a report's bytes come as one long word, on the path whose
-    // latency the benchmarks hold against a plain program's.
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size())
+    // Every separator but the given one is at most a space: a word's character is told by one comparison.
+    if constexpr (Separator == ' ')
+        return static_cast<unsigned char>(ch) <= ' ' && (ch == ' ' || ch == '\t' || ch == '\r');
+    else
+        return ch == Separator || ch == '\r';
+}
+
+template <char Separator = ' '>
+void splitWords(std::string_view line, std::vector<std::string_view>& words)
+{
+    words.clear();
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    while (p != end)
     {
-        if (isSeparator(line[i]))
+        if (isSeparator<Separator>(*p))
         {
-            ++i;
+            ++p;
             continue;
         }
-        const std::size_t start = i;
-        while (i < line.size() && !isSeparator(line[i]))
-            ++i;
-        words.emplace_back(line, start, i - start);
+        const char* const start = p;
+        while (p != end && !isSeparator<Separator>(*p))
+            ++p;
+        words.push_back(line.substr(std::size_t(start - begin), std::size_t(p - start)));
     }
+}
+
+template <char Separator>
+std::vector<std::string_view> splitWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    splitWords<Separator>(line, words);
     return words;
 }
 
-bool parseNumber(const std::string& text, unsigned long limit, unsigned long& value)
+/// strtoul's reading (0x hex, 0 octal, else decimal), of the whole word.
+bool parseNumber(std::string_view text, unsigned long limit, unsigned long& value)
 {
     if (text.empty() || text[0] == '-')
         return false;
+    // A handle: a short decimal number, read here.
+    if (text.size() <= 9 && text[0] >= '1' && text[0] <= '9' &&
+        std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    {
+        value = 0;
+        for (char ch : text)
+            value = value * 10 + unsigned(ch - '0');
+        return value <= limit;
+    }
+    // strtoul reads up to a zero: a short word is copied to room on the stack, only a longer one (zeros in
+    // front) into a string.
+    char room[32];
+    std::string longer;
+    const char* digits = room;
+    if (text.size() < sizeof(room))
+    {
+        std::memcpy(room, text.data(), text.size());
+        room[text.size()] = '\0';
+    }
+    else
+        digits = (longer = std::string(text)).c_str();
     char* end = nullptr;
     errno = 0;
-    value = std::strtoul(text.c_str(), &end, 0);
-    return errno == 0 && end != nullptr && *end == '\0' && value <= limit;
+    value = std::strtoul(digits, &end, 0);
+    return errno == 0 && end == digits + text.size() && value <= limit;
 }
+
+/// The value of each hex digit, 0xFF for every other character.
+constexpr std::array<std::uint8_t, 256> s_arrHexDigits = []
+{
+    std::array<std::uint8_t, 256> digits = {};
+    for (std::size_t ch = 0; ch < digits.size(); ++ch)
+    {
+        digits[ch] = ch >= '0' && ch <= '9'   ? std::uint8_t(ch - '0')
+                     : ch >= 'a' && ch <= 'f' ? std::uint8_t(ch - 'a' + 10)
+                     : ch >= 'A' && ch <= 'F' ? std::uint8_t(ch - 'A' + 10)
+                                              : std::uint8_t(0xFF);
+    }
+    return digits;
+}();
 
 int hexDigit(char ch)
 {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
+    const std::uint8_t digit = s_arrHexDigits[static_cast<unsigned char>(ch)];
+    return digit != 0xFF ? digit : -1;
 }
 
-bool parseBytes(const std::string& text, std::vector<std::uint8_t>& bytes)
+/// Hex text into `bytes`, whose room is kept for the next report.
+bool parseBytes(std::string_view text, std::vector<std::uint8_t>& bytes)
 {
     if (text.size() % 2 != 0)
         return false;
-    bytes.clear();
-    bytes.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2)
+    bytes.resize(text.size() / 2);
+    const unsigned char* digits = reinterpret_cast<const unsigned char*>(text.data());
+    std::uint8_t* out = bytes.data();
+    // A digit's value is below 16: one test of both finds a character that is none.
+    unsigned invalid = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
     {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes.push_back(std::uint8_t(high * 16 + low));
+        const unsigned high = s_arrHexDigits[digits[2 * i]];
+        const unsigned low = s_arrHexDigits[digits[2 * i + 1]];
+        invalid |= high | low;
+        out[i] = std::uint8_t(high << 4 | low);
     }
-    return true;
+    return invalid < 16;
 }
 
 std::string hexText(const std::vector<std::uint8_t>& bytes)
@@ -103,7 +156,7 @@ std::string hexText(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-bool percentDecode(const std::string& text, std::string& decoded)
+bool percentDecode(std::string_view text, std::string& decoded)
 {
     decoded.clear();
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -122,16 +175,16 @@ bool percentDecode(const std::string& text, std::string& decoded)
 }
 
 /// "SUBCLASS:NUMBER:EP,EP": endpoints as address plus b (bulk) or i (interrupt).
-bool parseInterface(const std::string& text, tVirtualInterface& interface)
+bool parseInterface(std::string_view text, tVirtualInterface& interface)
 {
-    const std::vector<std::string> parts = splitWords(text, ':');
+    const std::vector<std::string_view> parts = splitWords<':'>(text);
     unsigned long subclass = 0;
     unsigned long number = 0;
     if (parts.size() != 3 || !parseNumber(parts[0], 0xFF, subclass) || !parseNumber(parts[1], 0xFF, number))
         return false;
     interface.nSubclass = std::uint8_t(subclass);
     interface.aInterface.nNumber = std::uint8_t(number);
-    for (const std::string& endpointText : splitWords(parts[2], ','))
+    for (std::string_view endpointText : splitWords<','>(parts[2]))
     {
         const char kind = endpointText.back();
         unsigned long address = 0;
@@ -222,11 +275,15 @@ private:
     struct tConnection
     {
         explicit tConnection(boost::asio::io_context& loop)
-            : pSocket(std::make_shared<tProtocol::socket>(loop)), aInput(s_nMaxLine)
+            : pSocket(std::make_shared<tProtocol::socket>(loop)), pInput(new char[s_nMaxLine])
         {
         }
         std::shared_ptr<tProtocol::socket> pSocket;
-        boost::asio::streambuf aInput;
+        /// What was received and not yet taken as lines: the first `nFilled` bytes, of which the first
+        /// `nChecked` hold no line end.
+        std::unique_ptr<char[]> pInput;
+        std::size_t nFilled = 0;
+        std::size_t nChecked = 0;
         std::string strAnswer;
     };
 
@@ -240,33 +297,91 @@ private:
                                  {
                                      if (error || self->m_pOwner == nullptr)
                                          return;
+                                     // Answers are written at once where the socket takes them.
+                                     boost::system::error_code ignored;
+                                     connection->pSocket->non_blocking(true, ignored);
                                      self->m_collSockets.push_back(connection->pSocket);
-                                     self->readLine(connection);
+                                     self->serve(connection);
                                      self->accept();
                                  });
     }
 
-    void readLine(const std::shared_ptr<tConnection>& connection)
+    /// Carries out the next whole line that was received, else reads on. One line at a time, each answered
+    /// before the next is looked at.
+    void serve(const std::shared_ptr<tConnection>& connection)
     {
+        if (m_pOwner == nullptr)
+            return;
+        char* const input = connection->pInput.get();
+        const char* const end = static_cast<const char*>(
+            std::memchr(input + connection->nChecked, '\n', connection->nFilled - connection->nChecked));
+        if (end == nullptr)
+        {
+            connection->nChecked = connection->nFilled;
+            read(connection);
+            return;
+        }
+        // The words are taken where they lie in the input, the line end left out.
+        const std::size_t length = std::size_t(end - input);
+        connection->strAnswer = m_pOwner->handleCommand(std::string_view(input, length));
+        connection->strAnswer += '\n';
+        connection->nFilled -= length + 1;
+        std::memmove(input, end + 1, connection->nFilled);
+        connection->nChecked = 0;
+        if (!answer(connection))
+            return;
+        if (connection->nFilled == 0)
+        {
+            read(connection);
+            return;
+        }
+        // More was sent at once: what the command queued on the loop (a plugged device's arrival) runs
+        // before the next line, as when each line comes by itself.
         auto self = shared_from_this();
-        boost::asio::async_read_until(
-            *connection->pSocket, connection->aInput, '\n',
+        boost::asio::post(m_aAcceptor.get_executor(), [self, connection] { self->serve(connection); });
+    }
+
+    /// Writes the answer: true when the socket took it whole at once, else it is written on the loop and
+    /// serving goes on from there.
+    bool answer(const std::shared_ptr<tConnection>& connection)
+    {
+        boost::system::error_code error;
+        const std::size_t written =
+            connection->pSocket->write_some(boost::asio::buffer(connection->strAnswer), error);
+        if (error == boost::asio::error::would_block || error == boost::asio::error::try_again)
+            error = {};
+        if (error)
+            return false;
+        if (written == connection->strAnswer.size())
+            return true;
+        auto self = shared_from_this();
+        boost::asio::async_write(*connection->pSocket,
+                                 boost::asio::buffer(connection->strAnswer.data() + written,
+                                                     connection->strAnswer.size() - written),
+                                 [self, connection](const boost::system::error_code& writeError, std::size_t)
+                                 {
+                                     if (!writeError && self->m_pOwner != nullptr)
+                                         self->serve(connection);
+                                 });
+        return false;
+    }
+
+    void read(const std::shared_ptr<tConnection>& connection)
+    {
+        // A line beyond the limit ends the connection.
+        if (connection->nFilled == s_nMaxLine)
+            return;
+        auto self = shared_from_this();
+        connection->pSocket->async_read_some(
+            boost::asio::buffer(connection->pInput.get() + connection->nFilled,
+                                s_nMaxLine - connection->nFilled),
             [self, connection](const boost::system::error_code& error, std::size_t length)
             {
-                // A closed channel, a gone peer or a line beyond the limit ends the connection.
+                // A closed channel or a gone peer ends the connection.
                 if (error || self->m_pOwner == nullptr)
                     return;
-                std::string line(length, '\0');
-                connection->aInput.sgetn(&line[0], std::streamsize(length));
-                line.pop_back();
-                connection->strAnswer = self->m_pOwner->handleCommand(line) + "\n";
-                boost::asio::async_write(
-                    *connection->pSocket, boost::asio::buffer(connection->strAnswer),
-                    [self, connection](const boost::system::error_code& writeError, std::size_t)
-                    {
-                        if (!writeError && self->m_pOwner != nullptr)
-                            self->readLine(connection);
-                    });
+                connection->nFilled += length;
+                self->serve(connection);
             });
     }
 
@@ -304,7 +419,7 @@ void VirtualUSBControlChannel::stop()
     m_pServer.reset();
 }
 
-std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words)
+std::string VirtualUSBControlChannel::plug(const std::vector<std::string_view>& words)
 {
     if (words.size() < 2 || (words[1] != "hid" && words[1] != "usb" && words[1] != "fx2"))
         return "error plug needs hid, usb or fx2";
@@ -320,9 +435,9 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
     {
         const std::size_t equals = words[i].find('=');
         if (equals == std::string::npos)
-            return "error bad argument " + words[i];
-        const std::string key = words[i].substr(0, equals);
-        const std::string value = words[i].substr(equals + 1);
+            return "error bad argument " + std::string(words[i]);
+        const std::string_view key = words[i].substr(0, equals);
+        const std::string_view value = words[i].substr(equals + 1);
         unsigned long number = 0;
         std::string text;
         std::vector<std::uint8_t> bytes;
@@ -354,7 +469,7 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
         {
             tVirtualInterface interface;
             if (!parseInterface(value, interface))
-                return "error bad interface " + value;
+                return "error bad interface " + std::string(value);
             device.collInterfaces.push_back(interface);
         }
         else if (key == "feature" && words[1] == "hid")
@@ -362,7 +477,7 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
             const std::size_t colon = value.find(':');
             if (colon == std::string::npos || !parseNumber(value.substr(0, colon), 0xFF, number) ||
                 !parseBytes(value.substr(colon + 1), bytes))
-                return "error bad feature " + value;
+                return "error bad feature " + std::string(value);
             features[std::uint8_t(number)] = bytes;
         }
         else if (key == "caps" && fx2 && parseBytes(value, bytes) && bytes.size() == script.aSpec.size())
@@ -370,7 +485,7 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
         else if (key == "midi-ports" && fx2 && parseNumber(value, 0xFFFF, number))
             script.nMidiPorts = std::uint16_t(number);
         else
-            return "error bad argument " + words[i];
+            return "error bad argument " + std::string(words[i]);
     }
     if (!bVendor || !bProduct)
         return "error plug needs vendor and product";
@@ -394,8 +509,8 @@ std::string VirtualUSBControlChannel::plug(const std::vector<std::string>& words
     return "ok " + std::to_string(plugged);
 }
 
-std::string VirtualUSBControlChannel::handleFX2Command(const std::string& command, USBDeviceOSHandle handle,
-                                                       const std::vector<std::string>& words)
+std::string VirtualUSBControlChannel::handleFX2Command(std::string_view command, USBDeviceOSHandle handle,
+                                                       const std::vector<std::string_view>& words)
 {
     std::vector<std::uint8_t> bytes;
     if (command == "fx2-input" && words.size() == 4 && parseBytes(words[3], bytes))
@@ -406,7 +521,7 @@ std::string VirtualUSBControlChannel::handleFX2Command(const std::string& comman
         else if (words[2] == "encoders")
             stamped = FX2::eAsyncERPTS;
         else if (words[2] != "digital")
-            return "error bad stream " + words[2];
+            return "error bad stream " + std::string(words[2]);
         // The plain command of a stream is its time-stamped one minus 6.
         const bool done = m_pDriver->completeStream(handle, stamped, bytes, 1, 0) ||
                           m_pDriver->completeStream(handle, FX2::eAsyncCmd(stamped - 6), bytes, 1, 0);
@@ -452,7 +567,7 @@ std::string VirtualUSBControlChannel::handleFX2Command(const std::string& comman
                 levels.push_back(std::uint8_t(panel.getPixelUC(x, y) & 0xFF));
         return "ok " + hexText(levels);
     }
-    return "error bad command " + command;
+    return "error bad command " + std::string(command);
 }
 
 void VirtualUSBControlChannel::setSequencer(std::shared_ptr<FakeAlsaSequencer> sequencer)
@@ -461,9 +576,9 @@ void VirtualUSBControlChannel::setSequencer(std::shared_ptr<FakeAlsaSequencer> s
     m_pSequencer = std::move(sequencer);
 }
 
-std::string VirtualUSBControlChannel::handleSequencerCommand(const std::vector<std::string>& words)
+std::string VirtualUSBControlChannel::handleSequencerCommand(const std::vector<std::string_view>& words)
 {
-    const std::string& command = words[0];
+    const std::string_view command = words[0];
     std::string client;
     std::string port;
     const bool named = words.size() == 3 && percentDecode(words[1], client) && percentDecode(words[2], port);
@@ -501,15 +616,16 @@ std::string VirtualUSBControlChannel::handleSequencerCommand(const std::vector<s
         m_pSequencer->setPresent(true);
         return "ok";
     }
-    return "error bad command " + command;
+    return "error bad command " + std::string(command);
 }
 
-std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
+std::string VirtualUSBControlChannel::handleCommand(std::string_view line)
 {
-    const std::vector<std::string> words = splitWords(line);
+    std::vector<std::string_view>& words = m_vecWords;
+    splitWords(line, words);
     if (words.empty())
         return "error empty";
-    const std::string& command = words[0];
+    const std::string_view command = words[0];
     unsigned long handle = 0;
     const bool bHandle = words.size() >= 2 && parseNumber(words[1], 0xFFFFFFFFul, handle);
 
@@ -525,10 +641,10 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
         return answer;
     }
     if (!bHandle)
-        return "error " + command + " needs a device handle";
+        return "error " + std::string(command) + " needs a device handle";
     const auto h = USBDeviceOSHandle(handle);
     unsigned long id = 0;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t>& bytes = m_vecBytes;
     if (command == "unplug" && words.size() == 2)
     {
         if (m_pDriver)
@@ -580,7 +696,7 @@ std::string VirtualUSBControlChannel::handleCommand(const std::string& line)
     }
     if (command == "change" && words.size() == 2)
         return m_pBus->change(h) ? "ok" : "error not plugged";
-    return "error bad command " + command;
+    return "error bad command " + std::string(command);
 }
 
 VirtualUSBControlClient::~VirtualUSBControlClient()

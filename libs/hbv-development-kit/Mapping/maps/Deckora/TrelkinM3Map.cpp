@@ -5,7 +5,9 @@
 #include "vx/hwl2/ControlNames.h"
 #include "vx/hwl2/ControllerBase.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace VX::HWL2::Deckora::TrelkinM3
 {
@@ -112,16 +114,28 @@ void MapHandler::updateController(const tUpdateData& data)
     if (leds == nullptr || map == nullptr)
         return;
 
+    // After a batch of control events only the LEDs of the controls it changed (its echo included) can
+    // differ from what the update before set: a fader's move, the most frequent event, leaves the buttons
+    // and the meters alone.
+    const std::vector<unsigned>* eventControls = getControlsChangedByEvents(data);
+    const auto mayHaveChanged = [eventControls](ControlId id)
+    {
+        return eventControls == nullptr ||
+               std::find(eventControls->begin(), eventControls->end(), unsigned(id)) != eventControls->end();
+    };
     bool changed = leds->setLEDLevel(kAlwaysLitLED, Deckora::DETAIL::kLEDLit);
     for (unsigned i = 0; i < std::size(s_aSwitchLEDs); ++i)
     {
+        if (!mayHaveChanged(switchId(i)))
+            continue;
         const Assignment* a = map->getAssignmentByID(switchId(i));
         if (a != nullptr && a->getChildren().empty() &&
             leds->setLEDLevel(s_aSwitchLEDs[i], Deckora::DETAIL::buttonLEDLevel(*a)))
             changed = true;
     }
     for (const tMeter& meter : s_aMeters)
-        if (animateLedChain(map, leds, meter.nControlId, meter.nChain, false))
+        if (mayHaveChanged(meter.nControlId) &&
+            animateLedChain(map, leds, meter.nControlId, meter.nChain, false))
             changed = true;
     if (changed)
         leds->updateLEDs(false);

@@ -96,7 +96,12 @@ public:
     /// to the subscriber's buffer. False when nobody is subscribed. Called on the loop's own thread (the
     /// control channel serves there), the subscriber has the report before this returns, as a report is
     /// read as soon as the device's descriptor is ready; from any other thread it is queued on the loop.
-    bool feedInputReport(USBDeviceOSHandle handle, std::vector<std::uint8_t> bytes);
+    bool feedInputReport(USBDeviceOSHandle handle, const std::vector<std::uint8_t>& bytes)
+    {
+        return feedInputReport(handle, bytes.data(), bytes.size());
+    }
+    /// The same from `count` bytes at `bytes`, which are copied only when the report is queued.
+    bool feedInputReport(USBDeviceOSHandle handle, const std::uint8_t* bytes, std::size_t count);
     /// The answers of synchronous reads, by report id (data without the id byte).
     void setInputReport(USBDeviceOSHandle handle, std::uint8_t reportId, std::vector<std::uint8_t> bytes);
     void setFeatureReport(USBDeviceOSHandle handle, std::uint8_t reportId, std::vector<std::uint8_t> bytes);

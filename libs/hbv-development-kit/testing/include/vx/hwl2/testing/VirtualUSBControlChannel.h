@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace boost::asio
@@ -64,22 +65,25 @@ public:
     /// Serves the seq- commands on `sequencer`.
     void setSequencer(std::shared_ptr<FakeAlsaSequencer> sequencer);
 
-    /// Carries out one command line and gives the answer line (without the line end).
-    std::string handleCommand(const std::string& line);
+    /// Carries out one command line (without its line end) and gives the answer line (without one).
+    std::string handleCommand(std::string_view line);
 
 private:
     class tServer;
 
-    std::string plug(const std::vector<std::string>& words);
-    std::string handleFX2Command(const std::string& command, USBDeviceOSHandle handle,
-                                 const std::vector<std::string>& words);
-    std::string handleSequencerCommand(const std::vector<std::string>& words);
+    std::string plug(const std::vector<std::string_view>& words);
+    std::string handleFX2Command(std::string_view command, USBDeviceOSHandle handle,
+                                 const std::vector<std::string_view>& words);
+    std::string handleSequencerCommand(const std::vector<std::string_view>& words);
 
     std::shared_ptr<VirtualUSBBus> m_pBus;
     std::shared_ptr<SimulatedFX2Driver> m_pDriver;
     std::shared_ptr<tServer> m_pServer;
     std::shared_ptr<FakeAlsaSequencer> m_pSequencer;
     std::unique_ptr<FakeSequencerHost> m_pHost;
+    /// The words of the command being handled and the bytes of its report: their room stays for the next.
+    std::vector<std::string_view> m_vecWords;
+    std::vector<std::uint8_t> m_vecBytes;
 };
 
 /// The client side: a blocking connection to a channel, for test programs.
