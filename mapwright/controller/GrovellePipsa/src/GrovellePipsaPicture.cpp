@@ -125,7 +125,8 @@ void PipsaPicture::createLeftPanel()
     insertElement(row2, "Dial", "", "Dial", true, false, "GVP_knob_enc", "GVP_bar_knob");
 
     auto row3 = insertRow(mode, "ControlRow3", "SubPanel", true, "GVP_bar_modeCR");
-    // "Nav" has an assignment but no place to show it: the element stays off, its label hidden.
+    // "Nav" is a control of the unit that no template assigns: the element is registered but stays off,
+    // its label hidden.
     auto nav = insertElement(row3, "Nav", "", "Button1", false, false, "GVP_btn_black_dummy", s_szBarSmall);
     nav->setEnabled(false);
     nav->getTextEdit()->setVisible(false);
