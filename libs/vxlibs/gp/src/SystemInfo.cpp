@@ -62,10 +62,6 @@ bool SystemInfo::init()
 {
     s_nRevision = 0;
     s_eSIMDSupport = 0;
-    std::uint32_t hostLogical = s_nProcessingUnits;
-    std::uint32_t hostPhysical = s_nCores;
-    DETAIL::SystemInfoOSImpl::readHostProcessors(hostLogical, hostPhysical);
-
     // The counts SystemInfo2 gives, read without /proc/cpuinfo where the processor describes itself (the
     // service reads them at every start); SystemInfo2 gathers its own facts when first asked.
     DETAIL::SystemInfoOSImpl::tCPUFacts facts;
@@ -76,8 +72,13 @@ bool SystemInfo::init()
     const std::uint32_t logical = read ? facts.m_nLogicalCores : 0;
     const bool consistent = packages != 0 && physical >= packages && logical >= physical;
 
-    s_nProcessingUnits = consistent ? logical : hostLogical;
-    s_nCores = consistent ? physical : hostPhysical;
+    if (consistent)
+    {
+        s_nProcessingUnits = logical;
+        s_nCores = physical;
+    }
+    else
+        DETAIL::SystemInfoOSImpl::readHostProcessors(s_nProcessingUnits, s_nCores);
 
     IA32::getCPUCaps(s_eSIMDSupport, s_nFeatures, s_nCoresPerPackage, s_nUnitsPerCore, s_nVendor,
                      s_nProcessorType, s_nFamily, s_nModel, s_nRevision, s_strProcessorName);
