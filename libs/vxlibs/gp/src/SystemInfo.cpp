@@ -66,8 +66,10 @@ bool SystemInfo::init()
     // service reads them at every start); SystemInfo2 gathers its own facts when first asked.
     DETAIL::SystemInfoOSImpl::tCPUFacts facts;
     const bool read = DETAIL::SystemInfoOSImpl::readCPUCounts(facts);
-    const std::uint32_t packages =
-        !read ? 0 : facts.m_nCoresPerPackage < 1 ? 1 : facts.m_nPhysicalCores / facts.m_nCoresPerPackage;
+    const std::uint32_t packages = !read ? 0
+                                   : facts.m_nCoresPerPackage < 1
+                                       ? 1
+                                       : facts.m_nPhysicalCores / facts.m_nCoresPerPackage;
     const std::uint32_t physical = read ? facts.m_nPhysicalCores : 0;
     const std::uint32_t logical = read ? facts.m_nLogicalCores : 0;
     const bool consistent = packages != 0 && physical >= packages && logical >= physical;
