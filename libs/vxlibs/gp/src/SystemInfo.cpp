@@ -5,6 +5,7 @@
 #include "vx/gp/SystemInfo2.h"
 
 #include <cstring>
+#include <utility>
 
 namespace VX::GP
 {
@@ -61,17 +62,25 @@ bool SystemInfo::init()
 {
     s_nRevision = 0;
     s_eSIMDSupport = 0;
-    std::uint32_t hostLogical = s_nProcessingUnits;
-    std::uint32_t hostPhysical = s_nCores;
-    DETAIL::SystemInfoOSImpl::readHostProcessors(hostLogical, hostPhysical);
-
-    const std::uint32_t packages = SystemInfo2::getCPUPackages();
-    const std::uint32_t physical = SystemInfo2::getCPUPhysicalCores();
-    const std::uint32_t logical = SystemInfo2::getCPULogicalCores();
+    // The counts SystemInfo2 gives, read without /proc/cpuinfo where the processor describes itself (the
+    // service reads them at every start); SystemInfo2 gathers its own facts when first asked.
+    DETAIL::SystemInfoOSImpl::tCPUFacts facts;
+    const bool read = DETAIL::SystemInfoOSImpl::readCPUCounts(facts);
+    const std::uint32_t packages = !read ? 0
+                                   : facts.m_nCoresPerPackage < 1
+                                       ? 1
+                                       : facts.m_nPhysicalCores / facts.m_nCoresPerPackage;
+    const std::uint32_t physical = read ? facts.m_nPhysicalCores : 0;
+    const std::uint32_t logical = read ? facts.m_nLogicalCores : 0;
     const bool consistent = packages != 0 && physical >= packages && logical >= physical;
 
-    s_nProcessingUnits = consistent ? logical : hostLogical;
-    s_nCores = consistent ? physical : hostPhysical;
+    if (consistent)
+    {
+        s_nProcessingUnits = logical;
+        s_nCores = physical;
+    }
+    else
+        DETAIL::SystemInfoOSImpl::readHostProcessors(s_nProcessingUnits, s_nCores);
 
     IA32::getCPUCaps(s_eSIMDSupport, s_nFeatures, s_nCoresPerPackage, s_nUnitsPerCore, s_nVendor,
                      s_nProcessorType, s_nFamily, s_nModel, s_nRevision, s_strProcessorName);
@@ -81,7 +90,7 @@ bool SystemInfo::init()
         s_nPackages = packages;
         s_nCoresPerPackage = s_nCores / s_nPackages;
         s_nUnitsPerCore = s_nProcessingUnits / s_nCores;
-        s_strProcessorName = SystemInfo2::getCPUName();
+        s_strProcessorName = std::move(facts.m_strName);
     }
     else
     {

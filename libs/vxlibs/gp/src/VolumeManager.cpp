@@ -11,6 +11,7 @@ namespace VX::GP
 
 std::atomic<bool> VolumeManager::s_bInit{false};
 std::vector<VolumeInfo> VolumeManager::s_collVolumeInfos;
+bool VolumeManager::s_bScanned = false;
 CriticalSection VolumeManager::s_csVolInfos;
 std::vector<VolumeManager::ListenerEntry> VolumeManager::s_collListeners;
 CriticalSection VolumeManager::s_csListeners;
@@ -33,7 +34,13 @@ bool VolumeManager::init()
     s_csVolInfos.init();
     s_csListeners.init();
     s_bInit = true;
-    rescan();
+    // The list is built when first needed: reading the kernel's mount table and asking sysfs about each
+    // disk would take the service's every start ~0.1 ms of kernel time, for a list it reads only for
+    // usage statistics.
+    {
+        AutoLock<CriticalSection> lock(s_csVolInfos);
+        s_bScanned = false;
+    }
     DeviceNotification::addListener(&s_aDeviceNotificationHelper);
     return true;
 }
@@ -49,6 +56,7 @@ void VolumeManager::deInit()
         AutoLock<CriticalSection> lock(s_csVolInfos);
         s_bInit = false;
         s_collVolumeInfos.clear();
+        s_bScanned = false;
     }
     {
         AutoLock<CriticalSection> lock(s_csListeners);
@@ -66,8 +74,15 @@ bool VolumeManager::rescan()
     return rescanInternal();
 }
 
+void VolumeManager::scanOnFirstNeed()
+{
+    if (!s_bScanned)
+        rescanInternal();
+}
+
 bool VolumeManager::rescanInternal()
 {
+    s_bScanned = true;
     s_collVolumeInfos.clear();
 
     FileName home;
@@ -88,6 +103,7 @@ unsigned VolumeManager::getNumVolumes()
     if (!s_bInit)
         return 0;
     AutoLock<CriticalSection> lock(s_csVolInfos);
+    scanOnFirstNeed();
     return static_cast<unsigned>(s_collVolumeInfos.size());
 }
 
@@ -96,6 +112,7 @@ bool VolumeManager::getVolumeInfo(unsigned index, VolumeInfo& info)
     if (!s_bInit)
         return false;
     AutoLock<CriticalSection> lock(s_csVolInfos);
+    scanOnFirstNeed();
     if (index >= s_collVolumeInfos.size())
         return false;
     const VolumeInfo& entry = s_collVolumeInfos[index];
@@ -114,6 +131,8 @@ void VolumeManager::onVolumeChange(eVolumeChange change, const VolumeInfo& info)
         AutoLock<CriticalSection> lock(s_csVolInfos);
         if (change == eVolumeAdded)
             rescanInternal();
+        else
+            scanOnFirstNeed();
         const auto it =
             std::find_if(s_collVolumeInfos.begin(), s_collVolumeInfos.end(),
                          [&](const VolumeInfo& entry) { return entry.m_strName == info.m_strName; });
@@ -149,6 +168,12 @@ void VolumeManager::addListener(const ListenerEntry& entry)
 {
     if (!s_bInit)
         return;
+    {
+        // A removal completes its entry from the list: the list must hold what was mounted while the
+        // listener listened.
+        AutoLock<CriticalSection> lock(s_csVolInfos);
+        scanOnFirstNeed();
+    }
     AutoLock<CriticalSection> lock(s_csListeners);
     s_collListeners.push_back(entry);
 }

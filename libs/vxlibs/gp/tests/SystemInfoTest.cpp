@@ -228,6 +228,25 @@ TEST_F(SystemInfoTest, ConsistentProcessorFactsGiveTheCounts)
 }
 
 #if defined(__x86_64__)
+TEST(SystemInfoProcessorTest, IdentificationGivesTheCountsAndNameOfCpuinfo)
+{
+    DETAIL::SystemInfoOSImpl::tCPUFacts parsed;
+    ASSERT_TRUE(DETAIL::SystemInfoOSImpl::readCPUFacts(parsed));
+    DETAIL::SystemInfoOSImpl::tCPUFacts identified;
+    if (!DETAIL::SystemInfoOSImpl::readCPUCountsByIdentification(identified))
+        GTEST_SKIP() << "a hybrid processor or offline processors: the counts come from /proc/cpuinfo";
+    EXPECT_EQ(identified.m_nLogicalCores, parsed.m_nLogicalCores);
+    EXPECT_EQ(identified.m_nPhysicalCores, parsed.m_nPhysicalCores);
+    EXPECT_EQ(identified.m_nCoresPerPackage, parsed.m_nCoresPerPackage);
+    EXPECT_EQ(identified.m_strName, parsed.m_strName);
+
+    ASSERT_TRUE(SystemInfo::init());
+    EXPECT_EQ(SystemInfo::s_nProcessingUnits, parsed.m_nLogicalCores);
+    EXPECT_EQ(SystemInfo::s_nCores, parsed.m_nPhysicalCores);
+    EXPECT_EQ(SystemInfo::s_nPackages, parsed.m_nPhysicalCores / parsed.m_nCoresPerPackage);
+    EXPECT_EQ(SystemInfo::s_strProcessorName, parsed.m_strName);
+}
+
 TEST(CPUCapsTest, EveryX86_64ProcessorHasSSE2AndLongMode)
 {
     std::uint32_t simd = 0xFFFFFFFF, features = 0, perPackage = 0, perCore = 0, vendor = 0, type = 0,

@@ -267,6 +267,29 @@ TEST_F(VolumeManagerTest, ReportsThatDisagreeWithTheTableAreDropped)
               (std::vector<tVolumeEvent>{{eVolumeAdded, {"Root:proc", VolumeInfo::eKindNone, 26}}}));
 }
 
+TEST_F(VolumeManagerTest, TheListIsTheTableOfTheFirstRead)
+{
+    ASSERT_TRUE(VolumeManager::init());
+    writeTable(std::string(s_strBaseTable) + "30 20 8:33 / /media/ann/STICK rw - vfat /dev/sdc1 rw\n");
+    std::vector<VolumeInfo> expected = baseVolumes();
+    expected.push_back({"Root:media:ann:STICK", VolumeInfo::eKindLocalDisk, 30});
+    EXPECT_EQ(volumes(), expected);
+}
+
+TEST_F(VolumeManagerTest, ARemovalAfterAListenerCameIsCompletedFromTheListOfThatTime)
+{
+    ASSERT_TRUE(VolumeManager::init());
+    RecordingVolumeListener listener;
+    VolumeManager::addListener({"", VolumeInfo::eKindLocalDisk, 0, &listener});
+    std::string table = s_strBaseTable;
+    table.erase(table.find("21 20"), table.find("22 20") - table.find("21 20"));
+    writeTable(table);
+    VolumeManager::onVolumeChange(eVolumeRemoved, {"Root:media:ann:DATA", 0, 0});
+    EXPECT_EQ(listener.m_aRecorder.events(),
+              (std::vector<tVolumeEvent>{
+                  {eVolumeRemoved, {"Root:media:ann:DATA", VolumeInfo::eKindLocalDisk, 21}}}));
+}
+
 TEST_F(VolumeManagerTest, ListenersAreFilteredAndCalledLastAddedFirst)
 {
     ASSERT_TRUE(VolumeManager::init());

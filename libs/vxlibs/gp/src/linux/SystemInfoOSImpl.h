@@ -39,6 +39,17 @@ public:
     /// The machine name of uname ("x86_64").
     static bool readMachine(std::string& machine);
 
+    /// The processor counts and name that SystemInfo keeps, as readCPUFacts gives them (its speed is not
+    /// read). On x86-64 they come from the `cpuid` instruction and the online processors, without
+    /// /proc/cpuinfo, whose text the kernel formats anew for every processor (its flags, its clock) at each
+    /// read; the processor's own description is taken only where it gives the same counts: the same
+    /// number of threads in every core (not a hybrid processor), every present processor online. Else,
+    /// on other machines and below a root other than "" (a fake tree stands for another computer),
+    /// readCPUFacts.
+    static bool readCPUCounts(tCPUFacts& facts);
+    /// The x86-64 part of readCPUCounts; false where it cannot give the counts readCPUFacts would.
+    static bool readCPUCountsByIdentification(tCPUFacts& facts);
+
     /// Processors online, logical and physical (the kernel counts no separate physical number: both are
     /// the online processors).
     static void readHostProcessors(std::uint32_t& logical, std::uint32_t& physical);

@@ -45,8 +45,8 @@ public:
         IVolumeListener* m_pListener = nullptr;
     };
 
-    /// Builds the list and registers for mount reports (which arrive only while device notifications
-    /// run). True.
+    /// Registers for mount reports (which arrive only while device notifications run). The list is built
+    /// when first needed: read, a listener added or a change applied. True.
     static bool init();
     /// Unregisters, drops the list and the listeners; nothing when not initialised.
     static void deInit();
@@ -70,9 +70,12 @@ public:
 
 private:
     static bool rescanInternal();
+    /// Builds the list unless built since init; under the volume lock.
+    static void scanOnFirstNeed();
 
     static std::atomic<bool> s_bInit;
     static std::vector<VolumeInfo> s_collVolumeInfos;
+    static bool s_bScanned; ///< under the volume lock
     static CriticalSection s_csVolInfos;
     static std::vector<ListenerEntry> s_collListeners;
     static CriticalSection s_csListeners;
