@@ -230,6 +230,7 @@ void MidiListenerIndex::rebuild(AssignmentMap& global)
     }
     m_vecShownPages.assign(m_vecSets.size(), nullptr);
     m_vecShownPageNumbers.assign(m_vecSets.size(), kNoPage);
+    ++m_nShownStamp;
     m_bBuilt = true;
 }
 
@@ -327,6 +328,27 @@ bool MidiListenerIndex::keepShown(const tKey& key, std::vector<std::uint32_t>& o
     return out.size() < key.vecPositions.size();
 }
 
+bool MidiListenerIndex::shownOf(tKey& key, const std::uint32_t*& first, std::size_t& count)
+{
+    if (key.nShownStamp == m_nShownStamp)
+    {
+        first = key.aShown.data();
+        count = key.nShownCount;
+        return key.bShownLeavesOut;
+    }
+    const bool leavesOut = keepShown(key, m_vecShown);
+    first = m_vecShown.data();
+    count = m_vecShown.size();
+    if (count <= key.aShown.size())
+    {
+        std::copy(m_vecShown.begin(), m_vecShown.end(), key.aShown.begin());
+        key.nShownCount = std::uint32_t(count);
+        key.bShownLeavesOut = leavesOut;
+        key.nShownStamp = m_nShownStamp;
+    }
+    return leavesOut;
+}
+
 void MidiListenerIndex::keepEcho(const MIDI::Event& e, tKey& key)
 {
     if (key.nPendingSequence == 0)
@@ -355,6 +377,7 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
             {
                 m_vecShownPages[s] = shown;
                 m_vecShownPageNumbers[s] = shownPageNumber(s);
+                ++m_nShownStamp;
             }
         }
     // A single message that only one list of the index may take (the handler's echo, as a rule): that
@@ -366,9 +389,11 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
         {
             if (!echo || key == nullptr)
                 return offerTo(*sole, events, echo);
-            if (keepShown(*key, m_vecShown))
+            const std::uint32_t* shown = nullptr;
+            std::size_t count = 0;
+            if (shownOf(*key, shown, count))
                 keepEcho(events.front(), *key);
-            return offerTo(m_vecShown, events, echo);
+            return offerTo(shown, count, events, echo);
         }
     }
     std::vector<std::uint32_t>& candidates = m_vecScratch;
@@ -436,7 +461,7 @@ void MidiListenerIndex::dropPendingEchoes()
     m_vecPendingKeys.clear();
 }
 
-bool MidiListenerIndex::offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events,
+bool MidiListenerIndex::offerTo(const std::uint32_t* candidates, std::size_t count, const EventList& events,
                                 bool echo)
 {
     // The handler's echo is one message as a rule: an assignment that listens to exactly that message
@@ -446,7 +471,6 @@ bool MidiListenerIndex::offerTo(const std::vector<std::uint32_t>& candidates, co
 
     bool changed = false;
     m_vecChanged.clear();
-    const std::size_t count = candidates.size();
     for (std::size_t i = 0; i < std::min(count, s_nPrefetchAhead); ++i)
         prefetchAssignment(m_vecListeners[candidates[i]].pAssignment);
     for (std::size_t i = 0; i < count; ++i)
