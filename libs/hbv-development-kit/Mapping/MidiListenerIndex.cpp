@@ -48,6 +48,12 @@ constexpr std::uint32_t keyOf(std::uint32_t status, std::uint32_t data1)
     return status * 512u + data1;
 }
 
+/// The first slot of `m_vecKeySlots` to look at for a key; `mask` is the number of slots less one.
+std::size_t firstKeySlot(std::uint32_t key, std::size_t mask)
+{
+    return std::size_t((key * 0x9E3779B1u) >> 12) & mask;
+}
+
 } // namespace
 
 std::uint64_t getMidiListenerGeneration()
@@ -228,10 +234,40 @@ void MidiListenerIndex::rebuild(AssignmentMap& global)
         found->second.nPendingSequence = echo.nPendingSequence;
         m_vecPendingKeys.push_back(key);
     }
+    indexKeys();
     m_vecShownPages.assign(m_vecSets.size(), nullptr);
     m_vecShownPageNumbers.assign(m_vecSets.size(), kNoPage);
     ++m_nShownStamp;
     m_bBuilt = true;
+}
+
+void MidiListenerIndex::indexKeys()
+{
+    std::size_t slots = 16;
+    while (slots < 2 * m_mapByKey.size())
+        slots *= 2;
+    m_vecKeySlots.assign(slots, tKeySlot{});
+    const std::size_t mask = slots - 1;
+    for (auto& [k, key] : m_mapByKey)
+    {
+        std::size_t i = firstKeySlot(k, mask);
+        while (m_vecKeySlots[i].pKey != nullptr)
+            i = (i + 1) & mask;
+        m_vecKeySlots[i] = tKeySlot{k, &key};
+    }
+}
+
+MidiListenerIndex::tKey* MidiListenerIndex::findKey(std::uint32_t k) const
+{
+    if (m_vecKeySlots.empty())
+        return nullptr;
+    const std::size_t mask = m_vecKeySlots.size() - 1;
+    for (std::size_t i = firstKeySlot(k, mask);; i = (i + 1) & mask)
+    {
+        const tKeySlot& slot = m_vecKeySlots[i];
+        if (slot.pKey == nullptr || slot.nKey == k)
+            return slot.pKey;
+    }
 }
 
 void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>& out) const
@@ -243,9 +279,8 @@ void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>
     {
         if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
             continue;
-        const auto found = m_mapByKey.find(keyOf(status, data1));
-        if (found != m_mapByKey.end())
-            out.insert(out.end(), found->second.vecPositions.begin(), found->second.vecPositions.end());
+        if (const tKey* found = findKey(keyOf(status, data1)))
+            out.insert(out.end(), found->vecPositions.begin(), found->vecPositions.end());
     }
     if (status >= 0xF0)
         out.insert(out.end(), m_vecSystem.begin(), m_vecSystem.end());
@@ -265,14 +300,14 @@ const std::vector<std::uint32_t>* MidiListenerIndex::soleList(const MIDI::Event&
     {
         if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
             continue;
-        const auto found = m_mapByKey.find(keyOf(status, data1));
-        if (found == m_mapByKey.end() || found->second.vecPositions.empty())
+        tKey* found = findKey(keyOf(status, data1));
+        if (found == nullptr || found->vecPositions.empty())
             continue;
         // Listeners under two keys would have to be merged into the pages' order.
         if (!sole->empty())
             return nullptr;
-        sole = &found->second.vecPositions;
-        key = &found->second;
+        sole = &found->vecPositions;
+        key = found;
     }
     return sole;
 }
