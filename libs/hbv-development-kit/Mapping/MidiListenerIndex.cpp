@@ -48,6 +48,12 @@ constexpr std::uint32_t keyOf(std::uint32_t status, std::uint32_t data1)
     return status * 512u + data1;
 }
 
+/// The first slot of `m_vecKeySlots` to look at for a key; `mask` is the number of slots less one.
+std::size_t firstKeySlot(std::uint32_t key, std::size_t mask)
+{
+    return std::size_t((key * 0x9E3779B1u) >> 12) & mask;
+}
+
 } // namespace
 
 std::uint64_t getMidiListenerGeneration()
@@ -228,9 +234,40 @@ void MidiListenerIndex::rebuild(AssignmentMap& global)
         found->second.nPendingSequence = echo.nPendingSequence;
         m_vecPendingKeys.push_back(key);
     }
+    indexKeys();
     m_vecShownPages.assign(m_vecSets.size(), nullptr);
     m_vecShownPageNumbers.assign(m_vecSets.size(), kNoPage);
+    ++m_nShownStamp;
     m_bBuilt = true;
+}
+
+void MidiListenerIndex::indexKeys()
+{
+    std::size_t slots = 16;
+    while (slots < 2 * m_mapByKey.size())
+        slots *= 2;
+    m_vecKeySlots.assign(slots, tKeySlot{});
+    const std::size_t mask = slots - 1;
+    for (auto& [k, key] : m_mapByKey)
+    {
+        std::size_t i = firstKeySlot(k, mask);
+        while (m_vecKeySlots[i].pKey != nullptr)
+            i = (i + 1) & mask;
+        m_vecKeySlots[i] = tKeySlot{k, &key};
+    }
+}
+
+MidiListenerIndex::tKey* MidiListenerIndex::findKey(std::uint32_t k) const
+{
+    if (m_vecKeySlots.empty())
+        return nullptr;
+    const std::size_t mask = m_vecKeySlots.size() - 1;
+    for (std::size_t i = firstKeySlot(k, mask);; i = (i + 1) & mask)
+    {
+        const tKeySlot& slot = m_vecKeySlots[i];
+        if (slot.pKey == nullptr || slot.nKey == k)
+            return slot.pKey;
+    }
 }
 
 void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>& out) const
@@ -242,9 +279,8 @@ void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>
     {
         if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
             continue;
-        const auto found = m_mapByKey.find(keyOf(status, data1));
-        if (found != m_mapByKey.end())
-            out.insert(out.end(), found->second.vecPositions.begin(), found->second.vecPositions.end());
+        if (const tKey* found = findKey(keyOf(status, data1)))
+            out.insert(out.end(), found->vecPositions.begin(), found->vecPositions.end());
     }
     if (status >= 0xF0)
         out.insert(out.end(), m_vecSystem.begin(), m_vecSystem.end());
@@ -264,14 +300,14 @@ const std::vector<std::uint32_t>* MidiListenerIndex::soleList(const MIDI::Event&
     {
         if (data1 == s_nAnyData && !m_aStatusesWithAnyData.test(status))
             continue;
-        const auto found = m_mapByKey.find(keyOf(status, data1));
-        if (found == m_mapByKey.end() || found->second.vecPositions.empty())
+        tKey* found = findKey(keyOf(status, data1));
+        if (found == nullptr || found->vecPositions.empty())
             continue;
         // Listeners under two keys would have to be merged into the pages' order.
         if (!sole->empty())
             return nullptr;
-        sole = &found->second.vecPositions;
-        key = &found->second;
+        sole = &found->vecPositions;
+        key = found;
     }
     return sole;
 }
@@ -327,6 +363,27 @@ bool MidiListenerIndex::keepShown(const tKey& key, std::vector<std::uint32_t>& o
     return out.size() < key.vecPositions.size();
 }
 
+bool MidiListenerIndex::shownOf(tKey& key, const std::uint32_t*& first, std::size_t& count)
+{
+    if (key.nShownStamp == m_nShownStamp)
+    {
+        first = key.aShown.data();
+        count = key.nShownCount;
+        return key.bShownLeavesOut;
+    }
+    const bool leavesOut = keepShown(key, m_vecShown);
+    first = m_vecShown.data();
+    count = m_vecShown.size();
+    if (count <= key.aShown.size())
+    {
+        std::copy(m_vecShown.begin(), m_vecShown.end(), key.aShown.begin());
+        key.nShownCount = std::uint32_t(count);
+        key.bShownLeavesOut = leavesOut;
+        key.nShownStamp = m_nShownStamp;
+    }
+    return leavesOut;
+}
+
 void MidiListenerIndex::keepEcho(const MIDI::Event& e, tKey& key)
 {
     if (key.nPendingSequence == 0)
@@ -355,6 +412,7 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
             {
                 m_vecShownPages[s] = shown;
                 m_vecShownPageNumbers[s] = shownPageNumber(s);
+                ++m_nShownStamp;
             }
         }
     // A single message that only one list of the index may take (the handler's echo, as a rule): that
@@ -366,9 +424,11 @@ bool MidiListenerIndex::offer(AssignmentMap& global, std::initializer_list<Assig
         {
             if (!echo || key == nullptr)
                 return offerTo(*sole, events, echo);
-            if (keepShown(*key, m_vecShown))
+            const std::uint32_t* shown = nullptr;
+            std::size_t count = 0;
+            if (shownOf(*key, shown, count))
                 keepEcho(events.front(), *key);
-            return offerTo(m_vecShown, events, echo);
+            return offerTo(shown, count, events, echo);
         }
     }
     std::vector<std::uint32_t>& candidates = m_vecScratch;
@@ -436,7 +496,7 @@ void MidiListenerIndex::dropPendingEchoes()
     m_vecPendingKeys.clear();
 }
 
-bool MidiListenerIndex::offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events,
+bool MidiListenerIndex::offerTo(const std::uint32_t* candidates, std::size_t count, const EventList& events,
                                 bool echo)
 {
     // The handler's echo is one message as a rule: an assignment that listens to exactly that message
@@ -446,7 +506,6 @@ bool MidiListenerIndex::offerTo(const std::vector<std::uint32_t>& candidates, co
 
     bool changed = false;
     m_vecChanged.clear();
-    const std::size_t count = candidates.size();
     for (std::size_t i = 0; i < std::min(count, s_nPrefetchAhead); ++i)
         prefetchAssignment(m_vecListeners[candidates[i]].pAssignment);
     for (std::size_t i = 0; i < count; ++i)

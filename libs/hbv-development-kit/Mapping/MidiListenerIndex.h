@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/MidiEvent.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
@@ -80,6 +81,14 @@ private:
     struct tKey
     {
         std::uint32_t nKey = 0;
+        /// The shown listeners as `keepShown` found them while the sets' shown pages stood as at
+        /// `nShownStamp` (`m_nShownStamp`), when there were at most `kShownKept`: the echo of a knob
+        /// reaches the same few listeners until a set shows another page, without looking at its pages
+        /// again. Beside the key, in the line the look-up reads anyway.
+        std::uint32_t nShownCount = 0;
+        std::array<std::uint32_t, 2> aShown{};
+        bool bShownLeavesOut = false;
+        std::uint64_t nShownStamp = 0;
         std::vector<std::uint32_t> vecPositions;
         /// Beside `vecPositions`: the page of each listener as the build numbered them (`kGlobalPage`, then
         /// every set's pages in order), so never decreasing.
@@ -111,15 +120,35 @@ private:
     /// The same for the listeners of one key, found by their pages' numbers: its cost does not grow with
     /// the pages.
     bool keepShown(const tKey& key, std::vector<std::uint32_t>& out) const;
+    /// The shown listeners of `key` (`keepShown`), from what the key kept of the last echo while no set
+    /// showed another page since: [first, first + count); true when one was left out.
+    bool shownOf(tKey& key, const std::uint32_t*& first, std::size_t& count);
+    /// The key `k` (`keyOf`) of `m_mapByKey`; null when no listener has it.
+    tKey* findKey(std::uint32_t k) const;
+    /// Fills `m_vecKeySlots` from `m_mapByKey`.
+    void indexKeys();
     /// Records `e` as the last echo of its keys that a page did not take.
     void keepEcho(const MIDI::Event& e, tKey& key);
     /// Offers `events` to the listeners at `candidates`, which are in the pages' order and unique.
-    bool offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events, bool echo);
+    bool offerTo(const std::vector<std::uint32_t>& candidates, const EventList& events, bool echo)
+    {
+        return offerTo(candidates.data(), candidates.size(), events, echo);
+    }
+    bool offerTo(const std::uint32_t* candidates, std::size_t count, const EventList& events, bool echo);
 
     std::vector<tListener> m_vecListeners; ///< in the order the pages offer them
     /// The number of the last message each listener took (echo or host), beside `m_vecListeners`.
     std::vector<std::uint64_t> m_vecTaken;
     std::unordered_map<std::uint32_t, tKey> m_mapByKey;
+    /// A key number and its entry of `m_mapByKey` (whose entries never move); a free slot holds none.
+    struct tKeySlot
+    {
+        std::uint32_t nKey = 0;
+        tKey* pKey = nullptr;
+    };
+    /// `m_mapByKey`'s entries by key, open addressing, at most half full, filled by the build: a message's
+    /// look-up reads one slot's line instead of the map's buckets and the nodes of a bucket's chain.
+    std::vector<tKeySlot> m_vecKeySlots;
     std::vector<std::uint32_t> m_vecSystem; ///< listeners to every system message (transport)
     std::vector<std::uint32_t> m_vecAll;    ///< listeners whose kind the index does not sort
     /// The status bytes some listener takes with any first data byte: the others need no second look-up.
@@ -132,6 +161,9 @@ private:
     /// Each set's pages as the build found them, and the number of its first page.
     std::vector<std::vector<const AssignmentMap*>> m_vecBuiltPages;
     std::vector<std::uint32_t> m_vecFirstPageNumber;
+    /// Counts the changes of `m_vecShownPageNumbers` (and the builds): what a key kept of its shown
+    /// listeners holds while its stamp is this one.
+    std::uint64_t m_nShownStamp = 0;
     std::uint64_t m_nGeneration = 0;
     bool m_bBuilt = false;
     /// Numbers the messages offered, from 1.

@@ -52,6 +52,25 @@ std::vector<bool> shownAssignments(ControllerMap& map)
     return shown;
 }
 
+/// The position in `allAssignments` of the first assignment of page `page` of set `set`.
+std::size_t firstOfPage(ControllerMap& map, unsigned set, unsigned page)
+{
+    std::size_t position = 0;
+    const auto count = [&position](Assignment&) { ++position; };
+    map.AssignmentMap::forEachAssignment(count);
+    for (unsigned s = 0; s < map.getNumPageSets(); ++s)
+    {
+        const auto& pages = map.getPagesWritable(s, 0)->getPages();
+        for (unsigned p = 0; p < pages.size(); ++p)
+        {
+            if (s == set && p == page)
+                return position;
+            pages[p]->forEachAssignment(count);
+        }
+    }
+    return position;
+}
+
 std::vector<tState> states(ControllerMap& map)
 {
     std::vector<tState> result;
@@ -242,6 +261,42 @@ TEST_F(MidiListenerIndexTest, EchoesWaitForThePagesNotShownAndNeverCoverNewerHos
         m_aIndexed.applyPendingEchoes();
         EXPECT_EQ(states(m_aIndexed), plain) << "case " << c;
     }
+}
+
+// Echoes of one message while a set shows one page after another: each reaches the page shown at the time
+// (also right after the set showed another one at the echo before, or one without a listener), as
+// offering it to every page does; the pages not shown catch up when they take what waits for them.
+TEST_F(MidiListenerIndexTest, EchoesReachThePageTheSetShowsNow)
+{
+    const unsigned set = m_aIndexed.getNumPageSets() - 1;
+    retarget({{1, IM::eControlChange, 3, 20},
+              {firstOfPage(m_aIndexed, set, 0), IM::eControlChange, 3, 20},
+              {firstOfPage(m_aIndexed, set, 2), IM::eControlChange, 3, 20},
+              {firstOfPage(m_aIndexed, set, 3), IM::eControlChange, 3, 20}});
+    struct tStep
+    {
+        unsigned nPage; ///< page 1 has no listener
+        unsigned char nValue;
+    };
+    const std::vector<tStep> steps = {{1, 10}, {1, 20}, {0, 30}, {0, 35}, {2, 40}, {3, 50}, {1, 60}, {0, 70}};
+    for (const tStep& step : steps)
+    {
+        for (GrovelleHalvar::Map* map : {&m_aIndexed, &m_aPlain})
+            map->selectPage(set, 0, step.nPage);
+        const EventList echo = {{0xB3, 20, step.nValue, 0}};
+        EXPECT_EQ(m_aIndexed.onMIDIEvents(echo, true), offerToEveryAssignment(m_aPlain, echo, true))
+            << "page " << step.nPage << ", value " << int(step.nValue);
+        const std::vector<tState> indexed = states(m_aIndexed);
+        const std::vector<tState> plain = states(m_aPlain);
+        const std::vector<bool> shown = shownAssignments(m_aIndexed);
+        ASSERT_EQ(indexed.size(), plain.size());
+        for (std::size_t i = 0; i < indexed.size(); ++i)
+            if (shown[i])
+                EXPECT_EQ(indexed[i], plain[i])
+                    << "page " << step.nPage << ", value " << int(step.nValue) << ", assignment " << i;
+    }
+    m_aIndexed.applyPendingEchoes();
+    EXPECT_EQ(states(m_aIndexed), states(m_aPlain));
 }
 
 /// One assignment listening to controller 7 on channel 2, as a page of a template holds it.

@@ -68,6 +68,38 @@ TEST(PageTest, DuplicateNameOrIdKeepsTheFirstAssignment)
     EXPECT_EQ(page.getAssignmentByName("Other"), nullptr);
 }
 
+// Look-ups by id on a page that grows past a hundred controls of every type, also colour children (ids
+// near the top): every stored id finds its own assignment after each addition, ids never stored (a
+// neighbour index, another type, id 0, the highest id) find none.
+TEST(PageTest, EveryIdFindsItsAssignmentWhileThePageGrows)
+{
+    AssignmentMap page("page", 0);
+    std::vector<std::pair<unsigned, Assignment*>> stored;
+    for (std::uint32_t type = 1; type <= 8; ++type)
+        for (unsigned index : {0u, 1u, 2u, 7u, 8u, 15u, 16u, 31u, 63u, 64u, 255u, 256u, 1000u, 1001u, 4095u})
+        {
+            const unsigned id = makeControlId(ControlIdType(type), index);
+            auto* a = new Assignment(IA::eButton, "C" + std::to_string(id));
+            ASSERT_TRUE(page.addAssignment(a, id, 0, true));
+            stored.emplace_back(id, a);
+            for (const auto& [storedId, assignment] : stored)
+                ASSERT_EQ(page.getAssignmentByID(storedId), assignment)
+                    << std::hex << storedId << " after " << id;
+        }
+    auto* parent = new Assignment(IA::eButton, "Colour");
+    page.addAssignment(parent, makeControlId(ControlIdType::Switch, 3000), 0, true);
+    page.addRGBChildAssignments(parent, IMapStructures::DefaultColorInfo{2, 1, true},
+                                IMapStructures::RGBLedIds{{0x10, 0x11, 0x12}}, 0);
+    ASSERT_EQ(parent->getChildren().size(), 3u);
+    for (unsigned c = 0; c < 3; ++c)
+        EXPECT_EQ(page.getAssignmentByID(0xF0000010u + c), parent->getChildren()[c]) << c;
+    for (const auto& [id, assignment] : stored)
+        EXPECT_EQ(page.getAssignmentByID(id), assignment) << std::hex << id;
+    for (const unsigned missing : {0u, 0xFFFFFFFFu, makeControlId(ControlIdType::Switch, 3u),
+                                   makeControlId(ControlIdType::Poti, 4094u), 0x90000000u, 0xF0000013u})
+        EXPECT_EQ(page.getAssignmentByID(missing), nullptr) << std::hex << missing;
+}
+
 TEST(PageTest, SectionsAndChannels)
 {
     SmallPage page;

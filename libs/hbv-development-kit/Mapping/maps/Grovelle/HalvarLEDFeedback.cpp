@@ -407,6 +407,16 @@ bool MapHandler::sharesDarkLED(unsigned s)
 
 bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls)
 {
+    // Most batches move knobs that no LED shows: answered before the code below, which such an event,
+    // coming long after the screen thread ran, would otherwise load into the caches for nothing.
+    const auto onNoLED = [](unsigned id)
+    {
+        return getControlIdType(id) == std::uint32_t(ControlIdType::Poti) &&
+               id != makeControlId(ControlIdType::Poti, kMasterEncoder) &&
+               id != makeControlId(ControlIdType::Poti, kJogwheelRing);
+    };
+    if (std::all_of(controls.begin(), controls.end(), onNoLED))
+        return true;
     const auto handled = [](unsigned id)
     {
         const std::uint32_t type = getControlIdType(id);

@@ -94,8 +94,23 @@ public:
 private:
     /// Stores `a` (owned from now on); false when the name or id was present and `a` was destroyed.
     bool insertAssignment(Assignment* a);
+    /// Enters a stored assignment in `m_vecById`, growing it to keep it at most half full.
+    void indexById(Assignment* a);
+
+    /// A control id and its assignment; a free slot holds no assignment.
+    struct tIdSlot
+    {
+        unsigned nId = 0;
+        Assignment* pAssignment = nullptr;
+    };
 
     std::unique_ptr<DETAIL::AssignmentStore> m_pStore;
+    /// The stored assignments by control id, open addressing (a power of two of slots), beside the
+    /// store's own index: every control event looks its assignment up on the global page and on the
+    /// current pages, long after the screen thread pushed those out of the caches, and a slot holds the
+    /// id itself, so a look-up reads one line of it instead of the store's buckets, nodes and
+    /// assignments. Ids never change and assignments are never taken out, so it only grows.
+    std::vector<tIdSlot> m_vecById;
 };
 
 /// A page: a named set of assignments, one per control. Device maps derive a page class whose
