@@ -54,7 +54,7 @@ TEST_F(MidiServerEndToEndTest, PortsAppearWhenJackStartsAfterTheUnitAndAPressRea
     // One client holds both ports, as a USB MIDI device shows.
     auto hostClient = std::make_unique<JackMIDIClient>("Host");
     JackMIDIClient& host = *hostClient;
-    ASSERT_TRUE(host.isOpen());
+    ASSERT_TRUE(host.isOpen()) << piped().output();
     const auto sources = host.findPorts("Deckora Trelkin M3 Input");
     const auto destinations = host.findPorts("Deckora Trelkin M3 Output");
     ASSERT_EQ(sources.size(), 1u);
@@ -66,7 +66,7 @@ TEST_F(MidiServerEndToEndTest, PortsAppearWhenJackStartsAfterTheUnitAndAPressRea
         unitPorts += port.find("Deckora Trelkin M3") != std::string::npos ? 1 : 0;
     EXPECT_EQ(unitPorts, 2u);
 
-    ASSERT_TRUE(host.connect(sources[0], host.getInputName()));
+    ASSERT_TRUE(host.connect(sources[0], host.getInputName())) << piped().output();
     ASSERT_TRUE(inputM3(0x00));
     ASSERT_TRUE(inputM3(1u << s_nM3ButtonFx1));
     EXPECT_EQ(host.waitForEvents(1, 10s), std::vector<std::vector<std::uint8_t>>{m3ButtonFx1Message(true)})

@@ -5,15 +5,34 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 namespace VX::HWL2::TESTING
 {
 
+namespace
+{
+
+/// JACK 2 makes each client's notification socket "/dev/shm/jack_<client>_<uid>_0", named after the client
+/// alone, whatever its server: clients of one name on the private servers of tests running side by side
+/// take over each other's socket while their servers connect, and one of them is refused or hangs. The
+/// process id and a count keep the name of each test client its own on the machine.
+std::string makeMachineUniqueName(const std::string& name)
+{
+    static std::atomic<unsigned> s_nCount{0};
+    return name + "-" + std::to_string(::getpid()) + "-" + std::to_string(s_nCount++);
+}
+
+} // namespace
+
 JackMIDIClient::JackMIDIClient(const std::string& name)
 {
     jack_status_t status{};
-    m_pClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    m_pClient = jack_client_open(makeMachineUniqueName(name).c_str(), JackNoStartServer, &status);
     if (m_pClient == nullptr)
         return;
     m_pInput = jack_port_register(m_pClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);

@@ -218,8 +218,10 @@ bool JackServer::startOnce(std::string& whyNot, std::chrono::milliseconds timeou
                 return false;
             s_bProbing = true;
             jack_status_t result{};
-            jack_client_t* probe = jack_client_open(
-                "vxprobe", jack_options_t(JackNoStartServer | JackServerName), &result, m_strName.c_str());
+            // Named after the server: a client's socket is named after the client alone (see JackMIDIClient).
+            jack_client_t* probe = jack_client_open(("probe-" + m_strName).c_str(),
+                                                    jack_options_t(JackNoStartServer | JackServerName),
+                                                    &result, m_strName.c_str());
             s_bProbing = false;
             if (probe != nullptr)
                 jack_client_close(probe);

@@ -17,7 +17,8 @@ namespace VX::HWL2::TESTING
 /// A plain JACK client with one MIDI input port "in" and one MIDI output port "out", as other music
 /// software would have: what reaches "in" is recorded (one entry per JACK event), what `send` queues
 /// leaves "out" as one event in the next process cycle. Connects to the server named by
-/// JACK_DEFAULT_SERVER and never starts one.
+/// JACK_DEFAULT_SERVER and never starts one. The JACK client's name is `name` followed by the process id
+/// and a count, its own on the machine (JACK 2 names a client's socket after the client, not its server).
 class JackMIDIClient
 {
 public:
