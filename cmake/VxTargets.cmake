@@ -43,6 +43,27 @@ function(vx_add_tests target)
   vx_register_test_program(${target} SHARDS ${ARG_SHARDS})
 endfunction()
 
+# vx_lsan_suppressions(<target>): the sanitized build's LeakSanitizer suppressions (cmake/lsan.supp) built
+# into a program, so that it reports by hand or as a child of a test what it reports under CTest, which
+# passes the file by name. JACK's client library leaks its metadata database (Berkeley DB) when another
+# JACK server of the machine deletes the database's files while it opens them, in the test programs and
+# the services they start.
+function(vx_lsan_suppressions target)
+  if(NOT VX_SANITIZE)
+    return()
+  endif()
+  set(_source ${CMAKE_BINARY_DIR}/generated/VxLsanSuppressions.cpp)
+  if(NOT TARGET vx_lsan_suppressions)
+    file(READ ${CMAKE_SOURCE_DIR}/cmake/lsan.supp VX_LSAN_SUPPRESSIONS)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/cmake/lsan.supp)
+    file(CONFIGURE OUTPUT ${_source} @ONLY
+         CONTENT "// Generated from cmake/lsan.supp.\nextern \"C\" const char* __lsan_default_suppressions()\n{\n    return R\"vxsupp(@VX_LSAN_SUPPRESSIONS@)vxsupp\";\n}\n")
+    add_library(vx_lsan_suppressions OBJECT ${_source})
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:vx_lsan_suppressions>)
+endfunction()
+
 # vx_register_test_program(<target> [SHARDS <n>] [ARGS <args...>]): one CTest entry per shard of a
 # GoogleTest program ("<target>" or "<target>.<i>of<n>"), with the sanitizer options of the test build.
 function(vx_register_test_program target)
@@ -52,6 +73,7 @@ function(vx_register_test_program target)
   endif()
   set(_env "ASAN_OPTIONS=detect_leaks=1" "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp"
            "UBSAN_OPTIONS=print_stacktrace=1" "GTEST_COLOR=no")
+  vx_lsan_suppressions(${target})
   math(EXPR _last "${ARG_SHARDS} - 1")
   foreach(_index RANGE ${_last})
     if(ARG_SHARDS EQUAL 1)
