@@ -46,50 +46,9 @@ Assignment* IMapAssignmentStorage::getAssignmentByName(const std::string& name) 
     return it == byName.end() ? nullptr : it->get();
 }
 
-namespace
-{
-/// The first slot to look at for a control id; `mask` is the number of slots less one.
-std::size_t firstIdSlot(unsigned controlId, std::size_t mask)
-{
-    // Ids differ in their low bits (the control's index) and in their type bits: both are mixed in.
-    const std::uint32_t h = (controlId ^ (controlId >> 16)) * 0x9E3779B1u;
-    return std::size_t(h >> 8) & mask;
-}
-} // namespace
-
 Assignment* IMapAssignmentStorage::getAssignmentByID(unsigned controlId) const
 {
-    if (m_vecById.empty())
-        return nullptr;
-    const std::size_t mask = m_vecById.size() - 1;
-    for (std::size_t i = firstIdSlot(controlId, mask);; i = (i + 1) & mask)
-    {
-        const tIdSlot& slot = m_vecById[i];
-        if (slot.pAssignment == nullptr || slot.nId == controlId)
-            return slot.pAssignment;
-    }
-}
-
-void IMapAssignmentStorage::indexById(Assignment* a)
-{
-    const auto place = [this](const tIdSlot& entry)
-    {
-        const std::size_t mask = m_vecById.size() - 1;
-        std::size_t i = firstIdSlot(entry.nId, mask);
-        while (m_vecById[i].pAssignment != nullptr)
-            i = (i + 1) & mask;
-        m_vecById[i] = entry;
-    };
-    // The store holds `a` already: with it, at most half of the slots are taken.
-    if (2 * getAssignmentCount() > m_vecById.size())
-    {
-        std::vector<tIdSlot> old = std::move(m_vecById);
-        m_vecById.assign(std::max<std::size_t>(16, 2 * old.size()), tIdSlot{});
-        for (const tIdSlot& slot : old)
-            if (slot.pAssignment != nullptr)
-                place(slot);
-    }
-    place(tIdSlot{a->getControlIndex(), a});
+    return m_aById.find(controlId);
 }
 
 void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage* other)
@@ -116,7 +75,7 @@ bool IMapAssignmentStorage::insertAssignment(Assignment* a)
     const bool inserted = m_pStore->insert(std::move(owned)).second;
     if (inserted)
     {
-        indexById(a);
+        m_aById.insert(a->getControlIndex(), a);
         DETAIL::noteMidiListenersChanged();
     }
     return inserted;

@@ -48,12 +48,6 @@ constexpr std::uint32_t keyOf(std::uint32_t status, std::uint32_t data1)
     return status * 512u + data1;
 }
 
-/// The first slot of `m_vecKeySlots` to look at for a key; `mask` is the number of slots less one.
-std::size_t firstKeySlot(std::uint32_t key, std::size_t mask)
-{
-    return std::size_t((key * 0x9E3779B1u) >> 12) & mask;
-}
-
 } // namespace
 
 std::uint64_t getMidiListenerGeneration()
@@ -243,31 +237,14 @@ void MidiListenerIndex::rebuild(AssignmentMap& global)
 
 void MidiListenerIndex::indexKeys()
 {
-    std::size_t slots = 16;
-    while (slots < 2 * m_mapByKey.size())
-        slots *= 2;
-    m_vecKeySlots.assign(slots, tKeySlot{});
-    const std::size_t mask = slots - 1;
+    m_aKeys.reset(m_mapByKey.size());
     for (auto& [k, key] : m_mapByKey)
-    {
-        std::size_t i = firstKeySlot(k, mask);
-        while (m_vecKeySlots[i].pKey != nullptr)
-            i = (i + 1) & mask;
-        m_vecKeySlots[i] = tKeySlot{k, &key};
-    }
+        m_aKeys.insert(k, &key);
 }
 
 MidiListenerIndex::tKey* MidiListenerIndex::findKey(std::uint32_t k) const
 {
-    if (m_vecKeySlots.empty())
-        return nullptr;
-    const std::size_t mask = m_vecKeySlots.size() - 1;
-    for (std::size_t i = firstKeySlot(k, mask);; i = (i + 1) & mask)
-    {
-        const tKeySlot& slot = m_vecKeySlots[i];
-        if (slot.pKey == nullptr || slot.nKey == k)
-            return slot.pKey;
-    }
+    return m_aKeys.find(k);
 }
 
 void MidiListenerIndex::collect(const MIDI::Event& e, std::vector<std::uint32_t>& out) const

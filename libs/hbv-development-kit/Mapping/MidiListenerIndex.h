@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vx/hwl2/FlatPointerTable.h"
 #include "vx/hwl2/MidiEvent.h"
 
 #include <array>
@@ -125,7 +126,7 @@ private:
     bool shownOf(tKey& key, const std::uint32_t*& first, std::size_t& count);
     /// The key `k` (`keyOf`) of `m_mapByKey`; null when no listener has it.
     tKey* findKey(std::uint32_t k) const;
-    /// Fills `m_vecKeySlots` from `m_mapByKey`.
+    /// Fills `m_aKeys` from `m_mapByKey`.
     void indexKeys();
     /// Records `e` as the last echo of its keys that a page did not take.
     void keepEcho(const MIDI::Event& e, tKey& key);
@@ -140,15 +141,8 @@ private:
     /// The number of the last message each listener took (echo or host), beside `m_vecListeners`.
     std::vector<std::uint64_t> m_vecTaken;
     std::unordered_map<std::uint32_t, tKey> m_mapByKey;
-    /// A key number and its entry of `m_mapByKey` (whose entries never move); a free slot holds none.
-    struct tKeySlot
-    {
-        std::uint32_t nKey = 0;
-        tKey* pKey = nullptr;
-    };
-    /// `m_mapByKey`'s entries by key, open addressing, at most half full, filled by the build: a message's
-    /// look-up reads one slot's line instead of the map's buckets and the nodes of a bucket's chain.
-    std::vector<tKeySlot> m_vecKeySlots;
+    /// `m_mapByKey`'s entries (which never move) by key, filled by the build, for a message's look-up.
+    DETAIL::FlatPointerTable<tKey> m_aKeys;
     std::vector<std::uint32_t> m_vecSystem; ///< listeners to every system message (transport)
     std::vector<std::uint32_t> m_vecAll;    ///< listeners whose kind the index does not sort
     /// The status bytes some listener takes with any first data byte: the others need no second look-up.

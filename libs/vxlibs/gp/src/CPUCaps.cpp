@@ -2,12 +2,9 @@
 
 #include "vx/gp/SystemInfo.h"
 
-#include <cstring>
+#include "CPUID.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#define VX_HAVE_CPUID 1
-#endif
+#include <cstring>
 
 namespace VX::GP
 {
@@ -15,24 +12,8 @@ namespace VX::GP
 namespace
 {
 
-struct tRegisters
-{
-    std::uint32_t m_nEAX = 0;
-    std::uint32_t m_nEBX = 0;
-    std::uint32_t m_nECX = 0;
-    std::uint32_t m_nEDX = 0;
-};
-
-tRegisters cpuid(std::uint32_t leaf)
-{
-    tRegisters r;
-#ifdef VX_HAVE_CPUID
-    __cpuid_count(leaf, 0, r.m_nEAX, r.m_nEBX, r.m_nECX, r.m_nEDX);
-#else
-    (void)leaf;
-#endif
-    return r;
-}
+using tRegisters = DETAIL::tCPUIDRegisters;
+using DETAIL::cpuid;
 
 bool bit(std::uint32_t value, unsigned index)
 {

@@ -2,6 +2,7 @@
 
 #include "vx/gp/Strings.h"
 #include "vx/hwl2/Assignment.h"
+#include "vx/hwl2/FlatPointerTable.h"
 #include "vx/hwl2/MidiEvent.h"
 
 #include <cstddef>
@@ -94,23 +95,11 @@ public:
 private:
     /// Stores `a` (owned from now on); false when the name or id was present and `a` was destroyed.
     bool insertAssignment(Assignment* a);
-    /// Enters a stored assignment in `m_vecById`, growing it to keep it at most half full.
-    void indexById(Assignment* a);
-
-    /// A control id and its assignment; a free slot holds no assignment.
-    struct tIdSlot
-    {
-        unsigned nId = 0;
-        Assignment* pAssignment = nullptr;
-    };
-
     std::unique_ptr<DETAIL::AssignmentStore> m_pStore;
-    /// The stored assignments by control id, open addressing (a power of two of slots), beside the
-    /// store's own index: every control event looks its assignment up on the global page and on the
-    /// current pages, long after the screen thread pushed those out of the caches, and a slot holds the
-    /// id itself, so a look-up reads one line of it instead of the store's buckets, nodes and
-    /// assignments. Ids never change and assignments are never taken out, so it only grows.
-    std::vector<tIdSlot> m_vecById;
+    /// The stored assignments by control id, beside the store's own index: every control event looks its
+    /// assignment up on the global page and on the current pages. Ids never change and assignments are
+    /// never taken out, so it only grows.
+    DETAIL::FlatPointerTable<Assignment> m_aById;
 };
 
 /// A page: a named set of assignments, one per control. Device maps derive a page class whose

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #if defined(__x86_64__)
-#include <cpuid.h>
+#include "CPUID.h"
+
 #include <cstring>
 #endif
 
@@ -25,20 +26,7 @@ bool SystemInfoOSImpl::readCPUCounts(tCPUFacts& facts)
 namespace
 {
 
-struct tRegisters
-{
-    std::uint32_t m_nEAX = 0;
-    std::uint32_t m_nEBX = 0;
-    std::uint32_t m_nECX = 0;
-    std::uint32_t m_nEDX = 0;
-};
-
-tRegisters cpuid(std::uint32_t leaf, std::uint32_t subleaf)
-{
-    tRegisters r;
-    __cpuid_count(leaf, subleaf, r.m_nEAX, r.m_nEBX, r.m_nECX, r.m_nEDX);
-    return r;
-}
+using tRegisters = tCPUIDRegisters;
 
 /// A small sysfs file whole, line end included; a plain read, these files fit a page.
 bool readSmallFile(const char* path, std::string& text)
