@@ -538,6 +538,13 @@ TEST_F(PictureEndToEndTest, AClickOnTheR9sCurveKnobNamesItWithNothingToEdit)
     EXPECT_FALSE(panel.getValueEditWidget()->isActive());
     const std::string* selected = curve->getAttribute("selected");
     EXPECT_TRUE(selected != nullptr && *selected == "true") << "the picture marks the clicked knob";
+
+    const std::filesystem::path gallery =
+        std::filesystem::path(VX_MAPWRIGHT_ARTEFACT_DIR).parent_path() / "gallery";
+    std::filesystem::create_directories(gallery);
+    const auto png = VX::UIA::Testing::encodePng(m_pWindow->picture());
+    std::ofstream(gallery / "R9-curve-knob-clicked.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 // The models are walked in two halves (every other model), each a test of its own: the walk is the longest
