@@ -12,12 +12,14 @@
 #include "vx/hwl2/MsgMidi.h"
 #include "vx/hwl2/RunLoop.h"
 #include "vx/hwl2/USBDeviceDB.h"
+#include "vx/hwl2/server/Poti.h"
 #include "vx/hwl2/testing/LoopbackMIDI.h"
 #include "vx/hwl2/testing/VirtualUSBBus.h"
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -47,9 +49,10 @@ protected:
             m_pController->shutdown();
     }
 
+    template <class tModel = TestHIDController>
     void startModel(bool withMidiPort)
     {
-        m_pController = VX::HWL2::SERVER::makeController<TestHIDController>(
+        m_pController = VX::HWL2::SERVER::makeController<tModel>(
             "Test HID", TestHIDController::getDefaultConfig(), withMidiPort);
         serve(m_pController);
         m_pApp = addClient(m_pController, eClientRolePrimary, "App", true);
@@ -109,6 +112,103 @@ TEST_F(HIDControllerTest, InputReportsReachTheFocusClientAsEventRecords)
     ASSERT_EQ(encoders.size(), 1u);
     Message view(encoders[0].data(), encoders[0].size());
     EXPECT_EQ(MsgEncodersChanged(view).getEntry(0).m_nSteps, -1);
+}
+
+/// The test model with its potentiometers at hand.
+class PotiReadingController : public TestHIDController
+{
+public:
+    using TestHIDController::getPoti;
+    using TestHIDController::getPotiCount;
+    using TestHIDController::getPotiIdOffset;
+    using TestHIDController::TestHIDController;
+
+protected:
+    ~PotiReadingController() override = default;
+};
+
+/// A report whose potentiometer words are the ones of the report before is decoded without reading the
+/// potentiometers again, unless one of them changed otherwise in between.
+TEST_F(HIDControllerTest, PotentiometerWordsFedAgainReportOnlyWhatChangedSince)
+{
+    startModel<PotiReadingController>(false);
+    auto& model = static_cast<PotiReadingController&>(*m_pController);
+    using VX::HWL2::SERVER::Poti;
+    const auto report = [](std::uint16_t first, std::uint16_t second)
+    {
+        return Bytes{TestHIDController::s_nInputReportId,
+                     0,
+                     0,
+                     std::uint8_t(first),
+                     std::uint8_t(first >> 8),
+                     std::uint8_t(second),
+                     std::uint8_t(second >> 8),
+                     0,
+                     0};
+    };
+    struct tEntry
+    {
+        std::uint32_t nPoti;
+        float fValue;
+    };
+    struct tCase
+    {
+        const char* szName;
+        Bytes aFirst;
+        std::function<void(Poti&)> fnBetween;
+        Bytes aSecond;
+        std::vector<tEntry> aExpected;
+    };
+    const tCase cases[] = {
+        {"the same words", report(1000, 3000), nullptr, report(1000, 3000), {}},
+        // Above the centre zone: 0.5 + (3500 - 2048 - 32) / (2 * (4080 - 2048) - 96).
+        {"one word changed", report(1000, 3000), nullptr, report(1000, 3500), {{1, 0.857863f}}},
+        // 4090 was held at the default travel's top margin (4064); a travel to 4095 takes it to 4079, its
+        // new top margin.
+        {"the calibration changed",
+         report(4090, 3000),
+         [](Poti& p) { p.setCalibrationValues(16, 2048, 4095); },
+         report(4090, 3000),
+         {{0, 1.0f}}},
+        // A queried potentiometer without a value reports its first one: (1000 - 16 - 16) / 3968.
+        {"the value forgotten and queried",
+         report(1000, 3000),
+         [](Poti& p)
+         {
+             p.forgetValue();
+             p.setQueryPending();
+         },
+         report(1000, 3000),
+         {{0, 0.243952f}}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        for (std::size_t i = 0; i < model.getPotiCount(); ++i)
+            model.getPoti(i)->forgetValue();
+        ASSERT_TRUE(bus().feedInputReport(m_nHandle, c.aFirst));
+        drain();
+        m_pApp->clear();
+        if (c.fnBetween)
+            c.fnBetween(*model.getPoti(0));
+        ASSERT_TRUE(bus().feedInputReport(m_nHandle, c.aSecond));
+        drain();
+        std::vector<tEntry> entries;
+        for (Bytes& bytes : recordsOf(MsgPotisChanged::s_nCode))
+        {
+            Message message(bytes.data(), bytes.size());
+            const MsgPotisChanged record(message);
+            for (std::uint32_t i = 0; i < record.getEntryCount(); ++i)
+                entries.push_back({record.getEntry(i).m_nIndex - std::uint32_t(model.getPotiIdOffset()),
+                                   record.getEntry(i).m_fValue});
+        }
+        ASSERT_EQ(entries.size(), c.aExpected.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+        {
+            EXPECT_EQ(entries[i].nPoti, c.aExpected[i].nPoti);
+            EXPECT_NEAR(entries[i].fValue, c.aExpected[i].fValue, 1e-5f);
+        }
+    }
 }
 
 TEST_F(HIDControllerTest, LEDUpdatesWriteOnlyWhatChangedUntilTheCacheIsForgotten)

@@ -217,10 +217,21 @@ void HIDController::processPotis(const std::uint8_t* data, const Timestamp& t)
 {
     ControlEventsRecord<MsgPotisChanged> record(t);
     const bool traced = HBV1::DETAIL::isTraced(DETAIL::s_szPotiEventGroup);
-    for (std::size_t i = 0; i < getPotiCount(); ++i)
+    const std::size_t count = getPotiCount();
+    // The potentiometers read here are read nowhere else, so each last had the word kept for it.
+    const std::uint64_t settings = Poti::getSettingsChangeCount();
+    const bool bAll = m_vecPotiWords.size() != count || settings != m_nPotiSettingsCount;
+    if (bAll)
+        m_vecPotiWords.resize(count);
+    m_nPotiSettingsCount = settings;
+    for (std::size_t i = 0; i < count; ++i)
     {
+        const std::uint16_t word = readHIDWord(data + 2 * i);
+        if (!bAll && word == m_vecPotiWords[i])
+            continue;
+        m_vecPotiWords[i] = word;
         float value = 0.0f;
-        if (!getPoti(i)->calculate(readHIDWord(data + 2 * i), value))
+        if (!getPoti(i)->calculate(word, value))
             continue;
         if (traced)
             HBV1::DETAIL::trace(DETAIL::s_szPotiEventGroup, GP::format("%02d changed to %f", int(i), value));

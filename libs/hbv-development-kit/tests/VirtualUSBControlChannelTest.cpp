@@ -159,6 +159,15 @@ TEST_F(VirtualUSBControlChannelTest, LegacyDriverDevicesArePluggedFedAndTheirMid
 TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
 {
     const std::string handle = plugMakerHID();
+    // The handle plus 2^64: read with a wrap-around, the number would name the device.
+    const std::string wrapped = [&handle]
+    {
+        unsigned __int128 value = (static_cast<unsigned __int128>(1) << 64) + std::stoul(handle);
+        std::string digits;
+        for (; value != 0; value /= 10)
+            digits.insert(digits.begin(), char('0' + int(value % 10)));
+        return digits;
+    }();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "error empty"},
         {"plug", "error plug needs hid, usb or fx2"},
@@ -175,6 +184,8 @@ TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
         {"unplug", "error unplug needs a device handle"},
         {"unplug -1", "error unplug needs a device handle"},
         {"state 4294967296", "error state needs a device handle"},
+        {"state 9999999999999999999", "error state needs a device handle"},
+        {"state " + wrapped, "error state needs a device handle"},
         {"input " + handle + " 0g", "error bad command input"},
         {"input " + handle + " 012", "error bad command input"},
         {"input " + handle + " 01z0", "error bad command input"},

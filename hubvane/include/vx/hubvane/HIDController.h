@@ -138,6 +138,11 @@ private:
     /// The unit the port was named for (units start as 0).
     std::uint8_t m_nPortDeviceID = 0;
     std::vector<std::unique_ptr<ERP>> m_vecERPs;
+    /// The raw words `processPotis` fed last, and `Poti::getSettingsChangeCount` then; empty until the
+    /// first report. A word fed again is skipped while the count stays: the potentiometer would report
+    /// nothing, and reading each of them (one heap object apiece) costs a report most of its decode.
+    std::vector<std::uint16_t> m_vecPotiWords;
+    std::uint64_t m_nPotiSettingsCount = 0;
 };
 
 } // namespace VX::HWL2::SERVER

@@ -28,6 +28,8 @@ int limitRaw(int value)
 
 } // namespace
 
+std::atomic<std::uint64_t> Poti::s_nSettingsChanges{0};
+
 bool Poti::calculate(int raw, float& out)
 {
     const int index = int(m_nIndex);
@@ -117,6 +119,7 @@ bool Poti::calculate(int raw, float& out)
 
 void Poti::calibrate(eCalibrationMode mode)
 {
+    const tSettingsChange counted;
     const int index = int(m_nIndex);
     switch (mode)
     {
@@ -224,6 +227,7 @@ void Poti::setCalibrationValues(int minimum, int maximum)
 
 void Poti::forgetValue()
 {
+    const tSettingsChange counted;
     m_nAcceptedValue = s_nNoValue;
     m_nLastRawValue = s_nNoValue;
     m_fLastOutput = 0.5f;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <poll.h>
 #include <set>
@@ -77,8 +78,10 @@ bool parseNumber(std::string_view text, unsigned long limit, unsigned long& valu
 {
     if (text.empty() || text[0] == '-')
         return false;
-    // A handle: a short decimal number, read here.
-    if (text.size() <= 9 && text[0] >= '1' && text[0] <= '9' &&
+    // A handle (the bus numbers them from 2^31 on): a decimal number of no more digits than always fit,
+    // read here.
+    if (text.size() <= std::size_t(std::numeric_limits<unsigned long>::digits10) && text[0] >= '1' &&
+        text[0] <= '9' &&
         std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
     {
         value = 0;

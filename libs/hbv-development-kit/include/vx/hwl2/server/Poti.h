@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace VX::HWL2::SERVER
@@ -32,7 +33,11 @@ public:
     explicit Poti(unsigned int index) : m_nIndex(index) {}
 
     /// True makes the curve linear (no centre zone).
-    void disableCenter(bool disable) { m_bCenterDisabled = disable; }
+    void disableCenter(bool disable)
+    {
+        m_bCenterDisabled = disable;
+        noteSettingsChange();
+    }
 
     /// Feeds one raw value; true when the normalised value written to `out` is to be reported.
     bool calculate(int raw, float& out);
@@ -53,12 +58,33 @@ public:
     std::int32_t getAcceptedValue() const { return m_nAcceptedValue; }
     float getLastOutput() const { return m_fLastOutput; }
     /// Set when a client queried every value while this one had none: the first value is then reported.
-    void setQueryPending() { m_bQueryPending = true; }
+    void setQueryPending()
+    {
+        m_bQueryPending = true;
+        noteSettingsChange();
+    }
     bool isQueryPending() const { return m_bQueryPending; }
+
+    /// Grows with every change of any potentiometer other than by `calculate` (calibration, forgetting,
+    /// a query). Fed the raw value it was fed last, a potentiometer reports nothing and changes nothing
+    /// unless one of these came in between: a reader may skip its unchanged readings while the count
+    /// stays where it was.
+    static std::uint64_t getSettingsChangeCount()
+    {
+        return s_nSettingsChanges.load(std::memory_order_acquire);
+    }
 
 private:
     /// The plausibility check; a failing calibration gives way to the defaults.
     void checkCalibration();
+    /// Counted after the change, so that a reader that saw the new count reads the new settings.
+    static void noteSettingsChange() { s_nSettingsChanges.fetch_add(1, std::memory_order_acq_rel); }
+    struct tSettingsChange
+    {
+        ~tSettingsChange() { noteSettingsChange(); }
+    };
+
+    static std::atomic<std::uint64_t> s_nSettingsChanges;
 
     std::uint32_t m_nIndex;
     bool m_bCenterDisabled = false;
