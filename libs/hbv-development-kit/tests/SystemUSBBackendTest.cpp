@@ -100,14 +100,10 @@ TEST(SystemUSBBackendTest, EventsGoToTheWatchesOfTheirNodesKind)
         USB::eNodeKind nKind;
     };
     const tCase cases[] = {
-        {"hidraw", nullptr, true, USB::eNodeHID},
-        {"hidraw", "usb_device", true, USB::eNodeHID},
-        {"usb", "usb_device", true, USB::eNodeUSB},
-        {"usb", "usb_interface", false, USB::eNodeHID},
-        {"usb", nullptr, false, USB::eNodeHID},
-        {"hid", nullptr, false, USB::eNodeHID},
-        {"usbmisc", "usb_device", false, USB::eNodeHID},
-        {"input", nullptr, false, USB::eNodeHID},
+        {"hidraw", nullptr, true, USB::eNodeHID},        {"hidraw", "usb_device", true, USB::eNodeHID},
+        {"usb", "usb_device", true, USB::eNodeUSB},      {"usb", "usb_interface", false, USB::eNodeHID},
+        {"usb", nullptr, false, USB::eNodeHID},          {"hid", nullptr, false, USB::eNodeHID},
+        {"usbmisc", "usb_device", false, USB::eNodeHID}, {"input", nullptr, false, USB::eNodeHID},
         {nullptr, "usb_device", false, USB::eNodeHID},
     };
     for (const tCase& entry : cases)

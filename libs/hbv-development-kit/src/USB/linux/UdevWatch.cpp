@@ -119,8 +119,8 @@ public:
         if (m_pMonitor == nullptr)
             return false;
         for (const eNodeKind kind : {eNodeHID, eNodeUSB})
-            if (udev_monitor_filter_add_match_subsystem_devtype(m_pMonitor, subsystemOf(kind), devtypeOf(kind)) <
-                0)
+            if (udev_monitor_filter_add_match_subsystem_devtype(m_pMonitor, subsystemOf(kind),
+                                                                devtypeOf(kind)) < 0)
                 return false;
         if (udev_monitor_enable_receiving(m_pMonitor) < 0)
             return false;
@@ -140,7 +140,8 @@ public:
         tKind& state = m_aKinds[kind];
         if (!state.bListed)
         {
-            if (!enumerateNodes(m_pContext, kind, [&state](const char* path) { state.setPresent.insert(path); }))
+            if (!enumerateNodes(m_pContext, kind,
+                                [&state](const char* path) { state.setPresent.insert(path); }))
                 return false;
             state.bListed = true;
         }
