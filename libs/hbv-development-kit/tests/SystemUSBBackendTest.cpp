@@ -11,6 +11,7 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace SystemUSBBackendTests
@@ -45,8 +46,8 @@ TEST(SystemUSBBackendTest, DiscoveryOfTheMakersDevicesStartsAndFindsNone)
     EXPECT_EQ(callbacks, 0);
 }
 
-// The watches of one node kind on one loop share the system's monitor: each starts and keeps watching while
-// others come and go, and a watch started after all ended gets a monitor again.
+// The watches of both node kinds on one loop share the system's monitor: each starts and keeps watching while
+// others of either kind come and go, and a watch started after all ended gets a monitor again.
 TEST(SystemUSBBackendTest, WatchesOfOneKindRunSideBySideAndEndApart)
 {
     boost::asio::io_context loop;
@@ -85,6 +86,37 @@ TEST(SystemUSBBackendTest, WatchesOfOneKindRunSideBySideAndEndApart)
     loop.poll();
     again->deInit();
     EXPECT_EQ(callbacks, 0);
+}
+
+// One monitor hears both kinds: each event must reach the watches of its node's kind only, and a USB
+// interface (same subsystem as its device) none.
+TEST(SystemUSBBackendTest, EventsGoToTheWatchesOfTheirNodesKind)
+{
+    struct tCase
+    {
+        const char* subsystem;
+        const char* devtype;
+        bool bWatched;
+        USB::eNodeKind nKind;
+    };
+    const tCase cases[] = {
+        {"hidraw", nullptr, true, USB::eNodeHID},        {"hidraw", "usb_device", true, USB::eNodeHID},
+        {"usb", "usb_device", true, USB::eNodeUSB},      {"usb", "usb_interface", false, USB::eNodeHID},
+        {"usb", nullptr, false, USB::eNodeHID},          {"hid", nullptr, false, USB::eNodeHID},
+        {"usbmisc", "usb_device", false, USB::eNodeHID}, {"input", nullptr, false, USB::eNodeHID},
+        {nullptr, "usb_device", false, USB::eNodeHID},
+    };
+    for (const tCase& entry : cases)
+    {
+        const std::string name = std::string(entry.subsystem ? entry.subsystem : "(none)") + "/" +
+                                 (entry.devtype ? entry.devtype : "(none)");
+        // Starts on the kind an event would not be of, so a match must set it.
+        USB::eNodeKind kind = entry.nKind == USB::eNodeHID ? USB::eNodeUSB : USB::eNodeHID;
+        const bool watched = USB::DETAIL::nodeKindOf(entry.subsystem, entry.devtype, kind);
+        EXPECT_EQ(watched, entry.bWatched) << name;
+        if (entry.bWatched)
+            EXPECT_EQ(kind, entry.nKind) << name;
+    }
 }
 
 TEST(SystemUSBBackendTest, UnknownHandlesAreNotOpened)

@@ -80,15 +80,19 @@ public:
     bool readBusAddress(USBDeviceOSHandle handle, int& bus, int& address) const;
 
 private:
-    /// The running feed of `kind` on `loop`, started when none runs; null when it cannot start.
-    std::shared_ptr<UdevFeed> feedFor(eNodeKind kind, boost::asio::io_context& loop);
+    /// The running feed of `loop`, started when none runs; null when it cannot start.
+    std::shared_ptr<UdevFeed> feedFor(boost::asio::io_context& loop);
 
     UdevContext m_aUdev;
     NodeTable m_aNodes;
     std::mutex m_mtxFeeds;
-    /// Held by the watches only: a feed ends with the last watch of its kind and loop.
-    std::map<std::pair<eNodeKind, boost::asio::io_context*>, std::weak_ptr<UdevFeed>> m_mapFeeds;
+    /// Held by the watches only: a feed ends with the last watch on its loop.
+    std::map<boost::asio::io_context*, std::weak_ptr<UdevFeed>> m_mapFeeds;
 };
+
+/// The kind of a udev event's node by its subsystem and device type (either may be null); false for a
+/// node no watch is of (a USB interface, another subsystem).
+bool nodeKindOf(const char* subsystem, const char* devtype, eNodeKind& kind);
 
 /// Traces once per device node that it cannot be opened for lack of permission, naming the rules to
 /// install; discovery opens it once udev reports the node changed (the rules applied).

@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -54,11 +55,29 @@ bool enumerateNodes(udev* context, eNodeKind kind, const std::function<void(cons
 
 } // namespace
 
-/// One udev monitor of one node kind on one loop and the nodes it knows present, shared by every watch of
-/// that kind there. The service watches USB devices for each of its driver classes: a monitor each (a
-/// netlink socket with its compiled filter program and a scan of sysfs) was the largest part of its start.
-/// The monitor listens before the enumeration, so no arrival falls between the two. A watch that joins
-/// later takes the present nodes from here; an event the monitor has not read yet reaches it as well.
+bool nodeKindOf(const char* subsystem, const char* devtype, eNodeKind& kind)
+{
+    if (subsystem == nullptr)
+        return false;
+    for (const eNodeKind candidate : {eNodeHID, eNodeUSB})
+    {
+        const char* wanted = devtypeOf(candidate);
+        if (std::strcmp(subsystem, subsystemOf(candidate)) == 0 &&
+            (wanted == nullptr || (devtype != nullptr && std::strcmp(devtype, wanted) == 0)))
+        {
+            kind = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+/// One udev monitor on one loop for both node kinds, and the nodes of each kind it knows present, shared by
+/// every watch there. The service watches USB devices for each of its driver classes and HID nodes: a
+/// monitor each (a netlink socket with its compiled filter program, libudev's look at the mount table)
+/// was the largest part of its start. A kind's nodes are listed when its first watch joins, while the
+/// monitor listens already, so no arrival falls between the two. A watch that joins later takes the present
+/// nodes from here; an event the monitor has not read yet reaches it as well.
 class UdevFeed : public std::enable_shared_from_this<UdevFeed>
 {
 public:
@@ -70,14 +89,14 @@ public:
         eChanged,
     };
 
-    /// A watch as the feed sees it: told each event while it is attached.
+    /// A watch as the feed sees it: told each event of its kind while it is attached.
     struct tListener
     {
         std::function<void(eEvent, const std::string&)> fnEvent;
         std::atomic<bool> bAttached{true};
     };
 
-    explicit UdevFeed(eNodeKind kind) : m_nKind(kind) {}
+    UdevFeed() = default;
 
     ~UdevFeed()
     {
@@ -95,45 +114,67 @@ public:
 
     bool start(boost::asio::io_context& loop, udev* context)
     {
+        m_pContext = context;
         m_pMonitor = udev_monitor_new_from_netlink(context, "udev");
         if (m_pMonitor == nullptr)
             return false;
-        if (udev_monitor_filter_add_match_subsystem_devtype(m_pMonitor, subsystemOf(m_nKind),
-                                                            devtypeOf(m_nKind)) < 0 ||
-            udev_monitor_enable_receiving(m_pMonitor) < 0)
+        for (const eNodeKind kind : {eNodeHID, eNodeUSB})
+            if (udev_monitor_filter_add_match_subsystem_devtype(m_pMonitor, subsystemOf(kind),
+                                                                devtypeOf(kind)) < 0)
+                return false;
+        if (udev_monitor_enable_receiving(m_pMonitor) < 0)
             return false;
         const int fd = ::dup(udev_monitor_get_fd(m_pMonitor));
         if (fd < 0)
             return false;
         // The loop watches a duplicate, so closing it leaves the monitor's own socket alone.
         m_pDescriptor = std::make_unique<boost::asio::posix::stream_descriptor>(loop, fd);
-        std::lock_guard<std::mutex> lock(m_mtxState);
-        return enumerateNodes(context, m_nKind, [this](const char* path) { m_setPresent.insert(path); });
+        return true;
     }
 
-    /// Attaches `listener` and returns the nodes present now, for it to report as arrived.
-    std::vector<std::string> attach(const std::shared_ptr<tListener>& listener)
+    /// Attaches `listener` to the events of `kind` and fills `present` with the nodes of that kind present
+    /// now, for it to report as arrived; false (not attached) when udev cannot list them.
+    bool attach(eNodeKind kind, const std::shared_ptr<tListener>& listener, std::vector<std::string>& present)
     {
         std::lock_guard<std::mutex> lock(m_mtxState);
-        m_collListeners.push_back(listener);
+        tKind& state = m_aKinds[kind];
+        if (!state.bListed)
+        {
+            if (!enumerateNodes(m_pContext, kind,
+                                [&state](const char* path) { state.setPresent.insert(path); }))
+                return false;
+            state.bListed = true;
+        }
+        state.collListeners.push_back(listener);
         if (!m_bArmed)
             arm();
-        return std::vector<std::string>(m_setPresent.begin(), m_setPresent.end());
+        present.assign(state.setPresent.begin(), state.setPresent.end());
+        return true;
     }
 
-    void detach(const std::shared_ptr<tListener>& listener)
+    void detach(eNodeKind kind, const std::shared_ptr<tListener>& listener)
     {
         std::lock_guard<std::mutex> lock(m_mtxState);
         listener->bAttached = false;
-        for (auto it = m_collListeners.begin(); it != m_collListeners.end(); ++it)
+        auto& listeners = m_aKinds[kind].collListeners;
+        for (auto it = listeners.begin(); it != listeners.end(); ++it)
             if (*it == listener)
             {
-                m_collListeners.erase(it);
+                listeners.erase(it);
                 break;
             }
     }
 
 private:
+    /// The nodes of one kind and the watches of it.
+    struct tKind
+    {
+        std::set<std::string> setPresent;
+        std::vector<std::shared_ptr<tListener>> collListeners;
+        /// The present nodes were listed; before that the events of the kind only keep `setPresent`.
+        bool bListed = false;
+    };
+
     /// With the state locked.
     void arm()
     {
@@ -149,8 +190,17 @@ private:
                                   });
     }
 
-    /// Reads every queued event and tells the attached watches; a watch that goes away in a callback
-    /// hears nothing more, and the feed lives until the last call returned.
+    /// With the state locked.
+    bool anyListener() const
+    {
+        for (const tKind& state : m_aKinds)
+            if (!state.collListeners.empty())
+                return true;
+        return false;
+    }
+
+    /// Reads every queued event and tells the attached watches of its kind; a watch that goes away in a
+    /// callback hears nothing more, and the feed lives until the last call returned.
     void receive()
     {
         {
@@ -162,7 +212,9 @@ private:
             tUdevDevicePtr device(raw);
             const char* action = udev_device_get_action(raw);
             const char* path = udev_device_get_syspath(raw);
-            if (action == nullptr || path == nullptr)
+            eNodeKind kind = eNodeHID;
+            if (action == nullptr || path == nullptr ||
+                !nodeKindOf(udev_device_get_subsystem(raw), udev_device_get_devtype(raw), kind))
                 continue;
             eEvent event;
             if (std::strcmp(action, "add") == 0)
@@ -178,11 +230,12 @@ private:
             std::vector<std::shared_ptr<tListener>> listeners;
             {
                 std::lock_guard<std::mutex> lock(m_mtxState);
+                tKind& state = m_aKinds[kind];
                 if (event == eEvent::eRemoved)
-                    m_setPresent.erase(path);
+                    state.setPresent.erase(path);
                 else
-                    m_setPresent.insert(path);
-                listeners = m_collListeners;
+                    state.setPresent.insert(path);
+                listeners = state.collListeners;
             }
             const std::string node(path);
             for (const auto& listener : listeners)
@@ -190,16 +243,16 @@ private:
                     listener->fnEvent(event, node);
         }
         std::lock_guard<std::mutex> lock(m_mtxState);
-        if (!m_collListeners.empty() && !m_bArmed)
+        if (anyListener() && !m_bArmed)
             arm();
     }
 
-    eNodeKind m_nKind;
+    udev* m_pContext = nullptr;
     udev_monitor* m_pMonitor = nullptr;
     std::unique_ptr<boost::asio::posix::stream_descriptor> m_pDescriptor;
     std::mutex m_mtxState;
-    std::set<std::string> m_setPresent;
-    std::vector<std::shared_ptr<tListener>> m_collListeners;
+    /// By `eNodeKind`.
+    std::array<tKind, 2> m_aKinds;
     /// A wait for the monitor's descriptor is under way.
     bool m_bArmed = false;
 };
@@ -220,16 +273,16 @@ public:
     ~UdevWatch() override
     {
         if (m_pFeed)
-            m_pFeed->detach(m_pListener);
+            m_pFeed->detach(m_nKind, m_pListener);
     }
 
     UdevWatch(const UdevWatch&) = delete;
     UdevWatch& operator=(const UdevWatch&) = delete;
 
-    /// Reports the present nodes and stays on `feed` for the later ones.
-    void follow(std::shared_ptr<UdevFeed> feed)
+    /// Reports the present nodes of `kind` and stays on `feed` for the later ones; false when udev cannot
+    /// list them.
+    bool follow(std::shared_ptr<UdevFeed> feed, eNodeKind kind)
     {
-        m_pFeed = std::move(feed);
         m_pListener->fnEvent = [this](UdevFeed::eEvent event, const std::string& path)
         {
             switch (event)
@@ -245,8 +298,14 @@ public:
                 break;
             }
         };
-        for (const std::string& path : m_pFeed->attach(m_pListener))
+        std::vector<std::string> present;
+        if (!feed->attach(kind, m_pListener, present))
+            return false;
+        m_pFeed = std::move(feed);
+        m_nKind = kind;
+        for (const std::string& path : present)
             arrived(path);
+        return true;
     }
 
     /// Reports the present nodes once, without a feed.
@@ -282,19 +341,20 @@ private:
     std::shared_ptr<SystemBackend> m_pBackend;
     IDeviceWatchSink& m_rSink;
     std::shared_ptr<UdevFeed> m_pFeed;
+    eNodeKind m_nKind = eNodeHID;
     std::shared_ptr<UdevFeed::tListener> m_pListener = std::make_shared<UdevFeed::tListener>();
     std::set<USBDeviceOSHandle> m_collPresent;
 };
 
 } // namespace
 
-std::shared_ptr<UdevFeed> SystemBackend::feedFor(eNodeKind kind, boost::asio::io_context& loop)
+std::shared_ptr<UdevFeed> SystemBackend::feedFor(boost::asio::io_context& loop)
 {
     std::lock_guard<std::mutex> lock(m_mtxFeeds);
-    std::weak_ptr<UdevFeed>& slot = m_mapFeeds[{kind, &loop}];
+    std::weak_ptr<UdevFeed>& slot = m_mapFeeds[&loop];
     if (auto running = slot.lock())
         return running;
-    auto feed = std::make_shared<UdevFeed>(kind);
+    auto feed = std::make_shared<UdevFeed>();
     if (!feed->start(loop, m_aUdev.get()))
         return nullptr;
     slot = feed;
@@ -309,10 +369,9 @@ std::unique_ptr<IDeviceWatch> SystemBackend::startWatch(eNodeKind kind, boost::a
     auto watch = std::make_unique<UdevWatch>(shared_from_this(), sink);
     if (loop == nullptr)
         return watch->enumerate(m_aUdev.get(), kind) ? std::move(watch) : nullptr;
-    std::shared_ptr<UdevFeed> feed = feedFor(kind, *loop);
-    if (!feed)
+    std::shared_ptr<UdevFeed> feed = feedFor(*loop);
+    if (!feed || !watch->follow(std::move(feed), kind))
         return nullptr;
-    watch->follow(std::move(feed));
     return watch;
 }
 

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace VX::GP::DETAIL
 {
@@ -132,12 +131,27 @@ std::int64_t FileSystemOSImpl::fileSize(const std::string& posix)
 
 bool FileSystemOSImpl::readWholeFile(const std::string& posix, std::string& text)
 {
-    std::ifstream in(posix, std::ios::binary);
-    if (!in)
+    // Plain reads: a file stream and a string stream cost about 50,000 instructions of set-up, more than
+    // reading the few bytes of a kernel file, and the service reads some at every start. Kernel files give
+    // no size, so the file is read in blocks until its end; what a failed read leaves unread is missing,
+    // as with a stream.
+    const int fd = ::open(posix.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    std::string content;
+    char block[16384];
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got > 0)
+            content.append(block, std::size_t(got));
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    ::close(fd);
+    text = std::move(content);
     return true;
 }
 
