@@ -223,16 +223,18 @@ void Picture::fillAreaUC(int x, int y, int w, int h, std::uint32_t colour)
         std::fill(start, start + std::ptrdiff_t(w) * h, colour);
         return;
     }
+    // Row by row from one start: panels are filled many times per paint, most of them a few rows high.
+    std::uint32_t* row = rowPtr(x, y);
     if ((colour >> 24) != 255)
     {
         // One memo for all rows: the rows under a fill are mostly alike.
-        BlendMemo memo(*rowPtr(x, y));
-        for (int row = 0; row < h; ++row)
-            blendRun(rowPtr(x, y + row), w, colour, m_bUseLegacyAlphaCompositing, memo);
+        BlendMemo memo(*row);
+        for (int i = 0; i < h; ++i, row += m_nWidth)
+            blendRun(row, w, colour, m_bUseLegacyAlphaCompositing, memo);
         return;
     }
-    for (int row = 0; row < h; ++row)
-        drawLineHUC(x, y + row, w, colour);
+    for (int i = 0; i < h; ++i, row += m_nWidth)
+        std::fill(row, row + w, colour);
 }
 
 void Picture::fillArea(int x, int y, int w, int h, std::uint32_t colour)
