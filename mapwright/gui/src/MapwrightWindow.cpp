@@ -82,6 +82,8 @@ void MapwrightWindow::layOutNow()
     if (dirty.isEmpty())
         return;
     UIA::WindowBase::invalidateRegion(dirty);
+    if (isWholePaintPending())
+        return;
     paint(getCanvas(), dirty, ePaintAll);
     if (UIA::WindowBase::isVisible() && UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent())
         UIA::WindowBase::updateOffscreenPicture(getCanvas().getPicture());

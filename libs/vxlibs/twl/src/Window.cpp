@@ -7,6 +7,7 @@
 #include "vx/twl/Widget.h"
 #include "vx/uia/DeviceContext.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/Picture.h"
 
 namespace VX::TWL
 {
@@ -62,7 +63,16 @@ bool Window<W>::onEvent(unsigned id, UIA::EventData* data)
     case UIA::eEventWndPaint:
         if (!UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent() && data != nullptr)
             if (UIA::DeviceContext* context = static_cast<UIA::PaintEventData*>(data)->context)
+            {
+                if (m_bWholePaintPending)
+                {
+                    // Laid out as the tick would, then painted whole.
+                    update(m_aDirtyRegion);
+                    m_aDirtyRegion.makeEmpty();
+                    paintStep();
+                }
                 m_pCanvas->blit(*context, UIA::WindowBase::hasAlphaBlending());
+            }
         return true;
     case UIA::eEventWndSized:
         resize();
@@ -72,6 +82,8 @@ bool Window<W>::onEvent(unsigned id, UIA::EventData* data)
         return handled;
     case UIA::eEventWndWillShow:
         update(m_aDirtyRegion);
+        if (m_bWholePaintPending)
+            m_aDirtyRegion.makeEmpty();
         if (!m_aDirtyRegion.isEmpty())
             UIA::WindowBase::invalidateRegion(m_aDirtyRegion);
         paintStep();
@@ -97,9 +109,16 @@ void Window<W>::tick()
         {
             m_aDirtyRegion.makeEmpty();
             UIA::WindowBase::invalidate();
-            paintStep();
-            return;
+            m_bWholePaintPending = true;
         }
+    }
+    if (m_bWholePaintPending)
+    {
+        m_aDirtyRegion.makeEmpty();
+        // Nobody sees a hidden window settle: it is painted whole when it shows.
+        if (UIA::WindowBase::isVisible() || UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent())
+            paintStep();
+        return;
     }
     if (m_aDirtyRegion.isEmpty())
         return;
@@ -113,22 +132,37 @@ void Window<W>::tick()
 template <class W>
 void Window<W>::resize()
 {
-    Pane::setSize(UIA::WindowBase::getSize(true));
+    const GP::Point size = UIA::WindowBase::getSize(true);
+    const UIA::Picture& buffer = m_pCanvas->getPicture();
+    const bool sameSize = size == Pane::getSize() && size == GP::Point{buffer.getWidth(), buffer.getHeight()};
+    Pane::setSize(size);
     m_pCanvas->onSize(Pane::getSize());
-    update(m_aDirtyRegion);
+    const bool aligned = update(m_aDirtyRegion);
     // The whole window shows the new canvas: a grown window uncovers areas the window system never had
     // drawn, which the layout's dirty region (what moved) does not name.
     UIA::WindowBase::invalidate();
+    m_bLayoutSettling = true;
+    // The size the back buffer was painted in (GTK reports the size again as it shows the window), with
+    // nothing moved or invalid since: it is still right.
+    if (sameSize && !aligned && m_aDirtyRegion.isEmpty())
+        return;
     // An empty region paints the whole root.
     m_aDirtyRegion.makeEmpty();
-    paintStep();
-    m_bLayoutSettling = true;
+    // A shown window is painted when its paint event or tick comes, whichever is first: a window passing
+    // through sizes before that (shown, fitted to its content) is painted once, in its last size. A hidden
+    // window gets no paint event: it is painted at once, ready when it shows.
+    if (UIA::WindowBase::isVisible() && !UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent())
+        m_bWholePaintPending = true;
+    else
+        paintStep();
 }
 
 template <class W>
 void Window<W>::paintStep()
 {
     const GP::Point size = Pane::getSize();
+    if (m_aDirtyRegion.isEmpty())
+        m_bWholePaintPending = false;
     if (size.x > 0 && size.y > 0)
         paint(*m_pCanvas, m_aDirtyRegion, ePaintAll);
     if (UIA::WindowBase::useOffscreenPictureInsteadOfPaintEvent())

@@ -114,6 +114,58 @@ TEST_F(TwlWindows, TheTickRepaintsOnlyWhatBecameInvalid)
     EXPECT_TRUE(m_aTimers.isEmpty());
 }
 
+TEST_F(TwlWindows, AShownWindowIsPaintedOnceInItsLastSizeBeforeItIsCopied)
+{
+    enum eFlush
+    {
+        ePaintEvent,
+        eTick,
+    };
+    struct tCase
+    {
+        const char* name;
+        std::vector<Point> sizes; // reported one after the other once the window shows
+        bool invalidChild;        // a child made invalid before the sizes
+        eFlush flush;
+        int rootPaints; // of the root from showing to the copy
+    };
+    const tCase cases[] = {
+        {"two new sizes, then the paint event", {Point{300, 150}, Point{320, 160}}, false, ePaintEvent, 1},
+        {"a new size, then the tick", {Point{300, 150}}, false, eTick, 1},
+        {"the shown size again, nothing moved", {Point{200, 100}}, false, ePaintEvent, 0},
+        {"the shown size again with an invalid child", {Point{200, 100}}, true, ePaintEvent, 1},
+    };
+    for (const tCase& c : cases)
+    {
+        Window<VX::UIA::StandaloneWindow> window;
+        auto root = std::make_shared<TestPanel>("Root");
+        window.setRoot(root, "root");
+        auto child = addPanel(*root, "child", Point{10, 10}, Point{20, 20});
+        window.create(sized(200, 100));
+        HeadlessWindowImpl& impl = implOf(window);
+        window.VX::UIA::WindowBase::show(true);
+        m_aTimers.notifySubscribers(); // the settling after creation
+        const int shownPaints = root->m_nPaints;
+
+        if (c.invalidChild)
+            child->setInvalid(0);
+        for (const Point& size : c.sizes)
+            impl.setRect(Rect{10, 20, 10 + size.x, 20 + size.y}, true);
+        EXPECT_EQ(root->m_nPaints, shownPaints) << c.name << ": nothing painted before the copy";
+        VX::UIA::Picture screen;
+        if (c.flush == eTick)
+            m_aTimers.notifySubscribers();
+        EXPECT_TRUE(impl.paint(screen)) << c.name;
+        EXPECT_EQ(root->m_nPaints, shownPaints + c.rootPaints) << c.name;
+        const Point last = c.sizes.back();
+        EXPECT_EQ(root->getSize(), last) << c.name;
+        EXPECT_EQ(checkPixels(screen, {{20, 20, s_nPanel}, {last.x - 1, last.y - 1, s_nBorder}, {0, 0, s_nBorder}}),
+                  "")
+            << c.name;
+        EXPECT_EQ(checkPixels(window.getCanvas().getPicture(), {{last.x - 1, last.y - 1, s_nBorder}}), "") << c.name;
+    }
+}
+
 TEST_F(TwlWindows, TimersAndCursorsReachThroughTheWindow)
 {
     Window<VX::UIA::PopupWindow> popup;

@@ -19,6 +19,40 @@ inline std::uint32_t channel(std::uint32_t word, int shift)
     return (word >> shift) & 0xFFu;
 }
 
+/// The last pixel a translucent colour was blended over and its result. What lies under a fill is mostly
+/// long runs of one colour (panels, backgrounds), whose blend is then worked out once per run.
+struct BlendMemo
+{
+    explicit BlendMemo(std::uint32_t first) : under(~first) {}
+    std::uint32_t under;
+    std::uint32_t result = 0;
+};
+
+template <std::uint32_t (*Blend)(std::uint32_t, std::uint32_t)>
+void blendRunWith(std::uint32_t* pixel, int length, std::uint32_t colour, BlendMemo& memo)
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const std::uint32_t under = pixel[i];
+        if (under != memo.under)
+        {
+            memo.under = under;
+            memo.result = Blend(under, colour);
+        }
+        pixel[i] = memo.result;
+    }
+}
+
+/// Blends a colour of alpha 1 to 254 over a run (the callers store opaque colours and skip transparent
+/// ones).
+void blendRun(std::uint32_t* pixel, int length, std::uint32_t colour, bool legacy, BlendMemo& memo)
+{
+    if (legacy)
+        blendRunWith<&Picture::blendLegacy>(pixel, length, colour, memo);
+    else
+        blendRunWith<&Picture::blendOver>(pixel, length, colour, memo);
+}
+
 } // namespace
 
 std::uint32_t Picture::blendOver(std::uint32_t destination, std::uint32_t colour)
@@ -103,8 +137,8 @@ void Picture::drawLineHUC(int x, int y, int length, std::uint32_t colour)
         std::fill(pixel, pixel + length, colour);
         return;
     }
-    for (int i = 0; i < length; ++i)
-        blendPixel(pixel + i, colour);
+    BlendMemo memo(*pixel);
+    blendRun(pixel, length, colour, m_bUseLegacyAlphaCompositing, memo);
 }
 
 void Picture::drawLineVUC(int x, int y, int length, std::uint32_t colour)
@@ -189,8 +223,18 @@ void Picture::fillAreaUC(int x, int y, int w, int h, std::uint32_t colour)
         std::fill(start, start + std::ptrdiff_t(w) * h, colour);
         return;
     }
-    for (int row = 0; row < h; ++row)
-        drawLineHUC(x, y + row, w, colour);
+    // Row by row from one start: panels are filled many times per paint, most of them a few rows high.
+    std::uint32_t* row = rowPtr(x, y);
+    if ((colour >> 24) != 255)
+    {
+        // One memo for all rows: the rows under a fill are mostly alike.
+        BlendMemo memo(*row);
+        for (int i = 0; i < h; ++i, row += m_nWidth)
+            blendRun(row, w, colour, m_bUseLegacyAlphaCompositing, memo);
+        return;
+    }
+    for (int i = 0; i < h; ++i, row += m_nWidth)
+        std::fill(row, row + w, colour);
 }
 
 void Picture::fillArea(int x, int y, int w, int h, std::uint32_t colour)

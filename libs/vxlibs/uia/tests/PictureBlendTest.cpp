@@ -64,6 +64,73 @@ TEST(FillArea, AlphaZeroChangesNothing)
     EXPECT_TRUE(changedPixels(picture, 0x00102030).empty());
 }
 
+/// A translucent fill or line over a background of runs, single odd pixels, a transparent pixel and a
+/// row that starts unlike the row above: every pixel must come out as blending that one pixel alone.
+struct TranslucentFillCase
+{
+    const char* name;
+    bool legacy;
+    bool line; // drawLineH along each row instead of one fillArea
+    std::uint32_t colour;
+};
+
+void PrintTo(const TranslucentFillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TranslucentFill : public ::testing::TestWithParam<TranslucentFillCase>
+{
+};
+
+TEST_P(TranslucentFill, EqualsBlendingEachPixel)
+{
+    const TranslucentFillCase& c = GetParam();
+    constexpr int w = 7;
+    constexpr int h = 4;
+    // Runs of one colour, a pixel that differs in one channel only, transparent black pixels (the word 0,
+    // also first) and rows beginning with the last pixel of the row above or a new one.
+    const std::uint32_t background[h][w] = {
+        {0x00000000, 0xFF102030, 0xFF102031, 0xFF102030, 0x00000000, 0x00000000, 0x80FFFFFF},
+        {0x80FFFFFF, 0xFF102030, 0xFF102030, 0xFF102030, 0xFFA0B0C0, 0xFFA0B0C0, 0xFFA0B0C0},
+        {0xFF000000, 0xFF000000, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030},
+        {0xFF102030, 0x40804020, 0x40804020, 0xFF102030, 0xFF102030, 0x00000000, 0xFF102030},
+    };
+    Picture picture;
+    Picture expected;
+    for (Picture* p : {&picture, &expected})
+    {
+        p->setSize(w, h, true);
+        p->setUseLegacyAlphaCompositing(c.legacy);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p->getPixels()[x + y * w] = background[y][x];
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            expected.setPixelUC(x, y, c.colour);
+
+    if (c.line)
+        for (int y = 0; y < h; ++y)
+            picture.drawLineH(0, y, w, c.colour);
+    else
+        picture.fillArea(0, 0, w, h, c.colour);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(at(picture, x, y), at(expected, x, y))
+                << std::hex << "at " << std::dec << x << "," << y << " over " << std::hex << background[y][x];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TranslucentFill,
+    ::testing::Values(TranslucentFillCase{"fill", false, false, 0x80FF0000},
+                      TranslucentFillCase{"fill, legacy", true, false, 0x80FF0000},
+                      TranslucentFillCase{"fill, faint", false, false, 0x01FFFFFF},
+                      TranslucentFillCase{"fill, nearly opaque", false, false, 0xFE00FF80},
+                      TranslucentFillCase{"lines", false, true, 0x6030C0F0},
+                      TranslucentFillCase{"lines, legacy", true, true, 0x6030C0F0}));
+
 struct CopyCase
 {
     const char* name;

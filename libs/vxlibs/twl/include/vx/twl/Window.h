@@ -35,6 +35,9 @@ public:
     /// The running tick timer; null before the native window exists and after it closed.
     UIA::HEventTimer getTickTimer() const { return m_hTickTimer; }
     BackgroundDrawingCanvas& getCanvas() const { return *m_pCanvas; }
+    /// Whether the whole window is to be painted before its back buffer is next copied (a shown window
+    /// was resized): a partial paint now would be painted over.
+    bool isWholePaintPending() const { return m_bWholePaintPending; }
 
     /// Design mode (standalone windows only): turns the skin search on and opens the design window over
     /// this window's tree, styled by the default sheet of that name. The design window deletes itself when
@@ -51,6 +54,8 @@ private:
     GP::Region m_aDirtyRegion;
     /// Set by a new size: the ticks that still align the tree paint the whole window.
     bool m_bLayoutSettling = false;
+    /// Set by a resize of a shown window, cleared by the next whole paint.
+    bool m_bWholePaintPending = false;
 };
 
 template <>
