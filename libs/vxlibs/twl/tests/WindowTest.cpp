@@ -159,10 +159,12 @@ TEST_F(TwlWindows, AShownWindowIsPaintedOnceInItsLastSizeBeforeItIsCopied)
         EXPECT_EQ(root->m_nPaints, shownPaints + c.rootPaints) << c.name;
         const Point last = c.sizes.back();
         EXPECT_EQ(root->getSize(), last) << c.name;
-        EXPECT_EQ(checkPixels(screen, {{20, 20, s_nPanel}, {last.x - 1, last.y - 1, s_nBorder}, {0, 0, s_nBorder}}),
-                  "")
+        EXPECT_EQ(
+            checkPixels(screen, {{20, 20, s_nPanel}, {last.x - 1, last.y - 1, s_nBorder}, {0, 0, s_nBorder}}),
+            "")
             << c.name;
-        EXPECT_EQ(checkPixels(window.getCanvas().getPicture(), {{last.x - 1, last.y - 1, s_nBorder}}), "") << c.name;
+        EXPECT_EQ(checkPixels(window.getCanvas().getPicture(), {{last.x - 1, last.y - 1, s_nBorder}}), "")
+            << c.name;
     }
 }
 

@@ -122,14 +122,14 @@ TEST_P(TranslucentFill, EqualsBlendingEachPixel)
                 << std::hex << "at " << std::dec << x << "," << y << " over " << std::hex << background[y][x];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, TranslucentFill,
-    ::testing::Values(TranslucentFillCase{"fill", false, false, 0x80FF0000},
-                      TranslucentFillCase{"fill, legacy", true, false, 0x80FF0000},
-                      TranslucentFillCase{"fill, faint", false, false, 0x01FFFFFF},
-                      TranslucentFillCase{"fill, nearly opaque", false, false, 0xFE00FF80},
-                      TranslucentFillCase{"lines", false, true, 0x6030C0F0},
-                      TranslucentFillCase{"lines, legacy", true, true, 0x6030C0F0}));
+INSTANTIATE_TEST_SUITE_P(Runs, TranslucentFill,
+                         ::testing::Values(TranslucentFillCase{"fill", false, false, 0x80FF0000},
+                                           TranslucentFillCase{"fill, legacy", true, false, 0x80FF0000},
+                                           TranslucentFillCase{"fill, faint", false, false, 0x01FFFFFF},
+                                           TranslucentFillCase{"fill, nearly opaque", false, false,
+                                                               0xFE00FF80},
+                                           TranslucentFillCase{"lines", false, true, 0x6030C0F0},
+                                           TranslucentFillCase{"lines, legacy", true, true, 0x6030C0F0}));
 
 struct CopyCase
 {
