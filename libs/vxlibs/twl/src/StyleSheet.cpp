@@ -158,6 +158,7 @@ StyleSheet::StyleSheet(ManagerContainer* manager) : m_pResourceManager(manager) 
 StyleSheet::StyleSheet(const StyleSheet& other)
     : m_pResourceManager(other.m_pResourceManager), m_mapRules(other.m_mapRules)
 {
+    buildRuleIndex();
 }
 
 StyleSheet::~StyleSheet() = default;
@@ -262,6 +263,31 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
     }
     m_mapStaging.clear();
     m_collDerived.clear();
+    buildRuleIndex();
+}
+
+void StyleSheet::buildRuleIndex()
+{
+    m_mapRuleIndex.clear();
+    for (const auto& [name, rules] : m_mapRules)
+    {
+        tRuleIndex& index = m_mapRuleIndex[name];
+        index.rules = &rules;
+        std::uint32_t position = 0;
+        for (const tRule& rule : rules)
+        {
+            const Selector& subject = rule.first;
+            if (!subject.m_aId.empty())
+                index.byId[subject.m_aId.str()].push_back(position);
+            else if (!subject.m_aStyle.empty())
+                index.byStyle[subject.m_aStyle.str()].push_back(position);
+            else if (!subject.m_aTypeName.empty())
+                index.byType[subject.m_aTypeName.str()].push_back(position);
+            else
+                index.anyWidget.push_back(position);
+            ++position;
+        }
+    }
 }
 
 void StyleSheet::insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property)
@@ -271,18 +297,45 @@ void StyleSheet::insertRulesIntoTemporary(const std::vector<Selector>& selectors
         staged.push_back(tStagedRule{selector.getSpecifity(), &selector, &property});
 }
 
-const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget, const std::string& name)
+const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget, std::string_view name)
 {
     auto& perWidget = m_mapPropertyCache[&widget];
     auto found = perWidget.find(name);
     if (found != perWidget.end())
         return found->second;
-    tCandidates& list = perWidget[name];
-    const auto rules = m_mapRules.find(name);
-    if (rules != m_mapRules.end())
-        for (const tRule& rule : rules->second)
-            if (rule.first.doesWidgetApply(widget, false))
-                list.push_back(&rule);
+    tCandidates& list = perWidget.emplace(std::string(name), tCandidates{}).first->second;
+    const auto index = m_mapRuleIndex.find(name);
+    if (index == m_mapRuleIndex.end())
+        return list;
+    // Each rule sits in one bucket and the keys below are distinct, so no position comes twice; sorted,
+    // the positions give back the precedence order of the rule list.
+    std::vector<std::uint32_t>& positions = m_vecPositions;
+    positions.clear();
+    auto gather = [&positions](const tRuleIndex::tBuckets& buckets, std::string_view key)
+    {
+        if (key.empty())
+            return;
+        const auto bucket = buckets.find(key);
+        if (bucket != buckets.end())
+            positions.insert(positions.end(), bucket->second.begin(), bucket->second.end());
+    };
+    const tRuleIndex& rules = index->second;
+    gather(rules.byId, widget.getId().str());
+    gather(rules.byStyle, widget.getStyle().str());
+    // A template class answers to its own name and to its base name (see ClassSelector::doesClassIDapply).
+    const std::string_view className = widget.getClass();
+    gather(rules.byType, className);
+    const auto angle = className.find('<');
+    if (angle != std::string_view::npos)
+        gather(rules.byType, className.substr(0, angle));
+    positions.insert(positions.end(), rules.anyWidget.begin(), rules.anyWidget.end());
+    std::sort(positions.begin(), positions.end());
+    for (const std::uint32_t position : positions)
+    {
+        const tRule& rule = (*rules.rules)[position];
+        if (rule.first.doesWidgetApply(widget, false))
+            list.push_back(&rule);
+    }
     return list;
 }
 
@@ -296,7 +349,7 @@ bool StyleSheet::doesCandidateApply(const tRule& rule, const Widget& widget)
     return !attributes || selector.doesWidgetApply(widget, true);
 }
 
-const Property* StyleSheet::findProperty(const Widget& widget, const std::string& name)
+const Property* StyleSheet::findProperty(const Widget& widget, std::string_view name)
 {
     for (const tRule* rule : getPropertyCache(widget, name))
     {

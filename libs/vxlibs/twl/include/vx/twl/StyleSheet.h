@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,7 +49,7 @@ public:
 
     /// The rules of a property that can apply to the widget (type, style class, id, ancestors), in
     /// precedence order; attributes and states are for the caller to test.
-    const tCandidates& getPropertyCache(const Widget& widget, const std::string& name);
+    const tCandidates& getPropertyCache(const Widget& widget, std::string_view name);
     /// Forgets one widget's candidates (the widget changed its identity or goes away).
     void dropPropertyCache(const Widget* widget) { m_mapPropertyCache.erase(widget); }
     void clearPropertyCache() { m_mapPropertyCache.clear(); }
@@ -56,7 +57,7 @@ public:
 
     /// The first rule that applies to the widget now (attributes, the ancestors' ones too, and states
     /// tested), marked used; null when none does.
-    const Property* findProperty(const Widget& widget, const std::string& name);
+    const Property* findProperty(const Widget& widget, std::string_view name);
 
     /// Whether a candidate's selector applies with the attributes tested (the candidates were chosen
     /// without them).
@@ -70,8 +71,26 @@ public:
     const std::set<std::string>& getImportedNames() const { return m_setImported; }
 
 private:
+    /// One property's rules by what their subject must match: its id when it names one, else its style
+    /// class, else its type; the rest can apply to any widget. Positions are into the property's rule
+    /// list; the keys view interned names, which live as long as the process.
+    struct tRuleIndex
+    {
+        using tBuckets = std::unordered_map<std::string_view, std::vector<std::uint32_t>>;
+        const tRuleList* rules = nullptr;
+        tBuckets byId;
+        tBuckets byStyle;
+        tBuckets byType;
+        std::vector<std::uint32_t> anyWidget;
+    };
+    void buildRuleIndex();
+
     ManagerContainer* m_pResourceManager;
     std::map<std::string, tRuleList> m_mapRules;
+    /// Lets a widget test only the rules whose subject can be it, instead of every rule of the property.
+    std::map<std::string, tRuleIndex, std::less<>> m_mapRuleIndex;
+    /// The positions gathered for one widget (kept to spare an allocation per lookup).
+    std::vector<std::uint32_t> m_vecPositions;
     /// A rule waiting for its place: its weight and where its selector and value are kept meanwhile.
     struct tStagedRule
     {
@@ -85,7 +104,7 @@ private:
     /// The derived values of the take-over running now (stable addresses for the staging map).
     std::deque<Property> m_collDerived;
     std::set<std::string> m_setImported;
-    std::unordered_map<const Widget*, std::map<std::string, tCandidates>> m_mapPropertyCache;
+    std::unordered_map<const Widget*, std::map<std::string, tCandidates, std::less<>>> m_mapPropertyCache;
 };
 
 /// The rules `Widget::collectPropertyRules` gathers, in precedence order; they live as long as their sheet's
