@@ -86,60 +86,90 @@ void applyFixed(tRuleCompounds& c, const std::string& side, int value)
     }
 }
 
+/// The names of the compound entries, interned once: a property's name is then told apart by address.
+struct tCompoundNames
+{
+    Name fontSize{"font-size"};
+    Name fontStyle{"font-style"};
+    Name fontResId{"font-resid"};
+    Name fontName{"font-name"};
+    Name fontFamily{"font-family"};
+    Name image{"image"};
+    Name dyeMask{"dye-mask"};
+    Name animations{"animations"};
+    Name dyeMaskAnimations{"dye-mask-animations"};
+    /// "fixed" (every side), then "fixed-" and each side.
+    std::pair<Name, const char*> fixed[5]{{Name("fixed"), ""},
+                                          {Name("fixed-top"), "top"},
+                                          {Name("fixed-bottom"), "bottom"},
+                                          {Name("fixed-left"), "left"},
+                                          {Name("fixed-right"), "right"}};
+    Name relativeLeft{"relative-left"};
+    Name relativeTop{"relative-top"};
+    Name foregroundRelativeLeft{"foreground-relative-left"};
+    Name foregroundRelativeTop{"foreground-relative-top"};
+};
+
+const tCompoundNames& compoundNames()
+{
+    static const tCompoundNames s_aNames;
+    return s_aNames;
+}
+
 /// One property of a rule into the compound values, when its name and unit are a compound entry.
 void applyCompound(tRuleCompounds& c, const Property& property)
 {
-    const std::string& name = property.getName().str();
+    const tCompoundNames& n = compoundNames();
+    const Name& name = property.getName();
     const std::int32_t* integer = integerOf(property);
     const std::string* text = textOf(property);
     const Property::eUnit unit = property.getUnit();
-    if (name == "font-size" && isNoneOrPixel(property) && integer)
+    if (name == n.fontSize && isNoneOrPixel(property) && integer)
         c.font.size = *integer;
-    else if (name == "font-style" && unit == Property::eUnitString && text)
+    else if (name == n.fontStyle && unit == Property::eUnitString && text)
         c.font.flags |= *text == "bold" ? 1u : *text == "italic" ? 2u : *text == "underline" ? 4u : 0u;
-    else if (name == "font-resid" && unit == Property::eUnitNone && integer)
+    else if (name == n.fontResId && unit == Property::eUnitNone && integer)
         c.font.resourceId = static_cast<std::uint32_t>(*integer);
-    else if (name == "font-name" && unit == Property::eUnitURL && text)
+    else if (name == n.fontName && unit == Property::eUnitURL && text)
         c.font.name = *text;
-    else if (name == "font-family" && (unit == Property::eUnitNone || unit == Property::eUnitString) && text)
+    else if (name == n.fontFamily && (unit == Property::eUnitNone || unit == Property::eUnitString) && text)
     {
         c.font.name = *text;
         c.familyFlag = true;
     }
-    else if (name == "image")
+    else if (name == n.image)
         applyPictureName(property, c.imageName, c.imageGiven);
-    else if (name == "dye-mask")
+    else if (name == n.dyeMask)
         applyPictureName(property, c.dyeMaskName, c.dyeMaskGiven);
-    else if (name == "animations" && unit == Property::eUnitNone && integer)
+    else if (name == n.animations && unit == Property::eUnitNone && integer)
         c.image.setNumAnimations(static_cast<unsigned>(*integer));
-    else if (name == "dye-mask-animations" && unit == Property::eUnitNone && integer)
+    else if (name == n.dyeMaskAnimations && unit == Property::eUnitNone && integer)
         c.dyeMask.setNumAnimations(static_cast<unsigned>(*integer));
-    else if (name.compare(0, 5, "fixed") == 0 && isNoneOrPixel(property) && integer)
-    {
-        static const char* const s_aFixedSides[] = {"", "top", "bottom", "left", "right"};
-        for (const char* side : s_aFixedSides)
-            if (name == (*side ? std::string("fixed-") + side : std::string("fixed")))
-                applyFixed(c, side, *integer);
-    }
-    else if (name == "relative-left" && isNoneOrPixel(property) && integer)
+    else if (name == n.relativeLeft && isNoneOrPixel(property) && integer)
     {
         c.pictureDisplacement.x = *integer;
         c.pictureDisplacementGiven = true;
     }
-    else if (name == "relative-top" && isNoneOrPixel(property) && integer)
+    else if (name == n.relativeTop && isNoneOrPixel(property) && integer)
     {
         c.pictureDisplacement.y = *integer;
         c.pictureDisplacementGiven = true;
     }
-    else if (name == "foreground-relative-left" && isNoneOrPixel(property) && integer)
+    else if (name == n.foregroundRelativeLeft && isNoneOrPixel(property) && integer)
     {
         c.textDisplacement.x = *integer;
         c.textDisplacementGiven = true;
     }
-    else if (name == "foreground-relative-top" && isNoneOrPixel(property) && integer)
+    else if (name == n.foregroundRelativeTop && isNoneOrPixel(property) && integer)
     {
         c.textDisplacement.y = *integer;
         c.textDisplacementGiven = true;
+    }
+    else if (isNoneOrPixel(property) && integer)
+    {
+        for (const auto& [fixedName, side] : n.fixed)
+            if (name == fixedName)
+                applyFixed(c, side, *integer);
     }
 }
 
@@ -257,7 +287,7 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
         std::stable_sort(staged.begin(), staged.end(),
                          [](const tStagedRule& a, const tStagedRule& b)
                          { return a.specificity > b.specificity; });
-        tRuleList& list = m_mapRules[name];
+        tRuleList& list = m_mapRules[*name];
         for (const tStagedRule& entry : staged)
             list.emplace_back(*entry.selector, *entry.property);
     }
@@ -292,7 +322,7 @@ void StyleSheet::buildRuleIndex()
 
 void StyleSheet::insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property)
 {
-    auto& staged = m_mapStaging[property.getName().str()];
+    auto& staged = m_mapStaging[&property.getName().str()];
     for (const Selector& selector : selectors)
         staged.push_back(tStagedRule{selector.getSpecifity(), &selector, &property});
 }

@@ -3,7 +3,9 @@
 #include "vx/twl/Property.h"
 #include "vx/twl/Selector.h"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -99,8 +101,9 @@ private:
         const Property* property;
     };
     /// Per name: the rules in sheet order, sorted (stably, high weight first) when the take-over ends; the
-    /// rules are copied only then, once each.
-    std::map<std::string, std::vector<tStagedRule>> m_mapStaging;
+    /// rules are copied only then, once each. Keyed by the address of the interned name's text, which
+    /// spares a string compare per value.
+    std::unordered_map<const std::string*, std::vector<tStagedRule>> m_mapStaging;
     /// The derived values of the take-over running now (stable addresses for the staging map).
     std::deque<Property> m_collDerived;
     std::set<std::string> m_setImported;
