@@ -24,6 +24,30 @@ std::vector<tHorizontalTest>& horizontalTests()
     return s_vecTests;
 }
 
+/// The ancestor links against listed ancestors (nearest first) from `next` on; `next` ends past the last
+/// ancestor tried, `pastRoot` tells that the list ran out.
+bool doListedAncestorsApply(const std::vector<Selector::tParentSelector>& links,
+                            const std::vector<const Widget*>& ancestors, std::size_t& next, bool withAttributes,
+                            bool& pastRoot)
+{
+    for (const Selector::tParentSelector& link : links)
+    {
+        for (;;)
+        {
+            if (next >= ancestors.size())
+            {
+                pastRoot = true;
+                return false;
+            }
+            if (link.doesSimpleApply(*ancestors[next++], withAttributes))
+                break;
+            if (link.m_bDirect)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool endsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -346,6 +370,25 @@ bool Selector::doesWidgetApply(const Widget& widget, bool withAttributes) const
         if (!parent)
             return false;
         start = parent.get();
+    }
+}
+
+bool Selector::doesWidgetApply(const Widget& widget, bool withAttributes,
+                               const std::vector<const Widget*>& ancestors) const
+{
+    if (!doesSimpleApply(widget, withAttributes))
+        return false;
+    const std::vector<tParentSelector>& links = getParents();
+    // As the walk above: the chain is tried from the widget's parent, then, while the nearest link lets it
+    // skip, from each ancestor higher up.
+    for (std::size_t start = 0;; ++start)
+    {
+        std::size_t next = start;
+        bool pastRoot = false;
+        if (doListedAncestorsApply(links, ancestors, next, withAttributes, pastRoot))
+            return true;
+        if (pastRoot || links.front().m_bDirect || start >= ancestors.size())
+            return false;
     }
 }
 

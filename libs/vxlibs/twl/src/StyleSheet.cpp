@@ -360,10 +360,15 @@ const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget
         gather(rules.byType, className.substr(0, angle));
     positions.insert(positions.end(), rules.anyWidget.begin(), rules.anyWidget.end());
     std::sort(positions.begin(), positions.end());
+    // The tree keeps every ancestor alive while its descendant is looked up.
+    std::vector<const Widget*>& ancestors = m_vecAncestors;
+    ancestors.clear();
+    for (std::shared_ptr<Widget> parent = widget.getParent(); parent; parent = parent->getParent())
+        ancestors.push_back(parent.get());
     for (const std::uint32_t position : positions)
     {
         const tRule& rule = (*rules.rules)[position];
-        if (rule.first.doesWidgetApply(widget, false))
+        if (rule.first.doesWidgetApply(widget, false, ancestors))
             list.push_back(&rule);
     }
     return list;

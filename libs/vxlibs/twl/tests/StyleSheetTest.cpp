@@ -96,7 +96,8 @@ TEST_F(StyleSheets, CandidatesKeepPrecedenceAcrossSubjectKinds)
                                    "Panel::Button { p: 10; }\n"
                                    "Button[getId=ok] { p: 12; }\n"
                                    "*.row Button:!enabled { p: 13; }\n"
-                                   "*#ok { q: 1; } Button { q: 2; } *.hot { q: 3; } *.row * { q: 4; }\n"));
+                                   "*#ok { q: 1; } Button { q: 2; } *.hot { q: 3; } *.row * { q: 4; }\n"
+                                   "Panel::Stack Button { r: 1; } Panel::Button { r: 2; }\n"));
     auto row = std::make_shared<TestWidget>("Panel");
     row->setStyle("row");
     auto ok = std::make_shared<TestWidget>("Button");
@@ -110,6 +111,17 @@ TEST_F(StyleSheets, CandidatesKeepPrecedenceAcrossSubjectKinds)
     row->insertChild(stack, "stack");
     auto deep = std::make_shared<TestWidget>("Button");
     stack->insertChild(deep, "deep");
+    // Panel.row > Stack > Stack > Button: the nearest Stack's parent is no Panel, the retry takes the
+    // higher one.
+    auto inner = std::make_shared<TestWidget>("Stack");
+    stack->insertChild(inner, "inner");
+    auto deepest = std::make_shared<TestWidget>("Button");
+    inner->insertChild(deepest, "deepest");
+    auto lone = std::make_shared<TestWidget>("Stack");
+    auto loneInner = std::make_shared<TestWidget>("Stack");
+    lone->insertChild(loneInner, "loneInner");
+    auto loneButton = std::make_shared<TestWidget>("Button");
+    loneInner->insertChild(loneButton, "loneButton");
     auto plain = std::make_shared<TestWidget>("Panel");
     auto child = std::make_shared<TestWidget>("Button");
     plain->insertChild(child, "x");
@@ -133,6 +145,11 @@ TEST_F(StyleSheets, CandidatesKeepPrecedenceAcrossSubjectKinds)
         {"an ancestor's class outweighs the type", deep.get(), "q", 4},
         {"only the type applies", child.get(), "q", 2},
         {"no rule of that property applies", plain.get(), "q", 0},
+        {"ancestor chain matched at the first try", deep.get(), "r", 1},
+        {"ancestor chain matched when retried from higher up", deepest.get(), "r", 1},
+        {"the direct link to the parent", child.get(), "r", 2},
+        {"no Stack between: only the direct link holds", hot.get(), "r", 2},
+        {"the walk runs past the root", loneButton.get(), "r", 0},
     };
     for (const tCase& c : cases)
     {

@@ -93,6 +93,8 @@ private:
     std::map<std::string, tRuleIndex, std::less<>> m_mapRuleIndex;
     /// The positions gathered for one widget (kept to spare an allocation per lookup).
     std::vector<std::uint32_t> m_vecPositions;
+    /// The ancestors of that widget, nearest first.
+    std::vector<const Widget*> m_vecAncestors;
     /// A rule waiting for its place: its weight and where its selector and value are kept meanwhile.
     struct tStagedRule
     {
