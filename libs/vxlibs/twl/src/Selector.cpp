@@ -257,10 +257,14 @@ void ClassSelector::set(const std::string& typeName, const std::string& styleCla
 bool ClassSelector::doesClassIDapply(const std::string& className) const
 {
     const std::string& type = m_aTypeName.str();
-    if (type.empty() || type == className)
+    if (type.empty())
         return true;
-    const auto angle = className.find('<');
-    return angle != std::string::npos && className.compare(0, angle, type) == 0 && type.size() == angle;
+    if (className.size() <= type.size())
+        return className == type;
+    // Longer: a template class whose base name (up to its first '<') is the type. Tested by the lengths
+    // first, as most widgets tried are of other classes.
+    return className[type.size()] == '<' && className.compare(0, type.size(), type) == 0 &&
+           type.find('<') == std::string::npos;
 }
 
 bool ClassSelector::doesSimpleApply(const Widget& widget, bool withAttributes) const
