@@ -1,7 +1,7 @@
 #include "vx/twl/Name.h"
 
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace VX::TWL

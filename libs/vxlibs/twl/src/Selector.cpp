@@ -27,8 +27,8 @@ std::vector<tHorizontalTest>& horizontalTests()
 /// The ancestor links against listed ancestors (nearest first) from `next` on; `next` ends past the last
 /// ancestor tried, `pastRoot` tells that the list ran out.
 bool doListedAncestorsApply(const std::vector<Selector::tParentSelector>& links,
-                            const std::vector<const Widget*>& ancestors, std::size_t& next, bool withAttributes,
-                            bool& pastRoot)
+                            const std::vector<const Widget*>& ancestors, std::size_t& next,
+                            bool withAttributes, bool& pastRoot)
 {
     for (const Selector::tParentSelector& link : links)
     {

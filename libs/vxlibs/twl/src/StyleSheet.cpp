@@ -362,13 +362,35 @@ const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget
     std::sort(positions.begin(), positions.end());
     // The tree keeps every ancestor alive while its descendant is looked up.
     std::vector<const Widget*>& ancestors = m_vecAncestors;
+    std::vector<Name>& ancestorNames = m_vecAncestorNames;
     ancestors.clear();
+    ancestorNames.clear();
     for (std::shared_ptr<Widget> parent = widget.getParent(); parent; parent = parent->getParent())
+    {
         ancestors.push_back(parent.get());
+        for (const Name* name : {&parent->getId(), &parent->getStyle()})
+            if (!name->empty())
+                ancestorNames.push_back(*name);
+    }
+    // An ancestor link naming an id or style class that no ancestor has cannot be met: such a rule is
+    // passed over without walking the tree. Ids and classes share one list: a looser test, which never
+    // passes over a rule that applies.
+    auto linksCanApply = [&ancestorNames](const Selector& selector)
+    {
+        auto present = [&ancestorNames](const Name& name)
+        {
+            return name.empty() ||
+                   std::find(ancestorNames.begin(), ancestorNames.end(), name) != ancestorNames.end();
+        };
+        for (const Selector::tParentSelector& link : selector.getParents())
+            if (!present(link.m_aId) || !present(link.m_aStyle))
+                return false;
+        return true;
+    };
     for (const std::uint32_t position : positions)
     {
         const tRule& rule = (*rules.rules)[position];
-        if (rule.first.doesWidgetApply(widget, false, ancestors))
+        if (linksCanApply(rule.first) && rule.first.doesWidgetApply(widget, false, ancestors))
             list.push_back(&rule);
     }
     return list;

@@ -95,6 +95,8 @@ private:
     std::vector<std::uint32_t> m_vecPositions;
     /// The ancestors of that widget, nearest first.
     std::vector<const Widget*> m_vecAncestors;
+    /// Their ids and style classes, the empty ones left out.
+    std::vector<Name> m_vecAncestorNames;
     /// A rule waiting for its place: its weight and where its selector and value are kept meanwhile.
     struct tStagedRule
     {
