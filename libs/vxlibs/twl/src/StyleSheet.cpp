@@ -308,9 +308,9 @@ void StyleSheet::buildRuleIndex()
         {
             const Selector& subject = rule.first;
             if (!subject.m_aId.empty())
-                index.byId[subject.m_aId.str()].push_back(position);
+                index.byId[&subject.m_aId.str()].push_back(position);
             else if (!subject.m_aStyle.empty())
-                index.byStyle[subject.m_aStyle.str()].push_back(position);
+                index.byStyle[&subject.m_aStyle.str()].push_back(position);
             else if (!subject.m_aTypeName.empty())
                 index.byType[subject.m_aTypeName.str()].push_back(position);
             else
@@ -341,22 +341,24 @@ const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget
     // the positions give back the precedence order of the rule list.
     std::vector<std::uint32_t>& positions = m_vecPositions;
     positions.clear();
-    auto gather = [&positions](const tRuleIndex::tBuckets& buckets, std::string_view key)
+    auto gather = [&positions](const auto& buckets, const auto& key)
     {
-        if (key.empty())
-            return;
         const auto bucket = buckets.find(key);
         if (bucket != buckets.end())
             positions.insert(positions.end(), bucket->second.begin(), bucket->second.end());
     };
     const tRuleIndex& rules = index->second;
-    gather(rules.byId, widget.getId().str());
-    gather(rules.byStyle, widget.getStyle().str());
+    // Empty names are no keys: the rules that name nothing are in anyWidget.
+    if (!widget.getId().empty())
+        gather(rules.byId, &widget.getId().str());
+    if (!widget.getStyle().empty())
+        gather(rules.byStyle, &widget.getStyle().str());
     // A template class answers to its own name and to its base name (see ClassSelector::doesClassIDapply).
     const std::string_view className = widget.getClass();
-    gather(rules.byType, className);
+    if (!className.empty())
+        gather(rules.byType, className);
     const auto angle = className.find('<');
-    if (angle != std::string_view::npos)
+    if (angle != std::string_view::npos && angle != 0)
         gather(rules.byType, className.substr(0, angle));
     positions.insert(positions.end(), rules.anyWidget.begin(), rules.anyWidget.end());
     std::sort(positions.begin(), positions.end());

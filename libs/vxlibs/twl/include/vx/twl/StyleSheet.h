@@ -75,14 +75,16 @@ public:
 private:
     /// One property's rules by what their subject must match: its id when it names one, else its style
     /// class, else its type; the rest can apply to any widget. Positions are into the property's rule
-    /// list; the keys view interned names, which live as long as the process.
+    /// list. Ids and classes are keyed by the address of their interned text (a widget's are interned too),
+    /// types by a view of it (a widget's class name is not); interned texts live as long as the process.
     struct tRuleIndex
     {
-        using tBuckets = std::unordered_map<std::string_view, std::vector<std::uint32_t>>;
+        using tNameBuckets = std::unordered_map<const std::string*, std::vector<std::uint32_t>>;
+        using tTypeBuckets = std::unordered_map<std::string_view, std::vector<std::uint32_t>>;
         const tRuleList* rules = nullptr;
-        tBuckets byId;
-        tBuckets byStyle;
-        tBuckets byType;
+        tNameBuckets byId;
+        tNameBuckets byStyle;
+        tTypeBuckets byType;
         std::vector<std::uint32_t> anyWidget;
     };
     void buildRuleIndex();
