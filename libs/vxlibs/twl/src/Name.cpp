@@ -1,7 +1,8 @@
 #include "vx/twl/Name.h"
 
+#include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace VX::TWL
 {
@@ -9,21 +10,23 @@ namespace VX::TWL
 namespace
 {
 
-/// The table of interned texts. Node-based, so the stored strings never move.
+/// The table of interned texts. Each text is stored once on its own and keyed by a view of itself, so
+/// looking up a text that is there already copies nothing.
 struct NameTable
 {
     std::mutex m_aMutex;
-    std::unordered_set<std::string> m_setTexts;
+    std::unordered_map<std::string_view, std::unique_ptr<const std::string>> m_mapTexts;
 
     const std::string* intern(std::string_view text)
     {
         std::lock_guard<std::mutex> lock(m_aMutex);
-        // Looked up first: emplacing builds a node even for a text that is already there.
-        std::string key(text);
-        const auto found = m_setTexts.find(key);
-        if (found != m_setTexts.end())
-            return &*found;
-        return &*m_setTexts.insert(std::move(key)).first;
+        const auto found = m_mapTexts.find(text);
+        if (found != m_mapTexts.end())
+            return found->second.get();
+        auto stored = std::make_unique<const std::string>(text);
+        const std::string* address = stored.get();
+        m_mapTexts.emplace(std::string_view(*address), std::move(stored));
+        return address;
     }
 };
 

@@ -24,6 +24,30 @@ std::vector<tHorizontalTest>& horizontalTests()
     return s_vecTests;
 }
 
+/// The ancestor links against listed ancestors (nearest first) from `next` on; `next` ends past the last
+/// ancestor tried, `pastRoot` tells that the list ran out.
+bool doListedAncestorsApply(const std::vector<Selector::tParentSelector>& links,
+                            const std::vector<const Widget*>& ancestors, std::size_t& next,
+                            bool withAttributes, bool& pastRoot)
+{
+    for (const Selector::tParentSelector& link : links)
+    {
+        for (;;)
+        {
+            if (next >= ancestors.size())
+            {
+                pastRoot = true;
+                return false;
+            }
+            if (link.doesSimpleApply(*ancestors[next++], withAttributes))
+                break;
+            if (link.m_bDirect)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool endsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -233,10 +257,14 @@ void ClassSelector::set(const std::string& typeName, const std::string& styleCla
 bool ClassSelector::doesClassIDapply(const std::string& className) const
 {
     const std::string& type = m_aTypeName.str();
-    if (type.empty() || type == className)
+    if (type.empty())
         return true;
-    const auto angle = className.find('<');
-    return angle != std::string::npos && className.compare(0, angle, type) == 0 && type.size() == angle;
+    if (className.size() <= type.size())
+        return className == type;
+    // Longer: a template class whose base name (up to its first '<') is the type. Tested by the lengths
+    // first, as most widgets tried are of other classes.
+    return className[type.size()] == '<' && className.compare(0, type.size(), type) == 0 &&
+           type.find('<') == std::string::npos;
 }
 
 bool ClassSelector::doesSimpleApply(const Widget& widget, bool withAttributes) const
@@ -346,6 +374,25 @@ bool Selector::doesWidgetApply(const Widget& widget, bool withAttributes) const
         if (!parent)
             return false;
         start = parent.get();
+    }
+}
+
+bool Selector::doesWidgetApply(const Widget& widget, bool withAttributes,
+                               const std::vector<const Widget*>& ancestors) const
+{
+    if (!doesSimpleApply(widget, withAttributes))
+        return false;
+    const std::vector<tParentSelector>& links = getParents();
+    // As the walk above: the chain is tried from the widget's parent, then, while the nearest link lets it
+    // skip, from each ancestor higher up.
+    for (std::size_t start = 0;; ++start)
+    {
+        std::size_t next = start;
+        bool pastRoot = false;
+        if (doListedAncestorsApply(links, ancestors, next, withAttributes, pastRoot))
+            return true;
+        if (pastRoot || links.front().m_bDirect || start >= ancestors.size())
+            return false;
     }
 }
 

@@ -279,7 +279,7 @@ void StyleGrammar::onColour(bool alpha)
 void StyleGrammar::onSimpleSelector()
 {
     if (m_aPendingSimple.hasAny())
-        m_vecPendingSimples.push_back(m_aPendingSimple);
+        m_vecPendingSimples.push_back(std::move(m_aPendingSimple));
     m_aPendingSimple = tSimpleSelector{};
 }
 

@@ -86,60 +86,90 @@ void applyFixed(tRuleCompounds& c, const std::string& side, int value)
     }
 }
 
+/// The names of the compound entries, interned once: a property's name is then told apart by address.
+struct tCompoundNames
+{
+    Name fontSize{"font-size"};
+    Name fontStyle{"font-style"};
+    Name fontResId{"font-resid"};
+    Name fontName{"font-name"};
+    Name fontFamily{"font-family"};
+    Name image{"image"};
+    Name dyeMask{"dye-mask"};
+    Name animations{"animations"};
+    Name dyeMaskAnimations{"dye-mask-animations"};
+    /// "fixed" (every side), then "fixed-" and each side.
+    std::pair<Name, const char*> fixed[5]{{Name("fixed"), ""},
+                                          {Name("fixed-top"), "top"},
+                                          {Name("fixed-bottom"), "bottom"},
+                                          {Name("fixed-left"), "left"},
+                                          {Name("fixed-right"), "right"}};
+    Name relativeLeft{"relative-left"};
+    Name relativeTop{"relative-top"};
+    Name foregroundRelativeLeft{"foreground-relative-left"};
+    Name foregroundRelativeTop{"foreground-relative-top"};
+};
+
+const tCompoundNames& compoundNames()
+{
+    static const tCompoundNames s_aNames;
+    return s_aNames;
+}
+
 /// One property of a rule into the compound values, when its name and unit are a compound entry.
 void applyCompound(tRuleCompounds& c, const Property& property)
 {
-    const std::string& name = property.getName().str();
+    const tCompoundNames& n = compoundNames();
+    const Name& name = property.getName();
     const std::int32_t* integer = integerOf(property);
     const std::string* text = textOf(property);
     const Property::eUnit unit = property.getUnit();
-    if (name == "font-size" && isNoneOrPixel(property) && integer)
+    if (name == n.fontSize && isNoneOrPixel(property) && integer)
         c.font.size = *integer;
-    else if (name == "font-style" && unit == Property::eUnitString && text)
+    else if (name == n.fontStyle && unit == Property::eUnitString && text)
         c.font.flags |= *text == "bold" ? 1u : *text == "italic" ? 2u : *text == "underline" ? 4u : 0u;
-    else if (name == "font-resid" && unit == Property::eUnitNone && integer)
+    else if (name == n.fontResId && unit == Property::eUnitNone && integer)
         c.font.resourceId = static_cast<std::uint32_t>(*integer);
-    else if (name == "font-name" && unit == Property::eUnitURL && text)
+    else if (name == n.fontName && unit == Property::eUnitURL && text)
         c.font.name = *text;
-    else if (name == "font-family" && (unit == Property::eUnitNone || unit == Property::eUnitString) && text)
+    else if (name == n.fontFamily && (unit == Property::eUnitNone || unit == Property::eUnitString) && text)
     {
         c.font.name = *text;
         c.familyFlag = true;
     }
-    else if (name == "image")
+    else if (name == n.image)
         applyPictureName(property, c.imageName, c.imageGiven);
-    else if (name == "dye-mask")
+    else if (name == n.dyeMask)
         applyPictureName(property, c.dyeMaskName, c.dyeMaskGiven);
-    else if (name == "animations" && unit == Property::eUnitNone && integer)
+    else if (name == n.animations && unit == Property::eUnitNone && integer)
         c.image.setNumAnimations(static_cast<unsigned>(*integer));
-    else if (name == "dye-mask-animations" && unit == Property::eUnitNone && integer)
+    else if (name == n.dyeMaskAnimations && unit == Property::eUnitNone && integer)
         c.dyeMask.setNumAnimations(static_cast<unsigned>(*integer));
-    else if (name.compare(0, 5, "fixed") == 0 && isNoneOrPixel(property) && integer)
-    {
-        static const char* const s_aFixedSides[] = {"", "top", "bottom", "left", "right"};
-        for (const char* side : s_aFixedSides)
-            if (name == (*side ? std::string("fixed-") + side : std::string("fixed")))
-                applyFixed(c, side, *integer);
-    }
-    else if (name == "relative-left" && isNoneOrPixel(property) && integer)
+    else if (name == n.relativeLeft && isNoneOrPixel(property) && integer)
     {
         c.pictureDisplacement.x = *integer;
         c.pictureDisplacementGiven = true;
     }
-    else if (name == "relative-top" && isNoneOrPixel(property) && integer)
+    else if (name == n.relativeTop && isNoneOrPixel(property) && integer)
     {
         c.pictureDisplacement.y = *integer;
         c.pictureDisplacementGiven = true;
     }
-    else if (name == "foreground-relative-left" && isNoneOrPixel(property) && integer)
+    else if (name == n.foregroundRelativeLeft && isNoneOrPixel(property) && integer)
     {
         c.textDisplacement.x = *integer;
         c.textDisplacementGiven = true;
     }
-    else if (name == "foreground-relative-top" && isNoneOrPixel(property) && integer)
+    else if (name == n.foregroundRelativeTop && isNoneOrPixel(property) && integer)
     {
         c.textDisplacement.y = *integer;
         c.textDisplacementGiven = true;
+    }
+    else if (isNoneOrPixel(property) && integer)
+    {
+        for (const auto& [fixedName, side] : n.fixed)
+            if (name == fixedName)
+                applyFixed(c, side, *integer);
     }
 }
 
@@ -158,6 +188,7 @@ StyleSheet::StyleSheet(ManagerContainer* manager) : m_pResourceManager(manager) 
 StyleSheet::StyleSheet(const StyleSheet& other)
     : m_pResourceManager(other.m_pResourceManager), m_mapRules(other.m_mapRules)
 {
+    buildRuleIndex();
 }
 
 StyleSheet::~StyleSheet() = default;
@@ -256,33 +287,114 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
         std::stable_sort(staged.begin(), staged.end(),
                          [](const tStagedRule& a, const tStagedRule& b)
                          { return a.specificity > b.specificity; });
-        tRuleList& list = m_mapRules[name];
+        tRuleList& list = m_mapRules[*name];
         for (const tStagedRule& entry : staged)
             list.emplace_back(*entry.selector, *entry.property);
     }
     m_mapStaging.clear();
     m_collDerived.clear();
+    buildRuleIndex();
+}
+
+void StyleSheet::buildRuleIndex()
+{
+    m_mapRuleIndex.clear();
+    for (const auto& [name, rules] : m_mapRules)
+    {
+        tRuleIndex& index = m_mapRuleIndex[name];
+        index.rules = &rules;
+        std::uint32_t position = 0;
+        for (const tRule& rule : rules)
+        {
+            const Selector& subject = rule.first;
+            if (!subject.m_aId.empty())
+                index.byId[&subject.m_aId.str()].push_back(position);
+            else if (!subject.m_aStyle.empty())
+                index.byStyle[&subject.m_aStyle.str()].push_back(position);
+            else if (!subject.m_aTypeName.empty())
+                index.byType[subject.m_aTypeName.str()].push_back(position);
+            else
+                index.anyWidget.push_back(position);
+            ++position;
+        }
+    }
 }
 
 void StyleSheet::insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property)
 {
-    auto& staged = m_mapStaging[property.getName().str()];
+    auto& staged = m_mapStaging[&property.getName().str()];
     for (const Selector& selector : selectors)
         staged.push_back(tStagedRule{selector.getSpecifity(), &selector, &property});
 }
 
-const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget, const std::string& name)
+const StyleSheet::tCandidates& StyleSheet::getPropertyCache(const Widget& widget, std::string_view name)
 {
     auto& perWidget = m_mapPropertyCache[&widget];
     auto found = perWidget.find(name);
     if (found != perWidget.end())
         return found->second;
-    tCandidates& list = perWidget[name];
-    const auto rules = m_mapRules.find(name);
-    if (rules != m_mapRules.end())
-        for (const tRule& rule : rules->second)
-            if (rule.first.doesWidgetApply(widget, false))
-                list.push_back(&rule);
+    tCandidates& list = perWidget.emplace(std::string(name), tCandidates{}).first->second;
+    const auto index = m_mapRuleIndex.find(name);
+    if (index == m_mapRuleIndex.end())
+        return list;
+    // Each rule sits in one bucket and the keys below are distinct, so no position comes twice; sorted,
+    // the positions give back the precedence order of the rule list.
+    std::vector<std::uint32_t>& positions = m_vecPositions;
+    positions.clear();
+    auto gather = [&positions](const auto& buckets, const auto& key)
+    {
+        const auto bucket = buckets.find(key);
+        if (bucket != buckets.end())
+            positions.insert(positions.end(), bucket->second.begin(), bucket->second.end());
+    };
+    const tRuleIndex& rules = index->second;
+    // Empty names are no keys: the rules that name nothing are in anyWidget.
+    if (!widget.getId().empty())
+        gather(rules.byId, &widget.getId().str());
+    if (!widget.getStyle().empty())
+        gather(rules.byStyle, &widget.getStyle().str());
+    // A template class answers to its own name and to its base name (see ClassSelector::doesClassIDapply).
+    const std::string_view className = widget.getClass();
+    if (!className.empty())
+        gather(rules.byType, className);
+    const auto angle = className.find('<');
+    if (angle != std::string_view::npos && angle != 0)
+        gather(rules.byType, className.substr(0, angle));
+    positions.insert(positions.end(), rules.anyWidget.begin(), rules.anyWidget.end());
+    std::sort(positions.begin(), positions.end());
+    // The tree keeps every ancestor alive while its descendant is looked up.
+    std::vector<const Widget*>& ancestors = m_vecAncestors;
+    std::vector<Name>& ancestorNames = m_vecAncestorNames;
+    ancestors.clear();
+    ancestorNames.clear();
+    for (std::shared_ptr<Widget> parent = widget.getParent(); parent; parent = parent->getParent())
+    {
+        ancestors.push_back(parent.get());
+        for (const Name* name : {&parent->getId(), &parent->getStyle()})
+            if (!name->empty())
+                ancestorNames.push_back(*name);
+    }
+    // An ancestor link naming an id or style class that no ancestor has cannot be met: such a rule is
+    // passed over without walking the tree. Ids and classes share one list: a looser test, which never
+    // passes over a rule that applies.
+    auto linksCanApply = [&ancestorNames](const Selector& selector)
+    {
+        auto present = [&ancestorNames](const Name& name)
+        {
+            return name.empty() ||
+                   std::find(ancestorNames.begin(), ancestorNames.end(), name) != ancestorNames.end();
+        };
+        for (const Selector::tParentSelector& link : selector.getParents())
+            if (!present(link.m_aId) || !present(link.m_aStyle))
+                return false;
+        return true;
+    };
+    for (const std::uint32_t position : positions)
+    {
+        const tRule& rule = (*rules.rules)[position];
+        if (linksCanApply(rule.first) && rule.first.doesWidgetApply(widget, false, ancestors))
+            list.push_back(&rule);
+    }
     return list;
 }
 
@@ -296,7 +408,7 @@ bool StyleSheet::doesCandidateApply(const tRule& rule, const Widget& widget)
     return !attributes || selector.doesWidgetApply(widget, true);
 }
 
-const Property* StyleSheet::findProperty(const Widget& widget, const std::string& name)
+const Property* StyleSheet::findProperty(const Widget& widget, std::string_view name)
 {
     for (const tRule* rule : getPropertyCache(widget, name))
     {

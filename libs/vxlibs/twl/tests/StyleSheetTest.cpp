@@ -78,6 +78,101 @@ TEST_F(StyleSheets, CandidatesAreCachedPerWidgetUntilItGoes)
     EXPECT_FALSE(sheet.hasPropertyCache(address));
 }
 
+/// Rules of one property whose subjects name an id, a style class, a type, a template base name or
+/// nothing, with ties in weight across those kinds: the candidates a widget gets are the rules a scan of
+/// the whole list accepts, in the list's order, and the winner is the heaviest, then the first written.
+TEST_F(StyleSheets, CandidatesKeepPrecedenceAcrossSubjectKinds)
+{
+    StyleSheet sheet(&manager());
+    ASSERT_TRUE(sheet.createDirect("* { p: 1; }\n"
+                                   "Button { p: 2; }\n"
+                                   "Vector { p: 3; }\n"
+                                   "Vector<Button> { p: 4; }\n"
+                                   "*.row Button { p: 5; }\n"
+                                   "*.hot { p: 6; }\n"
+                                   "Button.hot { p: 7; }\n"
+                                   "*#ok { p: 8; }\n"
+                                   "Panel.row Button#ok { p: 9; }\n"
+                                   "Panel::Button { p: 10; }\n"
+                                   "Button[getId=ok] { p: 12; }\n"
+                                   "*.row Button:!enabled { p: 13; }\n"
+                                   "*#ok { q: 1; } Button { q: 2; } *.hot { q: 3; } *.row * { q: 4; }\n"
+                                   "Panel::Stack Button { r: 1; } Panel::Button { r: 2; }\n"));
+    auto row = std::make_shared<TestWidget>("Panel");
+    row->setStyle("row");
+    auto ok = std::make_shared<TestWidget>("Button");
+    row->insertChild(ok, "ok");
+    auto hot = std::make_shared<TestWidget>("Button");
+    row->insertChild(hot, "cancel");
+    hot->setStyle("hot");
+    auto list = std::make_shared<TestWidget>("Vector<Button>");
+    row->insertChild(list, "list");
+    auto stack = std::make_shared<TestWidget>("Stack");
+    row->insertChild(stack, "stack");
+    auto deep = std::make_shared<TestWidget>("Button");
+    stack->insertChild(deep, "deep");
+    // Panel.row > Stack > Stack > Button: the nearest Stack's parent is no Panel, the retry takes the
+    // higher one.
+    auto inner = std::make_shared<TestWidget>("Stack");
+    stack->insertChild(inner, "inner");
+    auto deepest = std::make_shared<TestWidget>("Button");
+    inner->insertChild(deepest, "deepest");
+    auto lone = std::make_shared<TestWidget>("Stack");
+    auto loneInner = std::make_shared<TestWidget>("Stack");
+    lone->insertChild(loneInner, "loneInner");
+    auto loneButton = std::make_shared<TestWidget>("Button");
+    loneInner->insertChild(loneButton, "loneButton");
+    auto plain = std::make_shared<TestWidget>("Panel");
+    auto child = std::make_shared<TestWidget>("Button");
+    plain->insertChild(child, "x");
+
+    struct tCase
+    {
+        const char* what;
+        const VX::TWL::Widget* widget;
+        const char* name;
+        std::int32_t expected; ///< 0: no rule applies
+    };
+    const tCase cases[] = {
+        {"id rule on an ancestor's class beats every other kind", ok.get(), "p", 9},
+        {"ancestor class and own class tie: the first written wins", hot.get(), "p", 5},
+        {"template base name and full name tie: the first written wins", list.get(), "p", 3},
+        {"a descendant link reaches a grandparent's class", deep.get(), "p", 5},
+        {"a direct link beats the bare type", child.get(), "p", 10},
+        {"universal rule for a widget of no other rule", row.get(), "p", 1},
+        {"own id outweighs later rules", ok.get(), "q", 1},
+        {"style class outweighs an earlier type rule", hot.get(), "q", 3},
+        {"an ancestor's class outweighs the type", deep.get(), "q", 4},
+        {"only the type applies", child.get(), "q", 2},
+        {"no rule of that property applies", plain.get(), "q", 0},
+        {"ancestor chain matched at the first try", deep.get(), "r", 1},
+        {"ancestor chain matched when retried from higher up", deepest.get(), "r", 1},
+        {"the direct link to the parent", child.get(), "r", 2},
+        {"no Stack between: only the direct link holds", hot.get(), "r", 2},
+        {"the walk runs past the root", loneButton.get(), "r", 0},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<const StyleSheet::tRule*> scanned;
+        for (const StyleSheet::tRule& rule : rulesOf(sheet, c.name))
+            if (rule.first.doesWidgetApply(*c.widget, false))
+                scanned.push_back(&rule);
+        EXPECT_EQ(sheet.getPropertyCache(*c.widget, c.name), scanned);
+        const Property* found = lookUp(sheet, *c.widget, c.name);
+        if (c.expected == 0)
+            EXPECT_EQ(found, nullptr);
+        else
+        {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->getValue(), Property::tValue(c.expected));
+        }
+    }
+    // A state only the lookup tests: the candidate stays, its value shows while the state holds.
+    deep->setEnabled(false);
+    EXPECT_EQ(lookUp(sheet, *deep, "p")->getValue(), Property::tValue(std::int32_t{13}));
+}
+
 TEST_F(StyleSheets, FontsFromSizeStyleAndFamily)
 {
     auto widget = std::make_shared<TestWidget>("W");

@@ -134,6 +134,10 @@ public:
     /// The ancestor links from `position` upwards; position ends on the last ancestor tried, null when the
     /// walk ran past the root.
     bool doesClassChainApply(const Widget*& position, bool withAttributes) const;
+    /// doesWidgetApply for a widget whose ancestors, nearest first, the caller has listed already: a sheet
+    /// testing many rules against one widget walks its parents once.
+    bool doesWidgetApply(const Widget& widget, bool withAttributes,
+                         const std::vector<const Widget*>& ancestors) const;
     std::string getDebugString() const;
 
     /// The ancestor links, nearest first.

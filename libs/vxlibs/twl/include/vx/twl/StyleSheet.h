@@ -3,10 +3,13 @@
 #include "vx/twl/Property.h"
 #include "vx/twl/Selector.h"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,7 +51,7 @@ public:
 
     /// The rules of a property that can apply to the widget (type, style class, id, ancestors), in
     /// precedence order; attributes and states are for the caller to test.
-    const tCandidates& getPropertyCache(const Widget& widget, const std::string& name);
+    const tCandidates& getPropertyCache(const Widget& widget, std::string_view name);
     /// Forgets one widget's candidates (the widget changed its identity or goes away).
     void dropPropertyCache(const Widget* widget) { m_mapPropertyCache.erase(widget); }
     void clearPropertyCache() { m_mapPropertyCache.clear(); }
@@ -56,7 +59,7 @@ public:
 
     /// The first rule that applies to the widget now (attributes, the ancestors' ones too, and states
     /// tested), marked used; null when none does.
-    const Property* findProperty(const Widget& widget, const std::string& name);
+    const Property* findProperty(const Widget& widget, std::string_view name);
 
     /// Whether a candidate's selector applies with the attributes tested (the candidates were chosen
     /// without them).
@@ -70,8 +73,32 @@ public:
     const std::set<std::string>& getImportedNames() const { return m_setImported; }
 
 private:
+    /// One property's rules by what their subject must match: its id when it names one, else its style
+    /// class, else its type; the rest can apply to any widget. Positions are into the property's rule
+    /// list. Ids and classes are keyed by the address of their interned text (a widget's are interned too),
+    /// types by a view of it (a widget's class name is not); interned texts live as long as the process.
+    struct tRuleIndex
+    {
+        using tNameBuckets = std::unordered_map<const std::string*, std::vector<std::uint32_t>>;
+        using tTypeBuckets = std::unordered_map<std::string_view, std::vector<std::uint32_t>>;
+        const tRuleList* rules = nullptr;
+        tNameBuckets byId;
+        tNameBuckets byStyle;
+        tTypeBuckets byType;
+        std::vector<std::uint32_t> anyWidget;
+    };
+    void buildRuleIndex();
+
     ManagerContainer* m_pResourceManager;
     std::map<std::string, tRuleList> m_mapRules;
+    /// Lets a widget test only the rules whose subject can be it, instead of every rule of the property.
+    std::map<std::string, tRuleIndex, std::less<>> m_mapRuleIndex;
+    /// The positions gathered for one widget (kept to spare an allocation per lookup).
+    std::vector<std::uint32_t> m_vecPositions;
+    /// The ancestors of that widget, nearest first.
+    std::vector<const Widget*> m_vecAncestors;
+    /// Their ids and style classes, the empty ones left out.
+    std::vector<Name> m_vecAncestorNames;
     /// A rule waiting for its place: its weight and where its selector and value are kept meanwhile.
     struct tStagedRule
     {
@@ -80,12 +107,13 @@ private:
         const Property* property;
     };
     /// Per name: the rules in sheet order, sorted (stably, high weight first) when the take-over ends; the
-    /// rules are copied only then, once each.
-    std::map<std::string, std::vector<tStagedRule>> m_mapStaging;
+    /// rules are copied only then, once each. Keyed by the address of the interned name's text, which
+    /// spares a string compare per value.
+    std::unordered_map<const std::string*, std::vector<tStagedRule>> m_mapStaging;
     /// The derived values of the take-over running now (stable addresses for the staging map).
     std::deque<Property> m_collDerived;
     std::set<std::string> m_setImported;
-    std::unordered_map<const Widget*, std::map<std::string, tCandidates>> m_mapPropertyCache;
+    std::unordered_map<const Widget*, std::map<std::string, tCandidates, std::less<>>> m_mapPropertyCache;
 };
 
 /// The rules `Widget::collectPropertyRules` gathers, in precedence order; they live as long as their sheet's
