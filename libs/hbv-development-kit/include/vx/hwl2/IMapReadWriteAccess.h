@@ -4,7 +4,6 @@
 #include "vx/hwl2/IMapDeviceSectionSupport.h"
 
 #include <atomic>
-#include <cstdint>
 
 namespace VX::HWL2
 {
@@ -87,10 +86,6 @@ public:
     /// Debug builds: whether the calling thread holds this handler's lock. Release builds: false.
     bool isLockHeldByCurrentThread() const;
 
-    /// How often the lock has been taken for writing; read under the write lock. Everything that changes
-    /// a template takes it, so an unchanged count shows that no template changed in between.
-    std::uint64_t getWriteHoldCountUnlocked() const { return m_nWriteHolds; }
-
 protected:
     void acquireLock(eLockMode mode) const
     {
@@ -100,7 +95,6 @@ protected:
         if (mode != eLockRead)
         {
             m_lock.acquireWrite();
-            ++m_nWriteHolds;
             if (mode == eLockWrite)
                 runDeferredWork();
             return;
@@ -112,7 +106,6 @@ protected:
         {
             m_lock.releaseRead();
             m_lock.acquireWrite();
-            ++m_nWriteHolds;
             runDeferredWork();
             m_lock.releaseWrite();
             m_lock.acquireRead();
@@ -155,8 +148,6 @@ protected:
 
     mutable VX::GP::ReadWriteLock m_lock;
     mutable std::atomic<bool> m_bDeferredWork{false};
-    /// Counted under the write lock.
-    mutable std::uint64_t m_nWriteHolds = 0;
 
 private:
     void runDeferredWork() const
