@@ -1,6 +1,5 @@
 #include "vx/mapwright/ControllerBindings.h"
 
-#include "vx/gp/Format.h"
 #include "vx/mapwright/DeckoraAddOnBindings.h"
 #include "vx/mapwright/DeckoraMixerBindings.h"
 #include "vx/mapwright/DeckoraTrelkinR6Bindings.h"
@@ -57,7 +56,8 @@ std::string makeControllerDisplayName(const std::string& name, unsigned units, u
 {
     if (units < 2)
         return name;
-    return GP::format("%1% - %2%", name, instanceId + 1);
+    // Written out: the shell asks for the shown controller's name on every turn of its event loop.
+    return name + " - " + std::to_string(instanceId + 1);
 }
 
 } // namespace VX

@@ -1,7 +1,6 @@
 #include "vx/hwl2/maps/Grovelle/ZentroMap.h"
 #include "vx/hwl2/XMLStreamWriter.h"
 
-#include "vx/gp/Format.h"
 #include "vx/hwl2/Assignment.h"
 #include "vx/hwl2/ButtonDefaultsGuard.h"
 #include "vx/hwl2/ControlId.h"
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace VX::HWL2::GrovelleZentro
 {
@@ -152,7 +152,9 @@ MatrixButton::MatrixButton(unsigned type) : AssignmentMap("scene", 0)
         for (unsigned column = 0; column < 8; ++column)
         {
             const unsigned index = 18 + 8 * (row - 1) + column;
-            const std::string name = GP::format("Btn%c%u", s_arrZentroLetters[column], row);
+            // Written out: a formatted name costs more than the button it names, on each of the many
+            // pages a template is made with.
+            const std::string name = "Btn" + std::string(1, s_arrZentroLetters[column]) + std::to_string(row);
             auto a = zentroButton(name.c_str(), IMidiAssignment::eNote,
                                   static_cast<unsigned char>(std::min(note, 127u)),
                                   static_cast<unsigned char>(channel));
