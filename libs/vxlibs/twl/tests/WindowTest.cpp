@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,21 @@ protected:
         return data;
     }
 
+    /// The window's root panel holds one child panel of 20 x 20 at (10, 10); the window is made 200 x 100.
+    struct tRootAndChild
+    {
+        std::shared_ptr<TestPanel> root;
+        std::shared_ptr<TestPanel> child;
+    };
+    tRootAndChild createWithChild(Window<VX::UIA::StandaloneWindow>& window)
+    {
+        auto root = std::make_shared<TestPanel>("Root");
+        window.setRoot(root, "root");
+        auto child = addPanel(*root, "child", Point{10, 10}, Point{20, 20});
+        window.create(sized(200, 100));
+        return {root, child};
+    }
+
     VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
     VX::UIA::EventTimerManager m_aTimers;
 };
@@ -68,10 +84,7 @@ public:
 TEST_F(TwlWindows, TheTickRepaintsOnlyWhatBecameInvalid)
 {
     Window<VX::UIA::StandaloneWindow> window;
-    auto root = std::make_shared<TestPanel>("Root");
-    window.setRoot(root, "root");
-    auto child = addPanel(*root, "child", Point{10, 10}, Point{20, 20});
-    window.create(sized(200, 100));
+    const auto [root, child] = createWithChild(window);
     HeadlessWindowImpl& impl = implOf(window);
 
     // Creation starts the tick: one base tick, id -10; the tree is painted at once.
@@ -138,10 +151,7 @@ TEST_F(TwlWindows, AShownWindowIsPaintedOnceInItsLastSizeBeforeItIsCopied)
     for (const tCase& c : cases)
     {
         Window<VX::UIA::StandaloneWindow> window;
-        auto root = std::make_shared<TestPanel>("Root");
-        window.setRoot(root, "root");
-        auto child = addPanel(*root, "child", Point{10, 10}, Point{20, 20});
-        window.create(sized(200, 100));
+        const auto [root, child] = createWithChild(window);
         HeadlessWindowImpl& impl = implOf(window);
         window.VX::UIA::WindowBase::show(true);
         m_aTimers.notifySubscribers(); // the settling after creation
