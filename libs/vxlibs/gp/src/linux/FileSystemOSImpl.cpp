@@ -1,5 +1,7 @@
 #include "linux/FileSystemOSImpl.h"
 
+#include "vx/gp/UniqueFd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
@@ -135,14 +137,14 @@ bool FileSystemOSImpl::readWholeFile(const std::string& posix, std::string& text
     // reading the few bytes of a kernel file, and the service reads some at every start. Kernel files give
     // no size, so the file is read in blocks until its end; what a failed read leaves unread is missing,
     // as with a stream.
-    const int fd = ::open(posix.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(posix.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return false;
     std::string content;
     char block[16384];
     for (;;)
     {
-        const ssize_t got = ::read(fd, block, sizeof block);
+        const ssize_t got = ::read(fd.get(), block, sizeof block);
         if (got > 0)
             content.append(block, std::size_t(got));
         else if (got < 0 && errno == EINTR)
@@ -150,7 +152,6 @@ bool FileSystemOSImpl::readWholeFile(const std::string& posix, std::string& text
         else
             break;
     }
-    ::close(fd);
     text = std::move(content);
     return true;
 }
