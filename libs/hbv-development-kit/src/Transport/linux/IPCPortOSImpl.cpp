@@ -35,6 +35,8 @@ thread_local tCurrentFrame* s_pCurrentFrame = nullptr;
 
 constexpr int s_nReceiveThreadPriority = 43;
 constexpr auto s_tStartTimeout = std::chrono::milliseconds(5000);
+/// Reply bytes read together with the reply's header; a longer reply's rest goes straight to the caller.
+constexpr std::size_t s_nEarlyReplySize = 256;
 
 std::atomic<long long> s_nReplyTimeoutMs{2000};
 std::atomic<long long> s_nFrameTimeoutMs{2000};
@@ -318,8 +320,12 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
     if (!bWantReply)
         return true;
 
+    // The reply comes with one read; its first bytes land in a buffer of ours, so the caller's area stays
+    // as it was until the reply is checked.
     DETAIL::tReplyHeader replyHeader{};
-    switch (DETAIL::readAll(fd, &replyHeader, sizeof(replyHeader), deadline))
+    std::uint8_t early[s_nEarlyReplySize];
+    std::size_t nEarly = 0;
+    switch (DETAIL::readReplyStart(fd, replyHeader, early, std::min(replySize, sizeof(early)), nEarly, deadline))
     {
     case DETAIL::eIOResult::eOK:
         break;
@@ -330,11 +336,15 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
     case DETAIL::eIOResult::eError:
         return failSend(eSendError::eTransport, messageId);
     }
+    // Bytes beyond the reply belong to no request: the stream is out of step and is not used again.
+    const bool bBeyondReply = nEarly > replyHeader.nLength;
+    nEarly = std::min<std::size_t>(nEarly, replyHeader.nLength);
     if (replyHeader.nStatus != DETAIL::s_nReplyDelivered || replyHeader.nLength > replySize ||
         replyHeader.nLength == 0)
     {
         // The reply's bytes are skipped, never stored: the caller's reply area stays as it was.
-        if (DETAIL::discard(fd, replyHeader.nLength, deadline) != DETAIL::eIOResult::eOK)
+        if (bBeyondReply ||
+            DETAIL::discard(fd, replyHeader.nLength - nEarly, deadline) != DETAIL::eIOResult::eOK)
             resetSendSocket();
         if (replyHeader.nStatus != DETAIL::s_nReplyDelivered)
             DETAIL::traceLine("IPC.Port", "expected reply from port " + m_strName);
@@ -342,7 +352,13 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
             DETAIL::traceLine("IPC.Port", "invalid reply from port " + m_strName);
         return false;
     }
-    switch (DETAIL::readAll(fd, reply, replyHeader.nLength, deadline))
+    std::memcpy(reply, early, nEarly);
+    if (bBeyondReply)
+    {
+        resetSendSocket();
+        return true;
+    }
+    switch (DETAIL::readAll(fd, reply + nEarly, replyHeader.nLength - nEarly, deadline))
     {
     case DETAIL::eIOResult::eOK:
         return true;

@@ -318,6 +318,38 @@ eIOResult readAll(int fd, void* data, std::size_t length, tClock::time_point dea
     return eIOResult::eOK;
 }
 
+eIOResult readReplyStart(int fd, tReplyHeader& header, void* data, std::size_t length, std::size_t& got,
+                         tClock::time_point deadline)
+{
+    got = 0;
+    iovec pieces[2] = {{&header, sizeof(header)}, {data, length}};
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = length > 0 ? 2 : 1;
+    for (;;)
+    {
+        const eIOResult ready = waitFor(fd, POLLIN, deadline);
+        if (ready != eIOResult::eOK)
+            return ready;
+        const ssize_t received = ::recvmsg(fd, &message, MSG_DONTWAIT);
+        if (received == 0)
+            return eIOResult::ePeerGone;
+        if (received > 0)
+        {
+            const auto count = std::size_t(received);
+            if (count >= sizeof(header))
+            {
+                got = count - sizeof(header);
+                return eIOResult::eOK;
+            }
+            return readAll(fd, reinterpret_cast<std::uint8_t*>(&header) + count, sizeof(header) - count,
+                           deadline);
+        }
+        if (errno != EAGAIN && errno != EINTR)
+            return classify(errno);
+    }
+}
+
 eIOResult discard(int fd, std::size_t length, tClock::time_point deadline)
 {
     std::uint8_t chunk[4096];

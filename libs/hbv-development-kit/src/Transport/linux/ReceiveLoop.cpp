@@ -21,8 +21,9 @@ constexpr int s_nEventsPerWait = 64;
 constexpr int s_nAcceptsPerEvent = 32;
 /// Pause of accepting after the process ran out of descriptors.
 constexpr auto s_tAcceptPause = std::chrono::milliseconds(100);
-/// A frame buffer larger than this is given back after its frame.
-constexpr std::size_t s_nKeptBufferSize = 4096;
+/// The input buffer of a connection: one read takes a frame's header and a body up to this size (and
+/// whatever follows them); a longer body is read into a buffer of its own, given back after its frame.
+constexpr std::size_t s_nInputSize = 4096;
 /// Refusals of one user are traced at most once in this time.
 constexpr auto s_tRefusalTraceInterval = std::chrono::seconds(60);
 /// Users remembered for that; beyond it the memory starts afresh.
@@ -98,6 +99,7 @@ void ReceiveLoop::run(const std::atomic<bool>& stop)
                     closeConnection(fd);
             }
         }
+        servePending(stop);
         closeOverdue();
         resumeAcceptingWhenDue();
     }
@@ -105,6 +107,7 @@ void ReceiveLoop::run(const std::atomic<bool>& stop)
     m_pMailbox->close();
     m_mapConnections.clear();
     m_mapAwaiting.clear();
+    m_vecPending.clear();
     m_setDeadlines.clear();
     m_mapPerProcess.clear();
 }
@@ -145,6 +148,9 @@ void ReceiveLoop::deliverPosted()
 
 int ReceiveLoop::nextTimeout() const
 {
+    // Frames already read are served without waiting.
+    if (!m_vecPending.empty())
+        return 0;
     tClock::time_point next = tClock::time_point::max();
     if (!m_setDeadlines.empty())
         next = m_setDeadlines.begin()->first;
@@ -195,6 +201,7 @@ void ReceiveLoop::acceptConnections()
         auto connection = std::make_unique<tConnection>();
         const int fd = accepted.get();
         connection->fd = std::move(accepted);
+        connection->pInput.reset(new std::uint8_t[s_nInputSize]);
         connection->nId = m_nNextId++;
         connection->nPid = pid;
         ++m_mapPerProcess[pid];
@@ -316,7 +323,7 @@ void ReceiveLoop::closeOverdue()
     }
 }
 
-bool ReceiveLoop::serve(tConnection& connection, std::uint32_t events)
+bool ReceiveLoop::serve(tConnection& connection, std::uint32_t events, bool bRead)
 {
     // Waiting for a deferred reply, the connection is watched only for its end.
     if (connection.bAwaitingReply)
@@ -328,72 +335,115 @@ bool ReceiveLoop::serve(tConnection& connection, std::uint32_t events)
             return false;
         return (events & EPOLLOUT) == 0 || flush(connection);
     }
-    // Level-triggered: one frame per event at most, so that one busy sender cannot starve the others.
-    bool bFrameDone = false;
-    while (!bFrameDone)
+    // Level-triggered: one read and one frame per round at most, so that one busy sender cannot starve
+    // the others. A frame already read whole needs no read.
+    if (!takeInput(connection))
     {
-        if (!readSome(connection, bFrameDone))
+        if (!bRead)
+            return true;
+        if (!readSome(connection))
             return false;
-        if (!bFrameDone)
+        if (!takeInput(connection))
             return true; // nothing more to read for now
     }
     return finishFrame(connection);
 }
 
-bool ReceiveLoop::readSome(tConnection& connection, bool& bFrameDone)
+bool ReceiveLoop::readSome(tConnection& connection)
 {
-    std::uint8_t scratch[4096];
     std::uint8_t* target = nullptr;
     std::size_t wanted = 0;
-    const bool bInHeader = connection.nHeaderGot < sizeof(tRequestHeader);
-    if (bInHeader)
+    const bool bIntoBody =
+        connection.nHeaderGot == sizeof(tRequestHeader) && connection.nBody == eBody::eInVector;
+    if (bIntoBody)
     {
-        target = reinterpret_cast<std::uint8_t*>(&connection.header) + connection.nHeaderGot;
-        wanted = sizeof(tRequestHeader) - connection.nHeaderGot;
-    }
-    else
-    {
+        // A long body is read where it is delivered from, no further than its end.
+        target = connection.body.data() + connection.nBodyGot;
         wanted = connection.header.nLength - connection.nBodyGot;
-        target = connection.bStore ? connection.body.data() + connection.nBodyGot : scratch;
-        if (!connection.bStore)
-            wanted = std::min(wanted, sizeof(scratch));
-    }
-    ssize_t got = 0;
-    if (wanted > 0)
-    {
-        got = ::recv(connection.fd.get(), target, wanted, MSG_DONTWAIT);
-        if (got == 0)
-            return false; // the sender has gone
-        if (got < 0)
-            return errno == EAGAIN || errno == EINTR;
-    }
-    startDeadline(connection);
-    if (bInHeader)
-    {
-        connection.nHeaderGot += std::size_t(got);
-        if (connection.nHeaderGot < sizeof(tRequestHeader))
-            return true;
-        const std::size_t length = connection.header.nLength;
-        connection.bStore = length > 0 && length < m_aSink.getFrameCapacity();
-        connection.nBodyGot = 0;
-        if (connection.bStore)
-            connection.body.resize(length);
     }
     else
+    {
+        // The bytes not taken yet move to the front (a few, or a body that fits the buffer): the read
+        // fills the rest.
+        std::uint8_t* input = connection.pInput.get();
+        const std::size_t kept = connection.nInputEnd - connection.nInputStart;
+        if (connection.nInputStart > 0 && kept > 0)
+            std::memmove(input, input + connection.nInputStart, kept);
+        connection.nInputStart = 0;
+        connection.nInputEnd = kept;
+        target = input + kept;
+        wanted = s_nInputSize - kept;
+    }
+    const ssize_t got = ::recv(connection.fd.get(), target, wanted, MSG_DONTWAIT);
+    if (got == 0)
+        return false; // the sender has gone
+    if (got < 0)
+        return errno == EAGAIN || errno == EINTR;
+    startDeadline(connection);
+    if (bIntoBody)
         connection.nBodyGot += std::size_t(got);
-    bFrameDone = connection.nBodyGot == connection.header.nLength;
+    else
+        connection.nInputEnd += std::size_t(got);
     return true;
+}
+
+bool ReceiveLoop::takeInput(tConnection& connection)
+{
+    const std::uint8_t* input = connection.pInput.get();
+    std::size_t available = connection.nInputEnd - connection.nInputStart;
+    if (available > 0)
+        startDeadline(connection); // a frame has begun
+    if (connection.nHeaderGot < sizeof(tRequestHeader))
+    {
+        const std::size_t taken = std::min(available, sizeof(tRequestHeader) - connection.nHeaderGot);
+        if (taken > 0)
+            std::memcpy(reinterpret_cast<std::uint8_t*>(&connection.header) + connection.nHeaderGot,
+                        input + connection.nInputStart, taken);
+        connection.nHeaderGot += taken;
+        connection.nInputStart += taken;
+        available -= taken;
+        if (connection.nHeaderGot < sizeof(tRequestHeader))
+            return false;
+        const std::size_t length = connection.header.nLength;
+        connection.nBodyGot = 0;
+        if (length == 0 || length >= m_aSink.getFrameCapacity())
+            connection.nBody = eBody::eSkipped;
+        else if (length <= s_nInputSize)
+            connection.nBody = eBody::eInInput;
+        else
+        {
+            connection.nBody = eBody::eInVector;
+            connection.body.resize(length);
+        }
+    }
+    const std::size_t length = connection.header.nLength;
+    if (connection.nBody == eBody::eInInput)
+        return available >= length; // delivered where it lies
+    const std::size_t taken = std::min(available, length - connection.nBodyGot);
+    if (connection.nBody == eBody::eInVector && taken > 0)
+        std::memcpy(connection.body.data() + connection.nBodyGot, input + connection.nInputStart, taken);
+    connection.nBodyGot += taken;
+    connection.nInputStart += taken;
+    return connection.nBodyGot == length;
 }
 
 bool ReceiveLoop::finishFrame(tConnection& connection)
 {
     const tRequestHeader header = connection.header;
     IFrameSink::tReply reply;
-    if (connection.bStore)
+    if (connection.nBody == eBody::eInInput)
+    {
+        reply = m_aSink.onFrame(connection.pInput.get() + connection.nInputStart, header.nLength,
+                                {m_pMailbox, connection.nId});
+        connection.nInputStart += header.nLength;
+    }
+    else if (connection.nBody == eBody::eInVector)
         reply = m_aSink.onFrame(connection.body.data(), header.nLength, {m_pMailbox, connection.nId});
+    if (connection.nInputStart == connection.nInputEnd)
+        connection.nInputStart = connection.nInputEnd = 0;
     connection.nHeaderGot = 0;
     connection.nBodyGot = 0;
-    if (connection.body.capacity() > s_nKeptBufferSize)
+    if (connection.body.capacity() != 0)
         std::vector<std::uint8_t>().swap(connection.body);
     clearDeadline(connection);
     if (reply.bDeferred && header.nReplyWanted != 0)
@@ -406,6 +456,7 @@ bool ReceiveLoop::finishFrame(tConnection& connection)
     if (header.nReplyWanted == 0)
     {
         expectNextFrame(connection);
+        resumeReading(connection);
         return true;
     }
     const tReplyHeader answer{reply.nStatus, std::uint32_t(reply.pData != nullptr ? reply.nLength : 0)};
@@ -415,6 +466,32 @@ bool ReceiveLoop::finishFrame(tConnection& connection)
         std::memcpy(connection.out.data() + sizeof(answer), reply.pData, answer.nLength);
     connection.nOutSent = 0;
     return flush(connection);
+}
+
+void ReceiveLoop::resumeReading(tConnection& connection)
+{
+    if (connection.nInputStart == connection.nInputEnd || connection.bPending)
+        return;
+    connection.bPending = true;
+    m_vecPending.push_back(connection.fd.get());
+}
+
+void ReceiveLoop::servePending(const std::atomic<bool>& stop)
+{
+    std::vector<int> pending;
+    pending.swap(m_vecPending);
+    for (int fd : pending)
+    {
+        if (stop.load())
+            return;
+        // A connection closed meanwhile, or one newer under its descriptor, is not pending.
+        const auto found = m_mapConnections.find(fd);
+        if (found == m_mapConnections.end() || !found->second->bPending)
+            continue;
+        found->second->bPending = false;
+        if (!serve(*found->second, 0, false))
+            closeConnection(fd);
+    }
 }
 
 bool ReceiveLoop::flush(tConnection& connection)
@@ -446,6 +523,7 @@ bool ReceiveLoop::flush(tConnection& connection)
     connection.nOutSent = 0;
     clearDeadline(connection);
     expectNextFrame(connection);
+    resumeReading(connection);
     if (!bWaitedForRoom)
         return true;
     epoll_event event{};

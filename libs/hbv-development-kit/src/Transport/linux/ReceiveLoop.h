@@ -68,14 +68,29 @@ public:
     void run(const std::atomic<bool>& stop);
 
 private:
+    /// Where the body of the frame being read goes.
+    enum class eBody
+    {
+        eInInput,  // stays in the input buffer: it fits there
+        eInVector, // into `body`, read there straight from the socket
+        eSkipped,  // too long for the port: dropped as it comes
+    };
+
     struct tConnection
     {
         UniqueFd fd;
+        /// Bytes read and not yet taken, `[nInputStart, nInputEnd)`: one read takes the header and the
+        /// body together, and whatever follows them waits there for its turn.
+        std::unique_ptr<std::uint8_t[]> pInput;
+        std::size_t nInputStart = 0;
+        std::size_t nInputEnd = 0;
         tRequestHeader header{};
         std::size_t nHeaderGot = 0;
+        eBody nBody = eBody::eSkipped;
         std::vector<std::uint8_t> body;
         std::size_t nBodyGot = 0;
-        bool bStore = false;
+        /// In `m_vecPending`: its input holds bytes to take without a read.
+        bool bPending = false;
         std::vector<std::uint8_t> out;
         std::size_t nOutSent = 0;
         tClock::time_point tDeadline{};
@@ -95,10 +110,17 @@ private:
     void expectNextFrame(tConnection& connection);
     void pauseAccepting();
     void resumeAcceptingWhenDue();
-    /// False when the connection is to be closed.
-    bool serve(tConnection& connection, std::uint32_t events);
-    bool readSome(tConnection& connection, bool& bFrameDone);
+    /// False when the connection is to be closed. Without `bRead` only the bytes already read are taken.
+    bool serve(tConnection& connection, std::uint32_t events, bool bRead = true);
+    /// One read into the input buffer, or straight into a long body; false when the sender has gone.
+    bool readSome(tConnection& connection);
+    /// Takes the bytes of the input buffer into the frame; true once the frame is complete.
+    bool takeInput(tConnection& connection);
     bool finishFrame(tConnection& connection);
+    /// Reading resumes (after a frame or its reply): bytes already read are served next round.
+    void resumeReading(tConnection& connection);
+    /// Serves the connections whose input holds bytes, one frame each at most.
+    void servePending(const std::atomic<bool>& stop);
     bool flush(tConnection& connection);
     void startDeadline(tConnection& connection);
     void clearDeadline(tConnection& connection);
@@ -120,6 +142,8 @@ private:
     std::unordered_map<std::uint64_t, int> m_mapAwaiting;
     std::uint64_t m_nNextId = 1;
     std::shared_ptr<ReplyMailbox> m_pMailbox;
+    /// Connections with bytes read ahead of their frames; the loop does not wait while there are any.
+    std::vector<int> m_vecPending;
     /// Only connections inside a frame or with a reply to write have a deadline.
     std::set<std::pair<tClock::time_point, int>> m_setDeadlines;
     bool m_bAcceptPaused = false;
