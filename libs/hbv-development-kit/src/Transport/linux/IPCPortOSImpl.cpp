@@ -325,7 +325,8 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
     DETAIL::tReplyHeader replyHeader{};
     std::uint8_t early[s_nEarlyReplySize];
     std::size_t nEarly = 0;
-    switch (DETAIL::readReplyStart(fd, replyHeader, early, std::min(replySize, sizeof(early)), nEarly, deadline))
+    switch (
+        DETAIL::readReplyStart(fd, replyHeader, early, std::min(replySize, sizeof(early)), nEarly, deadline))
     {
     case DETAIL::eIOResult::eOK:
         break;
