@@ -201,7 +201,6 @@ void ReceiveLoop::acceptConnections()
         auto connection = std::make_unique<tConnection>();
         const int fd = accepted.get();
         connection->fd = std::move(accepted);
-        connection->pInput.reset(new std::uint8_t[s_nInputSize]);
         connection->nId = m_nNextId++;
         connection->nPid = pid;
         ++m_mapPerProcess[pid];
@@ -364,7 +363,9 @@ bool ReceiveLoop::readSome(tConnection& connection)
     else
     {
         // The bytes not taken yet move to the front (a few, or a body that fits the buffer): the read
-        // fills the rest.
+        // fills the rest. A connection that never sent has no buffer yet.
+        if (!connection.pInput)
+            connection.pInput.reset(new std::uint8_t[s_nInputSize]);
         std::uint8_t* input = connection.pInput.get();
         const std::size_t kept = connection.nInputEnd - connection.nInputStart;
         if (connection.nInputStart > 0 && kept > 0)

@@ -45,13 +45,14 @@ public:
 /// The event loop of one receive port, run on the port's thread: an epoll set over the listening
 /// socket, the accepted connections and a wake-up descriptor. Every connection has its own buffers,
 /// filled by non-blocking reads as bytes come, so a slow sender holds up nobody; a frame is handed to
-/// the sink once complete. A begun frame (or an unread reply) must be finished within the frame time-out,
-/// else the connection is closed; with `bIdleBounded` that holds from the accept and from each reply on,
-/// so no connection may sit idle. The number of connections is capped, overall and per peer process (by
-/// its credentials), and the work per event does not grow with the number of idle connections. When
-/// descriptors run out, accepting pauses for a moment instead of spinning, and that is traced once. A frame
-/// whose reply the sink defers leaves its sender waiting, unread, while the loop serves the others; the reply
-/// arrives through the loop's mailbox.
+/// the sink once complete. One read takes a frame's header with its body, and bytes that follow it are
+/// kept for the next round, served without waiting for the socket again. A begun frame (or an unread reply)
+/// must be finished within the frame time-out, else the connection is closed; with `bIdleBounded` that holds
+/// from the accept and from each reply on, so no connection may sit idle. The number of connections is
+/// capped, overall and per peer process (by its credentials), and the work per event does not grow with the
+/// number of idle connections. When descriptors run out, accepting pauses for a moment instead of spinning,
+/// and that is traced once. A frame whose reply the sink defers leaves its sender waiting, unread, while the
+/// loop serves the others; the reply arrives through the loop's mailbox.
 class ReceiveLoop
 {
 public:
