@@ -1,11 +1,13 @@
 // Frames and replies however the reads cut the byte stream: several frames in one read, one frame over
-// several reads, bodies longer than what one read takes, and replies that come in parts.
+// several reads, bodies longer than what one read takes, replies that come in parts, and replies slower
+// than one blocking read.
 #include "IPCPortTestSupport.h"
 #include "vx/gp/UniqueFd.h"
 #include "vx/gp/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -349,6 +351,62 @@ INSTANTIATE_TEST_SUITE_P(
                           "ATooLongReplyInParts", reply(0, std::vector<std::uint8_t>(12, 5)), {8, 14}, false},
                       tReplyPartsCase{"ARefusalInParts", reply(1, {}), {4}, false}),
     [](const auto& info) { return std::string(info.param.szName); });
+
+struct tSlowReplyCase
+{
+    const char* szName;
+    std::chrono::milliseconds tReplyTimeout;
+    /// When the port answers, unless the sender has given up before.
+    std::chrono::milliseconds tDelay;
+    bool bAccepted;
+};
+
+void PrintTo(const tSlowReplyCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class IPCPortSlowReplyTest : public IPCPortTest, public ::testing::WithParamInterface<tSlowReplyCase>
+{
+};
+
+TEST_P(IPCPortSlowReplyTest, AReplyIsAwaitedUntilTheDeadlineAndNoLonger)
+{
+    const tSlowReplyCase& c = GetParam();
+    IPCPort::tLimits limits;
+    limits.tReplyTimeout = c.tReplyTimeout;
+    IPCPort::setLimitsForTesting(limits);
+    std::atomic<bool> bGaveUp{false};
+    RawReceivePort receiver("slow", 1024);
+    ASSERT_TRUE(receiver.create());
+    receiver.serve(
+        [&](const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply, bool& bReply)
+        {
+            // A port that takes its time; false from waitUntil here only means the delay is over.
+            waitUntil([&] { return bGaveUp.load(); }, c.tDelay);
+            echoPlusOne(request, reply, bReply);
+        });
+    IPCSendPort sender("slow");
+    ASSERT_TRUE(sender.open());
+    std::uint8_t data[4] = {3}, reply[4] = {0xEE};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.bAccepted, sender.sendData(data, sizeof(data), reply, sizeof(reply)));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    bGaveUp = true;
+    EXPECT_EQ(c.bAccepted ? 4 : 0xEE, reply[0]);
+    if (!c.bAccepted)
+    {
+        // Given up at the deadline, not a blocking read's wait later (a loaded machine adds a little).
+        EXPECT_GE(waited, c.tReplyTimeout);
+        EXPECT_LT(waited, c.tReplyTimeout + 250ms);
+    }
+}
+
+// A blocking read of a reply waits 100 ms at most; the deadline is the reply time-out.
+INSTANTIATE_TEST_SUITE_P(Deadlines, IPCPortSlowReplyTest,
+                         ::testing::Values(tSlowReplyCase{"AfterOneBlockingRead", 1000ms, 250ms, true},
+                                           tSlowReplyCase{"NotWithinTheDeadline", 450ms, 3000ms, false}),
+                         [](const auto& info) { return std::string(info.param.szName); });
 
 } // namespace
 

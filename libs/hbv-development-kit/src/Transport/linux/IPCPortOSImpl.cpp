@@ -207,6 +207,7 @@ bool IPCPort::OSImpl::connectSocket(int& error)
         error = EACCES;
         return false;
     }
+    m_bBlockingReads = DETAIL::setBlockingReadWait(fd.get());
     m_fdSend = std::move(fd);
     auto* owner = static_cast<IPCSendPort*>(m_pOwner.load());
     if (owner != nullptr && owner->getWatchPeer())
@@ -325,8 +326,8 @@ bool IPCPort::OSImpl::sendMessage(const std::uint8_t* data, std::size_t length, 
     DETAIL::tReplyHeader replyHeader{};
     std::uint8_t early[s_nEarlyReplySize];
     std::size_t nEarly = 0;
-    switch (
-        DETAIL::readReplyStart(fd, replyHeader, early, std::min(replySize, sizeof(early)), nEarly, deadline))
+    switch (DETAIL::readReplyStart(fd, replyHeader, early, std::min(replySize, sizeof(early)), nEarly,
+                                   m_bBlockingReads, deadline))
     {
     case DETAIL::eIOResult::eOK:
         break;

@@ -93,6 +93,8 @@ private:
     DETAIL::UniqueFd m_fdSend;
     std::uint64_t m_nWatchId = 0;
     bool m_bOpen = false;
+    /// The send socket has the wait of a blocking reply read.
+    bool m_bBlockingReads = false;
 
     // Receive side.
     std::size_t m_nCapacity = 0;

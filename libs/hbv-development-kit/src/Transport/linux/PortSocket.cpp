@@ -318,20 +318,32 @@ eIOResult readAll(int fd, void* data, std::size_t length, tClock::time_point dea
     return eIOResult::eOK;
 }
 
+bool setBlockingReadWait(int fd)
+{
+    const timeval wait{0, suseconds_t(std::chrono::microseconds(s_tBlockingReadWait).count())};
+    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait)) == 0;
+}
+
 eIOResult readReplyStart(int fd, tReplyHeader& header, void* data, std::size_t length, std::size_t& got,
-                         tClock::time_point deadline)
+                         bool bBlockingRead, tClock::time_point deadline)
 {
     got = 0;
     iovec pieces[2] = {{&header, sizeof(header)}, {data, length}};
     msghdr message{};
     message.msg_iov = pieces;
     message.msg_iovlen = length > 0 ? 2 : 1;
+    // The kernel rounds the socket's wait up to its clock tick: twice the wait leaves room for that.
+    bool bBlock = bBlockingRead && deadline - tClock::now() >= 2 * s_tBlockingReadWait;
     for (;;)
     {
-        const eIOResult ready = waitFor(fd, POLLIN, deadline);
-        if (ready != eIOResult::eOK)
-            return ready;
-        const ssize_t received = ::recvmsg(fd, &message, MSG_DONTWAIT);
+        if (!bBlock)
+        {
+            const eIOResult ready = waitFor(fd, POLLIN, deadline);
+            if (ready != eIOResult::eOK)
+                return ready;
+        }
+        const ssize_t received = ::recvmsg(fd, &message, bBlock ? 0 : MSG_DONTWAIT);
+        bBlock = false;
         if (received == 0)
             return eIOResult::ePeerGone;
         if (received > 0)

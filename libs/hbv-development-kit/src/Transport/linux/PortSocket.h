@@ -95,11 +95,18 @@ enum class eIOResult
 
 /// Reads exactly `length` bytes before `deadline`, however the peer spreads them out.
 eIOResult readAll(int fd, void* data, std::size_t length, tClock::time_point deadline);
-/// Reads the start of the reply to a request just sent: waits first (it cannot have come yet), then takes
-/// with one read the reply's header and up to `length` bytes of its body into `data`; `got` receives how
-/// many body bytes came, a header that comes in parts is read whole.
+/// The longest a blocking read of a reply waits (the send socket's `SO_RCVTIMEO`): far below the reply
+/// deadline, so that such a read never outlasts it; a reply that takes longer is waited for with poll.
+constexpr std::chrono::milliseconds s_tBlockingReadWait{100};
+/// Sets that wait on a send socket; false when the system refuses it.
+bool setBlockingReadWait(int fd);
+
+/// Reads the start of the reply to a request just sent, which cannot have come yet: with `bBlockingRead`
+/// (the socket has the wait above) a read that blocks, while the deadline is well beyond its wait, else a
+/// wait for the socket first. One read takes the reply's header and up to `length` bytes of its body into
+/// `data`; `got` receives how many body bytes came; a header that comes in parts is read whole.
 eIOResult readReplyStart(int fd, tReplyHeader& header, void* data, std::size_t length, std::size_t& got,
-                         tClock::time_point deadline);
+                         bool bBlockingRead, tClock::time_point deadline);
 /// Reads and throws away `length` bytes, never holding more than a small chunk.
 eIOResult discard(int fd, std::size_t length, tClock::time_point deadline);
 /// Writes the two pieces as one message (MSG_NOSIGNAL; a partial write goes on with the rest).
