@@ -409,22 +409,21 @@ bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsi
                                       const std::vector<const Assignment*>& found)
 {
     // Most batches move knobs that no LED shows: answered before the code below, which such an event,
-    // coming long after the screen thread ran, would otherwise load into the caches for nothing.
-    const auto onNoLED = [](unsigned id)
-    {
-        return getControlIdType(id) == std::uint32_t(ControlIdType::Poti) &&
-               id != makeControlId(ControlIdType::Poti, kMasterEncoder) &&
-               id != makeControlId(ControlIdType::Poti, kJogwheelRing);
-    };
-    if (std::all_of(controls.begin(), controls.end(), onNoLED))
-        return true;
-    const auto handled = [](unsigned id)
+    // coming long after the screen thread ran, would otherwise load into the caches for nothing. One
+    // plain pass: other controls than knobs and buttons need the full update.
+    bool anyLED = false;
+    for (const unsigned id : controls)
     {
         const std::uint32_t type = getControlIdType(id);
-        return type == std::uint32_t(ControlIdType::Poti) || type == std::uint32_t(ControlIdType::Switch);
-    };
-    if (!std::all_of(controls.begin(), controls.end(), handled))
-        return false;
+        if (type == std::uint32_t(ControlIdType::Switch) ||
+            id == makeControlId(ControlIdType::Poti, kMasterEncoder) ||
+            id == makeControlId(ControlIdType::Poti, kJogwheelRing))
+            anyLED = true;
+        else if (type != std::uint32_t(ControlIdType::Poti))
+            return false;
+    }
+    if (!anyLED)
+        return true;
     Interfaces::LEDs* leds = m_pController;
     // Of the knobs, only the master encoder and the jog wheel's ring show on LEDs.
     bool changed = false;

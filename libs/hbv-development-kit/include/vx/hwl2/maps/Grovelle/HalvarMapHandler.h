@@ -53,7 +53,8 @@ public:
     /// LED feedback; the caller holds the write lock. Each answers whether an LED changed.
     bool setLEDsForButtons(unsigned first, unsigned last, AssignmentMap* page, ControllerMap* map);
     /// The LED of switch `s` for its assignment `a`, as `setLEDsForButtons` sets it.
-    bool setButtonLED(Interfaces::LEDs& leds, unsigned s, const Assignment& a, const ControllerMap* map) const;
+    bool setButtonLED(Interfaces::LEDs& leds, unsigned s, const Assignment& a,
+                      const ControllerMap* map) const;
     bool setLEDsForPads(AssignmentMap* page);
     bool setLEDsForMasterEncoder(ControllerMap* map);
     /// After control events that moved knobs or pressed buttons only: the LEDs those controls show, then,
