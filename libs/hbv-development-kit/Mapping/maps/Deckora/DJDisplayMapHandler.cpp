@@ -333,14 +333,14 @@ void DisplayMapHandler::updateController(const tUpdateData& data)
 bool DisplayMapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls,
                                              const std::vector<const Assignment*>& found)
 {
-    const auto handled = [](unsigned id)
+    // A plain loop: `std::all_of` is unrolled into code that a cold event loads for one or two controls.
+    for (const unsigned id : controls)
     {
         const std::uint32_t type = getControlIdType(id);
-        return type == std::uint32_t(ControlIdType::Poti) || type == std::uint32_t(ControlIdType::Encoder) ||
-               type == std::uint32_t(ControlIdType::Switch);
-    };
-    if (!std::all_of(controls.begin(), controls.end(), handled))
-        return false;
+        if (type != std::uint32_t(ControlIdType::Poti) && type != std::uint32_t(ControlIdType::Encoder) &&
+            type != std::uint32_t(ControlIdType::Switch))
+            return false;
+    }
     bool changed = false;
     bool sharedLEDs = false;
     for (std::size_t i = 0; i < controls.size(); ++i)

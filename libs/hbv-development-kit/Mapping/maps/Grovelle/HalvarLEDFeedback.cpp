@@ -233,38 +233,38 @@ bool MapHandler::setLEDsForButtons(unsigned first, unsigned last, AssignmentMap*
     Interfaces::LEDs* leds = m_pController;
     if (page == nullptr || first > last || leds == nullptr)
         return false;
-    const bool groupsOn = map != nullptr && map->getPagesOfTypeEnabled(Map::eGroupPages);
-    const bool mastersOn = map != nullptr && map->getPagesOfTypeEnabled(Map::eMasterPages);
-    const bool jogwheelsOn = map != nullptr && map->getPagesOfTypeEnabled(Map::eJogwheelPages);
-    const unsigned long master = map != nullptr ? map->getCurrentPageIndex(Map::eMasterPages, 0) : 0;
     bool changed = false;
     for (unsigned s = first; s <= last; ++s)
-    {
-        const Assignment* a = page->getAssignmentByID(makeControlId(ControlIdType::Switch, s));
-        if (a == nullptr)
-            continue;
-        if (s >= 16 && s <= 23)
-        {
-            if (groupsOn)
-                continue;
-            const unsigned group = s_uGroups[s - 16];
-            changed = showGroupButtonAssignment(*leds, group, *a) || changed;
-            changed = leds->setLEDLevel(kFirstGroupSingle + group, kDark) || changed;
-            continue;
-        }
-        if (s == 51 || (s >= 57 && s <= 62) || (s >= 88 && s <= 95))
-            continue;
-        std::uint32_t led = 0;
-        if (!getSwitchLED(s, led))
-            continue;
-        std::uint8_t level = levelOf(*a);
-        if ((s == 53 || s == 54) && jogwheelsOn)
-            level = kLit;
-        else if (s >= 72 && s <= 79 && mastersOn)
-            level = masterPageOf(s) == master ? kLit : kAvailable;
-        changed = leds->setLEDLevel(led, level) || changed;
-    }
+        if (const Assignment* a = page->getAssignmentByID(makeControlId(ControlIdType::Switch, s)))
+            changed = setButtonLED(*leds, s, *a, map) || changed;
     return changed;
+}
+
+bool MapHandler::setButtonLED(Interfaces::LEDs& leds, unsigned s, const Assignment& a,
+                              const ControllerMap* map) const
+{
+    // The page sets are asked only by the switches they light: a button event passes here alone, long
+    // after anything else warmed the caches, and most buttons need none of them.
+    const auto pagesOn = [map](unsigned set) { return map != nullptr && map->getPagesOfTypeEnabled(set); };
+    if (s >= 16 && s <= 23)
+    {
+        if (pagesOn(Map::eGroupPages))
+            return false;
+        const unsigned group = s_uGroups[s - 16];
+        bool changed = showGroupButtonAssignment(leds, group, a);
+        return leds.setLEDLevel(kFirstGroupSingle + group, kDark) || changed;
+    }
+    if (s == 51 || (s >= 57 && s <= 62) || (s >= 88 && s <= 95))
+        return false;
+    std::uint32_t led = 0;
+    if (!getSwitchLED(s, led))
+        return false;
+    std::uint8_t level = levelOf(a);
+    if ((s == 53 || s == 54) && pagesOn(Map::eJogwheelPages))
+        level = kLit;
+    else if (s >= 72 && s <= 79 && pagesOn(Map::eMasterPages))
+        level = masterPageOf(s) == map->getCurrentPageIndex(Map::eMasterPages, 0) ? kLit : kAvailable;
+    return leds.setLEDLevel(led, level);
 }
 
 bool MapHandler::setLEDsForPads(AssignmentMap* page)
@@ -405,25 +405,25 @@ bool MapHandler::sharesDarkLED(unsigned s)
     return s < kSwitchesWithLEDs && s_arrShares[s];
 }
 
-bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls)
+bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls,
+                                      const std::vector<const Assignment*>& found)
 {
     // Most batches move knobs that no LED shows: answered before the code below, which such an event,
-    // coming long after the screen thread ran, would otherwise load into the caches for nothing.
-    const auto onNoLED = [](unsigned id)
-    {
-        return getControlIdType(id) == std::uint32_t(ControlIdType::Poti) &&
-               id != makeControlId(ControlIdType::Poti, kMasterEncoder) &&
-               id != makeControlId(ControlIdType::Poti, kJogwheelRing);
-    };
-    if (std::all_of(controls.begin(), controls.end(), onNoLED))
-        return true;
-    const auto handled = [](unsigned id)
+    // coming long after the screen thread ran, would otherwise load into the caches for nothing. One
+    // plain pass: other controls than knobs and buttons need the full update.
+    bool anyLED = false;
+    for (const unsigned id : controls)
     {
         const std::uint32_t type = getControlIdType(id);
-        return type == std::uint32_t(ControlIdType::Poti) || type == std::uint32_t(ControlIdType::Switch);
-    };
-    if (!std::all_of(controls.begin(), controls.end(), handled))
-        return false;
+        if (type == std::uint32_t(ControlIdType::Switch) ||
+            id == makeControlId(ControlIdType::Poti, kMasterEncoder) ||
+            id == makeControlId(ControlIdType::Poti, kJogwheelRing))
+            anyLED = true;
+        else if (type != std::uint32_t(ControlIdType::Poti))
+            return false;
+    }
+    if (!anyLED)
+        return true;
     Interfaces::LEDs* leds = m_pController;
     // Of the knobs, only the master encoder and the jog wheel's ring show on LEDs.
     bool changed = false;
@@ -432,8 +432,9 @@ bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsi
     const bool screenButtonsShowScreen =
         screen == MapHandlerUpdateThread::eMenu || screen == MapHandlerUpdateThread::eTemplates ||
         screen == MapHandlerUpdateThread::ePages || screen == MapHandlerUpdateThread::eSettings;
-    for (const unsigned id : controls)
+    for (std::size_t i = 0; i < controls.size(); ++i)
     {
+        const unsigned id = controls[i];
         if (getControlIdType(id) == std::uint32_t(ControlIdType::Switch))
         {
             // As the full update shows it: the screen buttons from the knob page unless a setup screen
@@ -443,7 +444,12 @@ bool MapHandler::updateLEDsOfControls(ControllerMap& map, const std::vector<unsi
                 continue; // no LED of its own
             darkShared = darkShared || sharesDarkLED(s);
             if (s < 64 || s > 71)
-                changed = setLEDsForButtons(s, s, &map, &map) || changed;
+            {
+                // The template's look-up by id gives what the event found: no second look-up.
+                const Assignment* a = MapHandlerUpdateThread::findChangedAssignment(&map, controls, found, i);
+                if (a != nullptr && leds != nullptr)
+                    changed = setButtonLED(*leds, s, *a, &map) || changed;
+            }
             else if (!screenButtonsShowScreen)
                 if (AssignmentMap* knobs = map.getCurrentPage(Map::eKnobPages, 0))
                     changed = setLEDsForButtons(s, s, knobs, &map) || changed;
@@ -479,7 +485,7 @@ void MapHandler::updateController(const tUpdateData& data)
         return;
     }
     if (const std::vector<unsigned>* controls = getControlsChangedByEvents(data);
-        controls != nullptr && updateLEDsOfControls(*map, *controls))
+        controls != nullptr && updateLEDsOfControls(*map, *controls, getAssignmentsFoundByEvents()))
     {
         MapHandlerUT::updateController(data);
         return;

@@ -52,12 +52,17 @@ public:
 
     /// LED feedback; the caller holds the write lock. Each answers whether an LED changed.
     bool setLEDsForButtons(unsigned first, unsigned last, AssignmentMap* page, ControllerMap* map);
+    /// The LED of switch `s` for its assignment `a`, as `setLEDsForButtons` sets it.
+    bool setButtonLED(Interfaces::LEDs& leds, unsigned s, const Assignment& a,
+                      const ControllerMap* map) const;
     bool setLEDsForPads(AssignmentMap* page);
     bool setLEDsForMasterEncoder(ControllerMap* map);
     /// After control events that moved knobs or pressed buttons only: the LEDs those controls show, then,
     /// where a button shares one, the LEDs kept dark; nothing else (every other LED shows what the events
-    /// cannot change). False, doing nothing, when another control changed.
-    bool updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls);
+    /// cannot change). `found` holds the assignments the events found, beside `controls`
+    /// (`getAssignmentsFoundByEvents`). False, doing nothing, when another control changed.
+    bool updateLEDsOfControls(ControllerMap& map, const std::vector<unsigned>& controls,
+                              const std::vector<const Assignment*>& found);
     /// The LEDs kept dark whatever is assigned; the full update sets them last.
     bool setDarkLEDs(Interfaces::LEDs& leds);
     /// Whether an LED that `setLEDsForButtons` sets for switch `s` is one that `setDarkLEDs` darkens.
