@@ -5,6 +5,7 @@
 #include <boost/spirit/include/qi.hpp>
 
 #include <map>
+#include <type_traits>
 
 namespace VX::TWL
 {
@@ -47,9 +48,93 @@ struct StyleGrammar::tRules
 {
     explicit tRules(StyleGrammar& g);
 
+    /// Spaces, tabs, line ends ("\r\n", "\r" or "\n") and comments, at least one, read in one step: the
+    /// text between rules is mostly this, and an alternative of five parsers tried per character made it
+    /// the parse's largest cost. The counting kind moves the line on at each line end, inside block
+    /// comments too. A block comment that never closes is not taken and its line ends are not counted, so
+    /// that the error there names the line it starts on.
+    struct tWhitespace : qi::primitive_parser<tWhitespace>
+    {
+        template <typename Context, typename Iterator>
+        struct attribute
+        {
+            using type = boost::spirit::unused_type;
+        };
+
+        tWhitespace(StyleGrammar* grammar, bool counted) : m_pGrammar(grammar), m_bCounted(counted) {}
+
+        template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+        bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
+        {
+            static_assert(std::is_same_v<Iterator, tGrammarIterator>, "the grammar reads a text in memory");
+            const char* const p = skip(first, last);
+            if (p == first)
+                return false;
+            first = p;
+            return true;
+        }
+
+        template <typename Context>
+        boost::spirit::info what(Context&) const
+        {
+            return boost::spirit::info("WS");
+        }
+
+    private:
+        /// Past the line end at p (one of "\r\n", "\r", "\n"), counted when this kind counts.
+        const char* pastLineEnd(const char* p, const char* end) const
+        {
+            if (m_bCounted)
+                m_pGrammar->onNextLine();
+            return *p == '\r' && p + 1 != end && p[1] == '\n' ? p + 2 : p + 1;
+        }
+
+        /// The "*/" that closes a block comment whose text starts at p; end when there is none.
+        static const char* closingOf(const char* p, const char* end)
+        {
+            for (; p != end && p + 1 != end; ++p)
+                if (p[0] == '*' && p[1] == '/')
+                    return p;
+            return end;
+        }
+
+        const char* skip(const char* p, const char* end) const
+        {
+            while (p != end)
+            {
+                const char c = *p;
+                if (c == ' ' || c == '\t')
+                    ++p;
+                else if (c == '\n' || c == '\r')
+                    p = pastLineEnd(p, end);
+                else if (c == '/' && p + 1 != end && p[1] == '/')
+                {
+                    p += 2;
+                    while (p != end && *p != '\r' && *p != '\n')
+                        ++p;
+                }
+                else if (c == '/' && p + 1 != end && p[1] == '*')
+                {
+                    const char* const close = closingOf(p + 2, end);
+                    if (close == end)
+                        return p;
+                    for (p += 2; p != close;)
+                        p = *p == '\n' || *p == '\r' ? pastLineEnd(p, end) : p + 1;
+                    p = close + 2;
+                }
+                else
+                    return p;
+            }
+            return p;
+        }
+
+        StyleGrammar* m_pGrammar;
+        bool m_bCounted;
+    };
+
     // Whitespace: the counting kind moves the line on at each line feed, the silent kind (lookahead and
     // the space before a closing brace) does not.
-    tGrammarRule eolCounted, blockComment, silentBlockComment, lineComment, ws, silentWs;
+    tGrammarRule ws, silentWs;
     // Tokens.
     tGrammarTextRule identifier, identifierRest, quotedString, url, constIdentifier, defineName;
     // Values.
@@ -67,13 +152,9 @@ StyleGrammar::tRules::tRules(StyleGrammar& g)
     const auto letter = boost::proto::deep_copy(qi::char_("a-zA-Z_"));
     const auto word = boost::proto::deep_copy(qi::char_("a-zA-Z0-9_") | qi::char_('-'));
 
-    eolCounted = qi::eol[([&g] { g.onNextLine(); })];
-    lineComment = lit("//") >> *~qi::char_("\r\n");
-    blockComment = lit("/*") >> *(eolCounted | (qi::char_ - lit("*/"))) >> lit("*/");
-    silentBlockComment = lit("/*") >> *(qi::eol | (qi::char_ - lit("*/"))) >> lit("*/");
-    ws = +(lit(' ') | lit('\t') | lineComment | blockComment | eolCounted);
+    ws = tWhitespace(&g, true);
     ws.name("WS");
-    silentWs = +(lit(' ') | lit('\t') | lineComment | silentBlockComment | qi::eol);
+    silentWs = tWhitespace(&g, false);
 
     identifier %= qi::raw[letter >> *word];
     identifier.name("Identifier");

@@ -84,6 +84,17 @@ TEST(StyleGrammar, SelectorsValuesLinesAndRecovery)
         {"@define $c 1 ;\n@define$d 2;\nA { v: $c }", {"A:3 = 1"}, {"PARSER ERROR at line 2: Expecting WS"}},
         {"@import 'x';", {}, {"PARSER ERROR at line 1: Expecting URL"}},
         {"A { v: -2.5e1% }", {"A:1 = -25%"}, {}},
+        // Line ends of each kind, comments of both kinds between any two parts, a comment that never closes.
+        {"A { v: 1 }\r\nB { v: 2 }\rC { v: 3 }\n\r\nD { v: 4 }",
+         {"A:1 = 1", "B:2 = 2", "C:3 = 3", "D:5 = 4"},
+         {}},
+        {"// x { v: 9 }\nA /* a\r\n b */ B\t{ v /**/ : // c\n 1 /*\n*/ ; } // d\rC{v:2}",
+         {"A B:2 = 1", "C:6 = 2"},
+         {}},
+        {"A { v: 1 }\n/* open\n\nB { v: 2 }",
+         {"A:1 = 1"},
+         {"PARSER ERROR at line 2: Expecting statement, whitespace or eoi"}},
+        {"A { v: 1 }\n/", {"A:1 = 1"}, {"PARSER ERROR at line 2: Expecting statement, whitespace or eoi"}},
     };
     for (const tGrammarCase& c : cases)
     {
