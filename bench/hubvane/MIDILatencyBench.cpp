@@ -17,6 +17,11 @@
 // and the forwarder's after it, so both spans carry the same share of waiting for a cycle and what the
 // service adds shows as the difference of the two medians and of the two 99th percentiles. The goal:
 // added at most 10 µs at the median and 50 µs at the 99th percentile.
+// JACK runs clients that do not feed each other in the order they were activated, and a client takes what
+// was queued before its own process callback runs: the one activated later has until then, 8-10 µs into
+// the cycle on this machine, which a one-sided order would count against the other path. So half of the
+// samples are taken with the forwarder started after the service, half with a new server, service and
+// forwarder where it starts first, each half over the whole cycle's phases.
 #include "JackServiceRig.h"
 #include "PairedBench.h"
 
@@ -51,10 +56,13 @@ const std::string s_strM3Port = "Deckora Trelkin M3 Input";
 class ReportRig
 {
 public:
-    /// Empty when every part runs, else what did not.
-    std::string start()
+    /// Empty when every part runs, else what did not. `forwarderFirst`: the forwarder's client is activated
+    /// before the service's, so it runs before it in each cycle.
+    std::string start(bool forwarderFirst)
     {
         std::string whyNot = m_aRig.startJack();
+        if (whyNot.empty() && forwarderFirst)
+            whyNot = startForwarder();
         if (whyNot.empty())
             whyNot = m_aRig.startService();
         if (!whyNot.empty())
@@ -62,12 +70,8 @@ public:
         m_strHandle = m_aRig.plugHID(s_nM3ProductId, "BENCH");
         if (m_strHandle.empty())
             return "the virtual M3 was refused";
-
-        HubvaneTest::ServiceProcess* forwarder =
-            m_aRig.startProgram(VX_JACK_FORWARDER_EXECUTABLE, "forwarder");
-        if (forwarder == nullptr || !forwarder->waitForSocket(m_strForwarderSocket) ||
-            !m_aForwarder.connect(m_strForwarderSocket))
-            return "the forwarder did not start: " + (forwarder ? forwarder->errorOutput() : std::string());
+        if (!forwarderFirst && !(whyNot = startForwarder()).empty())
+            return whyNot;
 
         m_pReceiver = std::make_unique<JackMIDIClient>("Receiver");
         if (!m_pReceiver->isOpen() || !m_pReceiver->waitForPorts(s_strM3Port, 1) ||
@@ -100,6 +104,16 @@ public:
     double forwarderSpanUs(double phase) { return span(m_aForwarder, "input forwarder", phase); }
 
 private:
+    std::string startForwarder()
+    {
+        HubvaneTest::ServiceProcess* forwarder =
+            m_aRig.startProgram(VX_JACK_FORWARDER_EXECUTABLE, "forwarder");
+        if (forwarder == nullptr || !forwarder->waitForSocket(m_strForwarderSocket) ||
+            !m_aForwarder.connect(m_strForwarderSocket))
+            return "the forwarder did not start: " + (forwarder ? forwarder->errorOutput() : std::string());
+        return {};
+    }
+
     double span(VirtualUSBControlClient& socket, const std::string& line, double phase)
     {
         // The first moment at that phase of a cycle that has not passed yet, counted from the latest
@@ -145,21 +159,33 @@ std::vector<double> spreadPhases(int count)
 
 void BM_ReportToJackClient(benchmark::State& state)
 {
-    ReportRig rig;
-    const std::string whyNot = rig.start();
+    // The first half with the forwarder started after the service, the second with it started first.
+    const std::size_t half = std::size_t(state.max_iterations + 1) / 2;
+    auto rig = std::make_unique<ReportRig>();
+    std::string whyNot = rig->start(false);
     if (!whyNot.empty())
     {
         state.SkipWithError(whyNot.c_str());
         return;
     }
-    const std::vector<double> phases = spreadPhases(int(state.max_iterations));
+    const std::vector<double> phases = spreadPhases(int(half));
     std::vector<double> service;
     std::vector<double> forwarder;
     for (auto _ : state)
     {
+        if (service.size() == half)
+        {
+            rig.reset();
+            rig = std::make_unique<ReportRig>();
+            if (!(whyNot = rig->start(true)).empty())
+            {
+                state.SkipWithError(whyNot.c_str());
+                return;
+            }
+        }
         const double phase = phases[service.size() % phases.size()];
-        const double s = rig.serviceSpanUs(phase);
-        const double f = s > -1e8 ? rig.forwarderSpanUs(phase) : -1e9;
+        const double s = rig->serviceSpanUs(phase);
+        const double f = s > -1e8 ? rig->forwarderSpanUs(phase) : -1e9;
         if (s < -1e8 || f < -1e8)
         {
             state.SkipWithError(s < -1e8 ? "the service's message did not arrive"
@@ -189,7 +215,7 @@ void BM_ReportToJackClient(benchmark::State& state)
                           median - baseMedian <= s_fGoalAddedMedianUs && p99 - baseP99 <= s_fGoalAddedP99Us);
     state.SetLabel(
         "report sent -> event placed in JACK's buffer, 16-frame cycles, random phase; base: a plain "
-        "C JACK forwarder");
+        "C JACK forwarder, started after the service for half the samples and before it for the rest");
 }
 
 } // namespace

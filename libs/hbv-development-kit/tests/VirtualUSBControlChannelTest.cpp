@@ -189,6 +189,11 @@ TEST_F(VirtualUSBControlChannelTest, MalformedCommandsAreRefusedWithAReason)
         {"input " + handle + " 0g", "error bad command input"},
         {"input " + handle + " 012", "error bad command input"},
         {"input " + handle + " 01z0", "error bad command input"},
+        // A tab or carriage return ends a long word wherever it stands; other control characters do not.
+        {"input " + handle + " 000102030405060708090a0b\t", "error not subscribed"},
+        {"input " + handle + " 0001020304050607\r", "error not subscribed"},
+        {"input\t" + handle + "\t000102030405060708090a0b0c\t0d", "error bad command input"},
+        {"state " + handle + "\x01" + "0123456789", "error state needs a device handle"},
         {"fail " + handle + " 8", "error bad command fail"},
         {"feature " + handle + " 0x100", "error bad command feature"},
         {"feature " + handle + " 5", "error no such report"},

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -44,6 +45,30 @@ constexpr bool isSeparator(char ch)
         return ch == Separator || ch == '\r';
 }
 
+/// Where the word that starts at `p` ends. Where words are parted by spaces only a character no greater
+/// than a space can end one, so a report's long word is passed over eight characters at a time while none
+/// of them is.
+template <char Separator>
+const char* findWordEnd(const char* p, const char* end)
+{
+    if constexpr (Separator == ' ')
+    {
+        constexpr std::uint64_t s_nOnes = 0x0101010101010101ull;
+        while (end - p >= 8)
+        {
+            std::uint64_t block = 0;
+            std::memcpy(&block, p, sizeof block);
+            // Sets a byte's top bit for some byte below 0x21 if and only if there is one.
+            if (((block - s_nOnes * 0x21) & ~block & s_nOnes * 0x80) != 0)
+                break;
+            p += 8;
+        }
+    }
+    while (p != end && !isSeparator<Separator>(*p))
+        ++p;
+    return p;
+}
+
 template <char Separator = ' '>
 void splitWords(std::string_view line, std::vector<std::string_view>& words)
 {
@@ -59,8 +84,7 @@ void splitWords(std::string_view line, std::vector<std::string_view>& words)
             continue;
         }
         const char* const start = p;
-        while (p != end && !isSeparator<Separator>(*p))
-            ++p;
+        p = findWordEnd<Separator>(p, end);
         words.push_back(line.substr(std::size_t(start - begin), std::size_t(p - start)));
     }
 }
@@ -631,6 +655,9 @@ std::string VirtualUSBControlChannel::handleCommand(std::string_view line)
     const std::string_view command = words[0];
     unsigned long handle = 0;
     const bool bHandle = words.size() >= 2 && parseNumber(words[1], 0xFFFFFFFFul, handle);
+    // A report, the command on the way of every control event, is looked for first.
+    if (bHandle && words.size() == 3 && command == "input" && parseBytes(words[2], m_vecBytes))
+        return m_pBus->feedInputReport(USBDeviceOSHandle(handle), m_vecBytes) ? "ok" : "error not subscribed";
 
     if (command == "plug")
         return plug(words);
@@ -659,8 +686,6 @@ std::string VirtualUSBControlChannel::handleCommand(std::string_view line)
     if (command == "state" && words.size() == 2)
         return std::string("ok open=") + (m_pBus->isOpen(h) ? "1" : "0") +
                " subscribed=" + (m_pBus->isSubscribed(h) ? "1" : "0");
-    if (command == "input" && words.size() == 3 && parseBytes(words[2], bytes))
-        return m_pBus->feedInputReport(h, bytes) ? "ok" : "error not subscribed";
     if ((command == "set-input" || command == "set-feature") && words.size() == 4 &&
         parseNumber(words[2], 0xFF, id) && parseBytes(words[3], bytes))
     {
