@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <dirent.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -324,6 +326,33 @@ TEST_F(MIDIDeviceTest, StopOnOneThreadDoesNotRaceSendsOnAnother)
     sender.join();
     EXPECT_EQ(m_theMIDI.getSendsWhileClosed(), 0u);
     EXPECT_FALSE(m_theMIDI.getSent("Dev Input").empty());
+}
+
+/// Threads of this process, from its task list.
+int countThreads()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    ::closedir(tasks);
+    return count;
+}
+
+// A service that never started ports (no device plugged in) stops without starting the keeper's thread and
+// watch: in a process of its own, as earlier tests of this one made the keeper.
+TEST(MIDIDeviceSettleTest, WithoutStartedPortsSettlesAtOnceAndStartsNoThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int before = countThreads();
+            const bool settled = MIDIDevice::settle(std::chrono::milliseconds(0));
+            std::exit(settled && before > 0 && countThreads() == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -76,7 +76,10 @@ void MIDIDevice::noteSystemChange()
 
 bool MIDIDevice::settle(std::chrono::milliseconds limit)
 {
-    return keeper().settle(limit);
+    // A service that never started a device's ports (none plugged in) stops without starting the keeper's
+    // thread and watch only to hear that nothing is left.
+    DETAIL::MIDIPortsKeeper* started = DETAIL::MIDIPortsKeeper::getIfMade();
+    return started == nullptr || started->settle(limit);
 }
 
 IMIDIPorts::tNames MIDIDevice::getNames() const

@@ -4,6 +4,7 @@
 #include "vx/hwl2/server/MIDIDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <pthread.h>
 
@@ -19,6 +20,9 @@ constexpr const char* s_szServiceLineGroup = "+Hubvane";
 constexpr unsigned s_nMaxUnitNumber = 99;
 
 using tClock = std::chrono::steady_clock;
+
+/// Set once when the keeper is made; read by `getIfMade` without making it.
+std::atomic<MIDIPortsKeeper*> s_pMadeKeeper{nullptr};
 
 /// "<prefix> - <n>" split into its prefix and number; false for other names.
 bool splitUnitNumber(const std::string& name, std::string& prefix, unsigned& number)
@@ -97,9 +101,15 @@ MIDIPortsKeeper& MIDIPortsKeeper::getInstance()
         keeper->m_pWatch = std::make_unique<MIDIServerWatch>([keeper](MIDIServerWatch::eChange change)
                                                              { keeper->onChange(change); });
         keeper->m_aThread = std::thread([keeper] { keeper->run(); });
+        s_pMadeKeeper.store(keeper);
         return keeper;
     }();
     return *s_pKeeper;
+}
+
+MIDIPortsKeeper* MIDIPortsKeeper::getIfMade()
+{
+    return s_pMadeKeeper.load();
 }
 
 void MIDIPortsKeeper::noteChange()

@@ -89,6 +89,9 @@ public:
     /// Made on first use and never destroyed: its thread may be held in the MIDI system's library when
     /// the process ends.
     static MIDIPortsKeeper& getInstance();
+    /// The keeper if something made it already, else null: a process that never started ports has none to
+    /// wait for, and needs neither the keeper's thread nor its watch.
+    static MIDIPortsKeeper* getIfMade();
 
     /// The unit wants ports from now on, under names made from its base name that no other started unit
     /// has (" - 2", " - 3" ... or the next unit number). Returns once the keeper tried to open them, or
