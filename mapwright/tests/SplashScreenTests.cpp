@@ -1,5 +1,5 @@
-#include "StyledPaneSupport.h"
 #include "vx/mapwright/SplashScreen.h"
+#include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/uia/EventTimer.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/TimerJob.h"
@@ -47,14 +47,15 @@ protected:
     }
 };
 
-/// The splash screen over the headless backend, with a timer manager whose ticks the test gives.
-class SplashScreenTest : public StyleTestSupport::StyledPane
+/// The splash screen over the headless backend, with a timer manager whose ticks the test gives, and the
+/// project's skin at hand.
+class SplashScreenTest : public ProjectSkinSupport::ProjectSkinPane
 {
 protected:
     void TearDown() override
     {
         m_aBackend->setModalHook(nullptr);
-        StyledPane::TearDown();
+        ProjectSkinPane::TearDown();
     }
 
     VX::UIA::Testing::ScopedHeadlessBackend m_aBackend;
@@ -115,6 +116,33 @@ TEST_F(SplashScreenTest, TheEndWaitsForTheFirstPaint)
         EXPECT_EQ(splash.isPainted(), c.nPaintAt >= 0);
         EXPECT_FALSE(splash.hasImpl());
     }
+}
+
+TEST_F(SplashScreenTest, ThePanelColourOfTheSkinFillsItBehindItsLines)
+{
+    copyProjectSkin();
+    SplashScreen splash(nullptr, 0x7);
+    splash.loadDefaultStyleSheet("default.css");
+    splash.setTitle("Mapwright");
+    splash.setText("Starting the controllers...");
+    VX::GP::Rect rect;
+    std::size_t panel = 0;
+    m_aBackend->setModalHook(
+        [&](HeadlessWindowImpl& impl)
+        {
+            impl.getRect(rect, true);
+            VX::UIA::Picture screen;
+            EXPECT_TRUE(impl.paint(screen));
+            // $panel of the default sheet.
+            panel = VX::UIA::Testing::countPixels(
+                screen, VX::GP::Rect{0, 0, rect.getWidth(), rect.getHeight()}, 0xFF2B2D31);
+            splash.finished();
+        });
+    splash.show();
+    EXPECT_EQ(rect.getWidth(), 440);
+    EXPECT_GT(rect.getHeight(), 60);
+    EXPECT_GT(panel, 440u * 60u);
+    EXPECT_EQ(m_aSink.m_vecTexts, std::vector<std::string>{}) << "the sheets read without errors";
 }
 
 } // namespace SplashScreenTests

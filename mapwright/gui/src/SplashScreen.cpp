@@ -1,5 +1,7 @@
 #include "vx/mapwright/SplashScreen.h"
 
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/Format.h"
 #include "vx/uia/EventData.h"
 
 namespace VX
@@ -54,6 +56,11 @@ bool SplashScreen::onEvent(unsigned id, UIA::EventData* data)
     if (id == UIA::eEventWndPaint && !m_bPainted)
     {
         m_bPainted = true;
+        // The splash screen may be on screen for a single frame: its paint is told, as the main window's.
+        const GP::Point size = UIA::WindowBase::getSize(true);
+        GP::DebugTrace::printLine(
+            "+Mapwright.Startup",
+            GP::CharSequence<char>(GP::format("Splash screen painted (%1% x %2%)", size.x, size.y).c_str()));
         if (m_hEndTimer != nullptr)
             endNow();
     }
