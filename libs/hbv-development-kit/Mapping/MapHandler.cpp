@@ -9,7 +9,8 @@ namespace VX::HWL2
 {
 
 MapHandler::MapHandler(const char* typeName, ControllerMap* defaultTemplate, ControllerBase* controller)
-    : m_pCurrentMap(defaultTemplate), m_strTypeName(typeName != nullptr ? typeName : "")
+    : m_pCurrentMap(defaultTemplate), m_strTypeName(typeName != nullptr ? typeName : ""),
+      m_pBuiltTemplate(defaultTemplate)
 {
     // The controller binding is virtual; from a constructor it reaches this class's version, which is
     // all a handler under construction can offer.

@@ -376,8 +376,28 @@ void MapHandler::writeConfigurationDocument(std::string& text) const
 
 // --- loading ---
 
+bool MapHandler::keepBuiltTemplateUnlocked()
+{
+    const ControllerMap* built = m_pBuiltTemplate;
+    m_pBuiltTemplate = nullptr;
+    // Every change of a template, of the templates' list and of the unit a template is made for takes
+    // the write lock: when this is its first holder, the handler's own template is as it was made.
+    if (built == nullptr || getWriteHoldCountUnlocked() != 1 || m_vecMaps.size() != 1 ||
+        m_vecMaps.front().get() != built || m_pCurrentMap != built)
+        return false;
+    for (tKeptTemplate& kept : m_vecKeptTemplates)
+        kept.pAfter = nullptr;
+    resubscribeUnlocked();
+    return true;
+}
+
 bool MapHandler::loadDefaultTemplate()
 {
+    {
+        tAutoLock lock(*this, eLockWrite);
+        if (keepBuiltTemplateUnlocked())
+            return true;
+    }
     std::unique_ptr<ControllerMap> map(createNewItem());
     if (!map)
         return false;

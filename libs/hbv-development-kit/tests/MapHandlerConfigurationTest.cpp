@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -98,6 +99,46 @@ TEST_F(MapHandlerConfigurationTest, FileNameFollowsTypeAndDeviceId)
     EXPECT_FALSE(handler.getConfigurationFileName("", name, false));
     EXPECT_EQ(handler.getConfigurationIOLockFileName(name).getPosixPath(),
               configDir() + "/TestDevice-2.mws.lock");
+}
+
+TEST_F(MapHandlerConfigurationTest, FirstLoadingWithoutAFileKeepsTheTemplateOnlyWhileNothingChangedIt)
+{
+    using VX::HWL2::MapHandler;
+    struct tCase
+    {
+        const char* strBefore;
+        std::function<void(EditTestHandler&)> fnBefore;
+        bool bKeepsBuilt;
+    };
+    const tCase cases[] = {
+        {"nothing", {}, true},
+        {"a reader", [](EditTestHandler& h) { MapHandler::tAutoLock lock(h, MapHandler::eLockRead); }, true},
+        {"a renamed template", [](EditTestHandler& h) { h.setTemplateName(0, "Edited"); }, false},
+        {"a second template", [](EditTestHandler& h) { h.addTemplate("Second", true); }, false},
+        {"a writer that changed nothing",
+         [](EditTestHandler& h) { MapHandler::tAutoLock lock(h, MapHandler::eLockWrite); }, false},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.strBefore);
+        EditTestHandler handler;
+        const VX::HWL2::ControllerMap* built = &handler.getTemplate(0);
+        const std::string freshName =
+            std::unique_ptr<VX::HWL2::ControllerMap>(handler.createNewItem())->getMapName();
+        if (c.fnBefore)
+            c.fnBefore(handler);
+        EXPECT_FALSE(handler.loadDefaultConfiguration()) << "there is no file";
+        ASSERT_EQ(handler.getTemplateCount(), 1u);
+        EXPECT_EQ(nameOf(handler), freshName);
+        EXPECT_EQ(handler.getCurrentTemplateIndex(), 0u);
+        EXPECT_EQ(&handler.getTemplate(0) == built, c.bKeepsBuilt);
+        // A later loading builds anew whatever happened: the first one wrote.
+        const VX::HWL2::ControllerMap* first = &handler.getTemplate(0);
+        handler.setTemplateName(0, "Edited again");
+        handler.loadDefaultConfiguration();
+        EXPECT_EQ(nameOf(handler), freshName);
+        EXPECT_NE(&handler.getTemplate(0), first);
+    }
 }
 
 TEST_F(MapHandlerConfigurationTest, SaveHoldsTheLockFileOnlyWhileWriting)

@@ -17,7 +17,7 @@
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/PictureBackfill.h"
 #include "vx/mapwright/ServiceWatch.h"
-#include "vx/twl/ProgressDialog.h"
+#include "vx/mapwright/SplashScreen.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
 #include "vx/uia/AsyncEventTarget.h"
 #include "vx/uia/CommandLineInfo.h"
@@ -45,21 +45,6 @@ void trace(const std::string& text)
 {
     GP::DebugTrace::printLine("+Mapwright.Startup", GP::CharSequence<char>(text.c_str()));
 }
-
-/// The splash screen: the toolkit's progress dialog under a window title of its own, so the desktop (and a
-/// user's window list) tells it from the main window.
-class SplashScreen : public TWL::ProgressDialog
-{
-public:
-    using TWL::ProgressDialog::ProgressDialog;
-
-protected:
-    void onPreCreate(UIA::Dialog::CreateData& data) override
-    {
-        TWL::ProgressDialog::onPreCreate(data);
-        data.setTitle("Starting Mapwright");
-    }
-};
 
 /// The start-up job's wake-up: the start-up thread posts to it when it starts a controller and when it has
 /// started the last, and the main thread then shows it at once instead of at the next 40 ms tick.
@@ -296,7 +281,7 @@ void MapwrightApp::initControllersBehindSplashScreen()
         manager->initControllers(this);
         return;
     }
-    // Runs the splash screen modally until the job's end finishes it.
+    // Runs the splash screen modally until the job's end finishes it (once it has been painted).
     job.run();
     manager->joinInitController();
 }

@@ -230,15 +230,20 @@ void MapHandler::resetUnsyncedChanges()
 
 void MapHandler::setUnsyncedChangesHandler(UnsyncedChangesHandler handler)
 {
-    const tAutoLock lock(*this, eLockWrite);
+    const std::lock_guard<std::mutex> guard(m_mtxUnsyncedHandler);
     m_fnUnsyncedChanges = std::move(handler);
 }
 
 void MapHandler::setUnsynced(bool unsynced)
 {
     m_bUnsyncedChanges = unsynced;
-    if (m_fnUnsyncedChanges)
-        m_fnUnsyncedChanges();
+    UnsyncedChangesHandler handler;
+    {
+        const std::lock_guard<std::mutex> guard(m_mtxUnsyncedHandler);
+        handler = m_fnUnsyncedChanges;
+    }
+    if (handler)
+        handler();
 }
 
 } // namespace VX::HWL2::Sonavex::Trelkin

@@ -4,6 +4,7 @@
 #include "vx/hwl2/IMapDeviceSectionSupport.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace VX::HWL2
 {
@@ -86,6 +87,10 @@ public:
     /// Debug builds: whether the calling thread holds this handler's lock. Release builds: false.
     bool isLockHeldByCurrentThread() const;
 
+    /// How often the lock has been taken for writing; read under the write lock. Everything that changes
+    /// a template takes it, so an unchanged count shows that no template changed in between.
+    std::uint64_t getWriteHoldCountUnlocked() const { return m_nWriteHolds; }
+
 protected:
     void acquireLock(eLockMode mode) const
     {
@@ -95,6 +100,7 @@ protected:
         if (mode != eLockRead)
         {
             m_lock.acquireWrite();
+            ++m_nWriteHolds;
             if (mode == eLockWrite)
                 runDeferredWork();
             return;
@@ -106,6 +112,7 @@ protected:
         {
             m_lock.releaseRead();
             m_lock.acquireWrite();
+            ++m_nWriteHolds;
             runDeferredWork();
             m_lock.releaseWrite();
             m_lock.acquireRead();
@@ -148,6 +155,8 @@ protected:
 
     mutable VX::GP::ReadWriteLock m_lock;
     mutable std::atomic<bool> m_bDeferredWork{false};
+    /// Counted under the write lock.
+    mutable std::uint64_t m_nWriteHolds = 0;
 
 private:
     void runDeferredWork() const

@@ -225,7 +225,9 @@ public:
     /// that exists but cannot be read completely is kept as "<name>.bad".
     bool loadDefaultConfiguration() override;
     bool loadConfiguration(const VX::GP::FileName& file);
-    /// One new template replaces all; always true.
+    /// One new template replaces all; always true. The first call keeps the template the handler was made
+    /// with when nothing has taken the write lock before it: that template is still what a new one would
+    /// be, and a model without a configuration file is not built twice at start.
     bool loadDefaultTemplate();
     /// Saves the configuration file when the templates changed. Only a save that reached the disk
     /// clears the modification state; a failed one is traced and leaves the handler modified.
@@ -328,6 +330,11 @@ protected:
 private:
     /// `target` takes the settings of `source` and keeps its own children (under the write lock).
     static void assignKeepingChildren(Assignment& target, const Assignment& source);
+    /// `loadDefaultTemplate`'s reuse of the template the handler was made with; the caller holds the write
+    /// lock, taken for writing for the first time.
+    bool keepBuiltTemplateUnlocked();
+    /// The template the handler was made with, until the first `loadDefaultTemplate`; only compared.
+    const ControllerMap* m_pBuiltTemplate = nullptr;
     template <class TMsg, class Fn>
     void navigationPass(TMsg& record, Fn consumes);
     /// One write-locked pass over a batch of a continuous control kind: `apply` moves each enabled

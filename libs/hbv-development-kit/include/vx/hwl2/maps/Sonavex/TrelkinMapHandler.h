@@ -4,6 +4,7 @@
 #include "vx/hwl2/maps/Sonavex/TrelkinMap.h"
 
 #include <functional>
+#include <mutex>
 #include <set>
 
 /// The keyboard's mapping engine. The keyboard makes its MIDI itself, so the handler only navigates
@@ -68,6 +69,10 @@ private:
     void setUnsynced(bool unsynced);
 
     bool m_bUnsyncedChanges = false;
+    /// The handler is none of the templates' state: it has a mutex of its own, so that setting it (at the
+    /// model's start, before the configuration is loaded) does not count as a write of the handler, after
+    /// which the first loading would build the template again.
+    std::mutex m_mtxUnsyncedHandler;
     UnsyncedChangesHandler m_fnUnsyncedChanges;
 
 protected:
