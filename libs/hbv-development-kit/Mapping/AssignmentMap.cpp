@@ -37,8 +37,7 @@ void IMapAssignmentStorage::associateAssignmentsWithDeviceSection(unsigned secti
 
 Assignment* IMapAssignmentStorage::getAssignmentByName(const std::string& name) const
 {
-    const auto it = m_pStore->find(name);
-    return it == m_pStore->end() ? nullptr : it->get();
+    return m_pStore->find(name);
 }
 
 Assignment* IMapAssignmentStorage::getAssignmentByID(unsigned controlId) const
@@ -69,7 +68,7 @@ bool IMapAssignmentStorage::insertAssignment(Assignment* a)
     std::unique_ptr<Assignment> owned(a);
     if (m_aById.find(a->getControlIndex()) != nullptr)
         return false;
-    if (!m_pStore->insert(std::move(owned)).second)
+    if (!m_pStore->insert(std::move(owned)))
         return false;
     m_aById.insert(a->getControlIndex(), a);
     DETAIL::noteMidiListenersChanged();
