@@ -155,9 +155,9 @@ MatrixButton::MatrixButton(unsigned type) : AssignmentMap("scene", 0)
             // Written out in place (rows are single digits): a formatted name costs more than the button
             // it names, on each of the many pages a template is made with.
             const char name[] = {'B', 't', 'n', s_arrZentroLetters[column], char('0' + row), '\0'};
-            auto a = zentroButton(name, IMidiAssignment::eNote,
-                                  static_cast<unsigned char>(std::min(note, 127u)),
-                                  static_cast<unsigned char>(channel));
+            auto a =
+                zentroButton(name, IMidiAssignment::eNote, static_cast<unsigned char>(std::min(note, 127u)),
+                             static_cast<unsigned char>(channel));
             const std::uint32_t led = zentroButtonLED(index);
             // The button that reaches note 127 and every one after it are parked there, disabled.
             addZentroAssignment(*this, std::move(a), zentroSwitch(index), !past127 && note < 127, &led);
