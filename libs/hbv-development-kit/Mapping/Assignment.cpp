@@ -99,10 +99,10 @@ Assignment::Assignment()
     reset();
 }
 
-Assignment::Assignment(eType type, const std::string& controlID) : m_strControlID(controlID)
+Assignment::Assignment(eType type, const std::string& controlID) : m_strControlID(controlID), m_eType(type)
 {
+    // One reset for the type: every template builds thousands of assignments.
     reset();
-    setType(type);
 }
 
 void Assignment::setType(eType type)

@@ -25,25 +25,19 @@ IMapAssignmentStorage::~IMapAssignmentStorage()
 
 bool IMapAssignmentStorage::findAssignmentInCurrentDeviceSection(unsigned controlId, unsigned section) const
 {
-    const auto range = m_pStore->get<DETAIL::tBySection>().equal_range(section);
-    for (auto it = range.first; it != range.second; ++it)
-        if ((*it)->getControlIndex() == controlId)
-            return true;
-    return false;
+    const Assignment* a = m_aById.find(controlId);
+    return a != nullptr && a->getControlSection() == section;
 }
 
 void IMapAssignmentStorage::associateAssignmentsWithDeviceSection(unsigned section)
 {
-    auto& byName = m_pStore->get<DETAIL::tByName>();
-    for (auto it = byName.begin(); it != byName.end(); ++it)
-        byName.modify(it, [section](const std::shared_ptr<Assignment>& a) { a->setControlSection(section); });
+    for (const auto& a : *m_pStore)
+        a->setControlSection(section);
 }
 
 Assignment* IMapAssignmentStorage::getAssignmentByName(const std::string& name) const
 {
-    const auto& byName = m_pStore->get<DETAIL::tByName>();
-    const auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->get();
+    return m_pStore->find(name);
 }
 
 Assignment* IMapAssignmentStorage::getAssignmentByID(unsigned controlId) const
@@ -55,7 +49,7 @@ void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage* other)
 {
     if (other == nullptr || other == this)
         return;
-    for (const auto& a : m_pStore->get<DETAIL::tByName>())
+    for (const auto& a : *m_pStore)
     {
         const Assignment* source = other->getAssignmentByName(a->getControlID());
         if (source == nullptr)
@@ -71,14 +65,14 @@ void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage* other)
 
 bool IMapAssignmentStorage::insertAssignment(Assignment* a)
 {
-    std::shared_ptr<Assignment> owned(a);
-    const bool inserted = m_pStore->insert(std::move(owned)).second;
-    if (inserted)
-    {
-        m_aById.insert(a->getControlIndex(), a);
-        DETAIL::noteMidiListenersChanged();
-    }
-    return inserted;
+    std::unique_ptr<Assignment> owned(a);
+    if (m_aById.find(a->getControlIndex()) != nullptr)
+        return false;
+    if (!m_pStore->insert(std::move(owned)))
+        return false;
+    m_aById.insert(a->getControlIndex(), a);
+    DETAIL::noteMidiListenersChanged();
+    return true;
 }
 
 bool IMapAssignmentStorage::addAssignment(Assignment* a, unsigned controlId, unsigned section, bool enabled)
@@ -108,6 +102,7 @@ void IMapAssignmentStorage::addRGBChildAssignments(Assignment* parent, const Def
         {"IDX", static_cast<unsigned char>(std::min<unsigned>(parent->getChannel(), 15)), leds.aIds[0]}};
     const tChild* first = colours.bHSB ? hsb : indexed;
     const tChild* last = colours.bHSB ? hsb + 3 : indexed + 1;
+    parent->reserveChildren(parent->getChildren().size() + std::size_t(last - first));
 
     for (const tChild* it = first; it != last; ++it)
     {
@@ -139,7 +134,7 @@ std::size_t IMapAssignmentStorage::getAssignmentCount() const
 
 void IMapAssignmentStorage::forEachAssignment(const std::function<void(Assignment&)>& fn) const
 {
-    for (const auto& a : m_pStore->get<DETAIL::tByName>())
+    for (const auto& a : *m_pStore)
         fn(*a);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,45 @@ TEST(PageTest, AssignmentsAreWrittenInByteOrderOfTheirNames)
     EXPECT_EQ(ids[3], "Pad10");
     EXPECT_EQ(ids[9], "Pad16");
     EXPECT_EQ(ids[10], "Pad2");
+}
+
+// The page's walk is in name order and every name finds its assignment, whatever order the controls were
+// added in: ascending, descending, rows that start over, a colour control's children between its
+// neighbours, a name that is a prefix of others.
+TEST(PageTest, AnyOrderOfAdditionWalksInNameOrder)
+{
+    const std::vector<std::vector<std::string>> orders = {
+        {"A", "B", "C", "D", "E"},
+        {"E", "D", "C", "B", "A"},
+        {"BtnA8", "BtnB8", "BtnA7", "BtnB7", "BtnA6"},
+        {"Pad2", "Pad10", "Pad1", "Pad", "Pad20", "Pad11"},
+    };
+    for (const std::vector<std::string>& order : orders)
+    {
+        AssignmentMap page("page", 0);
+        std::vector<Assignment*> added;
+        unsigned index = 0;
+        for (const std::string& name : order)
+        {
+            auto* a = new Assignment(IA::eButton, name);
+            ASSERT_TRUE(page.addAssignment(a, makeControlId(ControlIdType::Switch, index++), 0, true));
+            page.addRGBChildAssignments(
+                a, IMapStructures::DefaultColorInfo{2, 1, true},
+                IMapStructures::RGBLedIds{{0x10 + 3 * index, 0x11 + 3 * index, 0x12 + 3 * index}}, 0);
+            added.push_back(a);
+            added.insert(added.end(), a->getChildren().begin(), a->getChildren().end());
+        }
+        std::vector<std::string> expected;
+        for (const Assignment* a : added)
+            expected.push_back(a->getControlID());
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> walked;
+        page.forEachAssignment([&walked](Assignment& a) { walked.push_back(a.getControlID()); });
+        EXPECT_EQ(walked, expected) << order.front();
+        for (const Assignment* a : added)
+            EXPECT_EQ(page.getAssignmentByName(a->getControlID()), a) << a->getControlID();
+        EXPECT_EQ(page.getAssignmentCount(), 4 * order.size());
+    }
 }
 
 TEST(PageTest, ReadUpdatesKnownAssignmentsOnly)

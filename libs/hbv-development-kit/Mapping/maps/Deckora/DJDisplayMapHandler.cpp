@@ -70,13 +70,13 @@ bool isSetAfterButtons(const tDisplayModel& model, std::uint32_t led)
     return led >= model.nFirstUnmappedLED && led <= model.nLastUnmappedLED;
 }
 
-/// Whether an LED that `showSingleColour` may set for switch `s` is one of those.
-bool sharesLEDSetAfterButtons(const tDisplayModel& model, unsigned s)
+/// Whether an LED that `showSingleColour` may set for a switch is one of those, from the switch's LEDs as
+/// the handler looked them up.
+bool sharesLEDSetAfterButtons(const tDisplayModel& model, bool hasLED, std::uint32_t led,
+                              const tMultiLEDSwitch* multi)
 {
-    std::uint32_t led = 0;
-    if (model.getLEDForButton(s, led, false) && isSetAfterButtons(model, led))
+    if (hasLED && isSetAfterButtons(model, led))
         return true;
-    const tMultiLEDSwitch* multi = findMultiLED(model, s);
     if (multi == nullptr)
         return false;
     const unsigned count = multi->eKind == eMultiLED::eLoopRing ? 4 : 1;
@@ -105,7 +105,8 @@ DisplayMapHandler::DisplayMapHandler(const tDisplayModel& model, unsigned device
         tSwitchLEDs& leds = m_vecSwitchLEDs[s];
         leds.bHasLED = model.getLEDForButton(s, leds.nLED, false);
         leds.pMulti = findMultiLED(model, s);
-        leds.bSharesLEDSetAfterButtons = sharesLEDSetAfterButtons(model, s);
+        leds.bSharesLEDSetAfterButtons =
+            sharesLEDSetAfterButtons(model, leds.bHasLED, leds.nLED, leds.pMulti);
     }
     for (std::size_t k = 0; k < model.nTouchSwitches; ++k)
     {

@@ -152,12 +152,12 @@ MatrixButton::MatrixButton(unsigned type) : AssignmentMap("scene", 0)
         for (unsigned column = 0; column < 8; ++column)
         {
             const unsigned index = 18 + 8 * (row - 1) + column;
-            // Written out: a formatted name costs more than the button it names, on each of the many
-            // pages a template is made with.
-            const std::string name = "Btn" + std::string(1, s_arrZentroLetters[column]) + std::to_string(row);
-            auto a = zentroButton(name.c_str(), IMidiAssignment::eNote,
-                                  static_cast<unsigned char>(std::min(note, 127u)),
-                                  static_cast<unsigned char>(channel));
+            // Written out in place (rows are single digits): a formatted name costs more than the button
+            // it names, on each of the many pages a template is made with.
+            const char name[] = {'B', 't', 'n', s_arrZentroLetters[column], char('0' + row), '\0'};
+            auto a =
+                zentroButton(name, IMidiAssignment::eNote, static_cast<unsigned char>(std::min(note, 127u)),
+                             static_cast<unsigned char>(channel));
             const std::uint32_t led = zentroButtonLED(index);
             // The button that reaches note 127 and every one after it are parked there, disabled.
             addZentroAssignment(*this, std::move(a), zentroSwitch(index), !past127 && note < 127, &led);

@@ -110,6 +110,8 @@ public:
     /// The LED children of a colour control; the page owns them, the assignment only refers to them.
     void setChildren(const std::vector<Assignment*>& children) { m_vecChildren = children; }
     void addChild(Assignment* child) { m_vecChildren.push_back(child); }
+    /// Room for `count` children in all, so that a colour control's children are added without regrowing.
+    void reserveChildren(std::size_t count) { m_vecChildren.reserve(count); }
 
     // --- MIDI settings ---
 

@@ -96,9 +96,9 @@ private:
     /// Stores `a` (owned from now on); false when the name or id was present and `a` was destroyed.
     bool insertAssignment(Assignment* a);
     std::unique_ptr<DETAIL::AssignmentStore> m_pStore;
-    /// The stored assignments by control id, beside the store's own index: every control event looks its
-    /// assignment up on the global page and on the current pages. Ids never change and assignments are
-    /// never taken out, so it only grows.
+    /// The stored assignments by control id, beside the store's index by name: every control event looks
+    /// its assignment up on the global page and on the current pages, and an id already here refuses a new
+    /// assignment. Ids never change and assignments are never taken out, so it only grows.
     DETAIL::FlatPointerTable<Assignment> m_aById;
 };
 
