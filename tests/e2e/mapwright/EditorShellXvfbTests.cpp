@@ -303,7 +303,7 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
         ASSERT_TRUE(start());
     }
 
-    // --- the splash screen names each controller in turn, then the main window shows ---
+    // --- the splash screen is painted first, then the main window shows ---
     Editor editor({}, m_strFolder + "/editor.err");
     ASSERT_TRUE(editor.isRunning());
     // The splash screen goes once it has been painted, after the last controller started: with a short
