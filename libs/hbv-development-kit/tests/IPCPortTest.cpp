@@ -4,6 +4,8 @@
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/gp/testing/WaitUntil.h"
+#include "vx/hwl2/Message.h"
+#include "vx/hwl2/MessagePort.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,31 @@ TEST_F(IPCPortTest, RequestWithReplyComesBackIntoTheReplyArea)
     ASSERT_TRUE(sender.sendData(request.data(), request.size(), reply.data(), reply.size()));
     EXPECT_EQ(bytes({2, 2, 3, 4, 5, 6, 0xEE, 0xEE}),
               std::vector<std::uint8_t>(reply.begin(), reply.begin() + 8));
+}
+
+// A record port's handler may answer with a slice of its record that it wrote only in part; the rest of
+// the slice goes out as zeros, never as whatever memory the record was given (the sanitized build fills
+// fresh allocations with a pattern, so an unfilled record shows here).
+TEST_F(IPCPortTest, RecordReplyBeyondWhatItsHandlerWroteIsZeros)
+{
+    constexpr std::uint32_t replyAt = Message::s_nHeaderSize + 300;
+    constexpr std::uint32_t replySize = 64;
+    MessageReceivePort receiver("records");
+    ASSERT_TRUE(receiver.create());
+    receiver.receiveEvents(
+        [&](std::uint64_t, Message& message)
+        {
+            message.writeU8(replyAt, 0x5A);
+            message.setReply(replyAt, replySize);
+            return true;
+        });
+
+    SimpleMessage<512> request(0x74657374, 4, 256, replySize);
+    std::memset(request.data() + 256, 0xEE, replySize);
+    ASSERT_TRUE(MessageSendPort::sendMessageToConnectionPort(request, "records"));
+    std::vector<std::uint8_t> expected(replySize, 0);
+    expected[0] = 0x5A;
+    EXPECT_EQ(expected, std::vector<std::uint8_t>(request.data() + 256, request.data() + 256 + replySize));
 }
 
 TEST_F(IPCPortTest, OneWayMessagesArriveInOrderFromSeveralThreads)

@@ -1,5 +1,6 @@
 #include "vx/hwl2/MessagePort.h"
 
+#include "Transport/linux/RecordBuffer.h"
 #include "vx/hwl2/IPCConnection.h"
 #include "vx/hwl2/Message.h"
 
@@ -80,10 +81,20 @@ MessageReceivePort::MessageReceivePort(std::string name, unsigned size)
     : m_nCapacity(std::max(size, s_nMinCapacity)), m_pState(std::make_shared<tState>()),
       m_aPort(std::move(name), m_nCapacity, makeCallback(m_pState, m_nCapacity))
 {
-    m_pState->pBuffer = std::make_unique<std::uint8_t[]>(std::size_t(m_nCapacity) + s_nHeaderSize);
-    Message record(m_pState->pBuffer.get(), std::size_t(m_nCapacity) + s_nHeaderSize);
+    // Zeroed pages, not a zero fill: a reply may reach beyond what its handler wrote and must read as
+    // zeros there, but most handlers touch only the record's first page, and filling all of it cost the
+    // service eight page faults before its main port opened.
+    const std::size_t recordSize = std::size_t(m_nCapacity) + s_nHeaderSize;
+    m_pState->pBuffer = std::unique_ptr<std::uint8_t[], tRecordRelease>(DETAIL::allocateZeroedRecord(recordSize),
+                                                                         tRecordRelease{recordSize});
+    Message record(m_pState->pBuffer.get(), recordSize);
     record.setPayloadSize(4);
     record.setReply(16, 0);
+}
+
+void MessageReceivePort::tRecordRelease::operator()(std::uint8_t* buffer) const
+{
+    DETAIL::releaseZeroedRecord(buffer, nSize);
 }
 
 void MessageReceivePort::receiveEvents(tHandler handler)

@@ -7,10 +7,11 @@
 #include "vx/gp/Registry.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/gp/ResourceStorage.h"
+#include "vx/gp/SafeFile.h"
 #include "vx/gp/TLS.h"
 
+#include <algorithm>
 #include <exception>
-#include <fstream>
 #include <memory>
 
 namespace VX::UIA
@@ -39,19 +40,35 @@ GP::FileTypeMacMagic packType(const char* type)
     return code;
 }
 
-/// "key=value" lines of the bundle's Info.txt, the Linux stand-in for the bundle's version keys.
-bool readInfoValue(const std::string& folder, const std::string& key, std::string& value)
+/// Info.txt of a bundle is a few "key=value" lines; anything beyond this is no such file.
+constexpr std::size_t s_nInfoFileLimit = 64 * 1024;
+
+/// The bundle's Info.txt, the Linux stand-in for the bundle's version keys; empty when it cannot be read.
+/// One plain read: the service prints its version at every start, and a file stream's set-up and buffer
+/// cost more than the file.
+std::string readInfoFile(const std::string& folder)
 {
-    std::ifstream file(folder + "Info.txt");
-    std::string line;
-    while (std::getline(file, line))
+    std::string text;
+    if (GP::SafeFile::read(folder + "Info.txt", s_nInfoFileLimit, GP::SafeFile::eFollowLinks, text) !=
+        GP::SafeFile::eRead)
+        text.clear();
+    return text;
+}
+
+/// The value of the first "key=value" line of `info` whose key is `key`.
+bool findInfoValue(const std::string& info, const std::string& key, std::string& value)
+{
+    std::size_t start = 0;
+    while (start < info.size())
     {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos && line.compare(0, equals, key) == 0 && equals == key.size())
+        const std::size_t end = std::min(info.find('\n', start), info.size());
+        const std::size_t equals = info.find('=', start);
+        if (equals < end && equals - start == key.size() && info.compare(start, key.size(), key) == 0)
         {
-            value = line.substr(equals + 1);
+            value = info.substr(equals + 1, end - equals - 1);
             return true;
         }
+        start = end + 1;
     }
     return false;
 }
@@ -96,9 +113,9 @@ bool OSModule::getVersionInfo(std::string& out) const
 {
     const GP::ResourceBundle* bundle = getBundle();
     std::string value;
-    if (bundle && !bundle->getFolder().empty() &&
-        (readInfoValue(bundle->getFolder(), "CFBundleShortVersionString", value) ||
-         readInfoValue(bundle->getFolder(), "CFBundleVersion", value)))
+    const std::string info =
+        bundle && !bundle->getFolder().empty() ? readInfoFile(bundle->getFolder()) : std::string();
+    if (findInfoValue(info, "CFBundleShortVersionString", value) || findInfoValue(info, "CFBundleVersion", value))
     {
         out = value.substr(0, value.find(','));
         return true;

@@ -1,6 +1,7 @@
 #include "PictureTestUtil.h"
 #include "StreamTestUtil.h"
 #include "vx/gp/testing/ReadFile.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include "vx/gp/ResourceBundle.h"
 #include "vx/uia/AppModule.h"
@@ -453,6 +454,50 @@ TEST_F(GuiThreadFonts, GlobalStartAndEndManageTheUiInstance)
     EXPECT_FALSE(Font::s_threadGUIFreeType.isInitialised());
     EXPECT_TRUE(Font::globalInit());
 }
+
+struct tInfoCase
+{
+    const char* szName;
+    const char* szInfo;
+    bool bFound;
+    const char* szVersion;
+};
+
+void PrintTo(const tInfoCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+// Info.txt's lines as the bundle writes them and as people edit them: the short version wins wherever it
+// stands, a key is matched whole, a last line may lack its line end.
+const tInfoCase s_arrInfoCases[] = {
+    {"ShortVersionFirst", "CFBundleShortVersionString=1.2.3\nCFBundleVersion=1.2.3.45\n", true, "1.2.3"},
+    {"ShortVersionLast", "CFBundleVersion=1.2.3.45\nCFBundleShortVersionString=1.2.3\n", true, "1.2.3"},
+    {"VersionAlone", "Name=x\nCFBundleVersion=4.5,beta\n", true, "4.5"},
+    {"LastLineWithoutLineEnd", "Name=x\nCFBundleShortVersionString=7.0", true, "7.0"},
+    {"KeysMatchedWhole", "CFBundleVersionX=9\nXCFBundleVersion=8\nCFBundleVersion\n=6\n", false, ""},
+    {"EqualsInTheValue", "CFBundleShortVersionString=2=3\n", true, "2=3"},
+    {"Empty", "", false, ""},
+};
+
+class InfoFileTest : public ::testing::TestWithParam<tInfoCase>
+{
+};
+
+TEST_P(InfoFileTest, VersionIsReadFromTheBundlesInfoLines)
+{
+    VX::GP::Testing::TempFolder folder;
+    folder.write("Info.txt", GetParam().szInfo);
+    VX::GP::ResourceBundle bundle(folder.path());
+    TestModule module;
+    module.setOSInstance(&bundle);
+    std::string version;
+    EXPECT_EQ(GetParam().bFound, module.getVersionInfo(version));
+    EXPECT_EQ(GetParam().bFound ? std::string(GetParam().szVersion) : std::string("?.??.???"), version);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppModule, InfoFileTest, ::testing::ValuesIn(s_arrInfoCases),
+                         [](const ::testing::TestParamInfo<tInfoCase>& info) { return info.param.szName; });
 
 } // namespace
 

@@ -68,9 +68,16 @@ public:
     unsigned getBufferCapacity() const { return m_nCapacity; }
 
 private:
+    /// Gives the record buffer's pages back (`DETAIL::allocateZeroedRecord`).
+    struct tRecordRelease
+    {
+        std::size_t nSize;
+        void operator()(std::uint8_t* buffer) const;
+    };
+
     struct tState
     {
-        std::unique_ptr<std::uint8_t[]> pBuffer;
+        std::unique_ptr<std::uint8_t[], tRecordRelease> pBuffer;
         tHandler fnHandler;
     };
 

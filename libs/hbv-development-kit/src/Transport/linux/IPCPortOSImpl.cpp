@@ -70,10 +70,13 @@ std::string hex(std::uint32_t value)
 void nameThisThread(const std::string& name)
 {
     ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
-    // Ask for the priority in the current policy; Linux refuses it for normal threads, which is fine.
+    // Ask for the priority in the current policy. Normal threads have no priority to raise (Linux refuses
+    // any but 0), so they are not asked: the refused call sat between the main port's start and its
+    // first answer.
     int policy = 0;
     sched_param parameters{};
-    if (::pthread_getschedparam(::pthread_self(), &policy, &parameters) == 0)
+    if (::pthread_getschedparam(::pthread_self(), &policy, &parameters) == 0 &&
+        (policy == SCHED_FIFO || policy == SCHED_RR))
     {
         parameters.sched_priority = s_nReceiveThreadPriority;
         ::pthread_setschedparam(::pthread_self(), policy, &parameters);

@@ -5,20 +5,44 @@
 namespace VX::GP::DETAIL
 {
 
-bool executablePrefix(std::string& prefix, std::string& program)
+namespace
 {
+struct tExecutablePlace
+{
+    bool bRead = false;
+    std::string strPrefix;
+    std::string strProgram;
+};
+
+tExecutablePlace readExecutablePlace()
+{
+    tExecutablePlace place;
     std::string exe(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
     if (length <= 0)
-        return false;
+        return place;
     exe.resize(static_cast<std::size_t>(length));
     const auto slash = exe.rfind('/');
     if (slash == std::string::npos)
-        return false;
-    program = exe.substr(slash + 1);
+        return place;
+    place.strProgram = exe.substr(slash + 1);
     const std::string binDir = exe.substr(0, slash);
     const auto parentSlash = binDir.rfind('/');
-    prefix = parentSlash == std::string::npos ? std::string() : binDir.substr(0, parentSlash);
+    place.strPrefix = parentSlash == std::string::npos ? std::string() : binDir.substr(0, parentSlash);
+    place.bRead = true;
+    return place;
+}
+} // namespace
+
+bool executablePrefix(std::string& prefix, std::string& program)
+{
+    // Read once: the program's place does not change while it runs, and the service asks at its start
+    // for its bundle and for the shared folder of every device class.
+    static const tExecutablePlace s_aPlace = readExecutablePlace();
+    if (!s_aPlace.bRead)
+        return false;
+    prefix = s_aPlace.strPrefix;
+    program = s_aPlace.strProgram;
     return true;
 }
 
