@@ -5,12 +5,29 @@
 
 #include <boost/asio/posix/stream_descriptor.hpp>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 namespace VX::HBV1
 {
+
+namespace
+{
+/// The system bus's socket where no address is given (the default of libsystemd and of the bus itself).
+constexpr const char* s_szDefaultSystemBusSocket = "/run/dbus/system_bus_socket";
+
+/// False only where no connection can come about: no address is given and the default socket is missing
+/// (containers, minimal machines). The attempt's set-up in libsystemd ran on the service's start, ahead
+/// of the main port's first answer, only to fail.
+bool mayHaveSystemBus()
+{
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return (address != nullptr && *address != '\0') || ::access(s_szDefaultSystemBusSocket, F_OK) == 0;
+}
+} // namespace
 
 /// The bus connection, its match slot, the inhibitor descriptor and the loop's watch of the bus socket.
 class PowerMonitor::OSImpl
@@ -21,7 +38,7 @@ public:
 
     bool start()
     {
-        if (sd_bus_open_system(&m_pBus) < 0)
+        if (!mayHaveSystemBus() || sd_bus_open_system(&m_pBus) < 0)
         {
             m_pBus = nullptr;
             return false;
