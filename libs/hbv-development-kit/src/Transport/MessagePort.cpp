@@ -85,8 +85,8 @@ MessageReceivePort::MessageReceivePort(std::string name, unsigned size)
     // zeros there, but most handlers touch only the record's first page, and filling all of it cost the
     // service eight page faults before its main port opened.
     const std::size_t recordSize = std::size_t(m_nCapacity) + s_nHeaderSize;
-    m_pState->pBuffer = std::unique_ptr<std::uint8_t[], tRecordRelease>(DETAIL::allocateZeroedRecord(recordSize),
-                                                                         tRecordRelease{recordSize});
+    m_pState->pBuffer = std::unique_ptr<std::uint8_t[], tRecordRelease>(
+        DETAIL::allocateZeroedRecord(recordSize), tRecordRelease{recordSize});
     Message record(m_pState->pBuffer.get(), recordSize);
     record.setPayloadSize(4);
     record.setReply(16, 0);

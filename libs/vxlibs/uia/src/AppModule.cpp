@@ -115,7 +115,8 @@ bool OSModule::getVersionInfo(std::string& out) const
     std::string value;
     const std::string info =
         bundle && !bundle->getFolder().empty() ? readInfoFile(bundle->getFolder()) : std::string();
-    if (findInfoValue(info, "CFBundleShortVersionString", value) || findInfoValue(info, "CFBundleVersion", value))
+    if (findInfoValue(info, "CFBundleShortVersionString", value) ||
+        findInfoValue(info, "CFBundleVersion", value))
     {
         out = value.substr(0, value.find(','));
         return true;
