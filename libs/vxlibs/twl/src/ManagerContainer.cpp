@@ -1,5 +1,6 @@
 #include "vx/twl/ManagerContainer.h"
 
+#include "ResourceFileIndex.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/FileStream.h"
@@ -222,7 +223,35 @@ std::shared_ptr<GP::Stream> ManagerContainer::getResourceStream(const std::strin
 
 bool ManagerContainer::hasResource(const std::string& name, eResourceType type)
 {
+    // A name the listing lacks is looked up on its own: it may have come since, and a missing one is
+    // logged as opening it would log it.
+    if (type == eResourcePicture && isListedPicture(name))
+        return true;
     return !findResourceFile(name, type).empty();
+}
+
+bool ManagerContainer::isListedPicture(const std::string& name)
+{
+    if (m_nResourceLocation == 0)
+        checkResourcesLocation();
+    if (!m_pPictureIndex)
+    {
+        std::string folder;
+        if (m_nResourceLocation == 1)
+        {
+            const std::string bundle = getBundleResourcesFolder();
+            if (!bundle.empty())
+                folder = bundle + "skin/" + s_pResTypePath[eResourcePicture] + "/";
+        }
+        else if (m_nResourceLocation == 2)
+            folder = withSlash(m_strSkinFolder) + s_pResTypePath[eResourcePicture] + "/";
+        if (folder.empty())
+            return false;
+        m_pPictureIndex = std::make_unique<DETAIL::ResourceFileIndex>();
+        m_pPictureIndex->build(folder);
+    }
+    // The listing holds names of real entries only: no absolute name, no "." or ".." step.
+    return m_pPictureIndex->contains(name);
 }
 
 const UIA::Font::CreateData& ManagerContainer::getDefaultFontData() const
@@ -279,6 +308,8 @@ const UIA::Picture* ManagerContainer::getDeferredImage(const std::string& name,
 
 void ManagerContainer::reloadImages()
 {
+    // Pictures added or removed since the listing are seen by the next look.
+    m_pPictureIndex.reset();
     for (auto& [key, entry] : m_mapPictures)
     {
         if (entry)

@@ -122,6 +122,11 @@ TEST_F(SkinResources, APictureIsThereExactlyWhenItsStreamOpens)
     using VX::TWL::ManagerContainer;
     writePicture("p.tga", tgaFile(2, 2, 0xFF102030));
     std::filesystem::create_directories(skinPath("pictures/folder.tga"));
+    std::filesystem::create_directories(skinPath("pictures/sub/deeper"));
+    writePicture("sub/deeper/q.tga", tgaFile(2, 2, 0xFF102030));
+    std::filesystem::create_symlink("p.tga", skinPath("pictures/link.tga"));
+    std::filesystem::create_symlink("folder.tga", skinPath("pictures/folderlink.tga"));
+    std::filesystem::create_symlink("nowhere.tga", skinPath("pictures/dangling.tga"));
     writeSheet("s.css", "A { }\n");
     struct tCase
     {
@@ -134,21 +139,38 @@ TEST_F(SkinResources, APictureIsThereExactlyWhenItsStreamOpens)
         {"gone.tga", ManagerContainer::eResourcePicture, false},
         {"folder.tga", ManagerContainer::eResourcePicture, false},
         {"../stylesheets/s.css", ManagerContainer::eResourcePicture, false},
+        {"sub/deeper/q.tga", ManagerContainer::eResourcePicture, true},
+        {"sub//deeper/q.tga", ManagerContainer::eResourcePicture, true},
+        {"./p.tga", ManagerContainer::eResourcePicture, true},
+        {"sub/deeper", ManagerContainer::eResourcePicture, false},
+        {"link.tga", ManagerContainer::eResourcePicture, true},
+        {"folderlink.tga", ManagerContainer::eResourcePicture, false},
+        {"dangling.tga", ManagerContainer::eResourcePicture, false},
         {"s.css", ManagerContainer::eResourceStyleSheet, true},
         {"p.tga", ManagerContainer::eResourceStyleSheet, false},
     };
-    for (const tCase& c : cases)
+    const auto checkAgainstOpening = [this](const std::string& name, ManagerContainer::eResourceType type,
+                                            bool there)
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(name);
         m_aSink.m_vecTexts.clear();
-        EXPECT_EQ(manager().hasResource(c.name, c.type), c.there);
+        EXPECT_EQ(manager().hasResource(name, type), there);
         const std::vector<std::string> checkLog = m_aSink.m_vecTexts;
         m_aSink.m_vecTexts.clear();
-        EXPECT_EQ(manager().getResourceStream(c.name, c.type) != nullptr, c.there);
+        EXPECT_EQ(manager().getResourceStream(name, type) != nullptr, there);
         // The check says what opening says, in the same words.
         EXPECT_EQ(checkLog, m_aSink.m_vecTexts);
-        EXPECT_EQ(checkLog.empty(), c.there);
-    }
+        EXPECT_EQ(checkLog.empty(), there);
+    };
+    for (const tCase& c : cases)
+        checkAgainstOpening(c.name, c.type, c.there);
+    // Pictures are first looked for in a listing of their folder made at the first look: one that came
+    // after it is still found, and one that went is no longer there once the pictures are reloaded.
+    writePicture("later.tga", tgaFile(2, 2, 0xFF102030));
+    checkAgainstOpening("later.tga", ManagerContainer::eResourcePicture, true);
+    std::filesystem::remove(skinPath("pictures/sub/deeper/q.tga"));
+    manager().reloadImages();
+    checkAgainstOpening("sub/deeper/q.tga", ManagerContainer::eResourcePicture, false);
     // What a sheet names is looked for the same way.
     PictureProperties plain;
     EXPECT_NE(manager().getDeferredImage("p.tga", plain), nullptr);

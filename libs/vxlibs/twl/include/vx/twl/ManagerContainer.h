@@ -26,6 +26,11 @@ namespace VX::TWL
 class DeferredPicture;
 class StyleSheetManager;
 
+namespace DETAIL
+{
+class ResourceFileIndex;
+}
+
 /// Where resource and style-sheet error texts go: every sink, in order, gets its own copy. The toolkit adds
 /// no sink; an application that wants the texts appends one.
 class StyleSheetErrorsLogSource
@@ -76,7 +81,8 @@ public:
     /// The resource opened for reading, or empty (the failure is logged).
     std::shared_ptr<GP::Stream> getResourceStream(const std::string& name, eResourceType type);
     /// Whether the resource's file is there, found as `getResourceStream` finds it, without opening it
-    /// (a missing one is logged the same way).
+    /// (a missing one is logged the same way). Pictures are first looked for in one listing of the picture
+    /// folder, made at the first such question and again after `reloadImages`.
     bool hasResource(const std::string& name, eResourceType type);
     void checkResourcesLocation();
     /// The skin folder in designer mode, else "(app bundle)".
@@ -101,12 +107,15 @@ private:
     std::string getBundleResourcesFolder() const;
     /// The path of the resource's regular file, or empty (the failure is logged).
     std::string findResourceFile(const std::string& name, eResourceType type);
+    /// True when the listing of the picture folder holds `name` as a regular file.
+    bool isListedPicture(const std::string& name);
 
     std::unique_ptr<StyleSheetManager> m_pStyleSheetManager;
     int m_nResourceLocation = 0;
     std::string m_strSkinFolder;
     std::map<UIA::Font::CreateData, std::shared_ptr<UIA::Font>, tCompareFontCreateData> m_mapFonts;
     std::map<tPictureKey, std::shared_ptr<DeferredPicture>> m_mapPictures;
+    std::unique_ptr<DETAIL::ResourceFileIndex> m_pPictureIndex;
 };
 
 } // namespace VX::TWL
