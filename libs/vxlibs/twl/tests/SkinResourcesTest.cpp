@@ -149,8 +149,8 @@ TEST_F(SkinResources, APictureIsThereExactlyWhenItsStreamOpens)
         {"s.css", ManagerContainer::eResourceStyleSheet, true},
         {"p.tga", ManagerContainer::eResourceStyleSheet, false},
     };
-    const auto checkAgainstOpening = [this](const std::string& name, ManagerContainer::eResourceType type,
-                                            bool there)
+    const auto checkAgainstOpening =
+        [this](const std::string& name, ManagerContainer::eResourceType type, bool there)
     {
         SCOPED_TRACE(name);
         m_aSink.m_vecTexts.clear();
