@@ -1,10 +1,11 @@
 /* The service's functions that a device report runs through on the main loop, from the loop's wake-up to
  * the report's MIDI event in the JACK ring and the answer after it, laid out together in the order they
  * are called. A report comes milliseconds after the last one, when the loop's thread has slept and its
- * code has left the caches and the translation buffers, often on another processor; spread over the
- * program's text these 98 functions touched 62 pages, here they take 10, and the span from the control
- * channel's handler to the push into the ring is 2-3 us shorter on the same processor and 8-9 us shorter
- * after a move to another (see docs/decisions.md, "Report -> JACK: the report's code laid out together").
+ * code has left the caches and the translation buffers, often on another processor. Spread over the
+ * program's text these functions touched 62 pages; here they take 11 (8 in the service proper), and the
+ * span from the control channel's handler to the push into the ring is several microseconds shorter on
+ * the same processor and 8-10 shorter after a move to another (docs/decisions.md, "Report -> JACK: the
+ * report's code laid out together").
  *
  * Added to GNU ld's own script (INSERT), so nothing else moves; a name that no longer exists only loses
  * its place here. The list is the functions the main thread called at least once per report under
