@@ -10,8 +10,9 @@
  * Added to GNU ld's own script (INSERT), so nothing else moves; a name that no longer exists only loses
  * its place here. The list is the functions the main thread called at least once per report under
  * callgrind (--separate-threads=yes --demangle=no) while hubvane_midi_latency_bench ran the virtual
- * service, in call order; the control channel's and the virtual bus's functions exist only in
- * hubvane_virtual, the hidraw read's only in hubvane. */
+ * service, in call order (a part GCC took for unlikely keeps that section's prefix; a local copy that
+ * each unit compiled comes once per unit); the control channel's and the virtual bus's functions exist
+ * only in hubvane_virtual, the hidraw read's only in hubvane. */
 SECTIONS
 {
   .text.report_path :
@@ -33,7 +34,6 @@ SECTIONS
     *(.text._ZN2VX4HWL27TESTING24VirtualUSBControlChannel7tServer5serveERKSt10shared_ptrINS3_11tConnectionEE)
     *(.text._ZN2VX4HWL27TESTING24VirtualUSBControlChannel13handleCommandB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZNKSt17basic_string_viewIcSt11char_traitsIcEE7compareES2_)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_.constprop.0)
     *(.text._ZN2VX4HWL27TESTING12_GLOBAL__N_111parseNumberESt17basic_string_viewIcSt11char_traitsIcEEmRm)
     *(.text._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE15_M_weak_releaseEv)
     *(.text._ZN2VX4HWL27TESTING12_GLOBAL__N_110parseBytesESt17basic_string_viewIcSt11char_traitsIcEERSt6vectorIhSaIhEE)
@@ -60,6 +60,7 @@ SECTIONS
     *(.text._ZNK2VX4HWL26SERVER18InternalConnection11sendMessageERNS0_7MessageE)
     *(.text._ZN2VX4HWL26SERVER13MappingClient9onMessageERNS0_7MessageE)
     *(.text._ZN2VX4HWL219IMapReadWriteAccess9tAutoLock6unlockEv.part.0)
+    *(.text.unlikely._ZN2VX4HWL219IMapReadWriteAccess9tAutoLock6unlockEv.part.0)
     *(.text._ZN2VX4HWL27Deckora9TrelkinM310MapHandler16updateControllerERKNS0_21IMapControllerSupport11tUpdateDataE)
     *(.text._ZN2VX4HWL27Deckora6DETAIL12DJMapHandler14beginLEDUpdateERKNS0_21IMapControllerSupport11tUpdateDataE)
     *(.text._ZN2VX4HWL210MapHandler18recordPendingCauseEj)
