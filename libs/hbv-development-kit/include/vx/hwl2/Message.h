@@ -4,6 +4,7 @@
 #include "vx/hwl2/Timestamp.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,7 +98,16 @@ private:
     std::size_t m_nCapacity;
 };
 
-// Inline: a control event reads a dozen words and entries of its record, each a few instructions.
+// Inline: a control event reads a dozen words and entries of its record, each a few instructions, and
+// its record is made with as many writes; a record of fixed size has its bounds known where it is
+// written, so the writes become plain stores (a device report's record was ten calls into this class
+// before its event reached the MIDI port).
+
+inline Message::Message(std::uint8_t* data, std::size_t capacity)
+    : m_pData(data), m_nCapacity(data ? capacity : 0)
+{
+    assert(m_nCapacity >= s_nPayloadOffset);
+}
 
 inline std::size_t Message::getPayloadEnd() const
 {
@@ -114,6 +124,56 @@ inline std::uint32_t Message::readU32(std::size_t offset) const
     const std::uint8_t* p = m_pData + offset;
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
+}
+
+inline bool Message::writeU32(std::size_t offset, std::uint32_t value)
+{
+    if (offset > m_nCapacity || m_nCapacity - offset < 4)
+    {
+        return false;
+    }
+    std::uint8_t* p = m_pData + offset;
+    p[0] = std::uint8_t(value);
+    p[1] = std::uint8_t(value >> 8);
+    p[2] = std::uint8_t(value >> 16);
+    p[3] = std::uint8_t(value >> 24);
+    return true;
+}
+
+inline float Message::readF32(std::size_t offset) const
+{
+    const std::uint32_t bits = readU32(offset);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+inline bool Message::writeF32(std::size_t offset, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return writeU32(offset, bits);
+}
+
+inline bool Message::writeBytes(std::size_t offset, const void* in, std::size_t size)
+{
+    if (offset > m_nCapacity || m_nCapacity - offset < size)
+    {
+        return false;
+    }
+    if (size != 0)
+    {
+        std::memcpy(m_pData + offset, in, size);
+    }
+    return true;
+}
+
+inline void Message::initHeader(std::uint32_t code, std::uint32_t payloadSize, std::uint32_t replyOffset,
+                                std::uint32_t replySize)
+{
+    setPayloadSize(payloadSize);
+    setReply(replyOffset, replySize);
+    setCode(code);
 }
 
 inline bool Message::readBytes(std::size_t offset, void* out, std::size_t size) const
