@@ -61,14 +61,16 @@ bool FileRef::getInfo(FileRefInfo& info) const
     struct stat st
     {
     };
-    if (m_strPath.empty() || ::stat(m_strPath.c_str(), &st) != 0)
+    // The link's own status first: for anything but a link it is what following would give, and names
+    // are mostly no links (every file name is made from this), so one look-up is saved for each.
+    if (m_strPath.empty() || ::lstat(m_strPath.c_str(), &st) != 0)
         return false;
-    struct stat lst
-    {
-    };
+    const bool alias = S_ISLNK(st.st_mode);
+    if (alias && ::stat(m_strPath.c_str(), &st) != 0)
+        return false;
     info = FileRefInfo{};
     info.m_bFolder = S_ISDIR(st.st_mode);
-    info.m_bAlias = ::lstat(m_strPath.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    info.m_bAlias = alias;
     info.m_bInvisible = lastComponent(m_strPath).rfind('.', 0) == 0;
     info.m_bNoAccess = info.m_bFolder && ::access(m_strPath.c_str(), R_OK | X_OK) != 0;
     info.m_nType = 0;
