@@ -7,7 +7,9 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/sem.h>
@@ -34,16 +37,13 @@ namespace VX::HWL2::TESTING
 namespace
 {
 
-std::atomic<bool> s_bProbing{false};
-
 /// Where jackd makes its request socket ("jack_<server>_<uid>_0") and shared memory.
 constexpr const char* s_szServerFolder = "/dev/shm";
 
-/// JACK's own messages go to standard error as before, except the refusals of the readiness probe.
+/// JACK's own messages go to standard error, marked as JACK's.
 void printJackError(const char* text)
 {
-    if (!s_bProbing)
-        std::fprintf(stderr, "JACK: %s\n", text);
+    std::fprintf(stderr, "JACK: %s\n", text);
 }
 
 std::string makeUniqueName()
@@ -101,6 +101,70 @@ void freeSlotsOfEndedServers()
 bool waitForExit(pid_t pid, std::chrono::milliseconds timeout)
 {
     return VX::GP::Testing::waitForChild(pid, timeout) != -1;
+}
+
+/// How long one readiness probe may take before it is ended.
+constexpr std::chrono::seconds s_tProbeLimit{5};
+
+/// Whether the server `server` takes a client, asked by JACK's own `jack_wait --check` in a process of
+/// its own: a client opened and closed in this process while the server was starting once hung inside
+/// libjack's `jack_client_close` for good (waiting on the library's lock), and only a process of its own
+/// can be ended then. Its messages are dropped: refusals are what a probe expects while the server starts.
+bool serverTakesClients(const std::string& server, char* const* envp)
+{
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+    const VX::GP::UniqueFd reading(pipeEnds[0]);
+    VX::GP::UniqueFd writing(pipeEnds[1]);
+    std::vector<std::string> args = {"jack_wait", "--server", server, "--name", "probe-" + server, "--check"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writing.get(), 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, "jack_wait", &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    writing.reset();
+    if (spawned != 0)
+        return false;
+
+    // It prints "running" or "not running" and ends; what it says is read until the end of its output.
+    std::string said;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + s_tProbeLimit;
+    while (!ended)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd ready{reading.get(), POLLIN, 0};
+        const int got = ::poll(&ready, 1, int(left.count()) + 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        char buffer[64];
+        const ssize_t size = ::read(reading.get(), buffer, sizeof(buffer));
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size <= 0)
+            ended = true;
+        else if (said.size() < 256)
+            said.append(buffer, std::size_t(size));
+    }
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    waitForExit(pid, std::chrono::seconds(10));
+    while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back())))
+        said.pop_back();
+    return ended && said == "running";
 }
 
 } // namespace
@@ -216,16 +280,7 @@ bool JackServer::startOnce(std::string& whyNot, std::chrono::milliseconds timeou
             };
             if (::stat(socket.c_str(), &status) != 0)
                 return false;
-            s_bProbing = true;
-            jack_status_t result{};
-            // Named after the server: a client's socket is named after the client alone (see JackMIDIClient).
-            jack_client_t* probe = jack_client_open(("probe-" + m_strName).c_str(),
-                                                    jack_options_t(JackNoStartServer | JackServerName),
-                                                    &result, m_strName.c_str());
-            s_bProbing = false;
-            if (probe != nullptr)
-                jack_client_close(probe);
-            return probe != nullptr;
+            return serverTakesClients(m_strName, envp.data());
         },
         ended.get(), timeout);
     if (served)
