@@ -103,6 +103,28 @@ bool waitForExit(pid_t pid, std::chrono::milliseconds timeout)
     return VX::GP::Testing::waitForChild(pid, timeout) != -1;
 }
 
+/// Starts `args[0]`, found on the path, with no input and its standard output on `out`; its errors go
+/// there too or are dropped. 0, or the error number of the start.
+int spawnWithOutput(std::vector<std::string> args, int out, bool errorsToOutput, char* const* envp,
+                    pid_t& pid)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    if (errorsToOutput)
+        posix_spawn_file_actions_adddup2(&actions, out, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
 /// How long one readiness probe may take before it is ended.
 constexpr std::chrono::seconds s_tProbeLimit{5};
 
@@ -117,19 +139,10 @@ bool serverTakesClients(const std::string& server, char* const* envp)
         return false;
     const VX::GP::UniqueFd reading(pipeEnds[0]);
     VX::GP::UniqueFd writing(pipeEnds[1]);
-    std::vector<std::string> args = {"jack_wait", "--server", server, "--name", "probe-" + server, "--check"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, writing.get(), 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, "jack_wait", &actions, nullptr, argv.data(), envp);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned =
+        spawnWithOutput({"jack_wait", "--server", server, "--name", "probe-" + server, "--check"},
+                        writing.get(), false, envp, pid);
     writing.reset();
     if (spawned != 0)
         return false;
@@ -236,29 +249,12 @@ bool JackServer::startOnce(std::string& whyNot, std::chrono::milliseconds timeou
 
     // Synchronous mode: a client that is late under load delays the cycle instead of missing its events,
     // which JACK's default (asynchronous) mode drops.
-    std::vector<std::string> args = {"jackd",
-                                     "--no-realtime",
-                                     "-S",
-                                     "-n",
-                                     m_strName,
-                                     "-d",
-                                     "dummy",
-                                     "-r",
-                                     "48000",
-                                     "-p",
-                                     std::to_string(m_nPeriodFrames)};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int spawned = ::posix_spawnp(&m_nPid, "jackd", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const VX::GP::UniqueFd logFile(::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    const int spawned = logFile.get() < 0
+                            ? errno
+                            : spawnWithOutput({"jackd", "--no-realtime", "-S", "-n", m_strName, "-d", "dummy",
+                                               "-r", "48000", "-p", std::to_string(m_nPeriodFrames)},
+                                              logFile.get(), true, envp.data(), m_nPid);
     if (spawned != 0)
     {
         m_nPid = -1;
