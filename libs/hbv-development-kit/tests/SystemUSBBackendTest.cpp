@@ -10,7 +10,9 @@
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+#include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,22 @@ TEST(SystemUSBBackendTest, EventsGoToTheWatchesOfTheirNodesKind)
         if (entry.bWatched)
             EXPECT_EQ(kind, entry.nKind) << name;
     }
+}
+
+// The feed lists both kinds in one scan of sysfs and tells them apart per node: on the machine the tests run
+// on it must find the nodes a listing of each kind finds, USB interfaces left out.
+TEST(SystemUSBBackendTest, OneScanFindsTheNodesOfEachKindsListing)
+{
+    USB::DETAIL::UdevContext context;
+    ASSERT_NE(context.get(), nullptr);
+    std::array<std::set<std::string>, 2> byKind, byScan;
+    for (const USB::eNodeKind kind : {USB::eNodeHID, USB::eNodeUSB})
+        ASSERT_TRUE(USB::DETAIL::enumerateNodes(context.get(), kind,
+                                                [&](const char* path) { byKind[kind].insert(path); }));
+    ASSERT_TRUE(USB::DETAIL::enumerateAllNodes(context.get(), [&](USB::eNodeKind kind, const char* path)
+                                               { EXPECT_TRUE(byScan[kind].insert(path).second) << path; }));
+    EXPECT_EQ(byScan[USB::eNodeHID], byKind[USB::eNodeHID]);
+    EXPECT_EQ(byScan[USB::eNodeUSB], byKind[USB::eNodeUSB]);
 }
 
 TEST(SystemUSBBackendTest, UnknownHandlesAreNotOpened)

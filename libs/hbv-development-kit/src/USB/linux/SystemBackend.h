@@ -2,6 +2,7 @@
 
 #include "vx/hwl2/USBBackend.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,6 +94,13 @@ private:
 /// The kind of a udev event's node by its subsystem and device type (either may be null); false for a
 /// node no watch is of (a USB interface, another subsystem).
 bool nodeKindOf(const char* subsystem, const char* devtype, eNodeKind& kind);
+
+/// Calls `found` with the sysfs path of every node of `kind` present now; false when udev cannot list them.
+bool enumerateNodes(udev* context, eNodeKind kind, const std::function<void(const char*)>& found);
+
+/// Calls `found` with the kind and sysfs path of every node of either kind present now, from one scan of
+/// sysfs: the same nodes as a listing of each kind; false when udev cannot list them.
+bool enumerateAllNodes(udev* context, const std::function<void(eNodeKind, const char*)>& found);
 
 /// Traces once per device node that it cannot be opened for lack of permission, naming the rules to
 /// install; discovery opens it once udev reports the node changed (the rules applied).

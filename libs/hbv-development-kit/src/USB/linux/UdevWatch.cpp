@@ -28,7 +28,17 @@ const char* devtypeOf(eNodeKind kind)
     return kind == eNodeHID ? nullptr : "usb_device";
 }
 
-/// Calls `found` with the sysfs path of every node of `kind` present now; false when udev cannot list them.
+/// The kind of the node at `path` by its subsystem and device type; false for any other node, or one
+/// that went meanwhile (its removal is on its way through the monitor then).
+bool nodeKindOfPath(udev* context, const char* path, eNodeKind& kind)
+{
+    const tUdevDevicePtr device(udev_device_new_from_syspath(context, path));
+    return device && nodeKindOf(udev_device_get_subsystem(device.get()), udev_device_get_devtype(device.get()),
+                                kind);
+}
+
+} // namespace
+
 bool enumerateNodes(udev* context, eNodeKind kind, const std::function<void(const char*)>& found)
 {
     udev_enumerate* enumeration = udev_enumerate_new(context);
@@ -53,7 +63,33 @@ bool enumerateNodes(udev* context, eNodeKind kind, const std::function<void(cons
     return ok;
 }
 
-} // namespace
+// The kinds are told apart per listed node: a USB interface (subsystem "usb" too) is left out here, as the
+// DEVTYPE match leaves it out of a listing of one kind. That match made libudev read every listed USB node's
+// properties, so the one scan reads no more per node than the two did, and lists /sys/bus and /sys/class once.
+bool enumerateAllNodes(udev* context, const std::function<void(eNodeKind, const char*)>& found)
+{
+    udev_enumerate* enumeration = udev_enumerate_new(context);
+    if (enumeration == nullptr)
+        return false;
+    bool ok = true;
+    for (const eNodeKind kind : {eNodeHID, eNodeUSB})
+        ok = ok && udev_enumerate_add_match_subsystem(enumeration, subsystemOf(kind)) >= 0;
+    if (ok)
+        ok = udev_enumerate_scan_devices(enumeration) >= 0;
+    if (ok)
+    {
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration))
+        {
+            const char* path = udev_list_entry_get_name(entry);
+            eNodeKind kind = eNodeHID;
+            if (path != nullptr && nodeKindOfPath(context, path, kind))
+                found(kind, path);
+        }
+    }
+    udev_enumerate_unref(enumeration);
+    return ok;
+}
 
 bool nodeKindOf(const char* subsystem, const char* devtype, eNodeKind& kind)
 {
@@ -75,9 +111,9 @@ bool nodeKindOf(const char* subsystem, const char* devtype, eNodeKind& kind)
 /// One udev monitor on one loop for both node kinds, and the nodes of each kind it knows present, shared by
 /// every watch there. The service watches USB devices for each of its driver classes and HID nodes: a
 /// monitor each (a netlink socket with its compiled filter program, libudev's look at the mount table)
-/// was the largest part of its start. A kind's nodes are listed when its first watch joins, while the
-/// monitor listens already, so no arrival falls between the two. A watch that joins later takes the present
-/// nodes from here; an event the monitor has not read yet reaches it as well.
+/// was the largest part of its start. The nodes of both kinds are listed in one scan of sysfs when the first
+/// watch joins, while the monitor listens already, so no arrival falls between the two. A watch that joins
+/// later takes the present nodes from here; an event the monitor has not read yet reaches it as well.
 class UdevFeed : public std::enable_shared_from_this<UdevFeed>
 {
 public:
@@ -137,14 +173,14 @@ public:
     bool attach(eNodeKind kind, const std::shared_ptr<tListener>& listener, std::vector<std::string>& present)
     {
         std::lock_guard<std::mutex> lock(m_mtxState);
-        tKind& state = m_aKinds[kind];
-        if (!state.bListed)
+        if (!m_bListed)
         {
-            if (!enumerateNodes(m_pContext, kind,
-                                [&state](const char* path) { state.setPresent.insert(path); }))
+            if (!enumerateAllNodes(m_pContext, [this](eNodeKind found, const char* path)
+                                   { m_aKinds[found].setPresent.insert(path); }))
                 return false;
-            state.bListed = true;
+            m_bListed = true;
         }
+        tKind& state = m_aKinds[kind];
         state.collListeners.push_back(listener);
         if (!m_bArmed)
             arm();
@@ -171,8 +207,6 @@ private:
     {
         std::set<std::string> setPresent;
         std::vector<std::shared_ptr<tListener>> collListeners;
-        /// The present nodes were listed; before that the events of the kind only keep `setPresent`.
-        bool bListed = false;
     };
 
     /// With the state locked.
@@ -253,6 +287,8 @@ private:
     std::mutex m_mtxState;
     /// By `eNodeKind`.
     std::array<tKind, 2> m_aKinds;
+    /// The present nodes of both kinds were listed; before that the events only keep `setPresent`.
+    bool m_bListed = false;
     /// A wait for the monitor's descriptor is under way.
     bool m_bArmed = false;
 };
