@@ -1,16 +1,18 @@
-/* The service's functions that run from the program's start to the first answer of its main port (static
- * initialisers, main, the library's set-up, the device discovery, the main port's thread up to its first
- * reply), laid out together in the order they are first called. Each runs once or a few times, so what a
- * start pays for them is the first touch of their pages: spread over the program's text they took 127
- * pages in 19 of the 64 KB windows the kernel maps per fault (16 page faults of code per start); here
- * they fill about 40 pages (docs/decisions.md, "Service start: the start's code laid out together").
+/* The service's functions that run from the program's start until it idles after its first answer
+ * (static initialisers, main, the library's set-up, the device discovery, the main port's thread up to its
+ * first reply, the power monitor's start), laid out together in the order they are first called. Each
+ * runs once or a few times, so what a start pays for them is the first touch of their pages: spread over
+ * the program's text these 305 functions (164 KB) took 135 pages in 19 of the 64 KB windows the kernel
+ * maps per fault of code; here they take 47 pages in 5, and a start has 11 page faults fewer before its
+ * first reply (docs/decisions.md, "Service start: the start's code together, one scan of sysfs").
  *
  * Added to GNU ld's own script (INSERT), after the report's section (ReportPath.ld), whose functions
  * are left out here; a name that no longer exists only loses its place. The list is the functions of
- * the executable in the order lackey (valgrind --tool=lackey --trace-superblocks=yes) first ran one of
- * their blocks, both threads, while the service started with no device and no MIDI server, answered
- * one version request and was stopped; the stop's functions (from the signal's handler on) are left
- * out. A part GCC took for unlikely keeps that section's prefix. */
+ * the executable in the order lackey (valgrind --tool=lackey --trace-superblocks=yes
+ * --vex-guest-chase=no) first ran one of their blocks, both threads, while the service started with no
+ * device and no MIDI server, answered one version request, idled for a second and was stopped; the
+ * stop's functions (from the signal's handler on) are left out. A part GCC took for unlikely keeps that
+ * section's prefix. */
 SECTIONS
 {
   .text.start_path :
