@@ -8,9 +8,9 @@
 #include "vx/hwl2/USBDeviceFactory.h"
 #include "vx/hwl2/XMOSDevice.h"
 
+#include <array>
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
-#include <array>
 #include <memory>
 #include <set>
 #include <string>

@@ -33,8 +33,8 @@ const char* devtypeOf(eNodeKind kind)
 bool nodeKindOfPath(udev* context, const char* path, eNodeKind& kind)
 {
     const tUdevDevicePtr device(udev_device_new_from_syspath(context, path));
-    return device && nodeKindOf(udev_device_get_subsystem(device.get()), udev_device_get_devtype(device.get()),
-                                kind);
+    return device &&
+           nodeKindOf(udev_device_get_subsystem(device.get()), udev_device_get_devtype(device.get()), kind);
 }
 
 } // namespace
@@ -65,7 +65,8 @@ bool enumerateNodes(udev* context, eNodeKind kind, const std::function<void(cons
 
 // The kinds are told apart per listed node: a USB interface (subsystem "usb" too) is left out here, as the
 // DEVTYPE match leaves it out of a listing of one kind. That match made libudev read every listed USB node's
-// properties, so the one scan reads no more per node than the two did, and lists /sys/bus and /sys/class once.
+// properties, so the one scan reads no more per node than the two did, and lists /sys/bus and /sys/class
+// once.
 bool enumerateAllNodes(udev* context, const std::function<void(eNodeKind, const char*)>& found)
 {
     udev_enumerate* enumeration = udev_enumerate_new(context);
