@@ -95,6 +95,25 @@ TEST(StyleGrammar, SelectorsValuesLinesAndRecovery)
          {"A:1 = 1"},
          {"PARSER ERROR at line 2: Expecting statement, whitespace or eoi"}},
         {"A { v: 1 }\n/", {"A:1 = 1"}, {"PARSER ERROR at line 2: Expecting statement, whitespace or eoi"}},
+        // Numbers: a float wherever the declaration does not end after the number; an integer too large for
+        // 32 bits is read as a float; an exponent beyond the float's range is no number.
+        {"A { v: .5 }", {"A:1 = 0.5"}, {}},
+        {"A { v: 5.e1px }", {"A:1 = 50px"}, {}},
+        {"A { v: -inf }", {"A:1 = -inf"}, {}},
+        {"A { v: NaN(1) }", {"A:1 = nan"}, {}},
+        {"A { v: 2147483648 }", {"A:1 = 2.14748e+09"}, {}},
+        {"A { v: 1e39 }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting sequence"}},
+        {"A { v: ; }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting sequence"}},
+        {"A { v: RGBA(1, 2, 3, 4) }", {"A:1 = rgba(1, 2, 3, 4)"}, {}},
+        {"A { v: rgb(1, 2) }",
+         {"A:1 = rgba(0, 0, 0, 0)"},
+         {"PARSER ERROR at line 1: invalid color declaration"}},
+        {"A { v: rgb(1, 2, 3 }", {"A:1 = 0"}, {"PARSER ERROR at line 1: Expecting )"}},
+        {"Vector<Button { v: 1 }\nB { v: 2 }",
+         {},
+         {"PARSER ERROR at line 1: Expecting >",
+          "PARSER ERROR at line 2: Expecting selector relation operator or {"}},
+        {"@define $c ;\nA { v: 1 }", {"A:2 = 1"}, {"PARSER ERROR at line 1: Expecting Property"}},
     };
     for (const tGrammarCase& c : cases)
     {
