@@ -37,6 +37,25 @@ bool nodeKindOfPath(udev* context, const char* path, eNodeKind& kind)
            nodeKindOf(udev_device_get_subsystem(device.get()), udev_device_get_devtype(device.get()), kind);
 }
 
+/// Scans sysfs for the nodes `enumeration` matches (when `ok`: its matches were set) and calls `found` with
+/// each one's sysfs path; the enumeration is released here. False when it was not set or the scan failed.
+bool scanListed(udev_enumerate* enumeration, bool ok, const std::function<void(const char*)>& found)
+{
+    if (ok)
+        ok = udev_enumerate_scan_devices(enumeration) >= 0;
+    if (ok)
+    {
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration))
+        {
+            if (const char* path = udev_list_entry_get_name(entry))
+                found(path);
+        }
+    }
+    udev_enumerate_unref(enumeration);
+    return ok;
+}
+
 } // namespace
 
 bool enumerateNodes(udev* context, eNodeKind kind, const std::function<void(const char*)>& found)
@@ -47,20 +66,7 @@ bool enumerateNodes(udev* context, eNodeKind kind, const std::function<void(cons
     bool ok = udev_enumerate_add_match_subsystem(enumeration, subsystemOf(kind)) >= 0;
     if (ok && devtypeOf(kind) != nullptr)
         ok = udev_enumerate_add_match_property(enumeration, "DEVTYPE", devtypeOf(kind)) >= 0;
-    if (ok)
-        ok = udev_enumerate_scan_devices(enumeration) >= 0;
-    if (ok)
-    {
-        udev_list_entry* entry = nullptr;
-        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration))
-        {
-            const char* path = udev_list_entry_get_name(entry);
-            if (path != nullptr)
-                found(path);
-        }
-    }
-    udev_enumerate_unref(enumeration);
-    return ok;
+    return scanListed(enumeration, ok, found);
 }
 
 // The kinds are told apart per listed node: a USB interface (subsystem "usb" too) is left out here, as the
@@ -75,21 +81,13 @@ bool enumerateAllNodes(udev* context, const std::function<void(eNodeKind, const 
     bool ok = true;
     for (const eNodeKind kind : {eNodeHID, eNodeUSB})
         ok = ok && udev_enumerate_add_match_subsystem(enumeration, subsystemOf(kind)) >= 0;
-    if (ok)
-        ok = udev_enumerate_scan_devices(enumeration) >= 0;
-    if (ok)
-    {
-        udev_list_entry* entry = nullptr;
-        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration))
-        {
-            const char* path = udev_list_entry_get_name(entry);
-            eNodeKind kind = eNodeHID;
-            if (path != nullptr && nodeKindOfPath(context, path, kind))
-                found(kind, path);
-        }
-    }
-    udev_enumerate_unref(enumeration);
-    return ok;
+    return scanListed(enumeration, ok,
+                      [context, &found](const char* path)
+                      {
+                          eNodeKind kind = eNodeHID;
+                          if (nodeKindOfPath(context, path, kind))
+                              found(kind, path);
+                      });
 }
 
 bool nodeKindOf(const char* subsystem, const char* devtype, eNodeKind& kind)
