@@ -19,6 +19,41 @@ inline std::uint32_t channel(std::uint32_t word, int shift)
     return (word >> shift) & 0xFFu;
 }
 
+/// Source-over of one pixel, inline where pictures are copied pixel by pixel: with a call per translucent
+/// pixel the copy took about a tenth longer.
+inline std::uint32_t blendPixelOver(std::uint32_t destination, std::uint32_t colour)
+{
+    const std::uint32_t a = colour >> 24;
+    const std::uint32_t da = destination >> 24;
+    if (da == 255)
+    {
+        // Opaque destination, the common case: the result alpha is exactly 255, so the same formula
+        // divides by a constant.
+        const std::uint32_t k = (255 - a) * 255;
+        std::uint32_t result = 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8)
+        {
+            const std::uint32_t out =
+                (channel(colour, shift) * a + 127 + (k * channel(destination, shift) + 127) / 255) / 255;
+            result |= std::min<std::uint32_t>(out, 255) << shift;
+        }
+        return result;
+    }
+    const std::uint32_t k = (255 - a) * da;
+    const std::uint32_t outA = std::min<std::uint32_t>(a + (k + 127) / 255, 255);
+    if (outA == 0)
+        return 0;
+    std::uint32_t result = outA << 24;
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const std::uint32_t c = channel(colour, shift);
+        const std::uint32_t d = channel(destination, shift);
+        const std::uint32_t out = (c * a + outA / 2 + (k * d + 127) / 255) / outA;
+        result |= std::min<std::uint32_t>(out, 255) << shift;
+    }
+    return result;
+}
+
 /// The last pixel a translucent colour was blended over and its result. What lies under a fill is mostly
 /// long runs of one colour (panels, backgrounds), whose blend is then worked out once per run.
 struct BlendMemo
@@ -57,35 +92,7 @@ void blendRun(std::uint32_t* pixel, int length, std::uint32_t colour, bool legac
 
 std::uint32_t Picture::blendOver(std::uint32_t destination, std::uint32_t colour)
 {
-    const std::uint32_t a = colour >> 24;
-    const std::uint32_t da = destination >> 24;
-    if (da == 255)
-    {
-        // Opaque destination, the common case: the result alpha is exactly 255, so the same formula
-        // divides by a constant.
-        const std::uint32_t k = (255 - a) * 255;
-        std::uint32_t result = 0xFF000000u;
-        for (int shift = 0; shift <= 16; shift += 8)
-        {
-            const std::uint32_t out =
-                (channel(colour, shift) * a + 127 + (k * channel(destination, shift) + 127) / 255) / 255;
-            result |= std::min<std::uint32_t>(out, 255) << shift;
-        }
-        return result;
-    }
-    const std::uint32_t k = (255 - a) * da;
-    const std::uint32_t outA = std::min<std::uint32_t>(a + (k + 127) / 255, 255);
-    if (outA == 0)
-        return 0;
-    std::uint32_t result = outA << 24;
-    for (int shift = 0; shift <= 16; shift += 8)
-    {
-        const std::uint32_t c = channel(colour, shift);
-        const std::uint32_t d = channel(destination, shift);
-        const std::uint32_t out = (c * a + outA / 2 + (k * d + 127) / 255) / outA;
-        result |= std::min<std::uint32_t>(out, 255) << shift;
-    }
-    return result;
+    return blendPixelOver(destination, colour);
 }
 
 std::uint32_t Picture::blendLegacy(std::uint32_t destination, std::uint32_t colour)
@@ -287,7 +294,7 @@ void Picture::copyAreaUC(int x, int y, int w, int h, const Picture& src, int sx,
                 dst[i] = out;
             }
             else
-                dst[i] = blendOver(dst[i], s);
+                dst[i] = blendPixelOver(dst[i], s);
         }
     }
 }
