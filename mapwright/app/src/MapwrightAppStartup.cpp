@@ -18,6 +18,7 @@
 #include "vx/mapwright/PictureBackfill.h"
 #include "vx/mapwright/ServiceWatch.h"
 #include "vx/mapwright/SplashScreen.h"
+#include "vx/twl/Pane.h"
 #include "vx/uia/ApplicationInstanceSingleton.h"
 #include "vx/uia/AsyncEventTarget.h"
 #include "vx/uia/CommandLineInfo.h"
@@ -171,6 +172,9 @@ bool MapwrightApp::init()
     UIA::Application::init();
     recordStartTime();
     readPreferences();
+    // The skin's style sheet is parsed beside the controllers' set-up and the window's creation (the
+    // toolkit reads its theme then), which take about as long.
+    TWL::Pane::prepareDefaultStyleSheet(m_strStyleSheet);
     FileTypes::registerTypes();
     // Every model's map handler makes its screen drawers, and most never meet their device: their fonts
     // and pictures wait for the first screen drawn.
@@ -187,6 +191,13 @@ bool MapwrightApp::init()
         manager->addSupportedControllers();
 
     m_pMainWindow = std::make_unique<MapwrightWindow>([this] { handleHWEvents(); });
+    UIA::Window::CreateData data;
+    data.flags = UIA::WindowBase::eFlagSize;
+    data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
+    data.rect = GP::Rect{0, 0, s_nWindowWidth, s_nWindowHeight};
+    data.setTitle(s_strWindowTitle);
+    // Made before its contents (it shows only later): its creation overlaps the style sheet's parse.
+    m_pMainWindow->create(data);
     m_pMainWindow->loadDefaultStyleSheet(m_strStyleSheet);
     const std::shared_ptr<MainWidget> mainWidget = MainWidget::create();
     m_pMainWindow->setRoot(mainWidget, "MainWidget");
@@ -207,12 +218,6 @@ bool MapwrightApp::init()
             if (m_pPictureBackfill)
                 m_pPictureBackfill->start();
         });
-    UIA::Window::CreateData data;
-    data.flags = UIA::WindowBase::eFlagSize;
-    data.style = UIA::WindowBase::eStyleCloseButton | UIA::WindowBase::eStyleResizable;
-    data.rect = GP::Rect{0, 0, s_nWindowWidth, s_nWindowHeight};
-    data.setTitle(s_strWindowTitle);
-    m_pMainWindow->create(data);
     setMainWindow(m_pMainWindow.get());
     installMenus();
 

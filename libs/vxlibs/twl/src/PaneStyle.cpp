@@ -33,6 +33,12 @@ void Pane::loadDefaultStyleSheet(const std::string& name)
         m_pRoot->setStyleSheetChanged();
 }
 
+void Pane::prepareDefaultStyleSheet(const std::string& name)
+{
+    if (ManagerContainer* manager = getManagerContainer())
+        manager->getStyleSheetManager()->prepareDefault(name);
+}
+
 void Pane::reloadStyleSheets()
 {
     if (ManagerContainer* manager = getManagerContainer())

@@ -40,7 +40,7 @@ std::string folderOf(const std::string& path)
 
 } // namespace
 
-StyleParser2::StyleParser2(StyleSheet* owner) : m_pOwner(owner) {}
+StyleParser2::StyleParser2(const StyleSheet* owner) : m_pOwner(owner) {}
 
 StyleParser2::~StyleParser2() = default;
 

@@ -206,23 +206,33 @@ bool StyleSheet::createDirect(const std::string& text)
 
 bool StyleSheet::load(const std::string& name)
 {
+    return adopt(parse(name).get());
+}
+
+std::unique_ptr<StyleParser2> StyleSheet::parse(const std::string& name) const
+{
     std::shared_ptr<GP::Stream> stream =
         m_pResourceManager != nullptr
             ? m_pResourceManager->getResourceStream(name, ManagerContainer::eResourceStyleSheet)
             : nullptr;
-    bool read = false;
-    if (stream)
+    if (!stream)
+        return nullptr;
+    // The parser asks its owner only for the resource manager, to open the imports.
+    auto parser = std::make_unique<StyleParser2>(this);
+    if (!parser->processStream(*stream, name))
+        return nullptr;
+    return parser;
+}
+
+bool StyleSheet::adopt(const StyleParser2* parsed)
+{
+    if (parsed != nullptr)
     {
-        StyleParser2 parser(this);
-        read = parser.processStream(*stream, name);
-        if (read)
-        {
-            transferParsedRules(parser);
-            m_setImported = parser.getImports();
-        }
+        transferParsedRules(*parsed);
+        m_setImported = parsed->getImports();
     }
     m_mapPropertyCache.clear();
-    return read;
+    return parsed != nullptr;
 }
 
 void StyleSheet::transferParsedRules(const StyleParser2& parser)

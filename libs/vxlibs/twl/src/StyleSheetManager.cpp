@@ -1,7 +1,11 @@
 #include "vx/twl/StyleSheetManager.h"
 
 #include "vx/twl/DrawingCache.h"
+#include "vx/twl/ManagerContainer.h"
+#include "vx/twl/StyleParser2.h"
 #include "vx/twl/StyleSheet.h"
+
+#include <system_error>
 
 namespace VX::TWL
 {
@@ -31,7 +35,33 @@ void StyleSheetManager::loadDefault(const std::string& name)
     if (entry.first == name)
         return;
     entry.first = name;
+    if (m_aPrepared.valid())
+    {
+        std::unique_ptr<StyleParser2> parsed = m_aPrepared.get();
+        if (m_strPrepared == name)
+        {
+            entry.second->adopt(parsed.get());
+            return;
+        }
+    }
     entry.second->load(name);
+}
+
+void StyleSheetManager::prepareDefault(const std::string& name)
+{
+    if (m_pResourceManager == nullptr || m_aPrepared.valid() || m_vecSheets.front().first == name ||
+        !m_pResourceManager->hasResource(name, ManagerContainer::eResourceStyleSheet))
+        return;
+    const StyleSheet* sheet = m_vecSheets.front().second.get();
+    try
+    {
+        m_aPrepared = std::async(std::launch::async, [sheet, name] { return sheet->parse(name); });
+        m_strPrepared = name;
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: `loadDefault` reads the sheet itself.
+    }
 }
 
 StyleSheet& StyleSheetManager::getOrLoad(const std::string& name)

@@ -205,5 +205,75 @@ TEST_F(SkinResources, ResourceListNamesEachSheetOnce)
     EXPECT_EQ(StyleTestSupport::rulesOf(sheets.getDefault(), "image").size(), 3u);
 }
 
+/// A sheet's rules as text: per property, each rule's selector and source line, in precedence order, then
+/// the imported sheets.
+std::string describeRules(const VX::TWL::StyleSheet& sheet)
+{
+    std::ostringstream out;
+    for (const auto& [name, rules] : sheet.getRules())
+    {
+        out << name << ":";
+        for (const auto& rule : rules)
+            out << " " << rule.first.getDebugString() << "/" << rule.second.getUnit();
+        out << "\n";
+    }
+    for (const std::string& imported : sheet.getImportedNames())
+        out << "@" << imported << "\n";
+    return out.str();
+}
+
+TEST_F(SkinResources, APreparedDefaultSheetLoadsAsAPlainLoad)
+{
+    writePicture("a.tga", tgaFile(2, 2, 0xFF102030));
+    writePicture("b.tga", tgaFile(3, 3, 0xFF405060));
+    writeSheet("common.css", "@define $x 4;\nA { image: url('a.tga'); margin: $x; }\n");
+    writeSheet("one.css",
+               "@import url('common.css');\nB C { image: url('b.tga'); dye-mask: url('a.tga'); }\n");
+    writeSheet("main.css", "@import url('one.css');\nD:down { background-color: rgb(1, 2, 3); }\n");
+    writeSheet("two.css", "E { margin: 2; }\n");
+    VX::TWL::StyleSheet plainMain(&manager());
+    ASSERT_TRUE(plainMain.load("main.css"));
+    VX::TWL::StyleSheet plainTwo(&manager());
+    ASSERT_TRUE(plainTwo.load("two.css"));
+
+    struct tCase
+    {
+        const char* prepared;
+        const char* loaded;
+        const VX::TWL::StyleSheet* expected;
+    };
+    const tCase cases[] = {
+        {"main.css", "main.css", &plainMain},
+        // A preparation under another name is dropped: the load reads its own sheet.
+        {"main.css", "two.css", &plainTwo},
+        {"two.css", "main.css", &plainMain},
+    };
+    for (const tCase& c : cases)
+    {
+        VX::TWL::StyleSheetManager sheets(&manager());
+        sheets.prepareDefault(c.prepared);
+        sheets.loadDefault(c.loaded);
+        EXPECT_EQ(describeRules(sheets.getDefault()), describeRules(*c.expected))
+            << c.prepared << " prepared, " << c.loaded << " loaded";
+    }
+    EXPECT_NE(describeRules(plainMain), describeRules(plainTwo));
+    EXPECT_TRUE(m_aSink.m_vecTexts.empty());
+
+    // A missing sheet is not prepared; its load keeps the built-in rules and says what is missing.
+    {
+        VX::TWL::StyleSheetManager sheets(&manager());
+        const std::string builtIn = describeRules(sheets.getDefault());
+        sheets.prepareDefault("gone.css");
+        sheets.loadDefault("gone.css");
+        EXPECT_EQ(describeRules(sheets.getDefault()), builtIn);
+        EXPECT_FALSE(m_aSink.m_vecTexts.empty());
+    }
+    // A preparation nobody loads ends with its manager.
+    {
+        VX::TWL::StyleSheetManager sheets(&manager());
+        sheets.prepareDefault("main.css");
+    }
+}
+
 } // namespace
 } // namespace SkinResourcesTests

@@ -143,6 +143,9 @@ public:
     void setStyleSheet(StyleSheet* sheet);
     /// The style-sheet manager loads its default sheet of that name; the tree restyles.
     void loadDefaultStyleSheet(const std::string& name);
+    /// The style-sheet manager starts parsing that default sheet beside the caller's work, for a later
+    /// `loadDefaultStyleSheet` of the same name.
+    static void prepareDefaultStyleSheet(const std::string& name);
     /// Every loaded sheet and every cached skin picture again from its file; the tree restyles.
     void reloadStyleSheets();
     /// The toolkit's resource manager; null outside `Lib::init` and `Lib::deInit`.

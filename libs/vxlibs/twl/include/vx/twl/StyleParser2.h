@@ -56,7 +56,7 @@ public:
         std::uint32_t line = 1;
     };
 
-    explicit StyleParser2(StyleSheet* owner);
+    explicit StyleParser2(const StyleSheet* owner);
     ~StyleParser2();
     StyleParser2(const StyleParser2&) = delete;
     StyleParser2& operator=(const StyleParser2&) = delete;
@@ -83,7 +83,7 @@ public:
 private:
     bool runGrammar(const char* begin, const char* end, const std::string& name);
 
-    StyleSheet* m_pOwner;
+    const StyleSheet* m_pOwner;
     std::deque<tRule> m_vecRules;
     std::map<std::string, tPropertyValue> m_mapConstants;
     eEncoding m_eEncoding = eEncodingNone;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ public:
     bool createDirect(const std::string& text);
     /// Parses the skin's style sheet of that name; a missing or unreadable one keeps the rules.
     bool load(const std::string& name);
+    /// Reads and parses the skin's sheet of that name (its imports too) without touching this sheet's rules:
+    /// null when it is missing or unreadable. Uses only the resource manager's file look-ups, so it may run
+    /// on another thread once the manager has decided where the skin lies.
+    std::unique_ptr<StyleParser2> parse(const std::string& name) const;
+    /// Takes the rules of a parse over (`parse`'s result); null keeps the rules, as a failed `load` does.
+    bool adopt(const StyleParser2* parsed);
     void transferParsedRules(const StyleParser2& parser);
     /// Stages one value under every selector; both must live until the take-over ends.
     void insertRulesIntoTemporary(const std::vector<Selector>& selectors, const Property& property);

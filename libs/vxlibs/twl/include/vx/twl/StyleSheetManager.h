@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ namespace VX::TWL
 
 class DrawingCache;
 class ManagerContainer;
+class StyleParser2;
 class StyleSheet;
 class Widget;
 
@@ -30,8 +32,13 @@ public:
     StyleSheetManager(const StyleSheetManager&) = delete;
     StyleSheetManager& operator=(const StyleSheetManager&) = delete;
 
-    /// Loads the skin sheet into the default entry unless that name is loaded already.
+    /// Loads the skin sheet into the default entry unless that name is loaded already; a sheet prepared
+    /// under that name is taken over (waited for when its parse still runs) instead of read again.
     void loadDefault(const std::string& name);
+    /// Starts reading and parsing the skin sheet of that name on a thread of its own, for a later
+    /// `loadDefault` of the same name: a program's start does its other work meanwhile. The resource
+    /// manager decides where the skin lies before the thread starts; the thread only opens files.
+    void prepareDefault(const std::string& name);
     /// Adds a sheet of that name (loaded from the skin) and returns it; an existing entry is returned as is.
     StyleSheet& getOrLoad(const std::string& name);
     StyleSheet& getDefault() const { return *m_vecSheets.front().second; }
@@ -50,6 +57,10 @@ private:
     ManagerContainer* m_pResourceManager;
     std::vector<tEntry> m_vecSheets;
     std::unordered_map<const Widget*, std::unique_ptr<DrawingCache>> m_mapDrawingCaches;
+    /// The sheet `prepareDefault` parses, and its name. Last: a parse still running is waited for (the
+    /// future's end) before the sheets it reads from go.
+    std::string m_strPrepared;
+    std::future<std::unique_ptr<StyleParser2>> m_aPrepared;
 };
 
 } // namespace VX::TWL
