@@ -8,7 +8,8 @@
 // goal of both is at most 1.3 times the bare window. No service is running: the editor may start one in
 // the background, but must not wait for it on the way to the first paint; whatever it started is ended
 // after each run. The editor runs with default preferences (the splash screen on), both programs on a
-// session bus of the benchmark's own, as on a desktop.
+// session bus of the benchmark's own, as on a desktop. Each case also prints the floor its libraries set
+// ("libraries floor"; see `setLibrariesFloor`).
 #include "PairedBench.h"
 
 #include "vx/gp/testing/TempFolder.h"
@@ -276,6 +277,46 @@ double startBareWindow(const std::string& size)
     return window.stop(SIGTERM) && painted ? elapsed : -1.0;
 }
 
+/// Starts an empty program that needs the shared libraries of one side (`path`) and returns the
+/// nanoseconds to its ready line (negative on failure).
+double startLibrariesProbe(const char* path)
+{
+    Child probe;
+    const auto start = tClock::now();
+    std::string line;
+    const bool ready = probe.spawn({path}, 1) && probe.waitForLine("r", line);
+    const double elapsed = nanosecondsSince(start);
+    return probe.stop(SIGTERM) && ready ? elapsed : -1.0;
+}
+
+/// Sets "libraries ms": how much longer the editor's shared libraries alone take to load and initialise
+/// than the bare window's (empty programs needing each one's, in alternation), and "libraries floor": the
+/// ratio an editor that did nothing of its own beyond what the bare window does would reach, 1 plus that
+/// time over the bare window's start. While the floor is above the goal, no work on the editor's own
+/// start can meet it with these libraries.
+void setLibrariesFloor(benchmark::State& state)
+{
+    constexpr int s_nPairs = 10;
+    double editorNs = 0.0;
+    double bareNs = 0.0;
+    for (int pair = 0; pair < s_nPairs; ++pair)
+    {
+        const double editor = startLibrariesProbe(VX_LIBRARIES_PROBE_EXECUTABLE);
+        const double bare = editor >= 0.0 ? startLibrariesProbe(VX_BARE_LIBRARIES_PROBE_EXECUTABLE) : -1.0;
+        if (editor < 0.0 || bare < 0.0)
+        {
+            state.SkipWithError("an empty program needing one side's libraries failed");
+            return;
+        }
+        editorNs += editor;
+        bareNs += bare;
+    }
+    const double extraNs = (editorNs - bareNs) / s_nPairs;
+    const double bareWindowNs = state.counters["base ns/op"];
+    state.counters["libraries ms"] = extraNs / 1e6;
+    state.counters["libraries floor"] = bareWindowNs > 0.0 ? 1.0 + extraNs / bareWindowNs : 0.0;
+}
+
 /// Times the editor against the bare window; with `firstLaunch` each start gets a profile of its own, else
 /// all use one profile, set up by an untimed start of each program first.
 void runEditorStart(benchmark::State& state, bool firstLaunch)
@@ -305,6 +346,8 @@ void runEditorStart(benchmark::State& state, bool firstLaunch)
     runPairedSelfTimed(
         state, s_fGoalRatio, [&] { return inProfile([&] { return startEditor(size); }); },
         [&] { return inProfile([&] { return startBareWindow(size); }); });
+    if (!state.error_occurred())
+        setLibrariesFloor(state);
     state.SetLabel(std::string(firstLaunch ? "first launches" : "warm launches") +
                    "; base: bare GTK window of " + size);
 }
