@@ -72,12 +72,10 @@ package: programs
 bench: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target run_benchmarks
 
-# Run as root: copies the udev rules of the controllers and applies them to the maker's devices plugged in
-# now. A release folder that holds the rules already is used as it is (nothing is set up or configured as
-# root).
+# Run as root: copies the udev rules of the release folder and applies them to the maker's devices plugged
+# in now. Nothing is set up, configured or built as root: without the release build's rules it stops and
+# names the command that makes them.
 install-udev-rules:
-	@if [ -f $(RELEASE_DIR)/share/udev/70-velmora-controllers.rules ]; then :; else \
-	  $(MAKE) --no-print-directory configure-release; fi
 	@bash scripts/install-udev-rules $(RELEASE_DIR)
 
 format:

@@ -1,8 +1,51 @@
 # vx_install_configured(<source.in> <destination>): installs a file that names the installed programs by
-# absolute path ("@VX_INSTALL_BINDIR@"), written at install time for the prefix of that install, which
-# `cmake --install --prefix` or CPack may choose after configuring (cmake/VxInstallConfigured.cmake).
+# absolute path ("@VX_INSTALL_BINDIR@"), for the prefix of that install, which `cmake --install --prefix` or
+# CPack may choose after configuring. The text is written straight to its place below DESTDIR and the
+# prefix, like file(INSTALL) (mode 0644, in the install manifest): the install step writes nothing into the
+# build folder, which belongs to whoever built it, not to whoever installs.
 function(vx_install_configured source destination)
-  install(CODE "set(VX_INSTALL_STAGING_DIR \"${CMAKE_BINARY_DIR}/install-staging\")")
-  install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/VxInstallConfigured.cmake)
-  install(CODE "vx_install_configured_now(\"${source}\" \"${destination}\")")
+  get_filename_component(_name ${source} NAME)
+  string(REGEX REPLACE "\\.in$" "" _name "${_name}")
+  install(
+    CODE "
+    block()
+      file(READ \"${source}\" _text)
+      string(REPLACE \"@VX_INSTALL_BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/bin\" _text \"\${_text}\")
+      set(_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${_name}\")
+      message(STATUS \"Installing: \${_file}\")
+      file(WRITE \"\${_file}\" \"\${_text}\")
+      file(CHMOD \"\${_file}\" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endblock()
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES
+         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${_name}\")")
+endfunction()
+
+# CMake writes the list of the installed files to <build>/install_manifest.txt at the end of every install,
+# as the user who installs: after `sudo cmake --install`, the builder's own next install or `make package`
+# could not write it again. The list goes nowhere: the package manager keeps the package's, and an install
+# below a prefix is the folders the README lists.
+if(NOT IS_SYMLINK ${CMAKE_BINARY_DIR}/install_manifest.txt)
+  file(REMOVE ${CMAKE_BINARY_DIR}/install_manifest.txt)
+  file(CREATE_LINK /dev/null ${CMAKE_BINARY_DIR}/install_manifest.txt SYMBOLIC)
+endif()
+
+# vx_install_link(<target file> <destination> <name>): installs <destination>/<name> as a symbolic link to a
+# file of the system (another package's), relative when both lie below the same top folder (a Debian
+# package's links within /usr must be), else absolute; in the install manifest like an installed file.
+function(vx_install_link target destination name)
+  install(
+    CODE "
+    block()
+      set(_folder \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
+      string(REGEX MATCH \"^/[^/]*\" _top \"\${_folder}\")
+      string(REGEX MATCH \"^/[^/]*\" _target_top \"${target}\")
+      set(_to \"${target}\")
+      if(_top STREQUAL _target_top)
+        file(RELATIVE_PATH _to \"\${_folder}\" \"${target}\")
+      endif()
+      message(STATUS \"Installing: \$ENV{DESTDIR}\${_folder}/${name} -> \${_to}\")
+      file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${_folder}\")
+      file(CREATE_LINK \"\${_to}\" \"\$ENV{DESTDIR}\${_folder}/${name}\" SYMBOLIC)
+    endblock()
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${name}\")")
 endfunction()

@@ -1,6 +1,7 @@
 # Read by CPack before it packs (CPACK_PROJECT_CONFIG_FILE): the package's Depends from the libraries the two
-# programs link, by dpkg-shlibdeps on the programs themselves. CPack's own look-up runs `file` on every
-# installed file to find the programs among thousands of skin pictures, which took minutes.
+# programs link, by dpkg-shlibdeps on the programs themselves, and the package of the fonts their resource
+# folders link to. CPack's own look-up runs `file` on every installed file to find the programs among
+# thousands of skin pictures, which took minutes.
 if(CPACK_GENERATOR STREQUAL "DEB")
   include(${CPACK_VX_PROGRAMS_FILE})
   set(_vx_dir ${CPACK_PACKAGE_DIRECTORY}/_vx_shlibdeps)
@@ -13,5 +14,5 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT _vx_result EQUAL 0 OR NOT _vx_out MATCHES "shlibs:Depends=([^\n]+)")
     message(FATAL_ERROR "dpkg-shlibdeps found no dependencies of ${VX_PACKAGE_PROGRAMS}: ${_vx_error}")
   endif()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, ${CPACK_VX_FONT_PACKAGE}")
 endif()

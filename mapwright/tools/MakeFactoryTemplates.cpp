@@ -2,6 +2,9 @@
 // <folder>/<controller name>/<template name>.mwt<product type>, the layout the editor's "Factory Templates"
 // reads below the shared program files. The content is each model's default template, as its map handler
 // makes it. Usage: mapwright_factory_templates <folder>
+// The map handlers read the editor's preferences as they are made, and make the user's preference folder to
+// be able to write them: the tool gives them an empty home of its own beside the factory folder, removed
+// when it ends, so that a build writes nothing into the home of whoever builds.
 #include "vx/gp/FileName.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/hwl2/ProductDB.h"
@@ -24,10 +27,12 @@
 #include "vx/hwl2/maps/Sonavex/TrelkinMapHandler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -88,6 +93,36 @@ const tModel s_arrModels[] = {
      maker<HWL2::Deckora::TrelkinM4::MapHandler>()},
 };
 
+/// An empty folder made as HOME, XDG_CONFIG_HOME and XDG_DATA_HOME of this process; removed with the object.
+class tPrivateHome
+{
+public:
+    explicit tPrivateHome(const std::string& parent)
+    {
+        std::string pattern = parent + "/.factory-home.XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr)
+            return;
+        m_strPath = name.data();
+        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            ::setenv(variable, m_strPath.c_str(), 1);
+    }
+    ~tPrivateHome()
+    {
+        std::error_code error;
+        if (!m_strPath.empty())
+            std::filesystem::remove_all(m_strPath, error);
+    }
+    tPrivateHome(const tPrivateHome&) = delete;
+    tPrivateHome& operator=(const tPrivateHome&) = delete;
+
+    bool isMade() const { return !m_strPath.empty(); }
+
+private:
+    std::string m_strPath;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +133,16 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string root = argv[1];
+    const std::string parent = std::filesystem::path(root).parent_path().string();
+    std::error_code made;
+    std::filesystem::create_directories(parent, made);
+    const tPrivateHome home(parent);
+    if (!home.isMade())
+    {
+        std::fprintf(stderr, "mapwright_factory_templates: cannot make a private home in %s\n",
+                     parent.c_str());
+        return 1;
+    }
     for (const tModel& model : s_arrModels)
     {
         const HWL2::MapHandler::tHandle<HWL2::MapHandler> handler = model.fnMake();

@@ -7,6 +7,11 @@
 set(VX_SKIN_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "The project's skin")
 # The skin files made at build time, in the skin's own folder layout (pictures/, stylesheets/).
 set(VX_SKIN_GENERATED_DIR ${CMAKE_BINARY_DIR}/skin_generated CACHE INTERNAL "The skin files the build makes")
+# Skin files only the tests and the toolkit's demo read, by name (a folder's or a file's): the test
+# controllers' layouts ("Test<name>.json") give pictures/controllers/Test<name>/ and
+# stylesheets/controllers/Test<name>.css; test_picture.css styles the tests' controller picture,
+# twl_demo.css the demo. They are made in the build tree and never installed.
+set(VX_SKIN_TEST_FILES "Test*" test_picture.css twl_demo.css CACHE INTERNAL "The skin's files of the tests")
 
 if(NOT TARGET vx_skin_generated)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -56,11 +61,16 @@ function(vx_add_skin_resources target)
   add_dependencies(${target}_skin vx_skin_generated)
   add_dependencies(${target} ${target}_skin)
   if(NOT ARG_NO_INSTALL)
+    # The files of the tests and the toolkit's demo stay in the build tree.
+    set(_exclude)
+    foreach(_name IN LISTS VX_SKIN_TEST_FILES)
+      list(APPEND _exclude PATTERN ${_name} EXCLUDE)
+    endforeach()
     foreach(_sub stylesheets pictures)
       if(IS_DIRECTORY ${VX_SKIN_SOURCE_DIR}/${_sub})
-        install(DIRECTORY ${VX_SKIN_SOURCE_DIR}/${_sub} DESTINATION share/${target}/skin)
+        install(DIRECTORY ${VX_SKIN_SOURCE_DIR}/${_sub} DESTINATION share/${target}/skin ${_exclude})
       endif()
-      install(DIRECTORY ${VX_SKIN_GENERATED_DIR}/${_sub} DESTINATION share/${target}/skin)
+      install(DIRECTORY ${VX_SKIN_GENERATED_DIR}/${_sub} DESTINATION share/${target}/skin ${_exclude})
     endforeach()
   endif()
 endfunction()

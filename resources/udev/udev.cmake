@@ -39,12 +39,22 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/udev/70-velmora-controllers.rules.i
 # for /usr and /usr/local).
 install(FILES ${VX_UDEV_RULES_FILE} DESTINATION lib/udev/rules.d)
 
-# What applies the rules to the maker's devices plugged in now: run by `make install-udev-rules` and, as
-# its post-install script, by the Debian package (the file name CPack asks for).
-set(VX_UDEV_POSTINST ${CMAKE_BINARY_DIR}/share/udev/postinst CACHE INTERNAL "The rules' reload script")
-configure_file(${CMAKE_SOURCE_DIR}/resources/udev/reload-udev-rules.sh.in ${VX_UDEV_POSTINST} @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-                                WORLD_EXECUTE)
+# What applies the rules to the maker's devices plugged in now: the Debian package's post-install script
+# (on "configure", also run by `make install-udev-rules`) and its post-removal script (on "remove" and
+# "purge", once the rules are gone), each self-contained as a maintainer script must be.
+set(VX_UDEV_POSTINST ${CMAKE_BINARY_DIR}/share/udev/postinst CACHE INTERNAL "The package's post-install script")
+set(VX_UDEV_POSTRM ${CMAKE_BINARY_DIR}/share/udev/postrm CACHE INTERNAL "The package's post-removal script")
+foreach(_script postinst postrm)
+  if(_script STREQUAL "postinst")
+    set(VX_UDEV_ACTIONS configure)
+  else()
+    set(VX_UDEV_ACTIONS "remove|purge")
+  endif()
+  set(VX_UDEV_SCRIPT ${_script})
+  configure_file(${CMAKE_SOURCE_DIR}/resources/udev/reload-udev-rules.sh.in ${CMAKE_BINARY_DIR}/share/udev/${_script}
+                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                        WORLD_EXECUTE)
+endforeach()
 
 # `cmake --build <dir> --target install-udev-rules` (as root): copies the rules into the system's folder and
 # applies them (scripts/install-udev-rules, which `make install-udev-rules` runs without CMake when the

@@ -25,7 +25,7 @@ tCommandLine parseCommandLine(int argc, const char* const* argv)
     return result;
 }
 
-std::string describeUsage()
+std::string describeUsage(const std::string& sharedFolder)
 {
     return "Usage: hubvane [--help | --version]\n"
            "\n"
@@ -53,7 +53,9 @@ std::string describeUsage()
            "  XDG_DATA_HOME         per-controller configuration (default ~/.local/share), in\n"
            "                        Velmora/Mapwright/<Type>.mws\n"
            "  VX_RESOURCE_DIR       resources (pictures, fonts) instead of <prefix>/share/hubvane\n"
-           "  VX_SHARED_DIR         shared program files instead of /usr/local/share/Velmora\n";
+           "  VX_SHARED_DIR         folder of the shared program files' Velmora/ instead of\n"
+           "                        <prefix>/share; this program reads " +
+           (sharedFolder.empty() ? std::string("none (its folder is unknown)") : sharedFolder) + "\n";
 }
 
 } // namespace VX::HBV1::DETAIL

@@ -25,7 +25,8 @@ struct tCommandLine
 /// other argument is unknown.
 tCommandLine parseCommandLine(int argc, const char* const* argv);
 
-/// The text of "--help": usage, what the service does, its signals and the environment it reads.
-std::string describeUsage();
+/// The text of "--help": usage, what the service does, its signals and the environment it reads, with the
+/// shared program files' folder this program reads (empty: none could be named).
+std::string describeUsage(const std::string& sharedFolder);
 
 } // namespace VX::HBV1::DETAIL

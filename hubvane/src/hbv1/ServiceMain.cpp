@@ -2,6 +2,8 @@
 #include "hbv1/CommandLine.h"
 #include "hbv1/ServiceReport.h"
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/FileManager.h"
+#include "vx/gp/FileName.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/hubvane/hbv1/Hubvane1AppModule.h"
@@ -78,8 +80,12 @@ std::optional<int> answerCommandLine(Hubvane1AppModule& module, int argc, const 
     case DETAIL::tCommandLine::eRun:
         return std::nullopt;
     case DETAIL::tCommandLine::eHelp:
-        std::fputs(DETAIL::describeUsage().c_str(), stdout);
+    {
+        GP::FileName shared;
+        const bool named = GP::FileManager::getSharedProgramFilesDir(shared, true);
+        std::fputs(DETAIL::describeUsage(named ? shared.getPosixPath() : std::string()).c_str(), stdout);
         break;
+    }
     case DETAIL::tCommandLine::eVersion:
     {
         module.setOSInstance(GP::ResourceBundle::getMain());

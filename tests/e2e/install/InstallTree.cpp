@@ -7,24 +7,126 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace InstallTest
 {
 
-const tInstall& installed()
+namespace
+{
+
+namespace fs = std::filesystem;
+
+/// The folder of the installs and the package: readable by the other user, each DESTDIR its installer's.
+const std::string& testFolder()
 {
     static VX::GP::Testing::TempFolder s_aFolder;
+    static const bool s_bOpened = []
+    {
+        std::error_code error;
+        fs::permissions(s_aFolder.path(),
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec, error);
+        return !error;
+    }();
+    (void)s_bOpened;
+    return s_aFolder.path();
+}
+
+tInstall install(const std::string& name, const std::string& prefix, bool asOther)
+{
+    tInstall install;
+    install.strRoot = testFolder() + "/" + name;
+    install.strTree = install.strRoot + prefix;
+    std::vector<std::string> command = {VX_CMAKE_COMMAND, "--install", VX_BUILD_DIR, "--prefix", prefix};
+    std::error_code error;
+    fs::create_directory(install.strRoot, error);
+    if (asOther)
+    {
+        if (::chown(install.strRoot.c_str(), kOtherUser, kOtherUser) != 0)
+        {
+            install.strOutput = "cannot hand " + install.strRoot + " to the other user";
+            return install;
+        }
+        command = asOtherUser(command);
+    }
+    const VX::GP::Testing::ScopedEnv destDir("DESTDIR", install.strRoot.c_str());
+    const VX::GP::Testing::ScopedEnv home("HOME", install.strRoot.c_str());
+    install.nExitCode = VX::GP::Testing::runProgram(command, install.strOutput);
+    return install;
+}
+
+} // namespace
+
+const tInstall& installed()
+{
+    static const tInstall s_aInstall = install("root", kPrefix, false);
+    return s_aInstall;
+}
+
+bool canRunAsOtherUser()
+{
+    return ::geteuid() == 0;
+}
+
+std::vector<std::string> asOtherUser(const std::vector<std::string>& args)
+{
+    std::vector<std::string> command = {"setpriv", "--reuid=" + std::to_string(kOtherUser),
+                                        "--regid=" + std::to_string(kOtherUser), "--clear-groups", "--"};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+const tInstall& installedByOtherUser()
+{
     static const tInstall s_aInstall = []
     {
-        tInstall install;
-        install.strRoot = s_aFolder.path() + "/root";
-        install.strTree = install.strRoot + kPrefix;
-        const VX::GP::Testing::ScopedEnv destDir("DESTDIR", install.strRoot.c_str());
-        install.nExitCode = VX::GP::Testing::runProgram(
-            {VX_CMAKE_COMMAND, "--install", VX_BUILD_DIR, "--prefix", kPrefix}, install.strOutput);
-        return install;
+        installed();
+        return install("other", kOtherPrefix, true);
     }();
     return s_aInstall;
+}
+
+const tPackage& packaged()
+{
+    static const tPackage s_aPackage = []
+    {
+        tPackage package;
+        const std::string folder = testFolder() + "/package";
+        package.nExitCode = VX::GP::Testing::runProgram(
+            {VX_CPACK_COMMAND, "--config", std::string(VX_BUILD_DIR) + "/CPackConfig.cmake", "-B", folder,
+             "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=zstd"},
+            package.strOutput);
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            if (it->path().extension() == ".deb")
+                package.strFile = it->path().string();
+        if (package.nExitCode != 0 || package.strFile.empty())
+            return package;
+        package.strControl = folder + "/control";
+        package.strUnpacked = folder + "/unpacked";
+        std::string output;
+        if (VX::GP::Testing::runProgram({"dpkg-deb", "-e", package.strFile, package.strControl}, output) !=
+                0 ||
+            VX::GP::Testing::runProgram({"dpkg-deb", "-x", package.strFile, package.strUnpacked}, output) !=
+                0)
+        {
+            package.nExitCode = -1;
+            package.strOutput += output;
+        }
+        return package;
+    }();
+    return s_aPackage;
+}
+
+bool isTestOrDemoFile(const std::string& relative)
+{
+    for (const auto& part : fs::path(relative))
+    {
+        const std::string name = part.string();
+        if (name.compare(0, 4, "Test") == 0 || name == "test_picture.css" || name == "twl_demo.css")
+            return true;
+    }
+    return false;
 }
 
 std::set<std::string> filesBelow(const std::string& folder)
@@ -35,7 +137,7 @@ std::set<std::string> filesBelow(const std::string& folder)
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
         if (it->is_symlink() || it->is_regular_file())
-            files.insert(fs::relative(it->path(), folder).string());
+            files.insert(it->path().lexically_relative(folder).string());
     }
     return files;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The build installed as a user or packager installs it: `cmake --install <build> --prefix /opt/velmora`
-// into a DESTDIR of the test program's own, once per program, and what the tests read from such trees.
+// into a DESTDIR of the test program's own, once per program, then again by another user into another
+// prefix; the Debian package CPack makes of it; and what the tests read from such trees.
 #include <set>
 #include <string>
 #include <vector>
@@ -11,20 +12,56 @@ namespace InstallTest
 
 /// A prefix no program of the project names: files found below it were found relative to the programs.
 inline const std::string kPrefix = "/opt/velmora";
+/// The prefix of the second install, by another user.
+inline const std::string kOtherPrefix = "/srv/vx-other";
+/// The user and group id the second install runs as (Debian's "nobody" and "nogroup"): it may not write
+/// into the build folder, which this test's user owns.
+constexpr unsigned kOtherUser = 65534;
 
 struct tInstall
 {
     /// The install's exit code and output.
     int nExitCode = -1;
     std::string strOutput;
-    /// DESTDIR; the tree is `strRoot + kPrefix`.
+    /// DESTDIR; the tree is `strRoot + prefix`.
     std::string strRoot;
     /// The installed prefix folder.
     std::string strTree;
 };
 
-/// The one install of this build, made when first asked for.
+/// The install of this build as this test's user into kPrefix, made when first asked for.
 const tInstall& installed();
+
+/// True when this process may run programs as kOtherUser (it runs as root).
+bool canRunAsOtherUser();
+
+/// `args` run as kOtherUser with no supplementary groups (setpriv), in this process's environment.
+std::vector<std::string> asOtherUser(const std::vector<std::string>& args);
+
+/// The install of the same build as kOtherUser into kOtherPrefix, after `installed()`; only when
+/// `canRunAsOtherUser()`.
+const tInstall& installedByOtherUser();
+
+struct tPackage
+{
+    /// CPack's exit code and output.
+    int nExitCode = -1;
+    std::string strOutput;
+    /// The .deb file; empty when none was made.
+    std::string strFile;
+    /// Its control files (`dpkg-deb -e`) and its unpacked files (`dpkg-deb -x`).
+    std::string strControl;
+    std::string strUnpacked;
+};
+
+/// The Debian package of this build as `make package` makes it (zstd only to be quick), made when first
+/// asked for and unpacked.
+const tPackage& packaged();
+
+/// Whether an installed path (relative to the prefix) is a file of the tests or the toolkit's demo, which
+/// the build makes beside the programs' own: the test controllers' pictures and sheets ("Test<name>"), the
+/// tests' picture sheet and the demo's sheet.
+bool isTestOrDemoFile(const std::string& relative);
 
 /// The regular files and links below `folder`, as paths relative to it.
 std::set<std::string> filesBelow(const std::string& folder);

@@ -1,16 +1,20 @@
-// The tree `cmake --install` writes: both programs, their resource folders and the factory templates as the
-// build made them, the udev rules, the user unit and the desktop entry with its icon, and nothing else (no
-// test's or benchmark's files).
+// The tree `cmake --install` writes: both programs, their resource folders (fonts linked to the system's)
+// and the factory templates as the build made them, the udev rules, the user unit and the desktop entry with
+// its icon, the copyright and changelog, and nothing else (no test's, demo's or benchmark's files). Another
+// user installs the same build into another prefix: the install writes nothing into the build folder.
 #include "InstallTree.h"
 
 #include "vx/gp/testing/ReadFile.h"
 #include "vx/gp/testing/RunProgram.h"
+#include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace InstallTreeTests
@@ -22,6 +26,7 @@ namespace
 using namespace InstallTest;
 using VX::GP::Testing::readWholeFile;
 using VX::GP::Testing::runProgram;
+using VX::GP::Testing::ScopedEnv;
 
 /// The shared folders the build writes in the layout of an install: each is installed as it stands, but
 /// for the build's own stamp files.
@@ -37,6 +42,8 @@ const std::set<std::string> kOtherFiles = {
     "share/icons/hicolor/48x48/apps/mapwright.png",
     "share/icons/hicolor/128x128/apps/mapwright.png",
     "share/icons/hicolor/256x256/apps/mapwright.png",
+    "share/doc/velmora/copyright",
+    "share/doc/velmora/changelog.gz",
 };
 
 class InstallTreeTest : public testing::Test
@@ -50,6 +57,7 @@ protected:
 TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
 {
     std::set<std::string> expected = kOtherFiles;
+    std::set<std::string> testFiles;
     for (const char* folder : kSharedFolders)
     {
         const std::string built = std::string(VX_BUILD_DIR) + "/share/" + folder;
@@ -58,6 +66,11 @@ TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
             if (file.size() > 6 && file.compare(file.size() - 6, 6, ".stamp") == 0)
                 continue;
             const std::string relative = std::string("share/") + folder + "/" + file;
+            if (isTestOrDemoFile(relative))
+            {
+                testFiles.insert(relative);
+                continue;
+            }
             expected.insert(relative);
             EXPECT_TRUE(readWholeFile(built + "/" + file) == readWholeFile(tree(relative))) << relative;
         }
@@ -67,6 +80,12 @@ TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
         expected.count("share/Velmora/Mapwright/Factory Templates/Grovelle Pipsa/Factory Default.mwt6"));
     EXPECT_TRUE(expected.count("share/hubvane/res/PFnt/21"));
     EXPECT_TRUE(expected.count("share/mapwright/skin/stylesheets/default.css"));
+    // The build made the tests' and the demo's files beside them, and none of them is installed.
+    for (const char* file : {"share/mapwright/skin/pictures/controllers/TestDevice",
+                             "share/mapwright/skin/stylesheets/test_picture.css",
+                             "share/mapwright/skin/stylesheets/twl_demo.css",
+                             "share/mapwright/skin/stylesheets/controllers/TestTransportDevice.css"})
+        EXPECT_NE(testFiles.lower_bound(file), testFiles.end()) << file;
 
     const std::set<std::string> files = filesBelow(installed().strTree);
     std::ostringstream missing;
@@ -79,6 +98,8 @@ TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
             extra << " " << file;
     EXPECT_EQ(missing.str(), "") << "not installed";
     EXPECT_EQ(extra.str(), "") << "installed beyond the programs and their files";
+    for (const std::string& file : files)
+        EXPECT_FALSE(isTestOrDemoFile(file)) << file;
     EXPECT_EQ(filesBelow(installed().strRoot).size(), files.size()) << "installed outside the prefix";
 
     for (const char* program : {"bin/hubvane", "bin/mapwright"})
@@ -88,6 +109,52 @@ TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
     }
     EXPECT_EQ(readWholeFile(tree("lib/udev/rules.d/70-velmora-controllers.rules")),
               readWholeFile(std::string(VX_BUILD_DIR) + "/share/udev/70-velmora-controllers.rules"));
+
+    // The fonts are the system's (fonts-dejavu-core), linked by absolute path from this prefix.
+    for (const char* program : {"hubvane", "mapwright"})
+    {
+        const std::string fonts = tree(std::string("share/") + program + "/res/TTFd");
+        for (const std::string& font : filesBelow(fonts))
+        {
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(fonts + "/" + font, error).string();
+            EXPECT_EQ(target.compare(0, std::strlen(VX_FONT_SOURCE_DIR), VX_FONT_SOURCE_DIR), 0)
+                << program << " font " << font << " -> " << target;
+        }
+    }
+}
+
+TEST_F(InstallTreeTest, TheHelpOfTheInstalledServiceNamesTheSharedFolderOfItsPrefix)
+{
+    const ScopedEnv noShared("VX_SHARED_DIR", nullptr);
+    std::string output;
+    ASSERT_EQ(runProgram({tree("bin/hubvane"), "--help"}, output), 0) << output;
+    EXPECT_NE(output.find(installed().strTree + "/share/Velmora"), std::string::npos) << output;
+    EXPECT_EQ(output.find("/usr/local/share"), std::string::npos) << output;
+}
+
+TEST_F(InstallTreeTest, AnotherUserInstallsTheSameBuildIntoAnotherPrefix)
+{
+    if (!canRunAsOtherUser())
+    {
+        if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
+            FAIL() << "the second install needs root to run as another user";
+        GTEST_SKIP() << "the second install needs root to run as another user";
+    }
+    // The other user may not write into the build folder: the install succeeds only when it writes
+    // nothing there (the first install, by the build's owner, left nothing that stands in its way).
+    const tInstall& other = installedByOtherUser();
+    ASSERT_EQ(other.nExitCode, 0) << other.strOutput;
+    EXPECT_EQ(filesBelow(other.strTree), filesBelow(installed().strTree));
+    EXPECT_EQ(filesBelow(other.strRoot).size(), filesBelow(other.strTree).size())
+        << "installed outside the prefix";
+    EXPECT_EQ(keyValue(other.strTree + "/lib/systemd/user/hubvane.service", "ExecStart"),
+              kOtherPrefix + "/bin/hubvane");
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat((other.strTree + "/bin/hubvane").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kOtherUser);
 }
 
 TEST_F(InstallTreeTest, TheUserUnitRunsTheInstalledServiceAndRestartsItOnFailure)

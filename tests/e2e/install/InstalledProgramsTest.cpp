@@ -159,46 +159,40 @@ std::set<std::string> packageFiles(const std::string& listing)
         const std::size_t at = line.find(" ./");
         if (at == std::string::npos || line.back() == '/' || line[0] == 'd')
             continue;
-        files.insert(line.substr(at + 3));
+        // A link is listed as "./<path> -> <target>".
+        files.insert(line.substr(at + 3, line.find(" -> ", at) - at - 3));
     }
     return files;
 }
 
 TEST_F(InstalledProgramsTest, ThePackageHoldsTheInstallTreeForUsrAndItsServiceRuns)
 {
-    // CPack as `make package` runs it, its output in this test's folder; zstd only to be quick.
+    const tPackage& package = packaged();
+    ASSERT_EQ(package.nExitCode, 0) << package.strOutput;
     std::string output;
-    ASSERT_EQ(runProgram({VX_CPACK_COMMAND, "--config", std::string(VX_BUILD_DIR) + "/CPackConfig.cmake",
-                          "-B", m_strFolder + "/package", "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=zstd"},
-                         output),
-              0)
-        << output;
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(m_strFolder + "/package"))
-        if (entry.path().extension() == ".deb")
-            deb = entry.path().string();
-    ASSERT_FALSE(deb.empty()) << output;
-
-    ASSERT_EQ(runProgram({"dpkg-deb", "-c", deb}, output), 0) << output;
+    ASSERT_EQ(runProgram({"dpkg-deb", "-c", package.strFile}, output), 0) << output;
     std::set<std::string> expected;
     for (const std::string& file : filesBelow(installed().strTree))
         expected.insert("usr/" + file);
     EXPECT_EQ(packageFiles(output), expected);
 
-    // Its dependencies are those of the libraries the programs link.
-    ASSERT_EQ(runProgram({"dpkg-deb", "-f", deb, "Depends"}, output), 0) << output;
-    for (const char* library : {"libc6", "libudev1", "libgtk-3-0", "libsystemd0"})
+    // Its dependencies are those of the libraries the programs link and the fonts' package.
+    ASSERT_EQ(runProgram({"dpkg-deb", "-f", package.strFile, "Depends"}, output), 0) << output;
+    for (const char* library : {"libc6", "libudev1", "libgtk-3-0", "libsystemd0", "fonts-dejavu-core"})
         EXPECT_NE(output.find(library), std::string::npos) << library << " not in: " << output;
 
-    // After installing, the udev rules are applied (the build's script, see UdevRulesInstallTest).
-    ASSERT_EQ(runProgram({"dpkg-deb", "-e", deb, m_strFolder + "/control"}, output), 0) << output;
-    EXPECT_EQ(readWholeFile(m_strFolder + "/control/postinst"),
-              readWholeFile(std::string(VX_BUILD_DIR) + "/share/udev/postinst"));
-    EXPECT_EQ(::access((m_strFolder + "/control/postinst").c_str(), X_OK), 0);
+    // After installing and after removing, the udev rules are applied (the build's scripts, see
+    // UdevRulesInstallTest).
+    for (const char* script : {"postinst", "postrm"})
+    {
+        EXPECT_EQ(readWholeFile(package.strControl + "/" + script),
+                  readWholeFile(std::string(VX_BUILD_DIR) + "/share/udev/" + script))
+            << script;
+        EXPECT_EQ(::access((package.strControl + "/" + script).c_str(), X_OK), 0) << script;
+    }
 
     // Unpacked, its unit and entry name /usr/bin, and its service finds its files beside it.
-    ASSERT_EQ(runProgram({"dpkg-deb", "-x", deb, m_strFolder + "/unpacked"}, output), 0) << output;
-    const std::string usr = m_strFolder + "/unpacked/usr";
+    const std::string usr = package.strUnpacked + "/usr";
     EXPECT_EQ(keyValue(usr + "/lib/systemd/user/hubvane.service", "ExecStart"), "/usr/bin/hubvane");
     EXPECT_EQ(keyValue(usr + "/share/applications/mapwright.desktop", "Exec"), "/usr/bin/mapwright %f");
     EXPECT_EQ(startLineVersion(usr + "/bin/hubvane", m_strFolder + "/unpacked.err"), VX_PROJECT_VERSION)

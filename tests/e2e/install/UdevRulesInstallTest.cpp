@@ -1,7 +1,9 @@
-// Applying the controllers' udev rules: the script the package runs after installing and
-// `make install-udev-rules` runs after copying reloads the rules and re-triggers the maker's USB devices
-// (each with the nodes below it) and no other device; the installer copies the build's rules without
-// configuring anything. udevadm is a stand-in that records its calls and names two matching devices.
+// Applying the controllers' udev rules: the package's post-install script (on "configure", also run by
+// `make install-udev-rules` after copying) and post-removal script (on "remove" and "purge") reload the
+// rules and re-trigger the maker's USB devices (each with the nodes below it) and no other device, and do
+// nothing on the other calls dpkg makes; the installer copies the build's rules without configuring
+// anything, and without them stops and names the command that builds them, running nothing. udevadm is a
+// stand-in that records its calls and names two matching devices.
 #include "InstallTree.h"
 
 #include "vx/gp/testing/ReadFile.h"
@@ -62,17 +64,40 @@ protected:
         (m_aTemp.file("bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")).c_str()};
 };
 
-TEST_F(UdevRulesInstallTest, TheRulesAreReloadedAndOnlyTheMakersDevicesTriggered)
+struct tScriptCase
 {
-    std::string output;
-    ASSERT_EQ(runProgram({"sh", kBuiltApply, "configure"}, output), 0) << output;
-    const std::vector<std::string> expected = {
+    const char* szScript;
+    const char* szArgument;
+    bool bApplies;
+};
+
+TEST_F(UdevRulesInstallTest, ThePackagesScriptsApplyTheRulesToTheMakersDevicesOnInstallAndRemovalOnly)
+{
+    ASSERT_EQ(packaged().nExitCode, 0) << packaged().strOutput;
+    const std::vector<std::string> applied = {
         "control --reload-rules",
         "trigger --dry-run --verbose --subsystem-match=usb --attr-match=idVendor=" + vendor(),
         "trigger --action=change --parent-match=/sys/devices/usb1/1-1",
         "trigger --action=change --parent-match=/sys/devices/usb1/1-2",
     };
-    EXPECT_EQ(calls(), expected);
+    // The calls dpkg makes of each script (Debian policy, chapter 6).
+    const tScriptCase cases[] = {
+        {"postinst", "configure", true},     {"postinst", "abort-upgrade", false},
+        {"postinst", "abort-remove", false}, {"postinst", "abort-deconfigure", false},
+        {"postinst", "triggered", false},    {"postrm", "remove", true},
+        {"postrm", "purge", true},           {"postrm", "upgrade", false},
+        {"postrm", "failed-upgrade", false}, {"postrm", "abort-install", false},
+        {"postrm", "abort-upgrade", false},  {"postrm", "disappear", false},
+    };
+    for (const tScriptCase& c : cases)
+    {
+        std::remove(m_aTemp.file("udevadm.log").c_str());
+        std::string output;
+        EXPECT_EQ(runProgram({packaged().strControl + "/" + c.szScript, c.szArgument, "0.0.9"}, output), 0)
+            << c.szScript << " " << c.szArgument << ": " << output;
+        EXPECT_EQ(calls(), c.bApplies ? applied : std::vector<std::string>())
+            << c.szScript << " " << c.szArgument;
+    }
 }
 
 TEST_F(UdevRulesInstallTest, TheInstallerCopiesTheBuildsRulesWithoutConfiguringAndAppliesThem)
@@ -98,6 +123,29 @@ TEST_F(UdevRulesInstallTest, TheInstallerCopiesTheBuildsRulesWithoutConfiguringA
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "control --reload-rules");
     EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(UdevRulesInstallTest, MakeInstallUdevRulesWithoutTheReleaseBuildNamesTheBuildCommandAndRunsNothing)
+{
+    // apt-get, apt and cmake are stand-ins too: none may run.
+    for (const char* program : {"apt-get", "apt", "cmake"})
+    {
+        m_aTemp.write(std::string("bin/") + program, "#!/bin/sh\necho \"" + std::string(program) +
+                                                         " $*\" >> '" + m_aTemp.file("udevadm.log") + "'\n");
+        ::chmod(m_aTemp.file(std::string("bin/") + program).c_str(), 0755);
+    }
+    const std::string release = m_aTemp.file("release");
+    std::string output;
+    EXPECT_NE(runProgram({"make", "--no-print-directory", "-C", VX_SOURCE_DIR, "install-udev-rules",
+                          "RELEASE_DIR=" + release},
+                         output),
+              0)
+        << output;
+    EXPECT_NE(output.find("holds no udev rules: build it first as yourself (make run"), std::string::npos)
+        << output;
+    EXPECT_TRUE(calls().empty());
+    EXPECT_FALSE(std::filesystem::exists(release));
+    EXPECT_FALSE(std::filesystem::exists(m_aTemp.file("rules.d")));
 }
 
 } // namespace
