@@ -1,44 +1,37 @@
 /* The service's functions that a device report runs through on the main loop, from the loop's wake-up to
- * the report's MIDI event in the JACK ring and the answer after it, laid out together in the order they
- * are called. A report comes milliseconds after the last one, when the loop's thread has slept and its
- * code has left the caches and the translation buffers, often on another processor. Spread over the
- * program's text these functions touched 62 pages; here they take 11 (8 in the service proper), and the
- * span from the control channel's handler to the push into the ring is several microseconds shorter on
- * the same processor and 8-10 shorter after a move to another (docs/decisions.md, "Report -> JACK: the
- * report's code laid out together").
+ * the report's MIDI event in the JACK ring and the answer after it, laid out together. A report comes
+ * milliseconds after the last one, when the loop's thread has slept and its code has left the caches and
+ * the translation buffers, often on another processor: spread over the program's text these functions
+ * touch several times as many pages as here (docs/decisions.md, "Report -> JACK: the report's code laid
+ * out together").
  *
  * Added to GNU ld's own script (INSERT), so nothing else moves; a name that no longer exists only loses
- * its place here. The list is the functions the main thread called at least once per report under
- * callgrind (--separate-threads=yes --demangle=no) while hubvane_midi_latency_bench ran the virtual
- * service, in call order (a part GCC took for unlikely keeps that section's prefix; a local copy that
- * each unit compiled comes once per unit); the control channel's and the virtual bus's functions exist
- * only in hubvane_virtual, the hidraw read's only in hubvane. */
+ * its place. Written by scripts/report-path-layout from hubvane_midi_latency_bench (run it again when the
+ * report's way through the service changed): the functions whose code the main loop ran at least once
+ * per report under callgrind, depth-first from the loop in the order of their call sites; the control
+ * channel's and the virtual bus's functions exist only in hubvane_virtual, the hidraw read's (named by
+ * hand: no machine here has a hidraw device) only in hubvane. */
 SECTIONS
 {
   .text.report_path :
   {
     *(.text._ZN5boost4asio6detail9scheduler3runERNS_6system10error_codeE.isra.0)
     *(.text._ZN5boost4asio6detail13epoll_reactor3runElRNS1_8op_queueINS1_19scheduler_operationEEE)
-    *(.text._ZN5boost4asio6detail13epoll_reactor16descriptor_state11do_completeEPvPNS1_19scheduler_operationERKNS_6system10error_codeEm)
     *(.text._ZN5boost4asio6detail18descriptor_read_opINS0_17mutable_buffers_1EZN2VX4HWL23USB6DETAIL12HidrawDevice8readNextEvEUlRKNS_6system10error_codeEmE_*)
     *(.text._ZN5boost4asio6detail23descriptor_read_op_baseINS0_17mutable_buffers_1EE10do_performEPNS1_10reactor_opE)
     *(.text._ZN2VX4HWL23USB6DETAIL12HidrawDevice8readNextEv)
-    *(.text._ZN5boost4asio6detail28reactive_socket_recv_op_baseINS0_17mutable_buffers_1EE10do_performEPNS1_10reactor_opE)
-    *(.text._ZN5boost4asio6detail8op_queueINS1_19scheduler_operationEED1Ev)
+    *(.text._ZN5boost4asio6detail23reactive_socket_recv_opINS0_17mutable_buffers_1EZN2VX4HWL27TESTING24VirtualUSBControlChannel7tServer4readERKSt10shared_ptrINS8_11tConnectionEEEUlRKNS_6system10error_codeEmE_NS0_9execution12any_executorIJNSJ_12context_as_tIRNS0_17execution_contextEEENSJ_6detail8blocking7never_tILi0EEENSJ_11prefer_onlyINSQ_10possibly_tILi0EEEEENST_INSP_16outstanding_work9tracked_tILi0EEEEENST_INSX_11untracked_tILi0EEEEENST_INSP_12relationship6fork_tILi0EEEEENST_INS14_14continuation_tILi0EEEEEEEEE11do_completeEPvPNS1_19scheduler_operationESH_m)
     *(.text._ZN5boost4asio9execution6detail17any_executor_base9move_voidERS3_S4_)
     *(.text._ZN5boost4asio9execution6detail17any_executor_base12destroy_voidERS3_)
     *(.text._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE10_M_releaseEv)
-    *(.text._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKS2_)
-    *(.text._ZN5boost4asio9execution6detail17any_executor_base14target_type_exINS0_10io_context19basic_executor_typeISaIvELj0EEEEERKSt9type_infov)
-    *(.text._ZN5boost4asio6detail23reactive_socket_recv_opINS0_17mutable_buffers_1EZN2VX4HWL27TESTING24VirtualUSBControlChannel7tServer4readERKSt10shared_ptrINS8_11tConnectionEEEUlRKNS_6system10error_codeEmE_NS0_9execution12any_executorIJNSJ_12context_as_tIRNS0_17execution_contextEEENSJ_6detail8blocking7never_tILi0EEENSJ_11prefer_onlyINSQ_10possibly_tILi0EEEEENST_INSP_16outstanding_work9tracked_tILi0EEEEENST_INSX_11untracked_tILi0EEEEENST_INSP_12relationship6fork_tILi0EEEEENST_INS14_14continuation_tILi0EEEEEEEEE11do_completeEPvPNS1_19scheduler_operationESH_m)
     *(.text._ZN2VX4HWL27TESTING24VirtualUSBControlChannel7tServer5serveERKSt10shared_ptrINS3_11tConnectionEE)
     *(.text._ZN2VX4HWL27TESTING24VirtualUSBControlChannel13handleCommandB5cxx11ESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZNKSt17basic_string_viewIcSt11char_traitsIcEE7compareES2_)
     *(.text._ZN2VX4HWL27TESTING12_GLOBAL__N_111parseNumberESt17basic_string_viewIcSt11char_traitsIcEEmRm)
-    *(.text._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE15_M_weak_releaseEv)
     *(.text._ZN2VX4HWL27TESTING12_GLOBAL__N_110parseBytesESt17basic_string_viewIcSt11char_traitsIcEERSt6vectorIhSaIhEE)
     *(.text._ZN2VX4HWL27TESTING13VirtualUSBBus15feedInputReportEjPKhm)
     *(.text._ZNK2VX4HWL27TESTING13VirtualUSBBus8findNodeEj)
+    *(.text._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE15_M_weak_releaseEv)
     *(.text._ZN2VX4HWL29HIDDevice6OSImpl13onInputReportEhj)
     *(.text._ZN2VX4HWL29Timestamp3nowEv)
     *(.text._ZN2VX2GP5Timer15getCurrentTicksEv)
@@ -52,32 +45,19 @@ SECTIONS
     *(.text._ZNK2VX4HWL26SERVER14ControllerBase7getPotiEm)
     *(.text._ZN2VX4HWL26SERVER4Poti9calculateEiRf)
     *(.text._ZN2VX4HWL26SERVER6DETAIL12traceControlIJiiEEEvPKcS5_DpRKT_)
-    *(.text._ZN2VX4HWL26SERVER14ControllerBase12onPotiEventsERNS0_16MsgControlEventsINS0_10ValueEventELj6639104ELj48EEE)
     *(.text._ZN2VX4HWL26SERVER14ControllerBase11onPadEventsERNS0_16MsgControlEventsINS0_8PadEventELj5262848ELj32EEE)
     *(.text._ZN2VX4HWL26SERVER14ControllerBase13forwardEventsERNS0_7MessageE)
     *(.text._ZN2VX4HWL26SERVER14ControllerBase15publishToClientEmRNS0_7MessageE)
     *(.text._ZN2VX4HWL26SERVER9IPCServer27publishMessageForControllerEPKNS1_14ControllerBaseERNS0_7MessageEmm)
     *(.text._ZNK2VX4HWL26SERVER18InternalConnection11sendMessageERNS0_7MessageE)
     *(.text._ZN2VX4HWL26SERVER13MappingClient9onMessageERNS0_7MessageE)
-    *(.text._ZN2VX4HWL219IMapReadWriteAccess9tAutoLock6unlockEv.part.0)
-    *(.text.unlikely._ZN2VX4HWL219IMapReadWriteAccess9tAutoLock6unlockEv.part.0)
-    *(.text._ZN2VX4HWL27Deckora9TrelkinM310MapHandler16updateControllerERKNS0_21IMapControllerSupport11tUpdateDataE)
-    *(.text._ZN2VX4HWL27Deckora6DETAIL12DJMapHandler14beginLEDUpdateERKNS0_21IMapControllerSupport11tUpdateDataE)
-    *(.text._ZN2VX4HWL210MapHandler18recordPendingCauseEj)
-    *(.text._ZNK2VX4HWL210MapHandler26getControlsChangedByEventsERKNS0_21IMapControllerSupport11tUpdateDataE)
-    *(.text._ZN2VX4HWL210Interfaces4LEDs11setLEDLevelEjh)
-    *(.text._ZN2VX4HWL210Interfaces18SimpleLEDsImplBaseINS0_6SERVER13HIDControllerEE15setLEDLevelByteEjh)
-    *(.text._ZN2VX4HWL210Interfaces6DETAIL13LEDLevelStore5storeEjhh)
-    *(.text._ZNK2VX4HWL213ControllerMap17getAssignmentByIDEj)
-    *(.text._ZNK2VX4HWL221IMapAssignmentStorage17getAssignmentByIDEj)
-    *(.text._ZNK2VX4HWL213ControllerMap17getAssignmentByIDEj.part.0)
-    *(.text._ZNK2VX4HWL27Deckora6DETAIL12SingleSetMapINS1_9TrelkinM34PageEE14getNumPageSetsEv)
-    *(.text._ZNK2VX4HWL27Deckora6DETAIL12SingleSetMapINS1_9TrelkinM34PageEE8getPagesEjj)
-    *(.text._ZNK2VX4HWL210Assignment11getKnobKindEv)
-    *(.text._ZNK2VX4HWL210Assignment12isButtonLikeEv)
     *(.text._ZN2VX4HWL210MapHandler12onPotiEventsERNS0_16MsgControlEventsINS0_10ValueEventELj6639104ELj48EEE)
     *(.text._ZNK2VX4HWL27Message7readU32Em.part.0.isra.0)
     *(.text._ZN2VX4HWL210MapHandler26startEventControlsUnlockedEv)
+    *(.text._ZNK2VX4HWL213ControllerMap17getAssignmentByIDEj)
+    *(.text._ZNK2VX4HWL221IMapAssignmentStorage17getAssignmentByIDEj)
+    *(.text._ZNK2VX4HWL27Deckora6DETAIL12SingleSetMapINS1_9TrelkinM34PageEE14getNumPageSetsEv)
+    *(.text._ZNK2VX4HWL27Deckora6DETAIL12SingleSetMapINS1_9TrelkinM34PageEE8getPagesEjj)
     *(.text._ZN2VX4HWL210MapHandler19finishBatchUnlockedERKSt6vectorINS0_4MIDI5EventESaIS4_EEb)
     *(.text._ZN2VX4HWL210MapHandler18sendOutputUnlockedERKSt6vectorINS0_4MIDI5EventESaIS4_EE)
     *(.text._ZNK2VX4HWL210MapHandler21getOutputPortUnlockedEv)
@@ -102,19 +82,35 @@ SECTIONS
     *(.text._ZN2VX4HWL26DETAIL17MidiListenerIndex7offerToEPKjmRKSt6vectorINS0_4MIDI5EventESaIS7_EEb)
     *(.text._ZNK2VX4HWL213ControllerMap16hasPendingEchoesEv)
     *(.text._ZNK2VX4HWL213ControllerMap19getLastOfferChangesEv)
+    *(.text._ZN2VX4HWL27Deckora9TrelkinM310MapHandler16updateControllerERKNS0_21IMapControllerSupport11tUpdateDataE)
+    *(.text._ZN2VX4HWL27Deckora6DETAIL12DJMapHandler14beginLEDUpdateERKNS0_21IMapControllerSupport11tUpdateDataE)
+    *(.text._ZN2VX4HWL210MapHandler18recordPendingCauseEj)
+    *(.text._ZNK2VX4HWL210MapHandler26getControlsChangedByEventsERKNS0_21IMapControllerSupport11tUpdateDataE)
+    *(.text._ZN2VX4HWL210Interfaces4LEDs11setLEDLevelEjh)
+    *(.text._ZN2VX4HWL210Interfaces18SimpleLEDsImplBaseINS0_6SERVER13HIDControllerEE15setLEDLevelByteEjh)
+    *(.text._ZN2VX4HWL210Interfaces6DETAIL13LEDLevelStore5storeEjhh)
+    *(.text._ZN2VX4HWL219IMapReadWriteAccess9tAutoLock6unlockEv.part.0)
     *(.text._ZN2VX4HWL210MapHandler24noteEventControlUnlockedEjRKNS0_10AssignmentE)
+    *(.text._ZNK2VX4HWL210Assignment11getKnobKindEv)
     *(.text._ZN2VX4HWL210Assignment8setValueEfRSt6vectorINS0_4MIDI5EventESaIS4_EE)
     *(.text._ZNK2VX4HWL210Assignment5scaleEd)
     *(.text._ZN2VX4HWL26DETAIL15roundHalfToEvenEd)
     *(.text._ZN2VX4HWL210Assignment16processMidiValueEiRSt6vectorINS0_4MIDI5EventESaIS4_EE)
     *(.text._ZNK2VX4HWL210Assignment18resetsAfterSendingEv)
+    *(.text._ZNK2VX4HWL210Assignment12isButtonLikeEv)
     *(.text._ZNK2VX4HWL210Assignment8sendMidiENS0_15IMidiAssignment15eMidiRemoteTypeERSt6vectorINS0_4MIDI5EventESaIS6_EE)
     *(.text._ZN2VX4HWL210Assignment13getValueLimitENS0_15IMidiAssignment15eMidiRemoteTypeE)
     *(.text._ZN2VX4HWL227IMapDeviceNavigationSupport20handleNavigationPotiEjf)
     *(.text._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEaSERKS2_.isra.0)
     *(.text._ZN2VX4HWL26SERVER14ControllerBase14processButtonsEPKhRKNS0_9TimestampE)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_.constprop.0)
     *(.text._ZN2VX4HWL27TESTING24VirtualUSBControlChannel7tServer6answerERKSt10shared_ptrINS3_11tConnectionEE)
     *(.text._ZN2VX4HWL27TESTING24VirtualUSBControlChannel7tServer4readERKSt10shared_ptrINS3_11tConnectionEE)
+    *(.text._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKS2_)
+    *(.text._ZN5boost4asio9execution6detail17any_executor_base14target_type_exINS0_10io_context19basic_executor_typeISaIvELj0EEEEERKSt9type_infov)
+    *(.text._ZN5boost4asio6detail28reactive_socket_recv_op_baseINS0_17mutable_buffers_1EE10do_performEPNS1_10reactor_opE)
+    *(.text._ZN5boost4asio6detail13epoll_reactor16descriptor_state11do_completeEPvPNS1_19scheduler_operationERKNS_6system10error_codeEm)
+    *(.text._ZN5boost4asio6detail8op_queueINS1_19scheduler_operationEED1Ev)
   }
 }
 INSERT BEFORE .text;
