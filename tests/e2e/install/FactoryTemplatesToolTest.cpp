@@ -51,8 +51,8 @@ TEST_P(FactoryTemplatesToolTest, MakesTheTemplatesAndLeavesTheHomeUntouched)
         // Root writes into any folder: the tool then runs as another user, for whom the home is read-only.
         if (canRunAsOtherUser())
         {
-            ASSERT_EQ(::chown(output.c_str(), kOtherUser, kOtherUser), 0);
-            command = asOtherUser(command);
+            fs::permissions(output, fs::perms::all);
+            command = asOtherUser(command, {"-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + home});
         }
     }
     const auto before = fs::last_write_time(home + "/.config");
@@ -66,14 +66,20 @@ TEST_P(FactoryTemplatesToolTest, MakesTheTemplatesAndLeavesTheHomeUntouched)
     EXPECT_TRUE(fs::is_regular_file(output + "/Factory Templates/Grovelle Pipsa/Factory Default.mwt" +
                                     std::to_string(unsigned(VX::HWL2::ProductDB::eProductGrovellePipsa))))
         << "no Pipsa template in " << output;
-    EXPECT_EQ(filesBelow(home), std::set<std::string>());
-    EXPECT_EQ(fs::directory_iterator(home + "/.config"), fs::directory_iterator());
-    EXPECT_EQ(fs::last_write_time(home + "/.config"), before);
+    std::set<std::string> inHome;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        inHome.insert(entry.path().lexically_relative(home).string());
+    EXPECT_EQ(inHome, std::set<std::string>({".config"}));
+    EXPECT_TRUE(fs::last_write_time(home + "/.config") == before) << "the home's .config was written";
     // Its own home is gone again: only the templates are left beside them.
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(output))
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, std::set<std::string>({"Factory Templates"}));
+    // What the other user made goes as that user.
+    if (GetParam().bReadOnly && canRunAsOtherUser())
+        EXPECT_EQ(runProgram(asOtherUser({"rm", "-rf", output + "/Factory Templates"}), printed), 0)
+            << printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, FactoryTemplatesToolTest,

@@ -42,12 +42,9 @@ tInstall install(const std::string& name, const std::string& prefix, bool asOthe
     fs::create_directory(install.strRoot, error);
     if (asOther)
     {
-        if (::chown(install.strRoot.c_str(), kOtherUser, kOtherUser) != 0)
-        {
-            install.strOutput = "cannot hand " + install.strRoot + " to the other user";
-            return install;
-        }
-        command = asOtherUser(command);
+        // Open to the other user, who makes the tree below it.
+        fs::permissions(install.strRoot, fs::perms::all, error);
+        command = asOtherUser(command, {"DESTDIR=" + install.strRoot, "HOME=" + install.strRoot});
     }
     const VX::GP::Testing::ScopedEnv destDir("DESTDIR", install.strRoot.c_str());
     const VX::GP::Testing::ScopedEnv home("HOME", install.strRoot.c_str());
@@ -65,13 +62,29 @@ const tInstall& installed()
 
 bool canRunAsOtherUser()
 {
-    return ::geteuid() == 0;
+    static const bool s_bCan = []
+    {
+        std::string output;
+        return ::geteuid() == 0 ||
+               VX::GP::Testing::runProgram({"sudo", "-n", "setpriv", "--version"}, output) == 0;
+    }();
+    return s_bCan;
 }
 
-std::vector<std::string> asOtherUser(const std::vector<std::string>& args)
+std::vector<std::string> asOtherUser(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment)
 {
-    std::vector<std::string> command = {"setpriv", "--reuid=" + std::to_string(kOtherUser),
-                                        "--regid=" + std::to_string(kOtherUser), "--clear-groups", "--"};
+    std::vector<std::string> command;
+    if (::geteuid() != 0)
+        command = {"sudo", "-n"};
+    const std::vector<std::string> setpriv = {"setpriv",
+                                              "--reuid=" + std::to_string(kOtherUser),
+                                              "--regid=" + std::to_string(kOtherUser),
+                                              "--clear-groups",
+                                              "--",
+                                              "env"};
+    command.insert(command.end(), setpriv.begin(), setpriv.end());
+    command.insert(command.end(), environment.begin(), environment.end());
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }

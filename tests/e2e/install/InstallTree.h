@@ -32,11 +32,15 @@ struct tInstall
 /// The install of this build as this test's user into kPrefix, made when first asked for.
 const tInstall& installed();
 
-/// True when this process may run programs as kOtherUser (it runs as root).
+/// True when this process may run programs as kOtherUser: it runs as root, or sudo lets it without a
+/// password.
 bool canRunAsOtherUser();
 
-/// `args` run as kOtherUser with no supplementary groups (setpriv), in this process's environment.
-std::vector<std::string> asOtherUser(const std::vector<std::string>& args);
+/// `args` run as kOtherUser with no supplementary groups (setpriv, through `sudo -n` when not root), with
+/// `environment` given to `env` first ("NAME=value", or "-u" and a name to unset): sudo does not hand this
+/// process's environment on.
+std::vector<std::string> asOtherUser(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& environment = {});
 
 /// The install of the same build as kOtherUser into kOtherPrefix, after `installed()`; only when
 /// `canRunAsOtherUser()`.

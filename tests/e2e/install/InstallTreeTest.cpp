@@ -138,8 +138,8 @@ TEST_F(InstallTreeTest, AnotherUserInstallsTheSameBuildIntoAnotherPrefix)
     if (!canRunAsOtherUser())
     {
         if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
-            FAIL() << "the second install needs root to run as another user";
-        GTEST_SKIP() << "the second install needs root to run as another user";
+            FAIL() << "the second install needs root, or sudo without a password, to run as another user";
+        GTEST_SKIP() << "the second install needs root, or sudo without a password, to run as another user";
     }
     // The other user may not write into the build folder: the install succeeds only when it writes
     // nothing there (the first install, by the build's owner, left nothing that stands in its way).
@@ -155,6 +155,9 @@ TEST_F(InstallTreeTest, AnotherUserInstallsTheSameBuildIntoAnotherPrefix)
     };
     ASSERT_EQ(::stat((other.strTree + "/bin/hubvane").c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, kOtherUser);
+    // What the other user made goes as that user.
+    std::string output;
+    EXPECT_EQ(runProgram(asOtherUser({"rm", "-rf", other.strRoot + "/srv"}), output), 0) << output;
 }
 
 TEST_F(InstallTreeTest, TheUserUnitRunsTheInstalledServiceAndRestartsItOnFailure)
