@@ -3,6 +3,7 @@
 # the fonts its resource folders link to; its programs are stripped; its copyright and changelog stand in
 # /usr/share/doc/velmora/; after installing and after removing, the udev rules are reloaded and the maker's
 # devices plugged in now processed again (resources/udev).
+
 # The copyright and the changelog (compressed when configuring, as Debian keeps them) of the package.
 set(_vx_doc ${CMAKE_BINARY_DIR}/share/doc/velmora)
 configure_file(${CMAKE_SOURCE_DIR}/resources/debian/changelog.in ${_vx_doc}/changelog @ONLY)
