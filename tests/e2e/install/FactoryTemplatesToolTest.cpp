@@ -78,8 +78,10 @@ TEST_P(FactoryTemplatesToolTest, MakesTheTemplatesAndLeavesTheHomeUntouched)
     EXPECT_EQ(left, std::set<std::string>({"Factory Templates"}));
     // What the other user made goes as that user.
     if (GetParam().bReadOnly && canRunAsOtherUser())
+    {
         EXPECT_EQ(runProgram(asOtherUser({"rm", "-rf", output + "/Factory Templates"}), printed), 0)
             << printed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, FactoryTemplatesToolTest,
