@@ -2,6 +2,7 @@
 #include "hbv1/CommandLine.h"
 #include "hbv1/ServiceReport.h"
 #include "vx/gp/DebugTrace.h"
+#include "vx/gp/ProgramOptions.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/hubvane/hbv1/Hubvane1AppModule.h"
@@ -72,15 +73,15 @@ void raisePriority()
 /// Answers "--help" and "--version" on standard output; a code to end with, or nothing to run the service.
 std::optional<int> answerCommandLine(Hubvane1AppModule& module, int argc, const char* const* argv)
 {
-    const DETAIL::tCommandLine command = DETAIL::parseCommandLine(argc, argv);
+    const GP::tProgramOptions command = GP::parseProgramOptions(argc, argv, false);
     switch (command.nAction)
     {
-    case DETAIL::tCommandLine::eRun:
+    case GP::tProgramOptions::eRun:
         return std::nullopt;
-    case DETAIL::tCommandLine::eHelp:
+    case GP::tProgramOptions::eHelp:
         std::fputs(DETAIL::describeUsage().c_str(), stdout);
         break;
-    case DETAIL::tCommandLine::eVersion:
+    case GP::tProgramOptions::eVersion:
     {
         module.setOSInstance(GP::ResourceBundle::getMain());
         std::string version;
@@ -88,7 +89,7 @@ std::optional<int> answerCommandLine(Hubvane1AppModule& module, int argc, const 
         std::printf("Hubvane %s\n", version.c_str());
         break;
     }
-    case DETAIL::tCommandLine::eUnknown:
+    case GP::tProgramOptions::eUnknown:
         DETAIL::trace("+",
                       "unknown argument \"" + command.strUnknown + "\"; hubvane --help lists the options.");
         return 2;

@@ -1,31 +1,7 @@
 #include "EditorCommandLine.h"
 
-#include <cstring>
-
 namespace VX::DETAIL
 {
-
-tEditorCommandLine parseEditorCommandLine(int argc, const char* const* argv)
-{
-    tEditorCommandLine result;
-    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
-    {
-        const char* argument = argv[i];
-        if (argument[0] != '-' || argument[1] == '\0')
-            continue;
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)
-            result.nAction = tEditorCommandLine::eHelp;
-        else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0)
-            result.nAction = tEditorCommandLine::eVersion;
-        else
-        {
-            result.nAction = tEditorCommandLine::eUnknown;
-            result.strUnknown = argument;
-        }
-        return result;
-    }
-    return result;
-}
 
 std::string describeEditorUsage()
 {

@@ -3,6 +3,7 @@
 #include "EditorCommandLine.h"
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/Lib.h"
+#include "vx/gp/ProgramOptions.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/mapwright/MapwrightApp.h"
@@ -35,15 +36,16 @@ gboolean quitOnSignal(gpointer)
 
 std::optional<int> MapwrightAppModule::answerCommandLine(int argc, const char* const* argv)
 {
-    const DETAIL::tEditorCommandLine command = DETAIL::parseEditorCommandLine(argc, argv);
+    // Arguments that are not options name files to open.
+    const GP::tProgramOptions command = GP::parseProgramOptions(argc, argv, true);
     switch (command.nAction)
     {
-    case DETAIL::tEditorCommandLine::eRun:
+    case GP::tProgramOptions::eRun:
         return std::nullopt;
-    case DETAIL::tEditorCommandLine::eHelp:
+    case GP::tProgramOptions::eHelp:
         std::fputs(DETAIL::describeEditorUsage().c_str(), stdout);
         break;
-    case DETAIL::tEditorCommandLine::eVersion:
+    case GP::tProgramOptions::eVersion:
     {
         // The program's resource folder stands for its bundle: its version is read there.
         setOSInstance(GP::ResourceBundle::getMain());
@@ -52,7 +54,7 @@ std::optional<int> MapwrightAppModule::answerCommandLine(int argc, const char* c
         std::printf("Mapwright %s\n", version.c_str());
         break;
     }
-    case DETAIL::tEditorCommandLine::eUnknown:
+    case GP::tProgramOptions::eUnknown:
         GP::DebugTrace::printLine("+Mapwright",
                                   GP::CharSequence<char>(("unknown option \"" + command.strUnknown +
                                                           "\"; mapwright --help lists the options.")

@@ -16,9 +16,9 @@ namespace vx::uret
 
 /// Starts tracking: the configuration key is `productName`; with `withStandardSuperProperties` the
 /// application, system and identity facts go into every event, gathered only once events can be sent (a
-/// configuration host is known and the user opted in; else at a later `setApplicationOptIn(true)`). Queues "Application start" and asks for
-/// the tracking configuration in the background; the sender starts once that request has ended. Call
-/// once per process, and `deInit` before the process ends.
+/// configuration host is known and the user opted in; else at a later `setApplicationOptIn(true)`). Queues
+/// "Application start" and asks for the tracking configuration in the background; the sender starts once that
+/// request has ended. Call once per process, and `deInit` before the process ends.
 void init(const std::string& productName, VX::GP::VersionNumber version, ApplicationFlavour flavour,
           bool withStandardSuperProperties);
 /// Stops tracking: queues "Application end" when the automatic end event is on, gives transfers in
