@@ -9,7 +9,8 @@
 // the background, but must not wait for it on the way to the first paint; whatever it started is ended
 // after each run. The editor runs with default preferences (the splash screen on), both programs on a
 // session bus of the benchmark's own, as on a desktop. Each case also prints the floor its libraries set
-// ("libraries floor"; see `setLibrariesFloor`).
+// ("libraries floor"; see `setLibrariesFloor`). A third case reports the editor's resident memory 3 s after
+// its first paint, and how much of it graphics driver objects take (none belong there without tracking).
 #include "PairedBench.h"
 
 #include "vx/gp/testing/TempFolder.h"
@@ -371,5 +372,78 @@ BENCHMARK(BM_EditorWarmLaunchToFirstPaint)
     ->Iterations(3)
     ->Repetitions(VX::BENCH::s_nRepetitions)
     ->DisplayAggregatesOnly(true);
+
+/// The sum of a field ("Rss:") over the mappings of `pid` whose path contains one of `objects` (all
+/// mappings when `objects` is empty), in kB, from /proc/<pid>/smaps.
+double sumMappings(pid_t pid, const char* field, const std::vector<std::string>& objects)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    double kB = 0.0;
+    bool counted = objects.empty();
+    const std::size_t fieldLength = std::string(field).size();
+    for (std::string line; std::getline(smaps, line);)
+    {
+        // A mapping's header starts with its address range ("7f..-7f.. r-xp ..."), a field with its name.
+        if (!line.empty() && line.find(':') != std::string::npos && line.rfind(field, 0) == 0)
+        {
+            if (counted)
+                kB += std::atof(line.c_str() + fieldLength);
+            continue;
+        }
+        if (line.find('-') < line.find(' ') && line.find(':') > line.find(' '))
+        {
+            counted = objects.empty();
+            for (const std::string& object : objects)
+                counted = counted || line.find(object) != std::string::npos;
+        }
+    }
+    return kB;
+}
+
+/// Starts the editor (no usage-tracking host) and sets the counters 3 s after its first paint: its resident
+/// memory and the part of it that graphics driver objects (EGL, GL, the drivers, their compiler) take.
+bool measureEditorResidentMemory(benchmark::State& state)
+{
+    Child editor;
+    std::string line;
+    if (!editor.spawn({VX_MAPWRIGHT_EXECUTABLE}, 2) || !editor.waitForLine(s_strPaintedLine, line))
+        return false;
+    // Usage tracking starts at the main loop's first idle turn after the paint; what it leaves stays.
+    ::usleep(3000000);
+    const double rss = sumMappings(editor.pid(), "Rss:", {});
+    const double driver = sumMappings(
+        editor.pid(), "Rss:", {"libEGL", "libGL", "libLLVM", "_dri.so", "libgallium", "libvulkan"});
+    const bool ended = editor.stop(SIGTERM);
+    endOrphans();
+    state.counters["RSS MB"] = rss / 1024.0;
+    state.counters["driver MB"] = driver / 1024.0;
+    return ended && rss > 0.0;
+}
+
+void BM_EditorResidentMemoryAfterFirstPaint(benchmark::State& state)
+{
+    Session session;
+    if (!session.hasServer())
+    {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    // A default build's editor: no usage-tracking host, so no usage data is sent.
+    ::unsetenv("VX_URET_CONFIG_HOST");
+    for (auto _ : state)
+    {
+        const Profile profile;
+        if (!measureEditorResidentMemory(state))
+        {
+            state.SkipWithError("the editor did not paint or did not end");
+            return;
+        }
+    }
+    state.SetLabel("3 s after the first paint of a first launch; no tracking host");
+}
+BENCHMARK(BM_EditorResidentMemoryAfterFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace

@@ -1,29 +1,7 @@
 #include "hbv1/CommandLine.h"
 
-#include <cstring>
-
 namespace VX::HBV1::DETAIL
 {
-
-tCommandLine parseCommandLine(int argc, const char* const* argv)
-{
-    tCommandLine result;
-    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
-    {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)
-            result.nAction = tCommandLine::eHelp;
-        else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0)
-            result.nAction = tCommandLine::eVersion;
-        else
-        {
-            result.nAction = tCommandLine::eUnknown;
-            result.strUnknown = argument;
-        }
-        return result;
-    }
-    return result;
-}
 
 std::string describeUsage(const std::string& sharedFolder)
 {

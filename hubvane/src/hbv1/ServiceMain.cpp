@@ -4,6 +4,7 @@
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileName.h"
+#include "vx/gp/ProgramOptions.h"
 #include "vx/gp/ResourceBundle.h"
 #include "vx/hubvane/hbv1/DeviceManager.h"
 #include "vx/hubvane/hbv1/Hubvane1AppModule.h"
@@ -74,19 +75,19 @@ void raisePriority()
 /// Answers "--help" and "--version" on standard output; a code to end with, or nothing to run the service.
 std::optional<int> answerCommandLine(Hubvane1AppModule& module, int argc, const char* const* argv)
 {
-    const DETAIL::tCommandLine command = DETAIL::parseCommandLine(argc, argv);
+    const GP::tProgramOptions command = GP::parseProgramOptions(argc, argv, false);
     switch (command.nAction)
     {
-    case DETAIL::tCommandLine::eRun:
+    case GP::tProgramOptions::eRun:
         return std::nullopt;
-    case DETAIL::tCommandLine::eHelp:
+    case GP::tProgramOptions::eHelp:
     {
         GP::FileName shared;
         const bool named = GP::FileManager::getSharedProgramFilesDir(shared, true);
         std::fputs(DETAIL::describeUsage(named ? shared.getPosixPath() : std::string()).c_str(), stdout);
         break;
     }
-    case DETAIL::tCommandLine::eVersion:
+    case GP::tProgramOptions::eVersion:
     {
         module.setOSInstance(GP::ResourceBundle::getMain());
         std::string version;
@@ -94,7 +95,7 @@ std::optional<int> answerCommandLine(Hubvane1AppModule& module, int argc, const 
         std::printf("Hubvane %s\n", version.c_str());
         break;
     }
-    case DETAIL::tCommandLine::eUnknown:
+    case GP::tProgramOptions::eUnknown:
         DETAIL::trace("+",
                       "unknown argument \"" + command.strUnknown + "\"; hubvane --help lists the options.");
         return 2;

@@ -3,9 +3,14 @@
 #include "EventQueueManager.h"
 #include "HttpClient.h"
 #include "WorkerThread.h"
+#include "vx/gp/VersionNumber.h"
+#include "vx/uret/Event.h"
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace vx::uret::DETAIL
 {
@@ -32,6 +37,14 @@ public:
     std::chrono::system_clock::time_point getStartTime() const { return m_aStartTime; }
     void setStartTime(std::chrono::system_clock::time_point time) { m_aStartTime = time; }
 
+    /// Asks for the standard super properties of `version` and `flavour` (none: no longer asked).
+    void
+    requestStandardProperties(std::optional<std::pair<VX::GP::VersionNumber, ApplicationFlavour>> request);
+    /// Installs the standard super properties asked for, once, when events can be sent (a configuration
+    /// server is known and the user opted in): surveying the machine costs a helper process and
+    /// milliseconds of system queries, for facts no one reads otherwise.
+    void installStandardPropertiesIfSending();
+
 private:
     SingletonWorker();
 
@@ -40,6 +53,8 @@ private:
     WorkerThread m_aWorker;
     std::atomic<bool> m_bAutomaticEndEvent{true};
     std::chrono::system_clock::time_point m_aStartTime{};
+    std::mutex m_aStandardMutex;
+    std::optional<std::pair<VX::GP::VersionNumber, ApplicationFlavour>> m_aStandardRequest;
 };
 
 /// Whether the client may send at all: a configuration server is known.

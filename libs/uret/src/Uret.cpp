@@ -31,6 +31,22 @@ bool SingletonWorker::enqueue(Event event, void* userData, Completion completion
     return true;
 }
 
+void SingletonWorker::requestStandardProperties(
+    std::optional<std::pair<VX::GP::VersionNumber, ApplicationFlavour>> request)
+{
+    std::lock_guard<std::mutex> lock(m_aStandardMutex);
+    m_aStandardRequest = std::move(request);
+}
+
+void SingletonWorker::installStandardPropertiesIfSending()
+{
+    std::lock_guard<std::mutex> lock(m_aStandardMutex);
+    if (!m_aStandardRequest || !isActive() || !isApplicationOptedIn())
+        return;
+    addStandardSuperProperties(m_aQueue, m_aStandardRequest->first, m_aStandardRequest->second, m_aStartTime);
+    m_aStandardRequest.reset();
+}
+
 bool isActive()
 {
     return !cfg::getConfigurationHost().empty();
@@ -47,7 +63,10 @@ void init(const std::string& productName, VX::GP::VersionNumber version, Applica
     SingletonWorker& worker = SingletonWorker::getInstance();
     worker.setStartTime(std::chrono::system_clock::now());
     if (withStandardSuperProperties)
-        addStandardSuperProperties(worker.getQueue(), version, flavour, worker.getStartTime());
+        worker.requestStandardProperties(std::make_pair(version, flavour));
+    else
+        worker.requestStandardProperties(std::nullopt);
+    worker.installStandardPropertiesIfSending();
     worker.enqueue(Event(constants::event::start), nullptr, Completion());
     // Without a configuration server the client stays inactive: no request and no sender.
     if (DETAIL::isActive())
@@ -92,6 +111,8 @@ void setApplicationOptIn(bool optIn)
         cfg::g_configuration.optInStatus = status;
         cfg::reg::setRegistryFlag(cfg::g_configuration.keyName, cfg::s_strAllowTransferKey, optIn);
     }
+    if (optIn)
+        SingletonWorker::getInstance().installStandardPropertiesIfSending();
 }
 
 Event makeEndEvent()

@@ -1,8 +1,10 @@
 #include "Configuration.h"
 #include "Json.h"
 #include "SingletonWorker.h"
+#include "linux/OpenGLVersionOSImpl.h"
 #include "vx/gp/SystemInfo2.h"
 #include "vx/gp/testing/FreshProcess.h"
+#include "vx/gp/testing/ReadFile.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/uret/Uret.h"
 #include "vx/uret/testing/TlsTestServer.h"
@@ -13,6 +15,8 @@
 
 #include <map>
 #include <variant>
+
+#include <sys/stat.h>
 
 namespace UretClientTests
 {
@@ -240,6 +244,65 @@ TEST_F(UretClient, OptingOutQueuesOneEventAndRefusesTheRest)
         EXPECT_EQ(queue.payloads().back().at("event").as_string(), "Application end");
     };
     VX_EXPECT_IN_FRESH_PROCESS(body());
+}
+
+TEST_F(UretClient, TheMachineIsSurveyedOnlyWhenEventsCanBeSent)
+{
+    // The survey's OpenGL helper notes each of its runs: the survey ran when the note is there.
+    const std::string runs = m_aTemp.file("helper-runs");
+    const std::string helper = m_aTemp.file("opengl-version");
+    VX::GP::Testing::writeWholeFile(helper, "#!/bin/sh\necho run >> '" + runs + "'\nprintf '4.6\\n'\n");
+    ::chmod(helper.c_str(), 0755);
+    const std::string file = configurationFile();
+    m_pServer->setHandler(
+        [&](const TestRequest& request) {
+            return request.m_strMethod == "GET" ? TestResponse{200, file} : TestResponse{200, "1"};
+        });
+
+    struct tCase
+    {
+        const char* m_strName;
+        bool m_bHost;
+        /// The stored opt-in flag; -1: never asked.
+        std::int32_t m_nStoredOptIn;
+        bool m_bSurveyAtStart;
+    };
+    const tCase cases[] = {
+        {"a host, never asked", true, -1, true},
+        {"a host, opted in", true, 1, true},
+        {"no host", false, 1, false},
+        {"a host, opted out", true, 0, false},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_strName);
+        std::remove(runs.c_str());
+        setEnv("VX_URET_CONFIG_HOST", c.m_bHost ? m_pServer->getHost().c_str() : "");
+        if (c.m_nStoredOptIn >= 0)
+            writeInt("Mapwright", "uret-allow-transfer", c.m_nStoredOptIn);
+        const auto body = [&]
+        {
+            VX::GP::DETAIL::OpenGLVersionOSImpl::setHelper(helper);
+            vx::uret::setAutomaticEndEvent(false);
+            vx::uret::init("Mapwright", VX::GP::VersionNumber{1, 0, 0, 0, false},
+                           vx::uret::ApplicationFlavour::Productive, true);
+            EXPECT_EQ(VX::GP::Testing::readWholeFile(runs), c.m_bSurveyAtStart ? "run\n" : "");
+            // Opting in surveys the machine when the client can send, once; later events carry its facts.
+            vx::uret::setApplicationOptIn(true);
+            vx::uret::setApplicationOptIn(true);
+            EXPECT_EQ(VX::GP::Testing::readWholeFile(runs), c.m_bHost ? "run\n" : "");
+            if (c.m_bHost)
+                EXPECT_TRUE(vx::uret::enqueueAndWait(Event("After"), nullptr, 15000));
+            vx::uret::deInit();
+            for (const web::json::value& event : sentEvents(m_pServer->getRequests()))
+            {
+                EXPECT_EQ(propertyText(event, "OpenGL version major"), "4");
+                EXPECT_EQ(propertyText(event, "OpenGL version minor"), "6");
+                EXPECT_NE(propertyText(event, "CPU logical cores"), "<missing>");
+            }
+        };
+        VX_EXPECT_IN_FRESH_PROCESS(body());
+    }
 }
 
 } // namespace UretClientTests

@@ -1,9 +1,11 @@
 #include "vx/mapwright/MapwrightAppModule.h"
 
+#include "EditorCommandLine.h"
 #include "vx/gp/DebugTrace.h"
-#include "vx/gp/FourCC.h"
 #include "vx/gp/Lib.h"
+#include "vx/gp/ProgramOptions.h"
 #include "vx/gp/Registry.h"
+#include "vx/gp/ResourceBundle.h"
 #include "vx/mapwright/MapwrightApp.h"
 #include "vx/twl/Lib.h"
 #include "vx/uia/ApplicationMain.h"
@@ -14,6 +16,7 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace VX
@@ -31,10 +34,43 @@ gboolean quitOnSignal(gpointer)
 
 } // namespace
 
+std::optional<int> MapwrightAppModule::answerCommandLine(int argc, const char* const* argv)
+{
+    // Arguments that are not options name files to open.
+    const GP::tProgramOptions command = GP::parseProgramOptions(argc, argv, true);
+    switch (command.nAction)
+    {
+    case GP::tProgramOptions::eRun:
+        return std::nullopt;
+    case GP::tProgramOptions::eHelp:
+        std::fputs(DETAIL::describeEditorUsage().c_str(), stdout);
+        break;
+    case GP::tProgramOptions::eVersion:
+    {
+        // The program's resource folder stands for its bundle: its version is read there.
+        setOSInstance(GP::ResourceBundle::getMain());
+        std::string version;
+        getVersionInfo(version);
+        std::printf("Mapwright %s\n", version.c_str());
+        break;
+    }
+    case GP::tProgramOptions::eUnknown:
+        GP::DebugTrace::printLine("+Mapwright",
+                                  GP::CharSequence<char>(("unknown option \"" + command.strUnknown +
+                                                          "\"; mapwright --help lists the options.")
+                                                             .c_str()));
+        return 2;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int MapwrightAppModule::runProgram(int argc, char** argv, const std::vector<tControllerModelBinding>* models,
                                    const std::string& styleSheet)
 {
     MapwrightAppModule module(models, styleSheet);
+    // "--help" and "--version" answer without a display and start nothing.
+    if (const std::optional<int> code = module.answerCommandLine(argc, argv))
+        return *code;
     for (int i = 1; i < argc; ++i)
         if (argv[i] != nullptr && argv[i][0] != '-')
             module.m_strCommandLinePath = argv[i];
@@ -54,10 +90,10 @@ void MapwrightAppModule::applyIPCTraceSetting()
     GP::DebugTrace::enableGroup("HWL.Controller");
 }
 
-bool MapwrightAppModule::init()
+bool MapwrightAppModule::startLibraries()
 {
-    GP::Lib::doNotInitializeDeviceNotifications();
-    if (!GP::Lib::init(GP::makeFourCC("MPWR"), s_strProductName, GP::Lib::s_nVersion, GP::Lib::s_nFlavour))
+    // With device notifications: the volume list follows mounts and unmounts while the editor runs.
+    if (!GP::Lib::init(s_nSignature, s_strApplicationName, GP::Lib::s_nVersion, GP::Lib::s_nFlavour))
         return false;
     m_bLibrariesUp = true;
     GP::Registry::init(s_strProductName, s_strProductName);
@@ -66,6 +102,13 @@ bool MapwrightAppModule::init()
         return false;
     TWL::Lib::init(0x10000, 69);
     XML::Lib::init(XML::Lib::s_nVersion, XML::Lib::s_nFlavour);
+    return true;
+}
+
+bool MapwrightAppModule::init()
+{
+    if (!startLibraries())
+        return false;
     auto application = std::make_unique<MapwrightApp>();
     application->setControllerModels(m_pControllerModels);
     application->setCommandLinePath(m_strCommandLinePath);

@@ -204,8 +204,8 @@ bool MapwrightApp::init()
     // Only the picture shown first is made before the window shows; the others after its first paint.
     mainWidget->setupControllerWidgetsOnDemand();
     m_pPictureBackfill = std::make_unique<PictureBackfill>(mainWidget);
-    // Usage tracking surveys the machine (the OpenGL version among it, which loads the whole GL driver
-    // stack): after the first paint, at the main loop's first idle turn.
+    // Usage tracking, when it can send, surveys the machine (the OpenGL version among it, read by a helper
+    // process): after the first paint, at the main loop's first idle turn.
     m_pTrackingStart = std::make_unique<IdleCall>(
         [this] {
             m_aTracker.startTracking(*this, GP::VersionNumber{s_nVersionMajor, s_nVersionMinor, 0, 0, false});

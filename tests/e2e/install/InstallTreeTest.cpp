@@ -36,6 +36,7 @@ const char* const kSharedFolders[] = {"hubvane", "mapwright", "Velmora"};
 const std::set<std::string> kOtherFiles = {
     "bin/hubvane",
     "bin/mapwright",
+    "bin/velmora-opengl-version",
     "lib/udev/rules.d/70-velmora-controllers.rules",
     "lib/systemd/user/hubvane.service",
     "share/applications/mapwright.desktop",
@@ -102,7 +103,7 @@ TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
         EXPECT_FALSE(isTestOrDemoFile(file)) << file;
     EXPECT_EQ(filesBelow(installed().strRoot).size(), files.size()) << "installed outside the prefix";
 
-    for (const char* program : {"bin/hubvane", "bin/mapwright"})
+    for (const char* program : {"bin/hubvane", "bin/mapwright", "bin/velmora-opengl-version"})
     {
         EXPECT_FALSE(std::filesystem::is_symlink(tree(program))) << program;
         EXPECT_EQ(::access(tree(program).c_str(), X_OK), 0) << program;

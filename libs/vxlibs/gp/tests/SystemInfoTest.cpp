@@ -3,7 +3,6 @@
 #include "vx/gp/SystemInfo2.h"
 #include "vx/gp/VersionNumber.h"
 
-#include "../src/linux/OpenGLVersionOSImpl.h"
 #include "../src/linux/SystemInfoOSImpl.h"
 #include "vx/gp/testing/FileTree.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -164,19 +163,6 @@ TEST_F(SystemInfoTest, GraphicsDevicesAreThePCIDisplayControllersNamedByTheIdDat
     unknown.m_nVendor = s_nMadeUpPciMaker;
     unknown.m_nDevice = 0x1050;
     EXPECT_EQ(DETAIL::SystemInfoOSImpl::nameGraphicsDevice(unknown), "1e5f 1050");
-}
-
-TEST_F(SystemInfoTest, WithoutEGLTheOpenGLVersionStaysNull)
-{
-    DETAIL::OpenGLVersionOSImpl::setLibraryName("libVxNoSuchEGL.so.1");
-    std::uint32_t major = 7;
-    std::uint32_t minor = 7;
-    EXPECT_FALSE(DETAIL::OpenGLVersionOSImpl::readVersion(major, minor));
-    EXPECT_EQ(major, 7u);
-    EXPECT_EQ(minor, 7u);
-    SystemInfo2::retrieveOpenGLInfo();
-    EXPECT_TRUE(vx::commons::isNull(SystemInfo2::getOpenGLVersion()));
-    DETAIL::OpenGLVersionOSImpl::setLibraryName("libEGL.so.1");
 }
 
 TEST_F(SystemInfoTest, NullOSVersionIsGatheredAgainOnTheNextRead)

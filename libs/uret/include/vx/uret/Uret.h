@@ -15,9 +15,10 @@ namespace vx::uret
 {
 
 /// Starts tracking: the configuration key is `productName`; with `withStandardSuperProperties` the
-/// application, system and identity facts go into every event. Queues "Application start" and asks for
-/// the tracking configuration in the background; the sender starts once that request has ended. Call
-/// once per process, and `deInit` before the process ends.
+/// application, system and identity facts go into every event, gathered only once events can be sent (a
+/// configuration host is known and the user opted in; else at a later `setApplicationOptIn(true)`). Queues
+/// "Application start" and asks for the tracking configuration in the background; the sender starts once that
+/// request has ended. Call once per process, and `deInit` before the process ends.
 void init(const std::string& productName, VX::GP::VersionNumber version, ApplicationFlavour flavour,
           bool withStandardSuperProperties);
 /// Stops tracking: queues "Application end" when the automatic end event is on, gives transfers in
@@ -30,6 +31,7 @@ bool enqueueAndWait(Event event, void* userData, std::uint32_t timeoutMs);
 
 bool isApplicationOptedIn();
 /// Opting out queues one "Opt out" event first; the choice is stored with the product's preferences.
+/// Opting in gathers the standard properties `init` was asked for, when they are not gathered yet.
 void setApplicationOptIn(bool optIn);
 
 /// "Application end", persistent; neither queued nor sent.

@@ -12,6 +12,7 @@ struct tExecutablePlace
     bool bRead = false;
     std::string strPrefix;
     std::string strProgram;
+    std::string strFolder;
 };
 
 tExecutablePlace readExecutablePlace()
@@ -27,22 +28,38 @@ tExecutablePlace readExecutablePlace()
         return place;
     place.strProgram = exe.substr(slash + 1);
     const std::string binDir = exe.substr(0, slash);
+    place.strFolder = binDir;
     const auto parentSlash = binDir.rfind('/');
     place.strPrefix = parentSlash == std::string::npos ? std::string() : binDir.substr(0, parentSlash);
     place.bRead = true;
     return place;
 }
-} // namespace
 
-bool executablePrefix(std::string& prefix, std::string& program)
+const tExecutablePlace& executablePlace()
 {
     // Read once: the program's place does not change while it runs, and the service asks at its start
     // for its bundle and for the shared folder of every device class.
     static const tExecutablePlace s_aPlace = readExecutablePlace();
-    if (!s_aPlace.bRead)
+    return s_aPlace;
+}
+} // namespace
+
+bool executablePrefix(std::string& prefix, std::string& program)
+{
+    const tExecutablePlace& place = executablePlace();
+    if (!place.bRead)
         return false;
-    prefix = s_aPlace.strPrefix;
-    program = s_aPlace.strProgram;
+    prefix = place.strPrefix;
+    program = place.strProgram;
+    return true;
+}
+
+bool executableFolder(std::string& folder)
+{
+    const tExecutablePlace& place = executablePlace();
+    if (!place.bRead)
+        return false;
+    folder = place.strFolder;
     return true;
 }
 

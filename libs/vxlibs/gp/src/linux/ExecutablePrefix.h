@@ -11,4 +11,7 @@ namespace VX::GP::DETAIL
 /// when the executable's path cannot be read.
 bool executablePrefix(std::string& prefix, std::string& program);
 
+/// The folder holding the running program's executable; false when the executable's path cannot be read.
+bool executableFolder(std::string& folder);
+
 } // namespace VX::GP::DETAIL

@@ -1,237 +1,207 @@
 #include "linux/OpenGLVersionOSImpl.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+#include "linux/ExecutablePrefix.h"
+#include "vx/gp/UniqueFd.h"
 
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
-#include <memory>
-#include <set>
-#include <string>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace VX::GP::DETAIL
 {
 namespace
 {
 
-// The OpenGL enumerators the query needs (OpenGL 3.0), without the OpenGL headers.
-constexpr unsigned s_nGLMajorVersion = 0x821B;
-constexpr unsigned s_nGLMinorVersion = 0x821C;
-constexpr unsigned s_nGLNoError = 0;
+/// The helper prints a few bytes; more is not a version.
+constexpr std::size_t s_nMaxOutput = 32;
 
-using tGetProcAddress = void* (*)(const char*);
-using tGetIntegerv = void (*)(unsigned, int*);
-using tGetError = unsigned (*)();
-
-std::string& libraryName()
+struct tHelper
 {
-    static std::string s_strName = "libEGL.so.1";
-    return s_strName;
-}
-
-struct tLibraryCloser
-{
-    void operator()(void* library) const { ::dlclose(library); }
+    std::mutex m_aMutex;
+    std::string m_strPath;
+    std::chrono::milliseconds m_tTimeout = OpenGLVersionOSImpl::s_tHelperTimeout;
 };
 
-/// The EGL entry points the query uses, from the opened library.
-struct tEGL
+tHelper& helper()
 {
-    PFNEGLQUERYSTRINGPROC queryString = nullptr;
-    PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = nullptr;
-    PFNEGLINITIALIZEPROC initialize = nullptr;
-    PFNEGLTERMINATEPROC terminate = nullptr;
-    PFNEGLBINDAPIPROC bindAPI = nullptr;
-    PFNEGLCHOOSECONFIGPROC chooseConfig = nullptr;
-    PFNEGLCREATECONTEXTPROC createContext = nullptr;
-    PFNEGLDESTROYCONTEXTPROC destroyContext = nullptr;
-    PFNEGLMAKECURRENTPROC makeCurrent = nullptr;
-    tGetProcAddress getProcAddress = nullptr;
-};
-
-template <class F>
-bool bind(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(::dlsym(library, name));
-    return function != nullptr;
+    static tHelper s_aHelper;
+    return s_aHelper;
 }
 
-bool hasExtension(const char* list, const char* name)
+/// The helper beside the running executable; empty when the executable's folder cannot be read.
+std::string installedHelperPath()
 {
-    if (list == nullptr)
-        return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
+    std::string folder;
+    if (!executableFolder(folder))
+        return std::string();
+    return folder + "/" + OpenGLVersionOSImpl::s_strHelperName;
 }
 
-/// The paths of the shared objects loaded now.
-std::set<std::string> loadedObjects()
+/// A started helper with its standard output on a pipe; killed and collected when it goes, if still
+/// running.
+class tChild
 {
-    std::set<std::string> paths;
-    ::dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* data)
+public:
+    bool start(const std::string& path)
+    {
+        int fds[2] = {-1, -1};
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        m_aOutput.reset(fds[0]);
+        const UniqueFd writeEnd(fds[1]);
+        posix_spawn_file_actions_t actions;
+        if (posix_spawn_file_actions_init(&actions) != 0)
+            return false;
+        // Nothing of this process but the pipe reaches the helper: no input, no error output (a driver's
+        // complaints are not the program's) and no other descriptor.
+        const bool prepared = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+                              posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1) == 0 &&
+                              posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
+                              posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+        std::string argument0 = path;
+        char* argv[] = {argument0.data(), nullptr};
+        m_bRunning = prepared && ::posix_spawn(&m_nPid, path.c_str(), &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return m_bRunning;
+    }
+
+    ~tChild()
+    {
+        if (!m_bRunning)
+            return;
+        ::kill(m_nPid, SIGKILL);
+        int status = 0;
+        collect(status);
+    }
+    tChild() = default;
+    tChild(const tChild&) = delete;
+    tChild& operator=(const tChild&) = delete;
+
+    /// Everything the helper prints until it closes its output, at most `s_nMaxOutput` + 1 bytes; false
+    /// when the deadline passes first.
+    bool readOutput(std::chrono::steady_clock::time_point deadline, std::string& text)
+    {
+        char buffer[s_nMaxOutput + 1];
+        for (;;)
         {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
-                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
-            return 0;
-        },
-        &paths);
-    return paths;
-}
-
-/// Keeps loaded every shared object loaded since `before`: ending a display unloads the driver its
-/// initialisation loaded, while the driver's globals still hold memory it allocated (and it may have left
-/// exit handlers behind), so that memory would be lost and a handler would run in unmapped code.
-void keepLoadedSince(const std::set<std::string>& before)
-{
-    for (const std::string& path : loadedObjects())
-        if (before.count(path) == 0)
-            // RTLD_NOLOAD only marks the object already loaded; its reference is never given back.
-            ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-/// The display, initialised, and ended with its scope.
-class tDisplay
-{
-public:
-    tDisplay(const tEGL& egl, EGLDisplay display) : m_rEGL(egl), m_hDisplay(display)
-    {
-        EGLint major = 0;
-        EGLint minor = 0;
-        const std::set<std::string> before = loadedObjects();
-        m_bInitialized = display != EGL_NO_DISPLAY && egl.initialize(display, &major, &minor) == EGL_TRUE;
-        keepLoadedSince(before);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fd{m_aOutput.get(), POLLIN, 0};
+            const int ready = ::poll(&fd, 1, int(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return false;
+            const ssize_t got = ::read(m_aOutput.get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return true;
+            text.append(buffer, std::size_t(got));
+            if (text.size() > s_nMaxOutput)
+                return true;
+        }
     }
-    ~tDisplay()
-    {
-        if (m_bInitialized)
-            m_rEGL.terminate(m_hDisplay);
-    }
-    tDisplay(const tDisplay&) = delete;
-    tDisplay& operator=(const tDisplay&) = delete;
 
-    bool isInitialized() const { return m_bInitialized; }
-    EGLDisplay get() const { return m_hDisplay; }
+    /// Collects the helper once it has ended, killing it at the deadline; its exit code, -1 when a signal
+    /// ended it.
+    int wait(std::chrono::steady_clock::time_point deadline)
+    {
+        int status = 0;
+        for (;;)
+        {
+            const pid_t done = ::waitpid(m_nPid, &status, WNOHANG);
+            if (done == m_nPid)
+                break;
+            if (done < 0 && errno != EINTR)
+            {
+                // Collected elsewhere (SIGCHLD ignored): the pid may name another process by now.
+                m_bRunning = false;
+                return -1;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                ::kill(m_nPid, SIGKILL);
+                collect(status);
+                break;
+            }
+            ::usleep(2000);
+        }
+        m_bRunning = false;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
 private:
-    const tEGL& m_rEGL;
-    EGLDisplay m_hDisplay;
-    bool m_bInitialized = false;
+    void collect(int& status) const
+    {
+        while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+
+    UniqueFd m_aOutput;
+    pid_t m_nPid = -1;
+    bool m_bRunning = false;
 };
 
-/// A context current on the calling thread for the scope's life.
-class tCurrentContext
+/// Reads a decimal number of at most 9 digits from `at`; false when there is none.
+bool parseNumber(const std::string& text, std::size_t& at, std::uint32_t& number)
 {
-public:
-    tCurrentContext(const tEGL& egl, EGLDisplay display, EGLContext context)
-        : m_rEGL(egl), m_hDisplay(display), m_hContext(context)
-    {
-        m_bCurrent = context != EGL_NO_CONTEXT &&
-                     egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
-    }
-    ~tCurrentContext()
-    {
-        if (m_bCurrent)
-            m_rEGL.makeCurrent(m_hDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (m_hContext != EGL_NO_CONTEXT)
-            m_rEGL.destroyContext(m_hDisplay, m_hContext);
-    }
-    tCurrentContext(const tCurrentContext&) = delete;
-    tCurrentContext& operator=(const tCurrentContext&) = delete;
-
-    bool isCurrent() const { return m_bCurrent; }
-
-private:
-    const tEGL& m_rEGL;
-    EGLDisplay m_hDisplay;
-    EGLContext m_hContext;
-    bool m_bCurrent = false;
-};
+    const std::size_t start = at;
+    number = 0;
+    while (at < text.size() && at - start < 9 && text[at] >= '0' && text[at] <= '9')
+        number = number * 10 + std::uint32_t(text[at++] - '0');
+    return at > start && (at == text.size() || text[at] < '0' || text[at] > '9');
+}
 
 } // namespace
 
-void OpenGLVersionOSImpl::setLibraryName(const std::string& name)
+bool OpenGLVersionOSImpl::parseVersion(const std::string& text, std::uint32_t& major, std::uint32_t& minor)
 {
-    libraryName() = name;
+    std::size_t at = 0;
+    std::uint32_t readMajor = 0;
+    std::uint32_t readMinor = 0;
+    if (!parseNumber(text, at, readMajor) || at >= text.size() || text[at++] != '.' ||
+        !parseNumber(text, at, readMinor) || at + 1 != text.size() || text[at] != '\n' || readMajor < 1)
+        return false;
+    major = readMajor;
+    minor = readMinor;
+    return true;
 }
 
 bool OpenGLVersionOSImpl::readVersion(std::uint32_t& major, std::uint32_t& minor)
 {
-    // Never unloaded: the driver it loads keeps thread and exit handlers of its own.
-    const std::unique_ptr<void, tLibraryCloser> library(
-        ::dlopen(libraryName().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
-    if (!library)
-        return false;
-    tEGL egl;
-    if (!bind(library.get(), "eglQueryString", egl.queryString) ||
-        !bind(library.get(), "eglInitialize", egl.initialize) ||
-        !bind(library.get(), "eglTerminate", egl.terminate) ||
-        !bind(library.get(), "eglBindAPI", egl.bindAPI) ||
-        !bind(library.get(), "eglChooseConfig", egl.chooseConfig) ||
-        !bind(library.get(), "eglCreateContext", egl.createContext) ||
-        !bind(library.get(), "eglDestroyContext", egl.destroyContext) ||
-        !bind(library.get(), "eglMakeCurrent", egl.makeCurrent) ||
-        !bind(library.get(), "eglGetProcAddress", egl.getProcAddress))
-        return false;
-    // The surfaceless platform needs no display server; only Mesa offers it.
-    if (!hasExtension(egl.queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless"))
-        return false;
-    egl.getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(egl.getProcAddress("eglGetPlatformDisplayEXT"));
-    if (egl.getPlatformDisplay == nullptr)
-        return false;
-    const tDisplay display(
-        egl, egl.getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr));
-    if (!display.isInitialized() ||
-        !hasExtension(egl.queryString(display.get(), EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
-        egl.bindAPI(EGL_OPENGL_API) != EGL_TRUE)
-        return false;
-    // A surfaceless display offers no window configurations: a pbuffer one, else none at all.
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                       EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint configs = 0;
-    if (egl.chooseConfig(display.get(), configAttributes, &config, 1, &configs) != EGL_TRUE || configs < 1)
+    std::string path;
+    std::chrono::milliseconds timeout{};
     {
-        if (!hasExtension(egl.queryString(display.get(), EGL_EXTENSIONS), "EGL_KHR_no_config_context"))
-            return false;
-        config = EGL_NO_CONFIG_KHR;
+        std::lock_guard<std::mutex> lock(helper().m_aMutex);
+        path = helper().m_strPath.empty() ? installedHelperPath() : helper().m_strPath;
+        timeout = helper().m_tTimeout;
     }
-    const EGLint coreProfile[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                  3,
-                                  EGL_CONTEXT_MINOR_VERSION,
-                                  2,
-                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                  EGL_NONE};
-    EGLContext context = egl.createContext(display.get(), config, EGL_NO_CONTEXT, coreProfile);
-    if (context == EGL_NO_CONTEXT)
-        context = egl.createContext(display.get(), config, EGL_NO_CONTEXT, nullptr);
-    const tCurrentContext current(egl, display.get(), context);
-    if (!current.isCurrent())
+    tChild child;
+    if (path.empty() || !child.start(path))
         return false;
-    const auto getIntegerv = reinterpret_cast<tGetIntegerv>(egl.getProcAddress("glGetIntegerv"));
-    const auto getError = reinterpret_cast<tGetError>(egl.getProcAddress("glGetError"));
-    if (getIntegerv == nullptr || getError == nullptr)
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string output;
+    if (!child.readOutput(deadline, output) || output.size() > s_nMaxOutput)
         return false;
-    // Errors left from making the context are not the query's.
-    for (int i = 0; i < 16 && getError() != s_nGLNoError; ++i)
-    {
-    }
-    int glMajor = 0;
-    int glMinor = 0;
-    getIntegerv(s_nGLMajorVersion, &glMajor);
-    getIntegerv(s_nGLMinorVersion, &glMinor);
-    // A driver before OpenGL 3.0 does not know the two enumerators: it reports an error, and no version.
-    if (getError() != s_nGLNoError || glMajor < 1 || glMinor < 0)
-        return false;
-    major = std::uint32_t(glMajor);
-    minor = std::uint32_t(glMinor);
-    return true;
+    return child.wait(deadline) == 0 && parseVersion(output, major, minor);
+}
+
+void OpenGLVersionOSImpl::setHelper(const std::string& path, std::chrono::milliseconds timeout)
+{
+    std::lock_guard<std::mutex> lock(helper().m_aMutex);
+    helper().m_strPath = path;
+    helper().m_tTimeout = timeout;
 }
 
 } // namespace VX::GP::DETAIL

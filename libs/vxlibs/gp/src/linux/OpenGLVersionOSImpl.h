@@ -1,23 +1,31 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace VX::GP::DETAIL
 {
 
-/// The OpenGL version of the machine's driver, asked without a display server: an EGL display of Mesa's
-/// surfaceless platform and a context on it, made current without a surface. EGL is opened at run time, so
-/// that the library links nothing of it and runs where it is missing.
+/// The OpenGL version of the machine's driver, read by a short-lived helper program installed beside the
+/// programs ("velmora-opengl-version"): a driver, once initialised, stays mapped in the process that
+/// initialised it (with its compiler, tens of MB), so this process never loads one.
 class OpenGLVersionOSImpl
 {
 public:
-    /// Major and minor version of a context that asks for the 3.2 core profile (as any version the driver
-    /// makes when it offers no such profile); false, outputs unchanged, when no context could be made
-    /// or the driver reported an error.
+    /// The helper's file name, looked for in the folder of the running executable.
+    static constexpr const char* s_strHelperName = "velmora-opengl-version";
+    /// How long the helper may take before it is killed and no version is read.
+    static constexpr std::chrono::milliseconds s_tHelperTimeout{5000};
+
+    /// Major and minor version the helper prints ("<major>.<minor>", exit code 0); false, outputs
+    /// unchanged, when it is missing, fails, prints anything else or takes longer than the timeout.
     static bool readVersion(std::uint32_t& major, std::uint32_t& minor);
-    /// The EGL library to open ("libEGL.so.1"); tests name one that does not exist.
-    static void setLibraryName(const std::string& name);
+    /// Parses the helper's output: "<major>.<minor>" and a line end, major at least 1.
+    static bool parseVersion(const std::string& text, std::uint32_t& major, std::uint32_t& minor);
+
+    /// Tests run another helper, with another timeout; an empty path goes back to the installed one.
+    static void setHelper(const std::string& path, std::chrono::milliseconds timeout = s_tHelperTimeout);
 };
 
 } // namespace VX::GP::DETAIL

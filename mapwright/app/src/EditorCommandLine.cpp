@@ -1,0 +1,40 @@
+#include "EditorCommandLine.h"
+
+namespace VX::DETAIL
+{
+
+std::string describeEditorUsage()
+{
+    return "Usage: mapwright [--help | --version] [template file]\n"
+           "\n"
+           "Mapwright, the editor: it shows each supported controller and edits what every\n"
+           "control sends (the controllers' MIDI templates). It starts Hubvane, the hardware\n"
+           "service, when the service does not run. A template file named on the command\n"
+           "line opens as a new template of the shown controller; a second start of the same\n"
+           "user hands its file to the first and ends. Closing the window, Quit, SIGTERM or\n"
+           "SIGINT end it (exit code 0).\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     print this text and exit\n"
+           "  -V, --version  print the version and exit\n"
+           "\n"
+           "Environment:\n"
+           "  DISPLAY               the X display the window opens on\n"
+           "  XDG_CONFIG_HOME       user preferences (default ~/.config), in Velmora/; the\n"
+           "                        editor's are \"com.velmora.Mapwright.xml\"\n"
+           "  VX_SYSTEM_CONFIG_DIR  system-wide preferences instead of /etc/xdg/Velmora\n"
+           "  XDG_DATA_HOME         per-controller configuration (default ~/.local/share), in\n"
+           "                        Velmora/Mapwright/<Type>.mws\n"
+           "  XDG_RUNTIME_DIR       folder of the single-instance lock, the hand-over socket\n"
+           "                        and the service's message ports; without it the lock is\n"
+           "                        in XDG_CACHE_HOME (default ~/.cache)\n"
+           "  VXHW_PORT_PREFIX      prefix of the message ports instead of \"vxhw\"\n"
+           "  VX_HUBVANE_PATH       the service to start instead of hubvane beside mapwright\n"
+           "  VX_URET_CONFIG_HOST   host[:port] of the usage-tracking configuration; without a\n"
+           "                        host no usage data is sent\n"
+           "  VX_RESOURCE_DIR       resources (pictures, fonts, skin) instead of\n"
+           "                        <prefix>/share/mapwright\n"
+           "  VX_SHARED_DIR         shared program files instead of <prefix>/share/Velmora\n";
+}
+
+} // namespace VX::DETAIL
