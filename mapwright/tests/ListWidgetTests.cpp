@@ -370,7 +370,7 @@ TEST_F(TemplateListTest, ArrowsSelectTemplatesAndScrollTheCurrentRowIntoView)
 }
 
 // Home, End, Page Up and Page Down choose a template as a click on its row would, a page being the rows
-// the list shows (three), and scroll it into view.
+// the list shows (three), and scroll it into view (from the top: rows 0 to 2 show).
 TEST_F(TemplateListTest, HomeEndAndThePageKeysChooseTheTemplateTheyReach)
 {
     constexpr std::uint32_t end = 11, pageUp = 12, pageDown = 13;
@@ -382,15 +382,17 @@ TEST_F(TemplateListTest, HomeEndAndThePageKeysChooseTheTemplateTheyReach)
         int scroll;
     } table[] = {
         {3, s_nKeyHome, 0, 0},       {1, end, 4, 2},    {0, pageDown, 3, 1},
-        {3, pageDown, 4, 2},         {4, pageUp, 1, 1}, {1, pageUp, 0, 0},
-        {0, pageUp, 0, 0},           {4, end, 4, 2},    {2, s_nKeyHome | s_nShift, 0, 0},
+        {3, pageDown, 4, 2},         {4, pageUp, 1, 0}, {1, pageUp, 0, 0},
+        {0, pageUp, 0, 0},           {3, end, 4, 2},    {2, s_nKeyHome | s_nShift, 0, 0},
         {2, end | s_nCommand, 4, 2},
     };
     for (const auto& row : table)
     {
         SCOPED_TRACE(std::to_string(row.from) + " key " + std::to_string(row.key));
         m_aModel.selectTemplate(row.from);
+        m_pList->getScrollbar()->setValue(0, true);
         m_pList->setFocus();
+        settle();
         EXPECT_TRUE(key(row.key));
         EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), row.current);
         EXPECT_EQ(scrollValue(), row.scroll);

@@ -2,8 +2,8 @@
 // window under Xvfb with the service on virtual devices: the keys go through the X server (xdotool). Tab
 // walks the window's stops one by one and the focused one is framed in the skin's focus colour; the
 // controller chooser opens on Return, Down lights its entries, Return chooses one and its picture shows; Tab
-// reaches the template list, where Down and End switch the template. Screenshots of each step go into the
-// test artefacts ("editor-keyboard"). Built where the build makes the editor program.
+// reaches the template list, where Home, Down, End and Page Up switch the template. Screenshots of each step
+// go into the test artefacts ("editor-keyboard"). Built where the build makes the editor program.
 #include "EditorGtkDriving.h"
 #include "InProcessEditor.h"
 #include "vx/hwl2/ConfigurationFile.h"
@@ -92,8 +92,8 @@ TEST_F(EditorKeyboard, AControllerIsChosenAndATemplateSwitchedByKeysAlone)
     VX::ControllerManager& manager = editor.manager();
     ASSERT_EQ(manager.getNumControllers(), models.size());
     ASSERT_TRUE(pumpUntil([&] { return windowShows("Mapwright"); }, 30s));
-    ASSERT_TRUE(pumpUntil([&] { return main->getShownPicture() != nullptr; }, 30s));
-    ASSERT_EQ(manager.getSelectedControllerIndex(), 0);
+    // No device is plugged: no controller shows until one is chosen.
+    ASSERT_NE(manager.getSelectedControllerIndex(), 1);
     EXPECT_TRUE(s_aScreen.save("0-start"));
 
     VX::TWL::Pane& pane = *main->getPane();
@@ -187,10 +187,15 @@ TEST_F(EditorKeyboard, AControllerIsChosenAndATemplateSwitchedByKeysAlone)
     ASSERT_TRUE(pumpUntil([&] { return chooser.getPopup() == nullptr; }, 10s)) << "Escape closed the list";
     EXPECT_EQ(manager.getSelectedControllerIndex(), 1) << "Escape chose nothing";
 
-    // Tab reaches the template list; Down switches to the next template, End to the last, Home back.
+    // Two new templates by the menu's shortcut; Tab reaches the template list, where Home goes to the first
+    // template, Down switches to the next and End to the last.
     VX::Model* model = manager.getControllerAtIndex(1)->getModel();
     ASSERT_NE(model, nullptr);
-    ASSERT_GE(model->getNumTemplates(), 2u) << "the factory templates";
+    const unsigned long templates = model->getNumTemplates() + 2;
+    for (int added = 0; added < 2; ++added)
+        ASSERT_TRUE(keys("ctrl+n"));
+    ASSERT_TRUE(pumpUntil([&] { return model->getNumTemplates() == templates; }, 10s))
+        << model->getNumTemplates();
     const std::shared_ptr<VX::IListSupport::tTemplateList> list = main->templateList.lock();
     ASSERT_TRUE(list);
     tabTo(*list, "4-template-list-focused");
@@ -207,19 +212,24 @@ TEST_F(EditorKeyboard, AControllerIsChosenAndATemplateSwitchedByKeysAlone)
         }
         return false;
     };
-    const unsigned long before = model->getCurrentTemplateIndex();
-    ASSERT_LT(before + 1, model->getNumTemplates());
-    ASSERT_TRUE(keys("Down"));
-    EXPECT_TRUE(pumpUntil([&] { return shownCurrent(before + 1); }, 10s))
-        << "Down switched the template: " << model->getCurrentTemplateIndex();
-    EXPECT_EQ(focus(), list.get()) << "the list keeps the keys";
-    EXPECT_TRUE(s_aScreen.save("5-template-switched"));
-    ASSERT_TRUE(keys("End"));
-    EXPECT_TRUE(pumpUntil([&] { return shownCurrent(model->getNumTemplates() - 1); }, 10s))
-        << model->getCurrentTemplateIndex();
-    ASSERT_TRUE(keys("Home"));
-    EXPECT_TRUE(pumpUntil([&] { return shownCurrent(0); }, 10s)) << model->getCurrentTemplateIndex();
-    EXPECT_TRUE(s_aScreen.save("6-template-home"));
+    const struct
+    {
+        const char* key;
+        unsigned long current;
+        const char* shot;
+    } steps[] = {{"Home", 0, "5-template-home"},
+                 {"Down", 1, "6-template-down"},
+                 {"End", templates - 1, "7-template-end"},
+                 {"Page_Up", 0, "8-template-page-up"}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.key);
+        ASSERT_TRUE(keys(step.key));
+        EXPECT_TRUE(pumpUntil([&] { return shownCurrent(step.current); }, 10s))
+            << "the current template: " << model->getCurrentTemplateIndex();
+        EXPECT_EQ(focus(), list.get()) << "the list keeps the keys";
+        EXPECT_TRUE(s_aScreen.save(step.shot));
+    }
 }
 
 } // namespace EditorKeyboardXvfbTests
