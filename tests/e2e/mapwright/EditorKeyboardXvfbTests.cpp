@@ -2,8 +2,9 @@
 // window under Xvfb with the service on virtual devices: the keys go through the X server (xdotool). Tab
 // walks the window's stops one by one and the focused one is framed in the skin's focus colour; the
 // controller chooser opens on Return, Down lights its entries, Return chooses one and its picture shows; Tab
-// reaches the template list, where Home, Down, End and Page Up switch the template. Screenshots of each step
-// go into the test artefacts ("editor-keyboard"). Built where the build makes the editor program.
+// reaches the template list, where Home, Down, End and Page Up switch the template; it reaches the picture,
+// and the Assign tab's button, which shows its tab on Return, and then the tab's fields. Screenshots of each
+// step go into the test artefacts ("editor-keyboard"). Built where the build makes the editor program.
 #include "EditorGtkDriving.h"
 #include "InProcessEditor.h"
 #include "vx/hwl2/ConfigurationFile.h"
@@ -14,12 +15,14 @@
 #include "vx/mapwright/ListBar.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightWindow.h"
+#include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/PopupMenu.h"
+#include "vx/twl/Stack.h"
 #include "vx/twl/TextEdit.h"
 #include "vx/twl/Vector.h"
 #include "vx/uia/testing/XvfbSession.h"
@@ -230,6 +233,22 @@ TEST_F(EditorKeyboard, AControllerIsChosenAndATemplateSwitchedByKeysAlone)
         EXPECT_EQ(focus(), list.get()) << "the list keeps the keys";
         EXPECT_TRUE(s_aScreen.save(step.shot));
     }
+
+    // The picture is a stop; the Assign tab's button shows its tab on Return, whose fields Tab reaches next.
+    tabTo(*main->getControllerStack(), "9-picture-focused");
+    const VX::TWL::Widget& assignButton = *main->getInspectorTabs()->getChildren().at(2);
+    tabTo(assignButton, "10-assign-tab-focused");
+    ASSERT_TRUE(keys("Return"));
+    const auto& panel = main->getAssignmentPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return main->getInspectorTabStack()->getTopIndex() == VX::MainWidget::eTabAssign; }, 10s))
+        << "Return showed the Assign tab";
+    ASSERT_TRUE(keys("Tab"));
+    ASSERT_TRUE(pumpUntil([&] { return focus() != nullptr && focus()->isChildOf(*panel); }, 10s))
+        << "the next stop is a field of the tab: " << describe(focus());
+    EXPECT_TRUE(pumpUntilIdle([&] { return showsFocusMark(window, *focus()); })) << describe(focus());
+    EXPECT_TRUE(s_aScreen.save("11-assign-field-focused"));
 }
 
 } // namespace EditorKeyboardXvfbTests
