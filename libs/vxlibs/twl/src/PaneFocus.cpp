@@ -1,5 +1,6 @@
 #include "ControlKeys.h"
 #include "vx/twl/Pane.h"
+#include "vx/twl/Popup.h"
 #include "vx/twl/Widget.h"
 #include "vx/uia/EventData.h"
 
@@ -49,6 +50,14 @@ std::vector<Widget*> Pane::getFocusStops() const
 
 bool Pane::moveFocus(bool forward)
 {
+    // Tab leaves an open menu that has the keys: it closes, as Escape would close it.
+    if (!m_vecOverlays.empty() && m_pFocus != nullptr)
+    {
+        const std::shared_ptr<Widget> top = m_vecOverlays.back();
+        if (auto* popup = dynamic_cast<Popup*>(top.get()))
+            if (m_pFocus == popup || m_pFocus->isChildOf(*popup))
+                popup->hide();
+    }
     const std::vector<Widget*> stops = getFocusStops();
     if (stops.empty())
         return false;

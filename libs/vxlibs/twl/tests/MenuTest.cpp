@@ -269,6 +269,16 @@ TEST_F(MenuTest, TheKeysOpenTheMenuMoveItsItemAndChoose)
     EXPECT_FALSE(m_pMenu->getPopup());
     EXPECT_TRUE(m_pPane->getOverlays().empty());
     EXPECT_EQ(m_pPane->getFocusWidget(), m_pMenu.get()) << "the keys carry on from the button";
+
+    // Tab leaves an open menu closed, choosing nothing; the button is the only stop.
+    ASSERT_TRUE(key(s_nDown));
+    ASSERT_TRUE(m_pMenu->getPopup());
+    ASSERT_TRUE(key(s_nDown));
+    EXPECT_TRUE(key(3));
+    EXPECT_FALSE(m_pMenu->getPopup());
+    EXPECT_TRUE(m_pPane->getOverlays().empty());
+    EXPECT_EQ(m_pPane->getFocusWidget(), m_pMenu.get());
+    EXPECT_EQ(m_vecLog, (std::vector<std::string>{"Open"}));
 }
 
 // Escape closes an open menu also when its list no longer holds the focus: the window lost the key focus

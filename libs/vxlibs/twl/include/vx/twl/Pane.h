@@ -218,8 +218,8 @@ public:
     /// stop (a list is one stop, not its rows) and in no overlay (an open menu keeps its own keys).
     std::vector<Widget*> getFocusStops() const;
     /// Tab (`forward`) or Shift+Tab: the focus goes to the stop after (before) the one that holds it, around
-    /// the ends; without a focus in the stops, to the first (last) stop. Text input ends first. False when
-    /// the tree has no stop.
+    /// the ends; without a focus in the stops, to the first (last) stop. An open menu that holds the focus
+    /// closes and text input ends first. False when the tree has no stop.
     bool moveFocus(bool forward);
     /// The focus mark (the focus widget's outline in its "foreground-border-color") shows from a key on
     /// until the next mouse press: the keyboard's user sees where keys go, a click draws no frame.
