@@ -369,6 +369,38 @@ TEST_F(TemplateListTest, ArrowsSelectTemplatesAndScrollTheCurrentRowIntoView)
     EXPECT_EQ(map.m_nNextTemplate.load(), 1);
 }
 
+// Home, End, Page Up and Page Down choose a template as a click on its row would, a page being the rows
+// the list shows (three), and scroll it into view (from the top: rows 0 to 2 show).
+TEST_F(TemplateListTest, HomeEndAndThePageKeysChooseTheTemplateTheyReach)
+{
+    constexpr std::uint32_t end = 11, pageUp = 12, pageDown = 13;
+    const struct
+    {
+        unsigned long from;
+        std::uint32_t key;
+        unsigned long current;
+        int scroll;
+    } table[] = {
+        {3, s_nKeyHome, 0, 0},       {1, end, 4, 2},    {0, pageDown, 3, 1},
+        {3, pageDown, 4, 2},         {4, pageUp, 1, 0}, {1, pageUp, 0, 0},
+        {0, pageUp, 0, 0},           {3, end, 4, 2},    {2, s_nKeyHome | s_nShift, 0, 0},
+        {2, end | s_nCommand, 4, 2},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(std::to_string(row.from) + " key " + std::to_string(row.key));
+        m_aModel.selectTemplate(row.from);
+        m_pList->getScrollbar()->setValue(0, true);
+        m_pList->setFocus();
+        settle();
+        EXPECT_TRUE(key(row.key));
+        EXPECT_EQ(m_aModel.getCurrentTemplateIndex(), row.current);
+        EXPECT_EQ(scrollValue(), row.scroll);
+        EXPECT_EQ(m_aPane.getFocusWidget(), m_pList.get()) << "the list keeps the keys";
+    }
+    EXPECT_TRUE(take().empty()) << "no row's click was faked";
+}
+
 TEST_F(TemplateListTest, ArrowsWithoutModelAreTakenOtherKeysNeedTheRowFunctions)
 {
     m_aOwner.m_pModel = nullptr;
@@ -613,6 +645,22 @@ TEST_F(PagePanelTest, PageListArrowsMoveTheSetsPageOrTheEditingCursor)
     EXPECT_TRUE(key(s_nKeyUp));
     EXPECT_EQ(map.m_nNextPage.load(), 1);
     EXPECT_EQ(map.m_nPreviousPage.load(), 2);
+
+    // Home and End choose the first and the last page; the list shows all its rows, so the page keys reach
+    // as far.
+    const struct
+    {
+        unsigned long from;
+        std::uint32_t key;
+        unsigned long page;
+    } table[] = {{2, 10, 0}, {1, 11, 3}, {0, 13, 3}, {3, 12, 0}};
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.key);
+        m_aModel.selectPage(0, row.from);
+        EXPECT_TRUE(key(row.key));
+        EXPECT_EQ(m_aModel.getSelectedPageIndex(0), row.page);
+    }
 }
 
 TEST_F(PagePanelTest, ThePageAreaScrollsWhenThePanelsDoNotFit)

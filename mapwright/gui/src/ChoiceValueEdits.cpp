@@ -38,6 +38,7 @@ ChoiceValueEdit::ChoiceValueEdit(const std::string& title, const char* menuName)
     m_pMenuButton = std::make_shared<TWL::ButtonMenu>();
     insertChild(m_pMenuButton, menuName);
     m_pMenuButton->style("", "AssignMenuStyle");
+    m_pMenuButton->setCanFocus(true);
     setFlex(m_pMenuButton);
 }
 

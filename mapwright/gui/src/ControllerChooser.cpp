@@ -46,6 +46,8 @@ void ControllerChooser::build()
     m_pButton = std::make_shared<TWL::ButtonMenu>();
     insertChild(m_pButton, "ControllerChooser").style(s_strNoneShown, "ControllerChooser");
     setFlex(m_pButton);
+    // Reached by Tab; Return, Space or Down opens the list.
+    m_pButton->setCanFocus(true);
     // The menu's entries follow the devices: made anew each time it opens. The button is a child: it
     // never outlives this bar.
     m_pButton->connect<TWL::ButtonMenu::eSignalOpening>([this] { fillMenu(); });

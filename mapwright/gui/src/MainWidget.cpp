@@ -89,6 +89,8 @@ void MainWidget::buildControllerArea()
     m_pControllerStack = std::make_shared<TWL::Stack>();
     m_pControllerPanel->insertChild(m_pControllerStack, "Controller").style("Controller");
     m_pControllerStack->setTop(-1);
+    // The picture's area is one stop of Tab: a click on the picture takes the keys from the lists too.
+    m_pControllerStack->setCanFocus(true);
 
     // Placed over the picture's right edge by `checkUpdateScrollbar`.
     m_pControllerScrollbar = std::make_shared<TWL::Scrollbar>();
@@ -118,6 +120,7 @@ void MainWidget::buildControllerArea()
     m_pShowLabelsBar->insertChild(m_pShowLabelsSwitch, "ShowLabelsSwitch")
         .style("Show all labels", 0, 2, "ShowLabelsSwitch");
     m_pShowLabelsSwitch->connect<0>([this](int value) { onShowLabelsSwitched(value); });
+    m_pShowLabelsSwitch->setCanFocus(true);
     m_pShowLabelsSwitch->setActive(false);
     m_pShowLabelsSwitch->setEnabled(false);
 }
@@ -141,6 +144,9 @@ void MainWidget::buildInspector()
         auto button = std::make_shared<TWL::Button>();
         m_pInspectorTabs->insertChild(button, tabButtons[index][0])
             .style(tabButtons[index][1], "InspectorTab");
+        // Reached by Tab; Return shows the tab as a click does.
+        button->setCanFocus(true);
+        button->keyAction = 1;
         button->connect<TWL::Button::eSignalClick>([this, index](const TWL::Button::tSignalData*)
                                                    { selectInspectorTab(index, m_pInspectorTabs); });
     }

@@ -92,6 +92,7 @@ void MainWidget::setupTemplatePropertyBars()
     m_pVeloCurveMenu = std::make_shared<TWL::ButtonMenu>();
     m_pVeloCurveBar->insertChild(m_pVeloCurveMenu, "VeloCurveEditMenu")
         .style("VeloCurve", "VeloCurveEditStyle");
+    m_pVeloCurveMenu->setCanFocus(true);
     createVeloCurveEditMenu(m_pVeloCurveMenu);
     m_pVeloCurveBar->setFlex(m_pVeloCurveMenu);
 
@@ -99,6 +100,7 @@ void MainWidget::setupTemplatePropertyBars()
     insertPropertyLabel(*m_pMidiPortBar, "MidiPortLabel", "MIDI Port");
     m_pMidiPortMenu = std::make_shared<TWL::ButtonMenu>();
     m_pMidiPortBar->insertChild(m_pMidiPortMenu, "MidiPortMenu").style("MIDI Port", "MidiPortStyle");
+    m_pMidiPortMenu->setCanFocus(true);
     createMidiPortMenu(m_pMidiPortMenu);
     m_pMidiPortBar->setFlex(m_pMidiPortMenu);
 
@@ -107,6 +109,7 @@ void MainWidget::setupTemplatePropertyBars()
         insertPropertyLabel(*m_pTransportModeBar, "TransportModeLabel", "Host Transport Control");
     m_pTransportSwitch = std::make_shared<TWL::Switcher>();
     m_pTransportModeBar->insertChild(m_pTransportSwitch, "TransSwitch").style("", 0, 2, nullptr);
+    m_pTransportSwitch->setCanFocus(true);
     // The switch is a child of this widget: it never outlives it.
     m_pTransportSwitch->connect<TWL::Switcher::eSignalChanged>([this](int value)
                                                                { setTransportModeEnabled(value); });

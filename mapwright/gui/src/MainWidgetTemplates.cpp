@@ -79,6 +79,7 @@ void MainWidget::setupTemplatePanel()
     m_pTemplateEditMenu = std::make_shared<TWL::ButtonMenu>();
     menuPanel->insertChild(m_pTemplateEditMenu, "TemplateEditMenu");
     m_pTemplateEditMenu->style("Edit", "TemplateEditStyle");
+    m_pTemplateEditMenu->setCanFocus(true);
     const std::weak_ptr<TWL::ButtonMenu> editMenu = m_pTemplateEditMenu;
     m_pTemplateEditMenu->connect<TWL::ButtonMenu::eSignalOpening>(
         [this, editMenu] { setupTemplateEditMenuEntries(editMenu); });
@@ -87,6 +88,7 @@ void MainWidget::setupTemplatePanel()
     m_pTemplateFactoryMenu->autoResizeToText = true;
     menuPanel->insertChild(m_pTemplateFactoryMenu, "TemplateFactoryMenu");
     m_pTemplateFactoryMenu->style("Factory Templates", "TemplateEditStyle");
+    m_pTemplateFactoryMenu->setCanFocus(true);
     const std::weak_ptr<TWL::ButtonMenu> factoryMenu = m_pTemplateFactoryMenu;
     m_pTemplateFactoryMenu->connect<TWL::ButtonMenu::eSignalOpening>(
         [this, factoryMenu] { setupTemplateFactoryMenuEntries(factoryMenu); });

@@ -130,6 +130,7 @@ void MidiAssignmentPanel::buildNamePanel()
     auto wrapSwitch = std::make_shared<TWL::Switcher>();
     options->insertChild(wrapSwitch, "WrapSwitch");
     wrapSwitch->style("", 0, 2, nullptr);
+    wrapSwitch->setCanFocus(true);
 
     auto namePanel = makeBar(TWL::eAlignLeftToRight);
     namePanel->styleBreathMaxAndLengthByExtent();
@@ -223,6 +224,8 @@ void MidiAssignmentPanel::updateAssignmentValues()
             auto button = std::make_shared<TWL::Button>();
             m_tabBar->insertChild(button, "PushButton");
             button->style(model->getDescriptionForAction(action), "Panel");
+            button->setCanFocus(true);
+            button->keyAction = 1;
             button->connect<TWL::Button::eSignalClick>([this, action, tabBar](const TWL::Button::tSignalData*)
                                                        { setAssignmentPage(action, tabBar); });
         };
@@ -369,6 +372,7 @@ void MidiAssignmentPanel::setupAssignmentTab(eActionType action)
     // The menu takes the row beside the title: the longest type's name fits.
     messageTypePanel->setFlex(typeMenu);
     typeMenu->style(m_midiTypeTitles[0], "AssignMenuStyle");
+    typeMenu->setCanFocus(true);
     if (m_typeMenus.size() <= action)
         m_typeMenus.resize(action + 1);
     m_typeMenus[action] = typeMenu;

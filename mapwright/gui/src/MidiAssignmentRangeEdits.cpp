@@ -135,6 +135,7 @@ void MidiAssignmentPanel::createStepEdit(TWL::Widget& container, Model& model, e
     auto wrapSwitch = std::make_shared<TWL::Switcher>();
     wrapBar->insertChild(wrapSwitch, "WrapSwitch");
     wrapSwitch->style("", 0, 2, nullptr);
+    wrapSwitch->setCanFocus(true);
     // 0 off, 1 on, 2 a selection that differs.
     wrapSwitch->setRange(0, 3, false);
     const Multiple<bool> wrap =

@@ -113,6 +113,7 @@ void MidiAssignmentPanel::createControllerModeRow(Model& model, TWL::Bar& panel,
     m_controllerModeMenu = std::make_shared<TWL::ButtonMenu>();
     m_controllerModePanel->insertChild(m_controllerModeMenu, "ControllerModeMenu");
     m_controllerModeMenu->style(s_arrControllerModeTitles[IM::eAbsolute], "AssignMenuStyle");
+    m_controllerModeMenu->setCanFocus(true);
     m_controllerModePanel->setFlex(1);
     // The menu lives in the panel's tab: it never outlives the panel.
     for (std::size_t mode = 0; mode < s_arrControllerModeTitles.size(); ++mode)

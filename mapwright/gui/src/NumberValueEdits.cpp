@@ -29,6 +29,8 @@ std::shared_ptr<TWL::DraggerableValueEdit> makeNumberEdit(bool noteNames)
     auto edit = std::make_shared<TWL::DraggerableValueEdit>();
     edit->style(0, 128, TWL::eAlignBottomToTop, nullptr, true);
     edit->setPixelRange(s_nDragPixels, s_nFineFactor);
+    // Reached by Tab; Up and Down step the value.
+    edit->getDragger()->setCanFocus(true);
     if (noteNames)
         edit->enableMidiNoteMode();
     edit->getDragger()->connect<TWL::Dragger::eSignalStartDrag>([]

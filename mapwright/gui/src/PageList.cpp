@@ -2,6 +2,7 @@
 
 #include "ListDetail.h"
 #include "vx/mapwright/Model.h"
+#include "vx/twl/Scrollbar.h"
 
 #include <algorithm>
 #include <climits>
@@ -30,7 +31,9 @@ bool IListSupport::tPageList::onKey(unsigned id, UIA::KeyEventData* data)
     const auto result = DETAIL::handleListArrow(
         *this, id, data, model != nullptr, [model, set] { return model->getSelectedPageIndex(set); },
         [model, set] { return model->getNumPages(set); },
-        [model, set](bool up) { up ? model->selectPreviousPage(set) : model->selectNextPage(set); });
+        [model, set](bool up) { up ? model->selectPreviousPage(set) : model->selectNextPage(set); },
+        [model, set](std::uint64_t index) { model->selectPage(set, static_cast<unsigned long>(index)); },
+        std::uint64_t(std::max(1, getScrollbar()->getScope())));
     return result != DETAIL::eListArrowResult::eOtherKey || Vector<ListBar>::onKey(id, data);
 }
 

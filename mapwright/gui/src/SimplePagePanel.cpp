@@ -42,6 +42,7 @@ IListSupport::tSimplePagePanel::tSimplePagePanel(IListSupport* panelOwner, const
     enableSwitch = std::make_shared<TWL::Switcher>();
     header->insertChild(enableSwitch, "EnablePagesButton");
     enableSwitch->style("", 0, 2, nullptr);
+    enableSwitch->setCanFocus(true);
     header->setFlex(0);
 
     pageList = std::make_shared<tPageList>(pageSet);
@@ -70,6 +71,7 @@ IListSupport::tSimplePagePanel::tSimplePagePanel(IListSupport* panelOwner, const
     editMenu = std::make_shared<TWL::ButtonMenu>();
     pageButtons->insertChild(editMenu, "PageEditMenu");
     editMenu->style("Edit", "PageEditStyle");
+    editMenu->setCanFocus(true);
     TWL::ButtonMenu* edit = editMenu.get();
     editMenu->connect<TWL::ButtonMenu::eSignalOpening>(
         [listOwner, edit, set]
@@ -85,6 +87,7 @@ IListSupport::tSimplePagePanel::tSimplePagePanel(IListSupport* panelOwner, const
     optionMenu = std::make_shared<TWL::ButtonMenu>();
     pageButtons->insertChild(optionMenu, GP::format("%1%Menu", optionName));
     optionMenu->setAutoTextFromMenu(true);
+    optionMenu->setCanFocus(true);
     optionMenu->style(optionText, GP::format("%1%Style", asciiName).c_str());
     TWL::ButtonMenu* option = optionMenu.get();
     optionMenu->connect<TWL::ButtonMenu::eSignalOpening>(

@@ -2,6 +2,7 @@
 
 #include "ListDetail.h"
 #include "vx/mapwright/Model.h"
+#include "vx/twl/Scrollbar.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,11 @@ namespace VX
 IListSupport::tTemplateList::tTemplateList() = default;
 
 IListSupport::tTemplateList::~tTemplateList() = default;
+
+std::uint64_t IListSupport::tTemplateList::visibleRows() const
+{
+    return std::uint64_t(std::max(1, getScrollbar()->getScope()));
+}
 
 std::uint64_t IListSupport::tTemplateList::getCurrentEditingItem() const
 {
@@ -25,7 +31,9 @@ bool IListSupport::tTemplateList::onKey(unsigned id, UIA::KeyEventData* data)
     switch (DETAIL::handleListArrow(
         *this, id, data, model != nullptr, [model] { return model->getCurrentTemplateIndex(); },
         [model] { return model->getNumTemplates(); },
-        [model](bool up) { up ? model->selectPreviousTemplate() : model->selectNextTemplate(); }))
+        [model](bool up) { up ? model->selectPreviousTemplate() : model->selectNextTemplate(); },
+        [model](std::uint64_t index) { model->selectTemplate(static_cast<unsigned long>(index)); },
+        visibleRows()))
     {
     case DETAIL::eListArrowResult::eOtherKey:
         return Vector<ListBar>::onKey(id, data);

@@ -1,5 +1,6 @@
 #include "vx/twl/ButtonMenu.h"
 
+#include "ControlKeys.h"
 #include "vx/twl/MenuBar.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/PopupMenu.h"
@@ -61,8 +62,31 @@ void ButtonMenu::openPopup(const ButtonImpl::tSignalData* data)
 void ButtonMenu::popupMenuClosed()
 {
     setSelected(false);
+    // The keys' user carries on from the button that opened the menu, not from wherever its items left
+    // the focus.
+    Pane* pane = getPane();
+    if (pane != nullptr && canFocus() && m_pPopup)
+    {
+        const Widget* focus = pane->getFocusWidget();
+        if (focus == nullptr || focus == m_pPopup.get() || focus->isChildOf(*m_pPopup))
+            pane->setFocus(*this);
+    }
     m_pPopup = nullptr;
     setInvalid(0);
+}
+
+bool ButtonMenu::onKey(unsigned id, UIA::KeyEventData* data)
+{
+    constexpr std::uint32_t keySpace = 32;
+    constexpr std::uint32_t keyDown = 15;
+    const std::uint32_t code = data->key & DETAIL::s_nControlKeyCodeMask;
+    if (id != UIA::eEventKeyDown || m_pPopup ||
+        (code != DETAIL::s_nControlKeyReturn && code != keySpace && code != keyDown))
+        return Button::onKey(id, data);
+    const tSignalData record{data->key & DETAIL::s_nControlKeyModifierMask,
+                             static_cast<const UIA::KeyDownEventData*>(data)->firstPress, false};
+    openPopup(&record);
+    return true;
 }
 
 std::shared_ptr<Widget> ButtonMenu::locateInside(const GP::Point& panePoint) const

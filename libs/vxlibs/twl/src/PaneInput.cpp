@@ -286,6 +286,7 @@ void Pane::onMouseButtonPressedEvent(UIA::MouseButtonEventData* data, const std:
                                      GP::Point)
 {
     constexpr std::uint64_t enabled = Widget::eFlagEnabled | Widget::eFlagParentEnabled;
+    showFocusMark(false);
     if (!target || (target->getFlags() & enabled) != enabled || data->button == 0 ||
         data->button >= m_aHeldButtons.size())
         return;
@@ -401,9 +402,13 @@ bool Pane::onKey(unsigned id, UIA::KeyEventData* data)
         return false;
     };
     constexpr std::uint64_t enabled = Widget::eFlagEnabled | Widget::eFlagParentEnabled;
+    if (id == UIA::eEventKeyDown)
+        showFocusMark(true);
     if (offer(m_pInput, Widget::eFlagCanInput | enabled))
         return true;
-    return m_bFocusChainKeys && offer(m_pFocus, Widget::eFlagCanFocus | enabled);
+    if (m_bFocusChainKeys && offer(m_pFocus, Widget::eFlagCanFocus | enabled))
+        return true;
+    return onUnhandledKey(id, data);
 }
 
 void Pane::setFocus(const Widget& widget)

@@ -435,6 +435,9 @@ bool TextEdit::handleKeyAsNonInput(unsigned id, UIA::KeyEventData* data)
     const std::uint32_t code = data->key & DETAIL::s_nControlKeyCodeMask;
     if (code == eTextEditKeyTab)
     {
+        // With nobody listening, Tab is the pane's: the focus steps on to the next field.
+        if (!m_aSignals.isConnected<eSignalTab>())
+            return false;
         m_aSignals.emit<eSignalTab>((data->key & UIA::eModShift) != 0);
         return true;
     }

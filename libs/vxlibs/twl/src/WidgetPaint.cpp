@@ -1,10 +1,41 @@
 #include "vx/twl/Canvas.h"
+#include "vx/twl/DrawingCache.h"
+#include "vx/twl/ManagerContainer.h"
 #include "vx/twl/PaintContext.h"
 #include "vx/twl/Pane.h"
+#include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Widget.h"
 
 namespace VX::TWL
 {
+
+namespace
+{
+
+/// The focus mark: a frame two pixels wide along the widget's edge, over its children, in the colour the
+/// style sheet gives the widget's "foreground-border-color" in its present states (the skin's ":focus"
+/// rules); nothing without one.
+void paintFocusMark(const Widget& widget, Canvas& canvas, const GP::Region& region)
+{
+    ManagerContainer* manager = ManagerContainer::get();
+    if (manager == nullptr || manager->getStyleSheetManager() == nullptr)
+        return;
+    const std::uint32_t colour =
+        manager->getStyleSheetManager()->getDrawingCache(widget).getColor(eRoleForeground, true, 0);
+    const GP::Point& size = widget.getSize();
+    if (colour == 0 || size.x < 4 || size.y < 4)
+        return;
+    canvas.setOrigin(widget.getPanePos());
+    {
+        PaintContext context(canvas, region, widget.getClipRect(), PaintContext::ePassAfterChildren);
+        context.drawFillRect(GP::Rect{0, 0, size.x, size.y}, 0, colour);
+        context.drawFillRect(GP::Rect{1, 1, size.x - 1, size.y - 1}, 0, colour);
+    }
+    canvas.resetClip();
+    canvas.resetOrigin();
+}
+
+} // namespace
 
 void Widget::setInvalid(std::uint32_t aspects)
 {
@@ -90,6 +121,8 @@ void Widget::paint(Canvas& canvas, const GP::Region& region)
     }
     if (m_nFlags & eFlagPaintAfterChildren)
         paintSelf(PaintContext::ePassAfterChildren);
+    if (m_pPane != nullptr && m_pPane->isFocusMarkShown() && m_pPane->getFocusWidget() == this)
+        paintFocusMark(*this, canvas, region);
 }
 
 void Widget::postPaintAlign()

@@ -221,6 +221,90 @@ TEST_F(MenuTest, EscapeClosesOnlyTheInnermostMenu)
     EXPECT_FALSE(m_pMenu->getPopup());
 }
 
+// By keys alone: a focusable button menu opens on Return, Space or Down; the list's keys move the lit item
+// (the focus) over the items that can take it; Return chooses; the focus comes back to the button.
+TEST_F(MenuTest, TheKeysOpenTheMenuMoveItsItemAndChoose)
+{
+    m_pMenu->setCanFocus(true);
+    const auto key = [this](std::uint32_t value)
+    {
+        UIA::KeyDownEventData data;
+        data.key = value;
+        const bool handled = m_pPane->onKey(UIA::eEventKeyDown, &data);
+        settle();
+        return handled;
+    };
+    constexpr std::uint32_t s_nReturn = 5, s_nSpace = 32, s_nHome = 10, s_nEnd = 11, s_nUp = 14, s_nDown = 15;
+    for (const std::uint32_t opener : {s_nReturn, s_nSpace, s_nDown})
+    {
+        SCOPED_TRACE(opener);
+        m_pMenu->setFocus();
+        EXPECT_TRUE(key(opener));
+        ASSERT_TRUE(m_pMenu->getPopup());
+        EXPECT_EQ(m_pPane->getFocusWidget(), m_pMenu->getPopup()->getItemList().get())
+            << "the list has the keys";
+        EXPECT_TRUE(escape());
+        EXPECT_FALSE(m_pMenu->getPopup());
+        EXPECT_EQ(m_pPane->getFocusWidget(), m_pMenu.get()) << "back on the button";
+    }
+
+    ASSERT_TRUE(key(s_nReturn));
+    ASSERT_TRUE(m_pMenu->getPopup());
+    const PopupMenu& popup = *m_pMenu->getPopup();
+    // Items: 0 "Open", 1 disabled "Close", 2 separator, 3 "More".
+    const struct
+    {
+        std::uint32_t key;
+        std::size_t lit;
+    } steps[] = {{s_nDown, 0}, {s_nDown, 3}, {s_nUp, 0}, {s_nEnd, 3}, {s_nHome, 0}, {s_nUp, 0}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.key);
+        EXPECT_TRUE(key(step.key));
+        EXPECT_EQ(m_pPane->getFocusWidget(), &item(popup, step.lit));
+        EXPECT_TRUE(item(popup, step.lit).isFocus());
+    }
+    EXPECT_TRUE(key(s_nReturn));
+    EXPECT_EQ(m_vecLog, (std::vector<std::string>{"Open"}));
+    EXPECT_FALSE(m_pMenu->getPopup());
+    EXPECT_TRUE(m_pPane->getOverlays().empty());
+    EXPECT_EQ(m_pPane->getFocusWidget(), m_pMenu.get()) << "the keys carry on from the button";
+
+    // Tab leaves an open menu closed, choosing nothing; the button is the only stop.
+    ASSERT_TRUE(key(s_nDown));
+    ASSERT_TRUE(m_pMenu->getPopup());
+    ASSERT_TRUE(key(s_nDown));
+    EXPECT_TRUE(key(3));
+    EXPECT_FALSE(m_pMenu->getPopup());
+    EXPECT_TRUE(m_pPane->getOverlays().empty());
+    EXPECT_EQ(m_pPane->getFocusWidget(), m_pMenu.get());
+    EXPECT_EQ(m_vecLog, (std::vector<std::string>{"Open"}));
+}
+
+// Escape closes an open menu also when its list no longer holds the focus: the window lost the key focus
+// a moment, or the focus went elsewhere.
+TEST_F(MenuTest, EscapeClosesTheMenuWhereverTheFocusWent)
+{
+    auto other = std::make_shared<VX::TWL::TEST::TestWidget>();
+    m_pRoot->insertChild(other, "other");
+    other->setCanFocus(true);
+    for (int way = 0; way < 2; ++way)
+    {
+        SCOPED_TRACE(way);
+        button(m_ptButton, true);
+        button(m_ptButton, false);
+        ASSERT_TRUE(m_pMenu->getPopup());
+        if (way == 0)
+            m_pPane->onEvent(1000009, nullptr); // the window lost the key focus
+        else
+            other->setFocus();
+        EXPECT_TRUE(escape());
+        EXPECT_FALSE(m_pMenu->getPopup());
+        EXPECT_TRUE(m_pPane->getOverlays().empty());
+    }
+    EXPECT_FALSE(escape()) << "with no menu open Escape is nobody's";
+}
+
 TEST_F(MenuTest, AButtonRuleDoesNotStyleAButtonMenu)
 {
     useSheet("Button { menu-offset-x: 5; background-color: rgb(255, 0, 0); }\n"

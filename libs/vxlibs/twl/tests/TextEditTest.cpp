@@ -288,6 +288,19 @@ TEST_F(TextEditTest, ReturnAndTabEndEditingAfterTheCommit)
     EXPECT_TRUE(key(s_nTab));
     EXPECT_EQ(take(), (tLog{"started", "ended", "tab:0"})) << "an unchanged text commits nothing";
     EXPECT_FALSE(key(s_nHome)) << "not editing: other keys are left to others";
+
+    // Nobody listening to Tab: the pane's, which steps the focus on to the next stop.
+    auto next = std::make_shared<VX::TWL::TEST::TestWidget>();
+    m_pRoot->insertChild(next, "next");
+    next->setPos(Point{10, 40});
+    next->setSize(Point{100, 20});
+    next->setCanFocus(true);
+    update();
+    m_pEdit->connect<TextEdit::eSignalTab>(nullptr);
+    m_aPane.setFocus(*m_pEdit);
+    EXPECT_TRUE(key(s_nTab));
+    EXPECT_EQ(m_aPane.getFocusWidget(), next.get());
+    EXPECT_TRUE(take().empty());
 }
 
 TEST_F(TextEditTest, CompositionReplacesItselfUntilCommitted)

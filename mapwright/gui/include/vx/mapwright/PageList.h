@@ -14,7 +14,9 @@ namespace VX
 
 /// The list of the pages of one page set. It is always exactly as tall as all its rows, so it never
 /// scrolls by itself (the page area scrolls as a whole). Up and Down select the previous or next page;
-/// with Shift or Command they move the editing cursor. The wheel goes to the owner's handling.
+/// with Shift or Command they move the editing cursor. Home and End select the first and the last page,
+/// Page Up and Page Down the page a list's height of rows away (so, all rows being shown, the first and the
+/// last). The wheel goes to the owner's handling.
 class IListSupport::tPageList : public IEditingSelectable<TWL::Vector<IListSupport::ListBar>>,
                                 public IWidgetCreator
 {

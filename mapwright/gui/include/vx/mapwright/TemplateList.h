@@ -11,7 +11,8 @@ namespace VX
 
 /// The list of the selected controller's templates. Up and Down select the previous or next template and
 /// scroll it into view; with Shift or Command they move the editing cursor instead and scroll the cursor
-/// into view. Other keys and the wheel are the list's own.
+/// into view. Home, End, Page Up and Page Down select the first, the last, or the template a page of
+/// shown rows away. Other keys and the wheel are the list's own.
 class IListSupport::tTemplateList : public IEditingSelectable<TWL::Vector<IListSupport::ListBar>>,
                                     public IWidgetCreator
 {
@@ -30,6 +31,10 @@ public:
 
 protected:
     std::uint64_t getCurrentEditingItem() const override;
+
+private:
+    /// The rows the list shows whole: Page Up and Page Down move by them.
+    std::uint64_t visibleRows() const;
 };
 
 } // namespace VX

@@ -12,7 +12,8 @@ class PopupMenu;
 
 /// A button that owns a menu bar and opens a menu of it ("popup") below itself when pressed; a second press
 /// closes it. While the button is held, dragging over the menu highlights its items and releasing over one
-/// chooses it. With auto text the button shows the text of the item chosen in its root menu.
+/// chooses it. With auto text the button shows the text of the item chosen in its root menu. When it can
+/// take the focus, the keys open its menu and the focus comes back to it when the menu closes.
 class ButtonMenu : public Button
 {
 public:
@@ -48,6 +49,9 @@ public:
     void openPopup(const ButtonImpl::tSignalData* data);
     void popupMenuClosed();
 
+    /// While the menu is closed Return, Space and Down open it (its list takes the focus); other keys are
+    /// the button's.
+    bool onKey(unsigned id, UIA::KeyEventData* data) override;
     void onMouse(unsigned id, UIA::MouseEventData* data) override;
     void onAlign() override;
     void onStyleSheetChanged() override;

@@ -212,10 +212,27 @@ public:
     /// Clears the focus widget (invalidated) and the text-input target: a widget gives up the focus.
     void clearFocus();
 
+    // The keyboard's way through the tree.
+    /// The widgets that Tab visits, in the order of the tree's children: each can take the focus, is
+    /// enabled and shown (active, inside active parents, visible, not clipped away) and lies in no other
+    /// stop (a list is one stop, not its rows) and in no overlay (an open menu keeps its own keys).
+    std::vector<Widget*> getFocusStops() const;
+    /// Tab (`forward`) or Shift+Tab: the focus goes to the stop after (before) the one that holds it, around
+    /// the ends; without a focus in the stops, to the first (last) stop. An open menu that holds the focus
+    /// closes and text input ends first. False when the tree has no stop.
+    bool moveFocus(bool forward);
+    /// The focus mark (the focus widget's outline in its "foreground-border-color") shows from a key on
+    /// until the next mouse press: the keyboard's user sees where keys go, a click draws no frame.
+    bool isFocusMarkShown() const { return m_bFocusMarkShown; }
+    void showFocusMark(bool on);
+
 private:
     friend class Widget;
 
     void hoverUpdate(Widget* widget);
+    /// A key neither chain took: Tab steps the focus; otherwise the topmost overlay (an open menu) gets it
+    /// when the focus lies outside it.
+    bool onUnhandledKey(unsigned id, UIA::KeyEventData* data);
     /// The widget under the pointer after a layout change, overlays first.
     void updateHoverAfterAlign();
     void leaveWindow(std::uint32_t modifiers);
@@ -234,6 +251,7 @@ private:
     Widget* m_pPreviousFocus = nullptr;
     Widget* m_pInput = nullptr;
     bool m_bFocusChainKeys = true;
+    bool m_bFocusMarkShown = false;
     std::atomic<std::uint32_t> m_nRepaintState{0};
     std::array<bool, 5> m_aHeldButtons{};
     GP::Point m_ptLastPointer;

@@ -1,0 +1,108 @@
+#include "ControlKeys.h"
+#include "vx/twl/Pane.h"
+#include "vx/twl/Popup.h"
+#include "vx/twl/Widget.h"
+#include "vx/uia/EventData.h"
+
+#include <algorithm>
+
+namespace VX::TWL
+{
+
+namespace
+{
+
+constexpr std::uint32_t s_nKeyTab = 3;
+/// With any of these held Tab is a shortcut, not a step through the tree.
+constexpr std::uint32_t s_nTabShortcutModifiers = UIA::eModCommand | UIA::eModControl | UIA::eModAlt;
+
+bool isShownForKeys(const Widget& widget)
+{
+    constexpr std::uint64_t shown = Widget::eFlagActive | Widget::eFlagAncestorsActive | Widget::eFlagVisible;
+    return (widget.getFlags() & shown) == shown && !widget.getClipRect().isEmpty();
+}
+
+void collectFocusStops(const Widget& widget, std::vector<Widget*>& stops)
+{
+    for (const auto& child : widget.getChildren())
+    {
+        if (child->isOverlay() || !isShownForKeys(*child))
+            continue;
+        if (child->canFocus())
+        {
+            if (child->isEnabled())
+                stops.push_back(child.get());
+            continue;
+        }
+        collectFocusStops(*child, stops);
+    }
+}
+
+} // namespace
+
+std::vector<Widget*> Pane::getFocusStops() const
+{
+    std::vector<Widget*> stops;
+    if (m_pRoot)
+        collectFocusStops(*m_pRoot, stops);
+    return stops;
+}
+
+bool Pane::moveFocus(bool forward)
+{
+    // Tab leaves an open menu that has the keys: it closes, as Escape would close it.
+    if (!m_vecOverlays.empty() && m_pFocus != nullptr)
+    {
+        const std::shared_ptr<Widget> top = m_vecOverlays.back();
+        if (auto* popup = dynamic_cast<Popup*>(top.get()))
+            if (m_pFocus == popup || m_pFocus->isChildOf(*popup))
+                popup->hide();
+    }
+    const std::vector<Widget*> stops = getFocusStops();
+    if (stops.empty())
+        return false;
+    const auto holder =
+        std::find_if(stops.begin(), stops.end(),
+                     [this](const Widget* stop)
+                     { return m_pFocus != nullptr && (m_pFocus == stop || m_pFocus->isChildOf(*stop)); });
+    const std::size_t count = stops.size();
+    std::size_t next = forward ? 0 : count - 1;
+    if (holder != stops.end())
+    {
+        const auto at = std::size_t(holder - stops.begin());
+        next = forward ? (at + 1) % count : (at + count - 1) % count;
+    }
+    Widget* const stop = stops[next];
+    // Ending a text input runs the edit's own code: the stop stays alive through it.
+    const std::shared_ptr<Widget> keep = stop->weak_from_this().lock();
+    setInput(nullptr);
+    setFocus(*stop);
+    showFocusMark(true);
+    return true;
+}
+
+void Pane::showFocusMark(bool on)
+{
+    if (m_bFocusMarkShown == on)
+        return;
+    m_bFocusMarkShown = on;
+    if (m_pFocus != nullptr)
+        m_pFocus->setInvalid(0);
+}
+
+bool Pane::onUnhandledKey(unsigned id, UIA::KeyEventData* data)
+{
+    if (id == UIA::eEventKeyDown && (data->key & DETAIL::s_nControlKeyCodeMask) == s_nKeyTab &&
+        (data->key & s_nTabShortcutModifiers) == 0)
+        return moveFocus((data->key & UIA::eModShift) == 0);
+    // An open menu whose list lost the focus (the window lost it a moment, or a wheel or click elsewhere
+    // took it) still answers its keys: Escape closes it.
+    if (m_vecOverlays.empty())
+        return false;
+    const std::shared_ptr<Widget> top = m_vecOverlays.back();
+    if (m_pFocus != nullptr && (m_pFocus == top.get() || m_pFocus->isChildOf(*top)))
+        return false;
+    return top->isEnabled() && top->onKey(id, data);
+}
+
+} // namespace VX::TWL
