@@ -21,11 +21,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace EditorGtkDriving
@@ -156,6 +159,32 @@ inline std::vector<std::uint32_t> pixelsIn(const VX::UIA::Picture& picture, cons
             pixels.push_back(
                 picture.getPixels()[std::size_t(y) * std::size_t(picture.getWidth()) + std::size_t(x)]);
     return pixels;
+}
+
+/// The rectangle the X server gives the window `id` (a decimal window id; xdotool's geometry), as a person
+/// sees it on the screen; empty when it cannot tell.
+inline VX::GP::Rect xGeometry(const std::string& id)
+{
+    std::string output;
+    if (runProgram({"xdotool", "getwindowgeometry", "--shell", id}, &output) != 0)
+        return VX::GP::Rect{};
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    const std::pair<const char*, int*> fields[] = {
+        {"X", &x}, {"Y", &y}, {"WIDTH", &width}, {"HEIGHT", &height}};
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::size_t equals = line.find('=');
+        const std::string key = line.substr(0, equals);
+        const int value = equals != std::string::npos ? std::atoi(line.c_str() + equals + 1) : 0;
+        for (const auto& [name, field] : fields)
+            if (key == name)
+                *field = value;
+    }
+    return VX::GP::Rect{x, y, x + width, y + height};
 }
 
 /// Whether a mapped window of the toolkit is titled `title`.
