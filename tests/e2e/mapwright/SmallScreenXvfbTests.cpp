@@ -8,6 +8,7 @@
 #include "InProcessEditor.h"
 #include "vx/gp/testing/WaitUntil.h"
 #include "vx/hwl2/ConfigurationFile.h"
+#include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
@@ -154,8 +155,9 @@ TEST_F(SmallScreen, ATouchedControlAtThePicturesFootShowsWholeWithItsCaption)
 
     // The window lies within the screen, as the X server has it.
     {
-        const std::string id = VX::UIA::Testing::findVisibleWindow("^Mapwright$");
-        ASSERT_FALSE(id.empty());
+        std::string id;
+        ASSERT_TRUE(pumpUntil(
+            [&] { return !(id = VX::UIA::Testing::findVisibleWindow("^Mapwright$")).empty(); }, 30s));
         ASSERT_TRUE(pumpUntilIdle([&] { return s_aScreen.isNewAndSettled(); }, 10s));
         EXPECT_TRUE(inside(xGeometry(id), s_aScreenRect)) << describe(xGeometry(id));
     }
@@ -188,15 +190,8 @@ TEST_F(SmallScreen, ATouchedControlAtThePicturesFootShowsWholeWithItsCaption)
         const std::string released = switchReport(c.m_nDataBytes, c.m_nFirstSwitchByte, {});
         const std::string pressed = switchReport(c.m_nDataBytes, c.m_nFirstSwitchByte, {c.m_nSwitch});
         ASSERT_TRUE(waitUntil([&] { return input(handle, released); }, 10s)) << service().errorOutput();
-        manager.selectController(index);
-        // The picture at its top: the control lies at the foot of what the window shows, or below it.
-        ASSERT_TRUE(pumpUntilIdle(
-            [&]
-            {
-                const auto picture = main->getShownPicture();
-                return picture && findElement(*picture, c.m_szControl) != nullptr;
-            },
-            30s));
+        // The picture at its top: the control lies at the foot of what the window shows, or below it. The R3
+        // is not shown: the touch brings its picture up.
         if (const auto bar =
                 std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(*main, "ControllerScrollBar"));
             bar && bar->isActive())
