@@ -95,18 +95,6 @@ VX::GP::Rect screenRect()
     return VX::GP::Rect{0, 0, gdk_window_get_width(root), gdk_window_get_height(root)};
 }
 
-bool inside(const VX::GP::Rect& inner, const VX::GP::Rect& outer)
-{
-    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2 &&
-           inner.x1 < inner.x2 && inner.y1 < inner.y2;
-}
-
-std::string describe(const VX::GP::Rect& rect)
-{
-    return "(" + std::to_string(rect.x1) + ", " + std::to_string(rect.y1) + ")-(" + std::to_string(rect.x2) +
-           ", " + std::to_string(rect.y2) + ")";
-}
-
 /// The content of a window of the UI layer on the screen.
 VX::GP::Rect contentOnScreen(const UIA::WindowBase& window)
 {

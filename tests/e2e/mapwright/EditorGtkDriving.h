@@ -161,6 +161,20 @@ inline std::vector<std::uint32_t> pixelsIn(const VX::UIA::Picture& picture, cons
     return pixels;
 }
 
+/// Whether `inner` is not empty and lies whole in `outer`.
+inline bool inside(const VX::GP::Rect& inner, const VX::GP::Rect& outer)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2 &&
+           inner.x1 < inner.x2 && inner.y1 < inner.y2;
+}
+
+/// A rectangle for a failure message: "(x1, y1)-(x2, y2)".
+inline std::string describe(const VX::GP::Rect& rect)
+{
+    return "(" + std::to_string(rect.x1) + ", " + std::to_string(rect.y1) + ")-(" + std::to_string(rect.x2) +
+           ", " + std::to_string(rect.y2) + ")";
+}
+
 /// The rectangle the X server gives the window `id` (a decimal window id; xdotool's geometry), as a person
 /// sees it on the screen; empty when it cannot tell.
 inline VX::GP::Rect xGeometry(const std::string& id)

@@ -17,6 +17,7 @@
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightWindow.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/testing/PictureTree.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
@@ -44,18 +45,6 @@ ScreenWatch s_aScreen("small-screen-1000x700");
 
 const VX::GP::Rect s_aScreenRect{0, 0, 1000, 700};
 
-bool inside(const VX::GP::Rect& inner, const VX::GP::Rect& outer)
-{
-    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2 &&
-           inner.x1 < inner.x2 && inner.y1 < inner.y2;
-}
-
-std::string describe(const VX::GP::Rect& rect)
-{
-    return "(" + std::to_string(rect.x1) + ", " + std::to_string(rect.y1) + ")-(" + std::to_string(rect.x2) +
-           ", " + std::to_string(rect.y2) + ")";
-}
-
 /// Input report 1 with `held` switches down (`dataBytes` data bytes, the switches from `firstSwitchByte`).
 std::string switchReport(std::size_t dataBytes, std::size_t firstSwitchByte, std::vector<unsigned> held)
 {
@@ -77,19 +66,6 @@ const VX::TWL::Widget* findElement(const VX::TWL::Widget& widget, const std::str
             if (element->getAssignmentName() == id)
                 return element;
         if (const VX::TWL::Widget* found = findElement(*child, id))
-            return found;
-    }
-    return nullptr;
-}
-
-/// The widget named `id` under `widget`; null when none.
-std::shared_ptr<VX::TWL::Widget> findNamed(const VX::TWL::Widget& widget, const std::string& id)
-{
-    for (const auto& child : widget.getChildren())
-    {
-        if (child->getId().str() == id)
-            return child;
-        if (auto found = findNamed(*child, id))
             return found;
     }
     return nullptr;
@@ -192,8 +168,8 @@ TEST_F(SmallScreen, ATouchedControlAtThePicturesFootShowsWholeWithItsCaption)
         ASSERT_TRUE(waitUntil([&] { return input(handle, released); }, 10s)) << service().errorOutput();
         // The picture at its top: the control lies at the foot of what the window shows, or below it. The R3
         // is not shown: the touch brings its picture up.
-        if (const auto bar =
-                std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(*main, "ControllerScrollBar"));
+        if (const auto bar = std::dynamic_pointer_cast<VX::TWL::Scrollbar>(
+                PictureTree::findNamed(*main, "ControllerScrollBar"));
             bar && bar->isActive())
             bar->setValue(0, true);
         for (int touch = 1; touch <= 2; ++touch)
