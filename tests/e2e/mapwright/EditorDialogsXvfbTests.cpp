@@ -1,9 +1,11 @@
 // The editor's dialogs, notices and alerts as a user meets them in the default 1000x700 window, under Xvfb
-// with the service on virtual devices (a keyboard of old firmware and an R3 plugged): each lies within the
-// screen over the main window and its buttons are clicked where the screen shows them; alerts answer
-// Return and Escape and hold the window's shortcuts; a touch on a controller that is not shown shows it,
-// also twice in a row; the hand-over of later starts is read off the main loop (a client that trickles
-// its bytes holds nothing up) and loses none of a burst. Built where the build makes the editor program.
+// on a screen of 1000x700 without a window manager (the desktop's file choosers, larger than that screen
+// unless kept to it, among them), with the service on virtual devices (a keyboard of old firmware and an R3
+// plugged): each lies within the screen over the main window and its buttons are clicked where the screen
+// shows them; alerts answer Return and Escape and hold the window's shortcuts; a touch on a controller that
+// is not shown shows it, also twice in a row; the hand-over of later starts is read off the main loop (a
+// client that trickles its bytes holds nothing up) and loses none of a burst. Built where the build makes the
+// editor program.
 #include "EditorGtkDriving.h"
 #include "InProcessEditor.h"
 #include "linux/InstanceHandOffOSImpl.h"
@@ -288,7 +290,7 @@ protected:
 
 TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindow)
 {
-    VX_UIA_RUN_UNDER_XVFB();
+    VX_UIA_RUN_UNDER_XVFB_SIZED(1000, 700);
     ASSERT_TRUE(start());
     VX::HWL2::ConfigurationFile::forgetConfigurationDir();
     InProcessEditor::Editor editor;
