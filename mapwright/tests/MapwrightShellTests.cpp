@@ -518,6 +518,42 @@ TEST_F(ShellTest, AnArrivingDeviceIsAnnouncedAndShownOnlyWhenNothingConnectedOrC
               (Names{"Single", "Pair - 1  (connected)", "Pair - 2  (connected)"}));
 }
 
+// The chooser's caption in a button too narrow for it: the name gives way, the connected state stays.
+TEST(ControllerChooserCaption, ALongNameIsShortenedAndTheStateKept)
+{
+    // Every character 7 pixels wide, the ellipsis too.
+    const auto width = [](const std::string& text)
+    {
+        int count = 0;
+        for (const char c : text)
+            count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return count * 7;
+    };
+    const std::string mark = VX::ControllerChooser::s_strConnectedMark;
+    struct tCase
+    {
+        std::string m_strCaption;
+        int m_nRoom;
+        std::string m_strShown;
+    };
+    const tCase cases[] = {
+        {"Grovelle Controller MK2" + mark, 36 * 7, "Grovelle Controller MK2" + mark},
+        {"Grovelle Controller MK2" + mark, 30 * 7, "Grovelle Controll\u2026 (connected)"},
+        {"Grovelle Controller MK2" + mark, 23 * 7, "Grovelle C\u2026 (connected)"},
+        // No space left before the ellipsis.
+        {"Grovelle Controller MK2" + mark, 22 * 7, "Grovelle\u2026 (connected)"},
+        {"Grovelle Controller MK2" + mark, 5 * 7, "\u2026 (connected)"},
+        {"Grovelle Controller MK2", 12 * 7, "Grovelle Co\u2026"},
+        // A name of several bytes a character is cut between characters.
+        {"Zentro \u00c4\u00d6\u00dc" + mark, 21 * 7, "Zentro \u00c4\u2026 (connected)"},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_strCaption + " in " + std::to_string(c.m_nRoom));
+        EXPECT_EQ(VX::ControllerChooser::fitCaption(c.m_strCaption, c.m_nRoom, width), c.m_strShown);
+    }
+}
+
 // The service's state: each change said once; what the editor does about a missing service.
 TEST(ServiceWatchTest, StatesFollowTheServiceAndEachChangeIsCountedOnce)
 {

@@ -101,36 +101,69 @@ int valueShowing(int value, int from, int to, int length, int maxValue)
 void MainWidget::scrollControlIntoView(const std::string& id)
 {
     m_strControlToShow = id;
+    m_aControlShownAt = GP::Rect{};
+    m_aControlShownIn = GP::Rect{};
     setAlign();
 }
 
 void MainWidget::showPendingControl()
 {
-    const std::string id = std::move(m_strControlToShow);
-    m_strControlToShow.clear();
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
-    const TWL::Widget* element = picture && !id.empty() ? findShownElement(*picture, id) : nullptr;
+    const TWL::Widget* element =
+        picture && !m_strControlToShow.empty() ? findShownElement(*picture, m_strControlToShow) : nullptr;
     if (element == nullptr)
+    {
+        m_strControlToShow.clear();
         return;
-    // The control's box in the stack's content, as laid out (positions count from a parent's content box;
-    // the bars move the stack's origin only).
+    }
+    // The control's box in the stack's content, as laid out: each widget lies at its position in its
+    // parent's content box, inside the parent's margins (the bars move the stack's origin only).
     GP::Point at{};
-    for (const TWL::Widget* w = element; w != nullptr && w != m_pControllerStack.get();
-         w = w->getParent().get())
+    for (const TWL::Widget* w = element; w != nullptr && w != m_pControllerStack.get();)
+    {
+        const std::shared_ptr<TWL::Widget> parent = w->getParent();
         at = GP::Point{at.x + w->getPos().x, at.y + w->getPos().y};
-    const GP::Point size = element->getSize();
+        if (parent != nullptr && parent != m_pControllerStack)
+            at = GP::Point{at.x + parent->getMargin().left, at.y + parent->getMargin().top};
+        w = parent.get();
+    }
+    // The plate with what hangs out of it: a caption below or beside it belongs to the control.
+    GP::Rect box{0, 0, element->getSize().x, element->getSize().y};
+    for (const auto& child : element->getChildren())
+        if (child->isVisible() && child->isActive())
+        {
+            const GP::Point corner{element->getMargin().left + child->getPos().x,
+                                   element->getMargin().top + child->getPos().y};
+            box = GP::Rect{std::min(box.x1, corner.x), std::min(box.y1, corner.y),
+                           std::max(box.x2, corner.x + child->getSize().x),
+                           std::max(box.y2, corner.y + child->getSize().y)};
+        }
     const TWL::Margin& margin = m_pControllerStack->getMargin();
     const GP::Point area = m_pControllerStack->getSize();
     const int width = area.x - margin.left - margin.right;
     const int height = area.y - margin.top - margin.bottom;
+    // A picture that comes up for the touch (another controller or section) is laid out in several passes:
+    // the control is shown again while its place, the area or the bars' ranges change, and is done once a
+    // pass leaves them as they were.
+    const GP::Rect shownAt{at.x + box.x1, at.y + box.y1, at.x + box.x2, at.y + box.y2};
+    const GP::Rect shownIn{width, height, m_pControllerHScrollbar->getMaxValue(),
+                           m_pControllerScrollbar->getMaxValue()};
+    if (shownAt == m_aControlShownAt && shownIn == m_aControlShownIn)
+    {
+        m_strControlToShow.clear();
+        return;
+    }
+    m_aControlShownAt = shownAt;
+    m_aControlShownIn = shownIn;
     if (m_pControllerHScrollbar->isActive())
-        m_pControllerHScrollbar->setValue(valueShowing(m_pControllerHScrollbar->getValue(), at.x,
-                                                       at.x + size.x, width,
+        m_pControllerHScrollbar->setValue(valueShowing(m_pControllerHScrollbar->getValue(), shownAt.x1,
+                                                       shownAt.x2, width,
                                                        m_pControllerHScrollbar->getMaxValue()),
                                           false);
     if (m_pControllerScrollbar->isActive())
-        m_pControllerScrollbar->setValue(valueShowing(m_pControllerScrollbar->getValue(), at.y, at.y + size.y,
-                                                      height, m_pControllerScrollbar->getMaxValue()),
+        m_pControllerScrollbar->setValue(valueShowing(m_pControllerScrollbar->getValue(), shownAt.y1,
+                                                      shownAt.y2, height,
+                                                      m_pControllerScrollbar->getMaxValue()),
                                          false);
     onControllerScrollbarChange(0);
 }

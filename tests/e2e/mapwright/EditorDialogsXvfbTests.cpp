@@ -1,9 +1,11 @@
 // The editor's dialogs, notices and alerts as a user meets them in the default 1000x700 window, under Xvfb
-// with the service on virtual devices (a keyboard of old firmware and an R3 plugged): each lies within the
-// screen over the main window and its buttons are clicked where the screen shows them; alerts answer
-// Return and Escape and hold the window's shortcuts; a touch on a controller that is not shown shows it,
-// also twice in a row; the hand-over of later starts is read off the main loop (a client that trickles
-// its bytes holds nothing up) and loses none of a burst. Built where the build makes the editor program.
+// on a screen of 1000x700 without a window manager (the desktop's file choosers, larger than that screen
+// unless kept to it, among them), with the service on virtual devices (a keyboard of old firmware and an R3
+// plugged): each lies within the screen over the main window and its buttons are clicked where the screen
+// shows them; alerts answer Return and Escape and hold the window's shortcuts; a touch on a controller that
+// is not shown shows it, also twice in a row; the hand-over of later starts is read off the main loop (a
+// client that trickles its bytes holds nothing up) and loses none of a burst. Built where the build makes the
+// editor program.
 #include "EditorGtkDriving.h"
 #include "InProcessEditor.h"
 #include "linux/InstanceHandOffOSImpl.h"
@@ -93,18 +95,6 @@ VX::GP::Rect screenRect()
 {
     GdkWindow* root = gdk_get_default_root_window();
     return VX::GP::Rect{0, 0, gdk_window_get_width(root), gdk_window_get_height(root)};
-}
-
-bool inside(const VX::GP::Rect& inner, const VX::GP::Rect& outer)
-{
-    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2 &&
-           inner.x1 < inner.x2 && inner.y1 < inner.y2;
-}
-
-std::string describe(const VX::GP::Rect& rect)
-{
-    return "(" + std::to_string(rect.x1) + ", " + std::to_string(rect.y1) + ")-(" + std::to_string(rect.x2) +
-           ", " + std::to_string(rect.y2) + ")";
 }
 
 /// The content of a window of the UI layer on the screen.
@@ -300,7 +290,7 @@ protected:
 
 TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindow)
 {
-    VX_UIA_RUN_UNDER_XVFB();
+    VX_UIA_RUN_UNDER_XVFB_SIZED(1000, 700);
     ASSERT_TRUE(start());
     VX::HWL2::ConfigurationFile::forgetConfigurationDir();
     InProcessEditor::Editor editor;

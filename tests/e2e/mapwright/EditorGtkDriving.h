@@ -21,11 +21,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace EditorGtkDriving
@@ -156,6 +159,46 @@ inline std::vector<std::uint32_t> pixelsIn(const VX::UIA::Picture& picture, cons
             pixels.push_back(
                 picture.getPixels()[std::size_t(y) * std::size_t(picture.getWidth()) + std::size_t(x)]);
     return pixels;
+}
+
+/// Whether `inner` is not empty and lies whole in `outer`.
+inline bool inside(const VX::GP::Rect& inner, const VX::GP::Rect& outer)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2 &&
+           inner.x1 < inner.x2 && inner.y1 < inner.y2;
+}
+
+/// A rectangle for a failure message: "(x1, y1)-(x2, y2)".
+inline std::string describe(const VX::GP::Rect& rect)
+{
+    return "(" + std::to_string(rect.x1) + ", " + std::to_string(rect.y1) + ")-(" + std::to_string(rect.x2) +
+           ", " + std::to_string(rect.y2) + ")";
+}
+
+/// The rectangle the X server gives the window `id` (a decimal window id; xdotool's geometry), as a person
+/// sees it on the screen; empty when it cannot tell.
+inline VX::GP::Rect xGeometry(const std::string& id)
+{
+    std::string output;
+    if (runProgram({"xdotool", "getwindowgeometry", "--shell", id}, &output) != 0)
+        return VX::GP::Rect{};
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    const std::pair<const char*, int*> fields[] = {
+        {"X", &x}, {"Y", &y}, {"WIDTH", &width}, {"HEIGHT", &height}};
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::size_t equals = line.find('=');
+        const std::string key = line.substr(0, equals);
+        const int value = equals != std::string::npos ? std::atoi(line.c_str() + equals + 1) : 0;
+        for (const auto& [name, field] : fields)
+            if (key == name)
+                *field = value;
+    }
+    return VX::GP::Rect{x, y, x + width, y + height};
 }
 
 /// Whether a mapped window of the toolkit is titled `title`.

@@ -28,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -237,6 +238,45 @@ TEST(MapwrightProgram, StartsTheServiceShowsItsWindowAndASecondStartEndsAtOnce)
         ::kill(service, SIGTERM);
         EXPECT_TRUE(waitUntil([&] { return hasEnded(service); }, 30s));
     }
+}
+
+// A first start on a screen of 1000x700 without a window manager and without a device: the window the X
+// server shows lies within the screen, its last status line and the chooser's foot with it.
+TEST(MapwrightProgram, OnASmallScreenTheFirstWindowLiesWithinIt)
+{
+    VX_UIA_RUN_UNDER_XVFB_SIZED(1000, 700);
+    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    tPrivateUser user("mwsmall");
+    VX::GP::Testing::ScopedEnv service("VX_HUBVANE_PATH", "/nonexistent/hubvane");
+    Program editor(VX_MAPWRIGHT_EXECUTABLE);
+    ASSERT_TRUE(editor.isRunning());
+    std::string window;
+    ASSERT_TRUE(waitUntil([&]
+                          { return !(window = VX::UIA::Testing::findVisibleWindow("^Mapwright$")).empty(); },
+                          s_tStartTime));
+    // Settled: the same geometry a second apart.
+    VX::GP::Rect shown;
+    VX::GP::Rect before;
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            before = shown;
+            std::this_thread::sleep_for(1s);
+            shown = EditorGtkDriving::xGeometry(window);
+            return !shown.isEmpty() && shown == before;
+        },
+        60s));
+    EXPECT_TRUE(shown.x1 >= 0 && shown.y1 >= 0 && shown.x2 <= 1000 && shown.y2 <= 700)
+        << "(" << shown.x1 << ", " << shown.y1 << ") " << shown.getWidth() << "x" << shown.getHeight();
+    EXPECT_GE(shown.getWidth(), 900) << "as large as the screen lets it";
+    EXPECT_GE(shown.getHeight(), 600);
+    const tScreen screen = takeScreenshot();
+    VX::UIA::Picture shot;
+    shot.setSize(screen.m_nWidth, screen.m_nHeight);
+    for (std::size_t i = 0; i < screen.m_vecPixels.size(); ++i)
+        shot.getPixels()[i] = 0xFF000000u | screen.m_vecPixels[i];
+    EditorGtkDriving::savePicture("small-screen-1000x700", "first-start-no-device", shot);
+    EXPECT_EQ(editor.stop(), 0);
 }
 
 #ifdef VX_MAPWRIGHT_TEST_DEVICE_EXECUTABLE

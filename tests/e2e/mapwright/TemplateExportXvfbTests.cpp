@@ -1,3 +1,4 @@
+#include "EditorGtkDriving.h"
 #include "vx/gp/FileName.h"
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/Registry.h"
@@ -22,6 +23,7 @@
 #include "vx/uia/backend/Backend.h"
 #include "vx/uia/testing/XvfbSession.h"
 
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <pugixml.hpp>
@@ -105,8 +107,10 @@ public:
         bool m_bCancel = false;
     };
 
-    DialogUser(const std::atomic<int>& closedPanels, std::vector<tAnswer> answers)
-        : m_rClosedPanels(closedPanels), m_nClosedBefore(closedPanels.load()),
+    /// `seenPanels` counts the dialogs the test has looked at: each is answered only after that.
+    DialogUser(const std::atomic<int>& closedPanels, const std::atomic<int>& seenPanels,
+               std::vector<tAnswer> answers)
+        : m_rClosedPanels(closedPanels), m_rSeenPanels(seenPanels), m_nClosedBefore(closedPanels.load()),
           m_vecAnswers(std::move(answers)), m_aThread([this] { run(); })
     {
     }
@@ -138,6 +142,8 @@ private:
                 m_vecFailures.push_back("\"" + answer.m_strTitle + "\" did not show");
                 return;
             }
+            if (!waitUntil([&] { return m_rSeenPanels.load() >= closedWanted; }, 30s))
+                m_vecFailures.push_back("\"" + answer.m_strTitle + "\" was not looked at");
             std::vector<std::string> command = {"xdotool", "mousemove",   "--window", window,  "80",
                                                 "80",      "windowfocus", window,     "sleep", "0.8"};
             command.insert(command.end(), answer.m_vecKeys.begin(), answer.m_vecKeys.end());
@@ -168,10 +174,79 @@ private:
     }
 
     const std::atomic<int>& m_rClosedPanels;
+    const std::atomic<int>& m_rSeenPanels;
     const int m_nClosedBefore;
     std::vector<tAnswer> m_vecAnswers;
     std::vector<std::string> m_vecFailures;
     std::thread m_aThread;
+};
+
+/// A file dialog as the X server shows it: its title and its window's rectangle on the screen.
+struct tShownWindow
+{
+    std::string m_strTitle;
+    VX::GP::Rect m_aRect;
+};
+
+/// Looks at each file dialog once it has shown for half a second (the chooser sizes itself after it
+/// maps): its window's geometry read from the X server, and a screenshot into the artefacts. Runs on the
+/// main loop, which the dialog's modal loop turns; `closedPanels` counts the dialogs that closed.
+class DialogLook
+{
+public:
+    explicit DialogLook(const std::atomic<int>& closedPanels)
+        : m_rClosedPanels(closedPanels), m_nSource(g_timeout_add(100, &poll, this))
+    {
+    }
+    ~DialogLook() { g_source_remove(m_nSource); }
+    DialogLook(const DialogLook&) = delete;
+    DialogLook& operator=(const DialogLook&) = delete;
+
+    const std::atomic<int>& getSeen() const { return m_nSeen; }
+    const std::vector<tShownWindow>& getShown() const { return m_vecShown; }
+
+private:
+    static gboolean poll(gpointer self)
+    {
+        static_cast<DialogLook*>(self)->look();
+        return G_SOURCE_CONTINUE;
+    }
+    void look()
+    {
+        GtkWidget* dialog = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* window = windows; window != nullptr; window = window->next)
+            if (GTK_IS_FILE_CHOOSER_DIALOG(window->data) && gtk_widget_get_mapped(GTK_WIDGET(window->data)))
+                dialog = GTK_WIDGET(window->data);
+        g_list_free(windows);
+        // The dialog open now is looked at once.
+        if (m_nSeen.load() > m_rClosedPanels.load() || dialog == nullptr)
+        {
+            m_nTicks = 0;
+            return;
+        }
+        if (++m_nTicks < 5)
+            return;
+        m_nTicks = 0;
+        const char* title = gtk_window_get_title(GTK_WINDOW(dialog));
+        const std::string name = title != nullptr ? title : "";
+        m_vecShown.push_back(tShownWindow{name, EditorGtkDriving::xGeometry(std::to_string(
+                                                    gdk_x11_window_get_xid(gtk_widget_get_window(dialog))))});
+        const EditorGtkDriving::tScreenShot shot = EditorGtkDriving::captureScreen();
+        VX::UIA::Picture picture;
+        picture.setSize(shot.m_nWidth, shot.m_nHeight);
+        std::copy(shot.m_vecPixels.begin(), shot.m_vecPixels.end(), picture.getPixels());
+        std::string file = std::to_string(m_vecShown.size()) + "-" + name;
+        std::replace(file.begin(), file.end(), ' ', '-');
+        EditorGtkDriving::savePicture("file-dialogs-1000x700", file, picture);
+        ++m_nSeen;
+    }
+
+    const std::atomic<int>& m_rClosedPanels;
+    guint m_nSource;
+    int m_nTicks = 0;
+    std::atomic<int> m_nSeen{0};
+    std::vector<tShownWindow> m_vecShown;
 };
 
 /// The template's document with the name attributes of its root taken out.
@@ -197,9 +272,10 @@ std::string posixFolderOf(const VX::GP::FileName& name)
 
 } // namespace
 
+// On a screen of 1000x700 without a window manager: each dialog lies whole on the screen.
 TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolder)
 {
-    VX_UIA_RUN_UNDER_XVFB();
+    VX_UIA_RUN_UNDER_XVFB_SIZED(1000, 700);
     VX::GP::Testing::TempFolder temp;
     const std::string documents = temp.file("home/Documents");
     std::filesystem::create_directories(documents);
@@ -221,6 +297,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         VX::MapwrightApp app;
         std::vector<tShownPanel> shown;
         std::atomic<int> closedPanels{0};
+        DialogLook look(closedPanels);
         app.setFilePanel(
             [&shown, &closedPanels](int action, const std::string& caption, VX::Model& model,
                                     const VX::GP::FileName& initial, VX::GP::FileName& file)
@@ -263,7 +340,8 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         main->getTemplateList()->editingSelection = {0, 1};
 
         {
-            DialogUser user(closedPanels, {{"Save template", {}, false}, {"Save template", {}, false}});
+            DialogUser user(closedPanels, look.getSeen(),
+                            {{"Save template", {}, false}, {"Save template", {}, false}});
             main->exportSelection(main->getTemplateList());
             for (const std::string& failure : user.getFailures())
                 ADD_FAILURE() << failure;
@@ -290,7 +368,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         EXPECT_TRUE(VX::GP::Registry::get(key.c_str(), "", stored, VX::GP::Registry::eGetUser));
         EXPECT_EQ(VX::GP::FileName(stored).getPosixPath(), documents);
         {
-            DialogUser user(closedPanels, {{"Open template", {"key", "Home"}, false}});
+            DialogUser user(closedPanels, look.getSeen(), {{"Open template", {"key", "Home"}, false}});
             app.openTemplate(true);
             for (const std::string& failure : user.getFailures())
                 ADD_FAILURE() << failure;
@@ -304,7 +382,7 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         EXPECT_EQ(templateXmlWithoutName(model, 2, "A_B_C"), templateXmlWithoutName(model, 0, "A/B:C"));
 
         {
-            DialogUser user(closedPanels, {{"Save template", {}, true}});
+            DialogUser user(closedPanels, look.getSeen(), {{"Save template", {}, true}});
             app.saveTemplateAtIndex(2);
             for (const std::string& failure : user.getFailures())
                 ADD_FAILURE() << failure;
@@ -312,6 +390,33 @@ TEST(TemplateExportXvfb, ExportedTemplatesOpenAgainAndTheDialogsRememberTheFolde
         ASSERT_EQ(shown.size(), 4u);
         EXPECT_EQ(shown[3].m_strFolder, documents) << "the folder of the opened file";
         EXPECT_EQ(shown[3].m_strName, "A_B_C.mwt18");
+
+        {
+            DialogUser user(closedPanels, look.getSeen(), {{"Import into current template", {}, true}});
+            app.openTemplate(false);
+            for (const std::string& failure : user.getFailures())
+                ADD_FAILURE() << failure;
+        }
+        ASSERT_EQ(shown.size(), 5u);
+        EXPECT_EQ(shown[4].m_strCaption, "Import into current template");
+
+        // Every dialog lay whole on the screen, as the X server placed it: its title, path bar, buttons and
+        // name field visible.
+        const Names titles = {"Save template", "Save template", "Open template", "Save template",
+                              "Import into current template"};
+        ASSERT_EQ(look.getShown().size(), titles.size());
+        for (std::size_t i = 0; i < titles.size(); ++i)
+        {
+            const tShownWindow& window = look.getShown()[i];
+            const VX::GP::Rect& r = window.m_aRect;
+            EXPECT_EQ(window.m_strTitle, titles[i]);
+            EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x2 <= 1000 && r.y2 <= 700 && r.x1 < r.x2 && r.y1 < r.y2)
+                << window.m_strTitle << " at (" << r.x1 << ", " << r.y1 << ") " << r.getWidth() << "x"
+                << r.getHeight();
+            // Not shrunk to nothing: the chooser's parts need room.
+            EXPECT_GE(r.getWidth(), 500) << window.m_strTitle;
+            EXPECT_GE(r.getHeight(), 350) << window.m_strTitle;
+        }
 
         pane.setRoot(nullptr, "");
         main.reset();

@@ -2,6 +2,7 @@
 
 #include "vx/twl/Bar.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
 
     /// The menu's entries as they stand: one per controller, marked when connected.
     static std::vector<std::string> makeEntries(const ControllerManager& manager);
+    /// The caption as the button shows it in `room` pixels (`width` measures a text): whole when it fits,
+    /// else the name shortened with "…" and the connected mark kept whole.
+    static std::string fitCaption(const std::string& caption, int room,
+                                  const std::function<int(const std::string&)>& width);
     /// The button names the selected controller (with the mark when it is connected); nothing changes
     /// when the caption is the same.
     void refresh();

@@ -330,6 +330,10 @@ protected:
     bool m_bResizePending = true;
     /// The control the next layout scrolls into view; empty: none.
     std::string m_strControlToShow;
+    /// Where the control to show lay in the picture, and the area's size with the bars' ranges, when it
+    /// was last scrolled to.
+    GP::Rect m_aControlShownAt;
+    GP::Rect m_aControlShownIn;
 
 private:
     struct tControllerPicture

@@ -1,5 +1,6 @@
 #include "GtkSession.h"
 #include "GtkWindowImpl.h"
+#include "GtkWorkArea.h"
 
 #include "vx/gp/FileTypeManager.h"
 #include "vx/gp/URI.h"
@@ -78,13 +79,13 @@ bool FileDialog::doModal(int action, WindowBase* window)
                                                     accept, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    // Over the window it is asked for, centred on it, as the editor's own dialogs open.
+    // Over the window it is asked for.
     auto* owner = window != nullptr ? dynamic_cast<GTK::WindowImpl*>(window->getImpl()) : nullptr;
-    if (owner != nullptr && owner->getNativeWindow() != nullptr)
-    {
-        gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(owner->getNativeWindow()));
-        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
-    }
+    GtkWindow* parent = owner != nullptr && owner->getNativeWindow() != nullptr
+                            ? GTK_WINDOW(owner->getNativeWindow())
+                            : nullptr;
+    if (parent != nullptr)
+        gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
     // Return in the name field confirms, as the panel's own button does.
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -104,6 +105,8 @@ bool FileDialog::doModal(int action, WindowBase* window)
         addFilters(chooser, makeTypeFilter(m_collFilters));
     if (action == eActionSave && m_fnSaveHook)
         m_fnSaveHook(chooser);
+    // Centred on that window, as the editor's own dialogs open, and whole on a small screen.
+    GTK::keepInWorkArea(GTK_WINDOW(dialog), parent);
 
     const bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
     if (confirmed)

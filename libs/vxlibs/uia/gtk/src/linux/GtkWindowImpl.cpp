@@ -2,6 +2,7 @@
 
 #include "GtkDragDrop.h"
 #include "GtkSession.h"
+#include "GtkWorkArea.h"
 #include "vx/uia/Application.h"
 #include "vx/uia/CursorManager.h"
 #include "vx/uia/EventData.h"
@@ -290,6 +291,7 @@ void WindowImpl::createWindowAndAttach(const WindowBase::CreateData& data, int w
     gtk_window_set_gravity(window, GDK_GRAVITY_NORTH_WEST);
     gtk_window_move(window, m_aPosition.x, m_aPosition.y);
     gtk_window_set_default_size(window, m_aSize.x, m_aSize.y);
+    keepInWorkArea();
     if (data.flags & WindowBase::eFlagTitle)
         gtk_window_set_title(window, data.getTitle());
 
@@ -556,6 +558,32 @@ void WindowImpl::setMenuBar(GtkWidget* bar, GtkAccelGroup* accelerators)
     {
         m_aSize.y += grow;
         gtk_window_resize(GTK_WINDOW(m_pWindow), m_aSize.x, m_aSize.y);
+        keepInWorkArea();
+    }
+}
+
+void WindowImpl::keepInWorkArea()
+{
+    if (!m_pWindow ||
+        (m_nWindowClass != DETAIL::eWindowClassStandard && m_nWindowClass != DETAIL::eWindowClassDialog))
+        return;
+    const GdkRectangle area = workAreaAt(m_aPosition.x, m_aPosition.y);
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    const GdkRectangle fitted =
+        fitInto(GdkRectangle{m_aPosition.x, m_aPosition.y, m_aSize.x, m_aSize.y}, area);
+    if (fitted.width != m_aSize.x || fitted.height != m_aSize.y)
+    {
+        m_aSize = GP::Point{fitted.width, fitted.height};
+        if (!m_bResizable && m_pView)
+            gtk_widget_set_size_request(m_pView, m_aSize.x, m_aSize.y - menuBarHeight());
+        gtk_window_set_default_size(GTK_WINDOW(m_pWindow), m_aSize.x, m_aSize.y);
+        gtk_window_resize(GTK_WINDOW(m_pWindow), m_aSize.x, m_aSize.y);
+    }
+    if (fitted.x != m_aPosition.x || fitted.y != m_aPosition.y)
+    {
+        m_aPosition = GP::Point{fitted.x, fitted.y};
+        gtk_window_move(GTK_WINDOW(m_pWindow), m_aPosition.x, m_aPosition.y);
     }
 }
 

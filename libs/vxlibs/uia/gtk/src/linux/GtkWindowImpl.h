@@ -123,6 +123,9 @@ private:
     GP::Point contentOrigin() const;
     /// The menu bar's height, 0 without one.
     int menuBarHeight() const;
+    /// A window or dialog lies whole in the work area of the screen it opens on: no larger than the work
+    /// area, moved in as little as it takes (panels and overlays lie where their owner puts them).
+    void keepInWorkArea();
 
     int m_nWindowClass;
     GtkWidget* m_pWindow = nullptr;

@@ -128,7 +128,7 @@ std::string findVisibleWindow(const std::string& titlePattern)
     return {};
 }
 
-eXvfbRun runUnderXvfb(std::string& whyNot)
+eXvfbRun runUnderXvfb(std::string& whyNot, int width, int height)
 {
     const std::string test = currentTestName();
     const char* child = std::getenv(s_pChildVariable);
@@ -147,13 +147,14 @@ eXvfbRun runUnderXvfb(std::string& whyNot)
         return eXvfbRun::eUnavailable;
     }
     std::string output;
-    const int status =
-        spawnAndWait({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-                      std::string(self, std::size_t(length)), "--gtest_filter=" + test},
-                     {std::string(s_pChildVariable) + "=" + test, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-                      "GTK_IM_MODULE=gtk-im-context-simple", "GTK_A11Y=none",
-                      "LSAN_OPTIONS=suppressions=" VX_UIA_LSAN_SUPPRESSIONS ":print_suppressions=0"},
-                     &output);
+    const int status = spawnAndWait(
+        {"xvfb-run", "-a", "-s",
+         "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 -nolisten tcp",
+         std::string(self, std::size_t(length)), "--gtest_filter=" + test},
+        {std::string(s_pChildVariable) + "=" + test, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+         "GTK_IM_MODULE=gtk-im-context-simple", "GTK_A11Y=none",
+         "LSAN_OPTIONS=suppressions=" VX_UIA_LSAN_SUPPRESSIONS ":print_suppressions=0"},
+        &output);
     if (status == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos)
         return eXvfbRun::eDone;
     if (output.find("Xvfb failed to start") != std::string::npos || status == -1)

@@ -20,9 +20,10 @@ enum class eXvfbRun
 };
 
 /// Runs the current test again in a new process of the test program under `xvfb-run -a` (screen
-/// 1280x1024x24, no TCP listener, local connections only), with the GUI toolkit's lifetime caches
-/// suppressed for LeakSanitizer and the simple input method. Fails the test when the child fails.
-eXvfbRun runUnderXvfb(std::string& whyNot);
+/// `width`x`height`x24, 1280x1024 unless asked, no TCP listener, local connections only), with the GUI
+/// toolkit's lifetime caches suppressed for LeakSanitizer and the simple input method. Fails the test
+/// when the child fails.
+eXvfbRun runUnderXvfb(std::string& whyNot, int width = 1280, int height = 1024);
 
 /// Whether CI runs the tests (`CI=true`): there a missing X server fails instead of skipping.
 bool isCI();
@@ -43,11 +44,14 @@ bool pumpUntil(const std::function<bool()>& condition,
 } // namespace VX::UIA::Testing
 
 /// At the start of a GUI test: the body runs only in the child under its own X server.
-#define VX_UIA_RUN_UNDER_XVFB()                                                                              \
+#define VX_UIA_RUN_UNDER_XVFB() VX_UIA_RUN_UNDER_XVFB_SIZED(1280, 1024)
+
+/// At the start of a GUI test that needs a screen of its own size (a small screen, say).
+#define VX_UIA_RUN_UNDER_XVFB_SIZED(width, height)                                                           \
     do                                                                                                       \
     {                                                                                                        \
         std::string whyNotXvfb;                                                                              \
-        const auto xvfbRun = ::VX::UIA::Testing::runUnderXvfb(whyNotXvfb);                                   \
+        const auto xvfbRun = ::VX::UIA::Testing::runUnderXvfb(whyNotXvfb, (width), (height));                \
         if (xvfbRun == ::VX::UIA::Testing::eXvfbRun::eDone)                                                  \
             return;                                                                                          \
         if (xvfbRun == ::VX::UIA::Testing::eXvfbRun::eUnavailable)                                           \
