@@ -83,7 +83,7 @@ std::string describe(const VX::TWL::Widget* widget)
 
 TEST_F(EditorKeyboard, AControllerIsChosenAndATemplateSwitchedByKeysAlone)
 {
-    VX_UIA_RUN_UNDER_XVFB();
+    VX_UIA_RUN_UNDER_XVFB_SIZED(1000, 700);
     ASSERT_TRUE(start());
     VX::HWL2::ConfigurationFile::forgetConfigurationDir();
     InProcessEditor::Editor editor;
