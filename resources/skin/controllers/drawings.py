@@ -262,6 +262,39 @@ def meter(w, h, part):
     return "".join(out)
 
 
+def _arrow(w, h, part, direction):
+    """The symbol printed on an arrow key: a light triangle pointing `direction` ("left", "right", "up",
+    "down"), as large as its box allows, centred in it."""
+    if part != "face":
+        return ""
+    size = min(w, h) - 2
+    cx, cy, r = w / 2, h / 2, size / 2
+    tips = {"left": ((-1, 0), (1, -1), (1, 1)), "right": ((1, 0), (-1, -1), (-1, 1)),
+            "up": ((0, -1), (-1, 1), (1, 1)), "down": ((0, 1), (-1, -1), (1, -1))}[direction]
+    points = " ".join(f"{_num(cx + dx * r * (0.8 if dx and dy else 1))},{_num(cy + dy * r)}" for dx, dy in tips)
+    return f'<polygon points="{points}" fill="{MARK}"/>'
+
+
+def arrow_left(w, h, part):
+    """The left arrow of a key, drawn over the key in a box of its face."""
+    return _arrow(w, h, part, "left")
+
+
+def arrow_right(w, h, part):
+    """The right arrow of a key."""
+    return _arrow(w, h, part, "right")
+
+
+def arrow_up(w, h, part):
+    """The up arrow of a key."""
+    return _arrow(w, h, part, "up")
+
+
+def arrow_down(w, h, part):
+    """The down arrow of a key."""
+    return _arrow(w, h, part, "down")
+
+
 KINDS = {
     "knob": knob,
     "encoder": encoder,
@@ -276,4 +309,8 @@ KINDS = {
     "plate_head": plate_head,
     "meter": meter,
     "pedal": pedal,
+    "arrow_left": arrow_left,
+    "arrow_right": arrow_right,
+    "arrow_up": arrow_up,
+    "arrow_down": arrow_down,
 }
