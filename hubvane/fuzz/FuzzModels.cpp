@@ -1,7 +1,9 @@
 #include "FuzzModels.h"
 
+#include "VxFuzzScratch.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/hbv1/testing/FakeClientManager.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
 #include "vx/hubvane/ControllerBase.h"
@@ -12,6 +14,7 @@
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/USBBackend.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,15 +26,13 @@ namespace VX::HBV1::FUZZ
 namespace
 {
 
-/// Preferences, configuration files and port names of this process alone.
-void prepareProcess()
+/// Preferences, configuration files and port names of this process alone, and its clock.
+GP::Testing::ScopedTestClock& prepareProcess()
 {
     static const bool s_bPrepared = []
     {
-        static const std::string s_strFolder = "/tmp/vx_fuzz_models_" + std::to_string(::getpid());
-        const std::string& folder = s_strFolder;
-        // Registered before any model is made, so it runs after the last one is gone.
-        std::atexit([] { std::filesystem::remove_all(s_strFolder); });
+        // Made before any model is, so it is removed after the last one is gone.
+        const std::string& folder = VX::FUZZ::getScratchFolder();
         std::filesystem::create_directories(folder + "/home");
         ::setenv("HOME", (folder + "/home").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
@@ -43,6 +44,9 @@ void prepareProcess()
         return true;
     }();
     static_cast<void>(s_bPrepared);
+    // Installed before any model is made, so that it is in place until the last one is gone.
+    static GP::Testing::ScopedTestClock s_aClock;
+    return s_aClock;
 }
 
 /// The models made so far, in the order they were made.
@@ -131,6 +135,7 @@ ModelUnderFuzz& ModelUnderFuzz::get(std::size_t index)
 
 ModelUnderFuzz::tUse::tUse(ModelUnderFuzz& model) : m_aLoop(model.getRig().getLoop())
 {
+    prepareProcess().advance(std::chrono::seconds(1));
     if (model.m_pHIDRig != nullptr)
     {
         auto previous = HWL2::USB::setBackend(model.m_pHIDRig->getBus().shared_from_this());
