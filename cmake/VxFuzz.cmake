@@ -1,11 +1,13 @@
 # Fuzz targets for readers of outside data (containers, catalogues, pictures, templates).
 #
-# vx_add_fuzz_target(<name> SOURCES <files...> LIBS <libs...> CORPUS <dir> [INCLUDES <dirs...>] [SMOKE])
+# vx_add_fuzz_target(<name> SOURCES <files...> LIBS <libs...> CORPUS <dir> [INCLUDES <dirs...>]
+#                    [DEFAULTS <libFuzzer flags...>] [SMOKE])
 #   INCLUDES: private include folders (a library's inner parts that the target reaches). The sources define `extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t)`.
 #   Every build: <name>_replay runs the entry point over each file of the corpus folder and is registered
 #   with CTest, so the committed corpus is replayed by `make test` (under the sanitizers of that build).
 #   With -DVX_FUZZ=ON and Clang: <name> is also built as a libFuzzer program. Run it on a copy of the
 #   corpus, for example `build/fuzz/.../<name> -max_total_time=60 <scratch-corpus> <committed-corpus>`.
+#   DEFAULTS: flags the libFuzzer program starts with; its command line overrides them.
 #   SMOKE (one target): in every Clang build with tests, the libFuzzer program linked as the fuzz build
 #   links it (<name>_smoke where the fuzz build's programs are not made) fuzzes a few seconds from the
 #   committed corpus as the CTest test <name>_smoke, so that a link or start-up change that breaks
@@ -35,11 +37,30 @@ set(VX_FUZZ_REPLAY_MAIN ${CMAKE_CURRENT_LIST_DIR}/fuzz/VxFuzzReplayMain.cpp)
 # The targets' shared helpers (VxFuzzScratch.h, on the foundation's test helpers).
 set(VX_FUZZ_INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 set(VX_FUZZ_SMOKE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz/VxFuzzSmoke.cmake)
+set(VX_FUZZ_DEFAULTS_SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz/VxFuzzDefaults.cpp)
+# The defaults of the targets whose every input runs through much code (a whole model, a grammar): tens of
+# thousands of coverage features an input. libFuzzer's entropic schedule (its default) keeps every feature
+# seen fewer than 256 times as rare and looks each feature of each run up in that list, so until features
+# pass that count (features of one model among 25 take thousands of runs) its bookkeeping took most of such
+# a run (68 % of the model input target's time, 73 % of the style sheet's); without it they run several
+# times the inputs.
+set(VX_FUZZ_WIDE_DEFAULTS -entropic=0)
+# And of those whose models keep state from input to input and hand memory to their own threads, which
+# free it after the input returned: nearly every input has more allocations than frees, and libFuzzer
+# runs each such input again followed by a leak check of the whole heap (until its 1000th, most of a
+# minute's run), most of the time of these targets. LeakSanitizer still checks the heap when the program
+# ends.
+set(VX_FUZZ_STATEFUL_DEFAULTS ${VX_FUZZ_WIDE_DEFAULTS} -detect_leaks=0)
 
 # A libFuzzer program of the target's sources.
 function(vx_add_libfuzzer_program program)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES;DEFAULTS" ${ARGN})
   add_executable(${program} ${ARG_SOURCES})
+  if(ARG_DEFAULTS)
+    list(JOIN ARG_DEFAULTS " " _defaults)
+    target_sources(${program} PRIVATE ${VX_FUZZ_DEFAULTS_SOURCE})
+    target_compile_definitions(${program} PRIVATE "VX_FUZZ_DEFAULTS=\"${_defaults}\"")
+  endif()
   target_link_libraries(${program} PRIVATE ${ARG_LIBS} vx_gp_testing)
   target_include_directories(${program} PRIVATE ${VX_FUZZ_INCLUDE_DIR} ${ARG_INCLUDES})
   target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
@@ -48,7 +69,7 @@ function(vx_add_libfuzzer_program program)
 endfunction()
 
 function(vx_add_fuzz_target name)
-  cmake_parse_arguments(ARG "SMOKE" "CORPUS" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "SMOKE" "CORPUS" "SOURCES;LIBS;INCLUDES;DEFAULTS" ${ARGN})
   if(NOT IS_ABSOLUTE "${ARG_CORPUS}")
     set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
   endif()
@@ -68,7 +89,8 @@ function(vx_add_fuzz_target name)
     set(_program ${name}_smoke)
   endif()
   if(_program)
-    vx_add_libfuzzer_program(${_program} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} INCLUDES ${ARG_INCLUDES})
+    vx_add_libfuzzer_program(${_program} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} INCLUDES ${ARG_INCLUDES}
+                             DEFAULTS ${ARG_DEFAULTS})
   endif()
   if(_program AND ARG_SMOKE AND VX_BUILD_TESTS)
     add_test(NAME ${name}_smoke

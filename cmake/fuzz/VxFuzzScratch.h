@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace VX::FUZZ
@@ -21,6 +22,18 @@ inline const std::string& getScratchFolder()
         std::abort();
     }
     return s_aFolder.path();
+}
+
+/// Points the home, configuration and data folders (and the system's configuration folder) into the
+/// scratch folder, so that what the code under test saves never reaches the user's own files.
+inline void useScratchHome()
+{
+    const std::string& folder = getScratchFolder();
+    std::filesystem::create_directories(folder + "/home");
+    ::setenv("HOME", (folder + "/home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    ::setenv("VX_SYSTEM_CONFIG_DIR", (folder + "/system").c_str(), 1);
 }
 
 } // namespace VX::FUZZ

@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -32,12 +31,7 @@ GP::Testing::ScopedTestClock& prepareProcess()
     static const bool s_bPrepared = []
     {
         // Made before any model is, so it is removed after the last one is gone.
-        const std::string& folder = VX::FUZZ::getScratchFolder();
-        std::filesystem::create_directories(folder + "/home");
-        ::setenv("HOME", (folder + "/home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-        ::setenv("VX_SYSTEM_CONFIG_DIR", (folder + "/system").c_str(), 1);
+        VX::FUZZ::useScratchHome();
         ::setenv("VXHW_PORT_PREFIX", ("vxfuzzm" + std::to_string(::getpid())).c_str(), 1);
         GP::Registry2::init();
         GP::Registry::init("Controller Settings", "Controller Settings");

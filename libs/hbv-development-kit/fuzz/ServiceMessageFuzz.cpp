@@ -1,10 +1,14 @@
 // Hands outside bytes to each model's client controller as messages of the service, the way the
 // notification port delivers them, with the model's map handler as the receiver of the events, as in the
-// editor. Byte 0 picks the model; records of [length low][length high][bytes] follow, each the payload of
-// one message (type code first). Whatever the service sends, the controller and the map handler decode it
-// without reading outside the message, and the map handler still writes a template that reads back.
+// editor. The process runs on the test clock (the map handler's fixed pause at a focus change advances it)
+// and saves the handlers' configurations in its scratch folder. Byte 0 picks the model; records of [length
+// low][length high][bytes] follow, each the payload of one message (type code first). Whatever the service
+// sends, the controller and the map handler decode it without reading outside the message, and the map
+// handler still writes a template that reads back.
 #include "MapHandlerFuzz.h"
 #include "ModelMakers.h"
+#include "VxFuzzScratch.h"
+#include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/hwl2/Message.h"
 #include "vx/hwl2/MessagePort.h"
 
@@ -37,6 +41,10 @@ struct tModel
 /// Made on first use and kept: the display models are costly to make.
 tModel& modelPickedBy(std::uint8_t pick)
 {
+    // Before the first model, so that both stay until the last model is gone.
+    static const VX::GP::Testing::ScopedTestClock s_aClock;
+    static const bool s_bHome = (VX::FUZZ::useScratchHome(), true);
+    static_cast<void>(s_bHome);
     static std::array<std::unique_ptr<tModel>, FUZZ::s_nModelCount> s_aModels;
     const std::size_t index = pick % FUZZ::s_nModelCount;
     if (!s_aModels[index])

@@ -48,11 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    FileStream item;
-    if (item.open(FileName(colon + "<a"), IStorage::eAccessReadWrite, IStorage::eLockNone))
     {
-        static const std::uint8_t s_aBytes[64] = {};
-        item.writeRaw(s_aBytes, sizeof s_aBytes);
+        FileStream item;
+        if (item.open(FileName(colon + "<a"), IStorage::eAccessReadWrite, IStorage::eLockNone))
+        {
+            static const std::uint8_t s_aBytes[64] = {};
+            item.writeRaw(s_aBytes, sizeof s_aBytes);
+        }
     }
+    // Removed rather than emptied by the next input: ext4 writes a file that was truncated to nothing out
+    // to the disk when it is closed, which made each input wait for the disk.
+    std::remove(path.c_str());
     return 0;
 }
