@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -36,6 +37,8 @@ struct tModel
 
     Controller::tHandle<Controller> pController;
     tMapHandlerHandle<MapHandler> pMapHandler;
+    /// The template text that was last read back to itself.
+    std::string strReadBack;
 };
 
 /// Made on first use and kept: the display models are costly to make.
@@ -84,13 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.pController->onServerMessage(0, record);
     }
     // What the events changed (values, pages, states) is still a template that writes and reads back to
-    // the same text.
+    // the same text. Most inputs change nothing the template holds (97 % in a run from the corpus): a text
+    // that already read back to itself is not read again, which would be most of such an input's time.
     MapHandler& handler = *model.pMapHandler;
     const std::string first = FUZZ::writtenTemplate(handler);
+    if (first == model.strReadBack)
+        return 0;
     pugi::xml_document again;
     if (!again.load_string(first.c_str(), ControllerMap::kParseFlags) ||
         !handler.readTemplate(again.document_element().first_child(), 0) ||
         FUZZ::writtenTemplate(handler) != first)
         __builtin_trap();
+    model.strReadBack = first;
     return 0;
 }
