@@ -96,7 +96,7 @@ function(vx_add_fuzz_target name)
     add_test(NAME ${name}_smoke
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${_program}> -DCORPUS=${ARG_CORPUS}
                      -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/${name}_smoke.d -P ${VX_FUZZ_SMOKE_SCRIPT})
-    set_tests_properties(${name}_smoke PROPERTIES
+    set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 60
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
   endif()
 endfunction()
