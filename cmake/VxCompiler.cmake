@@ -6,12 +6,24 @@ set(VX_WARNINGS -Wall -Wextra)
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VX_HAVE_LLD)
 
-# Programs without sanitizers are linked for their start-up: relative relocations packed (DT_RELR, with
-# glibc 2.36; lld 14 writes DT_RELR without the GLIBC_ABI_DT_RELR version glibc insists on, so GNU ld
-# links them), no shared library a program does not use, and no symbol of our static libraries in a
-# program's dynamic symbol table (the editor exported a thousand template instances that a shared library
-# also defines). Sanitized programs keep lld and the default linking.
-if(NOT VX_SANITIZE AND NOT VX_TSAN)
+# The sanitized, ThreadSanitizer and fuzz builds keep lld and the default linking. libFuzzer's driver in
+# particular needs it: with --exclude-libs,ALL the sanitizer's operator new and delete no longer take the
+# place of the C++ library's, and the driver aborts at start-up freeing what the other one allocated.
+# VxFuzz.cmake links the libFuzzer programs, and the sanitized build's smoke test of them, with these.
+set(VX_SANITIZED_LINK_OPTIONS)
+if(VX_HAVE_LLD)
+  list(APPEND VX_SANITIZED_LINK_OPTIONS -fuse-ld=lld)
+endif()
+
+# Release programs are linked for their start-up: relative relocations packed (DT_RELR, with glibc 2.36;
+# lld 14 writes DT_RELR without the GLIBC_ABI_DT_RELR version glibc insists on, so GNU ld links them), no
+# shared library a program does not use, and no symbol of our static libraries in a program's dynamic
+# symbol table (the editor exported a thousand template instances that a shared library also defines).
+if(VX_SANITIZE OR VX_TSAN OR VX_FUZZ)
+  set(VX_RELEASE_LINKING OFF)
+  add_link_options(${VX_SANITIZED_LINK_OPTIONS})
+else()
+  set(VX_RELEASE_LINKING ON)
   set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd)
   check_linker_flag(CXX LINKER:-z,pack-relative-relocs VX_HAVE_PACKED_RELOCATIONS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
@@ -26,8 +38,6 @@ if(NOT VX_SANITIZE AND NOT VX_TSAN)
   # pages for the loader to write and to copy at every start.
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(LINKER:--gc-sections)
-elseif(VX_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
 endif()
 
 set(VX_UBSAN_FLAGS)

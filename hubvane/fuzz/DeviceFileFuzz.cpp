@@ -2,6 +2,7 @@
 // service does when it loads its classes: the file enables the class or hands it to another service by a
 // port name. A class handed over is never enabled here, and a CONNECT for it is forwarded to the named
 // port, which must answer inside the record (here nobody listens, so the answer is a refusal).
+#include "VxFuzzScratch.h"
 #include "vx/gp/FileManager.h"
 #include "vx/gp/FileName.h"
 #include "vx/hubvane/DeviceManager.h"
@@ -47,9 +48,7 @@ const std::string& devicesFolder()
 {
     static const std::string s_strFolder = []
     {
-        static const std::string s_strShared = "/tmp/vx_fuzz_devicefile_" + std::to_string(::getpid());
-        const std::string& shared = s_strShared;
-        std::atexit([] { std::filesystem::remove_all(s_strShared); });
+        const std::string shared = VX::FUZZ::getScratchFolder() + "/shared";
         ::setenv("VX_SHARED_DIR", shared.c_str(), 1);
         ::setenv("VXHW_PORT_PREFIX", ("vxfuzzvdd" + std::to_string(::getpid())).c_str(), 1);
         VX::GP::FileName folder;

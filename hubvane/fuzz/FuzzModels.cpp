@@ -1,7 +1,9 @@
 #include "FuzzModels.h"
 
+#include "VxFuzzScratch.h"
 #include "vx/gp/Registry.h"
 #include "vx/gp/Registry2.h"
+#include "vx/gp/testing/ScopedTestClock.h"
 #include "vx/hbv1/testing/FakeClientManager.h"
 #include "vx/hbv1/testing/LCDRecorder.h"
 #include "vx/hubvane/ControllerBase.h"
@@ -12,8 +14,8 @@
 #include "vx/hwl2/ProtocolTypes.h"
 #include "vx/hwl2/USBBackend.h"
 
+#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -23,26 +25,22 @@ namespace VX::HBV1::FUZZ
 namespace
 {
 
-/// Preferences, configuration files and port names of this process alone.
-void prepareProcess()
+/// Preferences, configuration files and port names of this process alone, and its clock.
+GP::Testing::ScopedTestClock& prepareProcess()
 {
     static const bool s_bPrepared = []
     {
-        static const std::string s_strFolder = "/tmp/vx_fuzz_models_" + std::to_string(::getpid());
-        const std::string& folder = s_strFolder;
-        // Registered before any model is made, so it runs after the last one is gone.
-        std::atexit([] { std::filesystem::remove_all(s_strFolder); });
-        std::filesystem::create_directories(folder + "/home");
-        ::setenv("HOME", (folder + "/home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-        ::setenv("VX_SYSTEM_CONFIG_DIR", (folder + "/system").c_str(), 1);
+        // Made before any model is, so it is removed after the last one is gone.
+        VX::FUZZ::useScratchHome();
         ::setenv("VXHW_PORT_PREFIX", ("vxfuzzm" + std::to_string(::getpid())).c_str(), 1);
         GP::Registry2::init();
         GP::Registry::init("Controller Settings", "Controller Settings");
         return true;
     }();
     static_cast<void>(s_bPrepared);
+    // Installed before any model is made, so that it is in place until the last one is gone.
+    static GP::Testing::ScopedTestClock s_aClock;
+    return s_aClock;
 }
 
 /// The models made so far, in the order they were made.
@@ -131,6 +129,7 @@ ModelUnderFuzz& ModelUnderFuzz::get(std::size_t index)
 
 ModelUnderFuzz::tUse::tUse(ModelUnderFuzz& model) : m_aLoop(model.getRig().getLoop())
 {
+    prepareProcess().advance(std::chrono::seconds(1));
     if (model.m_pHIDRig != nullptr)
     {
         auto previous = HWL2::USB::setBackend(model.m_pHIDRig->getBus().shared_from_this());

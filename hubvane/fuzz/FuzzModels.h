@@ -3,8 +3,10 @@
 // Every model the service runs, each as the service makes it (its real map handler) on the device layer's
 // rig of its kind, connected, with an application that took the device. The fuzz targets of the device's
 // reports and of the client ports drive them. A model is made when first chosen and lives until the process
-// ends (making one takes up to seconds); while an input drives it, its rig's loop, virtual bus and simulated
-// driver are the thread's and the process's.
+// ends; while an input drives it, its rig's loop, virtual bus and simulated driver are the thread's and the
+// process's. The process runs on the test clock: the fixed delays of the models (a device settling after
+// it connected, up to two seconds) advance it instead of sleeping, and each input comes a second after the
+// one before, so that no time window of a model (a button's bounce) joins two inputs.
 #include "vx/hbv1/testing/ModelDevices.h"
 #include "vx/hbv1/testing/ModelRig.h"
 #include "vx/hwl2/RunLoop.h"
@@ -43,7 +45,8 @@ public:
     static ModelUnderFuzz& get(std::size_t index);
     ~ModelUnderFuzz();
 
-    /// Makes the model's loop, bus and driver the ones in use for the scope's life.
+    /// Makes the model's loop, bus and driver the ones in use for the scope's life, a second after the last
+    /// input.
     class tUse
     {
     public:

@@ -1,5 +1,6 @@
 #include "vx/hwl2/MapHandler.h"
 
+#include "vx/gp/Timer.h"
 #include "vx/hwl2/AssignmentMap.h"
 #include "vx/hwl2/ConfigurationLock.h"
 #include "vx/hwl2/ControllerBase.h"
@@ -69,7 +70,7 @@ void MapHandler::onFocusEvent(bool focus)
     if (focus == m_bHasFocus.load())
         return;
     if (!m_bRunsInService)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kFocusPauseMs));
+        GP::Timer::sleepMS(kFocusPauseMs);
     m_bHasFocus.store(focus);
     {
         ConfigurationLock::tWaitLimit limit;

@@ -3,6 +3,7 @@
 // What the map-handler fuzz targets do with one input: read it into a model's map handler as the whole
 // configuration file (a template collection), as one template file, or as a page pasted from the editor's
 // clipboard. Whatever reads must write out again and read back to the same text.
+#include "VxFuzzScratch.h"
 #include "vx/gp/FileName.h"
 #include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapHandler.h"
@@ -62,7 +63,7 @@ inline std::string writtenPage(const MapHandler& handler)
 /// A configuration file of this process, named as the handlers name theirs.
 inline VX::GP::FileName configurationFile()
 {
-    static const std::string s_strPath = "/tmp/vx_fuzz_models_" + std::to_string(::getpid()) + ".mws";
+    static const std::string s_strPath = VX::FUZZ::getScratchFolder() + "/models.mws";
     return VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(s_strPath));
 }
 

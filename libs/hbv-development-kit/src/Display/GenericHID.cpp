@@ -1,5 +1,6 @@
 #include "vx/hwl2/DisplayGenericHID.h"
 
+#include "vx/gp/Timer.h"
 #include "vx/hwl2/DisplayEncoding.h"
 #include "vx/hwl2/HIDDevice.h"
 #include "vx/hwl2/USBDeviceDB.h"
@@ -8,9 +9,7 @@
 #include "vx/uia/Picture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace VX::HWL2::Display
 {
@@ -174,8 +173,9 @@ void GenericHID::initializeWithBulkInterface(GenericHID* partner)
             factory.initWithDeviceFilter(*filter, false);
             if (!getBulkDevice())
             {
-                // The vendor interface may come up a little after the HID interface.
-                std::this_thread::sleep_for(std::chrono::milliseconds(s_nBulkSearchRetryMs));
+                // The vendor interface may come up a little after the HID interface: one fixed pause,
+                // then one more search.
+                GP::Timer::sleepMS(s_nBulkSearchRetryMs);
                 factory.initWithDeviceFilter(*filter, false);
             }
             factory.deInit();

@@ -1,6 +1,7 @@
 // Writes arbitrary bytes to a file and opens it as a container through the file layer: container
 // storage, multi-part storage, file streams on its items, the file manager's item queries, and a write
 // through an item window.
+#include "VxFuzzScratch.h"
 #include "vx/gp/FileContainer.h"
 #include "vx/gp/FileContainerStorage.h"
 #include "vx/gp/FileManager.h"
@@ -8,31 +9,16 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace VX::GP;
 
 namespace
 {
 
-/// One scratch folder per process, removed at exit.
 const std::string& scratchFile()
 {
-    static const std::string s_strFile = []
-    {
-        char pattern[] = "/tmp/vxgp-fuzz-XXXXXX";
-        const char* dir = ::mkdtemp(pattern);
-        static std::string s_strDir = dir ? dir : "/tmp";
-        std::atexit(
-            []
-            {
-                ::unlink((s_strDir + "/c.bin").c_str());
-                ::rmdir(s_strDir.c_str());
-            });
-        return s_strDir + "/c.bin";
-    }();
+    static const std::string s_strFile = VX::FUZZ::getScratchFolder() + "/c.bin";
     return s_strFile;
 }
 
@@ -62,11 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    FileStream item;
-    if (item.open(FileName(colon + "<a"), IStorage::eAccessReadWrite, IStorage::eLockNone))
     {
-        static const std::uint8_t s_aBytes[64] = {};
-        item.writeRaw(s_aBytes, sizeof s_aBytes);
+        FileStream item;
+        if (item.open(FileName(colon + "<a"), IStorage::eAccessReadWrite, IStorage::eLockNone))
+        {
+            static const std::uint8_t s_aBytes[64] = {};
+            item.writeRaw(s_aBytes, sizeof s_aBytes);
+        }
     }
+    // Removed rather than emptied by the next input: ext4 writes a file that was truncated to nothing out
+    // to the disk when it is closed, which made each input wait for the disk.
+    std::remove(path.c_str());
     return 0;
 }
