@@ -98,6 +98,7 @@ TEST_F(MidiServerEndToEndTest, WithoutAnyServerTheStopClosesNothingAndSaysNoServ
         << piped().output();
     ASSERT_TRUE(piped().signal(SIGTERM));
     EXPECT_EQ(piped().waitForExit(), 0) << piped().output();
+    ASSERT_TRUE(piped().waitForEnd(10s));
     // No server held the stop and no client was open: the last line is the end line, and no line speaks of
     // a server that does not answer or of clients left open.
     const std::vector<std::string> lines = piped().lines();

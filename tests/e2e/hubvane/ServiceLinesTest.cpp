@@ -376,6 +376,8 @@ TEST_P(ServiceRefusalTest, PrintsOnlyTheRefusalWithItsTrueReasonAndEndsWithItsCo
         ASSERT_TRUE(refused.start());
     }
     EXPECT_EQ(refused.waitForExit(), GetParam().nExitCode) << refused.output();
+    // Its lines are read once the pipe is at its end, which may come after the exit is seen.
+    ASSERT_TRUE(refused.waitForEnd(std::chrono::seconds(10)));
     EXPECT_EQ(refused.lines(), std::vector<std::string>{expected});
     if (m_pPiped)
     {
