@@ -178,7 +178,9 @@ TEST_P(MapHandlerTeardownTest, AStopBeforeTheHandleLeavesTheScreenThreadStoppedF
     // A connection after the stop starts no worker.
     handler->onConnectionStateChanged(true, true);
     if (auto* screens = dynamic_cast<MapHandlerUT*>(handler.get()))
+    {
         EXPECT_FALSE(screens->getUpdateThread().isStarted());
+    }
     handler->stop();
     EXPECT_TRUE(handler->isStopped());
 }

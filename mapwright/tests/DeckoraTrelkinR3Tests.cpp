@@ -298,7 +298,9 @@ TEST_F(R3PictureTest, FrameDecksAndRegistries)
         ASSERT_NE(name, nullptr) << id;
         EXPECT_EQ(name->getText(), VX::getPictureCaption(m_pModel->getReadableAssignmentName(id))) << id;
         if (id == "CueMix")
+        {
             EXPECT_EQ(name->getText(), "Cue Mix");
+        }
     }
     const std::pair<unsigned, const char*> classless[] = {{0, "TempoF_A"}, {0, "JogTurn_A"}, {1, "XFader"}};
     for (const auto& [section, id] : classless)

@@ -24,7 +24,9 @@ protected:
     {
         m_bOwnHandOff = !AsyncEventTargetImpl::isInitialized();
         if (m_bOwnHandOff)
+        {
             ASSERT_TRUE(AsyncEventTargetImpl::init());
+        }
     }
     void TearDown() override
     {

@@ -623,7 +623,9 @@ TEST_F(MainWidgetTest, TheBackfillMakesTheWaitingPicturesOnTheMainLoopAndThenSto
 {
     const bool ownHandOff = !VX::UIA::AsyncEventTargetImpl::isInitialized();
     if (ownHandOff)
+    {
         ASSERT_TRUE(VX::UIA::AsyncEventTargetImpl::init());
+    }
     ControllerManager* manager = ControllerManager::getInstance();
     manager->addSupportedControllers(s_collMainWidgetModels);
     manager->selectController(0);

@@ -468,7 +468,9 @@ protected:
             ASSERT_GE(element->getChildren().size(), 2u);
             ASSERT_LE(element->getChildren().size(), 3u);
             if (element->getChildren().size() == 3)
+            {
                 EXPECT_EQ(element->getChildren()[2]->getId().str(), "Name");
+            }
             const Widget& drawn = *element->getChildren()[1];
             const VX::TWL::Property* image = drawn.findProperty(drawn, "image");
             ASSERT_NE(image, nullptr) << "no picture: the control falls back to the default look";

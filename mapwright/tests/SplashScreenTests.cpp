@@ -96,7 +96,9 @@ TEST_F(SplashScreenTest, TheEndWaitsForTheFirstPaint)
                 for (int tick = 0; tick < 3 * unpainted; ++tick)
                 {
                     if (tick == c.nPaintAt)
+                    {
                         EXPECT_TRUE(impl.paint(screen));
+                    }
                     if (splash.m_bEnded)
                     {
                         endedAt = tick;

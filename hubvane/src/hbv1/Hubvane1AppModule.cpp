@@ -164,10 +164,26 @@ void Hubvane1AppModule::stopService()
         m_pDeviceManager->setClientManager(nullptr);
     }
     // A MIDI server that does not answer holds the thread that closes the MIDI clients in its library: the
-    // service ends without waiting for it, and the server drops the clients with the process.
-    if (!HWL2::SERVER::MIDIDevice::settle(s_tMidiSettleLimit))
+    // service ends without waiting for it, and the server drops the clients with the process. The line
+    // says what is left; nothing is said when nothing is (no server, no client).
+    using eSettle = HWL2::SERVER::MIDIDevice::eSettle;
+    switch (HWL2::SERVER::MIDIDevice::settle(s_tMidiSettleLimit))
+    {
+    case eSettle::eSettled:
+        break;
+    case eSettle::eClientsLeft:
+        DETAIL::trace("+Hubvane", "The MIDI clients are not closed yet: stopping without closing them.");
+        break;
+    case eSettle::eServerHoldsClients:
         DETAIL::trace("+Hubvane",
                       "The MIDI server does not answer: stopping without closing the MIDI clients.");
+        break;
+    case eSettle::eServerHoldsOpening:
+        DETAIL::trace("+Hubvane",
+                      "The MIDI server does not answer the opening of a MIDI client: stopping; no MIDI "
+                      "client is left to close.");
+        break;
+    }
 }
 
 void Hubvane1AppModule::deInit(bool /*initResult*/)

@@ -11,6 +11,7 @@
 #include "vx/hubvane/hbv1/MainRunLoop.h"
 #include "vx/hubvane/hbv1/PowerMonitor.h"
 #include "vx/hubvane/hbv1/SignalBridge.h"
+#include "vx/hwl2/MessagePort.h"
 
 #include <cstdio>
 #include <cstring>
@@ -133,7 +134,14 @@ int serviceMain(Hubvane1AppModule& module, std::uint32_t signalMask, int argc, c
         module.init();
         // A refused start prints its refusal alone: nothing has started that would need an end line.
         if (!module.openMainPort())
-            exitCode = 1;
+        {
+            // Another Hubvane of this user serves already (the editor started one, or the user's unit):
+            // the service runs, so this start ends cleanly and whoever started it has nothing to retry.
+            // Any other refusal leaves the user without a service.
+            const bool bServed =
+                module.getMainPort()->getCreateFailure() == HWL2::IPCReceivePort::eCreateFailureInUse;
+            exitCode = bServed ? 0 : 1;
+        }
         else
         {
             bStarted = true;

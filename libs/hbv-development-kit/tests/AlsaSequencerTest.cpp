@@ -29,7 +29,9 @@ TEST(LibAlsaSequencerTest, OpenAnswersAsTheLibraryItself)
         EXPECT_EQ(answered, expected) << snd_strerror(answered) << " against " << snd_strerror(expected);
         EXPECT_EQ(sequencer != nullptr, answered >= 0);
         if (sequencer != nullptr)
+        {
             EXPECT_EQ(alsa.close(sequencer), 0);
+        }
     }
 }
 

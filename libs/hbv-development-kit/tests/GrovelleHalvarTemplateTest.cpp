@@ -468,7 +468,9 @@ TEST(GrovelleHalvarTemplateTest, NewTemplateReadsAsATemplateWhosePagesTheReadBui
             pugi::xml_document doc;
             ASSERT_TRUE(doc.load_string(text.c_str(), ControllerMap::kParseFlags));
             if (withoutMasters)
+            {
                 ASSERT_TRUE(doc.child("midi-map").remove_child("master"));
+            }
             Halvar::Map taken(0);
             ASSERT_TRUE(taken.readNewMap(doc.child("midi-map"), true));
             EXPECT_FALSE(taken.isReadingNewMap());
@@ -476,7 +478,9 @@ TEST(GrovelleHalvarTemplateTest, NewTemplateReadsAsATemplateWhosePagesTheReadBui
             ASSERT_TRUE(built.readMap(doc.child("midi-map"), true));
             EXPECT_EQ(templateText(taken, true), templateText(built, true));
             if (!withoutMasters)
+            {
                 EXPECT_EQ(templateText(taken, true), text);
+            }
         }
     }
 }

@@ -215,7 +215,9 @@ TEST_P(IPCPortStreamTest, EveryFrameIsServedWhateverTheReadsTakeTogether)
         ASSERT_TRUE(sendAll(sender.get(), stream.data() + sent, cut - sent));
         sent = cut;
         if (cut < stream.size())
+        {
             ASSERT_TRUE(probe());
+        }
     }
     if (c.bEnd)
         ::shutdown(sender.get(), SHUT_WR);

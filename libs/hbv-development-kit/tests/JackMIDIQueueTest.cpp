@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -93,9 +95,9 @@ TEST_F(JackMIDIQueueTest, AStampedMessageIsReadBackWholeWhereverItsPartsMeetTheR
     // What the process callback queues from a destination: the time stamp, then the bytes, as one message.
     const std::int64_t ticks = 0x0102030405060708;
     const Bytes note{0x91, 0x40, 0x7F};
-    Bytes expected(reinterpret_cast<const std::uint8_t*>(&ticks),
-                   reinterpret_cast<const std::uint8_t*>(&ticks) + sizeof ticks);
-    expected.insert(expected.end(), note.begin(), note.end());
+    Bytes expected(sizeof ticks + note.size());
+    std::memcpy(expected.data(), &ticks, sizeof ticks);
+    std::copy(note.begin(), note.end(), expected.begin() + sizeof ticks);
     const std::size_t capacity = jack_ringbuffer_write_space(m_pRing.get());
     // Fillers move the write position so that the ring's end falls `endAt` bytes into the next message.
     const auto moveEndTo = [&](std::size_t endAt)

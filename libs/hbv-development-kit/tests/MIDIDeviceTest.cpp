@@ -279,6 +279,8 @@ TEST_F(HungMIDITest, SendsGoOnAndStartAndStopReturnAndThePortsFollowOnceItAnswer
     MIDIDevice held("Held", true, m_theMIDI.factory());
     EXPECT_FALSE(held.start()); // after its patience
     EXPECT_EQ(held.describeAbsence(), "the MIDI server does not answer");
+    EXPECT_EQ(MIDIDevice::settle(std::chrono::milliseconds(0)), MIDIDevice::eSettle::eServerHoldsOpening)
+        << "no stopped device's client waits to be closed";
 
     // The open device sends while the opening hangs, and its stop returns.
     open.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0x90, 0x3C, 0x64}));
@@ -287,14 +289,14 @@ TEST_F(HungMIDITest, SendsGoOnAndStartAndStopReturnAndThePortsFollowOnceItAnswer
     EXPECT_FALSE(open.isStarted());
     open.sendEvents(eMidiPortTypeInternal, makeMidiBuffer({0x80, 0x3C, 0x00}));
     EXPECT_EQ(m_theMIDI.getSent("Open Input").size(), 1u);
-    EXPECT_FALSE(MIDIDevice::settle(std::chrono::milliseconds(0)));
+    EXPECT_EQ(MIDIDevice::settle(std::chrono::milliseconds(0)), MIDIDevice::eSettle::eServerHoldsClients);
 
     // Answering again: the held device gets its ports, the stopped one loses them.
     m_theMIDI.setHoldOpenings(false);
     EXPECT_TRUE(VX::GP::Testing::waitUntil(
         [&] { return held.isStarted() && !m_theMIDI.isVisible("Open Input"); }, std::chrono::seconds(10)));
     EXPECT_TRUE(m_theMIDI.isVisible("Held Input"));
-    EXPECT_TRUE(MIDIDevice::settle(std::chrono::seconds(10)));
+    EXPECT_EQ(MIDIDevice::settle(std::chrono::seconds(10)), MIDIDevice::eSettle::eSettled);
 }
 
 TEST_F(MIDIDeviceTest, StopOnOneThreadDoesNotRaceSendsOnAnother)
@@ -349,7 +351,8 @@ TEST(MIDIDeviceSettleTest, WithoutStartedPortsSettlesAtOnceAndStartsNoThread)
     EXPECT_EXIT(
         {
             const int before = countThreads();
-            const bool settled = MIDIDevice::settle(std::chrono::milliseconds(0));
+            const bool settled =
+                MIDIDevice::settle(std::chrono::milliseconds(0)) == MIDIDevice::eSettle::eSettled;
             std::exit(settled && before > 0 && countThreads() == before ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

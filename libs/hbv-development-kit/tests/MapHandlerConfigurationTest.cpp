@@ -335,7 +335,9 @@ TEST_P(RefusedSaveTest, NamesTheTrueCauseAndStaysModified)
     EXPECT_NE(output.find("configuration not saved: " + configPath() + ": "), std::string::npos) << output;
     EXPECT_NE(output.find(cause), std::string::npos) << output;
     if (*c.m_pFileSystem != '\0')
+    {
         EXPECT_EQ(output.find("locked"), std::string::npos) << output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RefusedSaveTest,

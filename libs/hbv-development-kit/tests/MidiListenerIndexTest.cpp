@@ -256,7 +256,9 @@ TEST_F(MidiListenerIndexTest, EchoesWaitForThePagesNotShownAndNeverCoverNewerHos
             // What lags behind is on the pages not shown.
             for (std::size_t i = 0; i < waiting.size(); ++i)
                 if (shown[i])
+                {
                     EXPECT_EQ(waiting[i], plain[i]) << "case " << c << ", assignment " << i;
+                }
         }
         m_aIndexed.applyPendingEchoes();
         EXPECT_EQ(states(m_aIndexed), plain) << "case " << c;
@@ -292,8 +294,10 @@ TEST_F(MidiListenerIndexTest, EchoesReachThePageTheSetShowsNow)
         ASSERT_EQ(indexed.size(), plain.size());
         for (std::size_t i = 0; i < indexed.size(); ++i)
             if (shown[i])
+            {
                 EXPECT_EQ(indexed[i], plain[i])
                     << "page " << step.nPage << ", value " << int(step.nValue) << ", assignment " << i;
+            }
     }
     m_aIndexed.applyPendingEchoes();
     EXPECT_EQ(states(m_aIndexed), states(m_aPlain));

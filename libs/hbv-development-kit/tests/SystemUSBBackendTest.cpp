@@ -117,7 +117,9 @@ TEST(SystemUSBBackendTest, EventsGoToTheWatchesOfTheirNodesKind)
         const bool watched = USB::DETAIL::nodeKindOf(entry.subsystem, entry.devtype, kind);
         EXPECT_EQ(watched, entry.bWatched) << name;
         if (entry.bWatched)
+        {
             EXPECT_EQ(kind, entry.nKind) << name;
+        }
     }
 }
 

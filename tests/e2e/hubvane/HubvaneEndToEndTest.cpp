@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -93,14 +95,41 @@ protected:
     std::vector<std::unique_ptr<ServiceProcess>> m_vecProcesses;
 };
 
-TEST_F(HubvaneEndToEndTest, ASecondServiceDoesNotTakeTheMainPort)
+/// The values of a key of the user unit's template, each line's words in order.
+std::vector<std::string> unitValues(const std::string& key)
 {
+    std::ifstream unit(VX_HUBVANE_UNIT_TEMPLATE);
+    std::vector<std::string> values;
+    std::string line;
+    while (std::getline(unit, line))
+    {
+        if (line.rfind(key + "=", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(key.size() + 1));
+        for (std::string word; words >> word;)
+            values.push_back(word);
+    }
+    return values;
+}
+
+TEST_F(HubvaneEndToEndTest, ASecondServiceLeavesTheMainPortAndEndsWithAStatusTheUserUnitDoesNotRestartOn)
+{
+    // The unit starts the program without arguments in the user's environment, as the second one here.
+    const std::vector<std::string> command = unitValues("ExecStart");
+    ASSERT_EQ(command.size(), 1u) << "the unit passes arguments";
+    ASSERT_EQ(unitValues("Restart"), std::vector<std::string>{"on-failure"});
+
     ServiceProcess& first = startService();
     ServiceProcess& second = spawn();
-    EXPECT_EQ(second.waitForExit(120), 1);
+    const int status = second.waitForExit(120);
+    EXPECT_EQ(status, 0);
     EXPECT_NE(second.errorOutput().find("Couldn't create connection port. Is the service already running?"),
               std::string::npos)
         << second.errorOutput();
+    const std::vector<std::string> prevented = unitValues("RestartPreventExitStatus");
+    EXPECT_NE(std::find(prevented.begin(), prevented.end(), std::to_string(status)), prevented.end())
+        << "the unit would start the second service again and again";
+
     EXPECT_EQ(askWord(kMain, eMsgGetServiceVersion, 16), 0x00020100u);
     EXPECT_TRUE(first.signal(SIGTERM));
     EXPECT_EQ(first.waitForExit(120), 0);

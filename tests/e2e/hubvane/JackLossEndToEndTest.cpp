@@ -200,6 +200,9 @@ struct tHangCase
 {
     const char* szName;
     bool bReplaced;
+    /// The stop line, or its start where the units' clients may or may not be open again before the
+    /// replacing server stopped answering.
+    const char* szStopLine;
 };
 
 class JackHangTest : public JackLossTest, public ::testing::WithParamInterface<tHangCase>
@@ -246,15 +249,16 @@ TEST_P(JackHangTest, SIGTERMStopsTheServiceWithinThreeSecondsAndSaysSo)
     ASSERT_TRUE(service().signal(SIGTERM));
     EXPECT_EQ(service().waitForExit(3), 0) << service().errorOutput();
     const std::string output = service().errorOutput();
-    EXPECT_NE(output.find("The MIDI server does not answer: stopping without closing the MIDI clients."),
-              std::string::npos)
-        << output;
+    EXPECT_NE(output.find(GetParam().szStopLine), std::string::npos) << output;
     EXPECT_NE(output.find("Hubvane: Stopped: signal SIGTERM."), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, JackHangTest,
-                         ::testing::Values(tHangCase{"StoppedWithTheClientsOpen", false},
-                                           tHangCase{"StoppedWhileTheServiceOpensClients", true}),
+                         ::testing::Values(tHangCase{"StoppedWithTheClientsOpen", false,
+                                                     "The MIDI server does not answer: stopping without "
+                                                     "closing the MIDI clients."},
+                                           tHangCase{"StoppedWhileTheServiceOpensClients", true,
+                                                     "The MIDI server does not answer"}),
                          [](const ::testing::TestParamInfo<tHangCase>& info) { return info.param.szName; });
 
 /// Units whose port names would meet, and a unit without virtual ports, with JACK running.

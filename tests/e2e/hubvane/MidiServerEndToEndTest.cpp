@@ -85,6 +85,29 @@ TEST_F(MidiServerEndToEndTest, PortsAppearWhenJackStartsAfterTheUnitAndAPressRea
     stopExpectingLines("The MIDI server ended", 1u);
 }
 
+TEST_F(MidiServerEndToEndTest, WithoutAnyServerTheStopClosesNothingAndSaysNoServerHeldIt)
+{
+    ASSERT_TRUE(startPiped()) << (m_pPiped ? piped().output() : std::string());
+    m_strHandle = plugHID(0x1210, "NOJACK1");
+    ASSERT_FALSE(m_strHandle.empty());
+    ASSERT_TRUE(
+        piped()
+            .waitForLine("Arrived: Deckora Trelkin M3, serial NOJACK1; no MIDI ports open (no JACK server "
+                         "answers")
+            .has_value())
+        << piped().output();
+    ASSERT_TRUE(piped().signal(SIGTERM));
+    EXPECT_EQ(piped().waitForExit(), 0) << piped().output();
+    ASSERT_TRUE(piped().waitForEnd(10s));
+    // No server held the stop and no client was open: the last line is the end line, and no line speaks of
+    // a server that does not answer or of clients left open.
+    const std::vector<std::string> lines = piped().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Hubvane: Stopped: signal SIGTERM.") << piped().output();
+    EXPECT_EQ(piped().countLines("does not answer"), 0u) << piped().output();
+    EXPECT_EQ(piped().countLines("MIDI clients"), 0u) << piped().output();
+}
+
 } // namespace
 
 } // namespace MidiServerEndToEndTests

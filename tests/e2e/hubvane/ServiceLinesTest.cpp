@@ -113,7 +113,9 @@ TEST_F(ServiceLinesTest, StartArrivalStatusLeaveAndEndAreToldWithoutTrace)
         ASSERT_TRUE(line.has_value()) << m_pPiped->output();
         EXPECT_NE(line->find("; focus: "), std::string::npos) << *line;
         if (line->find("Zentro") != std::string::npos)
+        {
             EXPECT_NE(line->find("; MIDI mode; focus: "), std::string::npos) << *line;
+        }
     }
 
     // The service runs on after the status: it still serves the channel and tells a removal.
@@ -336,10 +338,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServiceStopTest,
 
 class ServiceRefusalTest;
 
-/// A start that cannot serve: the service says why in one line and ends with a code that says it failed.
+/// A start that cannot serve: the service says why in one line and ends with a code that says whether a
+/// service runs (another Hubvane of the user serves) or none can (the port cannot be used).
 struct tRefusalCase
 {
     const char* szName;
+    int nExitCode;
     /// Makes the service's main port unusable; the line expected (after "Hubvane: HWL.Server.Startup: ").
     std::function<std::string(ServiceRefusalTest&)> fnSpoil;
     /// Only root can give a folder to another user.
@@ -360,7 +364,7 @@ public:
     std::string mainPortFile() const { return mainPort(); }
 };
 
-TEST_P(ServiceRefusalTest, PrintsOnlyTheRefusalWithItsTrueReasonAndFails)
+TEST_P(ServiceRefusalTest, PrintsOnlyTheRefusalWithItsTrueReasonAndEndsWithItsCode)
 {
     if (GetParam().bNeedsRoot && ::geteuid() != 0)
         GTEST_SKIP() << "needs root to give the port folder to another user";
@@ -371,7 +375,9 @@ TEST_P(ServiceRefusalTest, PrintsOnlyTheRefusalWithItsTrueReasonAndFails)
         VX::GP::Testing::ScopedEnv control("VX_VIRTUAL_USB_CONTROL", (m_strFolder + "/refused.sock").c_str());
         ASSERT_TRUE(refused.start());
     }
-    EXPECT_EQ(refused.waitForExit(), 1) << refused.output();
+    EXPECT_EQ(refused.waitForExit(), GetParam().nExitCode) << refused.output();
+    // Its lines are read once the pipe is at its end, which may come after the exit is seen.
+    ASSERT_TRUE(refused.waitForEnd(std::chrono::seconds(10)));
     EXPECT_EQ(refused.lines(), std::vector<std::string>{expected});
     if (m_pPiped)
     {
@@ -385,14 +391,14 @@ TEST_P(ServiceRefusalTest, PrintsOnlyTheRefusalWithItsTrueReasonAndFails)
 INSTANTIATE_TEST_SUITE_P(
     Causes, ServiceRefusalTest,
     testing::Values(
-        tRefusalCase{"AnotherServiceOfThisUserRuns",
+        tRefusalCase{"AnotherServiceOfThisUserRuns", 0,
                      [](ServiceRefusalTest& fixture)
                      {
                          EXPECT_TRUE(fixture.startFirst());
                          return std::string(
                              "Couldn't create connection port. Is the service already running?");
                      }},
-        tRefusalCase{"ThePortFolderBelongsToAnotherUser",
+        tRefusalCase{"ThePortFolderBelongsToAnotherUser", 1,
                      [](ServiceRefusalTest& fixture)
                      {
                          const std::string folder = fixture.portFolder();
@@ -403,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true},
         tRefusalCase{
-            "AFileHoldsTheMainPortsName",
+            "AFileHoldsTheMainPortsName", 1,
             [](ServiceRefusalTest& fixture)
             {
                 const std::string port = fixture.mainPortFile();

@@ -654,7 +654,9 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
                 60s))
                 << "the device conflict closed";
             if (how == "Escape")
+            {
                 EXPECT_EQ(channel().request("unplug " + second), "ok");
+            }
         }
     }
 
@@ -709,7 +711,9 @@ TEST_F(EditorDialogs, EveryDialogFitsTheScreenAnswersTheKeyboardAndHoldsTheWindo
         trickle.stop();
         EXPECT_TRUE(pumpUntil([&] { return received.size() == 2u; })) << "its end makes it whole";
         if (received.size() == 2u)
+        {
             EXPECT_EQ(received[1], std::string(std::size_t(trickle.sent()), '/'));
+        }
 
         // A burst of 200 hand-overs from 8 starts at once: every one arrives, whole.
         received.clear();

@@ -440,7 +440,9 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
         EXPECT_TRUE(saveScreenshot("9-" + file.m_strName));
         // The alert holds the window's menus until it is answered.
         if (!file.m_strReason.empty())
+        {
             EXPECT_TRUE(keys(window, {"Escape"}));
+        }
     }
     EXPECT_TRUE(editor.errorsSay("as template \"Handed\" of Deckora Trelkin R5 MK2")) << editor.errors();
 

@@ -313,10 +313,12 @@ TEST_F(LayoutAuditEndToEndTest, ThePreferencesDialogHasNoFaultOnAnyPage)
         if (const VX::PreferencePanel* page = preferences->getShownPanel(); page != nullptr && tab > 0)
             for (const std::shared_ptr<VX::TWL::Widget>& row : page->getChildren())
                 if (row->isActive())
+                {
                     EXPECT_LE(page->getMargin().top + row->getPos().y + row->getSize().y +
                                   row->getOuterMargin().bottom,
                               page->getSize().y - page->getMargin().bottom)
                         << name << ": row " << row->getId().str() << " ends in the page's bottom margin";
+                }
         m_pRig->keep(name);
     }
     preferences->onPreferenceDialogClosed();

@@ -279,6 +279,44 @@ TEST(MapwrightProgram, OnASmallScreenTheFirstWindowLiesWithinIt)
     EXPECT_EQ(editor.stop(), 0);
 }
 
+TEST(MapwrightProgram, UsesTheServiceTheUserUnitStartedAndStartsNoneOfItsOwn)
+{
+    VX_UIA_RUN_UNDER_XVFB();
+    tPrivateUser user("mwunit");
+    const std::string& prefix = user.m_strPrefix;
+    // The service beside the editor, started before it as the user's unit starts it: no arguments, the
+    // user's environment.
+    const std::string servicePath =
+        (std::filesystem::path(VX_MAPWRIGHT_EXECUTABLE).parent_path() / "hubvane").string();
+    Program unitService(servicePath);
+    ASSERT_TRUE(unitService.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return serviceVersion() == 0x00020100u; }, s_tStartTime));
+    // A service the editor would start leaves a mark before it runs.
+    const std::string marks = user.path("starts");
+    const std::string recorder = user.path("recording-hubvane");
+    {
+        std::ofstream script(recorder);
+        script << "#!/bin/sh\necho started >> '" << marks << "'\nexec '" << servicePath << "' \"$@\"\n";
+    }
+    ASSERT_EQ(::chmod(recorder.c_str(), 0755), 0);
+    VX::GP::Testing::ScopedEnv startedService("VX_HUBVANE_PATH", recorder.c_str());
+
+    EditorProgram::Editor editor({}, user.path("editor.err"));
+    ASSERT_TRUE(editor.isRunning());
+    // Its check of the service is done once it says what it found.
+    EXPECT_TRUE(
+        waitUntil([&] { return editor.errorsSay("Hubvane, the hardware service, answers."); }, s_tStartTime))
+        << editor.errors();
+    EXPECT_TRUE(waitUntil([&] { return hasWindowNamed("Mapwright"); }, s_tStartTime))
+        << "the main window shows";
+    EXPECT_EQ(editor.stop(), 0);
+    EXPECT_EQ(readFile(marks), "") << "the editor started a service of its own\n" << editor.errors();
+    EXPECT_EQ(findService("VXHW_PORT_PREFIX=" + prefix), unitService.pid()) << "the unit's service serves";
+    EXPECT_FALSE(unitService.waitForExit(0ms)) << "the unit's service runs on after the editor";
+    EXPECT_EQ(serviceVersion(), 0x00020100u);
+    EXPECT_EQ(unitService.stop(), 0);
+}
+
 #ifdef VX_MAPWRIGHT_TEST_DEVICE_EXECUTABLE
 namespace
 {

@@ -1127,12 +1127,18 @@ TEST_F(PictureEndToEndTest, APlantedTooLargeTextFailsTheLayoutAudit)
             ASSERT_NE(found, faults.end()) << VX::TESTING::describe(faults);
             EXPECT_EQ(found->text, planted.reported);
             if (std::string(planted.kind) == "text")
+            {
                 EXPECT_EQ(found->given, widget->getSize());
+            }
             const std::string kind = planted.kind;
             if (kind == "text" || kind == "outside")
+            {
                 EXPECT_TRUE(found->needed.x > found->given.x || found->needed.y > found->given.y);
+            }
             if (planted.oneLineHigh || kind == "outside")
+            {
                 EXPECT_GT(found->needed.y, found->given.y);
+            }
             const std::string line = VX::TESTING::describe(*found);
             EXPECT_NE(line.find("MainWidget/InspectorPanel"), std::string::npos) << line;
             EXPECT_NE(line.find(planted.reported), std::string::npos) << line;

@@ -74,12 +74,12 @@ void MIDIDevice::noteSystemChange()
     keeper().noteChange();
 }
 
-bool MIDIDevice::settle(std::chrono::milliseconds limit)
+MIDIDevice::eSettle MIDIDevice::settle(std::chrono::milliseconds limit)
 {
     // A service that never started a device's ports (none plugged in) stops without starting the keeper's
     // thread and watch only to hear that nothing is left.
     DETAIL::MIDIPortsKeeper* started = DETAIL::MIDIPortsKeeper::getIfMade();
-    return started == nullptr || started->settle(limit);
+    return started == nullptr ? eSettle::eSettled : started->settle(limit);
 }
 
 IMIDIPorts::tNames MIDIDevice::getNames() const

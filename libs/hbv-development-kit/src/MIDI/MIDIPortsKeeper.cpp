@@ -229,17 +229,24 @@ void MIDIPortsKeeper::stop(const std::shared_ptr<MIDIUnitPorts>& unit, std::chro
     waitServed(lock, *unit, ticket, patience);
 }
 
-bool MIDIPortsKeeper::settle(std::chrono::milliseconds limit)
+MIDIDevice::eSettle MIDIPortsKeeper::settle(std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> lock(m_theLock);
-    const auto idle = [this]
+    const auto clientsLeft = [this]
     {
-        return m_dequeRequests.empty() && !m_bInSystem &&
-               std::none_of(m_vecUnits.begin(), m_vecUnits.end(),
-                            [](const std::shared_ptr<MIDIUnitPorts>& unit)
-                            { return unit->m_pRetired != nullptr; });
+        return (m_bInSystem && m_bClosingInSystem) ||
+               std::any_of(m_vecUnits.begin(), m_vecUnits.end(),
+                           [](const std::shared_ptr<MIDIUnitPorts>& unit)
+                           { return unit->m_pRetired != nullptr; });
     };
-    return m_theProgress.wait_for(lock, limit, idle);
+    const auto idle = [&] { return m_dequeRequests.empty() && !m_bInSystem && !clientsLeft(); };
+    if (m_theProgress.wait_for(lock, limit, idle))
+        return MIDIDevice::eSettle::eSettled;
+    // Said as it is: a keeper held while opening a client when no server answers has nothing to close.
+    const bool clients = clientsLeft();
+    if (!m_bInSystem)
+        return clients ? MIDIDevice::eSettle::eClientsLeft : MIDIDevice::eSettle::eSettled;
+    return clients ? MIDIDevice::eSettle::eServerHoldsClients : MIDIDevice::eSettle::eServerHoldsOpening;
 }
 
 bool MIDIPortsKeeper::waitServed(std::unique_lock<std::mutex>& lock, const MIDIUnitPorts& unit,
@@ -276,10 +283,12 @@ void MIDIPortsKeeper::leaveSystem()
 void MIDIPortsKeeper::closePorts(std::unique_lock<std::mutex>& lock, std::unique_ptr<IMIDIPorts> ports)
 {
     enterSystem();
+    m_bClosingInSystem = true;
     lock.unlock();
     ports->close();
     ports.reset();
     lock.lock();
+    m_bClosingInSystem = false;
     leaveSystem();
 }
 

@@ -100,8 +100,8 @@ public:
     /// The unit wants no ports; returns once they are closed, or when the keeper has been held up for
     /// `patience`: then they are closed as soon as the MIDI system lets the keeper go.
     void stop(const std::shared_ptr<MIDIUnitPorts>& unit, std::chrono::milliseconds patience);
-    /// Waits until every port of a stopped unit is closed, at most `limit`; false when ports are left.
-    bool settle(std::chrono::milliseconds limit);
+    /// Waits until every port of a stopped unit is closed, at most `limit`; what is left then.
+    MIDIDevice::eSettle settle(std::chrono::milliseconds limit);
 
     /// The MIDI system changed (ports were lost, a test's sequencer came back): every unit is looked at
     /// soon. Safe from any thread and under any lock, a MIDI system's own threads included.
@@ -150,6 +150,8 @@ private:
     /// The client names of the started units.
     std::set<std::string> m_setClientNames;
     bool m_bInSystem = false;
+    /// Inside the MIDI system to close a client (else to open one).
+    bool m_bClosingInSystem = false;
     std::chrono::steady_clock::time_point m_tInSystemSince;
     /// A server may have started since the last round: the next one is due now.
     bool m_bChanged = false;

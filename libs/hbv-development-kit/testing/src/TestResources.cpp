@@ -119,10 +119,9 @@ bool TestResources::addFont(std::uint32_t id)
     if (found == files.end())
         return false;
     const std::string text = VX::GP::Testing::readWholeFile(found->second);
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    if (bytes.empty())
+    if (text.empty())
         return false;
-    add("TTFd", id, std::move(bytes));
+    add("TTFd", id, std::vector<std::uint8_t>(text.begin(), text.end()));
     return true;
 }
 

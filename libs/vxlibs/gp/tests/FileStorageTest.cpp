@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace FileStorageTests
@@ -88,6 +90,74 @@ TEST_F(FileStorageTest, WriteToReadOnlyFails)
     EXPECT_EQ(in.write("x", 1), 0u);
     EXPECT_EQ(in.getState(), IStorage::eStateError);
 }
+
+/// A storage over "abcdef" brought into a state, then a write of "XY": what it wrote, the state after and
+/// the file's content.
+struct tWriteCase
+{
+    const char* szName;
+    IStorage::eAccessMode nMode;
+    std::function<void(FileStorage&)> fnPrepare;
+    std::size_t nWritten;
+    IStorage::eState nState;
+    const char* szContent;
+};
+
+void PrintTo(const tWriteCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class FileStorageWriteTest : public FileStorageTest, public testing::WithParamInterface<tWriteCase>
+{
+};
+
+TEST_P(FileStorageWriteTest, WritesOnlyInAGoodStateAndKeepsAnError)
+{
+    const tWriteCase& c = GetParam();
+    m_aTree.write("state.bin", "abcdef");
+    FileStorage storage;
+    ASSERT_TRUE(storage.open(name("state.bin"), c.nMode));
+    c.fnPrepare(storage);
+    EXPECT_EQ(storage.write("XY", 2), c.nWritten);
+    EXPECT_EQ(storage.getState(), c.nState);
+    storage.close();
+    EXPECT_EQ(TempFolder::read(m_aTree.path("state.bin")), c.szContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, FileStorageWriteTest,
+                         testing::Values(tWriteCase{"Opened", IStorage::eAccessReadWrite, [](FileStorage&) {},
+                                                    2, IStorage::eStateGood, "XYcdef"},
+                                         tWriteCase{"AfterAFullRead", IStorage::eAccessReadWrite,
+                                                    [](FileStorage& storage)
+                                                    {
+                                                        char buffer[2];
+                                                        EXPECT_EQ(storage.read(buffer, 2), 2u);
+                                                    },
+                                                    2, IStorage::eStateGood, "abXYef"},
+                                         tWriteCase{"AfterAFailedRead", IStorage::eAccessReadWrite,
+                                                    [](FileStorage& storage)
+                                                    {
+                                                        char buffer[8];
+                                                        EXPECT_EQ(storage.read(buffer, 8), 6u);
+                                                    },
+                                                    0, IStorage::eStateError, "abcdef"},
+                                         tWriteCase{"AfterAFailedWrite", IStorage::eAccessRead,
+                                                    [](FileStorage& storage)
+                                                    { EXPECT_EQ(storage.write("Q", 1), 0u); },
+                                                    0, IStorage::eStateError, "abcdef"},
+                                         tWriteCase{"AfterAFailedReadAndASeek", IStorage::eAccessReadWrite,
+                                                    [](FileStorage& storage)
+                                                    {
+                                                        char buffer[8];
+                                                        EXPECT_EQ(storage.read(buffer, 8), 6u);
+                                                        storage.seek64(1, IStorage::eSeekStart);
+                                                    },
+                                                    2, IStorage::eStateGood, "aXYdef"},
+                                         tWriteCase{"Closed", IStorage::eAccessReadWrite,
+                                                    [](FileStorage& storage) { storage.close(); }, 0,
+                                                    IStorage::eStateClosed, "abcdef"}),
+                         [](const testing::TestParamInfo<tWriteCase>& info) { return info.param.szName; });
 
 TEST_F(FileStorageTest, WriteNeedsAFileNameWithType)
 {

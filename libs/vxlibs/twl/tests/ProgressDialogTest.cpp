@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,11 +272,12 @@ private:
 TEST_F(ProgressDialogTest, FinishedWithoutAWindowDeletesOnlyADialogMarkedSo)
 {
     bool destroyed = false;
-    {
-        WatchedDialog kept(&destroyed);
-        kept.finished();
-        EXPECT_FALSE(destroyed) << "not marked to delete itself";
-    }
+    // On the heap like every dialog that may delete itself: one on the stack that `finished` deleted would
+    // free memory `new` never gave.
+    auto kept = std::make_unique<WatchedDialog>(&destroyed);
+    kept->finished();
+    EXPECT_FALSE(destroyed) << "not marked to delete itself";
+    kept.reset();
     EXPECT_TRUE(destroyed);
 
     destroyed = false;

@@ -130,7 +130,9 @@ std::size_t FileStorage::read(void* dst, std::size_t len)
 
 std::size_t FileStorage::write(const void* src, std::size_t len)
 {
-    if (!m_hFile)
+    // An error stays until a seek clears it: callers test the state after a sequence of calls, so a write
+    // after a failed one neither transfers nor makes the sequence look good.
+    if (!m_hFile || !isGood())
         return 0;
     switchTo(eLastTransfer::eWrite);
     if (std::fwrite(src, 1, len, m_hFile) != len)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -34,9 +35,9 @@ Bytes textBytes(const std::string& text)
 
 Bytes streamItem(std::uint64_t count, const std::string& content)
 {
-    Bytes item(8);
+    Bytes item(8 + content.size());
     std::memcpy(item.data(), &count, 8);
-    item.insert(item.end(), content.begin(), content.end());
+    std::copy(content.begin(), content.end(), item.begin() + 8);
     return item;
 }
 

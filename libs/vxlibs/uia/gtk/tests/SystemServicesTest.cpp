@@ -85,7 +85,9 @@ TEST(ApplicationInstanceSingleton, ThePrivateFolderIsOnlyTheUsersOwn)
                                                                    : std::string();
         EXPECT_EQ(folder, expected) << whyNot;
         if (expected.empty())
+        {
             EXPECT_NE(whyNot.find(c.m_szWhy), std::string::npos) << whyNot;
+        }
         if (c.m_strFolder == "fallback")
         {
             struct stat info

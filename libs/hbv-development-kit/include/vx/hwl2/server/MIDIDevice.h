@@ -70,9 +70,17 @@ public:
     /// "JACK".
     static std::string describeSystem();
 
-    /// Waits until the ports of every stopped device are closed, at most `limit`; false when the MIDI
-    /// system holds some (a server that does not answer): the process may end without them.
-    static bool settle(std::chrono::milliseconds limit);
+    /// What is left of the stopped devices' MIDI clients when `settle` returns.
+    enum class eSettle
+    {
+        eSettled,            ///< every client of a stopped device is closed, or none was ever opened
+        eClientsLeft,        ///< clients are not closed yet, though the MIDI system holds nothing
+        eServerHoldsClients, ///< the MIDI system holds a closing or an opening while clients wait to close
+        eServerHoldsOpening  ///< the MIDI system holds the opening of a client; none waits to be closed
+    };
+    /// Waits until the ports of every stopped device are closed, at most `limit`, and says what is left:
+    /// the process may end without them.
+    static eSettle settle(std::chrono::milliseconds limit);
     /// The MIDI system changed in a way the process does not watch for itself (a backend's ports were
     /// lost, a test's sequencer came back): every device's ports are looked at soon. Safe from any thread
     /// and under any lock.

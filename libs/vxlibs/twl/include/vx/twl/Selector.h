@@ -77,7 +77,8 @@ public:
     bool doesApply(const Widget& widget) const;
     bool doesBuiltInApply(const Widget& widget, const std::string& attribute,
                           const std::map<eRule, std::string>& rules) const;
-    /// "[name:TODO]" per attribute, in name order.
+    /// Each condition as a sheet writes it, in name order: "[name]" for a bare attribute, else
+    /// "[name=value]" with the rule's operator ("=", "!=", "^=", "$=", "*=") per rule.
     std::string getDebugString() const;
     std::size_t size() const { return m_pAttributes ? m_pAttributes->size() : 0; }
     bool empty() const { return size() == 0; }
