@@ -118,6 +118,30 @@ def button(w, h, part):
     return "".join(out)
 
 
+def _arrow_button(w, h, part, pointing_left):
+    """A push button whose cap carries an arrow head pointing left or right, below its light strip."""
+    out = button(w, h, part)
+    if part == "led":
+        return out
+    inset = max(2.0, min(w, h) * 0.12)
+    strip_bottom = inset + 1 + max(2.0, (h - 2 * inset) * 0.22)
+    cx, cy = w / 2, (strip_bottom + h - inset) / 2
+    half = max(2.0, min(w - 2 * inset, h - inset - strip_bottom) * 0.3)
+    tip, back = (cx - half, cx + half) if pointing_left else (cx + half, cx - half)
+    points = f"{_num(tip)},{_num(cy)} {_num(back)},{_num(cy - half)} {_num(back)},{_num(cy + half)}"
+    return out + f'<polygon points="{points}" fill="{MARK}"/>'
+
+
+def button_left(w, h, part):
+    """A push button with an arrow pointing left on its cap."""
+    return _arrow_button(w, h, part, True)
+
+
+def button_right(w, h, part):
+    """A push button with an arrow pointing right on its cap."""
+    return _arrow_button(w, h, part, False)
+
+
 def pad(w, h, part):
     """A velocity pad: a rubber square lit from below over most of its face."""
     inset = max(2.0, min(w, h) * 0.08)
@@ -266,6 +290,8 @@ KINDS = {
     "knob": knob,
     "encoder": encoder,
     "button": button,
+    "button_left": button_left,
+    "button_right": button_right,
     "pad": pad,
     "fader": fader,
     "jog": jog,
