@@ -8,8 +8,6 @@
 #include "vx/twl/Dragger.h"
 #include "vx/twl/Label.h"
 
-#include <cctype>
-
 namespace VX
 {
 
@@ -18,8 +16,11 @@ namespace
 
 std::string upperCase(std::string text)
 {
+    // ASCII letters only: the bytes of a symbol's UTF-8 sequence ("\u25C0") stay as they are, whatever
+    // the locale says of them.
     for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 

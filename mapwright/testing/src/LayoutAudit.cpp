@@ -3,11 +3,13 @@
 #include "vx/gp/Rect.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Canvas.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/MultilineText.h"
+#include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/Widget.h"
@@ -261,6 +263,93 @@ GP::Rect textBox(const GP::Rect& rect, int width, int lines, int lineHeight, std
         y = rect.y2 - height;
     const int room = lineHeight / 5;
     return GP::Rect{x, y + room, x + width, y + height - room};
+}
+
+bool isAttributeTrue(const TWL::Widget& widget, const char* key)
+{
+    const std::string* value = widget.getAttribute(key);
+    return value != nullptr && *value == "true";
+}
+
+/// Whether a press on the widget reaches it, or the widget of the picture holding it, rather than the
+/// picture's box selection, which lies over the controls and leaves presses only to those that ask.
+bool takesPresses(const TWL::Widget& widget, const TWL::Widget& root)
+{
+    for (const TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+    {
+        if (isAttributeTrue(*w, "mouseInput") || isAttributeTrue(*w, "ignoreWidget") ||
+            dynamic_cast<const TWL::ButtonMenu*>(w) != nullptr)
+            return true;
+        if (w == &root)
+            break;
+    }
+    return false;
+}
+
+/// A text as a widget draws it: where its lines go at its alignment (not cut to its box) and the room its
+/// box gives it (the box less its margins, moved by the text displacement).
+struct tPlacedText
+{
+    std::string text;
+    GP::Rect box;
+    GP::Rect room;
+};
+
+/// The texts the widget draws, each where it lies; none when it draws none (no font, no text colour, a
+/// rotated or wrapped text).
+std::vector<tPlacedText> placedTexts(TWL::StyleSheetManager& sheets, const TWL::Widget& widget)
+{
+    const tDrawnText drawn = drawnText(widget);
+    if (drawn.pieces.empty() || drawn.rotated || drawn.wrapped != nullptr)
+        return {};
+    const TWL::DrawingCache& cache = sheets.getDrawingCache(widget);
+    const UIA::Font* font = cache.getFont();
+    if (font == nullptr || cache.getColor(TWL::eRoleForeground, false, drawn.palette) == 0)
+        return {};
+    const GP::Rect box = widget.getPaneRect();
+    const TWL::Margin& margin = widget.getMargin();
+    const GP::Point shift = cache.getTextDisplacement();
+    const GP::Rect room{box.x1 + margin.left + shift.x, box.y1 + margin.top + shift.y,
+                        box.x2 - margin.right + shift.x, box.y2 - margin.bottom + shift.y};
+    const auto alignment = std::uint32_t(cache.getHorizontalAlignment() | cache.getVerticalAlignment());
+    const bool sideBySide = drawn.pieces.size() == 2 && dynamic_cast<const TWL::Dragger*>(&widget) != nullptr;
+    std::vector<tPlacedText> texts;
+    int along = 0;
+    for (std::size_t piece = 0; piece < drawn.pieces.size(); ++piece)
+    {
+        const std::string& text = drawn.pieces[piece];
+        if (text.empty())
+            continue;
+        const GP::Point extent = linesExtent(*font, text);
+        along += extent.x;
+        const std::uint32_t at =
+            sideBySide ? (piece == 0 ? std::uint32_t(TWL::eAlignLeft) : std::uint32_t(TWL::eAlignRight))
+                       : alignment;
+        texts.push_back({text,
+                         textBox(room, extent.x, extent.y / std::max(font->getCharHeight(), 1),
+                                 font->getCharHeight(), at),
+                         room});
+    }
+    // A knob's caption and value share the room: together they must fit it.
+    if (sideBySide && texts.size() == 2 && along > room.getWidth())
+    {
+        texts[0].text += " " + texts[1].text;
+        texts[0].box = GP::Rect{room.x1, texts[0].box.y1, room.x1 + along, texts[0].box.y2};
+        texts.pop_back();
+    }
+    return texts;
+}
+
+/// Whether the widget draws a face of its own: a picture or a fill.
+bool drawsFace(TWL::StyleSheetManager& sheets, const TWL::Widget& widget)
+{
+    const TWL::DrawingCache& cache = sheets.getDrawingCache(widget);
+    return cache.getPicture() != nullptr || (cache.getColor(TWL::eRoleBackground, false, 0) >> 24) != 0;
+}
+
+bool containsRect(const GP::Rect& outer, const GP::Rect& inner)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
 }
 
 } // namespace
@@ -518,6 +607,121 @@ void LayoutAudit::auditText(const TWL::Widget& widget, const std::string& path,
     }
     if (needed.x > given.x || needed.y > given.y)
         faults.push_back({"text", path, text, needed, given});
+}
+
+std::vector<tLayoutFault> LayoutAudit::auditControls(const TWL::Widget& root) const
+{
+    auto& sheets = const_cast<TWL::StyleSheetManager&>(m_rSheets);
+    std::vector<tLayoutFault> faults;
+    /// The control being walked: whether it showed a name, and the cap that drew none.
+    struct tControl
+    {
+        const AssignableWidgetBase* element = nullptr;
+        bool named = false;
+        const TWL::Widget* blankCap = nullptr;
+    };
+    // `clip`: where the widget's ancestors below the picture let it draw (their boxes less their margins).
+    std::function<void(const TWL::Widget&, const std::string&, const GP::Rect&, tControl*)> walk =
+        [&](const TWL::Widget& widget, const std::string& path, const GP::Rect& clip, tControl* control)
+    {
+        const GP::Rect box = widget.getPaneRect();
+        if (box.getWidth() <= 0 || box.getHeight() <= 0)
+        {
+            if (const auto* element = dynamic_cast<const AssignableWidgetBase*>(&widget))
+                faults.push_back({"unselectable", path, element->getAssignmentName(), GP::Point{},
+                                  GP::Point{box.getWidth(), box.getHeight()}});
+            return;
+        }
+        tControl own;
+        if (const auto* element = dynamic_cast<const AssignableWidgetBase*>(&widget))
+        {
+            own.element = element;
+            control = &own;
+        }
+        const bool inLabel = control != nullptr && isAncestor(*control->element->getTextEdit(), widget);
+        // Every text whole where it is drawn: in its room, on its control's plate, inside its ancestors.
+        GP::Rect allowed = intersection(clip, box);
+        if (control != nullptr)
+            allowed = intersection(allowed, control->element->getPaneRect());
+        const std::vector<tPlacedText> texts = placedTexts(sheets, widget);
+        for (const tPlacedText& text : texts)
+        {
+            const GP::Rect shownRoom = intersection(allowed, text.room);
+            if (!containsRect(shownRoom, text.box))
+                faults.push_back(
+                    {"caption cut", path, text.text, GP::Point{text.box.getWidth(), text.box.getHeight()},
+                     GP::Point{std::max(shownRoom.getWidth(), 0), std::max(shownRoom.getHeight(), 0)}});
+        }
+        // A knob's value alone names nothing.
+        const auto* dragger = dynamic_cast<const TWL::Dragger*>(&widget);
+        if (control != nullptr && !inLabel && !texts.empty() &&
+            (dragger == nullptr || !dragger->getText().empty()))
+            control->named = true;
+        const auto* button = dynamic_cast<const TWL::Button*>(&widget);
+        if (button != nullptr && !inLabel && drawsFace(sheets, widget) && button->getText().empty())
+        {
+            if (control != nullptr)
+                control->blankCap = control->blankCap != nullptr ? control->blankCap : &widget;
+            else
+                faults.push_back(
+                    {"blank cap", path, "", GP::Point{}, GP::Point{box.getWidth(), box.getHeight()}});
+        }
+        // A disabled key is a printed one, or has nothing to do now (a page key without its page).
+        if (button != nullptr && control == nullptr && button->isEnabled() && drawsFace(sheets, widget) &&
+            !takesPresses(widget, root))
+            faults.push_back({"unselectable", path, button->getText(), GP::Point{},
+                              GP::Point{box.getWidth(), box.getHeight()}});
+
+        const TWL::Margin& margin = widget.getMargin();
+        const GP::Rect content = intersection(clip, GP::Rect{box.x1 + margin.left, box.y1 + margin.top,
+                                                             box.x2 - margin.right, box.y2 - margin.bottom});
+        const auto& children = widget.getChildren();
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (shown(*children[i]))
+                walk(*children[i], path + "/" + nameOf(*children[i], i), content, control);
+        if (control != &own)
+            return;
+
+        const AssignableWidgetBase& element = *own.element;
+        const std::string& id = element.getAssignmentName();
+        if (!own.named)
+            faults.push_back({own.blankCap != nullptr ? "blank cap" : "unnamed", path, id, GP::Point{},
+                              GP::Point{box.getWidth(), box.getHeight()}});
+        // A press selects the control, or reaches its inner control where that is a key of its own.
+        bool selectable = !id.empty() && element.isEnabled() && isAttributeTrue(element, "mouseInput");
+        std::function<void(const TWL::Widget&)> findKey = [&](const TWL::Widget& w)
+        {
+            for (const auto& child : w.getChildren())
+            {
+                if (selectable || !shown(*child))
+                    continue;
+                if (dynamic_cast<const TWL::Button*>(child.get()) != nullptr && child->isEnabled() &&
+                    isAttributeTrue(*child, "mouseInput"))
+                    selectable = true;
+                findKey(*child);
+            }
+        };
+        findKey(element);
+        if (!selectable)
+            faults.push_back(
+                {"unselectable", path, id, GP::Point{}, GP::Point{box.getWidth(), box.getHeight()}});
+        // The label the control is to show, drawn.
+        const std::string& label = element.getLabelText();
+        if (element.isLabelShown() && !label.empty())
+        {
+            const TWL::Button& face = *element.getTextEdit()->getButton();
+            bool drawn = face.getText() == label && face.getSize().x > 0 && face.getSize().y > 0;
+            for (const TWL::Widget* w = &face; drawn && w != &element; w = w->getParent().get())
+                drawn = shown(*w);
+            drawn = drawn && !placedTexts(sheets, face).empty();
+            if (!drawn)
+                faults.push_back({"label not drawn", path, label, GP::Point{},
+                                  GP::Point{face.getSize().x, face.getSize().y}});
+        }
+    };
+    if (shown(root))
+        walk(root, nameOf(root, 0), root.getPaneRect(), nullptr);
+    return faults;
 }
 
 std::vector<tLayoutFault> LayoutAudit::auditPaint(const UIA::Picture& picture)

@@ -118,30 +118,6 @@ def button(w, h, part):
     return "".join(out)
 
 
-def _arrow_button(w, h, part, pointing_left):
-    """A push button whose cap carries an arrow head pointing left or right, below its light strip."""
-    out = button(w, h, part)
-    if part == "led":
-        return out
-    inset = max(2.0, min(w, h) * 0.12)
-    strip_bottom = inset + 1 + max(2.0, (h - 2 * inset) * 0.22)
-    cx, cy = w / 2, (strip_bottom + h - inset) / 2
-    half = max(2.0, min(w - 2 * inset, h - inset - strip_bottom) * 0.3)
-    tip, back = (cx - half, cx + half) if pointing_left else (cx + half, cx - half)
-    points = f"{_num(tip)},{_num(cy)} {_num(back)},{_num(cy - half)} {_num(back)},{_num(cy + half)}"
-    return out + f'<polygon points="{points}" fill="{MARK}"/>'
-
-
-def button_left(w, h, part):
-    """A push button with an arrow pointing left on its cap."""
-    return _arrow_button(w, h, part, True)
-
-
-def button_right(w, h, part):
-    """A push button with an arrow pointing right on its cap."""
-    return _arrow_button(w, h, part, False)
-
-
 def pad(w, h, part):
     """A velocity pad: a rubber square lit from below over most of its face."""
     inset = max(2.0, min(w, h) * 0.08)
@@ -286,12 +262,43 @@ def meter(w, h, part):
     return "".join(out)
 
 
+def _arrow(w, h, part, direction):
+    """The symbol printed on an arrow key: a light triangle pointing `direction` ("left", "right", "up",
+    "down"), as large as its box allows, centred in it."""
+    if part != "face":
+        return ""
+    size = min(w, h) - 2
+    cx, cy, r = w / 2, h / 2, size / 2
+    tips = {"left": ((-1, 0), (1, -1), (1, 1)), "right": ((1, 0), (-1, -1), (-1, 1)),
+            "up": ((0, -1), (-1, 1), (1, 1)), "down": ((0, 1), (-1, -1), (1, -1))}[direction]
+    points = " ".join(f"{_num(cx + dx * r * (0.8 if dx and dy else 1))},{_num(cy + dy * r)}" for dx, dy in tips)
+    return f'<polygon points="{points}" fill="{MARK}"/>'
+
+
+def arrow_left(w, h, part):
+    """The left arrow of a key, drawn over the key in a box of its face."""
+    return _arrow(w, h, part, "left")
+
+
+def arrow_right(w, h, part):
+    """The right arrow of a key."""
+    return _arrow(w, h, part, "right")
+
+
+def arrow_up(w, h, part):
+    """The up arrow of a key."""
+    return _arrow(w, h, part, "up")
+
+
+def arrow_down(w, h, part):
+    """The down arrow of a key."""
+    return _arrow(w, h, part, "down")
+
+
 KINDS = {
     "knob": knob,
     "encoder": encoder,
     "button": button,
-    "button_left": button_left,
-    "button_right": button_right,
     "pad": pad,
     "fader": fader,
     "jog": jog,
@@ -302,4 +309,8 @@ KINDS = {
     "plate_head": plate_head,
     "meter": meter,
     "pedal": pedal,
+    "arrow_left": arrow_left,
+    "arrow_right": arrow_right,
+    "arrow_up": arrow_up,
+    "arrow_down": arrow_down,
 }

@@ -10,6 +10,7 @@
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerSubscriptionMonitor.h"
+#include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightApp.h"
@@ -149,6 +150,16 @@ public:
         for (VX::TESTING::tLayoutFault& fault : VX::TESTING::LayoutAudit::auditPaint(picture()))
             faults.push_back(std::move(fault));
         return faults;
+    }
+
+    /// The audit of the controls of the shown controller picture, as last laid out and painted; none
+    /// without a picture.
+    std::vector<VX::TESTING::tLayoutFault> auditControls()
+    {
+        const std::shared_ptr<VX::ControllerWidget> shown = m_pMain->getShownPicture();
+        if (!shown)
+            return {};
+        return VX::TESTING::LayoutAudit(*manager().getStyleSheetManager()).auditControls(*shown);
     }
 
 private:

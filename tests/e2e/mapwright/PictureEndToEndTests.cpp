@@ -198,8 +198,10 @@ protected:
     }
 
     /// Every model's picture (the first unit of a model edited several at once), each device section, at
-    /// each window size: `view` runs on each, named "<model>-<section>-<width>x<height>".
-    void forEveryPictureView(const std::function<void(const std::string&)>& view)
+    /// each window size: `view` runs on each, named "<model>-<section>-<width>x<height>"; with `only`, on
+    /// the models it answers true for.
+    void forEveryPictureView(const std::function<void(const std::string&)>& view,
+                             const std::function<bool(const std::string&)>& only = nullptr)
     {
         VX::ControllerManager* manager = VX::ControllerManager::getInstance();
         for (const VX::GP::Point size : s_aViewSizes)
@@ -209,7 +211,7 @@ protected:
             for (unsigned index = 0; index < manager->getNumControllers(); ++index)
             {
                 VX::IController* controller = manager->getControllerAtIndex(int(index));
-                if (!models.insert(controller->getName()).second)
+                if (!models.insert(controller->getName()).second || (only && !only(controller->getName())))
                     continue;
                 manager->selectController(index);
                 VX::Model& model = *controller->getModel();
@@ -811,16 +813,12 @@ TEST_F(PictureEndToEndTest, TheGalleryHoldsEveryModelAndSectionAtBothSizes)
         models.insert(manager->getControllerAtIndex(int(index))->getName());
     EXPECT_GE(written, 2 * models.size()) << "every model at both sizes";
 
-    // The DJ pictures with every label shown beside every name, as "<view>-labels.png".
+    // Every picture with every label shown beside every name, as "<view>-labels.png".
     m_pApp->setShowAllLabels(1);
     std::size_t labelled = 0;
     forEveryPictureView(
         [&](const std::string& name)
         {
-            const std::string model =
-                VX::ControllerManager::getInstance()->getSelectedController()->getName();
-            if (s_setDJPictures.count(model) == 0)
-                return;
             m_pWindow->main().onLabelVisibilityChanged();
             m_pWindow->refresh();
             m_pWindow->refresh();
@@ -829,7 +827,7 @@ TEST_F(PictureEndToEndTest, TheGalleryHoldsEveryModelAndSectionAtBothSizes)
                 .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
             ++labelled;
         });
-    EXPECT_GE(labelled, 2 * s_setDJPictures.size());
+    EXPECT_EQ(labelled, written);
 }
 
 // The audit of every view, each inspector tab shown.
@@ -857,15 +855,33 @@ TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyView)
     EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
 }
 
-// The pictures alone: every model, section and window size, the faults inside the picture widget (the
-// area's scroll bars, the label switch and the inspector are the view's, audited above).
-TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyPicture)
+/// The family of pictures a model belongs to: the groove boxes, the DJ controllers and the keyboards.
+std::string familyOf(const std::string& model)
+{
+    if (model.rfind("Grovelle", 0) == 0)
+        return "GrooveBoxes";
+    return s_setDJPictures.count(model) != 0 ? "DJ" : "Keyboards";
+}
+
+// Each family of pictures is a test of its own: the walk is long, and the families' pictures are built
+// apart.
+class PictureAuditTest : public PictureEndToEndTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// The pictures alone: every model of the family, section and window size, the faults inside the picture
+// widget (the area's scroll bars, the label switch and the inspector are the view's, audited above), and
+// the picture's controls: every caption whole on its plate, every cap named, every control named and
+// selectable, every label that is to show drawn.
+TEST_P(PictureAuditTest, TheLayoutAuditFindsNoFaultInAnyPicture)
 {
     ASSERT_TRUE(start());
     makeControllers(VX::getControllerModelBindings());
     openMainWindow();
+    const std::string family = GetParam();
     const std::string inPicture = "MainWidget/ControllerPanel/Controller/";
     std::vector<VX::TESTING::tLayoutFault> faults;
+    std::size_t views = 0;
     // As the editor starts (the selected control's label alone), then with every label shown.
     for (const int labels : {0, 1})
     {
@@ -873,19 +889,30 @@ TEST_F(PictureEndToEndTest, TheLayoutAuditFindsNoFaultInAnyPicture)
         forEveryPictureView(
             [&](const std::string& name)
             {
+                ++views;
                 m_pWindow->main().onLabelVisibilityChanged();
                 m_pWindow->refresh();
                 m_pWindow->refresh();
+                std::vector<VX::TESTING::tLayoutFault> found;
                 for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
                     if (fault.path.rfind(inPicture, 0) == 0)
-                    {
-                        fault.path = name + (labels ? " labels" : "") + ": " + fault.path;
-                        faults.push_back(std::move(fault));
-                    }
-            });
+                        found.push_back(std::move(fault));
+                for (VX::TESTING::tLayoutFault& fault : m_pWindow->auditControls())
+                    found.push_back(std::move(fault));
+                for (VX::TESTING::tLayoutFault& fault : found)
+                {
+                    fault.path = name + (labels ? " labels" : "") + ": " + fault.path;
+                    faults.push_back(std::move(fault));
+                }
+            },
+            [&](const std::string& model) { return familyOf(model) == family; });
     }
+    EXPECT_GT(views, 0u);
     EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachFamily, PictureAuditTest, ::testing::Values("GrooveBoxes", "DJ", "Keyboards"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
 
 // A text planted in the inspector's tab bar, in a box too small for it: each kind of widget that draws text
 // is measured as it draws it (a knob's caption beside its value, every line of a text with line breaks, a
@@ -1216,6 +1243,147 @@ TEST_F(PictureEndToEndTest, APlantedTextOverALightOrItsOwnDrawingFailsTheLayoutA
         label->setPos(skinPlace);
         if (text)
             panel->eraseChild(text);
+        m_pWindow->refresh();
+    }
+}
+
+// Controls planted in a small picture of their own (over the inspector's tab bar): a label cut by the plate
+// it lies on, shown only while every label is shown; a cap without a name, a knob without a caption, a key
+// and a control that leave presses to the box selection, a label that is to show and does not. Each fails
+// the controls' audit as the kind it is; the same control whole and named does not.
+TEST_F(PictureEndToEndTest, APlantedCutCaptionBlankCapOrDeadControlFailsTheControlsAudit)
+{
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Deckora Trelkin R9"));
+    openMainWindow();
+    // A widget placed by hand at (x, y), w x h, in its parent, whatever the skin's sizes for its kind: once
+    // the planted picture is in the window, where the skin has styled it.
+    std::vector<std::function<void()>> placing;
+    const auto place = [&](VX::TWL::Widget& widget, int x, int y, int w, int h)
+    {
+        placing.emplace_back(
+            [&widget, x, y, w, h]
+            {
+                widget.setNoAlign(true);
+                widget.setPos(VX::GP::Point{x, y});
+                widget.setMinSize(VX::GP::Point{w, h});
+                widget.setMaxSize(VX::GP::Point{w, h});
+                widget.setSize(VX::GP::Point{w, h});
+            });
+    };
+    // A control 64 x 48: its label along its top, its cap with the caption below; the label shown with
+    // "CC 104".
+    const auto control = [&](auto element, const char* id, const char* caption)
+    {
+        element->setAssignmentName(id);
+        element->setCaption(caption);
+        element->setLabelText("CC 104");
+        element->setLabelShown(true);
+        place(*element, 4, 2, 64, 48);
+        place(*element->getTextEdit(), 0, 0, 64, 17);
+        place(*element->getControl(), 0, 17, 64, 31);
+        return element;
+    };
+    const auto button = [&](const char* id, const char* caption)
+    { return control(std::make_shared<VX::AssignableWidget<VX::TWL::Button>>(), id, caption); };
+    const auto key = [&](const char* caption, bool takesPresses)
+    {
+        auto key = std::make_shared<VX::TWL::Button>();
+        key->style(caption, nullptr);
+        if (takesPresses)
+            key->setAttribute("mouseInput", "true");
+        place(*key, 4, 2, 64, 20);
+        return std::static_pointer_cast<VX::TWL::Widget>(key);
+    };
+    struct tCase
+    {
+        const char* name;
+        std::function<std::shared_ptr<VX::TWL::Widget>()> make;
+        /// The fault looked for and the text it names; null for none at all.
+        const char* kind;
+        const char* text;
+    };
+    const tCase cases[] = {
+        {"WholeAndNamed", [&] { return button("Play", "Play"); }, nullptr, ""},
+        {"LabelCutByItsPlate",
+         [&]
+         {
+             auto element = button("Play", "Play");
+             // The label's box reaches past the plate's right edge: its text is drawn beyond the plate.
+             place(*element->getTextEdit(), 40, 0, 64, 17);
+             return element;
+         },
+         "caption cut", "CC 104"},
+        {"LabelCutByItsPlateWithLabelsOff",
+         [&]
+         {
+             auto element = button("Play", "Play");
+             place(*element->getTextEdit(), 40, 0, 64, 17);
+             element->setLabelShown(false);
+             return element;
+         },
+         nullptr, ""},
+        {"CaptionCutByItsCap", [&] { return button("Play", "A caption far wider than its cap"); },
+         "caption cut", "A caption far wider than its cap"},
+        {"BlankCap", [&] { return button("Play", ""); }, "blank cap", "Play"},
+        {"UnnamedKnob",
+         [&] { return control(std::make_shared<VX::AssignableWidget<VX::TWL::Dragger>>(), "Volume", ""); },
+         "unnamed", "Volume"},
+        {"ControlWithoutId", [&] { return button("", "Play"); }, "unselectable", ""},
+        {"DisabledControl",
+         [&]
+         {
+             auto element = button("Play", "Play");
+             element->setEnabled(false);
+             return element;
+         },
+         "unselectable", "Play"},
+        {"LabelNotDrawn",
+         [&]
+         {
+             auto element = button("Play", "Play");
+             element->getTextEdit()->setVisible(false);
+             return element;
+         },
+         "label not drawn", "CC 104"},
+        {"KeyLeavingPresses", [&] { return key("SHIFT", false); }, "unselectable", "SHIFT"},
+        {"KeyWithoutCaption", [&] { return key("", true); }, "blank cap", ""},
+        {"KeyTakingPresses", [&] { return key("SHIFT", true); }, nullptr, ""},
+    };
+    const std::shared_ptr<VX::TWL::Bar>& tabs = m_pWindow->main().getInspectorTabs();
+    for (const tCase& planted : cases)
+    {
+        SCOPED_TRACE(planted.name);
+        auto picture = std::make_shared<VX::TWL::Bar>();
+        picture->style(VX::TWL::eAlignLeftToRight, nullptr);
+        place(*picture, 0, 0, 80, 56);
+        tabs->insertChild(picture, "PlantedPicture");
+        picture->insertChild(planted.make(), planted.name);
+        m_pWindow->refresh();
+        for (const std::function<void()>& step : placing)
+            step();
+        placing.clear();
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+
+        VX::TESTING::LayoutAudit audit(*VX::TWL::ManagerContainer::get()->getStyleSheetManager());
+        const std::vector<VX::TESTING::tLayoutFault> faults = audit.auditControls(*picture);
+        if (planted.kind == nullptr)
+        {
+            EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
+        }
+        else
+        {
+            const std::string path = std::string("PlantedPicture/") + planted.name;
+            const auto found = std::find_if(faults.begin(), faults.end(),
+                                            [&](const VX::TESTING::tLayoutFault& fault) {
+                                                return fault.kind == planted.kind &&
+                                                       fault.text == planted.text &&
+                                                       fault.path.rfind(path, 0) == 0;
+                                            });
+            EXPECT_NE(found, faults.end()) << VX::TESTING::describe(faults);
+        }
+        tabs->eraseChild(picture);
         m_pWindow->refresh();
     }
 }

@@ -63,6 +63,8 @@ public:
     /// drawn and selectable either way.
     void setLabelShown(bool shown);
     bool isLabelShown() const { return m_bLabelShown; }
+    /// The label's text as last set, also while it is hidden.
+    const std::string& getLabelText() const { return m_strLabelText; }
     std::shared_ptr<TWL::SelectableTextEdit> getTextEdit() const override { return m_pLabel; }
     /// The label's rectangle in window coordinates: the area box selection tests.
     GP::Rect getSelectableRect() const;

@@ -77,6 +77,22 @@ public:
     /// must not cover it). A text is the box its lines take where its alignment puts them, less the room
     /// above and below the letters of the font's line; a drawing is what its ancestors show of it.
     std::vector<tLayoutFault> auditTree(const TWL::Widget& root) const;
+    /// The faults of the controls of a controller picture under `root` (itself included), as a person reads
+    /// them; a control is an element of the picture (`AssignableWidgetBase`), a key any other button of the
+    /// picture that draws a face (a picture or a fill):
+    /// - "caption cut": a text that a control or key draws (the name on its cap or beside its drawing, its
+    ///   label) not whole inside its own box less its margins, inside the control's box (the plate it lies
+    ///   on) and inside what the widgets between the picture and it show: wider, taller or placed beyond
+    ///   any of them, also where its drawer cuts it short on purpose;
+    /// - "blank cap": a control whose cap draws no name and that shows no name beside it either, or a key
+    ///   that draws neither a caption nor a symbol;
+    /// - "unnamed": a control that draws no name: neither a caption of its inner control nor a name label;
+    /// - "label not drawn": a control whose label is to show (every label shown, or the control selected)
+    ///   and has a text, but whose label draws none or another;
+    /// - "unselectable": a control without a control name or without room, that is disabled or leaves
+    ///   presses to the box selection (no "mouseInput"); an enabled key that leaves presses to it (a
+    ///   disabled key is printed on the unit only, or has nothing to do for now).
+    std::vector<tLayoutFault> auditControls(const TWL::Widget& root) const;
     /// "unpainted": the pixels of the painted picture that nothing drew (fully transparent), as one fault
     /// with their bounds; none when every pixel is painted.
     static std::vector<tLayoutFault> auditPaint(const UIA::Picture& picture);
