@@ -106,9 +106,14 @@ TEST_F(ControlCaptionEndToEndTest, TheKeyboardNamesItsControlsAndShowsItsKnobPag
     const VX::GP::Rect shown =
         intersection(VX::GP::Rect{bar.x1 + 2, bar.y1 + 2, bar.x2 - 2, bar.y2 - 2}, area);
     ASSERT_GT(shown.getWidth(), 0);
-    constexpr std::uint32_t kText = 0xFFE6E6E6; // the menu's text colour, keyboard_mapping.css
-    EXPECT_GT(VX::UIA::Testing::countPixels(m_pWindow->picture(), shown, kText), 0u)
-        << "the page's name \"" << menu->getText() << "\" in the shown part of the bar";
+    // The menu's text is light (#e6e6e6, keyboard_mapping.css) on a dark bar (#3a3d43): its letters are
+    // the pixels far lighter than the bar, whatever the smoothing of their edges.
+    std::size_t lettered = 0;
+    for (int y = shown.y1; y < shown.y2; ++y)
+        for (int x = shown.x1; x < shown.x2; ++x)
+            lettered +=
+                ((VX::UIA::Testing::pixelAt(m_pWindow->picture(), x, y).value_or(0) >> 8) & 0xFF) > 0xA0;
+    EXPECT_GT(lettered, 20u) << "the page's name \"" << menu->getText() << "\" in the shown part of the bar";
 }
 
 // The V3's first control lies at its panel's corner. Selected before the picture was first laid out, it
