@@ -199,6 +199,11 @@ TEST(GrovelleHalvarPicture, PadPagesPutTheTwinsInPlaceOfTheGroupButtons)
     }
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(selectedIn(rig.model), Names{"Button2"}) << "hidden buttons leave the selection";
+    // The twins alone stand in the group buttons' places: nothing else is put over them.
+    for (const auto& child : elements.at("ButtonGroupC")->getParent()->getChildren())
+        EXPECT_FALSE(child->getStyle().str() == "ButtonGroupC" && child->isVisible() &&
+                     dynamic_cast<TWL::Button*>(child.get()) == nullptr)
+            << child->getId().str();
 
     // Twin 3 selects pad page 3.
     while (rig.model.getNumPages(1) < 5)

@@ -8,6 +8,7 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/mapwright/GrovelleMK2Widget.h"
 #include "vx/mapwright/GrovelleModel.h"
+#include "vx/mapwright/PictureSymbols.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/SelectableTextEdit.h"
@@ -74,7 +75,7 @@ TEST_F(GrovelleMK2PictureTest, TheTreeHoldsEveryControlOnceWithItsCaptionAndClas
     EXPECT_EQ(m_pPicture->getModel(), &m_aModel);
     std::vector<VX::AssignableWidgetBase*> elements;
     collectElements(*m_pPicture, elements);
-    ASSERT_EQ(elements.size(), 69u);
+    ASSERT_EQ(elements.size(), 70u);
     std::set<std::string> names;
     for (VX::AssignableWidgetBase* element : elements)
     {
@@ -84,7 +85,7 @@ TEST_F(GrovelleMK2PictureTest, TheTreeHoldsEveryControlOnceWithItsCaptionAndClas
         EXPECT_EQ(button->getControl()->getStyle().str().rfind("GRV2_", 0), 0u)
             << element->getAssignmentName();
     }
-    EXPECT_EQ(names.size(), 69u) << "each control once";
+    EXPECT_EQ(names.size(), 70u) << "each control once";
 
     std::set<std::string> knobPage;
     std::set<std::string> pads;
@@ -104,11 +105,17 @@ TEST_F(GrovelleMK2PictureTest, TheTreeHoldsEveryControlOnceWithItsCaptionAndClas
     EXPECT_EQ(topRow, (Names{"Pad13", "Pad14", "Pad15", "Pad16"}));
 
     const std::map<std::string, std::pair<std::string, std::string>> captions = {
-        {"NoteRep", {"NOTE\nREPEAT", "GRV2_button"}}, {"Dial", {"DIAL", "GRV2_dial"}},
-        {"MasterL", {"", "GRV2_button_left"}},        {"MasterR", {"", "GRV2_button_right"}},
-        {"StepL", {"", "GRV2_button_left"}},          {"StepR", {"", "GRV2_button_right"}},
-        {"AutoWrite", {"AUTO WRITE", "GRV2_button"}}, {"GroupA", {"A", "GRV2_button_group"}},
-        {"Knob3", {"3", "GRV2_encoder_screen"}},      {"Pad15", {"15", "GRV2_button_pad"}},
+        {"NoteRep", {"NOTE\nREPEAT", "GRV2_button"}},
+        {"Dial", {"DIAL", "GRV2_dial"}},
+        {"MasterL", {VX::s_szPictureArrowLeft, "GRV2_button_left"}},
+        {"MasterR", {VX::s_szPictureArrowRight, "GRV2_button_right"}},
+        {"StepL", {VX::s_szPictureArrowLeft, "GRV2_button_left"}},
+        {"StepR", {VX::s_szPictureArrowRight, "GRV2_button_right"}},
+        {"Shift", {"SHIFT", "GRV2_button_mid"}},
+        {"AutoWrite", {"AUTO WRITE", "GRV2_button"}},
+        {"GroupA", {"A", "GRV2_button_group"}},
+        {"Knob3", {"3", "GRV2_encoder_screen"}},
+        {"Pad15", {"15", "GRV2_button_pad"}},
     };
     for (const auto& [id, caption] : captions)
     {
@@ -123,13 +130,13 @@ TEST_F(GrovelleMK2PictureTest, TheTreeHoldsEveryControlOnceWithItsCaptionAndClas
     const auto& row = secondRow->getChildren();
     ASSERT_EQ(row.size(), 4u);
     EXPECT_EQ(dynamic_cast<VX::AssignableWidgetBase&>(*row[2]).getAssignmentName(), "Erase");
+    // Shift, which no factory template assigns, is a control of its own beside the transport buttons, not
+    // one of them.
     const auto& shift = *row[3];
     EXPECT_EQ(shift.getId().str(), "ButtonShift");
-    EXPECT_EQ(dynamic_cast<const VX::AssignableWidgetBase*>(&shift), nullptr);
-    EXPECT_EQ(dynamic_cast<const TWL::Button&>(shift).getText(), "");
-    EXPECT_EQ(shift.getStyle().str(), "GRV2_button_mid");
-    for (const char* key : {"mouseInput", "asTransport", "selected"})
-        EXPECT_EQ(attribute(shift, key), "<none>") << key;
+    EXPECT_EQ(&shift, &element("Shift"));
+    EXPECT_EQ(attribute(shift, "mouseInput"), "true");
+    EXPECT_EQ(attribute(shift, "asTransport"), "<none>");
 
     const auto spacer = at(*m_pPicture, {"PadsSpacerBar"});
     ASSERT_EQ(spacer->getChildren().size(), 2u);

@@ -5,6 +5,7 @@
 #include "vx/mapwright/GrovellePipsaModel.h"
 #include "vx/mapwright/GrovellePipsaWidget.h"
 #include "vx/mapwright/ModelHandle.h"
+#include "vx/mapwright/PictureSymbols.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
@@ -103,13 +104,16 @@ TEST(GrovellePipsaPicture, TheTreeMenusAndInertParts)
     };
     const tPlace places[] = {
         {withPath(kMode, {"ControlRow1", "Button4"}), "Main", "MAIN", true},
-        {withPath(kMode, {"ControlRow2", "Dial"}), "Dial", "", true},
-        {withPath(kMode, {"ControlRow3", "Button1"}), "Nav", "", true},
-        {withPath(kMode, {"ControlRow3", "NavLeft"}), "Left", "", false},
-        {withPath(kMode, {"ControlRow3", "NavRight"}), "Right", "", false},
+        {withPath(kMode, {"ControlRow2", "Dial"}), "Dial", "DIAL", true},
+        {withPath(kMode, {"ControlRow3", "Button1"}), "Nav", "NAV", true},
+        {withPath(kMode, {"ControlRow3", "NavLeft"}), "Left", VX::s_szPictureArrowLeft, false},
+        {withPath(kMode, {"ControlRow3", "NavRight"}), "Right", VX::s_szPictureArrowRight, false},
         {withPath(kMode, {"ControlRow3", "Button4"}), "Enter", "ENTER", true},
-        {withPath(kMode, {"ControlRow4", "NoteRepeat"}), "Repeat", "", true},
-        {{"MainPanel", "LeftPanel", "TransportPanel", "ControlRow1", "Button2"}, "Prev", "", true},
+        {withPath(kMode, {"ControlRow4", "NoteRepeat"}), "Repeat", "REPEAT", true},
+        {{"MainPanel", "LeftPanel", "TransportPanel", "ControlRow1", "Button2"},
+         "Prev",
+         VX::s_szPictureArrowLeft,
+         true},
         {{"MainPanel", "FunctionPanel", "Button4"}, "Navigate", "VIEW", true},
         {{"MainPanel", "RightPanel", "PadPanel", "PadRow1", "Pad1"}, "Pad13", "13", true},
         {{"MainPanel", "RightPanel", "PadPanel", "PadRow4", "Pad4"}, "Pad4", "4", true},
@@ -125,9 +129,10 @@ TEST(GrovellePipsaPicture, TheTreeMenusAndInertParts)
         EXPECT_EQ(e->getControl()->getText(), place.caption);
         EXPECT_EQ(registered.count(place.id) == 1, place.registered);
     }
+    // "Nav", which no template assigns, is a control all the same: selected, it shows nothing to edit.
     auto nav = element(picture, withPath(kMode, {"ControlRow3", "Button1"}));
-    EXPECT_FALSE(nav->isEnabled());
-    EXPECT_FALSE(nav->getTextEdit()->isVisible());
+    EXPECT_TRUE(nav->isEnabled());
+    EXPECT_EQ(attribute(*nav, "mouseInput"), "true");
     for (const char* arrow : {"NavLeft", "NavRight"})
     {
         auto e = element(picture, withPath(kMode, {"ControlRow3", arrow}));
@@ -185,7 +190,7 @@ TEST(GrovellePipsaPicture, ThePadOfTheCurrentPadPageShowsSelected)
     EXPECT_NE(pad3->getTextEdit()->getButton()->getText(), "stale");
 }
 
-TEST(GrovellePipsaPicture, PadPagesTakeGroupOffThePicture)
+TEST(GrovellePipsaPicture, PadPagesLeaveGroupOnThePictureUnselected)
 {
     tRig<VX::GrovellePipsaInstanceModel, VX::GrovellePipsaWidget> rig;
     auto group = element(*rig.picture, withPath(kMode, {"ControlRow4", "GroupButton"}));
@@ -193,10 +198,11 @@ TEST(GrovellePipsaPicture, PadPagesTakeGroupOffThePicture)
     auto menu = rig.picture->getPageMenu(1);
     rig.model.setAssignmentSelectionTo("Group");
 
+    // GROUP selects the pad pages on the unit then: it stays on the picture, named, but not selected.
     rig.picture->enablePageSet(1, true);
-    EXPECT_FALSE(group->isEnabled());
-    EXPECT_FALSE(group->getTextEdit()->isVisible());
-    EXPECT_FALSE(group->getControl()->isVisible());
+    EXPECT_TRUE(group->isEnabled());
+    EXPECT_TRUE(group->getControl()->isVisible());
+    EXPECT_EQ(group->getControl()->getText(), "GROUP");
     EXPECT_EQ(attribute(*group, "mouseInput"), "true");
     EXPECT_EQ(attribute(*pads, "hasMenu"), "true");
     EXPECT_TRUE(menu->isVisible());
@@ -205,9 +211,7 @@ TEST(GrovellePipsaPicture, PadPagesTakeGroupOffThePicture)
     rig.model.setAssignmentSelectionTo("Group");
     rig.picture->enablePageSet(1, false);
     EXPECT_TRUE(group->isEnabled());
-    EXPECT_TRUE(group->getTextEdit()->isVisible());
     EXPECT_TRUE(group->getControl()->isVisible());
-    EXPECT_EQ(attribute(*group, "mouseInput"), "false");
     EXPECT_EQ(attribute(*pads, "hasMenu"), "false");
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(rig.model.isAssignmentSelected("Group")) << "bringing GROUP back leaves the selection";

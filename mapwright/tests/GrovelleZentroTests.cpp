@@ -243,6 +243,17 @@ struct PictureRig
         const std::string* value = picture->getElementWidgets().at(id)->getAttribute(name);
         return value ? *value : "<none>";
     }
+    /// The printed key standing in the switch's place: a bar of the switch's class beside it that is no
+    /// control; null when there is none.
+    const VX::TWL::Widget* printedKey(const std::string& id) const
+    {
+        const auto& element = picture->getElementWidgets().at(id);
+        for (const auto& child : element->getParent()->getChildren())
+            if (child->getStyle().str() == id &&
+                dynamic_cast<VX::AssignableWidgetBase*>(child.get()) == nullptr)
+                return child.get();
+        return nullptr;
+    }
     VX::tModelHandle<VX::GrovelleZentroInstanceModel> model;
     std::shared_ptr<VX::GrovelleZentroWidget> picture;
 };
@@ -294,6 +305,16 @@ TEST(GrovelleZentroPicture, APageSetHidesItsSelectorsAndTheirSelectionGoes)
     }
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(rig.model->isAssignmentSelected("BtnScene2")) << "a hidden button is not edited";
+    // In its place the unit's key keeps its look and name, printed: it takes no press.
+    const VX::TWL::Widget* printed = rig.printedKey("BtnScene2");
+    ASSERT_NE(printed, nullptr);
+    EXPECT_TRUE(printed->isVisible());
+    EXPECT_FALSE(printed->isEnabled());
+    ASSERT_EQ(printed->getChildren().size(), 1u);
+    EXPECT_EQ(
+        dynamic_cast<const VX::TWL::Button&>(*printed->getChildren()[0]).getText(),
+        std::dynamic_pointer_cast<VX::AssignableWidget<VX::TWL::Button>>(scene2)->getControl()->getText());
+    EXPECT_FALSE(dynamic_cast<const VX::TWL::Button&>(*printed->getChildren()[0]).getText().empty());
     EXPECT_TRUE(rig.model->isAssignmentSelected("BtnA1"));
 
     // With labels off only a selected element is labelled, every enabled one drawn; a hidden selector stays
@@ -312,6 +333,7 @@ TEST(GrovelleZentroPicture, APageSetHidesItsSelectorsAndTheirSelectionGoes)
     rig.picture->enablePageSet(0, false);
     EXPECT_TRUE(scene2->isVisible());
     EXPECT_TRUE(scene2->isEnabled());
+    EXPECT_FALSE(printed->isVisible());
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(rig.model->isAssignmentSelected("BtnA1")) << "the selection stays";
 

@@ -28,8 +28,8 @@ PICTURES = [
     ("DeckoraTrelkinR6", "deckora_display_r6.css", True),
     ("DeckoraTrelkinR9", "deckora_displays.css", True),
     ("DeckoraTrelkinM3", "deckora_mixers.css", True),
-    ("GrovelleZentro", "grovelle_pipsa.css", False),
-    ("GrovelleHalvar", "grovelle_halvar.css", False),
+    ("GrovelleZentro", "grovelle_pipsa.css", True),
+    ("GrovelleHalvar", "grovelle_halvar.css", True),
     ("SonavexTrelkin", "keyboard_mapping.css", True),
 ]
 ADDON_PICTURES = ["DeckoraTrelkinV3", "DeckoraTrelkinK2MK2"]

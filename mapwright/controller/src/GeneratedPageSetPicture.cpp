@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/Model.h"
+#include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 
 namespace VX
@@ -38,15 +39,33 @@ std::shared_ptr<TWL::ButtonMenu> GeneratedPageSetPicture::findPageMenu(unsigned 
     return pageSet < m_vecPageMenus.size() ? m_vecPageMenus[pageSet] : nullptr;
 }
 
-void GeneratedPageSetPicture::showPageSwitches(unsigned pageSet, const std::vector<std::string>& ids, bool on)
+void GeneratedPageSetPicture::showPageSwitches(unsigned pageSet, const std::vector<std::string>& ids, bool on,
+                                               bool printed)
 {
     for (const std::string& id : ids)
     {
         auto found = m_mapElementWidgets.find(id);
         if (found == m_mapElementWidgets.end())
             continue;
-        found->second->setVisible(!on);
-        found->second->setEnabled(!on);
+        const std::shared_ptr<AssignableWidgetBase>& element = found->second;
+        element->setVisible(!on);
+        element->setEnabled(!on);
+        if (!printed)
+            continue;
+        std::shared_ptr<TWL::Bar>& key = m_mapPrintedSwitches[id];
+        const auto control = std::dynamic_pointer_cast<AssignableWidget<TWL::Button>>(element);
+        if (!key && on && control && element->getParent())
+        {
+            key = std::make_shared<TWL::Bar>();
+            element->getParent()->insertChild(key, element->getId().str());
+            key->style(TWL::eAlignRightToLeft, element->getStyle().str().c_str());
+            auto name = std::make_shared<TWL::Button>();
+            key->insertChild(name, "Button");
+            name->style(control->getControl()->getText(), nullptr);
+            key->setEnabled(false);
+        }
+        if (key)
+            key->setVisible(on);
     }
     // A hidden button cannot stay selected: the inspector would edit a control the picture no longer
     // shows. Buttons that come back keep whatever selection they had.

@@ -660,9 +660,9 @@ std::vector<tLayoutFault> LayoutAudit::auditControls(const TWL::Widget& root) co
         const auto* button = dynamic_cast<const TWL::Button*>(&widget);
         if (button != nullptr && !inLabel && drawsFace(sheets, widget) && button->getText().empty())
         {
-            if (control != nullptr)
-                control->blankCap = control->blankCap != nullptr ? control->blankCap : &widget;
-            else
+            if (control != nullptr && control->blankCap == nullptr)
+                control->blankCap = &widget;
+            else if (control == nullptr)
                 faults.push_back(
                     {"blank cap", path, "", GP::Point{}, GP::Point{box.getWidth(), box.getHeight()}});
         }

@@ -890,7 +890,13 @@ TEST_P(PictureAuditTest, TheLayoutAuditFindsNoFaultInAnyPicture)
             [&](const std::string& name)
             {
                 ++views;
-                m_pWindow->main().onLabelVisibilityChanged();
+                // The pages tab brings the picture's page sets to the template's (its switches give way to
+                // their printed keys), as the application's events do in time.
+                VX::MainWidget& main = m_pWindow->main();
+                main.selectInspectorTab(VX::MainWidget::eTabPages, main.getInspectorTabs());
+                m_pWindow->refresh();
+                main.selectInspectorTab(VX::MainWidget::eTabTemplates, main.getInspectorTabs());
+                main.onLabelVisibilityChanged();
                 m_pWindow->refresh();
                 m_pWindow->refresh();
                 std::vector<VX::TESTING::tLayoutFault> found;

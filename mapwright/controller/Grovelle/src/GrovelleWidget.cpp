@@ -5,6 +5,7 @@
 #include "vx/mapwright/GrovellePictureParts.h"
 #include "vx/mapwright/IAssignable.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/PictureSymbols.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/Label.h"
@@ -40,15 +41,17 @@ const tElement s_aFirstRow[] = {{"Button1", MK1::CONTROL_ID, "Control"}, {"Butto
 const tElement s_aSecondRow[] = {{"Button1", MK1::BROWSE_ID, "Browse"},
                                  {"Button2", MK1::SAMPLE_ID, "Sampling"}};
 const tElement s_aThirdRow[] = {{"Button1", MK1::F1_ID, "Snap"}, {"Button2", MK1::F2_ID, "Auto Write"}};
+/// The soft buttons and knobs under the displays, numbered as the display columns they serve.
 const tElement s_aScreenButtons[] = {
-    {"Button1", MK1::SCREEN_BUTTON1_ID, ""}, {"Button2", MK1::SCREEN_BUTTON2_ID, ""},
-    {"Button3", MK1::SCREEN_BUTTON3_ID, ""}, {"Button4", MK1::SCREEN_BUTTON4_ID, ""},
-    {"Button5", MK1::SCREEN_BUTTON5_ID, ""}, {"Button6", MK1::SCREEN_BUTTON6_ID, ""},
-    {"Button7", MK1::SCREEN_BUTTON7_ID, ""}, {"Button8", MK1::SCREEN_BUTTON8_ID, ""}};
-const tElement s_aScreenKnobs[] = {{"Knob1", MK1::SCREEN_KNOB1_ID, ""}, {"Knob2", MK1::SCREEN_KNOB2_ID, ""},
-                                   {"Knob3", MK1::SCREEN_KNOB3_ID, ""}, {"Knob4", MK1::SCREEN_KNOB4_ID, ""},
-                                   {"Knob5", MK1::SCREEN_KNOB5_ID, ""}, {"Knob6", MK1::SCREEN_KNOB6_ID, ""},
-                                   {"Knob7", MK1::SCREEN_KNOB7_ID, ""}, {"Knob8", MK1::SCREEN_KNOB8_ID, ""}};
+    {"Button1", MK1::SCREEN_BUTTON1_ID, "1"}, {"Button2", MK1::SCREEN_BUTTON2_ID, "2"},
+    {"Button3", MK1::SCREEN_BUTTON3_ID, "3"}, {"Button4", MK1::SCREEN_BUTTON4_ID, "4"},
+    {"Button5", MK1::SCREEN_BUTTON5_ID, "5"}, {"Button6", MK1::SCREEN_BUTTON6_ID, "6"},
+    {"Button7", MK1::SCREEN_BUTTON7_ID, "7"}, {"Button8", MK1::SCREEN_BUTTON8_ID, "8"}};
+const tElement s_aScreenKnobs[] = {
+    {"Knob1", MK1::SCREEN_KNOB1_ID, "1"}, {"Knob2", MK1::SCREEN_KNOB2_ID, "2"},
+    {"Knob3", MK1::SCREEN_KNOB3_ID, "3"}, {"Knob4", MK1::SCREEN_KNOB4_ID, "4"},
+    {"Knob5", MK1::SCREEN_KNOB5_ID, "5"}, {"Knob6", MK1::SCREEN_KNOB6_ID, "6"},
+    {"Knob7", MK1::SCREEN_KNOB7_ID, "7"}, {"Knob8", MK1::SCREEN_KNOB8_ID, "8"}};
 const tElement s_aMasterKnobs[] = {{"Dragger1", MK1::VOLUME_ID, "Volume"},
                                    {"Dragger3", MK1::TEMPO_ID, "TEMPO"},
                                    {"Dragger2", MK1::SWING_ID, "Swing"}};
@@ -62,8 +65,8 @@ const tElement s_aLowerGroups[] = {{"ButtonE", MK1::GROUP_E_ID, "E"},
                                    {"ButtonG", MK1::GROUP_G_ID, "G"},
                                    {"ButtonH", MK1::GROUP_H_ID, "H"}};
 const tElement s_aTransportFirstRow[] = {{"Button1", MK1::LOOP_ID, "RESTART"},
-                                         {"Button2", MK1::PREV_ID, ""},
-                                         {"Button3", MK1::NEXT_ID, ""},
+                                         {"Button2", MK1::PREV_ID, s_szPictureArrowLeft},
+                                         {"Button3", MK1::NEXT_ID, s_szPictureArrowRight},
                                          {"Button4", MK1::GRID_ID, "GRID"}};
 const tElement s_aTransportSecondRow[] = {{"Button1", MK1::PLAY_ID, "PLAY"},
                                           {"Button2", MK1::RECORD_ID, "REC"},
@@ -167,10 +170,10 @@ void GrovelleWidget::createUpperPanel()
         s_aSecondRow, nullptr);
     insertLabel(*left, "2ndRowLabel", "");
     auto arrows = insertBar(*left, "2ndRowButtons", TWL::eAlignLeftToRight, "SubPanel", eSizing::eNone);
-    const auto leftArrow = insertButton(*arrows, "2ndRowLeftButton", "");
+    const auto leftArrow = insertButton(*arrows, "2ndRowLeftButton", s_szPictureArrowLeft);
     leftArrow->connect<TWL::Button::eSignalClick>([this](const TWL::Button::tSignalData* data)
                                                   { selectPrev(data); });
-    const auto rightArrow = insertButton(*arrows, "2ndRowRightButton", "");
+    const auto rightArrow = insertButton(*arrows, "2ndRowRightButton", s_szPictureArrowRight);
     rightArrow->connect<TWL::Button::eSignalClick>([this](const TWL::Button::tSignalData* data)
                                                    { selectNext(data); });
     // As the group page buttons: a press reaches the arrow instead of starting a box selection, which
@@ -268,7 +271,8 @@ void GrovelleWidget::createLowerLeftPanel(const std::shared_ptr<TWL::Bar>& paren
     auto secondRow = insertBar(*transport, "TransportButtons2ndRow", TWL::eAlignLeftToRight, "SubPanel",
                                eSizing::eBreadthMaxAndLength);
     addTransport(insertElements<TWL::Button>(*this, secondRow, s_aTransportSecondRow, nullptr));
-    insertButton(*secondRow, "Button4", "");
+    // The unit's Shift key has no control of its own on this model: printed, it takes no press.
+    insertButton(*secondRow, "Button4", "SHIFT")->setEnabled(false);
 }
 
 void GrovelleWidget::createGroupPanel(const std::shared_ptr<TWL::Bar>& parent)

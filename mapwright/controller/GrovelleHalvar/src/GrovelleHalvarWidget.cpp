@@ -3,6 +3,7 @@
 #include "vx/gp/Format.h"
 #include "vx/hwl2/ControlNames.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControlDisplayName.h"
 #include "vx/mapwright/DeckoraGeneratedPicture.h"
 #include "vx/mapwright/GrovelleHalvarPageSets.h"
 #include "vx/mapwright/Model.h"
@@ -77,6 +78,9 @@ GrovelleHalvarWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, con
         insertAssignableWidget<TWL::Button>(parent, id, "", "AssignableButton", TWL::eAlignTopToBottom, false,
                                             false, false, true, false),
         styleClass, page, nullptr);
+    // Named as its control, which the style class need not be ("Pad13_TRIGGER" is drawn as "Pad13").
+    if (m_pModel != nullptr)
+        element->setCaption(getPictureCaption(m_pModel->getReadableAssignmentName(id)));
     if (pageSet < DETAIL::eHalvarPageSetCount)
         m_vecPageElements[pageSet][id] = element.get();
     m_mapElementWidgets[id] = element;
@@ -221,7 +225,8 @@ void GrovelleHalvarWidget::enablePageSet(unsigned pageSet, bool on)
                 twin->setVisible(on);
                 twin->setEnabled(on);
             }
-    showPageSwitches(pageSet, pageSwitchesOf(pageSet), on);
+    // The group buttons' twins stand in their places: they select the pad pages.
+    showPageSwitches(pageSet, pageSwitchesOf(pageSet), on, pageSet != DETAIL::eHalvarPadPages);
     if (pageSet == DETAIL::eHalvarPadPages && on)
         markCurrentPadPage();
 }

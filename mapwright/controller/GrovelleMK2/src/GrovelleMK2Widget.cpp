@@ -5,6 +5,7 @@
 #include "vx/mapwright/GrovellePictureParts.h"
 #include "vx/mapwright/IAssignable.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/PictureSymbols.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/Label.h"
 
@@ -59,10 +60,11 @@ const tMK2Element s_aMK2MasterColumn1[] = {{"Button", MK2::BUTTON_VOLUME_ID, "Vo
 const tMK2Element s_aMK2MasterColumn2[] = {{"Dial", MK2::DIAL_ID, "Dial", "GRV2_dial"}};
 const tMK2Element s_aMK2MasterColumn3[] = {
     {"ButtonNoteRepeat", MK2::BUTTON_NOTE_REPEAT_ID, "Note\nRepeat", "GRV2_button"}};
-const tMK2Element s_aMK2MasterRow2[] = {{"Button", MK2::BUTTON_TEMPO_ID, "Tempo", "GRV2_button_slim"},
-                                        {"Button", MK2::BUTTON_MASTER_LEFT_ID, "", "GRV2_button_left"},
-                                        {"Button", MK2::BUTTON_MASTER_RIGHT_ID, "", "GRV2_button_right"},
-                                        {"Button", MK2::BUTTON_ENTER_ID, "Enter", "GRV2_button_slim"}};
+const tMK2Element s_aMK2MasterRow2[] = {
+    {"Button", MK2::BUTTON_TEMPO_ID, "Tempo", "GRV2_button_slim"},
+    {"Button", MK2::BUTTON_MASTER_LEFT_ID, s_szPictureArrowLeft, "GRV2_button_left"},
+    {"Button", MK2::BUTTON_MASTER_RIGHT_ID, s_szPictureArrowRight, "GRV2_button_right"},
+    {"Button", MK2::BUTTON_ENTER_ID, "Enter", "GRV2_button_slim"}};
 const tMK2Element s_aMK2GroupsAD[] = {{"Button", MK2::BUTTON_A_ID, "A", "GRV2_button_group"},
                                       {"Button", MK2::BUTTON_B_ID, "B", "GRV2_button_group"},
                                       {"Button", MK2::BUTTON_C_ID, "C", "GRV2_button_group"},
@@ -73,12 +75,15 @@ const tMK2Element s_aMK2GroupsEH[] = {{"Button", MK2::BUTTON_E_ID, "E", "GRV2_bu
                                       {"Button", MK2::BUTTON_H_ID, "H", "GRV2_button_group"}};
 const tMK2Element s_aMK2Transport1stRow[] = {
     {"Button1", MK2::BUTTON_RESTART_ID, "RESTART", "GRV2_button_mid"},
-    {"Button2", MK2::BUTTON_STEP_LEFT_ID, "", "GRV2_button_left"},
-    {"Button3", MK2::BUTTON_STEP_RIGHT_ID, "", "GRV2_button_right"}};
+    {"Button2", MK2::BUTTON_STEP_LEFT_ID, s_szPictureArrowLeft, "GRV2_button_left"},
+    {"Button3", MK2::BUTTON_STEP_RIGHT_ID, s_szPictureArrowRight, "GRV2_button_right"}};
 const tMK2Element s_aMK2Grid[] = {{"Button4", MK2::BUTTON_GRID_ID, "GRID", "GRV2_button_mid"}};
 const tMK2Element s_aMK2Transport2ndRow[] = {{"Button1", MK2::BUTTON_PLAY_ID, "PLAY", "GRV2_button_mid"},
                                              {"Button2", MK2::BUTTON_REC_ID, "REC", "GRV2_button_mid"},
                                              {"Button3", MK2::BUTTON_ERASE_ID, "ERASE", "GRV2_button_mid"}};
+/// Shift has no assignment in the factory template (it serves the unit's navigation), but it is a control
+/// of its own: selected, it shows that there is nothing to edit.
+const tMK2Element s_aMK2Shift[] = {{"ButtonShift", MK2::BUTTON_SHIFT_ID, "SHIFT", "GRV2_button_mid"}};
 const tMK2Element s_aMK2ModeButtons[] = {
     {"SceneButton", MK2::BUTTON_SCENE_ID, "SCENE", "GRV2_button_slim"},
     {"PatternButton", MK2::BUTTON_PATTERN_ID, "PATTERN", "GRV2_button_slim"},
@@ -266,7 +271,7 @@ void GrovelleMK2Widget::createTransport(const std::shared_ptr<TWL::Bar>& parent)
     insertElementsMK2(*this, firstRow, s_aMK2Grid, nullptr);
     auto secondRow = insertRowMK2(*transport, "TransportButtons2ndRow", TWL::eAlignLeftToRight);
     addTransport(insertElementsMK2(*this, secondRow, s_aMK2Transport2ndRow, nullptr));
-    insertButton(*secondRow, "ButtonShift", "")->setStyle("GRV2_button_mid");
+    insertElementsMK2(*this, secondRow, s_aMK2Shift, nullptr);
 }
 
 void GrovelleMK2Widget::createPadPanel(const std::shared_ptr<TWL::Bar>& parent)

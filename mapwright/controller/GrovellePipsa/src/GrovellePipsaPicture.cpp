@@ -3,11 +3,13 @@
 #include "vx/gp/Format.h"
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/PictureSymbols.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/uia/EventData.h"
 
+#include <tuple>
 #include <vector>
 
 namespace VX::DETAIL
@@ -122,19 +124,17 @@ void PipsaPicture::createLeftPanel()
                       e.szElementClass);
 
     auto row2 = insertRow(mode, "ControlRow2", "SubPanel", false, "GVP_bar_modeCR");
-    insertElement(row2, "Dial", "", "Dial", true, false, "GVP_knob_enc", "GVP_bar_knob");
+    insertElement(row2, "Dial", "Dial", "Dial", true, false, "GVP_knob_enc", "GVP_bar_knob");
 
     auto row3 = insertRow(mode, "ControlRow3", "SubPanel", true, "GVP_bar_modeCR");
-    // "Nav" is a control of the unit that no template assigns: the element is registered but stays off,
-    // its label hidden.
-    auto nav = insertElement(row3, "Nav", "", "Button1", false, false, "GVP_btn_black_dummy", s_szBarSmall);
-    nav->setEnabled(false);
-    nav->getTextEdit()->setVisible(false);
-    // The arrows step pages or templates; they carry no assignment of their own.
-    const std::pair<const char*, const char*> arrows[] = {{"Left", "NavLeft"}, {"Right", "NavRight"}};
-    for (const auto& [id, child] : arrows)
+    // "Nav" is a control of the unit that no template assigns: selected, it shows there is nothing to edit.
+    insertElement(row3, "Nav", "Nav", "Button1", false, false, "GVP_btn_black_dummy", s_szBarSmall);
+    // The arrows step pages or templates; they carry no assignment of their own, and show their symbols.
+    const std::tuple<const char*, const char*, const char*> arrows[] = {
+        {"Left", "NavLeft", s_szPictureArrowLeft}, {"Right", "NavRight", s_szPictureArrowRight}};
+    for (const auto& [id, child, symbol] : arrows)
     {
-        auto arrow = insertElement(row3, id, "", child, false, true, s_szBlack, s_szBarSmall);
+        auto arrow = insertElement(row3, id, symbol, child, false, true, s_szBlack, s_szBarSmall);
         arrow->getTextEdit()->setVisible(false);
         arrow->setAttribute("ignoreWidget", "true");
         const bool bNext = std::string(id) == "Right";
@@ -164,7 +164,7 @@ void PipsaPicture::createLeftPanel()
     insertElement(row4, "Sampling", "SAMPLING", "Button2", true, false, s_szLarge, s_szBarLarge);
     if (!m_aLayout.bGroupFirst)
         group();
-    insertElement(row4, "Repeat", "", "NoteRepeat", true, false, s_szLarge, s_szBarLarge);
+    insertElement(row4, "Repeat", "Repeat", "NoteRepeat", true, false, s_szLarge, s_szBarLarge);
 
     std::shared_ptr<TWL::Bar> transport = createTransportPanel();
     left->insertChild(transport, "TransportPanel");
@@ -174,8 +174,8 @@ void PipsaPicture::createLeftPanel()
     transport->setAttribute("isTransport", "false");
     const tElement transportRows[2][4] = {
         {{"Restart", "RESTART", "Button1", true, s_szLarge, s_szBarLarge},
-         {"Prev", "", "Button2", true, s_szLarge, s_szBarLarge},
-         {"Next", "", "Button3", true, s_szLarge, s_szBarLarge},
+         {"Prev", s_szPictureArrowLeft, "Button2", true, s_szLarge, s_szBarLarge},
+         {"Next", s_szPictureArrowRight, "Button3", true, s_szLarge, s_szBarLarge},
          {"Grid", "GRID", "Button4", true, s_szLarge, s_szBarLarge}},
         {{"Play", "PLAY", "Button1", true, s_szLarge, s_szBarLarge},
          {"Rec", "REC", "Button2", true, s_szLarge, s_szBarLarge},
@@ -274,11 +274,8 @@ void PipsaPicture::enablePageSet(unsigned pageSet, bool enable)
 {
     if (pageSet == 1 && m_pGroupButton)
     {
-        // With pad pages GROUP selects them on the unit: it has no assignment of its own then.
-        m_pGroupButton->setEnabled(!enable);
-        m_pGroupButton->getTextEdit()->setVisible(!enable);
-        m_pGroupButton->getControl()->setVisible(!enable);
-        m_pGroupButton->setAttribute("mouseInput", enable ? "true" : "false");
+        // With pad pages GROUP selects them on the unit: it has no assignment of its own then. It stays
+        // on the picture, named; selected, it shows that there is nothing to edit.
         if (enable)
             m_pModel->removeAssignmentSelection("Group");
         m_pPadPanel->setAttribute("hasMenu", enable ? "true" : "false");

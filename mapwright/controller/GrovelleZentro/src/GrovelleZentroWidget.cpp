@@ -65,7 +65,7 @@ GrovelleZentroWidget::insertElement(const std::shared_ptr<TWL::Bar>& parent, con
     auto element = DETAIL::styleGeneratedControl(
         insertAssignableWidgetForSection(s_nZentroSection, key, parent, id, "", "AssignableButton",
                                          TWL::eAlignTopToBottom),
-        id, DETAIL::s_szGeneratedTemplatePage, nullptr);
+        id, DETAIL::s_szGeneratedTemplatePage, m_pModel);
     m_mapElementWidgets[id] = element;
     // Only the matrix buttons change with their page set's pages: the other sets keep no entries.
     if (key == 0)
