@@ -405,6 +405,8 @@ TEST(DeckoraAddOnPictures, P4HandBuiltPicture)
     ASSERT_NE(shift, nullptr);
     EXPECT_EQ(shift->getId().str(), "ShiftButton");
     EXPECT_EQ(shift->getStyle().str(), "P4_switch");
+    // The hardware's shift button, named on the switch that stands for it.
+    EXPECT_EQ(shift->getText(), "Shift");
     EXPECT_EQ(picture->getChildren().back()->getId().str(), "BoxDragger");
 
     const auto menu = picture->getPageMenu(0);

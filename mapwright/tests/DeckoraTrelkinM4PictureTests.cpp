@@ -141,11 +141,14 @@ protected:
     std::shared_ptr<VX::DeckoraTrelkinM4Widget> m_pPicture;
 };
 
+/// The names of the widget's children, less the main widget's selection frame, which lies among the
+/// children of the selected control's nearest panel that holds it whole.
 Names childNames(const TWL::Widget& widget)
 {
     Names names;
     for (const auto& child : widget.getChildren())
-        names.push_back(child->getId().str());
+        if (child->getId().str() != "SelectionWidget")
+            names.push_back(child->getId().str());
     return names;
 }
 

@@ -468,7 +468,7 @@ TEST_F(R5MK2PictureSkinTest, EachSectionShowsItsOwnDevicePicture)
     // pitch fader's slot, the crossfader's slot, the right pitch fader's slot. The elements cover the
     // controls of the device picture: with the labels hidden and nothing selected, the device picture
     // alone shows.
-    const Point probes[] = {{877, 435}, {480, 577}, {57, 435}};
+    const Point probes[] = {{877, 435}, {480, 585}, {57, 435}};
     std::uint32_t seen[3][3] = {};
     for (unsigned section = 0; section < 3; ++section)
     {

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -186,13 +187,16 @@ TEST_F(R5PictureTest, SideDecksRegisterTheirControlsUnderTheirDecksLetters)
     for (const char* name : {"Foot Sw", "HP Mix", "Mic Vol"})
         EXPECT_EQ(names.count(name), 1u) << name;
 
-    // The disabled assign and shift buttons, their labels hidden.
+    // The assign and shift buttons, which the deck keeps for its deck and shift switching: enabled, so that
+    // a click on one names it, with no label, since they send nothing.
     for (const auto& [section, letters] : {std::pair{0u, "AC"}, {2u, "BD"}})
         for (const char* base : {"Assign_", "Shift_"})
         {
-            auto& button = control(section, base + std::string(letters));
-            EXPECT_FALSE(button.isEnabled()) << base << letters;
-            EXPECT_FALSE(button.getTextEdit()->isVisible()) << base << letters;
+            const std::string id = base + std::string(letters);
+            auto& button = control(section, id);
+            EXPECT_TRUE(button.isEnabled()) << id;
+            EXPECT_EQ(m_pModel->getAssignmentLabel(id), "") << id;
+            EXPECT_EQ(button.getTextEdit()->getButton()->getText(), "") << id;
         }
 
     // Classes of some controls of each style set.
@@ -398,8 +402,8 @@ TEST_F(R5PictureTest, ABoxOnTheRightDeckSelectsOnlyItsControls)
     EXPECT_FALSE(m_vecPreviews.front().empty());
     for (const std::string& id : m_vecPreviews.front())
         EXPECT_EQ(right.count(id), 1u) << id;
-    // A box over the whole of the disabled buttons hits them never, though their neighbours on the mixer
-    // and the left deck lie under the same place.
+    // A box over the whole of the assign and shift buttons hits only the right deck's controls, though
+    // their neighbours on the mixer and the left deck lie under the same place.
     for (const char* id : {"Assign_BD", "Shift_BD"})
     {
         SCOPED_TRACE(id);
@@ -409,15 +413,16 @@ TEST_F(R5PictureTest, ABoxOnTheRightDeckSelectsOnlyItsControls)
         m_pPicture->selectBoxedWidgetsWindow(whole, true);
         ASSERT_EQ(m_vecPreviews.size(), 1u);
         for (const std::string& hit : m_vecPreviews.front())
-        {
-            EXPECT_NE(hit, id);
             EXPECT_EQ(right.count(hit), 1u) << hit;
-        }
     }
-    // Released over the assign button: nothing selected, the display refreshed.
-    const Names before = selectedIn(*m_pModel, 2);
+    // The deck keeps them for its own switching: released over one, the box selects no assignment of it,
+    // and a click names it with nothing to edit.
     m_pPicture->selectBoxedWidgetsWindow(paneRect(control(2, "Assign_BD")), false);
-    EXPECT_EQ(selectedIn(*m_pModel, 2), before);
+    const Names boxed = selectedIn(*m_pModel, 2);
+    EXPECT_EQ(std::count(boxed.begin(), boxed.end(), "Assign_BD"), 0);
+    m_pModel->setOrAddAssignmentSelection("Shift_BD", VX::IAssignmentSupport::eSelectReplace);
+    EXPECT_TRUE(selectedIn(*m_pModel, 2).empty());
+    EXPECT_EQ(m_pModel->getUnassignedControl(), "Shift_BD");
     m_pPicture->selectBoxedWidgetsWindow(control(2, "Sync_BD").getSelectableRect(), false);
     EXPECT_EQ(selectedIn(*m_pModel, 2), Names{"Sync_BD"});
 }

@@ -110,10 +110,12 @@ def drawing_box(kind, width, height):
 
 
 def text_box(kind, width, height):
-    """Where the control's name and label go: beside a fader, below the other drawings."""
+    """Where the control's name and label go: beside a fader, below the other drawings; clear of the
+    plate's sides."""
+    edge = make_text_rooms.EDGE
     if kind == "fader":
-        return [32, 0, width - 32, height]
-    return [0, height - TEXT_HEIGHT, width, TEXT_HEIGHT]
+        return [32, 0, width - 32 - edge, height]
+    return [edge, height - TEXT_HEIGHT, width - 2 * edge, TEXT_HEIGHT]
 
 
 def layout_file(key, model, width, height, rows):
@@ -154,11 +156,11 @@ HAND_BUILT = [
     "    min-width: 200; }",
     "Switcher.P4_switch { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; min-height: 40; }",
     "Switcher.P4_switch:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
-    "Bar#LoopFXPage { background-color: #1c1d21; spacing: 4; margin: 6; min-width: 300; min-height: 792; }",
+    "Bar#LoopFXPage { background-color: #1c1d21; spacing: 4; margin: 6; min-width: 300; min-height: 981; }",
     "ButtonMenu.LoopFXPageSelectionStyle {",
     "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-height: 22;",
     "    max-height: 22; }",
-    "Bar#LoopFXPage Bar.Panel { background-color: no; spacing: 6; margin: 0; min-width: 288; min-height: 752; }",
+    "Bar#LoopFXPage Bar.Panel { background-color: no; spacing: 6; margin: 0; min-width: 288; min-height: 941; }",
     "Bar#LoopFXPage Bar.SubPanel1 { background-color: #202226; background-border-color: no; spacing: 6; margin: 4; }",
     "Bar#LoopFXPage Bar.SubPanel2, Bar#LoopFXPage Bar.SubPanel3, Bar#LoopFXPage Bar.SubPanel {",
     "    background-color: #202226; background-border-color: no; spacing: 4; margin: 2; }",
@@ -173,6 +175,15 @@ HAND_BUILT = [
     "Switcher.LoopFXButton { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; }",
     "Switcher.LoopFXButton:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
     "Bar#LoopFXPage Label#HotcueLabel { background-color: no; foreground-color: #e6e6e6; min-width: 48; }",
+    "",
+    "/* The names of the hand-built DJ pictures' controls (the P4, K2 and M4, the first-generation R3 and R5): a",
+    "   line of its own in the control's plate beside the drawing, in the generated pictures' look. */",
+    "Bar[mouseInput=true] Label.PictureName, Bar[mouseInput=true] Label.PictureName:!enabled {",
+    "    background-color: no; background-border-color: no; foreground-color: #b8bcc2; font-size: 9px;",
+    "    horizontal-alignment: center; margin: 0; min-height: 15; max-height: 15; min-width: 1; }",
+    "/* A long name in a narrow plate: a smaller font, as the generated pictures give one. */",
+    "DeckoraTrelkinR5Widget Bar#ButtonLoopOut Label.PictureName, DeckoraTrelkinR5Widget Bar#ButtonLoopOut Label.PictureName:!enabled {",
+    "    font-size: 8px; }",
     "",
 ]
 

@@ -19,15 +19,15 @@ SECTIONS = {s: f"DeckoraTrelkinR5MK2Widget.Group[section={s}] Bar.SubPanel#MainP
 # Kinds of element: (width, height, drawings), each drawing a kind and its box; the rest of the width
 # holds the element's name and label (make_text_rooms.py).
 KNOB = (99, 50, [("knob", [2, 2, 46, 46])])
-ENCODER = (99, 50, [("encoder", [2, 5, 40, 40])])
-BUTTON = (99, 38, [("button", [2, 7, 36, 23])])
+ENCODER = (99, 50, [("encoder", [2, 7, 36, 36])])
+BUTTON = (99, 38, [("button", [2, 7, 32, 23])])
 LIGHT = (99, 30, [("button", [2, 7, 30, 16])])
 PAD = (99, 44, [("pad", [2, 4, 36, 36])])
 PITCH = (99, 240, [("fader", [2, 2, 30, 236])])
 JOG = (240, 266, [("jog", [2, 2, 228, 228])])
-PEDAL = (120, 70, [("pedal", [2, 2, 64, 66])])
+PEDAL = (120, 70, [("pedal", [2, 2, 60, 66])])
 # The channel strips' narrower kinds.
-S_KNOB = (86, 46, [("knob", [2, 2, 42, 42])])
+S_KNOB = (86, 46, [("knob", [2, 4, 38, 38])])
 S_ENCODER = (86, 46, [("encoder", [2, 2, 42, 42])])
 S_BUTTON = (86, 34, [("button", [2, 6, 40, 22])])
 S_LIGHT = (86, 30, [("button", [2, 8, 20, 14])])
@@ -36,7 +36,7 @@ S_METER = (86, 180, [("meter", [2, 2, 16, 176])])
 C_WIDE = (118, 46, [("encoder", [2, 2, 42, 42])])
 C_KNOB = (118, 46, [("knob", [2, 2, 42, 42])])
 C_BUTTON = (118, 34, [("button", [2, 6, 44, 22])])
-XFADER = (240, 50, [("fader", [2, 2, 200, 30])])
+XFADER = (240, 50, [("fader", [2, 10, 170, 30])])
 
 # The left side: (id without the side's ending, kind, x, y); the deck's controls end in "Ac" on the left
 # and "Bd" on the right.

@@ -30,7 +30,7 @@ PICTURES = [
     ("DeckoraTrelkinM3", "deckora_mixers.css", True),
     ("GrovelleZentro", "grovelle_pipsa.css", True),
     ("GrovelleHalvar", "grovelle_halvar.css", True),
-    ("SonavexTrelkin", "keyboard_mapping.css", False),
+    ("SonavexTrelkin", "keyboard_mapping.css", True),
 ]
 ADDON_PICTURES = ["DeckoraTrelkinV3", "DeckoraTrelkinK2MK2"]
 
@@ -44,6 +44,11 @@ GAP = 2
 # The lines of the name and of the label: a line of their font (9 pixels) each.
 NAME_LINE = 15
 LABEL_LINE = 15
+# Pixels kept free between a text and the left and right sides of its plate, in the pictures that keep
+# them: a name or label that reaches the plate's border reads as cut.
+EDGE = 3
+EDGED = {"DeckoraTrelkinR3MK2", "DeckoraTrelkinR5MK2", "DeckoraTrelkinR6", "DeckoraTrelkinR9", "DeckoraTrelkinM3",
+         "SonavexTrelkin"}
 
 
 class RoomError(Exception):
@@ -56,14 +61,15 @@ def _overlap(a, b):
     return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
 
 
-def text_room(width, height, boxes):
-    """The largest box of a picture beside all its drawings; None when none holds a line."""
+def text_room(width, height, boxes, edge=0):
+    """The largest box of a picture beside all its drawings, `edge` pixels clear of its left and right
+    sides; None when none holds a line."""
     x1 = min(x for x, _, _, _ in boxes)
     y1 = min(y for _, y, _, _ in boxes)
     x2 = max(x + w for x, _, w, _ in boxes)
     y2 = max(y + h for _, y, _, h in boxes)
-    candidates = [(x2 + GAP, 0, width - x2 - GAP, height), (0, 0, x1 - GAP, height),
-                  (0, y2 + GAP, width, height - y2 - GAP), (0, 0, width, y1 - GAP)]
+    candidates = [(x2 + GAP, 0, width - edge - x2 - GAP, height), (edge, 0, x1 - GAP - edge, height),
+                  (edge, y2 + GAP, width - 2 * edge, height - y2 - GAP), (edge, 0, width - 2 * edge, y1 - GAP)]
     fitting = [c for c in candidates if c[2] >= 20 and c[3] >= LABEL_LINE]
     return max(fitting, key=lambda c: c[2] * c[3], default=None)
 
@@ -95,7 +101,8 @@ def rules(model, named=True):
     for element in layout["elements"]:
         eid, width, height = element["id"], element["width"], element["height"]
         boxes = [tuple(d.get("box", [0, 0, width, height])) for d in element["draw"]]
-        room = tuple(element["text"]) if "text" in element else text_room(width, height, boxes)
+        edge = EDGE if model in EDGED else 0
+        room = tuple(element["text"]) if "text" in element else text_room(width, height, boxes, edge)
         if room is None:
             raise RoomError(f"{model}: {eid} leaves no room beside its drawings; give it a \"text\" box")
         if any(_overlap(room, box) for box in boxes):

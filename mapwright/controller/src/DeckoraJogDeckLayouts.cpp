@@ -19,7 +19,6 @@ constexpr auto s_eJogDown = TWL::eAlignTopToBottom;
 constexpr auto s_eJogUp = TWL::eAlignBottomToTop;
 constexpr auto s_eJogAcross = TWL::eAlignLeftToRight;
 constexpr unsigned s_nJogOwn = tJogControl::eOwnSelection;
-constexpr unsigned s_nJogOff = tJogControl::eDisabled;
 
 constexpr tJogParts s_aJogKnob{"r5_label_knob", "r5_knob", nullptr, nullptr, false};
 constexpr tJogParts s_aJogGain{"r5_label_knob", "r5_knob_noind", nullptr, nullptr, false};
@@ -214,7 +213,7 @@ const tDeckoraJogDeckLayout DETAIL::s_aR5DeckLayout{
                {"ButtonFX1B3", R5::BUTTON_FX2_B3_ID, s_eJogDown, s_szJogRound, s_aJogDownRight}}},
          }},
         {"Deck A - Basic", "Deck B - Basic"},
-        {{"ButtonB03", R5::BUTTON_DKI_B03_ID, s_eJogUp, s_szJogRound, s_aJogUpMid, s_nJogOff},
+        {{"ButtonB03", R5::BUTTON_DKI_B03_ID, s_eJogUp, s_szJogRound, s_aJogUpMid},
          {"JogWheel", R5::DIAL_DKI_D0_ID, s_eJogDown, nullptr, s_aJogPlain, s_nJogOwn},
          {"ButtonB04", R5::BUTTON_DKI_B04_ID, s_eJogUp, s_szJogRound, s_aJogUpMid}},
         {"PageLowerFader",
@@ -248,7 +247,7 @@ const tDeckoraJogDeckLayout DETAIL::s_aR5DeckLayout{
             {"BarCtrlButtons",
              s_eJogAcross,
              true,
-             {{"ButtonShift", R5::BUTTON_DKI_B07_ID, s_eJogUp, s_szJogBig, s_aJogBigButton, s_nJogOff},
+             {{"ButtonShift", R5::BUTTON_DKI_B07_ID, s_eJogUp, s_szJogBig, s_aJogBigButton},
               {"ButtonSync", R5::BUTTON_DKI_B08_ID, s_eJogUp, s_szJogBig, s_aJogBigButton},
               {"ButtonCue", R5::BUTTON_DKI_B09_ID, s_eJogUp, s_szJogBig, s_aJogBigButton},
               {"ButtonPlay", R5::BUTTON_DKI_B10_ID, s_eJogUp, s_szJogBig, s_aJogBigButton}}},

@@ -130,11 +130,6 @@ DeckoraJogDeckSectionWidget::insertControl(const std::shared_ptr<TWL::Bar>& pare
     auto widget = picture().addAssignableWidget(section, parent, id, "", control.szWidget,
                                                 control.szClass ? control.szClass : "", control.eAlignment);
     styleParts(*widget, control.aParts);
-    if ((control.nFlags & tDeckoraJogControl::eDisabled) != 0)
-    {
-        widget->setEnabled(false);
-        widget->getTextEdit()->setVisible(false);
-    }
     if ((control.nFlags & tDeckoraJogControl::eOwnSelection) != 0)
         picture().addOwnSelectionWidget(widget);
     return widget;

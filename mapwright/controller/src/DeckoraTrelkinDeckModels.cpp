@@ -30,6 +30,7 @@ const tDeckoraTrelkinDeckRow DETAIL::s_aR3ModelRow{
     false,
     false,
     false,
+    {},
 };
 
 /// "FX1D/W", GainT_C and "FX2D/W" selected first; pages on the side decks, and an editable MIDI port.
@@ -49,6 +50,11 @@ const tDeckoraTrelkinDeckRow DETAIL::s_aR5ModelRow{
     true,
     true,
     false,
+    // Shift and the deck switch (Assign) of each side deck: the deck switches with them, and sends nothing.
+    {{R5::BUTTON_DKI_B03_ID, "_AC"},
+     {R5::BUTTON_DKI_B03_ID, "_BD"},
+     {R5::BUTTON_DKI_B07_ID, "_AC"},
+     {R5::BUTTON_DKI_B07_ID, "_BD"}},
 };
 
 /// "PotiFx1Dw", "PotiVolume" and "PotiFx2Dw" selected first; pages on the side decks.
@@ -71,6 +77,7 @@ const tDeckoraTrelkinDeckRow DETAIL::s_aR3MK2ModelRow{
     true,
     false,
     false,
+    {},
 };
 
 /// "PotiFx1dw", "ButtonMbrowse" and "PotiFx2dw" selected first; pages on the side decks, a footswitch
@@ -96,6 +103,7 @@ const tDeckoraTrelkinDeckRow DETAIL::s_aR5MK2ModelRow{
     true,
     false,
     true,
+    {},
 };
 
 } // namespace VX

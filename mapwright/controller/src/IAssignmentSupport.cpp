@@ -69,7 +69,7 @@ const HWL2::Assignment* IAssignmentSupport::findAssignmentUnlocked(unsigned sect
                                                                    const std::string& name) const
 {
     const HWL2::ControllerMap* current = getMap()->getCurMapUnlocked();
-    if (current == nullptr || name.empty())
+    if (current == nullptr || name.empty() || m_setDeviceOwnControls.count(name) != 0)
         return nullptr;
     // The template's own controls, then the current page of each page set of the section.
     const HWL2::Assignment* found = current->AssignmentMap::getAssignmentByName(name);

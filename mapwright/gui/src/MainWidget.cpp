@@ -441,9 +441,21 @@ void MainWidget::realignSelectionFrames()
     for (const std::shared_ptr<TWL::Bar>& frame : m_vecSelectionFrames)
     {
         const std::string* id = frame->getAttribute("AssignmentId");
-        const std::shared_ptr<TWL::Widget> layer = frame->getParent();
-        if (frame->isVisible() && id != nullptr && layer && (layer == picture || layer->isChildOf(*picture)))
-            placeSelectionFrame(*frame, *picture, *layer, *id);
+        std::shared_ptr<TWL::Widget> layer = frame->getParent();
+        if (!frame->isVisible() || id == nullptr || !layer ||
+            (layer != picture && !layer->isChildOf(*picture)))
+            continue;
+        // A frame chosen before the picture was laid out may sit behind a panel that hides it (the control
+        // at its unplaced corner seemed to stick out of its panel): choose again now that it is placed.
+        const std::shared_ptr<TWL::Widget> wanted =
+            selectionFrameLayer(*picture, *id, s_nSelectionFrameGrowth);
+        if (wanted && wanted != layer)
+        {
+            wanted->insertChild(frame, "SelectionWidget");
+            frame->toBack();
+            layer = wanted;
+        }
+        placeSelectionFrame(*frame, *picture, *layer, *id);
     }
 }
 

@@ -100,7 +100,7 @@ DeckoraTrelkinP4Widget::DeckoraTrelkinP4Widget(Model* model) : DeckoraHandBuiltU
     insertP4Controls(*this, insertP4Panel(*button1, "Button1RightPanel", TWL::eAlignLeftToRight),
                      s_aP4Button1Right);
     auto button2 = insertP4Panel(*main, "Button2Panel", TWL::eAlignLeftToRight);
-    insertShiftSwitch(*button2, "", "P4_switch");
+    insertShiftSwitch(*button2, "Shift", "P4_switch");
     insertP4Controls(*this, button2, s_aP4Button2);
 
     auto pads = insertP4Panel(*main, "PadPanel", TWL::eAlignTopToBottom);

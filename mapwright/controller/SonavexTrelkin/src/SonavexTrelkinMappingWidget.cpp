@@ -75,7 +75,7 @@ void SonavexTrelkinMappingWidget::insertElement(const char* name, unsigned pageS
     DETAIL::styleGeneratedControl(
         m_rKeyboardPicture.insertAssignableWidgetForSection(s_nSection, pageSet, m_pMainPanel, name, "",
                                                             "AssignableButton", TWL::eAlignTopToBottom),
-        name, page, nullptr);
+        name, page, m_pModel);
 }
 
 } // namespace VX

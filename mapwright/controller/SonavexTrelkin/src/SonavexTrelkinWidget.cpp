@@ -110,6 +110,8 @@ void SonavexTrelkinWidget::setupFooter()
     m_pInsertKeyZoneButton = std::make_shared<TWL::Button>();
     m_aFooterSections[2]->insertChild(m_pInsertKeyZoneButton, "InsertKeyZoneButton");
     m_pInsertKeyZoneButton->style("Add", "InsertKeyZoneButton");
+    // A key of the picture that takes its presses itself, as the picture's other keys mark theirs.
+    m_pInsertKeyZoneButton->setAttribute("mouseInput", "true");
     m_pInsertKeyZoneButton->connect<TWL::Button::eSignalClick>(
         [this](const TWL::Button::tSignalData*)
         {

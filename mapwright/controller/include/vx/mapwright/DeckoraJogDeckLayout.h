@@ -17,8 +17,6 @@ struct tDeckoraJogControl
         eNone = 0,
         /// Shows its selection through its selected state instead of a frame.
         eOwnSelection = 1,
-        /// Shown, but never assigned here: it cannot be clicked or boxed, and shows no label.
-        eDisabled = 2,
     };
 
     const char* szWidget;

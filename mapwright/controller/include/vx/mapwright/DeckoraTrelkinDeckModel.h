@@ -43,6 +43,9 @@ struct tDeckoraTrelkinDeckRow
     bool bMidiPortSettingEditable;
     /// A second-generation deck with a footswitch socket.
     bool bFootswitch;
+    /// The controls the deck keeps for its own shift and deck switching, under each suffix of the list
+    /// (`IAssignmentSupport::addDeviceOwnControl`).
+    std::initializer_list<tDeckoraControlName> collDeviceOwnControls;
 };
 
 namespace DETAIL
@@ -70,7 +73,8 @@ public:
     {
     }
 
-    /// Links each push of the row to its control, suffix by suffix.
+    /// Links each push of the row to its control, suffix by suffix; marks the row's controls the deck keeps
+    /// for itself.
     bool init() override
     {
         for (const tDeckoraPushAction& action : TRow.collPushes)
@@ -81,6 +85,9 @@ public:
                 this->insertSpecialAction(std::string(action.szControl) + suffix,
                                           std::string(action.szPush) + suffix, "");
         }
+        for (const tDeckoraControlName& name : TRow.collDeviceOwnControls)
+            this->addDeviceOwnControl(std::string(name.szId) +
+                                      (name.szSuffix != nullptr ? name.szSuffix : ""));
         return true;
     }
     /// The row's first element of each section.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
     /// fills action slot 1 of its rows, the second slot 2.
     void insertSpecialAction(const std::string& name, const std::string& special, const std::string& extra);
     void clearSpecialActions();
+    /// The control's presses never reach an assignment (the device takes them for its own shift or deck
+    /// switching): the editor finds no assignment of it, whatever the template holds, so that a click on it
+    /// names it with nothing to edit and it shows no label.
+    void addDeviceOwnControl(const std::string& name) { m_setDeviceOwnControls.insert(name); }
     /// Appends a range for Shift selection; takes the names over (the list is empty afterwards).
     void addShiftRange(std::vector<std::string>& names);
     /// The first range holding the name; -1 when none does.
@@ -196,6 +201,7 @@ private:
 
     std::vector<tSectionSelection> m_vecSections;
     std::map<std::string, std::vector<std::string>> m_mapSpecialActions;
+    std::set<std::string> m_setDeviceOwnControls;
     std::vector<std::vector<std::string>> m_vecShiftRanges;
     eActionType m_eCurrentAction = eActionMain;
 };
