@@ -292,7 +292,9 @@ TEST_F(UretClient, TheMachineIsSurveyedOnlyWhenEventsCanBeSent)
             vx::uret::setApplicationOptIn(true);
             EXPECT_EQ(VX::GP::Testing::readWholeFile(runs), c.m_bHost ? "run\n" : "");
             if (c.m_bHost)
+            {
                 EXPECT_TRUE(vx::uret::enqueueAndWait(Event("After"), nullptr, 15000));
+            }
             vx::uret::deInit();
             for (const web::json::value& event : sentEvents(m_pServer->getRequests()))
             {

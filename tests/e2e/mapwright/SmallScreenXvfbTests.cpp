@@ -191,7 +191,9 @@ TEST_F(SmallScreen, ATouchedControlAtThePicturesFootShowsWholeWithItsCaption)
                 << "plate and caption " << (element ? describe(controlRect(*element)) : std::string("none"))
                 << " in the visible picture " << describe(visibleCanvas(*main));
             if (touch == 1)
+            {
                 EXPECT_TRUE(s_aScreen.save(c.m_szShot));
+            }
         }
 
         // The chooser names the connected controller with its state whole, shortened where the name is
