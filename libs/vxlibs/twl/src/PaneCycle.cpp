@@ -222,14 +222,26 @@ void Pane::paintRegion(ePaintMode mode, const GP::Region& region, Canvas& canvas
                     clear(item->m_aValue);
         }
     }
+    // The focus mark goes over the layer its widget lies in: the tree, or the open menu holding it.
+    Widget* const marked = m_bFocusMarkShown ? m_pFocus : nullptr;
+    const bool markedInOverlay =
+        marked != nullptr && std::any_of(m_vecOverlays.begin(), m_vecOverlays.end(),
+                                         [marked](const std::shared_ptr<Widget>& overlay)
+                                         { return marked == overlay.get() || marked->isChildOf(*overlay); });
     if ((mode & ePaintTree) && region.testRect(clip) != GP::Region::s_nOutside)
+    {
         root->paint(canvas, region);
+        if (marked != nullptr && !markedInOverlay)
+            marked->paintFocusMark(canvas, region);
+    }
     if (mode & ePaintOverlays)
     {
         const std::vector<std::shared_ptr<Widget>> overlays = m_vecOverlays;
         for (const auto& overlay : overlays)
             if (region.testRect(overlay->getClipRect()) != GP::Region::s_nOutside)
                 overlay->paint(canvas, region);
+        if (markedInOverlay)
+            marked->paintFocusMark(canvas, region);
     }
 }
 

@@ -9,34 +9,6 @@
 namespace VX::TWL
 {
 
-namespace
-{
-
-/// The focus mark: a frame two pixels wide along the widget's edge, over its children, in the colour the
-/// style sheet gives the widget's "foreground-border-color" in its present states (the skin's ":focus"
-/// rules); nothing without one.
-void paintFocusMark(const Widget& widget, Canvas& canvas, const GP::Region& region)
-{
-    ManagerContainer* manager = ManagerContainer::get();
-    if (manager == nullptr || manager->getStyleSheetManager() == nullptr)
-        return;
-    const std::uint32_t colour =
-        manager->getStyleSheetManager()->getDrawingCache(widget).getColor(eRoleForeground, true, 0);
-    const GP::Point& size = widget.getSize();
-    if (colour == 0 || size.x < 4 || size.y < 4)
-        return;
-    canvas.setOrigin(widget.getPanePos());
-    {
-        PaintContext context(canvas, region, widget.getClipRect(), PaintContext::ePassAfterChildren);
-        context.drawFillRect(GP::Rect{0, 0, size.x, size.y}, 0, colour);
-        context.drawFillRect(GP::Rect{1, 1, size.x - 1, size.y - 1}, 0, colour);
-    }
-    canvas.resetClip();
-    canvas.resetOrigin();
-}
-
-} // namespace
-
 void Widget::setInvalid(std::uint32_t aspects)
 {
     if (aspects == 0)
@@ -121,8 +93,27 @@ void Widget::paint(Canvas& canvas, const GP::Region& region)
     }
     if (m_nFlags & eFlagPaintAfterChildren)
         paintSelf(PaintContext::ePassAfterChildren);
-    if (m_pPane != nullptr && m_pPane->isFocusMarkShown() && m_pPane->getFocusWidget() == this)
-        paintFocusMark(*this, canvas, region);
+}
+
+void Widget::paintFocusMark(Canvas& canvas, const GP::Region& region) const
+{
+    if (m_rectClip.isEmpty() || !hasFlags(eFlagActive | eFlagAncestorsActive | eFlagVisible))
+        return;
+    ManagerContainer* manager = ManagerContainer::get();
+    if (manager == nullptr || manager->getStyleSheetManager() == nullptr)
+        return;
+    const std::uint32_t colour =
+        manager->getStyleSheetManager()->getDrawingCache(*this).getColor(eRoleForeground, true, 0);
+    if (colour == 0 || m_ptSize.x < 4 || m_ptSize.y < 4)
+        return;
+    canvas.setOrigin(m_ptPanePos);
+    {
+        PaintContext context(canvas, region, m_rectClip, PaintContext::ePassAfterChildren);
+        context.drawFillRect(GP::Rect{0, 0, m_ptSize.x, m_ptSize.y}, 0, colour);
+        context.drawFillRect(GP::Rect{1, 1, m_ptSize.x - 1, m_ptSize.y - 1}, 0, colour);
+    }
+    canvas.resetClip();
+    canvas.resetOrigin();
 }
 
 void Widget::postPaintAlign()

@@ -192,6 +192,10 @@ public:
     void collectInvalidRegions(GP::Region& out);
     void resetInvalidRegions();
     void paint(Canvas& canvas, const GP::Region& region);
+    /// The focus mark: a frame two pixels wide along the widget's edge in the colour the style sheet gives
+    /// its "foreground-border-color" in its present states (the skin's ":focus" rules), nothing without one.
+    /// The pane paints it last, over whatever lies on the widget (its children, a scroll bar of its parent).
+    void paintFocusMark(Canvas& canvas, const GP::Region& region) const;
     void postPaintAlign();
     void setOverlay(bool on);
     void updateOpaqueChildsRegion();
