@@ -32,9 +32,9 @@ void traceDeviceIDChange(const ControllerBase& controller, std::uint8_t from, st
     constexpr char group[] = "HWL.Server.Device";
     if (!HBV1::DETAIL::isTraced(group))
         return;
-    HBV1::DETAIL::trace(
-        group, GP::format("Changing DeviceID of %s (%s) from %u to %u", controller.getDeviceName().c_str(),
-                          controller.getSerialNumberText().c_str(), unsigned(from), unsigned(to)));
+    HBV1::DETAIL::trace(group,
+                        GP::format("Changing DeviceID of %s (%s) from %u to %u", controller.getDeviceName(),
+                                   controller.getSerialNumberText(), unsigned(from), unsigned(to)));
 }
 
 bool changeDeviceID(const ControllerBase& controller, std::atomic<std::uint8_t>& stored, std::uint8_t id)

@@ -175,6 +175,33 @@ TEST_F(ServiceLinesTest, ASerialWithControlCharactersIsPrintedEscapedAndForgesNo
     }
 }
 
+TEST_F(ServiceLinesTest, ASerialWithANulIsPrintedWholeInEveryLineThatNamesTheUnit)
+{
+    ASSERT_TRUE(startPiped()) << (m_pPiped ? m_pPiped->output() : std::string());
+    const std::string handle = plugHID(0x1310, "NUL%00after");
+    ASSERT_FALSE(handle.empty());
+    const std::string unit = "Deckora Trelkin R5 MK2, serial NUL\\x00after";
+    const auto arrival = m_pPiped->waitForLine("Hubvane: Arrived: " + unit + "; ");
+    ASSERT_TRUE(arrival.has_value()) << m_pPiped->output();
+    EXPECT_NE(arrival->find("no MIDI ports open"), std::string::npos) << *arrival;
+
+    std::size_t statusAt = 0;
+    ASSERT_TRUE(m_pPiped->signal(SIGUSR1));
+    ASSERT_TRUE(
+        m_pPiped->waitForLine("Hubvane: Status: up ", 0, std::chrono::seconds(10), &statusAt).has_value())
+        << m_pPiped->output();
+    const auto status = m_pPiped->waitForLine("Hubvane:   " + unit + "; ", statusAt);
+    ASSERT_TRUE(status.has_value()) << m_pPiped->output();
+    EXPECT_NE(status->find("; focus: "), std::string::npos) << *status;
+
+    EXPECT_EQ(channel().request("unplug " + handle), "ok");
+    EXPECT_TRUE(m_pPiped->waitForLine("Hubvane: Left: " + unit + ".").has_value()) << m_pPiped->output();
+    ASSERT_TRUE(m_pPiped->signal(SIGTERM));
+    EXPECT_EQ(m_pPiped->waitForExit(), 0);
+    for (const std::string& printed : m_pPiped->lines())
+        EXPECT_EQ(printed.find('\0'), std::string::npos) << printed;
+}
+
 TEST_F(ServiceLinesTest, ADeviceRefusedForPermissionIsOpenedOnceUdevReportsItChanged)
 {
     ASSERT_TRUE(startPiped()) << (m_pPiped ? m_pPiped->output() : std::string());

@@ -74,8 +74,9 @@ void DebugTrace::printLine(const char* group, const CharSequence<char>& text)
 {
     if (!isGroupEnabled(group))
         return;
-    // The text may hold a NUL; what follows it is not printed.
-    const std::string_view body(text.getData(), strnlen(text.getData(), text.getLength()));
+    // The whole text, a NUL in it too: a device's serial may hold one, and what follows it is shown
+    // escaped like every other control byte instead of being lost.
+    const std::string_view body(text.getData(), text.getLength());
     const bool always = group == nullptr || *group == '\0' || *group == '+';
     const char* name = group == nullptr ? "" : (*group == '+' || *group == '-') ? group + 1 : group;
     std::string line;

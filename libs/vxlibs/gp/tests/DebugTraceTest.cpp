@@ -144,12 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                       tProgramLineCase{"ControlsInTheGroupAreShown", "", "+G\rX", "t", "G\\x0dX: t\n"}),
     [](const ::testing::TestParamInfo<tProgramLineCase>& info) { return std::string(info.param.m_pName); });
 
-TEST(DebugTraceText, EndsAtEmbeddedNul)
+TEST(DebugTraceText, AnEmbeddedNulIsShownAndTheRestOfTheLineKept)
 {
     const char text[] = {'a', 'b', '\0', 'c', 'd'};
     ::testing::internal::CaptureStderr();
     DebugTrace::printLine("+G", VX::GP::CharSequence<char>(text, sizeof text));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "G: ab\n");
+    DebugTrace::printLine("+G", std::string("serial \0; ports", 15));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "G: ab\\x00cd\nG: serial \\x00; ports\n");
 }
 
 TEST(DebugTraceGroups, ClearGroupFilterForgetsEnabledGroups)

@@ -51,7 +51,8 @@ public:
 
     /// Prints "group: text\n" (the group without its "+" or "-"), or just the text when the group is null
     /// or only a prefix character, with the program's name in front as `setProgramName` says. Control
-    /// characters of group and text are escaped. The text ends at its first NUL. Output errors are ignored.
+    /// characters of group and text are escaped, a NUL in the text as "\x00" (the text's length counts, not
+    /// its first NUL). Output errors are ignored.
     static void printLine(const char* group, const CharSequence<char>& text);
 
 private:
