@@ -33,6 +33,7 @@ protected:
         ConnectRequest connect(VX::HWL2::eMsgDeviceConnect, productId, name, eClientRolePrimary);
         if (!send(s_szMainPort, connect) || connect.getResult() != s_nTrue)
             return false;
+        m_strRequestPort = connect.getInPortName();
         m_pNotifications = std::make_unique<NotificationPort>(connect.getOutPortName());
         if (!m_pNotifications->open() || !confirm(connect.getInPortName(), connect.getOutPortName()))
             return false;
@@ -55,6 +56,8 @@ protected:
     }
 
     std::unique_ptr<NotificationPort> m_pNotifications;
+    /// Where the connected application sends its requests.
+    std::string m_strRequestPort;
 };
 
 TEST_F(ServiceLinesTest, StartArrivalStatusLeaveAndEndAreToldWithoutTrace)
@@ -321,6 +324,37 @@ TEST_F(ServiceLinesTest, ASaveIntoAReadOnlyFolderNamesTheCause)
     EXPECT_EQ(line->find("locked"), std::string::npos) << *line;
     ASSERT_TRUE(m_pPiped->signal(SIGTERM));
     EXPECT_EQ(m_pPiped->waitForExit(), 0);
+}
+
+TEST_F(ServiceLinesTest, APreferenceThatCannotBeSavedNamesTheCauseOnce)
+{
+    const std::string folder = m_strFolder + "/config/Velmora";
+    for (const std::string& path : {m_strFolder + "/config", folder})
+        ::mkdir(path.c_str(), 0755);
+    ReadOnlyFolder readOnly(folder);
+    if (readOnly.getCause().empty())
+        GTEST_SKIP() << "the preferences folder cannot be made read-only here";
+    ASSERT_TRUE(startPiped()) << (m_pPiped ? m_pPiped->output() : std::string());
+    ASSERT_FALSE(plugHID(0x1210, "PRF").empty());
+    ASSERT_TRUE(m_pPiped->waitForLine("Hubvane: Arrived: Deckora Trelkin M3, serial PRF;").has_value())
+        << m_pPiped->output();
+    // The application locks the unit for itself and lets it go again: the mixer stores each as a key.
+    ASSERT_TRUE(connectAndTakeFocus(0x1210, u"App")) << m_pPiped->output();
+    for (std::uint32_t locked : {s_nTrue, 0u, s_nTrue})
+    {
+        VX::HWL2::SimpleMessage<64> lock(VX::HWL2::eMsgSetMidiLockForApp, 12);
+        lock.writeU32(16, 0);
+        lock.writeU32(20, locked);
+        ASSERT_TRUE(send(m_strRequestPort, lock)) << m_pPiped->output();
+    }
+    const std::string line = "Hubvane: GP.Preferences: preferences not saved: " + folder +
+                             "/com.velmora.Controller Settings.xml: ";
+    const auto said = m_pPiped->waitForLine(line);
+    ASSERT_TRUE(said.has_value()) << m_pPiped->output();
+    EXPECT_NE(said->find(readOnly.getCause()), std::string::npos) << *said;
+    ASSERT_TRUE(m_pPiped->signal(SIGTERM));
+    EXPECT_EQ(m_pPiped->waitForExit(), 0);
+    EXPECT_EQ(m_pPiped->countLines(line), 1u) << "once, not at every save: " << m_pPiped->output();
 }
 
 /// How a stop signal ends the service: one end line naming it, straight after the other lines.

@@ -1,16 +1,22 @@
 #include "../src/linux/PreferenceFile.h"
 #include "../src/linux/PreferenceDomain.h"
+#include "vx/gp/testing/ScopedTraceReset.h"
 #include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <dirent.h>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,6 +278,161 @@ TEST_F(PreferenceFileOnDisk, ABatchWritesEachChangedFileOnceWhenTheLastBatchEnds
     ASSERT_EQ(readPreferenceFile(path, written), ePreferenceRead::eRead);
     EXPECT_EQ(written.count("after"), 1u);
 }
+
+/// How a preferences folder cannot take a file, as a person meets it.
+enum class eUnsavable
+{
+    /// A read-only file system over the folder for root (whom permissions do not stop), else its write
+    /// permission taken away.
+    eReadOnly,
+    /// A small memory file system over the folder, filled up (root only).
+    eFull,
+    /// A file where the folder belongs.
+    eFileInTheWay,
+};
+
+/// The folder `path` broken as `kind` says while `break_` is in force; `mend` puts it back as it was.
+class UnsavableFolder
+{
+public:
+    UnsavableFolder(std::string path, eUnsavable kind) : m_strPath(std::move(path)), m_eKind(kind) {}
+    ~UnsavableFolder() { mend(); }
+    UnsavableFolder(const UnsavableFolder&) = delete;
+    UnsavableFolder& operator=(const UnsavableFolder&) = delete;
+
+    /// Breaks the folder; the system's words for why a file cannot be written there, empty when this
+    /// process cannot break it so.
+    std::string breakIt()
+    {
+        const bool root = ::geteuid() == 0;
+        switch (m_eKind)
+        {
+        case eUnsavable::eReadOnly:
+            if (root)
+                return mount(MS_RDONLY, "size=16k") ? std::strerror(EROFS) : "";
+            m_bChmod = ::chmod(m_strPath.c_str(), 0555) == 0;
+            return m_bChmod ? std::strerror(EACCES) : "";
+        case eUnsavable::eFull:
+        {
+            if (!root || !mount(0, "size=16k"))
+                return "";
+            std::ofstream filler(m_strPath + "/filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && filler.write(block.data(), std::streamsize(block.size())); ++i)
+                filler.flush();
+            return std::strerror(ENOSPC);
+        }
+        case eUnsavable::eFileInTheWay:
+        {
+            std::error_code error;
+            if (std::filesystem::remove_all(m_strPath, error) == 0 || error)
+                return "";
+            std::ofstream(m_strPath) << "not a folder";
+            m_bFile = true;
+            return std::strerror(ENOTDIR);
+        }
+        }
+        return "";
+    }
+
+    void mend()
+    {
+        if (m_bMounted && ::umount2(m_strPath.c_str(), MNT_DETACH) == 0)
+            m_bMounted = false;
+        if (m_bChmod && ::chmod(m_strPath.c_str(), 0755) == 0)
+            m_bChmod = false;
+        if (m_bFile && ::unlink(m_strPath.c_str()) == 0 && ::mkdir(m_strPath.c_str(), 0700) == 0)
+            m_bFile = false;
+    }
+
+private:
+    bool mount(unsigned long flags, const char* options)
+    {
+        m_bMounted = ::mount("tmpfs", m_strPath.c_str(), "tmpfs", flags, options) == 0;
+        return m_bMounted;
+    }
+
+    const std::string m_strPath;
+    const eUnsavable m_eKind;
+    bool m_bMounted = false;
+    bool m_bChmod = false;
+    bool m_bFile = false;
+};
+
+struct tUnsavableCase
+{
+    const char* m_pName;
+    eUnsavable m_eKind;
+};
+
+void PrintTo(const tUnsavableCase& c, std::ostream* os)
+{
+    *os << c.m_pName;
+}
+
+class PreferencesThatCannotBeSaved : public ::testing::TestWithParam<tUnsavableCase>
+{
+protected:
+    /// The lines traced while `run` ran.
+    template <class Run>
+    std::string tracedBy(Run run)
+    {
+        ::testing::internal::CaptureStderr();
+        run();
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+    VX::GP::Testing::ScopedTraceReset m_aTrace;
+    TempFolder m_aTemp;
+};
+
+std::size_t countLines(const std::string& text)
+{
+    return std::size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_P(PreferencesThatCannotBeSaved, AreNamedOnceWithTheCauseUntilASaveWorksAgain)
+{
+    const std::string folder = m_aTemp.file("Velmora");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/com.velmora.Controller Settings.xml";
+    const std::shared_ptr<PreferenceDomain> domain = PreferenceDomain::get(path, true);
+    UnsavableFolder unsavable(folder, GetParam().m_eKind);
+    const std::string cause = unsavable.breakIt();
+    if (cause.empty())
+        GTEST_SKIP() << "this process cannot make the folder so (only root mounts)";
+
+    // The first failure is told with the file and the system's reason; the retries that follow, one
+    // change at a time or a batch of them, are not.
+    const std::string first = tracedBy(
+        [&]
+        {
+            EXPECT_FALSE(domain->setValue("Deckora Trelkin M3 LockForApp", PreferenceValue::makeInteger(1)));
+            EXPECT_FALSE(domain->setValue("Deckora Trelkin M3 LockForApp", PreferenceValue::makeInteger(0)));
+            PreferenceDomain::beginBatch();
+            EXPECT_TRUE(domain->setValue("Grovelle Zentro-1 LEDLevel On", PreferenceValue::makeInteger(90)));
+            EXPECT_FALSE(PreferenceDomain::endBatch());
+        });
+    EXPECT_EQ(countLines(first), 1u) << first;
+    EXPECT_EQ(first.rfind("GP.Preferences: preferences not saved: " + path + ": ", 0), 0u) << first;
+    EXPECT_NE(first.find(cause), std::string::npos) << first;
+
+    // Mended, a save works without a word; broken again, the next failure is told again.
+    unsavable.mend();
+    EXPECT_EQ(tracedBy([&] { EXPECT_TRUE(domain->setValue("after", PreferenceValue::makeInteger(1))); }), "");
+    ASSERT_EQ(unsavable.breakIt(), cause);
+    const std::string again =
+        tracedBy([&] { EXPECT_FALSE(domain->setValue("after", PreferenceValue::makeInteger(2))); });
+    EXPECT_EQ(countLines(again), 1u) << again;
+    EXPECT_NE(again.find(cause), std::string::npos) << again;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PreferencesThatCannotBeSaved,
+                         ::testing::Values(tUnsavableCase{"ReadOnly", eUnsavable::eReadOnly},
+                                           tUnsavableCase{"Full", eUnsavable::eFull},
+                                           tUnsavableCase{"FileInTheWay", eUnsavable::eFileInTheWay}),
+                         [](const ::testing::TestParamInfo<tUnsavableCase>& info)
+                         { return std::string(info.param.m_pName); });
 
 TEST_F(PreferenceFileOnDisk, WriteIntoMissingFolderFailsWithoutTrace)
 {

@@ -6,6 +6,7 @@
 #include "vx/gp/SafeFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
@@ -29,12 +30,17 @@ public:
         : m_hFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         if (m_hFolder < 0)
+        {
+            m_nError = errno;
             return;
+        }
         int result;
         do
             result = ::flock(m_hFolder, LOCK_EX);
         while (result != 0 && errno == EINTR);
         m_bLocked = result == 0;
+        if (!m_bLocked)
+            m_nError = errno;
     }
     ~FolderLock()
     {
@@ -45,11 +51,19 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     bool isLocked() const { return m_bLocked; }
+    /// The system's reason when the folder could not be opened or locked.
+    int getError() const { return m_nError; }
 
 private:
     int m_hFolder;
     bool m_bLocked = false;
+    int m_nError = 0;
 };
+
+std::string describeError(const char* what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
 
 /// The batches of the process: how many are open and the domains holding changes. Taken before a
 /// domain's own lock.
@@ -146,6 +160,7 @@ bool PreferenceDomain::endBatch()
             std::lock_guard<std::mutex> lock(domain->m_mtxValues);
             pending.swap(domain->m_vecPending);
         }
+        // A file that cannot be written says so itself, once.
         const bool ok = domain->write(
             [&pending](tPreferenceMap& values)
             {
@@ -154,8 +169,6 @@ bool PreferenceDomain::endBatch()
                     changed = change(values) || changed;
                 return changed;
             });
-        if (!ok)
-            DebugTrace::printLine(s_szAlwaysTraceGroup, "preferences not written: " + domain->m_fnPath);
         written = ok && written;
     }
     return written;
@@ -185,6 +198,24 @@ bool PreferenceDomain::update(const std::function<bool(tPreferenceMap&)>& change
 bool PreferenceDomain::write(const tChange& change)
 {
     std::lock_guard<std::mutex> lock(m_mtxValues);
+    std::string cause;
+    if (writeLocked(change, cause))
+    {
+        m_strReportedFailure.clear();
+        return true;
+    }
+    // Said once: the callers save again at every change, and a folder that stays read-only or full would
+    // repeat the line each time. A new cause, or the same after a save that worked, is said again.
+    if (!cause.empty() && cause != m_strReportedFailure)
+    {
+        m_strReportedFailure = cause;
+        DebugTrace::printLine(s_szAlwaysTraceGroup, "preferences not saved: " + m_fnPath + ": " + cause);
+    }
+    return false;
+}
+
+bool PreferenceDomain::writeLocked(const tChange& change, std::string& cause)
+{
     const std::string folder = getFolder();
     if (::access(folder.c_str(), F_OK) != 0)
     {
@@ -197,17 +228,26 @@ bool PreferenceDomain::write(const tChange& change)
             return true;
         }
     }
+    errno = 0;
     if (!PreferenceFolders::makeFolder(folder, m_bPrivate))
+    {
+        // No error of the system: something other than a folder has the folder's name.
+        cause = describeError(("cannot make the folder " + folder).c_str(), errno != 0 ? errno : ENOTDIR);
         return false;
+    }
     FolderLock folderLock(folder);
     if (!folderLock.isLocked())
+    {
+        cause = describeError(("cannot lock the folder " + folder).c_str(), folderLock.getError());
         return false;
+    }
 
     tPreferenceMap current;
     switch (readPreferenceFile(m_fnPath, current))
     {
     case ePreferenceRead::eUnreadable:
         // Writing would throw away values this process cannot see.
+        cause = "the file cannot be read, and replacing it would lose its values";
         return false;
     case ePreferenceRead::eDamaged:
     {
@@ -216,8 +256,7 @@ bool PreferenceDomain::write(const tChange& change)
         const std::string aside = SafeFile::setAside(m_fnPath, ".damaged");
         if (aside.empty())
         {
-            DebugTrace::printLine(s_szAlwaysTraceGroup,
-                                  "damaged preferences file cannot be set aside; not replaced: " + m_fnPath);
+            cause = "the file is damaged and cannot be set aside, so it is not replaced";
             return false;
         }
         DebugTrace::printLine(s_szAlwaysTraceGroup, "damaged preferences file " + m_fnPath +
@@ -228,7 +267,7 @@ bool PreferenceDomain::write(const tChange& change)
     case ePreferenceRead::eMissing:
         break;
     }
-    if (change(current) && !writePreferenceFile(m_fnPath, current, m_bPrivate ? 0600 : 0644))
+    if (change(current) && !writePreferenceFile(m_fnPath, current, m_bPrivate ? 0600 : 0644, &cause))
         return false;
     m_mapValues = std::move(current);
     m_bLoaded = true;

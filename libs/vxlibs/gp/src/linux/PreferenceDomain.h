@@ -60,8 +60,11 @@ private:
     using tChange = std::function<bool(tPreferenceMap&)>;
 
     /// Writes a change at once: the file read afresh under the folder lock, the change applied, the file
-    /// replaced when the change reports a change.
+    /// replaced when the change reports a change. A failure is traced with its cause, once until a write
+    /// succeeds again or the cause changes.
     bool write(const tChange& change);
+    /// `write` under `m_mtxValues`; false with `cause` for people (the step and the system's reason).
+    bool writeLocked(const tChange& change, std::string& cause);
     /// Reads the file into the held values unless that happened already. `m_mtxValues` is held.
     void loadOnce();
     /// Applies `change` to the file's current values and writes them when `change` reports a change.
@@ -75,6 +78,8 @@ private:
     bool m_bLoaded = false;
     /// Changes held by a batch, in order.
     std::vector<tChange> m_vecPending;
+    /// The cause of the last failed write that was traced; empty after a write that succeeded.
+    std::string m_strReportedFailure;
 };
 
 } // namespace VX::GP::DETAIL

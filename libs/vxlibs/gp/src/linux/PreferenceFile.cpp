@@ -209,13 +209,18 @@ ePreferenceRead readPreferenceFile(const std::string& path, tPreferenceMap& valu
     return parsePreferenceXml(text, values) ? ePreferenceRead::eRead : ePreferenceRead::eDamaged;
 }
 
-bool writePreferenceFile(const std::string& path, const tPreferenceMap& values, mode_t permissions)
+bool writePreferenceFile(const std::string& path, const tPreferenceMap& values, mode_t permissions,
+                         std::string* error)
 {
     SafeFile::tReplaceOptions options;
     options.m_nNewMode = permissions;
     options.m_eLinks = SafeFile::eRefuseLinks;
-    std::string error;
-    return SafeFile::replace(path, formatPreferenceXml(values), options, error);
+    std::string why;
+    if (SafeFile::replace(path, formatPreferenceXml(values), options, why))
+        return true;
+    if (error != nullptr)
+        *error = why;
+    return false;
 }
 
 } // namespace VX::GP::DETAIL

@@ -34,7 +34,9 @@ ePreferenceRead readPreferenceFile(const std::string& path, tPreferenceMap& valu
 
 /// Replaces the file as a whole (`SafeFile::replace`), so that a reader sees either the old or the new
 /// file. A new file gets
-/// `permissions`; an existing file keeps its own. False (nothing changed) when any step fails.
-bool writePreferenceFile(const std::string& path, const tPreferenceMap& values, mode_t permissions);
+/// `permissions`; an existing file keeps its own. False (nothing changed) when any step fails; `error`,
+/// when given, then says which step and the system's reason.
+bool writePreferenceFile(const std::string& path, const tPreferenceMap& values, mode_t permissions,
+                         std::string* error = nullptr);
 
 } // namespace VX::GP::DETAIL
