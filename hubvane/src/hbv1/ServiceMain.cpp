@@ -97,8 +97,13 @@ std::optional<int> answerCommandLine(Hubvane1AppModule& module, int argc, const 
         break;
     }
     case GP::tProgramOptions::eUnknown:
+    case GP::tProgramOptions::eSecondFile:
         DETAIL::trace("+",
                       "unknown argument \"" + command.strUnknown + "\"; hubvane --help lists the options.");
+        return 2;
+    case GP::tProgramOptions::eExtraArgument:
+        DETAIL::trace("+", "unexpected argument \"" + command.strUnknown + "\" after " + command.strOption +
+                               "; hubvane --help lists the options.");
         return 2;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -55,10 +55,18 @@ std::optional<int> MapwrightAppModule::answerCommandLine(int argc, const char* c
         break;
     }
     case GP::tProgramOptions::eUnknown:
-        GP::DebugTrace::printLine("+Mapwright",
-                                  GP::CharSequence<char>(("unknown option \"" + command.strUnknown +
-                                                          "\"; mapwright --help lists the options.")
-                                                             .c_str()));
+        GP::DebugTrace::printLine("+Mapwright", "unknown option \"" + command.strUnknown +
+                                                    "\"; mapwright --help lists the options.");
+        return 2;
+    case GP::tProgramOptions::eExtraArgument:
+        GP::DebugTrace::printLine("+Mapwright", "unexpected argument \"" + command.strUnknown + "\" after " +
+                                                    command.strOption +
+                                                    "; mapwright --help lists the options.");
+        return 2;
+    case GP::tProgramOptions::eSecondFile:
+        GP::DebugTrace::printLine("+Mapwright", "a second template file \"" + command.strUnknown +
+                                                    "\" after \"" + command.strFile +
+                                                    "\"; mapwright opens one template file at a time.");
         return 2;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -71,9 +79,7 @@ int MapwrightAppModule::runProgram(int argc, char** argv, const std::vector<tCon
     // "--help" and "--version" answer without a display and start nothing.
     if (const std::optional<int> code = module.answerCommandLine(argc, argv))
         return *code;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] != nullptr && argv[i][0] != '-')
-            module.m_strCommandLinePath = argv[i];
+    module.m_strCommandLinePath = GP::parseProgramOptions(argc, argv, true).strFile;
     g_unix_signal_add(SIGTERM, &quitOnSignal, nullptr);
     g_unix_signal_add(SIGINT, &quitOnSignal, nullptr);
     return UIA::runApplicationMain(argc, argv);

@@ -76,6 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                          2,
                          {},
                          "Hubvane: unknown argument \"--frobnicate\"; hubvane --help lists the options\\.\n"},
+        tCommandLineCase{"AnArgumentAfterVersion",
+                         {"--version", "--bogus"},
+                         2,
+                         {},
+                         "Hubvane: unexpected argument \"--bogus\" after --version; hubvane --help lists the "
+                         "options\\.\n"},
+        tCommandLineCase{"AWordAfterHelp",
+                         {"--help", "foo"},
+                         2,
+                         {},
+                         "Hubvane: unexpected argument \"foo\" after --help; hubvane --help lists the "
+                         "options\\.\n"},
         tCommandLineCase{
             "UnknownArgumentIsPrintedEscaped",
             {"\x1b[2J\n"},

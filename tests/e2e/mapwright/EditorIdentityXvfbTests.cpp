@@ -83,7 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
         tCommandLineCase{"ShortHelpAfterAFile", {"some.mwt", "-h"}, 0, {}, "Usage: mapwright [^]*\n"},
         tCommandLineCase{"Version", {"--version"}, 0, {}, "Mapwright [0-9]+\\.[0-9]+\\.[0-9]+\n"},
         tCommandLineCase{"ShortVersion", {"-V"}, 0, {}, "Mapwright [0-9]+\\.[0-9]+\\.[0-9]+\n"},
-        tCommandLineCase{"FirstOptionWins", {"--version", "--frobnicate"}, 0, {}, "Mapwright [0-9.]+\n"},
+        tCommandLineCase{
+            "AnArgumentAfterVersion",
+            {"--version", "--frobnicate"},
+            2,
+            {},
+            "Mapwright: unexpected argument \"--frobnicate\" after --version; mapwright --help lists the "
+            "options\\.\n"},
+        tCommandLineCase{"AFileAfterHelp",
+                         {"-h", "some.mwt"},
+                         2,
+                         {},
+                         "Mapwright: unexpected argument \"some\\.mwt\" after -h; mapwright --help lists the "
+                         "options\\.\n"},
+        tCommandLineCase{
+            "ASecondFile",
+            {"a.mwt", "b.mwt"},
+            2,
+            {},
+            "Mapwright: a second template file \"b\\.mwt\" after \"a\\.mwt\"; mapwright opens one "
+            "template file at a time\\.\n"},
         tCommandLineCase{
             "UnknownOption",
             {"--frobnicate"},

@@ -44,8 +44,8 @@ public:
 
     /// Runs the editor program: a module over `models` (null: the program's table) through the UI
     /// layer's main loop; SIGTERM and SIGINT end it as closing its window does. The exit code. "--help"
-    /// and "--version" print their answer and end with 0 without starting anything, an unknown option
-    /// ends it with 2.
+    /// and "--version" print their answer and end with 0 without starting anything; an unknown option,
+    /// an argument after one of those two, or a second template file ends it with 2.
     /// `styleSheet`: the main window's sheet, empty for the skin's default one.
     static int runProgram(int argc, char** argv, const std::vector<tControllerModelBinding>* models = nullptr,
                           const std::string& styleSheet = std::string());
@@ -54,13 +54,13 @@ public:
     static void applyIPCTraceSetting();
 
 private:
-    /// The exit code when the command line asks for an answer ("--help", "--version", an unknown
-    /// option) instead of a run.
+    /// The exit code when the command line asks for an answer ("--help", "--version") or is refused
+    /// instead of a run.
     std::optional<int> answerCommandLine(int argc, const char* const* argv);
 
     const std::vector<tControllerModelBinding>* m_pControllerModels;
     std::string m_strStyleSheet;
-    /// The last argument that is not a switch: the file to open.
+    /// The file named on the command line, to open.
     std::string m_strCommandLinePath;
     bool m_bLibrariesUp = false;
 };
