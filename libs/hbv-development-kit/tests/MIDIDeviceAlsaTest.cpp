@@ -223,6 +223,53 @@ TEST_F(MIDIDeviceAlsaTest, ASequencerMissingAtStartGetsThePortsWhenItAppears)
     EXPECT_EQ(input.waitForBytes(3), (tBytes{0x90, 0x40, 0x7F}));
 }
 
+struct tMissingSequencerCase
+{
+    const char* szName;
+    /// `VX_MIDI_API`; null: unset.
+    const char* szRequested;
+    /// The system the start line names while the sequencer is missing.
+    const char* szSystem;
+    /// How the reason a unit has no ports starts.
+    const char* szAbsence;
+};
+
+void PrintTo(const tMissingSequencerCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
+class MIDIDeviceMissingSequencerTest : public MIDIDeviceAlsaTest,
+                                       public ::testing::WithParamInterface<tMissingSequencerCase>
+{
+};
+
+TEST_P(MIDIDeviceMissingSequencerTest, TheLinesNameTheSystemInUseAndThePortsComeWithTheSequencer)
+{
+    const tMissingSequencerCase& c = GetParam();
+    ScopedEnv api("VX_MIDI_API", c.szRequested);
+    m_aSequencer.setPresent(false);
+    EXPECT_EQ(MIDIDevice::describeSystem(), c.szSystem);
+    MIDIDevice device("Vx Waiting Pad", true);
+    EXPECT_FALSE(device.start());
+    EXPECT_EQ(device.describeAbsence().rfind(c.szAbsence, 0), 0u) << device.describeAbsence();
+
+    m_aSequencer.setPresent(true);
+    ASSERT_TRUE(waitUntil([&] { return device.isStarted(); }, 10s));
+    EXPECT_TRUE(m_aSequencer.findPort("Vx Waiting Pad Midi", "Vx Waiting Pad Input").has_value());
+    EXPECT_EQ(MIDIDevice::describeSystem(), "the ALSA sequencer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MIDIDeviceMissingSequencerTest,
+                         ::testing::Values(
+                             // Asked for, the sequencer is the only system: JACK is neither tried nor named.
+                             tMissingSequencerCase{"AlsaAskedFor", "alsa", "the ALSA sequencer",
+                                                   "no ALSA sequencer: "},
+                             // By default JACK stands in for a missing sequencer, and is named.
+                             tMissingSequencerCase{"Default", nullptr, "JACK", "no JACK server answers"}),
+                         [](const ::testing::TestParamInfo<tMissingSequencerCase>& info)
+                         { return std::string(info.param.szName); });
+
 TEST_F(MIDIDeviceAlsaTest, ASequencerThatGoesAwayAndReturnsGivesEveryUnitItsPortsBack)
 {
     for (const std::size_t units : {std::size_t(2), std::size_t(10)})

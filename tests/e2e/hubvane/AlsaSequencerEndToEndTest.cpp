@@ -28,8 +28,8 @@ std::string capsAnswer(unsigned caps)
     return answer.str();
 }
 
-/// The virtual service with the fake sequencer; the ALSA sequencer asked for (JACK, which the service
-/// tries without a sequencer, under a server name that no server has).
+/// The virtual service with the fake sequencer; the ALSA sequencer asked for, alone (JACK, which the
+/// service would try without a sequencer by default, under a server name that no server has).
 class AlsaSequencerEndToEndTest : public PipedServiceFixture
 {
 protected:
@@ -86,7 +86,19 @@ TEST_F(AlsaSequencerEndToEndTest, APressReachesASubscriberAndThePortsOfTwoUnitsF
                              10s)
                 .has_value())
             << piped().output();
-    expectInStatus("Deckora Trelkin M3, serial SEQ1; no MIDI ports open");
+    // Retried while it is away, the unit's reason names the system asked for, not JACK.
+    const std::string absent = "Deckora Trelkin M3, serial SEQ1; no MIDI ports open (no ALSA sequencer: ";
+    EXPECT_TRUE(VX::GP::Testing::waitUntil(
+        [&]
+        {
+            std::size_t statusAt = 0;
+            return piped().signal(SIGUSR1) &&
+                   piped().waitForLine("Hubvane: Status: up ", 0, 10s, &statusAt).has_value() &&
+                   piped().waitForLine(absent, statusAt, 1s).has_value();
+        },
+        10s))
+        << piped().output();
+    EXPECT_EQ(piped().countLines("JACK"), 0u) << piped().output();
 
     // It returns: the ports come back without a replug and carry the next press.
     ASSERT_EQ(channel().request("seq-back"), "ok");

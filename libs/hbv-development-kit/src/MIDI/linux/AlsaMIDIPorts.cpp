@@ -92,6 +92,7 @@ bool AlsaMIDIPorts::openClient(std::string& error)
         return true;
     m_bLost = false;
     const int opened = m_pAlsa->open(&m_pSequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    m_bNoSequencer = opened < 0;
     if (opened < 0)
     {
         m_pSequencer = nullptr;

@@ -31,6 +31,8 @@ public:
 
     /// Opens the client and names it; false with the reason when there is no sequencer.
     bool openClient(std::string& error);
+    /// Whether the last `openClient` failed because there is no sequencer to open.
+    bool lacksServer() const override { return m_bNoSequencer; }
 
     bool openSource() override;
     bool openDestination() override;
@@ -59,6 +61,7 @@ private:
     int m_nDestination = -1;
     snd_midi_event_t* m_pEncoder = nullptr;
     std::atomic<bool> m_bLost{false};
+    bool m_bNoSequencer = false;
     /// Events not sent since the last trace of them, and the sequencer's last answer to one.
     std::size_t m_nUnsent = 0;
     int m_nUnsentError = 0;

@@ -20,6 +20,7 @@ constexpr const char* s_szMidiTraceGroup = "HWL.Server.MIDI";
 
 std::atomic<bool> s_bNoAlsaTraced{false};
 std::atomic<bool> s_bFailureTraced{false};
+std::atomic<bool> s_bAlsaFailureTraced{false};
 
 void traceOnce(std::atomic<bool>& traced, const std::string& text)
 {
@@ -31,8 +32,18 @@ void traceOnce(std::atomic<bool>& traced, const std::string& text)
 
 std::string MIDIDevice::describeSystem()
 {
-    if (!OSImpl::isJackRequested() && DETAIL::AlsaMIDIPorts::isSequencerAvailable())
+    switch (OSImpl::getRequestedSystems())
+    {
+    case OSImpl::eSystems::eAlsa:
+        // Asked for, it is the system the ports wait for while it is missing.
         return "the ALSA sequencer";
+    case OSImpl::eSystems::eJack:
+        break;
+    case OSImpl::eSystems::eAlsaThenJack:
+        if (DETAIL::AlsaMIDIPorts::isSequencerAvailable())
+            return "the ALSA sequencer";
+        break;
+    }
     // Whether a JACK server runs now is not asked: a client of it costs the start-up time, and each unit's
     // line tells whether its ports are open.
     return "JACK";
@@ -48,10 +59,14 @@ MIDIDevice::OSImpl::~OSImpl()
     close();
 }
 
-bool MIDIDevice::OSImpl::isJackRequested()
+MIDIDevice::OSImpl::eSystems MIDIDevice::OSImpl::getRequestedSystems()
 {
     const char* requested = std::getenv("VX_MIDI_API");
-    return requested != nullptr && std::strcmp(requested, "jack") == 0;
+    if (requested != nullptr && std::strcmp(requested, "jack") == 0)
+        return eSystems::eJack;
+    if (requested != nullptr && std::strcmp(requested, "alsa") == 0)
+        return eSystems::eAlsa;
+    return eSystems::eAlsaThenJack;
 }
 
 bool MIDIDevice::OSImpl::openClient()
@@ -59,13 +74,24 @@ bool MIDIDevice::OSImpl::openClient()
     if (m_pPorts)
         return true;
     std::string error;
-    if (!isJackRequested())
+    const eSystems systems = getRequestedSystems();
+    if (systems != eSystems::eJack)
     {
         auto alsa = std::make_unique<DETAIL::AlsaMIDIPorts>(m_theNames, m_fnReceive);
         if (alsa->openClient(error))
         {
             m_pPorts = std::move(alsa);
             return true;
+        }
+        if (systems == eSystems::eAlsa)
+        {
+            // The person asked for the sequencer: the reason names it, and the ports wait for it.
+            m_strFailure = error;
+            m_bNoServer = alsa->lacksServer();
+            traceOnce(s_bAlsaFailureTraced, "Couldn't open the MIDI client \"" + m_theNames.client +
+                                                "\" on the ALSA sequencer (" + error +
+                                                "); its ports open once the sequencer is there.");
+            return false;
         }
         traceOnce(s_bNoAlsaTraced, "No ALSA sequencer (" + error + "); MIDI ports go to JACK.");
     }

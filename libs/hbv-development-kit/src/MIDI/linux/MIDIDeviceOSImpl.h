@@ -9,7 +9,8 @@ namespace VX::HWL2::SERVER
 {
 
 /// The device's ports on the system's MIDI: one client with both ports, on the ALSA sequencer unless
-/// `VX_MIDI_API=jack` asks for JACK, and on JACK also when the ALSA sequencer is missing. The client exists
+/// `VX_MIDI_API=jack` asks for JACK, and on JACK also when the ALSA sequencer is missing, unless
+/// `VX_MIDI_API=alsa` asks for the sequencer alone. The client exists
 /// only while its ports are open, so that ALSA and JACK show it exactly then. A JACK client cannot hold two
 /// ports of one name: a device whose source and destination share their name has its destination in a
 /// second client, "<client> In", on JACK. Each opening chooses the
@@ -31,8 +32,19 @@ public:
     std::string describeFailure() const override { return m_strFailure; }
     bool lacksServer() const override { return m_bNoServer; }
 
+    /// The MIDI systems `VX_MIDI_API` lets the ports go to.
+    enum class eSystems
+    {
+        /// Unset or another value: the ALSA sequencer, and JACK when there is no sequencer.
+        eAlsaThenJack,
+        /// "alsa": the ALSA sequencer alone.
+        eAlsa,
+        /// "jack": JACK alone.
+        eJack,
+    };
+    static eSystems getRequestedSystems();
     /// Whether `VX_MIDI_API` asks for JACK ("jack").
-    static bool isJackRequested();
+    static bool isJackRequested() { return getRequestedSystems() == eSystems::eJack; }
 
 private:
     /// The client on the first system that takes it; false when none does.
