@@ -4,9 +4,11 @@
 #                    [DEFAULTS <libFuzzer flags...>] [SMOKE])
 #   INCLUDES: private include folders (a library's inner parts that the target reaches). The sources define `extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t)`.
 #   Every build: <name>_replay runs the entry point over each file of the corpus folder and is registered
-#   with CTest, so the committed corpus is replayed by `make test` (under the sanitizers of that build).
+#   with CTest, so the committed corpus is replayed by `make test` (under the sanitizers of that build),
+#   with a fresh read-only home that the replay must leave untouched (VxFuzzReplay.cmake).
 #   With -DVX_FUZZ=ON and Clang: <name> is also built as a libFuzzer program. Run it on a copy of the
-#   corpus, for example `build/fuzz/.../<name> -max_total_time=60 <scratch-corpus> <committed-corpus>`.
+#   corpus, for example `build/fuzz/.../<name> -max_total_time=60 -artifact_prefix=<scratch>/
+#   <scratch>/corpus <committed-corpus>`, so that findings stay out of the checkout.
 #   DEFAULTS: flags the libFuzzer program starts with; its command line overrides them.
 #   SMOKE (one target): in every Clang build with tests, the libFuzzer program linked as the fuzz build
 #   links it (<name>_smoke where the fuzz build's programs are not made) fuzzes a few seconds from the
@@ -27,6 +29,9 @@ if(VX_FUZZ)
       add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 -gline-tables-only)
       add_link_options(-fsanitize=address,undefined)
     endif()
+    # Every sanitizer report ends the program: a runtime error that printed and went on would leave the
+    # input unsaved and the run counted as clean, since libFuzzer keeps only inputs that crash.
+    add_compile_options(-fno-sanitize-recover=all)
   endif()
 endif()
 
@@ -37,6 +42,7 @@ set(VX_FUZZ_REPLAY_MAIN ${CMAKE_CURRENT_LIST_DIR}/fuzz/VxFuzzReplayMain.cpp)
 # The targets' shared helpers (VxFuzzScratch.h, on the foundation's test helpers).
 set(VX_FUZZ_INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 set(VX_FUZZ_SMOKE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz/VxFuzzSmoke.cmake)
+set(VX_FUZZ_REPLAY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz/VxFuzzReplay.cmake)
 set(VX_FUZZ_DEFAULTS_SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz/VxFuzzDefaults.cpp)
 # The defaults of the targets whose every input runs through much code (a whole model, a grammar): tens of
 # thousands of coverage features an input. libFuzzer's entropic schedule (its default) keeps every feature
@@ -78,7 +84,9 @@ function(vx_add_fuzz_target name)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} vx_gp_testing)
     target_include_directories(${name}_replay PRIVATE ${VX_FUZZ_INCLUDE_DIR} ${ARG_INCLUDES})
     vx_target_defaults(${name}_replay)
-    add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
+    add_test(NAME ${name}_replay
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}_replay> -DCORPUS=${ARG_CORPUS}
+                     -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/${name}_replay.d -P ${VX_FUZZ_REPLAY_SCRIPT})
     set_tests_properties(${name}_replay PROPERTIES
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
   endif()

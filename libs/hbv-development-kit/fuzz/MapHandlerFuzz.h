@@ -26,10 +26,13 @@ namespace VX::HWL2::FUZZ
 using tMaker = std::function<tMapHandlerHandle<MapHandler>()>;
 
 /// The handler that an input's first byte picks among `makers`, made on first use and kept for the whole
-/// run: making the display models' handlers is costly.
+/// run: making the display models' handlers is costly. The handlers open the preferences registry: the
+/// scratch home is in place before the first is made, so that they never read or write the user's own.
 template <std::size_t N>
 MapHandler& handlerPickedBy(const std::array<tMaker, N>& makers, std::uint8_t pick)
 {
+    static const bool s_bHome = (VX::FUZZ::useScratchHome(), true);
+    static_cast<void>(s_bHome);
     static std::array<tMapHandlerHandle<MapHandler>, N> s_aHandlers;
     const std::size_t model = pick % N;
     if (!s_aHandlers[model])
