@@ -41,7 +41,7 @@ PopupMenu::PopupMenu(const std::shared_ptr<MenuBar>& menuBar, ButtonMenu* owner,
 PopupMenu::PopupMenu(const std::shared_ptr<MenuBar>& menuBar, PopupMenu* parent)
     : Popup(false), m_pMenuBar(menuBar ? menuBar : std::make_shared<MenuBar>()),
       m_pItemList(std::make_shared<Vector<Button>>()), m_pParentMenu(parent),
-      m_nSubmenuDelay(parent != nullptr ? parent->m_nSubmenuDelay : 7)
+      m_nSubmenuDelay(parent != nullptr ? parent->m_nSubmenuDelay : s_nDefaultSubmenuDelay)
 {
     init();
 }
@@ -235,8 +235,9 @@ void PopupMenu::onStyleSheetChanged()
 {
     m_nOffsetX = getStyleProperty<int>("menu-offset-x", 0);
     m_nOffsetY = getStyleProperty<int>("menu-offset-y", 0);
-    // A sub menu without a rule of its own keeps its parent's delay.
-    m_nSubmenuDelay = getStyleProperty<int>("submenu-delay", m_nSubmenuDelay);
+    // Without a rule, a sub menu too takes the default: it starts with its parent's delay only until its
+    // style is read.
+    m_nSubmenuDelay = getStyleProperty<int>("submenu-delay", s_nDefaultSubmenuDelay);
     Widget::onStyleSheetChanged();
 }
 

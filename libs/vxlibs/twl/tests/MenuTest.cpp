@@ -201,6 +201,32 @@ TEST_F(MenuTest, HoverOpensASubMenuToTheRightAndAnotherItemClosesIt)
     EXPECT_EQ(m_pMenu->getText(), "Choose");
 }
 
+TEST_F(MenuTest, ASubMenuWhoseStyleGivesNoDelayWaitsTheDefaultSevenTicks)
+{
+    m_pMore->addSubMenu("Deeper")->addItem("Gamma", [this] { m_vecLog.push_back("Gamma"); });
+    // A delay for the root menu alone: the sub menus are no children of the button menu.
+    useSheet("ButtonMenu :: PopupMenu { submenu-delay: 3; }\n");
+    settle();
+    button(m_ptButton, true);
+    button(m_ptButton, false);
+    ASSERT_TRUE(m_pMenu->getPopup());
+    PopupMenu& popup = *m_pMenu->getPopup();
+    EXPECT_EQ(popup.getSubmenuDelay(), 3);
+    mouse(UIA::eEventMouseMove, centreInPane(item(popup, 3)));
+    ticks(2);
+    EXPECT_FALSE(popup.getActiveSubMenu());
+    ticks(1);
+    ASSERT_TRUE(popup.getActiveSubMenu()) << "after the root's own delay of 3 ticks";
+
+    PopupMenu& sub = *popup.getActiveSubMenu();
+    EXPECT_EQ(sub.getSubmenuDelay(), 7) << "the default, not its parent's 3";
+    mouse(UIA::eEventMouseMove, centreInPane(item(sub, 2)));
+    ticks(6);
+    EXPECT_FALSE(sub.getActiveSubMenu());
+    ticks(1);
+    EXPECT_TRUE(sub.getActiveSubMenu()) << "after the default delay of 7 ticks";
+}
+
 TEST_F(MenuTest, EscapeClosesOnlyTheInnermostMenu)
 {
     button(m_ptButton, true);

@@ -38,7 +38,10 @@ public:
     const std::shared_ptr<Vector<Button>>& getItemList() const { return m_pItemList; }
     const std::shared_ptr<PopupMenu>& getActiveSubMenu() const { return m_pActiveSubMenu; }
     Button* getOpener() const { return m_pOpener; }
+    /// The pane timer ticks an item is hovered before its sub menu opens: the style's "submenu-delay", or
+    /// `s_nDefaultSubmenuDelay` when it gives none (a sub menu too).
     int getSubmenuDelay() const { return m_nSubmenuDelay; }
+    static constexpr int s_nDefaultSubmenuDelay = 7;
 
     /// An action that does nothing, for items that need one.
     static void doNothing() {}
@@ -73,7 +76,7 @@ private:
     ButtonMenu* m_pOwner = nullptr;
     int m_nOffsetX = 0;
     int m_nOffsetY = 0;
-    int m_nSubmenuDelay = 7;
+    int m_nSubmenuDelay = s_nDefaultSubmenuDelay;
 };
 
 } // namespace VX::TWL
