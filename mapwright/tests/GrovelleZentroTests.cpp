@@ -163,18 +163,21 @@ TEST_F(ZentroProperties, TheUnitsIdAndLEDLevelsReachTheUnit)
         EXPECT_TRUE(model->queryModelPropertySupport(code)) << code;
     EXPECT_FALSE(model->queryModelPropertySupport(kDisB));
 
-    // Only the low byte is the id; an id no editor unit takes is not sent.
+    // Only the low 8 bits of the value go to the unit: 0x105 sends device id 5.
     model->setModelProperty(VX::HWL2::MapProperty::makeInteger(kInID, 0x105, 0));
-    model->setModelProperty(VX::HWL2::MapProperty::makeInteger(kInID, 0x102, 0));
-    EXPECT_EQ(waitFor(VX::HWL2::eMsgSetDeviceId).word16, 2u);
+    EXPECT_EQ(waitFor(VX::HWL2::eMsgSetDeviceId).word16, 5u);
     model->setModelProperty(VX::HWL2::MapProperty::makeInteger(kLED1, 90, 0));
     const tWords led = waitFor(VX::HWL2::eMsgSetUIntProperty);
     EXPECT_EQ(led.word16, kLED1);
     EXPECT_EQ(led.word20, 90u);
-    EXPECT_EQ(countOf(VX::HWL2::eMsgSetDeviceId), 1u) << "0x105 sent nothing";
+    EXPECT_EQ(countOf(VX::HWL2::eMsgSetDeviceId), 1u);
 
-    // Reads the unit does not answer: no value, the record as it was.
-    expectReads(*model, {{VX::HWL2::MapProperty::makeInteger(kLED0, 77, 0), false, 77u},
+    // Reads the unit does not answer are answered with 0; a code the model does not support is refused
+    // and the record left as it was.
+    VX::HWL2::MapProperty floating = VX::HWL2::MapProperty::makeInteger(kLED1, 1234, 0);
+    floating.m_nType = VX::HWL2::MapProperty::eTypeFloat;
+    expectReads(*model, {{VX::HWL2::MapProperty::makeInteger(kLED0, 77, 0), true, 0u},
+                         {floating, true, 1234u},
                          {VX::HWL2::MapProperty::makeInteger(kDisB, 99, 0), false, 99u}});
 }
 

@@ -13,9 +13,6 @@ namespace
 
 namespace Zentro = HWL2::GrovelleZentro;
 
-/// A unit's id names one of the editor's four units.
-constexpr std::uint32_t s_nZentroLastId = 3;
-
 } // namespace
 
 GrovelleZentroModelBase::GrovelleZentroModelBase(unsigned instanceId)
@@ -125,9 +122,8 @@ void GrovelleZentroModelBase::setModelProperty(const HWL2::MapProperty& property
         return;
     if (property.m_nId == DETAIL::s_nPropertyInstanceId)
     {
-        const auto id = static_cast<std::uint8_t>(property.m_nValue & 0xFFu);
-        if (id <= s_nZentroLastId)
-            controller->setDeviceID(id);
+        // Only the low byte is the unit's id; the service refuses one that no unit can take.
+        controller->setDeviceID(static_cast<std::uint8_t>(property.m_nValue & 0xFFu));
     }
     else if (property.m_nId == DETAIL::s_nLEDOffLevel || property.m_nId == DETAIL::s_nLEDOnLevel)
     {
@@ -139,24 +135,21 @@ bool GrovelleZentroModelBase::getModelProperty(HWL2::MapProperty& property) cons
 {
     if (!queryModelPropertySupport(property.m_nId))
         return false;
-    const Zentro::Controller* controller = typedController();
-    if (controller == nullptr)
-        return false;
+    // A request that fails, or that no unit could be asked, reads as 0: the answer is true either way.
     std::uint32_t value = 0;
-    bool answered = false;
-    if (property.m_nId == DETAIL::s_nPropertyInstanceId)
+    if (const Zentro::Controller* controller = typedController())
     {
-        std::uint8_t id = 0;
-        answered = controller->getDeviceID(id);
-        value = id;
+        if (property.m_nId == DETAIL::s_nPropertyInstanceId)
+        {
+            std::uint8_t id = 0;
+            if (controller->getDeviceID(id))
+                value = id;
+        }
+        else if (!controller->getUIntProperty(property.m_nId, value))
+        {
+            value = 0;
+        }
     }
-    else
-    {
-        answered = controller->getUIntProperty(property.m_nId, value);
-    }
-    // A unit that does not answer has no value to show: the caller keeps what it had.
-    if (!answered)
-        return false;
     if (property.m_nType == HWL2::MapProperty::eTypeInteger)
         property.m_nValue = value;
     return true;

@@ -46,11 +46,11 @@ public:
     /// 4.
     unsigned getSupportedControllerDevices() const override { return 4; }
 
-    /// 'InID' takes ids 0 to 3 (the low byte; a higher one is refused, as no editor unit could take it);
-    /// 'LED0' and 'LED1' go to the unit as they are; other codes are ignored.
+    /// 'InID' sends the low 8 bits of the value as the unit's id (0x105 sends 5); 'LED0' and 'LED1' go to
+    /// the unit as they are; other codes are ignored.
     void setModelProperty(const HWL2::MapProperty& property) override;
-    /// The unit's value of 'InID', 'LED0' or 'LED1' (stored for an integer record only); false for other
-    /// codes and when the unit does not answer.
+    /// The unit's value of 'InID', 'LED0' or 'LED1' (stored for an integer record only), 0 when the unit
+    /// does not answer; true for these codes whether or not it answered, false for every other code.
     bool getModelProperty(HWL2::MapProperty& property) const override;
     bool queryModelPropertySupport(std::uint32_t code) const override;
 
