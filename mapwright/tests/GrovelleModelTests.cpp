@@ -278,6 +278,19 @@ TEST_F(GrovellePanelTest, SlidersStartFromTheDeviceAndFollowItsReportsWithoutWri
     EXPECT_EQ(writes(), 0u) << "nothing is written back";
 }
 
+TEST_F(GrovellePanelTest, UpdateDisplayBrightnessPutsTheUnitsBacklightOnTheSliderWithoutWritingBack)
+{
+    makeLivePanel();
+    // The unit's 0 to 127 shown on the slider's 0 to 100, truncated.
+    const std::pair<unsigned, int> backlights[] = {{127, 100}, {64, 50}, {63, 49}, {0, 0}};
+    for (const auto& [value, position] : backlights)
+    {
+        m_pPanel->updateDisplayBrightness(value);
+        EXPECT_EQ(slider(kDisB).getValue(), position) << value;
+    }
+    EXPECT_EQ(writes(), 0u) << "nothing is written back";
+}
+
 TEST_F(GrovellePanelTest, WithoutFocusOrDeviceTheWidgetsAreDisabledAndReportsChangeNothing)
 {
     m_aDevice.backlight = 127;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "vx/hwl2/MapProperty.h"
-#include "vx/mapwright/DevicePropertyCodes.h"
-
 #include <cstdint>
 #include <functional>
 
@@ -15,7 +12,7 @@ namespace DETAIL
 {
 
 /// What the Grovelle controller MK1 and MK2 preference panels share: the same four sliders under the
-/// same device-property codes, and how a device value shows on them without being written back.
+/// same device-property codes, and how a device value is put on them without being written back.
 namespace GrovellePanelParts
 {
 /// "Pads" with "Sensitivity" ('PadS'), "Display" with "Brightness" ('DisB'), "Contrast left" ('DisC') and
@@ -27,30 +24,6 @@ int floatPosition(float value);
 /// Puts the slider of the property at the position without notifying; nothing without such a slider.
 void setSliderPosition(PreferencePanel& panel, std::uint32_t property, int position);
 
-/// Hands a reported 'DisB', 'DisC', 'DisD' or 'PadS' value to the panel's `updateDisplayBacklight`,
-/// `updateDisplayContrastLeft`, `updateDisplayContrastRight` or `updatePadSensitivity`; other codes are
-/// none of the panel's.
-template <class Panel>
-void showReport(Panel& panel, const HWL2::MapProperty& property)
-{
-    switch (property.m_nId)
-    {
-    case s_nDisplayBacklight:
-        panel.updateDisplayBacklight(property.getInteger());
-        break;
-    case s_nDisplayContrast:
-        panel.updateDisplayContrastLeft(property.getFloat());
-        break;
-    case s_nPropertyContrastRight:
-        panel.updateDisplayContrastRight(property.getFloat());
-        break;
-    case s_nPadSensitivity:
-        panel.updatePadSensitivity(property.getFloat());
-        break;
-    default:
-        break;
-    }
-}
 } // namespace GrovellePanelParts
 
 } // namespace DETAIL

@@ -21,8 +21,10 @@ class GrovelleMK2Controller;
 /// display, each a slider 0 to 100 that sends its value through the model's setters. The sliders follow
 /// the device while the editor holds it; otherwise the panel is disabled and keeps its last positions.
 /// When the preferences close, a held unit that stores its settings does so (see `GrovelleUnitPanel`).
+/// The MK1's and the MK2's panels below differ only in the name of the operation that shows a backlight
+/// value.
 template <class Instance, class EditorController>
-class GrovellePadGroupPanel final : public GrovelleUnitPanel<Instance, EditorController>
+class GrovellePadGroupPanel : public GrovelleUnitPanel<Instance, EditorController>
 {
 public:
     using tController = typename Instance::tController;
@@ -36,7 +38,6 @@ public:
             [model](float value, int display) { model->setDisplayContrast(value, display); });
         onDeviceChange();
     }
-    ~GrovellePadGroupPanel() override = default;
 
     /// Live: every slider from the device, every widget enabled; otherwise every widget disabled.
     void onDeviceChange() override
@@ -45,18 +46,36 @@ public:
         if (controller != nullptr)
         {
             updatePadSensitivity(this->readPadSensitivity(*controller));
-            updateDisplayBacklight(controller->getDisplayBacklight(0));
+            showDisplayBacklight(controller->getDisplayBacklight(0));
             updateDisplayContrastLeft(controller->getDisplayContrast(0));
             updateDisplayContrastRight(controller->getDisplayContrast(1));
         }
         for (const std::shared_ptr<TWL::Widget>& widget : this->sectionWidgets())
             widget->setEnabled(controller != nullptr);
     }
-    /// While live, the slider of the reported code follows it; other codes are ignored.
+    /// While live, the slider of the reported code follows it ('DisB', 'DisC', 'DisD', 'PadS'); other codes
+    /// are none of the panel's.
     void onDevicePropertyChange(const HWL2::MapProperty& property) override
     {
-        if (this->liveController() != nullptr)
-            DETAIL::GrovellePanelParts::showReport(*this, property);
+        if (this->liveController() == nullptr)
+            return;
+        switch (property.m_nId)
+        {
+        case DETAIL::s_nDisplayBacklight:
+            showDisplayBacklight(property.getInteger());
+            break;
+        case DETAIL::s_nDisplayContrast:
+            updateDisplayContrastLeft(property.getFloat());
+            break;
+        case DETAIL::s_nPropertyContrastRight:
+            updateDisplayContrastRight(property.getFloat());
+            break;
+        case DETAIL::s_nPadSensitivity:
+            updatePadSensitivity(property.getFloat());
+            break;
+        default:
+            break;
+        }
     }
 
     /// The sliders' positions from device values, without reporting back: the float ones 0 to 1, the
@@ -71,7 +90,12 @@ public:
     {
         showPosition(DETAIL::s_nPropertyContrastRight, floatPosition(value));
     }
-    void updateDisplayBacklight(unsigned value)
+
+protected:
+    ~GrovellePadGroupPanel() override = default;
+
+    /// The brightness slider from the unit's backlight value, without reporting back.
+    void showDisplayBacklight(unsigned value)
     {
         showPosition(DETAIL::s_nDisplayBacklight,
                      m_aSentBrightness.positionOf(value, Instance::unit().m_fnBacklightPositionOf(value)));
@@ -92,7 +116,25 @@ private:
     SentSliderPosition m_aSentBrightness;
 };
 
-using GrovellePreferencePanel = GrovellePadGroupPanel<GrovelleInstanceModel, GrovelleController>;
-using GrovelleMK2PreferencePanel = GrovellePadGroupPanel<GrovelleMK2InstanceModel, GrovelleMK2Controller>;
+/// The Grovelle Controller MK1's page.
+class GrovellePreferencePanel final : public GrovellePadGroupPanel<GrovelleInstanceModel, GrovelleController>
+{
+public:
+    using GrovellePadGroupPanel::GrovellePadGroupPanel;
+
+    /// The brightness slider from a backlight value 0 to 127 of the unit.
+    void updateDisplayBrightness(unsigned value) { showDisplayBacklight(value); }
+};
+
+/// The Grovelle Controller MK2's page.
+class GrovelleMK2PreferencePanel final
+    : public GrovellePadGroupPanel<GrovelleMK2InstanceModel, GrovelleMK2Controller>
+{
+public:
+    using GrovellePadGroupPanel::GrovellePadGroupPanel;
+
+    /// The brightness slider from a backlight value of the unit.
+    void updateDisplayBacklight(unsigned value) { showDisplayBacklight(value); }
+};
 
 } // namespace VX
