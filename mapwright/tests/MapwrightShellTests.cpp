@@ -4,6 +4,8 @@
 #include "vx/gp/testing/PreferenceTesting.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
+#include "vx/hwl2/ControllerMap.h"
+#include "vx/hwl2/MapHandler.h"
 #include "vx/mapwright/ControllerBindings.h"
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
@@ -114,7 +116,7 @@ protected:
         m_pApp = app.get();
         ASSERT_TRUE(m_pModule->attachApplication(std::move(app)));
         ControllerManager* manager = ControllerManager::getInstance();
-        manager->addSupportedControllers(s_collModels);
+        manager->addSupportedControllers(models());
         for (unsigned i = 0; i < manager->getNumControllers(); ++i)
             manager->getControllerAtIndex(int(i))->getModel()->attachAsynchronousEventListener(m_pApp);
         auto window = std::make_unique<VX::MapwrightWindow>();
@@ -139,6 +141,9 @@ protected:
             });
         m_pApp->installMenus();
     }
+    /// The controllers of the window: the test's own models unless a test names others.
+    virtual const std::vector<VX::tControllerModelBinding>& models() const { return s_collModels; }
+
     void TearDown() override
     {
         if (m_pMain)
@@ -488,6 +493,75 @@ TEST_F(ShellTest, AFileThatIsNoTemplateOfTheShownControllerBringsAnAlertAndChang
     m_strNextFile = writeFile("good.mwt0", good);
     ASSERT_TRUE(choose("File/Open Template..."));
     EXPECT_EQ(m_vecAlerts, Names{});
+}
+
+// The test's models share one template type, as the Pipsa's and the Grovelle Controller's do: a file of
+// another type names the model it was opened for, whichever of them is shown, and the alert's trace line
+// keeps its sentences apart.
+TEST_F(ShellTest, AFileOfAnotherTypeNamesTheShownModelAndTheTraceKeepsTheSentencesApart)
+{
+    struct tShown
+    {
+        unsigned m_nIndex;
+        const char* m_szName;
+    };
+    for (const tShown& shown : {tShown{1, "Pair"}, tShown{0, "Single"}, tShown{2, "Pair"}})
+    {
+        SCOPED_TRACE(shown.m_nIndex);
+        ControllerManager::getInstance()->selectController(shown.m_nIndex);
+        m_vecAlerts.clear();
+        m_strNextFile = writeFile(
+            "other.mwt0",
+            "<vx-controller-midi-map version='1'><midi-map type='OtherDevice'/></vx-controller-midi-map>");
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(choose("File/Open Template..."));
+        const std::string traced = ::testing::internal::GetCapturedStderr();
+        const std::string reason =
+            std::string("the file holds a template for \"OtherDevice\", not the ") + shown.m_szName;
+        EXPECT_EQ(m_vecAlerts, Names{"The template cannot be opened: " +
+                                     join({m_strNextFile, reason, "Nothing was changed."})});
+        const std::string line = "Mapwright: The template cannot be opened: " + m_strNextFile + ". " +
+                                 reason + ". Nothing was changed.\n";
+        EXPECT_NE(traced.find(line), std::string::npos) << traced;
+    }
+}
+
+/// The shell over the editor's own Grovelle Controller, Pipsa and Pipsa MK2: the first two's templates
+/// are of one type.
+class GrovelleShellTest : public ShellTest
+{
+protected:
+    const std::vector<VX::tControllerModelBinding>& models() const override
+    {
+        static const std::vector<VX::tControllerModelBinding> s_collGrovelles = []
+        {
+            std::vector<VX::tControllerModelBinding> rows;
+            for (const char* name : {"Grovelle Controller", "Grovelle Pipsa", "Grovelle Pipsa MK2"})
+                for (const VX::tControllerModelBinding& row : VX::getControllerModelBindings())
+                    if (std::string(row.m_szName) == name)
+                        rows.push_back(row);
+            return rows;
+        }();
+        return s_collGrovelles;
+    }
+};
+
+TEST_F(GrovelleShellTest, ThePipsaMK2sTemplateOpenedForThePipsaNamesBoth)
+{
+    ASSERT_EQ(ControllerManager::getInstance()->getNumControllers(), 3u);
+    ASSERT_EQ(model(0).getMap()->getCurMapUnlocked()->getTypeName(),
+              model(1).getMap()->getCurMapUnlocked()->getTypeName())
+        << "the Pipsa's templates are of the Grovelle Controller's type";
+    m_strNextFile = m_aFiles.file("pipsa-mk2.mwt");
+    ASSERT_TRUE(
+        model(2).saveTemplateAtIndexAs(0, VX::GP::FileName(VX::GP::FileName::POSIX2HFSPath(m_strNextFile))));
+    ControllerManager::getInstance()->selectController(1);
+    m_vecAlerts.clear();
+    ASSERT_TRUE(choose("File/Open Template..."));
+    ASSERT_EQ(m_vecAlerts.size(), 1u);
+    EXPECT_NE(m_vecAlerts[0].find("holds a template for the Grovelle Pipsa MK2, not the Grovelle Pipsa |"),
+              std::string::npos)
+        << m_vecAlerts[0];
 }
 
 TEST_F(ShellTest, AnArrivingDeviceIsAnnouncedAndShownOnlyWhenNothingConnectedOrChosenIsShown)

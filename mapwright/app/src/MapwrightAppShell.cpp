@@ -2,6 +2,7 @@
 
 #include "vx/gp/DebugTrace.h"
 #include "vx/gp/FileName.h"
+#include "vx/hwl2/ControllerMap.h"
 #include "vx/hwl2/MapHandler.h"
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
@@ -27,32 +28,61 @@ MainWidget* shellMainWidget(MapwrightWindow* window)
     return window != nullptr ? dynamic_cast<MainWidget*>(window->getRoot().get()) : nullptr;
 }
 
+/// Whether `text` ends as a sentence does.
+bool endsSentence(const std::string& text)
+{
+    return !text.empty() && (text.back() == '.' || text.back() == '!' || text.back() == '?');
+}
+
 bool isShellControllerConnected(const IController& controller)
 {
     const Model* model = controller.getModel();
     return model != nullptr && model->isDeviceAvailable();
 }
 
-/// A reason of the template reader with the template type names it quotes ("the template is for
-/// \"GrovelleHalvar\" ...") written as the models' names a person knows; a type no model has stays quoted.
-std::string withModelNames(std::string reason)
+/// Every `quoted` in `text` replaced by `name`.
+void replaceQuoted(std::string& text, const std::string& quoted, const std::string& name)
+{
+    for (std::size_t at = text.find(quoted); at != std::string::npos;
+         at = text.find(quoted, at + name.size()))
+        text.replace(at, quoted.size(), name);
+}
+
+/// The names of `model`'s in what the template reader quotes as `name`: its templates' type and its map
+/// handler's (they differ for the Pipsa, whose templates are of the Grovelle's type).
+void nameTypesOf(std::string& text, const Model& model, const std::string& name)
+{
+    const HWL2::MapHandler* map = model.getMap();
+    if (map == nullptr)
+        return;
+    // The type is the model's: the same for each of its templates, whichever is current.
+    if (const HWL2::ControllerMap* current = map->getCurMapUnlocked();
+        current != nullptr && !current->getTypeName().empty())
+        replaceQuoted(text, "\"" + current->getTypeName() + "\"", name);
+    if (!map->getTypeName().empty())
+        replaceQuoted(text, "\"" + map->getTypeName() + "\"", name);
+}
+
+/// A reason of the template reader with the type names it quotes ("the file holds a template for
+/// \"GrovelleHalvar\", not ...") written as the models' names a person knows; a type no model has stays
+/// quoted. Several models share a type (the Pipsa's templates are of the Grovelle's type): that of
+/// `shown`, the model the file was to go to, is its name; another type is named by its first model.
+std::string withModelNames(std::string reason, const Model& shown)
 {
     const ControllerManager* manager = ControllerManager::getExistingInstance();
-    if (manager == nullptr)
-        return reason;
-    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    const unsigned count = manager != nullptr ? manager->getNumControllers() : 0;
+    // The shown model first, named as its controller is.
+    std::string shownName = shown.getControllerName();
+    for (unsigned index = 0; index < count; ++index)
+        if (const IController* controller = manager->getControllerAtIndex(int(index));
+            controller != nullptr && controller->getModel() == &shown)
+            shownName = controller->getName();
+    nameTypesOf(reason, shown, "the " + shownName);
+    for (unsigned index = 0; index < count; ++index)
     {
         const IController* controller = manager->getControllerAtIndex(int(index));
-        const Model* model = controller != nullptr ? controller->getModel() : nullptr;
-        const HWL2::MapHandler* map = model != nullptr ? model->getMap() : nullptr;
-        // The first model of a type names it (the Pipsa's templates are of the Grovelle's type).
-        if (map == nullptr || map->getTypeName().empty())
-            continue;
-        const std::string quoted = "\"" + map->getTypeName() + "\"";
-        const std::string name = "the " + controller->getName();
-        for (std::size_t at = reason.find(quoted); at != std::string::npos;
-             at = reason.find(quoted, at + name.size()))
-            reason.replace(at, quoted.size(), name);
+        if (const Model* model = controller != nullptr ? controller->getModel() : nullptr)
+            nameTypesOf(reason, *model, "the " + controller->getName());
     }
     return reason;
 }
@@ -61,10 +91,11 @@ std::string withModelNames(std::string reason)
 
 void MapwrightApp::showAlert(const std::string& title, const std::vector<std::string>& lines)
 {
-    std::string text = title;
+    // The alert's lines are its sentences: the trace's one line keeps them apart with stops.
+    std::string text = title + ":";
     for (const std::string& line : lines)
-        text += " " + line;
-    GP::DebugTrace::printLine("+Mapwright", GP::CharSequence<char>(text.c_str()));
+        text += " " + (endsSentence(line) ? line : line + ".");
+    GP::DebugTrace::printLine("+Mapwright", text);
     if (m_fnAlert)
     {
         m_fnAlert(title, lines);
@@ -86,7 +117,8 @@ bool MapwrightApp::loadTemplateFile(Model& model, const GP::FileName& file, bool
     if (model.loadTemplate(file, asNew, false, &error))
         return true;
     showAlert("The template cannot be opened",
-              {file.getPosixPath(), error.empty() ? "It is not a template file." : withModelNames(error),
+              {file.getPosixPath(),
+               error.empty() ? "It is not a template file." : withModelNames(error, model),
                "Nothing was changed."});
     return false;
 }

@@ -427,12 +427,12 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
         EXPECT_TRUE(second.errorsSay("handed the command line to it")) << second.errors();
         const std::string said = file.m_strReason.empty()
                                      ? "Mapwright.Startup: Opened " + path + " as template"
-                                     : "The template cannot be opened " + path;
+                                     : "The template cannot be opened: " + path;
         EXPECT_TRUE(waitUntil([&] { return editor.errorsSay(said); }, 30s)) << editor.errors();
         if (!file.m_strReason.empty())
         {
             const std::vector<std::string> alerts =
-                linesStartingWith(editor.errors(), "Mapwright: The template cannot be opened " + path);
+                linesStartingWith(editor.errors(), "Mapwright: The template cannot be opened: " + path);
             ASSERT_EQ(alerts.size(), 1u) << editor.errors();
             EXPECT_NE(alerts[0].find(file.m_strReason), std::string::npos) << alerts[0];
             EXPECT_NE(alerts[0].find("Nothing was changed."), std::string::npos) << alerts[0];
@@ -448,7 +448,7 @@ TEST_F(EditorShell, SplashMenusPreferencesStatusDevicesAndFilesHandedOverByASeco
 
     // --- Help > About names both versions (the service's as it answered at the start) ---
     ASSERT_TRUE(keys(window, {"F10", "Right", "Right", "Right", "Down", "Return"}));
-    EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright: About Mapwright Mapwright 2.1"); }, 30s))
+    EXPECT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright: About Mapwright: Mapwright 2.1"); }, 30s))
         << editor.errors();
     EXPECT_FALSE(editor.errorsSay("did not answer when Mapwright started")) << editor.errors();
     EXPECT_TRUE(saveScreenshot("10-about"));
@@ -553,7 +553,7 @@ TEST_F(EditorShellWithMidi, DamagedTemplatesBringAnAlertAndNeverReachTheWire)
         std::ofstream(path, std::ios::binary) << file.m_strBytes;
         Editor second({path}, m_strFolder + "/second.err");
         EXPECT_EQ(second.waitForExit(s_tStartTime), 0) << "the second start ends";
-        const std::string alert = "Mapwright: The template cannot be opened " + path;
+        const std::string alert = "Mapwright: The template cannot be opened: " + path;
         ASSERT_TRUE(waitUntil([&] { return editor.errorsSay(alert); }, 30s)) << editor.errors();
         const std::vector<std::string> alerts = linesStartingWith(editor.errors(), alert);
         ASSERT_EQ(alerts.size(), 1u) << editor.errors();
