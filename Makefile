@@ -8,7 +8,7 @@ CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 
 .PHONY: all setup configure-test configure-release test test-tsan run programs package bench format format-check clean \
-        release-check install-udev-rules
+        release-check install-udev-rules uninstall-udev-rules
 
 all: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -74,9 +74,14 @@ bench: configure-release
 
 # Run as root: copies the udev rules of the release folder and applies them to the maker's devices plugged
 # in now. Nothing is set up, configured or built as root: without the release build's rules it stops and
-# names the command that makes them.
+# names the command that makes them. Where udev does not answer, the rules are installed but not applied:
+# it says so and fails (exit code 2).
 install-udev-rules:
 	@bash scripts/install-udev-rules $(RELEASE_DIR)
+
+# Run as root: removes the rules install-udev-rules copied and has udev read its rules again.
+uninstall-udev-rules:
+	@bash scripts/uninstall-udev-rules $(RELEASE_DIR)
 
 format:
 	@bash scripts/format

@@ -33,6 +33,14 @@ else()
     add_link_options(-fuse-ld=lld)
   endif()
   add_link_options(LINKER:--as-needed LINKER:--exclude-libs,ALL)
+  # Debian's hardening, as `DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags` gives it on Debian 12:
+  # a stack protector on functions with arrays or addresses taken, format strings checked, the C
+  # library's fortified calls (they need optimisation, so not in a Debug build), and the relocations
+  # bound at start and read-only after it. Programs are position independent already (GCC's default on
+  # Debian, and CMAKE_POSITION_INDEPENDENT_CODE). The optimisation level stays the build type's.
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
   # Functions and data in sections of their own, and the linker drops those nothing reaches: the service's
   # relative relocations 25,306 to 19,594 and its read-only-after-relocation data 245 to 196 KB, fewer
   # pages for the loader to write and to copy at every start.

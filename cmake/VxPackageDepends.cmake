@@ -1,7 +1,7 @@
-# Read by CPack before it packs (CPACK_PROJECT_CONFIG_FILE): the package's Depends from the libraries the two
-# programs link, by dpkg-shlibdeps on the programs themselves, and the package of the fonts their resource
-# folders link to. CPack's own look-up runs `file` on every installed file to find the programs among
-# thousands of skin pictures, which took minutes.
+# Read by CPack before it packs (CPACK_PROJECT_CONFIG_FILE): the package's maintainer, chosen now, and its
+# Depends from the libraries the two programs link, by dpkg-shlibdeps on the programs themselves, and the
+# package of the fonts their resource folders link to. CPack's own look-up runs `file` on every installed
+# file to find the programs among thousands of skin pictures, which took minutes.
 if(CPACK_GENERATOR STREQUAL "DEB")
   include(${CPACK_VX_PROGRAMS_FILE})
   set(_vx_dir ${CPACK_PACKAGE_DIRECTORY}/_vx_shlibdeps)
@@ -15,4 +15,9 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     message(FATAL_ERROR "dpkg-shlibdeps found no dependencies of ${VX_PACKAGE_PROGRAMS}: ${_vx_error}")
   endif()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, ${CPACK_VX_FONT_PACKAGE}")
+  # The maintainer of the environment CPack runs in (the changelog's signature, written by the install
+  # that CPack runs next, takes the same).
+  include(${CPACK_VX_MAINTAINER_FILE})
+  vx_package_maintainer(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_VX_CONFIGURED_MAINTAINER}")
+  set(CPACK_PACKAGE_CONTACT "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
 endif()

@@ -63,3 +63,7 @@ set(VX_UDEV_RULES_DIR "/etc/udev/rules.d" CACHE PATH "Folder the install-udev-ru
 add_custom_target(install-udev-rules
                   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/install-udev-rules ${CMAKE_BINARY_DIR}
                   VERBATIM)
+# `cmake --build <dir> --target uninstall-udev-rules` (as root): removes them again (scripts/uninstall-udev-rules).
+add_custom_target(uninstall-udev-rules
+                  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/uninstall-udev-rules ${CMAKE_BINARY_DIR}
+                  VERBATIM)

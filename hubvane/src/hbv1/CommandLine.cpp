@@ -13,11 +13,11 @@ std::string describeUsage(const std::string& sharedFolder)
            "serves, until SIGINT (Ctrl-C), SIGTERM or SIGHUP stops it (exit code 0); SIGUSR1\n"
            "prints a status block. A start that finds another Hubvane of this user serving\n"
            "prints \"Couldn't create connection port. Is the service already running?\" and\n"
-           "exits with code 0; any other refused start (its port folder cannot be used) prints\n"
-           "the reason and exits with code 1. An unknown argument exits with code 2.\n"
+           "exits with code 0; any other refused start (its port folder cannot be used) or a\n"
+           "fatal error exits with code 1. An unknown argument exits with code 2.\n"
            "\n"
            "Options:\n"
-           "  -h, --help     print this text and exit\n"
+           "  -h, --help     print the usage and exit\n"
            "  -V, --version  print the version and exit\n"
            "\n"
            "Environment:\n"
@@ -33,8 +33,10 @@ std::string describeUsage(const std::string& sharedFolder)
            "  XDG_DATA_HOME         per-controller configuration (default ~/.local/share), in\n"
            "                        Velmora/Mapwright/<Type>.mws\n"
            "  VX_RESOURCE_DIR       resources (pictures, fonts) instead of <prefix>/share/hubvane\n"
-           "  VX_SHARED_DIR         folder of the shared program files' Velmora/ instead of\n"
-           "                        <prefix>/share; this program reads " +
+           "  VX_SHARED_DIR         folder holding the shared program files' Velmora/ instead\n"
+           "                        of <prefix>/share\n"
+           "\n"
+           "Shared program files of this program: " +
            (sharedFolder.empty() ? std::string("none (its folder is unknown)") : sharedFolder) + "\n";
 }
 

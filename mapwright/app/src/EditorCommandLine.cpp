@@ -11,11 +11,12 @@ std::string describeEditorUsage()
            "control sends (the controllers' MIDI templates). It starts Hubvane, the hardware\n"
            "service, when the service does not run. A template file named on the command\n"
            "line opens as a new template of the shown controller; a second start of the same\n"
-           "user hands its file to the first and ends. Closing the window, Quit, SIGTERM or\n"
-           "SIGINT end it (exit code 0).\n"
+           "user hands its file to the first and ends (exit code 0). Closing the window, Quit,\n"
+           "SIGTERM or SIGINT end it (exit code 0). Without an X display it exits with code 1,\n"
+           "on an argument it does not accept with code 2.\n"
            "\n"
            "Options:\n"
-           "  -h, --help     print this text and exit\n"
+           "  -h, --help     print the usage and exit\n"
            "  -V, --version  print the version and exit\n"
            "\n"
            "Environment:\n"
@@ -34,7 +35,8 @@ std::string describeEditorUsage()
            "                        host no usage data is sent\n"
            "  VX_RESOURCE_DIR       resources (pictures, fonts, skin) instead of\n"
            "                        <prefix>/share/mapwright\n"
-           "  VX_SHARED_DIR         shared program files instead of <prefix>/share/Velmora\n";
+           "  VX_SHARED_DIR         folder holding the shared program files' Velmora/ instead\n"
+           "                        of <prefix>/share\n";
 }
 
 } // namespace VX::DETAIL

@@ -32,12 +32,22 @@ const std::string& testFolder()
     return s_aFolder.path();
 }
 
+/// `command` run with the umask of a careful root, 077: what it makes is open to others only where it says
+/// so itself.
+std::vector<std::string> underUmask077(const std::vector<std::string>& command)
+{
+    std::vector<std::string> wrapped = {"sh", "-c", "umask 077 && exec \"$@\"", "sh"};
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    return wrapped;
+}
+
 tInstall install(const std::string& name, const std::string& prefix, bool asOther)
 {
     tInstall install;
     install.strRoot = testFolder() + "/" + name;
     install.strTree = install.strRoot + prefix;
-    std::vector<std::string> command = {VX_CMAKE_COMMAND, "--install", VX_BUILD_DIR, "--prefix", prefix};
+    std::vector<std::string> command =
+        underUmask077({VX_CMAKE_COMMAND, "--install", VX_BUILD_DIR, "--prefix", prefix});
     std::error_code error;
     fs::create_directory(install.strRoot, error);
     if (asOther)
@@ -105,9 +115,13 @@ const tPackage& packaged()
     {
         tPackage package;
         const std::string folder = testFolder() + "/package";
+        // The maintainer of the environment the package is made in, whatever the build was configured with.
+        const VX::GP::Testing::ScopedEnv name("DEBFULLNAME", kPackagingName);
+        const VX::GP::Testing::ScopedEnv address("DEBEMAIL", kPackagingAddress);
+        const VX::GP::Testing::ScopedEnv maintainer("VX_PACKAGE_MAINTAINER", nullptr);
         package.nExitCode = VX::GP::Testing::runProgram(
-            {VX_CPACK_COMMAND, "--config", std::string(VX_BUILD_DIR) + "/CPackConfig.cmake", "-B", folder,
-             "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=zstd"},
+            underUmask077({VX_CPACK_COMMAND, "--config", std::string(VX_BUILD_DIR) + "/CPackConfig.cmake",
+                           "-B", folder, "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=zstd"}),
             package.strOutput);
         std::error_code error;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))

@@ -29,7 +29,8 @@ struct tInstall
     std::string strTree;
 };
 
-/// The install of this build as this test's user into kPrefix, made when first asked for.
+/// The install of this build as this test's user into kPrefix, with the umask 077, made when first asked
+/// for.
 const tInstall& installed();
 
 /// True when this process may run programs as kOtherUser: it runs as root, or sudo lets it without a
@@ -58,9 +59,14 @@ struct tPackage
     std::string strUnpacked;
 };
 
-/// The Debian package of this build as `make package` makes it (zstd only to be quick), made when first
-/// asked for and unpacked.
+/// The Debian package of this build as `make package` makes it (zstd only to be quick), with the umask 077
+/// and kPackagingName and kPackagingAddress as DEBFULLNAME and DEBEMAIL, made when first asked for and
+/// unpacked.
 const tPackage& packaged();
+
+/// The packager the package is made by: no build is configured with them.
+inline const char* const kPackagingName = "Packaging Test";
+inline const char* const kPackagingAddress = "packaging-test@velmora.invalid";
 
 /// Whether an installed path (relative to the prefix) is a file of the tests or the toolkit's demo, which
 /// the build makes beside the programs' own: the test controllers' pictures and sheets ("Test<name>"), the

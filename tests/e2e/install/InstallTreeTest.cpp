@@ -36,7 +36,9 @@ const char* const kSharedFolders[] = {"hubvane", "mapwright", "Velmora"};
 const std::set<std::string> kOtherFiles = {
     "bin/hubvane",
     "bin/mapwright",
-    "bin/velmora-opengl-version",
+    "libexec/velmora/velmora-opengl-version",
+    "share/man/man1/hubvane.1.gz",
+    "share/man/man1/mapwright.1.gz",
     "lib/udev/rules.d/70-velmora-controllers.rules",
     "lib/systemd/user/hubvane.service",
     "share/applications/mapwright.desktop",
@@ -103,11 +105,13 @@ TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
         EXPECT_FALSE(isTestOrDemoFile(file)) << file;
     EXPECT_EQ(filesBelow(installed().strRoot).size(), files.size()) << "installed outside the prefix";
 
-    for (const char* program : {"bin/hubvane", "bin/mapwright", "bin/velmora-opengl-version"})
+    for (const char* program : {"bin/hubvane", "bin/mapwright", "libexec/velmora/velmora-opengl-version"})
     {
         EXPECT_FALSE(std::filesystem::is_symlink(tree(program))) << program;
         EXPECT_EQ(::access(tree(program).c_str(), X_OK), 0) << program;
     }
+    // The helper takes no option and is no command: not in bin/.
+    EXPECT_FALSE(std::filesystem::exists(tree("bin/velmora-opengl-version")));
     EXPECT_EQ(readWholeFile(tree("lib/udev/rules.d/70-velmora-controllers.rules")),
               readWholeFile(std::string(VX_BUILD_DIR) + "/share/udev/70-velmora-controllers.rules"));
 
@@ -123,6 +127,52 @@ TEST_F(InstallTreeTest, HoldsTheProgramsAndTheBuildsSharedFilesAndNothingElse)
                 << program << " font " << font << " -> " << target;
         }
     }
+}
+
+TEST_F(InstallTreeTest, UnderAnInstallersUmaskOf077EveryFolderIsOpenToEveryUser)
+{
+    // Folders 0755, programs 0755, every other file 0644; links are links. The DESTDIR folder is the
+    // test's, what lies below it the install's.
+    const std::set<std::string> programs = {"bin/hubvane", "bin/mapwright",
+                                            "libexec/velmora/velmora-opengl-version"};
+    std::ostringstream wrong;
+    std::size_t folders = 0;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(installed().strRoot, error), end; !error && it != end;
+         it.increment(error))
+    {
+        struct stat status
+        {
+        };
+        ASSERT_EQ(::lstat(it->path().c_str(), &status), 0) << it->path();
+        const std::string relative = it->path().lexically_relative(installed().strTree).string();
+        const unsigned mode = status.st_mode & 07777;
+        unsigned expected = 0;
+        if (S_ISDIR(status.st_mode))
+        {
+            expected = 0755;
+            ++folders;
+        }
+        else if (S_ISREG(status.st_mode))
+            expected = programs.count(relative) ? 0755 : 0644;
+        else
+            continue;
+        if (mode != expected)
+            wrong << " " << relative << " (" << std::oct << mode << std::dec << ")";
+    }
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_GT(folders, 30u);
+    EXPECT_EQ(wrong.str(), "");
+}
+
+TEST_F(InstallTreeTest, TheBuildTreeHoldsTheHelperWhereItsEditorLooks)
+{
+    // The editor of the build tree (build/<dir>/mapwright/mapwright) looks below its prefix, build/<dir>,
+    // as the installed one below <prefix>.
+    const std::string helper = std::string(VX_BUILD_DIR) + "/libexec/velmora/velmora-opengl-version";
+    EXPECT_EQ(::access(helper.c_str(), X_OK), 0) << helper;
+    EXPECT_EQ(readWholeFile(helper), readWholeFile(tree("libexec/velmora/velmora-opengl-version")));
 }
 
 TEST_F(InstallTreeTest, TheHelpOfTheInstalledServiceNamesTheSharedFolderOfItsPrefix)

@@ -4,10 +4,12 @@
 #include "vx/gp/testing/FileTree.h"
 #include "vx/gp/testing/ReadFile.h"
 #include "vx/gp/testing/RunProgram.h"
+#include "vx/gp/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -103,6 +105,36 @@ TEST_F(OpenGLVersionTest, TheSurveyKeepsTheHelpersVersionAndStaysNullWithoutOne)
     EXPECT_EQ(version.m_nMajor, 4u);
     EXPECT_EQ(version.m_nMinor, 5u);
     EXPECT_EQ(version.m_nPatch, 0u);
+}
+
+TEST_F(OpenGLVersionTest, TheInstalledHelperIsTheOneInLibexecBelowThePrefixOfTheRunningProgram)
+{
+    // This program's prefix is the folder above its own (`<prefix>/tests/vx_gp_tests`, as
+    // `<prefix>/bin/mapwright`); a helper of the test's own stands at `<prefix>/libexec/velmora/`.
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string prefix = std::filesystem::path(exe).parent_path().parent_path().string();
+    const std::string folder = prefix + "/libexec/velmora";
+    const std::string helper = folder + "/velmora-opengl-version";
+    ASSERT_FALSE(std::filesystem::exists(helper)) << helper << " is not the test's";
+    struct tRemoved
+    {
+        std::string strFolder;
+        ~tRemoved()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(strFolder, error);
+        }
+    } removed{prefix + "/libexec"};
+    std::filesystem::create_directories(folder);
+    Testing::writeWholeFile(helper, "#!/bin/sh\nprintf '7.1\\n'\n");
+    ::chmod(helper.c_str(), 0755);
+
+    EXPECT_EQ(OpenGLVersionOSImpl::installedHelperPath(), helper);
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    ASSERT_TRUE(OpenGLVersionOSImpl::readVersion(major, minor));
+    EXPECT_EQ(major, 7u);
+    EXPECT_EQ(minor, 1u);
 }
 
 #ifdef VX_OPENGL_VERSION_HELPER

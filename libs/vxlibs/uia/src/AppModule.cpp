@@ -252,6 +252,11 @@ GP::Stream* AppModule::getResource(unsigned id, const char* type, GP::Endian::eB
     return stream.release();
 }
 
+std::string AppModule::getResourceLocation(unsigned id, const char* type) const
+{
+    return getBundle()->getResourceLocation(type, id);
+}
+
 void ResourceMap::add(GP::FileTypeMacMagic type, std::uint32_t id, const void* data, std::size_t size)
 {
     s_mapResources[type][id] = tEntry{data, size};

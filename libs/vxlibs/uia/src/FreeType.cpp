@@ -1,5 +1,8 @@
 #include "vx/uia/FreeType.h"
 
+#include "linux/FontResourceFile.h"
+#include "vx/gp/DebugTrace.h"
+#include "vx/gp/Format.h"
 #include "vx/gp/IStorage.h"
 #include "vx/gp/Stream.h"
 #include "vx/uia/AppModule.h"
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace VX::UIA::DETAIL
@@ -27,6 +31,35 @@ using tResourceKey = std::pair<const AppModule*, std::uint32_t>;
 /// face made of them, and a later font reads the file again.
 std::mutex s_mtxSharedFonts;
 std::map<tResourceKey, std::weak_ptr<const std::vector<std::uint8_t>>> s_mapSharedFonts;
+/// Font resources already named as not loaded, each once per process (guarded by the same mutex).
+std::set<tResourceKey> s_setReportedFonts;
+
+/// A line about a font resource: `group` "+UIA.Font" (a resource that cannot be loaded: the program draws
+/// no text with it) prints whatever the trace settings, once per resource; "UIA.Font" only when traced.
+/// Called with s_mtxSharedFonts held.
+void reportFontResource(const tResourceKey& key, const char* group, const std::string& text)
+{
+    if (!GP::DebugTrace::isGroupEnabled(group) || (group[0] == '+' && !s_setReportedFonts.insert(key).second))
+        return;
+    GP::DebugTrace::printLine(group, GP::format("font resource %u: %s", unsigned(key.second), text));
+}
+
+/// The bytes of the system's font file that stands for a font resource that cannot be read (see
+/// `tFontResourceFile`), or null, saying either way what it found. Called with s_mtxSharedFonts held.
+tFontBytes readFontResourceFallback(const AppModule& module, const tResourceKey& key)
+{
+    const tFontResourceFile file = findFontResourceFile(module.getResourceLocation(key.second, "TTFd"));
+    tFontBytes bytes = file.strPath.empty() ? nullptr : readFontFile(file.strPath);
+    if (bytes)
+        reportFontResource(key, "UIA.Font", file.strReason + "; reading the system's " + file.strPath);
+    else if (!file.strPath.empty())
+        reportFontResource(key, "+UIA.Font",
+                           "cannot be loaded: " + file.strReason + ", and the system's " + file.strPath +
+                               " cannot be read");
+    else
+        reportFontResource(key, "+UIA.Font", "cannot be loaded: " + file.strReason);
+    return bytes;
+}
 
 } // namespace
 
@@ -164,9 +197,9 @@ tFontBytes FreeType::sharedResourceFontData(std::uint32_t resourceId)
             return bytes;
     }
     std::unique_ptr<GP::Stream> stream(module->getResource(resourceId, "TTFd", GP::Endian::eLittleEndian));
-    if (!stream)
-        return nullptr;
-    tFontBytes bytes = readFontData(*stream);
+    tFontBytes bytes = stream ? readFontData(*stream) : nullptr;
+    if (!bytes)
+        bytes = readFontResourceFallback(*module, key);
     if (!bytes)
         return nullptr;
     // Entries of files no longer held are dropped here, so the table stays as small as the fonts in use.
@@ -190,7 +223,21 @@ FTRenderCache* FreeType::allocateFont(std::uint32_t resourceId, int size)
         data->bytes = std::move(bytes);
         found = m_mapResourceFonts.emplace(resourceId, std::move(data)).first;
     }
-    return generateFontFace(found->second.get(), size);
+    FTRenderCache* face = generateFontFace(found->second.get(), size);
+    if (!face && size > 0)
+    {
+        if (const AppModule* module = AppModule::getCurrentModule())
+        {
+            std::lock_guard<std::mutex> lock(s_mtxSharedFonts);
+            const std::string place = ResourceMap::find(GP::makeFourCC("TTFd"), resourceId)
+                                          ? std::string("its bytes in memory")
+                                          : module->getResourceLocation(resourceId, "TTFd");
+            reportFontResource(
+                tResourceKey(module, resourceId), "+UIA.Font",
+                GP::format("cannot be loaded: FreeType reads no face of %s at %d pixels", place, size));
+        }
+    }
+    return face;
 }
 
 FTRenderCache* FreeType::allocateFont(GP::Stream& stream, const std::string& name, int size)

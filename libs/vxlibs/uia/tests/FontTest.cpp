@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -498,6 +499,106 @@ TEST_P(InfoFileTest, VersionIsReadFromTheBundlesInfoLines)
 
 INSTANTIATE_TEST_SUITE_P(AppModule, InfoFileTest, ::testing::ValuesIn(s_arrInfoCases),
                          [](const ::testing::TestParamInfo<tInfoCase>& info) { return info.param.szName; });
+
+/// A font resource as a moved or unpacked tree has it, in a resource folder of the test's own.
+struct tFallbackCase
+{
+    const char* szName;
+    std::uint32_t nId;
+    /// What `res/TTFd/<id>` is: a link to this target ("" for no entry at all), or, with `szBytes`, a file.
+    const char* szLink;
+    const char* szBytes;
+    /// The system's font file the face then comes from; null when the font is not created.
+    const char* szSystemFace;
+    /// The line that names the resource, the resource's path written "<location>"; empty when none.
+    const char* szLine;
+};
+
+// Each case its own id: a resource that cannot be loaded is named once per process.
+const tFallbackCase s_arrFallbackCases[] = {
+    {"ALinkThatReachesNothingReadsTheSystemsFaceOfItsName", 201,
+     "../../../fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr, "DejaVuSans-Bold.ttf", ""},
+    {"ALinkToAFaceTheSystemLacksIsNamed", 202, "../../../fonts/truetype/dejavu/NoSuchFace.ttf", nullptr,
+     nullptr,
+     "font resource 202: cannot be loaded: <location> links to "
+     "../../../fonts/truetype/dejavu/NoSuchFace.ttf, "
+     "which does not exist, and the system's fonts hold no NoSuchFace.ttf\n"},
+    {"AMissingResourceIsNamed", 203, "", nullptr, nullptr,
+     "font resource 203: cannot be loaded: <location> does not exist\n"},
+    {"AFileThatIsNoFontIsNamed", 204, nullptr, "not a font", nullptr,
+     "font resource 204: cannot be loaded: FreeType reads no face of <location> at 12 pixels\n"},
+};
+
+class FontResourceFallbackTest : public ::testing::TestWithParam<tFallbackCase>
+{
+protected:
+    void SetUp() override
+    {
+        const tFallbackCase& c = GetParam();
+        std::filesystem::create_directories(m_aFolder.file("res/TTFd"));
+        m_strLocation = m_aFolder.file("res/TTFd/" + std::to_string(c.nId));
+        if (c.szBytes)
+            m_aFolder.write("res/TTFd/" + std::to_string(c.nId), c.szBytes);
+        else if (*c.szLink)
+            std::filesystem::create_symlink(c.szLink, m_strLocation);
+        m_aModule.setOSInstance(&m_aBundle);
+        ASSERT_TRUE(m_aFreeType.init());
+    }
+
+    void TearDown() override { m_aFreeType.deInit(); }
+
+    /// Creates a font of the case's resource; the lines it printed.
+    std::string create(Font& font)
+    {
+        Font::CreateData data;
+        data.resourceId = GetParam().nId;
+        data.size = 12;
+        data.freeType = &m_aFreeType;
+        testing::internal::CaptureStderr();
+        font.create(data);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    VX::GP::Testing::TempFolder m_aFolder;
+    std::string m_strLocation;
+    VX::GP::ResourceBundle m_aBundle{m_aFolder.path()};
+    TestModule m_aModule;
+    DETAIL::FreeType m_aFreeType;
+};
+
+TEST_P(FontResourceFallbackTest, AResourceThatCannotBeReadIsTheSystemsFaceOrNamedOnce)
+{
+    const tFallbackCase& c = GetParam();
+    Font font;
+    const std::string printed = create(font);
+    std::string line = c.szLine;
+    if (!line.empty())
+        line = "UIA.Font: " + line.replace(line.find("<location>"), 10, m_strLocation);
+    EXPECT_EQ(printed, line);
+    ASSERT_EQ(font.isEmpty(), c.szSystemFace == nullptr);
+    if (c.szSystemFace)
+    {
+        // The system's file itself, drawn as the resource would be.
+        const std::string system =
+            VX::GP::Testing::readWholeFile(std::string(VX_UIA_TEST_FONT_DIR) + "/" + c.szSystemFace);
+        ASSERT_FALSE(system.empty());
+        EXPECT_TRUE(*font.getRenderCache()->fontData->bytes ==
+                    std::vector<std::uint8_t>(system.begin(), system.end()));
+        Picture picture;
+        makePicture(picture, 40, 20, s_nBlack);
+        font.renderText(picture, rect(0, 0, 40, 20), "Ab", 0xFFFFFFFF, Font::eAlignLeft);
+        EXPECT_FALSE(changedPixels(picture, s_nBlack).empty());
+    }
+    // Asked again, the resource is not named again.
+    font.destroy();
+    Font again;
+    EXPECT_EQ(create(again), "");
+    EXPECT_EQ(again.isEmpty(), c.szSystemFace == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontResources, FontResourceFallbackTest, ::testing::ValuesIn(s_arrFallbackCases),
+                         [](const ::testing::TestParamInfo<tFallbackCase>& info)
+                         { return info.param.szName; });
 
 } // namespace
 

@@ -35,15 +35,6 @@ tHelper& helper()
     return s_aHelper;
 }
 
-/// The helper beside the running executable; empty when the executable's folder cannot be read.
-std::string installedHelperPath()
-{
-    std::string folder;
-    if (!executableFolder(folder))
-        return std::string();
-    return folder + "/" + OpenGLVersionOSImpl::s_strHelperName;
-}
-
 /// A started helper with its standard output on a pipe; killed and collected when it goes, if still
 /// running.
 class tChild
@@ -195,6 +186,16 @@ bool OpenGLVersionOSImpl::readVersion(std::uint32_t& major, std::uint32_t& minor
     if (!child.readOutput(deadline, output) || output.size() > s_nMaxOutput)
         return false;
     return child.wait(deadline) == 0 && parseVersion(output, major, minor);
+}
+
+std::string OpenGLVersionOSImpl::installedHelperPath()
+{
+    // The build tree has the same layout (`build/<dir>/mapwright/mapwright`, `build/<dir>/libexec/velmora/`).
+    std::string prefix;
+    std::string program;
+    if (!executablePrefix(prefix, program))
+        return std::string();
+    return prefix + "/" + s_strHelperFolder + "/" + s_strHelperName;
 }
 
 void OpenGLVersionOSImpl::setHelper(const std::string& path, std::chrono::milliseconds timeout)

@@ -91,6 +91,12 @@ std::string ResourceBundle::getResourcePath(const std::string& name, const std::
 
 std::string ResourceBundle::getResourcePath(const char* type, unsigned id) const
 {
+    const std::string path = getResourceLocation(type, id);
+    return !path.empty() && isRegularFile(path) ? path : std::string();
+}
+
+std::string ResourceBundle::getResourceLocation(const char* type, unsigned id) const
+{
     if (m_strFolder.empty() || !type)
         return {};
     std::string folder;
@@ -102,8 +108,7 @@ std::string ResourceBundle::getResourcePath(const char* type, unsigned id) const
     }
     while (folder.size() < 4)
         folder += '_';
-    const std::string path = m_strFolder + "res/" + folder + "/" + std::to_string(id & 0xFFFFu);
-    return isRegularFile(path) ? path : std::string();
+    return m_strFolder + "res/" + folder + "/" + std::to_string(id & 0xFFFFu);
 }
 
 } // namespace VX::GP

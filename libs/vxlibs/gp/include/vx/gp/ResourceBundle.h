@@ -34,6 +34,10 @@ public:
     /// the file does not exist. Characters other than letters and digits in the type become '_'.
     std::string getResourcePath(const char* type, unsigned id) const;
 
+    /// Where that resource lies in the folder, whether or not a file is there (a link that reaches nothing
+    /// is still named); empty without a folder or a type.
+    std::string getResourceLocation(const char* type, unsigned id) const;
+
 private:
     std::string m_strFolder;
 };

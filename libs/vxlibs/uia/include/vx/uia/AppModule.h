@@ -110,6 +110,9 @@ public:
     /// "TTFd" or "PNG ") and id, from the in-memory resource map when it has the entry, else from the
     /// bundle; null when there is none.
     GP::Stream* getResource(unsigned id, const char* type, GP::Endian::eByteOrder order) const;
+    /// Where the bundle keeps the resource of a four-character type and id (a POSIX path), whether or not a
+    /// file is there; empty when the bundle has no folder.
+    std::string getResourceLocation(unsigned id, const char* type) const;
 
     static AppModule* s_pCurrent;
 
