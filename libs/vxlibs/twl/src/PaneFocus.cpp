@@ -32,6 +32,8 @@ void collectFocusStops(const Widget& widget, std::vector<Widget*>& stops)
         {
             if (child->isEnabled())
                 stops.push_back(child.get());
+            if (child->hasFocusStopsInside())
+                collectFocusStops(*child, stops);
             continue;
         }
         collectFocusStops(*child, stops);
@@ -61,15 +63,16 @@ bool Pane::moveFocus(bool forward)
     const std::vector<Widget*> stops = getFocusStops();
     if (stops.empty())
         return false;
+    // The innermost stop holding the focus: a stop's inner stops come after it.
     const auto holder =
-        std::find_if(stops.begin(), stops.end(),
+        std::find_if(stops.rbegin(), stops.rend(),
                      [this](const Widget* stop)
                      { return m_pFocus != nullptr && (m_pFocus == stop || m_pFocus->isChildOf(*stop)); });
     const std::size_t count = stops.size();
     std::size_t next = forward ? 0 : count - 1;
-    if (holder != stops.end())
+    if (holder != stops.rend())
     {
-        const auto at = std::size_t(holder - stops.begin());
+        const auto at = std::size_t(stops.rend() - holder - 1);
         next = forward ? (at + 1) % count : (at + count - 1) % count;
     }
     Widget* const stop = stops[next];

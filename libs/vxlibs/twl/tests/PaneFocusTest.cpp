@@ -114,6 +114,49 @@ TEST_F(PaneFocusTest, TabAndShiftTabStepThroughTheStopsAroundTheEnds)
     }
 }
 
+// A stop whose children hold stops of their own (a picture area with its section strip): they come right
+// after it, and a focus on one of them counts as that one's, not the outer stop's.
+TEST_F(PaneFocusTest, AStopWithStopsInsideIsFollowedByThem)
+{
+    m_pC->setFocusStopsInside(true);
+    std::vector<std::string> names;
+    for (const Widget* stop : m_pPane->getFocusStops())
+        names.push_back(stop->getId().str());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "row", "f"}));
+
+    const std::vector<std::pair<std::string, std::shared_ptr<TestWidget>>> widgets = {
+        {"b", m_pB}, {"c", m_pC}, {"row", m_pRow}, {"f", m_pF}};
+    const struct
+    {
+        std::string from;
+        std::uint32_t key;
+        std::string expected;
+    } table[] = {
+        {"c", s_nTab, "row"},
+        {"row", s_nTab, "f"},
+        {"f", UIA::eModShift | s_nTab, "row"},
+        {"row", UIA::eModShift | s_nTab, "c"},
+        {"c", UIA::eModShift | s_nTab, "b"},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.from + " key " + std::to_string(row.key));
+        m_pPane->clearFocus();
+        for (const auto& [name, widget] : widgets)
+            if (name == row.from)
+                widget->setFocus();
+        ASSERT_EQ(focusName(), row.from);
+        EXPECT_TRUE(key(row.key));
+        EXPECT_EQ(focusName(), row.expected);
+    }
+
+    // An inner stop that cannot be used is passed over, the outer one stays a stop.
+    m_pRow->setEnabled(false);
+    m_pC->setFocus();
+    EXPECT_TRUE(key(s_nTab));
+    EXPECT_EQ(focusName(), "f");
+}
+
 TEST_F(PaneFocusTest, AWidgetThatTakesTabKeepsItAndATreeWithoutStopsLeavesItUnhandled)
 {
     m_pA->setFocus();
