@@ -26,6 +26,7 @@ class FileListClipBoardFormat;
 class WindowBase;
 struct DragDropReceiveEventData;
 struct DragDropRequestEventData;
+struct KeyEventData;
 struct MouseWheelEventData;
 } // namespace VX::UIA
 
@@ -135,10 +136,25 @@ public:
     /// At the next layout, the picture scrolls as little as it takes to show the shown picture's control
     /// `id` whole (a control touched on the hardware); nothing for a control the picture does not show.
     void scrollControlIntoView(const std::string& id);
+    /// The same for an element of the picture that is no control (a key zone): `rect` in window
+    /// coordinates, where it lies now.
+    void scrollRectIntoView(const GP::Rect& rect);
+    /// Page Down (`pages` 1) or Page Up (-1): the picture scrolls by the part of it in view, along the
+    /// vertical bar while it shows, else along the horizontal one; nothing while neither shows.
+    void scrollPictureByView(int pages);
     /// Over the picture with its scroll bar shown: that bar scrolls; over the shown pages area with its
     /// scroll bar shown: the pages scroll bar moves by the wheel's steps.
     void onWheel(UIA::MouseWheelEventData* data) override;
     void onChildsAligned() override;
+
+    // --- keys of the picture area (MainWidgetKeys.cpp) ---
+
+    /// A key for the picture area ("Controller"), with the focus on it (not on a stop inside it, such as a
+    /// section strip, which keeps its own keys): the arrow keys, Home and End select the shown picture's
+    /// controls as a press does (`ControllerWidget::selectByKey`) and scroll the one selected into view;
+    /// Page Up and Page Down scroll by a view; Return and Space show the selected control's assignment,
+    /// as a double click does. With Command, Control or Alt held no key is taken.
+    bool onPictureKey(unsigned id, UIA::KeyEventData* data);
 
     // --- messages ---
 
@@ -334,6 +350,9 @@ protected:
     /// was last scrolled to.
     GP::Rect m_aControlShownAt;
     GP::Rect m_aControlShownIn;
+    /// The element that is no control that the next layout scrolls into view, in the picture area's
+    /// content coordinates; empty: none.
+    GP::Rect m_aRectToShow;
 
 private:
     struct tControllerPicture
