@@ -97,6 +97,17 @@ void MainWidget::buildControllerArea()
             const std::shared_ptr<TWL::Widget> main = self.lock();
             return main && static_cast<MainWidget&>(*main).onPictureKey(id, data);
         });
+    stack->setStopHandler(
+        [self](TWL::Widget& stop)
+        {
+            const std::shared_ptr<TWL::Widget> main = self.lock();
+            if (!main)
+                return;
+            const GP::Point p =
+                stop.getTranslatedLocalToWindow(GP::Point{-stop.getOrigin().x, -stop.getOrigin().y});
+            static_cast<MainWidget&>(*main).scrollRectIntoView(
+                GP::Rect{p.x, p.y, p.x + stop.getSize().x, p.y + stop.getSize().y});
+        });
     m_pControllerStack = stack;
     m_pControllerPanel->insertChild(m_pControllerStack, "Controller").style("Controller");
     m_pControllerStack->setTop(-1);

@@ -229,7 +229,10 @@ void MainWidget::checkShowScrollbar(int height)
         needed = GP::Point{neededPictureWidth(*picture) + outer.left + outer.right,
                            neededPictureHeight(*picture) + outer.top + outer.bottom};
     }
-    const int width = m_pControllerStack->getSize().x;
+    // The picture lies below and right of the area's own margins (the strip of the labels switch above
+    // it): only the rest is room for it.
+    const int width = m_pControllerStack->getSize().x - m_pControllerStack->getMargin().left;
+    height -= m_pControllerStack->getMargin().top;
     const int breadthV = m_pControllerScrollbar->getSize().x;
     const int breadthH = m_pControllerHScrollbar->getSize().y;
     // Each bar takes room from the other direction: a picture that fits one way only beside the other bar

@@ -18,4 +18,11 @@ bool PictureStack::onKey(unsigned id, UIA::KeyEventData* data)
     return handler && data != nullptr && handler(id, data);
 }
 
+void PictureStack::onFocusStopInside(TWL::Widget& stop)
+{
+    const tStopHandler handler = m_fnStopHandler;
+    if (handler)
+        handler(stop);
+}
+
 } // namespace VX

@@ -121,8 +121,9 @@ public:
 
     // --- scrolling ---
 
-    /// Shows "ControllerScrollBar" while the shown picture is taller than `height`, hides it (and scrolls
-    /// back) otherwise; "ControllerHScrollBar" likewise while it is wider than the area. A shown bar takes
+    /// Shows "ControllerScrollBar" while the shown picture is taller than `height` (the area's) less the
+    /// area's top margin, where the labels switch lies above the picture, hides it (and scrolls back)
+    /// otherwise; "ControllerHScrollBar" likewise while it is wider than the area. A shown bar takes
     /// its breadth from the room the picture is laid out in, so that it covers no part of the picture.
     void checkShowScrollbar(int height);
     /// Once the picture changed (the resize-pending flag): the window's content takes the size that shows

@@ -211,7 +211,8 @@ public:
     void setCanFocus(bool on) { changeFlag(eFlagCanFocus, on); }
     void setCanInput(bool on) { changeFlag(eFlagCanInput, on); }
     /// A widget that can take the focus is one stop of Tab and its children are none (a list's rows are
-    /// its own keys); with this set, the stops among its children follow it.
+    /// its own keys); with this set, the stops among its children follow it, also where it scrolls them out
+    /// of sight (`onFocusStopInside` brings one back).
     void setFocusStopsInside(bool on) { changeFlag(eFlagFocusStopsInside, on); }
     bool hasFocusStopsInside() const { return (m_nFlags & eFlagFocusStopsInside) != 0; }
     void setCanLeft(bool) {}
@@ -299,6 +300,9 @@ public:
     /// Bubbles to the parent by default.
     virtual void onWheel(UIA::MouseWheelEventData* data);
     virtual bool onKey(unsigned /*id*/, UIA::KeyEventData*) { return false; }
+    /// Tab gave the focus to `stop`, a stop inside this one (which has its stops inside): a widget that
+    /// scrolls its content shows it. Nothing by default.
+    virtual void onFocusStopInside(Widget& /*stop*/) {}
     virtual void onTimer() {}
     /// The widget became or stopped being the pane's text-input widget.
     virtual void onInput() {}
