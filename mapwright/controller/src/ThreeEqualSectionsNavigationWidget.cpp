@@ -11,7 +11,7 @@ namespace
 {
 
 constexpr unsigned s_nStripLeftButton = 1;
-constexpr std::uint32_t s_nStripParts = 3;
+constexpr std::uint32_t s_nStripFields = 3;
 
 /// The key code of a key value (the UI layer's: modifiers above) and the keys the strip takes.
 constexpr std::uint32_t s_nStripKeyCodeMask = 0x1FFFF;
@@ -55,12 +55,12 @@ void ThreeEqualSectionsNavigationWidget::setSelectionBoxForMousePoint(const GP::
         return;
     const int x = std::clamp(point.x, 0, width - 1);
     const int third = width / 3;
-    choosePart(x < third ? 0 : x < width - third ? 1 : 2);
+    chooseField(x < third ? 0 : x < width - third ? 1 : 2);
 }
 
-void ThreeEqualSectionsNavigationWidget::choosePart(std::uint32_t section)
+void ThreeEqualSectionsNavigationWidget::chooseField(std::uint32_t section)
 {
-    if (section == m_nSelectedSection || section >= s_nStripParts)
+    if (section == m_nSelectedSection || section >= s_nStripFields)
         return;
     drawSelectedSection(section);
     m_nSelectedSection = section;
@@ -72,24 +72,24 @@ bool ThreeEqualSectionsNavigationWidget::onKey(unsigned id, UIA::KeyEventData* d
 {
     if (id != UIA::eEventKeyDown || data == nullptr || (data->key & s_nStripShortcutModifiers) != 0)
         return false;
-    const std::uint32_t selected = std::min(m_nSelectedSection, s_nStripParts - 1);
+    const std::uint32_t selected = std::min(m_nSelectedSection, s_nStripFields - 1);
     switch (data->key & s_nStripKeyCodeMask)
     {
     case s_nStripKeyReturn:
     case s_nStripKeySpace:
-        choosePart((selected + 1) % s_nStripParts);
+        chooseField((selected + 1) % s_nStripFields);
         return true;
     case s_nStripKeyLeft:
-        choosePart(selected > 0 ? selected - 1 : selected);
+        chooseField(selected > 0 ? selected - 1 : selected);
         return true;
     case s_nStripKeyRight:
-        choosePart(selected + 1 < s_nStripParts ? selected + 1 : selected);
+        chooseField(selected + 1 < s_nStripFields ? selected + 1 : selected);
         return true;
     case s_nStripKeyHome:
-        choosePart(0);
+        chooseField(0);
         return true;
     case s_nStripKeyEnd:
-        choosePart(s_nStripParts - 1);
+        chooseField(s_nStripFields - 1);
         return true;
     default:
         return false;

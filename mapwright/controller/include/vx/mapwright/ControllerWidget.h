@@ -110,8 +110,8 @@ public:
     /// End the first and the last in reading order), as a press on it does, and gives it. The move starts
     /// from the element the keys chose last while it is still selected, else from the model's current
     /// control. At the edge the selection stays and the selected element is given; with nothing selected,
-    /// every move selects the first element in reading order that lies in `view` (the part of the picture
-    /// in sight, window coordinates), the first of all when none does. Nothing without any element.
+    /// every move selects the first element in reading order that lies in `view` (the stretch of the
+    /// picture in sight, window coordinates), the first of all when none does. Nothing without any element.
     std::optional<tKeyTarget> selectByKey(eKeyMove move, const GP::Rect& view);
 
     // --- message overlays ---

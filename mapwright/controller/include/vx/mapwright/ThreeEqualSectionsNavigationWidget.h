@@ -7,7 +7,7 @@ namespace VX
 
 /// The strip of the deck editors: three equal parts (0 left, 1 middle, 2 right); a click or a drag with
 /// the left button selects the part under the mouse. It is a stop of Tab: with the focus, Return and Space
-/// switch to the next part (after the right one the left), Left and Right to the part beside the selected
+/// switch to the next field (after the right one the left), Left and Right to the field beside the selected
 /// one, Home and End to the first and the last. The style sheet draws the selection from the attributes
 /// "isMiddle" and "isRight".
 class ThreeEqualSectionsNavigationWidget : public INavigationWidget
@@ -28,8 +28,8 @@ public:
     bool onKey(unsigned id, UIA::KeyEventData* data) override;
 
 private:
-    /// Selects, shows and signals the part when it is another one.
-    void choosePart(std::uint32_t section);
+    /// Selects, shows and signals the field when it is another one.
+    void chooseField(std::uint32_t section);
 
     bool m_bMousePressed = false;
 };

@@ -140,7 +140,7 @@ public:
     /// The same for an element of the picture that is no control (a key zone): `rect` in window
     /// coordinates, where it lies now.
     void scrollRectIntoView(const GP::Rect& rect);
-    /// Page Down (`pages` 1) or Page Up (-1): the picture scrolls by the part of it in view, along the
+    /// Page Down (`pages` 1) or Page Up (-1): the picture scrolls by the stretch of it in view, along the
     /// vertical bar while it shows, else along the horizontal one; nothing while neither shows.
     void scrollPictureByView(int pages);
     /// Over the picture with its scroll bar shown: that bar scrolls; over the shown pages area with its
