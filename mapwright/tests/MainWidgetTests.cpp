@@ -835,6 +835,18 @@ TEST_F(MainWidgetTest, TheControllerScrollBarShowsWhileThePictureIsTaller)
     m_pMain->checkShowScrollbar(1000);
     EXPECT_FALSE(scrollbar->isActive());
     EXPECT_EQ(m_pMain->getControllerStack()->getOrigin(), (Point{0, 0}));
+
+    // The strip above the picture (the area's top margin, where the labels switch lies) is no room for it:
+    // a picture that fits the area only with that strip scrolls, its foot not hidden below the area.
+    TWL::Margin strip = m_pMain->getControllerStack()->getMargin();
+    strip.top = 30;
+    m_pMain->getControllerStack()->setMargin(strip);
+    for (const auto& [height, shown] : {std::pair<int, bool>{950, false}, {980, true}})
+    {
+        scripted().setMinSize(Point{0, height});
+        m_pMain->checkShowScrollbar(1000);
+        EXPECT_EQ(scrollbar->isActive(), shown) << height << " high below a 30 high strip in 1000";
+    }
 }
 
 TEST_F(MainWindowLayoutTest, TheWindowTakesThePicturesSizeBesideTheInspectorAsFarAsTheDisplayAllows)

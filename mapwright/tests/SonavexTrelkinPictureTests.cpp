@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -483,6 +484,46 @@ TEST_F(SonavexTrelkinPictureTest, ZonesChosenOnTheKeybedReachTheFooterAndTheAssi
     EXPECT_TRUE(nameEdit().isEnabled());
     EXPECT_EQ(attribute(nameEdit(), "selected"), "true");
     EXPECT_EQ(nameEdit().getText(), zoneLabels().at(1));
+}
+
+TEST_F(SonavexTrelkinPictureTest, TheKeysPickTheKeyZonesOnTheKeybedAsAPressDoes)
+{
+    m_pModel->splitKeyZone(60);
+    show();
+    const VX::SonavexTrelkinKeyboardWidget& keys = *m_pPicture->getKeybedWidget()->getKeyboardWidget();
+    std::vector<VX::ControllerWidget::tKeyTarget> targets;
+    m_pPicture->collectKeyTargets(targets);
+    std::map<std::string, Rect> zones;
+    Rect mapping; // only its foot counts
+    for (const auto& target : targets)
+        if (target.m_strName.rfind("keyzone:", 0) == 0)
+            zones[target.m_strName] = target.m_aRect;
+        else
+            mapping.y2 = std::max(mapping.y2, target.m_aRect.y2);
+    ASSERT_EQ(zones.size(), 2u) << "both zones, besides the controls";
+    // Each zone over its keys: the lower one up to key 59, the upper one from key 60, below the controls.
+    const Point corner = keys.getTranslatedLocalToWindow(Point{-keys.getOrigin().x, -keys.getOrigin().y});
+    EXPECT_EQ(zones["keyzone:0"].x1, corner.x + keys.findKeyRepresentation(0)->position.x);
+    EXPECT_LE(zones["keyzone:0"].x2, corner.x + keys.findKeyRepresentation(60)->position.x + 1);
+    EXPECT_EQ(zones["keyzone:1"].x2, corner.x + keys.findKeyRepresentation(127)->right());
+    EXPECT_GE(zones["keyzone:1"].y1, mapping.y2) << "the keybed lies below the mapping panel";
+
+    const Rect view{0, 0, 1540, 420};
+    const auto picked = m_pPicture->selectByKey(VX::eKeyMove::eLast, view);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->m_strName, "keyzone:1");
+    EXPECT_EQ(m_pModel->getSelectedKeyZoneIndexes(), std::set<std::size_t>{1});
+    EXPECT_EQ(m_pModel->getNumSelectedAssignments(), 0u);
+    ASSERT_TRUE(m_pPicture->selectByKey(VX::eKeyMove::eLeft, view));
+    EXPECT_EQ(m_pModel->getSelectedKeyZoneIndexes(), std::set<std::size_t>{0});
+    // Up to the controls above: a control is picked and the zones are let go, as a click does.
+    const auto control = m_pPicture->selectByKey(VX::eKeyMove::eUp, view);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->m_strName.rfind("keyzone:", 0), std::string::npos);
+    EXPECT_TRUE(m_pModel->getSelectedKeyZoneIndexes().empty());
+    EXPECT_TRUE(m_pModel->isAssignmentSelected(control->m_strName));
+    ASSERT_TRUE(m_pPicture->selectByKey(VX::eKeyMove::eDown, view));
+    EXPECT_EQ(m_pModel->getSelectedKeyZoneIndexes().size(), 1u) << "and down again to a zone";
 }
 
 // ---- painted with the skin ----

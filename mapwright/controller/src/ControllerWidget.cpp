@@ -226,6 +226,127 @@ void ControllerWidget::hitTestAssignmentWidgets(const GP::Rect& rect, std::vecto
     std::sort(names.begin(), names.end());
 }
 
+namespace
+{
+
+/// Shown in the picture: the element and every parent up to the picture active and visible (scrolled out
+/// of sight counts as shown).
+bool isShownIn(const TWL::Widget& element, const TWL::Widget& picture)
+{
+    const TWL::Widget* widget = &element;
+    std::shared_ptr<TWL::Widget> parent;
+    while (widget != nullptr && widget != &picture)
+    {
+        if (!widget->isActive() || !widget->isVisible())
+            return false;
+        parent = widget->getParent();
+        widget = parent.get();
+    }
+    return widget == &picture;
+}
+
+/// The model's current control of its current section: the one shown without assignment, else the
+/// current row's, else the last row's.
+std::string currentControl(const Model& model)
+{
+    const IAssignmentSupport::tSectionSelection* selection =
+        model.getSectionSelection(model.getCurrentDeviceSection());
+    if (selection == nullptr)
+        return std::string();
+    if (!selection->m_strUnassignedControl.empty())
+        return selection->m_strUnassignedControl;
+    if (selection->m_vecRows.empty())
+        return std::string();
+    const int row = selection->m_nCurrentRow;
+    return row >= 0 && std::size_t(row) < selection->m_vecRows.size() ? selection->m_vecRows[row].getName()
+                                                                      : selection->m_vecRows.back().getName();
+}
+
+} // namespace
+
+void ControllerWidget::collectKeyTargets(std::vector<tKeyTarget>& targets) const
+{
+    const auto* keys = getSectionElements(getCurrentSection());
+    if (keys == nullptr || m_pModel == nullptr)
+        return;
+    std::set<std::string> names;
+    for (const auto& [key, elements] : *keys)
+        for (const auto& [name, element] : elements)
+        {
+            if (!element || names.count(name) != 0 || !element->isEnabled() || !isShownIn(*element, *this))
+                continue;
+            const std::string* ignore = element->getAttribute("ignoreWidget");
+            if (ignore != nullptr && *ignore == "true")
+                continue;
+            names.insert(name);
+            const GP::Point p = element->getTranslatedLocalToWindow(
+                GP::Point{-element->getOrigin().x, -element->getOrigin().y});
+            const bool selected =
+                m_pModel->isAssignmentSelected(name) || m_pModel->getUnassignedControl() == name;
+            const std::weak_ptr<AssignableWidgetBase> weak = element;
+            targets.push_back(tKeyTarget{
+                name, GP::Rect{p.x, p.y, p.x + element->getSize().x, p.y + element->getSize().y}, selected,
+                [weak]
+                {
+                    if (const std::shared_ptr<AssignableWidgetBase> pressed = weak.lock())
+                        pressed->select(IAssignmentSupport::eSelectReplace);
+                }});
+        }
+}
+
+std::optional<ControllerWidget::tKeyTarget> ControllerWidget::selectByKey(eKeyMove move, const GP::Rect& view)
+{
+    std::vector<tKeyTarget> targets;
+    collectKeyTargets(targets);
+    if (targets.empty())
+        return std::nullopt;
+    std::vector<GP::Rect> rects;
+    rects.reserve(targets.size());
+    for (const tKeyTarget& target : targets)
+        rects.push_back(target.m_aRect);
+    const std::vector<std::size_t> order = DETAIL::readingOrder(rects);
+
+    // Where the keys are: the element they chose last while it is selected, else the model's current one,
+    // else the first selected one.
+    const auto selectedNamed = [&targets](const std::string& name)
+    {
+        for (std::size_t index = 0; index < targets.size(); ++index)
+            if (targets[index].m_bSelected && !name.empty() && targets[index].m_strName == name)
+                return index;
+        return DETAIL::s_nNoKeyTarget;
+    };
+    std::size_t from = selectedNamed(m_strKeyTarget);
+    if (from == DETAIL::s_nNoKeyTarget && m_pModel != nullptr)
+        from = selectedNamed(currentControl(*m_pModel));
+    for (std::size_t position = 0; from == DETAIL::s_nNoKeyTarget && position < order.size(); ++position)
+        if (targets[order[position]].m_bSelected)
+            from = order[position];
+
+    std::size_t to = DETAIL::s_nNoKeyTarget;
+    if (move == eKeyMove::eFirst)
+        to = order.front();
+    else if (move == eKeyMove::eLast)
+        to = order.back();
+    else if (from == DETAIL::s_nNoKeyTarget)
+    {
+        const auto inView =
+            std::find_if(order.begin(), order.end(),
+                         [&rects, &view](std::size_t index) { return rects[index].intersects(view); });
+        to = inView != order.end() ? *inView : order.front();
+    }
+    else
+    {
+        to = DETAIL::nearestInDirection(rects, from, move);
+        if (to == DETAIL::s_nNoKeyTarget)
+            return targets[from];
+    }
+    m_strKeyTarget = targets[to].m_strName;
+    if (targets[to].m_fnSelect)
+        targets[to].m_fnSelect();
+    targets[to].m_bSelected = true;
+    return targets[to];
+}
+
 void ControllerWidget::showMessageOverlay(const std::shared_ptr<IModalOverlay>& overlay)
 {
     if (!overlay)

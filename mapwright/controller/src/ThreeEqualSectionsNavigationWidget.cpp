@@ -11,12 +11,26 @@ namespace
 {
 
 constexpr unsigned s_nStripLeftButton = 1;
+constexpr std::uint32_t s_nStripFields = 3;
+
+/// The key code of a key value (the UI layer's: modifiers above) and the keys the strip takes.
+constexpr std::uint32_t s_nStripKeyCodeMask = 0x1FFFF;
+constexpr std::uint32_t s_nStripKeyReturn = 5;
+constexpr std::uint32_t s_nStripKeyHome = 10;
+constexpr std::uint32_t s_nStripKeyEnd = 11;
+constexpr std::uint32_t s_nStripKeyLeft = 16;
+constexpr std::uint32_t s_nStripKeyRight = 17;
+constexpr std::uint32_t s_nStripKeySpace = ' ';
+/// With these held a key is a shortcut.
+constexpr std::uint32_t s_nStripShortcutModifiers = UIA::eModCommand | UIA::eModControl | UIA::eModAlt;
 
 } // namespace
 
 ThreeEqualSectionsNavigationWidget::ThreeEqualSectionsNavigationWidget()
 {
     setAttribute("mouseInput", "true");
+    // Reached by Tab inside the picture area: the keyboard switches the sections too.
+    setCanFocus(true);
 }
 
 ThreeEqualSectionsNavigationWidget::~ThreeEqualSectionsNavigationWidget() = default;
@@ -41,13 +55,45 @@ void ThreeEqualSectionsNavigationWidget::setSelectionBoxForMousePoint(const GP::
         return;
     const int x = std::clamp(point.x, 0, width - 1);
     const int third = width / 3;
-    const std::uint32_t section = x < third ? 0 : x < width - third ? 1 : 2;
-    if (section == m_nSelectedSection)
+    chooseField(x < third ? 0 : x < width - third ? 1 : 2);
+}
+
+void ThreeEqualSectionsNavigationWidget::chooseField(std::uint32_t section)
+{
+    if (section == m_nSelectedSection || section >= s_nStripFields)
         return;
     drawSelectedSection(section);
     m_nSelectedSection = section;
     updateSelectedSectionGraphically();
     sigSectionSelected(section);
+}
+
+bool ThreeEqualSectionsNavigationWidget::onKey(unsigned id, UIA::KeyEventData* data)
+{
+    if (id != UIA::eEventKeyDown || data == nullptr || (data->key & s_nStripShortcutModifiers) != 0)
+        return false;
+    const std::uint32_t selected = std::min(m_nSelectedSection, s_nStripFields - 1);
+    switch (data->key & s_nStripKeyCodeMask)
+    {
+    case s_nStripKeyReturn:
+    case s_nStripKeySpace:
+        chooseField((selected + 1) % s_nStripFields);
+        return true;
+    case s_nStripKeyLeft:
+        chooseField(selected > 0 ? selected - 1 : selected);
+        return true;
+    case s_nStripKeyRight:
+        chooseField(selected + 1 < s_nStripFields ? selected + 1 : selected);
+        return true;
+    case s_nStripKeyHome:
+        chooseField(0);
+        return true;
+    case s_nStripKeyEnd:
+        chooseField(s_nStripFields - 1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ThreeEqualSectionsNavigationWidget::onMouse(unsigned id, UIA::MouseEventData* data)

@@ -9,6 +9,7 @@
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/mapwright/Model.h"
+#include "vx/mapwright/PictureStack.h"
 #include "vx/mapwright/StatusLine.h"
 #include "vx/mapwright/TemplateList.h"
 #include "vx/twl/Button.h"
@@ -86,11 +87,30 @@ void MainWidget::buildControllerArea()
     m_pControllerPanel = std::make_shared<TWL::Bar>();
     insertChild(m_pControllerPanel, "ControllerPanel").style(TWL::eAlignLeftToRight, "ControllerPanel");
 
-    m_pControllerStack = std::make_shared<TWL::Stack>();
+    // The picture's area is one stop of Tab, its section strip the next: a click on the picture takes the
+    // keys from the lists too. Its keys pick and scroll to the picture's controls.
+    auto stack = std::make_shared<PictureStack>();
+    const std::weak_ptr<TWL::Widget> self = weak_from_this();
+    stack->setKeyHandler(
+        [self](unsigned id, UIA::KeyEventData* data)
+        {
+            const std::shared_ptr<TWL::Widget> main = self.lock();
+            return main && static_cast<MainWidget&>(*main).onPictureKey(id, data);
+        });
+    stack->setStopHandler(
+        [self](TWL::Widget& stop)
+        {
+            const std::shared_ptr<TWL::Widget> main = self.lock();
+            if (!main)
+                return;
+            const GP::Point p =
+                stop.getTranslatedLocalToWindow(GP::Point{-stop.getOrigin().x, -stop.getOrigin().y});
+            static_cast<MainWidget&>(*main).scrollRectIntoView(
+                GP::Rect{p.x, p.y, p.x + stop.getSize().x, p.y + stop.getSize().y});
+        });
+    m_pControllerStack = stack;
     m_pControllerPanel->insertChild(m_pControllerStack, "Controller").style("Controller");
     m_pControllerStack->setTop(-1);
-    // The picture's area is one stop of Tab: a click on the picture takes the keys from the lists too.
-    m_pControllerStack->setCanFocus(true);
 
     // Placed over the picture's right edge by `checkUpdateScrollbar`.
     m_pControllerScrollbar = std::make_shared<TWL::Scrollbar>();
@@ -587,7 +607,7 @@ void MainWidget::onChildsAligned()
     // The picture against the room it was given; a window that takes the picture's size decides anew.
     checkShowScrollbar(m_pControllerStack->getSize().y);
     checkResizeWindow();
-    if (!m_strControlToShow.empty())
+    if (!m_strControlToShow.empty() || !m_aRectToShow.isEmpty())
         showPendingControl();
     checkActivatePagesScrollbar();
     startRequestedRenaming();

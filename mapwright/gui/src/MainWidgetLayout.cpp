@@ -101,43 +101,73 @@ int valueShowing(int value, int from, int to, int length, int maxValue)
 void MainWidget::scrollControlIntoView(const std::string& id)
 {
     m_strControlToShow = id;
+    m_aRectToShow = GP::Rect{};
     m_aControlShownAt = GP::Rect{};
     m_aControlShownIn = GP::Rect{};
     setAlign();
 }
+
+void MainWidget::scrollRectIntoView(const GP::Rect& rect)
+{
+    const std::shared_ptr<ControllerWidget> picture = getShownPicture();
+    if (!picture)
+        return;
+    // The stack's content coordinates, which scrolling does not change: its content corner lies where the
+    // picture lay out from at the last layout, as the rectangle did.
+    const GP::Point content = picture->getTranslatedLocalToWindow(GP::Point{
+        -picture->getOrigin().x - picture->getPos().x, -picture->getOrigin().y - picture->getPos().y});
+    m_strControlToShow.clear();
+    m_aRectToShow =
+        GP::Rect{rect.x1 - content.x, rect.y1 - content.y, rect.x2 - content.x, rect.y2 - content.y};
+    m_aControlShownAt = GP::Rect{};
+    m_aControlShownIn = GP::Rect{};
+    setAlign();
+}
+
+namespace
+{
+
+/// The control's box in the stack's content, as laid out, with what hangs out of its plate (a caption
+/// below or beside it belongs to the control).
+GP::Rect controlBoxInStack(const TWL::Widget& element, const TWL::Widget& stack)
+{
+    // Each widget lies at its position in its parent's content box, inside the parent's margins (the bars
+    // move the stack's origin only).
+    GP::Point at{};
+    for (const TWL::Widget* w = &element; w != nullptr && w != &stack;)
+    {
+        const std::shared_ptr<TWL::Widget> parent = w->getParent();
+        at = GP::Point{at.x + w->getPos().x, at.y + w->getPos().y};
+        if (parent != nullptr && parent.get() != &stack)
+            at = GP::Point{at.x + parent->getMargin().left, at.y + parent->getMargin().top};
+        w = parent.get();
+    }
+    GP::Rect box{0, 0, element.getSize().x, element.getSize().y};
+    for (const auto& child : element.getChildren())
+        if (child->isVisible() && child->isActive())
+        {
+            const GP::Point corner{element.getMargin().left + child->getPos().x,
+                                   element.getMargin().top + child->getPos().y};
+            box = GP::Rect{std::min(box.x1, corner.x), std::min(box.y1, corner.y),
+                           std::max(box.x2, corner.x + child->getSize().x),
+                           std::max(box.y2, corner.y + child->getSize().y)};
+        }
+    return GP::Rect{at.x + box.x1, at.y + box.y1, at.x + box.x2, at.y + box.y2};
+}
+
+} // namespace
 
 void MainWidget::showPendingControl()
 {
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
     const TWL::Widget* element =
         picture && !m_strControlToShow.empty() ? findShownElement(*picture, m_strControlToShow) : nullptr;
-    if (element == nullptr)
+    if (element == nullptr && (!picture || m_aRectToShow.isEmpty()))
     {
         m_strControlToShow.clear();
+        m_aRectToShow = GP::Rect{};
         return;
     }
-    // The control's box in the stack's content, as laid out: each widget lies at its position in its
-    // parent's content box, inside the parent's margins (the bars move the stack's origin only).
-    GP::Point at{};
-    for (const TWL::Widget* w = element; w != nullptr && w != m_pControllerStack.get();)
-    {
-        const std::shared_ptr<TWL::Widget> parent = w->getParent();
-        at = GP::Point{at.x + w->getPos().x, at.y + w->getPos().y};
-        if (parent != nullptr && parent != m_pControllerStack)
-            at = GP::Point{at.x + parent->getMargin().left, at.y + parent->getMargin().top};
-        w = parent.get();
-    }
-    // The plate with what hangs out of it: a caption below or beside it belongs to the control.
-    GP::Rect box{0, 0, element->getSize().x, element->getSize().y};
-    for (const auto& child : element->getChildren())
-        if (child->isVisible() && child->isActive())
-        {
-            const GP::Point corner{element->getMargin().left + child->getPos().x,
-                                   element->getMargin().top + child->getPos().y};
-            box = GP::Rect{std::min(box.x1, corner.x), std::min(box.y1, corner.y),
-                           std::max(box.x2, corner.x + child->getSize().x),
-                           std::max(box.y2, corner.y + child->getSize().y)};
-        }
     const TWL::Margin& margin = m_pControllerStack->getMargin();
     const GP::Point area = m_pControllerStack->getSize();
     const int width = area.x - margin.left - margin.right;
@@ -145,12 +175,14 @@ void MainWidget::showPendingControl()
     // A picture that comes up for the touch (another controller or section) is laid out in several passes:
     // the control is shown again while its place, the area or the bars' ranges change, and is done once a
     // pass leaves them as they were.
-    const GP::Rect shownAt{at.x + box.x1, at.y + box.y1, at.x + box.x2, at.y + box.y2};
+    const GP::Rect shownAt =
+        element != nullptr ? controlBoxInStack(*element, *m_pControllerStack) : m_aRectToShow;
     const GP::Rect shownIn{width, height, m_pControllerHScrollbar->getMaxValue(),
                            m_pControllerScrollbar->getMaxValue()};
     if (shownAt == m_aControlShownAt && shownIn == m_aControlShownIn)
     {
         m_strControlToShow.clear();
+        m_aRectToShow = GP::Rect{};
         return;
     }
     m_aControlShownAt = shownAt;
@@ -197,7 +229,10 @@ void MainWidget::checkShowScrollbar(int height)
         needed = GP::Point{neededPictureWidth(*picture) + outer.left + outer.right,
                            neededPictureHeight(*picture) + outer.top + outer.bottom};
     }
-    const int width = m_pControllerStack->getSize().x;
+    // The picture lies below and right of the area's own margins (the strip of the labels switch above
+    // it): only the rest is room for it.
+    const int width = m_pControllerStack->getSize().x - m_pControllerStack->getMargin().left;
+    height -= m_pControllerStack->getMargin().top;
     const int breadthV = m_pControllerScrollbar->getSize().x;
     const int breadthH = m_pControllerHScrollbar->getSize().y;
     // Each bar takes room from the other direction: a picture that fits one way only beside the other bar

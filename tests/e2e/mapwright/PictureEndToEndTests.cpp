@@ -615,9 +615,11 @@ TEST_P(PictureScrollTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCont
         const VX::GP::Rect whole = MainWindowRig::rectOf(*picture);
         const bool taller = vertical->isActive() && vertical->isVisible();
         const bool wider = horizontal->isActive() && horizontal->isVisible();
-        // A bar shows exactly while the picture does not fit the room the bars leave; otherwise the picture
-        // fills the area.
-        EXPECT_EQ(taller, whole.getHeight() > panel.getHeight() - (wider ? horizontal->getSize().y : 0));
+        // A bar shows exactly while the picture does not fit the room the bars leave below the strip of the
+        // labels switch; otherwise the picture fills the area.
+        const int above = main.getControllerStack()->getMargin().top;
+        EXPECT_EQ(taller,
+                  whole.getHeight() > panel.getHeight() - above - (wider ? horizontal->getSize().y : 0));
         EXPECT_EQ(wider, whole.getWidth() > panel.getWidth() - (taller ? vertical->getSize().x : 0));
         if (!taller && !wider)
         {

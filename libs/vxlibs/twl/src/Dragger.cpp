@@ -23,6 +23,9 @@ namespace
 
 using tKeys = UIA::DETAIL::Keys;
 
+/// The steps of Page Up and Page Down.
+constexpr long long s_nPageSteps = 10;
+
 /// A double on the int scale: truncated towards zero, limited to the ints (NaN gives 0).
 int draggerTruncate(double value)
 {
@@ -333,6 +336,24 @@ bool Dragger::onKey(unsigned id, UIA::KeyEventData* data)
     if (id != UIA::eEventKeyDown)
         return false;
     const std::uint32_t code = data->key & DETAIL::s_nControlKeyCodeMask;
+    // Whatever the axis: a page is ten steps, Home and End the range's ends.
+    switch (code)
+    {
+    case tKeys::eKeyPageUp:
+    case tKeys::eKeyPageDown:
+        setValue(draggerClamp(static_cast<long long>(m_nValue) +
+                              (code == tKeys::eKeyPageUp ? s_nPageSteps : -s_nPageSteps)),
+                 true);
+        return true;
+    case tKeys::eKeyHome:
+        setValue(m_nMinimum, true);
+        return true;
+    case tKeys::eKeyEnd:
+        setValue(draggerClamp(static_cast<long long>(m_nMinimum) + m_nCount - 1), true);
+        return true;
+    default:
+        break;
+    }
     long long step = 0;
     if (isHorizontal())
         step = code == tKeys::eKeyRight ? 1 : code == tKeys::eKeyLeft ? -1 : 0;

@@ -1,16 +1,40 @@
 #include "vx/twl/DraggerableValueEdit.h"
 
+#include "ControlKeys.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/PanelDrawer.h"
 #include "vx/twl/TextEdit.h"
+#include "vx/uia/EventData.h"
 #include "vx/uia/MidiStrings.h"
 
 namespace VX::TWL
 {
 
+namespace
+{
+
+/// The Dragger of a value edit: the keys it leaves go to the edit, which turns them into typing.
+class ValueEditDragger : public Dragger
+{
+public:
+    bool onKey(unsigned id, UIA::KeyEventData* data) override
+    {
+        if (Dragger::onKey(id, data))
+            return true;
+        const std::shared_ptr<Widget> parent = getParent();
+        auto* edit = dynamic_cast<DraggerableValueEdit*>(parent.get());
+        return edit != nullptr && edit->onDraggerKey(id, data);
+    }
+};
+
+/// Keys with these held are shortcuts, never typing.
+constexpr std::uint32_t s_nShortcutModifiers = UIA::eModCommand | UIA::eModControl | UIA::eModAlt;
+
+} // namespace
+
 DraggerableValueEdit::DraggerableValueEdit()
-    : m_pDragger(std::make_shared<Dragger>()), m_pTextEdit(std::make_shared<TextEdit>())
+    : m_pDragger(std::make_shared<ValueEditDragger>()), m_pTextEdit(std::make_shared<TextEdit>())
 {
     insertChild(m_pDragger, "Dragger");
     m_pDragger->grabOnDragOnly = true;
@@ -106,6 +130,48 @@ void DraggerableValueEdit::switchToDragger(const std::string& text)
         }
     }
     m_pDragger->setValueFromText(text, true);
+}
+
+bool DraggerableValueEdit::canStartValueText(char character) const
+{
+    if (character >= '0' && character <= '9')
+        return true;
+    if (character == '-')
+        return m_pDragger->isFloatMode() ? m_pDragger->getFloatMinimum() < 0.0f
+                                         : m_pDragger->getMinimum() < 0;
+    if (character == '.')
+        return m_pDragger->isFloatMode();
+    if (m_bMidiNoteMode)
+    {
+        const char upper = character >= 'a' && character <= 'z' ? char(character - 'a' + 'A') : character;
+        return upper >= 'A' && upper <= 'G';
+    }
+    return false;
+}
+
+bool DraggerableValueEdit::onDraggerKey(unsigned id, UIA::KeyEventData* data)
+{
+    // Typing needs the pane's text input; once the text edit shows, it has the keys itself.
+    if (getPane() == nullptr || getTopIndex() != 0)
+        return false;
+    if (id == UIA::eEventKeyDown)
+    {
+        if ((data->key & DETAIL::s_nControlKeyCodeMask) != DETAIL::s_nControlKeyReturn ||
+            (data->key & s_nShortcutModifiers) != 0)
+            return false;
+        switchToTextEdit();
+        return true;
+    }
+    if (id != UIA::eEventText)
+        return false;
+    // The typed text: the window sends it after the key, which nobody took.
+    const std::string& text =
+        static_cast<const UIA::TextEventData*>(static_cast<UIA::EventData*>(data))->text;
+    if (text.empty() || !canStartValueText(text.front()))
+        return false;
+    switchToTextEdit();
+    m_pTextEdit->insert(text, false, -1);
+    return true;
 }
 
 void DraggerableValueEdit::drawDraggerWithNote(const Dragger& dragger, const PanelDrawer& drawer,

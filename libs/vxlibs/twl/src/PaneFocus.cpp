@@ -16,25 +16,31 @@ constexpr std::uint32_t s_nKeyTab = 3;
 /// With any of these held Tab is a shortcut, not a step through the tree.
 constexpr std::uint32_t s_nTabShortcutModifiers = UIA::eModCommand | UIA::eModControl | UIA::eModAlt;
 
-bool isShownForKeys(const Widget& widget)
+/// Shown: active in active parents, visible and not clipped away; inside a stop that holds stops (and may
+/// scroll them out of sight) it is enough to have a size.
+bool isShownForKeys(const Widget& widget, bool insideStop)
 {
     constexpr std::uint64_t shown = Widget::eFlagActive | Widget::eFlagAncestorsActive | Widget::eFlagVisible;
-    return (widget.getFlags() & shown) == shown && !widget.getClipRect().isEmpty();
+    if ((widget.getFlags() & shown) != shown)
+        return false;
+    return insideStop ? widget.getSize().x > 0 && widget.getSize().y > 0 : !widget.getClipRect().isEmpty();
 }
 
-void collectFocusStops(const Widget& widget, std::vector<Widget*>& stops)
+void collectFocusStops(const Widget& widget, std::vector<Widget*>& stops, bool insideStop)
 {
     for (const auto& child : widget.getChildren())
     {
-        if (child->isOverlay() || !isShownForKeys(*child))
+        if (child->isOverlay() || !isShownForKeys(*child, insideStop))
             continue;
         if (child->canFocus())
         {
             if (child->isEnabled())
                 stops.push_back(child.get());
+            if (child->hasFocusStopsInside())
+                collectFocusStops(*child, stops, true);
             continue;
         }
-        collectFocusStops(*child, stops);
+        collectFocusStops(*child, stops, insideStop);
     }
 }
 
@@ -44,7 +50,7 @@ std::vector<Widget*> Pane::getFocusStops() const
 {
     std::vector<Widget*> stops;
     if (m_pRoot)
-        collectFocusStops(*m_pRoot, stops);
+        collectFocusStops(*m_pRoot, stops, false);
     return stops;
 }
 
@@ -61,15 +67,16 @@ bool Pane::moveFocus(bool forward)
     const std::vector<Widget*> stops = getFocusStops();
     if (stops.empty())
         return false;
+    // The innermost stop holding the focus: a stop's inner stops come after it.
     const auto holder =
-        std::find_if(stops.begin(), stops.end(),
+        std::find_if(stops.rbegin(), stops.rend(),
                      [this](const Widget* stop)
                      { return m_pFocus != nullptr && (m_pFocus == stop || m_pFocus->isChildOf(*stop)); });
     const std::size_t count = stops.size();
     std::size_t next = forward ? 0 : count - 1;
-    if (holder != stops.end())
+    if (holder != stops.rend())
     {
-        const auto at = std::size_t(holder - stops.begin());
+        const auto at = std::size_t(stops.rend() - holder - 1);
         next = forward ? (at + 1) % count : (at + count - 1) % count;
     }
     Widget* const stop = stops[next];
@@ -78,6 +85,10 @@ bool Pane::moveFocus(bool forward)
     setInput(nullptr);
     setFocus(*stop);
     showFocusMark(true);
+    // The stops that hold it show it, where they scroll it out of sight.
+    for (std::shared_ptr<Widget> holder = stop->getParent(); holder; holder = holder->getParent())
+        if (holder->hasFocusStopsInside() && holder->canFocus())
+            holder->onFocusStopInside(*stop);
     return true;
 }
 

@@ -308,6 +308,56 @@ TEST_F(ValueDraggerTest, ArrowKeysOfTheAxisStepShiftByTheFineFactor)
     EXPECT_EQ(take(), (tLog{"v51/0.00", "v41/0.00", "v51/0.00", "v50/0.00"}));
 }
 
+TEST_F(ValueDraggerTest, PageKeysStepTenAndHomeAndEndGoToTheRangesEnds)
+{
+    // Whatever the axis: Page Up is ten steps up, Page Down ten down, both held in the range.
+    const struct
+    {
+        eWidgetAlignment orientation;
+        int minimum;
+        int count;
+        int start;
+        std::uint32_t key;
+        int expected;
+    } table[] = {
+        {eAlignBottomToTop, 0, 128, 50, tKeys::eKeyPageUp, 60},
+        {eAlignBottomToTop, 0, 128, 50, tKeys::eKeyPageDown, 40},
+        {eAlignBottomToTop, 0, 128, 123, tKeys::eKeyPageUp, 127},
+        {eAlignBottomToTop, 0, 128, 4, tKeys::eKeyPageDown, 0},
+        {eAlignBottomToTop, 0, 128, 50, tKeys::eKeyHome, 0},
+        {eAlignBottomToTop, 0, 128, 50, tKeys::eKeyEnd, 127},
+        {eAlignLeftToRight, 1, 16, 5, tKeys::eKeyPageUp, 15},
+        {eAlignLeftToRight, 1, 16, 5, tKeys::eKeyHome, 1},
+        {eAlignLeftToRight, 1, 16, 5, tKeys::eKeyEnd, 16},
+        {eAlignRightToLeft, -8192, 16384, 0, tKeys::eKeyPageDown | s_nShift, -10},
+        {eAlignRightToLeft, -8192, 16384, 0, tKeys::eKeyHome, -8192},
+        {eAlignRightToLeft, -8192, 16384, 0, tKeys::eKeyEnd, 8191},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(std::to_string(row.minimum) + "+" + std::to_string(row.count) + " from " +
+                     std::to_string(row.start) + " key " + std::to_string(row.key));
+        m_pDragger->style("", row.minimum, row.count, row.orientation, nullptr, false);
+        m_pDragger->setValue(row.start, false);
+        take();
+        EXPECT_TRUE(key(row.key));
+        EXPECT_EQ(m_pDragger->getValue(), row.expected);
+        EXPECT_EQ(take().size(), 1u) << "the change is signalled";
+    }
+
+    // At the end already: taken, nothing changes, nothing is signalled.
+    m_pDragger->style("", 0, 128, eAlignBottomToTop, nullptr, false);
+    m_pDragger->setValue(127, false);
+    take();
+    EXPECT_TRUE(key(tKeys::eKeyEnd));
+    EXPECT_TRUE(key(tKeys::eKeyPageUp));
+    EXPECT_EQ(m_pDragger->getValue(), 127);
+    EXPECT_TRUE(take().empty());
+    UIA::KeyEventData up;
+    up.key = tKeys::eKeyHome;
+    EXPECT_FALSE(m_pDragger->onKey(UIA::eEventKeyUp, &up)) << "only presses";
+}
+
 TEST_F(ValueDraggerTest, TheWheelDeltaDependsOnTheOrientation)
 {
     struct tCase

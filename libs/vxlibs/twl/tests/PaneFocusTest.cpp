@@ -114,6 +114,97 @@ TEST_F(PaneFocusTest, TabAndShiftTabStepThroughTheStopsAroundTheEnds)
     }
 }
 
+// A stop whose children hold stops of their own (a picture area with its section strip): they come right
+// after it, and a focus on one of them counts as that one's, not the outer stop's.
+TEST_F(PaneFocusTest, AStopWithStopsInsideIsFollowedByThem)
+{
+    m_pC->setFocusStopsInside(true);
+    std::vector<std::string> names;
+    for (const Widget* stop : m_pPane->getFocusStops())
+        names.push_back(stop->getId().str());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "row", "f"}));
+
+    const std::vector<std::pair<std::string, std::shared_ptr<TestWidget>>> widgets = {
+        {"b", m_pB}, {"c", m_pC}, {"row", m_pRow}, {"f", m_pF}};
+    const struct
+    {
+        std::string from;
+        std::uint32_t key;
+        std::string expected;
+    } table[] = {
+        {"c", s_nTab, "row"},
+        {"row", s_nTab, "f"},
+        {"f", UIA::eModShift | s_nTab, "row"},
+        {"row", UIA::eModShift | s_nTab, "c"},
+        {"c", UIA::eModShift | s_nTab, "b"},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.from + " key " + std::to_string(row.key));
+        m_pPane->clearFocus();
+        for (const auto& [name, widget] : widgets)
+            if (name == row.from)
+                widget->setFocus();
+        ASSERT_EQ(focusName(), row.from);
+        EXPECT_TRUE(key(row.key));
+        EXPECT_EQ(focusName(), row.expected);
+    }
+
+    // An inner stop that cannot be used is passed over, the outer one stays a stop.
+    m_pRow->setEnabled(false);
+    m_pC->setFocus();
+    EXPECT_TRUE(key(s_nTab));
+    EXPECT_EQ(focusName(), "f");
+}
+
+namespace
+{
+
+/// A stop holding stops that it may scroll out of sight: it notes each one Tab gives the focus to.
+class ScrollingHolder : public TestWidget
+{
+public:
+    void onFocusStopInside(Widget& stop) override { m_vecShown.push_back(stop.getId().str()); }
+    std::vector<std::string> m_vecShown;
+};
+
+} // namespace
+
+TEST_F(PaneFocusTest, AStopScrolledOutOfItsHoldersSightIsStillAStopAndTheHolderShowsIt)
+{
+    auto holder = std::make_shared<ScrollingHolder>();
+    m_pRoot->insertChild(holder, "holder");
+    holder->setPos(Point{0, 40});
+    holder->setSize(Point{30, 20});
+    holder->setCanFocus(true);
+    holder->setFocusStopsInside(true);
+    // Beyond the holder's right edge: clipped away, as a scrolled picture's strip above its view.
+    auto inner = focusable(*holder, "inner", Point{40, 0});
+    // Without a size it shows nothing, in sight or not.
+    auto empty = focusable(*holder, "empty", Point{0, 0});
+    empty->setSize(Point{0, 0});
+    paint();
+    ASSERT_TRUE(inner->getClipRect().isEmpty());
+
+    std::vector<std::string> names;
+    for (const Widget* stop : m_pPane->getFocusStops())
+        names.push_back(stop->getId().str());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "f", "holder", "inner"}));
+
+    m_pF->setFocus();
+    ASSERT_TRUE(key(s_nTab));
+    EXPECT_EQ(focusName(), "holder");
+    EXPECT_TRUE(holder->m_vecShown.empty()) << "the holder itself is no stop inside it";
+    ASSERT_TRUE(key(s_nTab));
+    EXPECT_EQ(focusName(), "inner");
+    EXPECT_EQ(holder->m_vecShown, std::vector<std::string>{"inner"}) << "told to show it";
+    ASSERT_TRUE(key(s_nTab));
+    EXPECT_EQ(focusName(), "a");
+    ASSERT_TRUE(key(UIA::eModShift | s_nTab));
+    EXPECT_EQ(focusName(), "inner");
+    EXPECT_EQ(holder->m_vecShown, (std::vector<std::string>{"inner", "inner"}));
+}
+
 TEST_F(PaneFocusTest, AWidgetThatTakesTabKeepsItAndATreeWithoutStopsLeavesItUnhandled)
 {
     m_pA->setFocus();

@@ -186,6 +186,27 @@ const KeyRepresentation* SonavexTrelkinKeyboardWidget::findKeyRepresentation(int
     return nullptr;
 }
 
+GP::Rect SonavexTrelkinKeyboardWidget::getKeyZoneRect(std::size_t zone) const
+{
+    if (zone >= m_vecKeyZones.size())
+        return GP::Rect{};
+    const tKeyZone& keys = m_vecKeyZones[zone];
+    GP::Rect rect;
+    bool found = false;
+    for (const KeyRepresentation& representation : m_setKeyRepresentations)
+    {
+        if (representation.style == nullptr || std::uint32_t(representation.key) < keys.lowerKey ||
+            std::uint32_t(representation.key) > keys.upperKey)
+            continue;
+        const int left = representation.position.x;
+        const int right = representation.right();
+        rect = found ? GP::Rect{std::min(rect.x1, left), 0, std::max(rect.x2, right), m_nKeybedHeight}
+                     : GP::Rect{left, 0, right, m_nKeybedHeight};
+        found = true;
+    }
+    return rect;
+}
+
 int SonavexTrelkinKeyboardWidget::findZoneOfKey(std::uint32_t key) const
 {
     for (std::size_t index = 0; index < m_vecKeyZones.size(); ++index)

@@ -3,6 +3,7 @@
 #include "vx/gp/Registry.h"
 #include "vx/mapwright/IModalOverlay.h"
 #include "vx/mapwright/SonavexTrelkinKeybedWidget.h"
+#include "vx/mapwright/SonavexTrelkinKeyboardWidget.h"
 #include "vx/mapwright/SonavexTrelkinMappingWidget.h"
 #include "vx/mapwright/SonavexTrelkinModelBase.h"
 #include "vx/twl/Button.h"
@@ -11,6 +12,7 @@
 #include "vx/twl/TextEdit.h"
 #include "vx/uia/External.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,34 @@ bool SonavexTrelkinWidget::supportsLabelVisibility(const std::string&) const
 Model* SonavexTrelkinWidget::getModel() const
 {
     return IGuiSingleSectionSupport::getModel();
+}
+
+void SonavexTrelkinWidget::collectKeyTargets(std::vector<tKeyTarget>& targets) const
+{
+    IGuiSingleSectionSupport::collectKeyTargets(targets);
+    const std::shared_ptr<SonavexTrelkinKeyboardWidget> keys =
+        m_pKeybedWidget ? m_pKeybedWidget->getKeyboardWidget() : nullptr;
+    if (!keys || m_pModel == nullptr || !keys->isActive() || !keys->isVisible())
+        return;
+    const std::set<std::size_t> selected = m_pModel->getSelectedKeyZoneIndexes();
+    const GP::Point corner =
+        keys->getTranslatedLocalToWindow(GP::Point{-keys->getOrigin().x, -keys->getOrigin().y});
+    const std::weak_ptr<SonavexTrelkinKeyboardWidget> weak = keys;
+    for (std::size_t zone = 0; zone < keys->getKeyZones().size(); ++zone)
+    {
+        const GP::Rect rect = keys->getKeyZoneRect(zone);
+        if (rect.isEmpty())
+            continue;
+        targets.push_back(tKeyTarget{
+            "keyzone:" + std::to_string(zone),
+            GP::Rect{corner.x + rect.x1, corner.y + rect.y1, corner.x + rect.x2, corner.y + rect.y2},
+            selected.count(zone) != 0,
+            [weak, zone]
+            {
+                if (const auto editor = weak.lock())
+                    editor->setSingleZoneSelection(zone);
+            }});
+    }
 }
 
 void SonavexTrelkinWidget::onDeviceStatusChanged()

@@ -52,6 +52,8 @@ public:
 
     /// Command (Ctrl here) first: 2, else Shift: 1, else 0.
     static IAssignmentSupport::eSelectMode selectModeForModifiers(std::uint32_t modifiers);
+    /// Asks to select the control as a press with the keys of `mode` does (the keyboard's way to it).
+    void select(IAssignmentSupport::eSelectMode mode) { m_aSignals.emit<eSignalSelect>(m_strName, mode); }
 
     const std::string& getAssignmentName() const { return m_strName; }
     void setAssignmentName(const std::string& name) { m_strName = name; }

@@ -2,6 +2,7 @@
 
 #include "vx/mapwright/IControllerWidget.h"
 #include "vx/mapwright/IWidgetCreator.h"
+#include "vx/mapwright/PictureKeyMoves.h"
 #include "vx/twl/Bar.h"
 
 #include <boost/signals2/connection.hpp>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,31 @@ public:
     /// rectangle (window coordinates), "ignoreWidget" ones left out; each name once, in name order.
     void hitTestAssignmentWidgets(const GP::Rect& rect, std::vector<std::string>& names) const;
 
+    // --- keyboard ---
+
+    /// An element of the picture that the keys select: a control by its name, or another selectable
+    /// element (a key zone) by a name no control has; where it lies (window coordinates), whether it is
+    /// selected now, and how a press on it selects it.
+    struct tKeyTarget
+    {
+        std::string m_strName;
+        GP::Rect m_aRect;
+        bool m_bSelected = false;
+        std::function<void()> m_fnSelect;
+    };
+    /// The elements the keys select, in no particular order: every element filed under the current
+    /// section that a press selects (shown with all its parents in the picture, enabled, not
+    /// "ignoreWidget"), each control once, selected as a plain press selects it. Pictures with other
+    /// selectable elements add theirs.
+    virtual void collectKeyTargets(std::vector<tKeyTarget>& targets) const;
+    /// Selects the element the move reaches from the selected one (`DETAIL::nearestInDirection`, Home and
+    /// End the first and the last in reading order), as a press on it does, and gives it. The move starts
+    /// from the element the keys chose last while it is still selected, else from the model's current
+    /// control. At the edge the selection stays and the selected element is given; with nothing selected,
+    /// every move selects the first element in reading order that lies in `view` (the stretch of the
+    /// picture in sight, window coordinates), the first of all when none does. Nothing without any element.
+    std::optional<tKeyTarget> selectByKey(eKeyMove move, const GP::Rect& view);
+
     // --- message overlays ---
 
     /// Where the picture's overlays show when it lies in a window: `show` lays one over the whole window,
@@ -126,6 +153,8 @@ private:
     tOverlayHost m_aOverlayHost;
     /// The modifier keys of the last box-selection event.
     std::uint32_t m_nBoxModifiers = 0;
+    /// The element the keys selected last.
+    std::string m_strKeyTarget;
 };
 
 } // namespace VX

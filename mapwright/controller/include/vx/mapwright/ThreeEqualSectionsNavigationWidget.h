@@ -6,12 +6,14 @@ namespace VX
 {
 
 /// The strip of the deck editors: three equal parts (0 left, 1 middle, 2 right); a click or a drag with
-/// the left button selects the part under the mouse. The style sheet draws the selection from the
-/// attributes "isMiddle" and "isRight".
+/// the left button selects the part under the mouse. It is a stop of Tab: with the focus, Return and Space
+/// switch to the next field (after the right one the left), Left and Right to the field beside the selected
+/// one, Home and End to the first and the last. The style sheet draws the selection from the attributes
+/// "isMiddle" and "isRight".
 class ThreeEqualSectionsNavigationWidget : public INavigationWidget
 {
 public:
-    /// Attribute "mouseInput" "true".
+    /// Attribute "mouseInput" "true"; it can take the focus.
     ThreeEqualSectionsNavigationWidget();
     ~ThreeEqualSectionsNavigationWidget() override;
 
@@ -23,8 +25,12 @@ public:
 
     void updateSelectedSectionGraphically() override;
     void onMouse(unsigned id, UIA::MouseEventData* data) override;
+    bool onKey(unsigned id, UIA::KeyEventData* data) override;
 
 private:
+    /// Selects, shows and signals the field when it is another one.
+    void chooseField(std::uint32_t section);
+
     bool m_bMousePressed = false;
 };
 

@@ -26,6 +26,7 @@ class FileListClipBoardFormat;
 class WindowBase;
 struct DragDropReceiveEventData;
 struct DragDropRequestEventData;
+struct KeyEventData;
 struct MouseWheelEventData;
 } // namespace VX::UIA
 
@@ -120,8 +121,9 @@ public:
 
     // --- scrolling ---
 
-    /// Shows "ControllerScrollBar" while the shown picture is taller than `height`, hides it (and scrolls
-    /// back) otherwise; "ControllerHScrollBar" likewise while it is wider than the area. A shown bar takes
+    /// Shows "ControllerScrollBar" while the shown picture is taller than `height` (the area's) less the
+    /// area's top margin, where the labels switch lies above the picture, hides it (and scrolls back)
+    /// otherwise; "ControllerHScrollBar" likewise while it is wider than the area. A shown bar takes
     /// its breadth from the room the picture is laid out in, so that it covers no part of the picture.
     void checkShowScrollbar(int height);
     /// Once the picture changed (the resize-pending flag): the window's content takes the size that shows
@@ -135,10 +137,25 @@ public:
     /// At the next layout, the picture scrolls as little as it takes to show the shown picture's control
     /// `id` whole (a control touched on the hardware); nothing for a control the picture does not show.
     void scrollControlIntoView(const std::string& id);
+    /// The same for an element of the picture that is no control (a key zone): `rect` in window
+    /// coordinates, where it lies now.
+    void scrollRectIntoView(const GP::Rect& rect);
+    /// Page Down (`pages` 1) or Page Up (-1): the picture scrolls by the stretch of it in view, along the
+    /// vertical bar while it shows, else along the horizontal one; nothing while neither shows.
+    void scrollPictureByView(int pages);
     /// Over the picture with its scroll bar shown: that bar scrolls; over the shown pages area with its
     /// scroll bar shown: the pages scroll bar moves by the wheel's steps.
     void onWheel(UIA::MouseWheelEventData* data) override;
     void onChildsAligned() override;
+
+    // --- keys of the picture area (MainWidgetKeys.cpp) ---
+
+    /// A key for the picture area ("Controller"), with the focus on it (not on a stop inside it, such as a
+    /// section strip, which keeps its own keys): the arrow keys, Home and End select the shown picture's
+    /// controls as a press does (`ControllerWidget::selectByKey`) and scroll the one selected into view;
+    /// Page Up and Page Down scroll by a view; Return and Space show the selected control's assignment,
+    /// as a double click does. With Command, Control or Alt held no key is taken.
+    bool onPictureKey(unsigned id, UIA::KeyEventData* data);
 
     // --- messages ---
 
@@ -334,6 +351,9 @@ protected:
     /// was last scrolled to.
     GP::Rect m_aControlShownAt;
     GP::Rect m_aControlShownIn;
+    /// The element that is no control that the next layout scrolls into view, in the picture area's
+    /// content coordinates; empty: none.
+    GP::Rect m_aRectToShow;
 
 private:
     struct tControllerPicture

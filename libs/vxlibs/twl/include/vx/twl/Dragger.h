@@ -12,7 +12,8 @@
 namespace VX::TWL
 {
 
-/// A value control changed by dragging the mouse along one axis, by the arrow keys and by the wheel. It
+/// A value control changed by dragging the mouse along one axis, by the keys (the arrow keys of its axis
+/// a step, Page Up and Page Down ten, Home and End to the range's ends) and by the wheel. It
 /// holds an integer in a range of `count` values from `minimum`, can present it as a float (minimum,
 /// maximum, step), and draws the value as text on its styled panel. Only one drag exists at a time: its
 /// anchor lives in class-level values shared by every Dragger.

@@ -17,7 +17,10 @@ class TextEdit;
 
 /// A Dragger over a TextEdit in a stack: the Dragger shows and changes the value; a double click on it
 /// turns the control into a text edit in which the value is typed, and committing the text turns it back.
-/// It can show and accept MIDI note names instead of numbers.
+/// The keyboard has the same way in: with the Dragger focused, Return opens the text edit, and typing a
+/// character that can start a value opens it with that character typed over the old value; Return commits,
+/// Escape keeps the old value, and the focus returns to the Dragger either way. It can show and accept
+/// MIDI note names instead of numbers.
 class DraggerableValueEdit : public Stack
 {
 public:
@@ -58,6 +61,13 @@ public:
     /// Applies a committed text: a note name in MIDI note mode, else a number; a refused text changes
     /// nothing.
     void switchToDragger(const std::string& text);
+    /// A key the Dragger left: Return opens the text edit (`switchToTextEdit`); typed text whose first
+    /// character can start a value (a digit, '-' where the range has negative values, '.' in float
+    /// presentation, a note letter A to G in MIDI note mode) opens it with the text in place of the old
+    /// value. False for any other key.
+    bool onDraggerKey(unsigned id, UIA::KeyEventData* data);
+    /// Whether typing `character` into the text edit can start a value of this control.
+    bool canStartValueText(char character) const;
 
     /// The panel, then the invalid-value text or the value's note name.
     static void drawDraggerWithNote(const Dragger& dragger, const PanelDrawer& drawer, PaintContext& context);

@@ -215,11 +215,14 @@ public:
     // The keyboard's way through the tree.
     /// The widgets that Tab visits, in the order of the tree's children: each can take the focus, is
     /// enabled and shown (active, inside active parents, visible, not clipped away) and lies in no other
-    /// stop (a list is one stop, not its rows) and in no overlay (an open menu keeps its own keys).
+    /// stop (a list is one stop, not its rows) unless that stop has its stops inside
+    /// (`Widget::setFocusStopsInside`, they follow it, scrolled out of sight or not), and in no overlay (an
+    /// open menu keeps its own keys).
     std::vector<Widget*> getFocusStops() const;
-    /// Tab (`forward`) or Shift+Tab: the focus goes to the stop after (before) the one that holds it, around
-    /// the ends; without a focus in the stops, to the first (last) stop. An open menu that holds the focus
-    /// closes and text input ends first. False when the tree has no stop.
+    /// Tab (`forward`) or Shift+Tab: the focus goes to the stop after (before) the innermost one that holds
+    /// it, around the ends; without a focus in the stops, to the first (last) stop. An open menu that holds
+    /// the focus closes and text input ends first; the stops holding the new one are told
+    /// (`Widget::onFocusStopInside`). False when the tree has no stop.
     bool moveFocus(bool forward);
     /// The focus mark (the focus widget's outline in its "foreground-border-color") shows from a key on
     /// until the next mouse press: the keyboard's user sees where keys go, a click draws no frame.

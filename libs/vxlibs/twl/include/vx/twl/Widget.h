@@ -65,6 +65,8 @@ public:
         eFlagPostPaintAlign = 0x100000,
         /// Some widget below waits for `onPostPaintAlign`: the walk after a paint enters only such subtrees.
         eFlagDescendantPostPaintAlign = 0x200000,
+        /// A stop of Tab whose children hold stops of their own, which Tab reaches after it.
+        eFlagFocusStopsInside = 0x400000,
     };
     static constexpr std::uint64_t s_nDefaultFlags = 0x8303d;
     /// Active, ancestors active, visible, enabled, parent enabled: what hit testing requires.
@@ -208,6 +210,11 @@ public:
     void setCanOver(bool on);
     void setCanFocus(bool on) { changeFlag(eFlagCanFocus, on); }
     void setCanInput(bool on) { changeFlag(eFlagCanInput, on); }
+    /// A widget that can take the focus is one stop of Tab and its children are none (a list's rows are
+    /// its own keys); with this set, the stops among its children follow it, also where it scrolls them out
+    /// of sight (`onFocusStopInside` brings one back).
+    void setFocusStopsInside(bool on) { changeFlag(eFlagFocusStopsInside, on); }
+    bool hasFocusStopsInside() const { return (m_nFlags & eFlagFocusStopsInside) != 0; }
     void setCanLeft(bool) {}
     void setCanHold(bool) {}
     void setHitTestFunction(const tHitTestFunction& function) { m_fnHitTest = function; }
@@ -293,6 +300,9 @@ public:
     /// Bubbles to the parent by default.
     virtual void onWheel(UIA::MouseWheelEventData* data);
     virtual bool onKey(unsigned /*id*/, UIA::KeyEventData*) { return false; }
+    /// Tab gave the focus to `stop`, a stop inside this one (which has its stops inside): a widget that
+    /// scrolls its content shows it. Nothing by default.
+    virtual void onFocusStopInside(Widget& /*stop*/) {}
     virtual void onTimer() {}
     /// The widget became or stopped being the pane's text-input widget.
     virtual void onInput() {}

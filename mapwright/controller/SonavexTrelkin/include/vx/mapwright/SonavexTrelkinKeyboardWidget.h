@@ -90,6 +90,10 @@ public:
     const std::vector<tKeyZone>& getKeyZones() const { return m_vecKeyZones; }
     /// The laid-out key of a MIDI note; null when it has none.
     const KeyRepresentation* findKeyRepresentation(int key) const;
+    /// Where the zone's keys lie in the editor's own coordinates (as the mouse's): from the left edge of its
+    /// leftmost key to the right edge of its rightmost one, the keybed's height; empty for a zone it does
+    /// not have or whose keys are not laid out.
+    GP::Rect getKeyZoneRect(std::size_t zone) const;
     int getKeybedWidth() const { return m_nKeybedWidth; }
     int getKeybedHeight() const { return m_nKeybedHeight; }
     int getHoveredZone() const { return m_nHoveredZone; }

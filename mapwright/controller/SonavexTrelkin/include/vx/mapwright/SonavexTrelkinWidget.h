@@ -45,6 +45,9 @@ public:
     /// Available: the firmware check; gone: the notice closes and may show again at the next attachment.
     void onDeviceStatusChanged() override;
     Model* getModel() const override;
+    /// The controls, then the key zones on the keybed ("keyzone:<index>"): a zone is selected alone, as a
+    /// press on it selects it.
+    void collectKeyTargets(std::vector<tKeyTarget>& targets) const override;
 
     /// The name edit shows the selected zones' name ("..." for several names) and is enabled, with
     /// "selected" = "true", only while zones are selected.
