@@ -281,6 +281,8 @@ void MainWidget::onControllerSelected(IController* controller)
     m_pControllerHScrollbar->setValue(0, false);
     onControllerScrollbarChange(0);
     checkUpdateScrollbar();
+    // The picture may come up on any of its sections (a deck on its far side).
+    scrollSectionOpeningIntoView();
     followModel(controller != nullptr ? controller->getModel() : nullptr);
     templateChanged(false);
     checkTemplateAndPageSupport();
@@ -308,6 +310,7 @@ void MainWidget::followModel(Model* model)
             checkTemplateAndPageSupport();
             updateSelection(0);
             updateAssignmentLabels();
+            scrollSectionOpeningIntoView();
         }));
     m_vecModelConnections.emplace_back(
         model->sigTemplateChanged.connect([this](bool deferrable) { templateChanged(deferrable); }));
@@ -555,6 +558,8 @@ void MainWidget::onControllerScrollbarChange(int)
     const int x = m_pControllerHScrollbar->isActive() ? m_pControllerHScrollbar->getValue() : 0;
     const int y = m_pControllerScrollbar->isActive() ? m_pControllerScrollbar->getValue() : 0;
     m_pControllerStack->setOrigin(GP::Point{-x, -y});
+    if (const std::shared_ptr<ControllerWidget> picture = getShownPicture())
+        picture->followScrolledView(GP::Point{x, y});
 }
 
 void MainWidget::onWheel(UIA::MouseWheelEventData* data)
@@ -584,10 +589,11 @@ void MainWidget::onChildsAligned()
 {
     TWL::Bar::onChildsAligned();
     checkUpdateAboutScreen();
-    // The picture against the room it was given; a window that takes the picture's size decides anew.
-    checkShowScrollbar(m_pControllerStack->getSize().y);
+    // The picture against the room it is laid out in, below the strip the area keeps above it; a window
+    // that takes the picture's size decides anew.
+    checkShowScrollbar(m_pControllerStack->getSize().y - m_pControllerStack->getMargin().top);
     checkResizeWindow();
-    if (!m_strControlToShow.empty())
+    if (!m_strControlToShow.empty() || m_bOpeningToShow)
         showPendingControl();
     checkActivatePagesScrollbar();
     startRequestedRenaming();
