@@ -1408,6 +1408,42 @@ TEST_F(PictureEndToEndTest, APlantedCutCaptionBlankCapOrDeadControlFailsTheContr
     }
 }
 
+// The navigation strip of every model with decks, painted while the mixer is chosen (neither deck's third
+// selected): the two decks' thirds differ, so that a glance tells Deck A from Deck B.
+TEST_F(PictureEndToEndTest, TheDeckTabsOfEveryModelWithDecksReadApart)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    std::set<std::string> models;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        VX::IController* controller = manager->getControllerAtIndex(int(index));
+        VX::Model& model = *controller->getModel();
+        if (model.getNumberOfDeviceSections() != 3 || !models.insert(controller->getName()).second)
+            continue;
+        SCOPED_TRACE(controller->getName());
+        manager->selectController(index);
+        model.selectDeviceSection(1);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::TWL::Widget> strip =
+            findNamed(*m_pWindow->main().getShownPicture(), "WidgetNavi");
+        ASSERT_NE(strip, nullptr);
+        const VX::GP::Rect at = MainWindowRig::rectOf(*strip);
+        const int third = at.getWidth() / 3;
+        ASSERT_GT(third, 8);
+        const VX::GP::Rect left{at.x1, at.y1, at.x1 + third, at.y2};
+        const VX::GP::Rect right{at.x2 - third, at.y1, at.x2, at.y2};
+        const std::vector<std::uint32_t> a = pixelsOf(m_pWindow->picture(), left);
+        const std::vector<std::uint32_t> b = pixelsOf(m_pWindow->picture(), right);
+        // More than a frame's edge: a mark of a few dozen pixels.
+        EXPECT_GT(differingPixels(a, b), 20u) << "the decks' tabs alike";
+    }
+    EXPECT_GE(models.size(), 4u) << "the models with decks";
+}
+
 // A control planted in a small picture of its own (over the inspector's tab bar), against views given by
 // hand: within the view, or beyond it where the bars reach, is no fault; beyond a view without a bar, past
 // the bar's end, before the content's start or larger than the view is "out of reach".
