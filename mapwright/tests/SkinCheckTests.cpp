@@ -1,6 +1,7 @@
 // The skin check: every style sheet of the skin reads without an error and every picture and font it
 // names loads; every element of every controller picture is drawn by a rule of its own style class; the
-// lights are dyed by style rules; text keeps a contrast of 4.5:1 on its background.
+// lights are dyed by style rules; text keeps a contrast of 4.5:1 on its background and on every colour of
+// the drawings (caps, pads, plates, lights) under its letters.
 #include "vx/gp/testing/ReadFile.h"
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/AssignableWidget.h"
@@ -40,6 +41,7 @@
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 #include "vx/mapwright/SonavexTrelkinWidget.h"
+#include "vx/mapwright/testing/LayoutAudit.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
@@ -68,6 +70,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -378,7 +381,12 @@ protected:
         m_pPane->setSize(entry.size);
         m_pPane->loadDefaultStyleSheet("skin_check_main.css");
         m_pPicture = entry.create(m_aModel);
-        m_pRoot->insertChild(m_pPicture, "Picture");
+        // In the editor's picture stack, whose rules place the pictures' texts beside their drawings.
+        auto stack = std::make_shared<VX::TWL::Stack>();
+        m_pRoot->insertChild(stack, "Controller").style(nullptr);
+        stack->setSize(entry.size);
+        stack->insertChild(m_pPicture, "Picture");
+        stack->setTop(0);
         m_pPicture->setSize(entry.size);
         return paintSettled();
     }
@@ -418,6 +426,27 @@ protected:
                      << VX::UIA::Testing::colourText(background) << " = " << ratio;
                 out.push_back(line.str());
             }
+        }
+        // Text drawn on a picture (a cap, a pad, a plate, a light): against every colour under its letters,
+        // the lightest part of a cap's shading too.
+        if (link != nullptr)
+            return;
+        const VX::TESTING::LayoutAudit audit(*manager().getStyleSheetManager());
+        const std::uint32_t foreground = foregrounds.front();
+        std::optional<std::pair<double, std::uint32_t>> worst;
+        for (const std::uint32_t under : audit.colourUnderLetters(root))
+        {
+            const double ratio = contrast(blend(foreground, under), under);
+            if (!worst || ratio < worst->first)
+                worst = std::make_pair(ratio, under);
+        }
+        if (worst && worst->first < 4.5)
+        {
+            std::ostringstream line;
+            line << root.getDebugInfo() << " \"" << *text << "\" " << state << ": "
+                 << VX::UIA::Testing::colourText(foreground) << " on its drawing's "
+                 << VX::UIA::Testing::colourText(worst->second) << " = " << worst->first;
+            out.push_back(line.str());
         }
     }
 
@@ -883,7 +912,10 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
         moveTo(Point{299, 599});
         paint();
     }
-    EXPECT_EQ(low, std::vector<std::string>{});
+    std::string lines;
+    for (const std::string& line : low)
+        lines += line + "\n";
+    EXPECT_TRUE(low.empty()) << low.size() << " texts below 4.5:1\n" << lines;
 }
 
 // The made sheets are not imported by the editor's sheets (default.css is also read where they are not):

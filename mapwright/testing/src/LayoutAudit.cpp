@@ -849,6 +849,107 @@ std::vector<tLayoutFault> LayoutAudit::auditFirstView(const ControllerWidget& pi
     return faults;
 }
 
+namespace
+{
+
+/// `top` drawn over `below` (straight alpha; the result opaque where `below` is).
+std::uint32_t over(std::uint32_t top, std::uint32_t below)
+{
+    const std::uint32_t alpha = top >> 24;
+    std::uint32_t out = 0xFF000000;
+    for (int shift : {0, 8, 16})
+    {
+        const std::uint32_t t = (top >> shift) & 0xFF;
+        const std::uint32_t b = (below >> shift) & 0xFF;
+        out |= ((t * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+/// The place a widget's picture (and light mask) is drawn in, as its drawer places it.
+GP::Rect picturePlace(const TWL::Widget& widget, const TWL::DrawingCache& cache)
+{
+    const GP::Rect box = widget.getPaneRect();
+    const TWL::Margin& margin = widget.getMargin();
+    GP::Rect place = cache.getPictureIncludesMargin()
+                         ? box
+                         : GP::Rect{box.x1 + margin.left, box.y1 + margin.top, box.x2 - margin.right,
+                                    box.y2 - margin.bottom};
+    const GP::Point shift = cache.getPictureDisplacement();
+    return GP::Rect{place.x1 + shift.x, place.y1 + shift.y, place.x2 + shift.x, place.y2 + shift.y};
+}
+
+} // namespace
+
+std::vector<std::uint32_t> LayoutAudit::colourUnderLetters(const TWL::Widget& widget) const
+{
+    auto& sheets = const_cast<TWL::StyleSheetManager&>(m_rSheets);
+    std::vector<const TWL::Widget*> chain;
+    for (const TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        chain.insert(chain.begin(), w);
+    // What each widget of the chain paints, ancestors first.
+    struct tLayer
+    {
+        GP::Rect box;
+        std::uint32_t fill = 0;
+        std::optional<tDrawing> picture;
+        std::optional<tDrawing> light;
+        std::uint32_t dye = 0;
+    };
+    std::vector<tLayer> layers;
+    for (const TWL::Widget* w : chain)
+    {
+        const TWL::DrawingCache& cache = sheets.getDrawingCache(*w);
+        tLayer layer;
+        layer.box = w->getPaneRect();
+        layer.fill = cache.getColor(TWL::eRoleBackground, false, 0);
+        const GP::Rect place = picturePlace(*w, cache);
+        if (const UIA::Picture* picture = cache.getPicture())
+        {
+            const bool stretched =
+                (picture->getResizeFlags() &
+                 (UIA::PictureProperties::eVertResizable | UIA::PictureProperties::eHorzResizable)) != 0;
+            const GP::Rect own{place.x1, place.y1, place.x1 + picture->getAnimationWidth(),
+                               place.y1 + picture->getAnimationHeight()};
+            if (!stretched || own == place)
+                layer.picture = tDrawing{w, "", picture, cache.getAnimationIndex(), own, own, false};
+        }
+        if (const UIA::Picture* mask = cache.getDyeMask())
+        {
+            layer.light = tDrawing{w, "", mask, cache.getDyeMaskAnimationIndex(), place, place, true};
+            layer.dye = cache.getColor(TWL::eRoleDye, false, 0);
+        }
+        layers.push_back(layer);
+    }
+    std::vector<std::uint32_t> colours;
+    const GP::Rect box = widget.getPaneRect();
+    for (const tPlacedText& text : placedTexts(sheets, widget))
+    {
+        const GP::Rect letters = intersection(text.box, box);
+        for (int y = letters.y1; y < letters.y2; ++y)
+            for (int x = letters.x1; x < letters.x2; ++x)
+            {
+                std::uint32_t colour = 0xFF000000;
+                for (const tLayer& layer : layers)
+                {
+                    if (!layer.box.contains(x, y))
+                        continue;
+                    colour = over(layer.fill, colour);
+                    if (layer.picture)
+                        colour = over(drawnPixel(*layer.picture, x, y), colour);
+                    if (layer.light)
+                    {
+                        const std::uint32_t mask = drawnPixel(*layer.light, x, y) >> 24;
+                        const std::uint32_t alpha = (layer.dye >> 24) * mask / 255;
+                        colour = over((alpha << 24) | (layer.dye & 0xFFFFFF), colour);
+                    }
+                }
+                colours.push_back(colour);
+            }
+    }
+    return colours;
+}
+
 std::vector<tLayoutFault> LayoutAudit::auditPaint(const UIA::Picture& picture)
 {
     // Pixels that no paint touched keep the canvas's cleared value, fully transparent.

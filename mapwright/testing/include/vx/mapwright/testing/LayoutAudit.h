@@ -6,6 +6,7 @@
 #include "vx/gp/Rect.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +123,12 @@ public:
     /// - "selection out of view": a selected control of the section (its element) not shown so.
     static std::vector<tLayoutFault> auditFirstView(const ControllerWidget& picture,
                                                     const tScrolledView& view);
+    /// The colours the letters of the widget's texts are drawn on, one for each pixel under them (the box
+    /// its lines take where its alignment puts them, less the room above and below the letters, within the
+    /// widget): the fills, pictures and dyed lights (in the colour their state gives them) of the widget's
+    /// ancestors and the widget, composited as they paint, ancestors first, over black. A picture stretched
+    /// to a size other than its own is left out. Empty when the widget draws no text.
+    std::vector<std::uint32_t> colourUnderLetters(const TWL::Widget& widget) const;
     /// "unpainted": the pixels of the painted picture that nothing drew (fully transparent), as one fault
     /// with their bounds; none when every pixel is painted.
     static std::vector<tLayoutFault> auditPaint(const UIA::Picture& picture);
