@@ -881,6 +881,14 @@ GP::Rect picturePlace(const TWL::Widget& widget, const TWL::DrawingCache& cache)
 
 } // namespace
 
+std::vector<GP::Rect> LayoutAudit::letterBoxes(const TWL::Widget& widget) const
+{
+    std::vector<GP::Rect> boxes;
+    for (const tPlacedText& text : placedTexts(const_cast<TWL::StyleSheetManager&>(m_rSheets), widget))
+        boxes.push_back(text.box);
+    return boxes;
+}
+
 std::vector<std::uint32_t> LayoutAudit::colourUnderLetters(const TWL::Widget& widget) const
 {
     auto& sheets = const_cast<TWL::StyleSheetManager&>(m_rSheets);

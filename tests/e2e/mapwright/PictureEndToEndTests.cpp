@@ -15,6 +15,7 @@
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/Grip.h"
@@ -1406,6 +1407,108 @@ TEST_F(PictureEndToEndTest, APlantedCutCaptionBlankCapOrDeadControlFailsTheContr
         tabs->eraseChild(picture);
         m_pWindow->refresh();
     }
+}
+
+// The rows and columns of the groove boxes' pictures that a person reads as lines: a row's controls share
+// their middle line, a column's controls their left and right edges.
+TEST_F(PictureEndToEndTest, TheGrooveBoxesRowsAndColumnsLineUp)
+{
+    namespace MK2 = VX::HWL2::GrovelleMK2;
+    namespace Zentro = VX::HWL2::GrovelleZentro;
+    struct tLine
+    {
+        const char* model;
+        /// A row: the same middle line; else a column: the same left and right edges.
+        bool row;
+        std::vector<const char*> ids;
+    };
+    const tLine lines[] = {
+        {"Grovelle Zentro",
+         true,
+         {Zentro::BUTTON_PLAY_ID, Zentro::BUTTON_RECORD_ID, Zentro::BUTTON_ARROW_LEFT_ID,
+          Zentro::BUTTON_ARROW_RIGHT_ID, Zentro::BUTTON_TEMPO_ID, Zentro::BUTTON_GRID_ID,
+          Zentro::BUTTON_SOLO_ID, Zentro::BUTTON_MUTE_ID, Zentro::ENCODER_BROWSE_ID, Zentro::BUTTON_SELECT_ID,
+          Zentro::FOOTSWITCH_TIP_ID}},
+        {"Grovelle Controller MK2",
+         false,
+         {MK2::BUTTON_CONTROL_ID, MK2::BUTTON_BROWSE_ID, MK2::BUTTON_ALL_ID}},
+        {"Grovelle Controller MK2",
+         false,
+         {MK2::BUTTON_STEP_ID, MK2::BUTTON_SAMPLING_ID, MK2::BUTTON_AUTO_WRITE_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_RESTART_ID, MK2::BUTTON_PLAY_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_STEP_LEFT_ID, MK2::BUTTON_REC_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_STEP_RIGHT_ID, MK2::BUTTON_ERASE_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_GRID_ID, MK2::BUTTON_SHIFT_ID}},
+    };
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    for (const tLine& line : lines)
+    {
+        SCOPED_TRACE(std::string(line.model) + " " + line.ids.front());
+        VX::Model* model = nullptr;
+        std::vector<VX::GP::Rect> boxes;
+        for (const char* id : line.ids)
+        {
+            const VX::AssignableWidgetBase* element = showControl(line.model, id, model);
+            ASSERT_NE(element, nullptr) << id;
+            boxes.push_back(MainWindowRig::rectOf(*element));
+        }
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+        {
+            SCOPED_TRACE(line.ids[i]);
+            if (line.row)
+            {
+                EXPECT_EQ(boxes[i].y1 + boxes[i].y2, boxes[0].y1 + boxes[0].y2) << "twice the middle line";
+            }
+            else
+            {
+                EXPECT_EQ(boxes[i].x1, boxes[0].x1);
+                EXPECT_EQ(boxes[i].x2, boxes[0].x2);
+            }
+        }
+    }
+}
+
+// The page menus head the groove boxes' columns: one that the first view shows in part shows its name
+// whole, every model at both sizes (a menu whose text lay beyond the view's edge read as a blank box).
+TEST_F(PictureEndToEndTest, AGrooveBoxsPageMenuPartlyInViewShowsItsName)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    const VX::TESTING::LayoutAudit audit(*VX::TWL::ManagerContainer::get()->getStyleSheetManager());
+    std::size_t partly = 0;
+    forEveryPictureView(
+        [&](const std::string& name)
+        {
+            const VX::GP::Rect view = m_pWindow->pictureView().shown;
+            std::function<void(const VX::TWL::Widget&)> walk = [&](const VX::TWL::Widget& widget)
+            {
+                for (const auto& child : widget.getChildren())
+                {
+                    if (!child->isVisible() || !child->isActive())
+                        continue;
+                    walk(*child);
+                    if (dynamic_cast<const VX::TWL::ButtonMenu*>(child.get()) == nullptr)
+                        continue;
+                    const VX::GP::Rect box = MainWindowRig::rectOf(*child);
+                    const bool meets =
+                        box.x1 < view.x2 && view.x1 < box.x2 && box.y1 < view.y2 && view.y1 < box.y2;
+                    if (!meets || contains(view, box))
+                        continue;
+                    ++partly;
+                    for (const VX::GP::Rect& letters : audit.letterBoxes(*child))
+                        EXPECT_TRUE(contains(view, letters))
+                            << name << " " << child->getId().str() << " at " << box.x1 << "-" << box.x2
+                            << ", its name at " << letters.x1 << "-" << letters.x2 << ", the view to "
+                            << view.x2;
+                }
+            };
+            walk(*m_pWindow->main().getShownPicture());
+        },
+        [](const std::string& model) { return familyOf(model) == "GrooveBoxes"; });
+    EXPECT_GT(partly, 0u) << "menus the view cuts";
 }
 
 // The navigation strip of every model with decks, painted while the mixer is chosen (neither deck's third

@@ -123,6 +123,9 @@ public:
     /// - "selection out of view": a selected control of the section (its element) not shown so.
     static std::vector<tLayoutFault> auditFirstView(const ControllerWidget& picture,
                                                     const tScrolledView& view);
+    /// The boxes the letters of the widget's texts take in the pane, where its alignment puts them (less the
+    /// room above and below the letters), not cut to its box; none when it draws no text.
+    std::vector<GP::Rect> letterBoxes(const TWL::Widget& widget) const;
     /// The colours the letters of the widget's texts are drawn on, one for each pixel under them (the box
     /// its lines take where its alignment puts them, less the room above and below the letters, within the
     /// widget): the fills, pictures and dyed lights (in the colour their state gives them) of the widget's
