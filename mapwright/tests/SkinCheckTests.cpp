@@ -796,6 +796,61 @@ TEST_F(SkinCheck, LightsTakeTheirColourFromTheirAttributes)
     }
 }
 
+// Captions planted on caps of the skin's pictures, in a sheet of their own: one that reads on its
+// background but not on the cap's lighter shading, or on a light lit under it, is below 4.5:1 on its
+// drawing; the caption in the text colour on the cap, or on the unlit pad, is not.
+TEST_F(SkinCheck, ACaptionOnACapIsMeasuredAgainstTheCapsColours)
+{
+    const char* const cap = "image: url('controllers/Grovelle/gv_button.png');";
+    const char* const pad = "image: url('controllers/Grovelle/gv_pad.png'); dye-mask: "
+                            "url('controllers/Grovelle/gv_pad_led.png');";
+    struct tCase
+    {
+        const char* name;
+        const char* drawing;
+        const char* colour;
+        /// The pad's light: "led" and "ledColor", none for a cap without one.
+        const char* led;
+        bool low;
+    };
+    const tCase cases[] = {
+        {"DimCaptionOnTheShadedCap", cap, "#a8acb3", nullptr, true},
+        {"TextColourOnTheShadedCap", cap, "#e6e6e6", nullptr, false},
+        {"TextColourOnAnUnlitPad", pad, "#e6e6e6", "off", false},
+        {"TextColourOnALitYellowPad", pad, "#e6e6e6", "lit", true},
+    };
+    for (const tCase& planted : cases)
+    {
+        SCOPED_TRACE(planted.name);
+        // A sheet of its own name for each case: a sheet once read is kept by its name.
+        const std::string sheet = std::string("skin_check_") + planted.name + ".css";
+        writeSheet(sheet, std::string("@import url('default.css');\n") + "Button.PlantedCap { " +
+                              planted.drawing +
+                              " background-color: no; background-border-color: no; "
+                              "foreground-color: " +
+                              planted.colour + "; font-resid: 13; font-size: 9px; }\n");
+        m_aCanvas.onSize(Point{200, 100});
+        m_pPane->setSize(Point{200, 100});
+        m_pPane->loadDefaultStyleSheet(sheet.c_str());
+        auto button = std::make_shared<VX::TWL::Button>();
+        m_pRoot->insertChild(button, "Cap").style("PLAY", "PlantedCap");
+        if (planted.led != nullptr)
+        {
+            button->setAttribute("led", planted.led);
+            button->setAttribute("ledColor", "Yellow");
+        }
+        paintSettled();
+        ASSERT_GT(button->getSize().x, 0);
+        std::vector<std::string> low;
+        collectLowContrast(*m_pRoot, planted.name, low);
+        const bool onDrawing = std::any_of(low.begin(), low.end(),
+                                           [](const std::string& line)
+                                           { return line.find("on its drawing") != std::string::npos; });
+        EXPECT_EQ(onDrawing, planted.low) << ::testing::PrintToString(low);
+        m_pRoot->clearChildren();
+    }
+}
+
 TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
 {
     std::vector<std::string> low;
