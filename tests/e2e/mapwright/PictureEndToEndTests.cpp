@@ -1512,7 +1512,8 @@ TEST_F(PictureEndToEndTest, AGrooveBoxsPageMenuPartlyInViewShowsItsName)
 }
 
 // The navigation strip of every model with decks, painted while the mixer is chosen (neither deck's third
-// selected): the two decks' thirds differ, so that a glance tells Deck A from Deck B.
+// selected): the two decks' thirds differ, so that a glance tells Deck A from Deck B. As Deck B opens on
+// the deck's side, the strip stays in sight.
 TEST_F(PictureEndToEndTest, TheDeckTabsOfEveryModelWithDecksReadApart)
 {
     ASSERT_TRUE(start());
@@ -1543,6 +1544,15 @@ TEST_F(PictureEndToEndTest, TheDeckTabsOfEveryModelWithDecksReadApart)
         const std::vector<std::uint32_t> b = pixelsOf(m_pWindow->picture(), right);
         // More than a frame's edge: a mark of a few dozen pixels.
         EXPECT_GT(differingPixels(a, b), 20u) << "the decks' tabs alike";
+
+        // Deck B opens where its heading and selection are, the strip still in sight across the view.
+        model.selectDeviceSection(2);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const VX::GP::Rect deckB = MainWindowRig::rectOf(*strip);
+        const VX::GP::Rect view = m_pWindow->pictureView().shown;
+        EXPECT_TRUE(deckB.x1 >= view.x1 && deckB.x2 <= view.x2)
+            << deckB.x1 << "-" << deckB.x2 << " in " << view.x1 << "-" << view.x2;
     }
     EXPECT_GE(models.size(), 4u) << "the models with decks";
 }
