@@ -241,7 +241,11 @@ TEST_F(GrovelleMK2PictureTest, TheSkinPaintsTheGroupModeAndASelectedElement)
         return VX::UIA::Testing::pixelAt(paintSettled(), p.x + widget.getSize().x / 2, p.y + 3).value_or(0u);
     };
     m_pPicture->enablePageSet(1, true);
-    EXPECT_EQ(colourAt(pageButton(0)), 0xFF6B4A12u) << "the page buttons' amber";
+    // The face below the name of its page, near the button's bottom edge.
+    const Point face{pageButton(0).getPanePos().x + pageButton(0).getSize().x / 2,
+                     pageButton(0).getPanePos().y + pageButton(0).getSize().y - 3};
+    EXPECT_EQ(VX::UIA::Testing::pixelAt(paintSettled(), face.x, face.y).value_or(0u), 0xFF6B4A12u)
+        << "the page buttons' amber";
     const auto& panel = *findNamed(*m_pPicture, "LowerRightGroupPanel");
     const auto frame = [&]
     {

@@ -12,6 +12,7 @@
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
+#include "vx/twl/Label.h"
 #include "vx/twl/SelectableTextEdit.h"
 #include "vx/twl/Stack.h"
 #include "vx/uia/EventData.h"
@@ -68,6 +69,12 @@ protected:
     {
         return dynamic_cast<TWL::Button&>(
             *at(*m_pPicture, {"NotAssignableGroupButtons", std::string("Button") + letter}));
+    }
+
+    /// The name of the page a group page button selects, shown on it.
+    TWL::Label& pageName(char letter) const
+    {
+        return dynamic_cast<TWL::Label&>(*at(groupPageButton(letter), {"PageName"}));
     }
 
     void click(const TWL::Widget& widget, std::uint32_t modifiers)
@@ -176,19 +183,25 @@ TEST_F(GrovellePictureTest, GroupPageButtonsFollowThePagesOfTheGroupSet)
     {
         SCOPED_TRACE(std::to_string(c.pages) + " pages");
         setGroupPages(c.pages, c.selected);
-        // Every button enabled and selected first: the update decides.
+        // Every button enabled, selected and named first: the update decides.
         for (char letter = 'A'; letter <= 'H'; ++letter)
         {
             groupPageButton(letter).setEnabled(true);
             groupPageButton(letter).setSelected(true);
+            pageName(letter).setText("stale");
         }
         m_pPicture->updatePageEntries(1);
+        std::vector<std::string> names;
+        m_aModel.getAllPageNames(1, names);
         std::string enabled;
         std::string selected;
         for (char letter = 'A'; letter <= 'H'; ++letter)
         {
             enabled += groupPageButton(letter).isEnabled() ? '1' : '0';
             selected += groupPageButton(letter).isSelected() ? '1' : '0';
+            // Each button carries the name of the page it selects; one without a page none.
+            const std::size_t index = std::size_t(letter - 'A');
+            EXPECT_EQ(pageName(letter).getText(), index < names.size() ? names[index] : "") << letter;
         }
         EXPECT_EQ(enabled, c.enabled);
         EXPECT_EQ(selected, c.selectedButtons);
@@ -319,13 +332,22 @@ TEST_F(GrovellePictureTest, TheSkinPaintsTheGroupAreaByModeAndASelectedElement)
         return VX::UIA::Testing::pixelAt(paintSettled(), centre.x, centre.y).value_or(0u);
     };
     // In group mode the page buttons show, in their own look; otherwise the assignable group buttons.
+    // A page button's face below the name of its page, near its bottom edge.
     const std::uint32_t pageButtonLook = 0xFF6B4A12;
+    const auto faceOf = [this](const TWL::Widget& widget)
+    {
+        const Point p = widget.getPanePos();
+        return VX::UIA::Testing::pixelAt(paintSettled(), p.x + widget.getSize().x / 2,
+                                         p.y + widget.getSize().y - 3)
+            .value_or(0u);
+    };
     m_pPicture->enablePageSet(1, true);
-    const std::uint32_t onPageButton = colourAt(groupPageButton('A'));
+    const std::uint32_t onPageButton = faceOf(groupPageButton('A'));
     EXPECT_EQ(onPageButton, pageButtonLook);
-    const Point spot = groupPageButton('A').getPanePos();
+    const Point spot{groupPageButton('A').getPanePos().x,
+                     groupPageButton('A').getPanePos().y + groupPageButton('A').getSize().y};
     const auto colourAtSpot = [&]
-    { return VX::UIA::Testing::pixelAt(paintSettled(), spot.x + 20, spot.y + 3).value_or(0u); };
+    { return VX::UIA::Testing::pixelAt(paintSettled(), spot.x + 20, spot.y - 3).value_or(0u); };
     EXPECT_EQ(colourAtSpot(), pageButtonLook);
     m_pPicture->enablePageSet(1, false);
     EXPECT_NE(colourAtSpot(), pageButtonLook) << "the assignable group buttons show";

@@ -1,6 +1,7 @@
 // The skin check: every style sheet of the skin reads without an error and every picture and font it
 // names loads; every element of every controller picture is drawn by a rule of its own style class; the
-// lights are dyed by style rules; text keeps a contrast of 4.5:1 on its background.
+// lights are dyed by style rules; text keeps a contrast of 4.5:1 on its background and on every colour of
+// the drawings (caps, pads, plates, lights) under its letters.
 #include "vx/gp/testing/ReadFile.h"
 #include "vx/hwl2/ColorDB.h"
 #include "vx/mapwright/AssignableWidget.h"
@@ -40,6 +41,7 @@
 #include "vx/mapwright/SliderWithLabel.h"
 #include "vx/mapwright/SonavexTrelkinModels.h"
 #include "vx/mapwright/SonavexTrelkinWidget.h"
+#include "vx/mapwright/testing/LayoutAudit.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
@@ -68,6 +70,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -378,7 +381,12 @@ protected:
         m_pPane->setSize(entry.size);
         m_pPane->loadDefaultStyleSheet("skin_check_main.css");
         m_pPicture = entry.create(m_aModel);
-        m_pRoot->insertChild(m_pPicture, "Picture");
+        // In the editor's picture stack, whose rules place the pictures' texts beside their drawings.
+        auto stack = std::make_shared<VX::TWL::Stack>();
+        m_pRoot->insertChild(stack, "Controller").style(nullptr);
+        stack->setSize(entry.size);
+        stack->insertChild(m_pPicture, "Picture");
+        stack->setTop(0);
         m_pPicture->setSize(entry.size);
         return paintSettled();
     }
@@ -418,6 +426,27 @@ protected:
                      << VX::UIA::Testing::colourText(background) << " = " << ratio;
                 out.push_back(line.str());
             }
+        }
+        // Text drawn on a picture (a cap, a pad, a plate, a light): against every colour under its letters,
+        // the lightest part of a cap's shading too.
+        if (link != nullptr)
+            return;
+        const VX::TESTING::LayoutAudit audit(*manager().getStyleSheetManager());
+        const std::uint32_t foreground = foregrounds.front();
+        std::optional<std::pair<double, std::uint32_t>> worst;
+        for (const std::uint32_t under : audit.colourUnderLetters(root))
+        {
+            const double ratio = contrast(blend(foreground, under), under);
+            if (!worst || ratio < worst->first)
+                worst = std::make_pair(ratio, under);
+        }
+        if (worst && worst->first < 4.5)
+        {
+            std::ostringstream line;
+            line << root.getDebugInfo() << " \"" << *text << "\" " << state << ": "
+                 << VX::UIA::Testing::colourText(foreground) << " on its drawing's "
+                 << VX::UIA::Testing::colourText(worst->second) << " = " << worst->first;
+            out.push_back(line.str());
         }
     }
 
@@ -767,6 +796,61 @@ TEST_F(SkinCheck, LightsTakeTheirColourFromTheirAttributes)
     }
 }
 
+// Captions planted on caps of the skin's pictures, in a sheet of their own: one that reads on its
+// background but not on the cap's lighter shading, or on a light lit under it, is below 4.5:1 on its
+// drawing; the caption in the text colour on the cap, or on the unlit pad, is not.
+TEST_F(SkinCheck, ACaptionOnACapIsMeasuredAgainstTheCapsColours)
+{
+    const char* const cap = "image: url('controllers/Grovelle/gv_button.png');";
+    const char* const pad = "image: url('controllers/Grovelle/gv_pad.png'); dye-mask: "
+                            "url('controllers/Grovelle/gv_pad_led.png');";
+    struct tCase
+    {
+        const char* name;
+        const char* drawing;
+        const char* colour;
+        /// The pad's light: "led" and "ledColor", none for a cap without one.
+        const char* led;
+        bool low;
+    };
+    const tCase cases[] = {
+        {"DimCaptionOnTheShadedCap", cap, "#a8acb3", nullptr, true},
+        {"TextColourOnTheShadedCap", cap, "#e6e6e6", nullptr, false},
+        {"TextColourOnAnUnlitPad", pad, "#e6e6e6", "off", false},
+        {"TextColourOnALitYellowPad", pad, "#e6e6e6", "lit", true},
+    };
+    for (const tCase& planted : cases)
+    {
+        SCOPED_TRACE(planted.name);
+        // A sheet of its own name for each case: a sheet once read is kept by its name.
+        const std::string sheet = std::string("skin_check_") + planted.name + ".css";
+        writeSheet(sheet, std::string("@import url('default.css');\n") + "Button.PlantedCap { " +
+                              planted.drawing +
+                              " background-color: no; background-border-color: no; "
+                              "foreground-color: " +
+                              planted.colour + "; font-resid: 13; font-size: 9px; }\n");
+        m_aCanvas.onSize(Point{200, 100});
+        m_pPane->setSize(Point{200, 100});
+        m_pPane->loadDefaultStyleSheet(sheet.c_str());
+        auto button = std::make_shared<VX::TWL::Button>();
+        m_pRoot->insertChild(button, "Cap").style("PLAY", "PlantedCap");
+        if (planted.led != nullptr)
+        {
+            button->setAttribute("led", planted.led);
+            button->setAttribute("ledColor", "Yellow");
+        }
+        paintSettled();
+        ASSERT_GT(button->getSize().x, 0);
+        std::vector<std::string> low;
+        collectLowContrast(*m_pRoot, planted.name, low);
+        const bool onDrawing = std::any_of(low.begin(), low.end(),
+                                           [](const std::string& line)
+                                           { return line.find("on its drawing") != std::string::npos; });
+        EXPECT_EQ(onDrawing, planted.low) << ::testing::PrintToString(low);
+        m_pRoot->clearChildren();
+    }
+}
+
 TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
 {
     std::vector<std::string> low;
@@ -883,7 +967,10 @@ TEST_F(SkinCheck, TextKeepsAContrastOfFourAndAHalfToOne)
         moveTo(Point{299, 599});
         paint();
     }
-    EXPECT_EQ(low, std::vector<std::string>{});
+    std::string lines;
+    for (const std::string& line : low)
+        lines += line + "\n";
+    EXPECT_TRUE(low.empty()) << low.size() << " texts below 4.5:1\n" << lines;
 }
 
 // The made sheets are not imported by the editor's sheets (default.css is also read where they are not):

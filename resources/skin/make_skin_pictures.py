@@ -2,9 +2,9 @@
 """Writes the skin's pictures into resources/skin/pictures.
 
 section_navigation.tga: the section strip's three frames (left, middle, right third selected), 96 x 18
-each, stacked top to bottom; each third shows what it chooses (a jog wheel for a deck, three faders for
-the mixer) in a thin dim frame, the selected one in the text colour in a 2-pixel accent frame around a
-faint accent fill.
+each, stacked top to bottom; each third shows what it chooses (a jog wheel with the deck's letter, "A" or
+"B", mirrored for the two decks; three faders for the mixer) in a thin dim frame, the selected one in the
+text colour in a 2-pixel accent frame around a faint accent fill.
 range_ccw.tga, range_cw.tga: the inspector's turning-range arrows, 16 x 16: a three-quarter circle in the
 text colour with an arrow head at its end, counter-clockwise and clockwise.
 wrap_switch.tga: the inspector's wrap switch, three frames of 32 x 18 stacked top to bottom: off (a dim
@@ -36,9 +36,17 @@ def write_tga(path, width, height, pixel):
     path.write_bytes(header + b"".join(rows))
 
 
+# The decks' letters, 5 x 7 pixels, row by row from the top.
+DECK_LETTERS = {
+    0: (".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"),
+    2: ("####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."),
+}
+
+
 def section_glyph(third, column, row):
-    """Whether the pixel is on the glyph of a third: a jog wheel (a ring) for the decks at the sides, three
-    faders (upright strokes with caps) for the mixer in the middle."""
+    """Whether the pixel is on the glyph of a third: three faders (upright strokes with caps) for the mixer
+    in the middle; for the decks at the sides a jog wheel (a ring) on the deck's outer side and its letter
+    ("A" left, "B" right) towards the middle, mirrored as the decks are, so that the two read apart."""
     px, py = column + 0.5, row + 0.5
     if third == 1:
         for stroke_x, cap_y in ((10.5, 7.0), (16.0, 11.0), (21.5, 6.0)):
@@ -47,7 +55,13 @@ def section_glyph(third, column, row):
             if abs(px - stroke_x) <= 2.2 and abs(py - cap_y) <= 1.0:
                 return True
         return False
-    return abs(math.hypot(px - 16.0, py - 9.0) - 5.0) <= 0.9
+    ring_x, letter_left = (10.0, 19) if third == 0 else (22.0, 8)
+    if abs(math.hypot(px - ring_x, py - 9.0) - 5.0) <= 0.9:
+        return True
+    letter_row, letter_column = row - 5, column - letter_left
+    if not (0 <= letter_row < 7 and 0 <= letter_column < 5):
+        return False
+    return DECK_LETTERS[third][letter_row][letter_column] == "#"
 
 
 def section_navigation(x, y):

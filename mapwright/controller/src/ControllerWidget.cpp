@@ -134,6 +134,13 @@ void ControllerWidget::setupPageMenuEntries(unsigned pageSet, const std::weak_pt
 
 void ControllerWidget::showDeviceSection(unsigned) {}
 
+const TWL::Widget* ControllerWidget::getSectionHeading() const
+{
+    return nullptr;
+}
+
+void ControllerWidget::followScrolledView(const GP::Point&) {}
+
 void ControllerWidget::insertBoxDragger()
 {
     // Also from a picture's constructor, before a shared pointer owns the picture.

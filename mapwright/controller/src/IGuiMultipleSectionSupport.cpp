@@ -67,6 +67,38 @@ void IGuiMultipleSectionSupport::showDeviceSection(unsigned section)
     switchToWidgetForSection(section, false, true, false);
 }
 
+const TWL::Widget* IGuiMultipleSectionSupport::getSectionHeading() const
+{
+    const auto section = getPageMenuRegistry().find(getCurrentSection());
+    if (section == getPageMenuRegistry().end())
+        return nullptr;
+    for (const auto& [set, menu] : section->second)
+    {
+        if (!menu || menu->getSize().x <= 0 || menu->getSize().y <= 0)
+            continue;
+        bool shows = true;
+        for (const TWL::Widget* w = menu.get(); shows && w != nullptr && w != this; w = w->getParent().get())
+            shows = w->isActive() && w->isVisible();
+        if (shows)
+            return menu.get();
+    }
+    return nullptr;
+}
+
+void IGuiMultipleSectionSupport::followScrolledView(const GP::Point& offset)
+{
+    if (!m_pNavigation || !m_pNavigation->isNoAlign())
+        return;
+    // The strip's place at rest is its style's.
+    const int x = m_pNavigation->getStyleProperty<int>("x", 0);
+    const GP::Point at{x + offset.x, m_pNavigation->getPos().y};
+    if (at != m_pNavigation->getPos())
+    {
+        m_pNavigation->setPos(at);
+        setInvalid();
+    }
+}
+
 std::shared_ptr<TWL::ButtonMenu> IGuiMultipleSectionSupport::getPageMenu(unsigned pageSet)
 {
     return getAssignablePageMenuForPageSet(pageSet, getCurrentSection());

@@ -301,6 +301,8 @@ void MainWidget::onControllerSelected(IController* controller)
     m_pControllerHScrollbar->setValue(0, false);
     onControllerScrollbarChange(0);
     checkUpdateScrollbar();
+    // The picture may come up on any of its sections (a deck on its far side).
+    scrollSectionOpeningIntoView();
     followModel(controller != nullptr ? controller->getModel() : nullptr);
     templateChanged(false);
     checkTemplateAndPageSupport();
@@ -328,6 +330,7 @@ void MainWidget::followModel(Model* model)
             checkTemplateAndPageSupport();
             updateSelection(0);
             updateAssignmentLabels();
+            scrollSectionOpeningIntoView();
         }));
     m_vecModelConnections.emplace_back(
         model->sigTemplateChanged.connect([this](bool deferrable) { templateChanged(deferrable); }));
@@ -575,6 +578,8 @@ void MainWidget::onControllerScrollbarChange(int)
     const int x = m_pControllerHScrollbar->isActive() ? m_pControllerHScrollbar->getValue() : 0;
     const int y = m_pControllerScrollbar->isActive() ? m_pControllerScrollbar->getValue() : 0;
     m_pControllerStack->setOrigin(GP::Point{-x, -y});
+    if (const std::shared_ptr<ControllerWidget> picture = getShownPicture())
+        picture->followScrolledView(GP::Point{x, y});
 }
 
 void MainWidget::onWheel(UIA::MouseWheelEventData* data)
@@ -607,7 +612,7 @@ void MainWidget::onChildsAligned()
     // The picture against the room it was given; a window that takes the picture's size decides anew.
     checkShowScrollbar(m_pControllerStack->getSize().y);
     checkResizeWindow();
-    if (!m_strControlToShow.empty() || !m_aRectToShow.isEmpty())
+    if (!m_strControlToShow.empty() || !m_aRectToShow.isEmpty() || m_bOpeningToShow)
         showPendingControl();
     checkActivatePagesScrollbar();
     startRequestedRenaming();

@@ -12,6 +12,7 @@
 #include "vx/uia/backend/ModalLoop.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace VX
 {
@@ -96,6 +97,45 @@ int valueShowing(int value, int from, int to, int length, int maxValue)
     return std::clamp(value, 0, std::max(maxValue, 0));
 }
 
+/// The box of `widget` in the content of `stack`, as laid out: each widget lies at its position in its
+/// parent's content box, inside the parent's margins (the bars move the stack's origin only).
+GP::Rect boxInStack(const TWL::Widget& widget, const TWL::Widget& stack)
+{
+    GP::Point at{};
+    for (const TWL::Widget* w = &widget; w != nullptr && w != &stack;)
+    {
+        const std::shared_ptr<TWL::Widget> parent = w->getParent();
+        at = GP::Point{at.x + w->getPos().x, at.y + w->getPos().y};
+        if (parent != nullptr && parent.get() != &stack)
+            at = GP::Point{at.x + parent->getMargin().left, at.y + parent->getMargin().top};
+        w = parent.get();
+    }
+    return GP::Rect{at.x, at.y, at.x + widget.getSize().x, at.y + widget.getSize().y};
+}
+
+/// A control's element with what hangs out of it, in the content of `stack`: a caption below or beside
+/// its plate belongs to the control.
+GP::Rect controlBoxInStack(const TWL::Widget& element, const TWL::Widget& stack)
+{
+    const GP::Rect plate = boxInStack(element, stack);
+    GP::Rect box = plate;
+    for (const auto& child : element.getChildren())
+        if (child->isVisible() && child->isActive())
+        {
+            const GP::Point corner{plate.x1 + element.getMargin().left + child->getPos().x,
+                                   plate.y1 + element.getMargin().top + child->getPos().y};
+            box = GP::Rect{std::min(box.x1, corner.x), std::min(box.y1, corner.y),
+                           std::max(box.x2, corner.x + child->getSize().x),
+                           std::max(box.y2, corner.y + child->getSize().y)};
+        }
+    return box;
+}
+
+GP::Rect unite(const GP::Rect& a, const GP::Rect& b)
+{
+    return GP::Rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
 } // namespace
 
 void MainWidget::scrollControlIntoView(const std::string& id)
@@ -124,79 +164,102 @@ void MainWidget::scrollRectIntoView(const GP::Rect& rect)
     setAlign();
 }
 
-namespace
+void MainWidget::scrollSectionOpeningIntoView()
 {
-
-/// The control's box in the stack's content, as laid out, with what hangs out of its plate (a caption
-/// below or beside it belongs to the control).
-GP::Rect controlBoxInStack(const TWL::Widget& element, const TWL::Widget& stack)
-{
-    // Each widget lies at its position in its parent's content box, inside the parent's margins (the bars
-    // move the stack's origin only).
-    GP::Point at{};
-    for (const TWL::Widget* w = &element; w != nullptr && w != &stack;)
-    {
-        const std::shared_ptr<TWL::Widget> parent = w->getParent();
-        at = GP::Point{at.x + w->getPos().x, at.y + w->getPos().y};
-        if (parent != nullptr && parent.get() != &stack)
-            at = GP::Point{at.x + parent->getMargin().left, at.y + parent->getMargin().top};
-        w = parent.get();
-    }
-    GP::Rect box{0, 0, element.getSize().x, element.getSize().y};
-    for (const auto& child : element.getChildren())
-        if (child->isVisible() && child->isActive())
-        {
-            const GP::Point corner{element.getMargin().left + child->getPos().x,
-                                   element.getMargin().top + child->getPos().y};
-            box = GP::Rect{std::min(box.x1, corner.x), std::min(box.y1, corner.y),
-                           std::max(box.x2, corner.x + child->getSize().x),
-                           std::max(box.y2, corner.y + child->getSize().y)};
-        }
-    return GP::Rect{at.x + box.x1, at.y + box.y1, at.x + box.x2, at.y + box.y2};
+    m_bOpeningToShow = true;
+    m_aControlShownAt = GP::Rect{};
+    m_aControlShownIn = GP::Rect{};
+    setAlign();
 }
 
-} // namespace
+GP::Rect MainWidget::openingBox(const ControllerWidget& picture, const GP::Point& area) const
+{
+    const TWL::Widget& stack = *m_pControllerStack;
+    // The section's first selected control that the picture shows.
+    std::optional<GP::Rect> selection;
+    if (const Model* model = picture.getModel())
+        for (const std::string& id : collectSelectedIds(*model))
+            if (const TWL::Widget* element = findShownElement(picture, id))
+            {
+                selection = controlBoxInStack(*element, stack);
+                break;
+            }
+    // The heading: the section's title widget, else the top of the picture's drawing (above the selection,
+    // or at the picture's left where nothing is selected).
+    GP::Rect heading;
+    if (const TWL::Widget* title = picture.getSectionHeading())
+        heading = boxInStack(*title, stack);
+    else
+    {
+        const GP::Rect whole = boxInStack(picture, stack);
+        heading = selection ? GP::Rect{selection->x1, whole.y1, selection->x2, whole.y1 + 1}
+                            : GP::Rect{whole.x1, whole.y1, whole.x1 + 1, whole.y1 + 1};
+    }
+    if (!selection)
+        return heading;
+    // Along each axis both where the view holds both, else the heading.
+    const GP::Rect both = unite(heading, *selection);
+    const bool across = both.getWidth() <= area.x;
+    const bool down = both.getHeight() <= area.y;
+    return GP::Rect{across ? both.x1 : heading.x1, down ? both.y1 : heading.y1, across ? both.x2 : heading.x2,
+                    down ? both.y2 : heading.y2};
+}
 
 void MainWidget::showPendingControl()
 {
     const std::shared_ptr<ControllerWidget> picture = getShownPicture();
     const TWL::Widget* element =
         picture && !m_strControlToShow.empty() ? findShownElement(*picture, m_strControlToShow) : nullptr;
-    if (element == nullptr && (!picture || m_aRectToShow.isEmpty()))
-    {
+    if (element == nullptr)
         m_strControlToShow.clear();
+    if (!picture)
+    {
+        m_bOpeningToShow = false;
         m_aRectToShow = GP::Rect{};
-        return;
     }
+    if (element == nullptr && !m_bOpeningToShow && m_aRectToShow.isEmpty())
+        return;
     const TWL::Margin& margin = m_pControllerStack->getMargin();
-    const GP::Point area = m_pControllerStack->getSize();
-    const int width = area.x - margin.left - margin.right;
-    const int height = area.y - margin.top - margin.bottom;
+    const GP::Point size = m_pControllerStack->getSize();
+    const GP::Point area{size.x - margin.left - margin.right, size.y - margin.top - margin.bottom};
+    const std::optional<GP::Rect> opening =
+        m_bOpeningToShow ? std::optional<GP::Rect>(openingBox(*picture, area)) : std::nullopt;
+    // A control asked for by name, else an element that is no control (a key zone) by its box.
+    const std::optional<GP::Rect> control =
+        element != nullptr         ? std::optional<GP::Rect>(controlBoxInStack(*element, *m_pControllerStack))
+        : !m_aRectToShow.isEmpty() ? std::optional<GP::Rect>(m_aRectToShow)
+                                   : std::nullopt;
     // A picture that comes up for the touch (another controller or section) is laid out in several passes:
-    // the control is shown again while its place, the area or the bars' ranges change, and is done once a
-    // pass leaves them as they were.
-    const GP::Rect shownAt =
-        element != nullptr ? controlBoxInStack(*element, *m_pControllerStack) : m_aRectToShow;
-    const GP::Rect shownIn{width, height, m_pControllerHScrollbar->getMaxValue(),
+    // the view is set again while the places, the area or the bars' ranges change, and is done once a pass
+    // leaves them as they were.
+    const GP::Rect shownAt = opening && control ? unite(*opening, *control) : opening ? *opening : *control;
+    const GP::Rect shownIn{area.x, area.y, m_pControllerHScrollbar->getMaxValue(),
                            m_pControllerScrollbar->getMaxValue()};
     if (shownAt == m_aControlShownAt && shownIn == m_aControlShownIn)
     {
         m_strControlToShow.clear();
         m_aRectToShow = GP::Rect{};
+        m_bOpeningToShow = false;
         return;
     }
     m_aControlShownAt = shownAt;
     m_aControlShownIn = shownIn;
+    // A section opens from the picture's start; a control asked for then moves the view as little as it
+    // takes to show it.
+    GP::Point value{m_pControllerHScrollbar->getValue(), m_pControllerScrollbar->getValue()};
+    const auto showing = [&](const GP::Point& from, const GP::Rect& box)
+    {
+        return GP::Point{valueShowing(from.x, box.x1, box.x2, area.x, m_pControllerHScrollbar->getMaxValue()),
+                         valueShowing(from.y, box.y1, box.y2, area.y, m_pControllerScrollbar->getMaxValue())};
+    };
+    if (opening)
+        value = showing(GP::Point{}, *opening);
+    if (control)
+        value = showing(value, *control);
     if (m_pControllerHScrollbar->isActive())
-        m_pControllerHScrollbar->setValue(valueShowing(m_pControllerHScrollbar->getValue(), shownAt.x1,
-                                                       shownAt.x2, width,
-                                                       m_pControllerHScrollbar->getMaxValue()),
-                                          false);
+        m_pControllerHScrollbar->setValue(value.x, false);
     if (m_pControllerScrollbar->isActive())
-        m_pControllerScrollbar->setValue(valueShowing(m_pControllerScrollbar->getValue(), shownAt.y1,
-                                                      shownAt.y2, height,
-                                                      m_pControllerScrollbar->getMaxValue()),
-                                         false);
+        m_pControllerScrollbar->setValue(value.y, false);
     onControllerScrollbarChange(0);
 }
 
@@ -358,7 +421,7 @@ void MainWidget::resizeWindowToPicture(UIA::WindowBase& window, ControllerWidget
             window.getImpl()->setRect(fitted, false);
     }
     checkShowScrollbar(height - getMargin().top - getMargin().bottom - panelMargin.top - panelMargin.bottom -
-                       stackOuter.top - stackOuter.bottom - m_pControllerStack->getMargin().top);
+                       stackOuter.top - stackOuter.bottom);
 }
 
 void MainWidget::checkUpdateAboutScreen()

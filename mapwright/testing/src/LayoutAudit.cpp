@@ -2,6 +2,8 @@
 
 #include "vx/gp/Rect.h"
 #include "vx/mapwright/AssignableWidget.h"
+#include "vx/mapwright/ControllerWidget.h"
+#include "vx/mapwright/Model.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Canvas.h"
@@ -722,6 +724,238 @@ std::vector<tLayoutFault> LayoutAudit::auditControls(const TWL::Widget& root) co
     if (shown(root))
         walk(root, nameOf(root, 0), root.getPaneRect(), nullptr);
     return faults;
+}
+
+namespace
+{
+
+/// The element's box in the pane with its shown children's (a caption or label that hangs out of its
+/// plate belongs to the control).
+GP::Rect controlBox(const TWL::Widget& element)
+{
+    GP::Rect box = element.getPaneRect();
+    for (const auto& child : element.getChildren())
+        if (shown(*child) && child->getSize().x > 0 && child->getSize().y > 0)
+        {
+            const GP::Rect part = child->getPaneRect();
+            box = GP::Rect{std::min(box.x1, part.x1), std::min(box.y1, part.y1), std::max(box.x2, part.x2),
+                           std::max(box.y2, part.y2)};
+        }
+    return box;
+}
+
+/// Whether some place of the bar, from 0 to `reach`, shows the span [`from`, `to`) of the content whole in
+/// a view of `length`; the span is given where the content lies at rest (the bar at 0).
+bool reachable(int from, int to, int length, int reach)
+{
+    return to - from <= length && from >= 0 && std::max(0, to - length) <= std::min(std::max(reach, 0), from);
+}
+
+/// Whether the view shows the span [`from`, `to`) of the pane as it stands: whole where the view's span
+/// [`first`, `last`) holds it, else across the view's whole span.
+bool showsSpan(int from, int to, int first, int last)
+{
+    if (to - from <= last - first)
+        return from >= first && to <= last;
+    return from <= first && to >= last;
+}
+
+bool showsBox(const GP::Rect& box, const GP::Rect& view)
+{
+    return showsSpan(box.x1, box.x2, view.x1, view.x2) && showsSpan(box.y1, box.y2, view.y1, view.y2);
+}
+
+} // namespace
+
+std::vector<tLayoutFault> LayoutAudit::auditScrollReach(const TWL::Widget& root, const tScrolledView& view)
+{
+    std::vector<tLayoutFault> faults;
+    const GP::Point length{view.shown.getWidth(), view.shown.getHeight()};
+    std::function<void(const TWL::Widget&, const std::string&)> walk =
+        [&](const TWL::Widget& widget, const std::string& path)
+    {
+        if (const auto* element = dynamic_cast<const AssignableWidgetBase*>(&widget))
+        {
+            // Where the control lies in the content, the bars at 0.
+            const GP::Rect box = controlBox(widget);
+            const GP::Rect atRest{
+                box.x1 - view.shown.x1 + view.offset.x, box.y1 - view.shown.y1 + view.offset.y,
+                box.x2 - view.shown.x1 + view.offset.x, box.y2 - view.shown.y1 + view.offset.y};
+            if (box.getWidth() > 0 && box.getHeight() > 0 &&
+                (!reachable(atRest.x1, atRest.x2, length.x, view.reach.x) ||
+                 !reachable(atRest.y1, atRest.y2, length.y, view.reach.y)))
+                faults.push_back(
+                    {"out of reach", path, element->getAssignmentName(), GP::Point{atRest.x2, atRest.y2},
+                     GP::Point{length.x + std::max(view.reach.x, 0), length.y + std::max(view.reach.y, 0)}});
+        }
+        const auto& children = widget.getChildren();
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (shown(*children[i]))
+                walk(*children[i], path + "/" + nameOf(*children[i], i));
+    };
+    if (shown(root))
+        walk(root, nameOf(root, 0));
+    return faults;
+}
+
+std::vector<tLayoutFault> LayoutAudit::auditFirstView(const ControllerWidget& picture,
+                                                      const tScrolledView& view)
+{
+    std::vector<tLayoutFault> faults;
+    const GP::Point length{view.shown.getWidth(), view.shown.getHeight()};
+    GP::Rect heading;
+    std::string headingName;
+    if (const TWL::Widget* title = picture.getSectionHeading())
+    {
+        heading = title->getPaneRect();
+        headingName = title->getId().str();
+    }
+    else
+    {
+        const GP::Rect whole = picture.getPaneRect();
+        heading = GP::Rect{whole.x1, whole.y1, whole.x2, whole.y1 + 1};
+        headingName = "top of the drawing";
+    }
+    if (!showsBox(heading, view.shown))
+        faults.push_back({"heading out of view", nameOf(picture, 0) + "/" + headingName, "",
+                          GP::Point{heading.x2 - view.shown.x1, heading.y2 - view.shown.y1}, length});
+    const Model* model = picture.getModel();
+    const IAssignmentSupport::tSectionSelection* selection =
+        model != nullptr ? model->getSectionSelection(model->getCurrentDeviceSection()) : nullptr;
+    if (selection == nullptr)
+        return faults;
+    std::vector<AssignableWidgetBase*> elements;
+    std::function<void(const TWL::Widget&)> collect = [&](const TWL::Widget& widget)
+    {
+        for (const auto& child : widget.getChildren())
+        {
+            if (!shown(*child))
+                continue;
+            if (auto* element = dynamic_cast<AssignableWidgetBase*>(child.get()))
+                elements.push_back(element);
+            collect(*child);
+        }
+    };
+    collect(picture);
+    for (const IAssignmentSupport::tSelectionRow& row : selection->m_vecRows)
+        for (const AssignableWidgetBase* element : elements)
+            if (element->getAssignmentName() == row.getName() && element->getSize().x > 0 &&
+                element->getSize().y > 0 && !showsBox(controlBox(*element), view.shown))
+            {
+                const GP::Rect box = controlBox(*element);
+                faults.push_back({"selection out of view", nameOf(picture, 0), row.getName(),
+                                  GP::Point{box.x2 - view.shown.x1, box.y2 - view.shown.y1}, length});
+            }
+    return faults;
+}
+
+namespace
+{
+
+/// `top` drawn over `below` (straight alpha; the result opaque where `below` is).
+std::uint32_t over(std::uint32_t top, std::uint32_t below)
+{
+    const std::uint32_t alpha = top >> 24;
+    std::uint32_t out = 0xFF000000;
+    for (int shift : {0, 8, 16})
+    {
+        const std::uint32_t t = (top >> shift) & 0xFF;
+        const std::uint32_t b = (below >> shift) & 0xFF;
+        out |= ((t * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+/// The place a widget's picture (and light mask) is drawn in, as its drawer places it.
+GP::Rect picturePlace(const TWL::Widget& widget, const TWL::DrawingCache& cache)
+{
+    const GP::Rect box = widget.getPaneRect();
+    const TWL::Margin& margin = widget.getMargin();
+    GP::Rect place = cache.getPictureIncludesMargin()
+                         ? box
+                         : GP::Rect{box.x1 + margin.left, box.y1 + margin.top, box.x2 - margin.right,
+                                    box.y2 - margin.bottom};
+    const GP::Point shift = cache.getPictureDisplacement();
+    return GP::Rect{place.x1 + shift.x, place.y1 + shift.y, place.x2 + shift.x, place.y2 + shift.y};
+}
+
+} // namespace
+
+std::vector<GP::Rect> LayoutAudit::letterBoxes(const TWL::Widget& widget) const
+{
+    std::vector<GP::Rect> boxes;
+    for (const tPlacedText& text : placedTexts(const_cast<TWL::StyleSheetManager&>(m_rSheets), widget))
+        boxes.push_back(text.box);
+    return boxes;
+}
+
+std::vector<std::uint32_t> LayoutAudit::colourUnderLetters(const TWL::Widget& widget) const
+{
+    auto& sheets = const_cast<TWL::StyleSheetManager&>(m_rSheets);
+    std::vector<const TWL::Widget*> chain;
+    for (const TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        chain.insert(chain.begin(), w);
+    // What each widget of the chain paints, ancestors first.
+    struct tLayer
+    {
+        GP::Rect box;
+        std::uint32_t fill = 0;
+        std::optional<tDrawing> picture;
+        std::optional<tDrawing> light;
+        std::uint32_t dye = 0;
+    };
+    std::vector<tLayer> layers;
+    for (const TWL::Widget* w : chain)
+    {
+        const TWL::DrawingCache& cache = sheets.getDrawingCache(*w);
+        tLayer layer;
+        layer.box = w->getPaneRect();
+        layer.fill = cache.getColor(TWL::eRoleBackground, false, 0);
+        const GP::Rect place = picturePlace(*w, cache);
+        if (const UIA::Picture* picture = cache.getPicture())
+        {
+            const bool stretched =
+                (picture->getResizeFlags() &
+                 (UIA::PictureProperties::eVertResizable | UIA::PictureProperties::eHorzResizable)) != 0;
+            const GP::Rect own{place.x1, place.y1, place.x1 + picture->getAnimationWidth(),
+                               place.y1 + picture->getAnimationHeight()};
+            if (!stretched || own == place)
+                layer.picture = tDrawing{w, "", picture, cache.getAnimationIndex(), own, own, false};
+        }
+        if (const UIA::Picture* mask = cache.getDyeMask())
+        {
+            layer.light = tDrawing{w, "", mask, cache.getDyeMaskAnimationIndex(), place, place, true};
+            layer.dye = cache.getColor(TWL::eRoleDye, false, 0);
+        }
+        layers.push_back(layer);
+    }
+    std::vector<std::uint32_t> colours;
+    const GP::Rect box = widget.getPaneRect();
+    for (const tPlacedText& text : placedTexts(sheets, widget))
+    {
+        const GP::Rect letters = intersection(text.box, box);
+        for (int y = letters.y1; y < letters.y2; ++y)
+            for (int x = letters.x1; x < letters.x2; ++x)
+            {
+                std::uint32_t colour = 0xFF000000;
+                for (const tLayer& layer : layers)
+                {
+                    if (!layer.box.contains(x, y))
+                        continue;
+                    colour = over(layer.fill, colour);
+                    if (layer.picture)
+                        colour = over(drawnPixel(*layer.picture, x, y), colour);
+                    if (layer.light)
+                    {
+                        const std::uint32_t mask = drawnPixel(*layer.light, x, y) >> 24;
+                        const std::uint32_t alpha = (layer.dye >> 24) * mask / 255;
+                        colour = over((alpha << 24) | (layer.dye & 0xFFFFFF), colour);
+                    }
+                }
+                colours.push_back(colour);
+            }
+    }
+    return colours;
 }
 
 std::vector<tLayoutFault> LayoutAudit::auditPaint(const UIA::Picture& picture)

@@ -17,6 +17,7 @@
 #include "vx/mapwright/Model.h"
 #include "vx/mapwright/testing/LayoutAudit.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
+#include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,42 @@ public:
         if (!shown)
             return {};
         return VX::TESTING::LayoutAudit(*manager().getStyleSheetManager()).auditControls(*shown);
+    }
+
+    /// How the picture area shows the shown picture now: the stack's content box (below the labels switch's
+    /// strip, beside the bars) and the shown bars' values and greatest values.
+    VX::TESTING::tScrolledView pictureView() const
+    {
+        const VX::TWL::Stack& stack = *m_pMain->getControllerStack();
+        const VX::GP::Rect box = rectOf(stack);
+        const VX::TWL::Margin& margin = stack.getMargin();
+        VX::TESTING::tScrolledView view;
+        view.shown = VX::GP::Rect{box.x1 + margin.left, box.y1 + margin.top, box.x2 - margin.right,
+                                  box.y2 - margin.bottom};
+        for (const char* name : {"ControllerHScrollBar", "ControllerScrollBar"})
+        {
+            const auto* bar = dynamic_cast<const VX::TWL::Scrollbar*>(findWidget(*m_pMain, name));
+            if (bar == nullptr || !bar->isActive() || !bar->isVisible())
+                continue;
+            const bool across = std::string(name) == "ControllerHScrollBar";
+            (across ? view.offset.x : view.offset.y) = bar->getValue();
+            (across ? view.reach.x : view.reach.y) = bar->getMaxValue();
+        }
+        return view;
+    }
+    /// The audit of the shown picture's controls against the reach of the area's bars.
+    std::vector<VX::TESTING::tLayoutFault> auditReach() const
+    {
+        const std::shared_ptr<VX::ControllerWidget> shown = m_pMain->getShownPicture();
+        return shown ? VX::TESTING::LayoutAudit::auditScrollReach(*shown, pictureView())
+                     : std::vector<VX::TESTING::tLayoutFault>{};
+    }
+    /// The audit of the shown picture's view as its first view: the section's heading and selection in it.
+    std::vector<VX::TESTING::tLayoutFault> auditFirstView() const
+    {
+        const std::shared_ptr<VX::ControllerWidget> shown = m_pMain->getShownPicture();
+        return shown ? VX::TESTING::LayoutAudit::auditFirstView(*shown, pictureView())
+                     : std::vector<VX::TESTING::tLayoutFault>{};
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "vx/mapwright/MidiAssignmentPanel.h"
 #include "vx/twl/Bar.h"
 #include "vx/twl/Button.h"
+#include "vx/twl/ButtonMenu.h"
 #include "vx/twl/Dragger.h"
 #include "vx/twl/DrawingCache.h"
 #include "vx/twl/Grip.h"
@@ -568,7 +569,11 @@ TEST_P(PictureScrollTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCont
     const auto horizontal =
         std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerHScrollBar"));
     ASSERT_TRUE(vertical && horizontal);
-    const VX::GP::Rect panel = MainWindowRig::rectOf(*main.getControllerStack()->getParent());
+    // The area the picture shows in: the stack below the strip it keeps above the picture (the labels
+    // switch's), the bars' room included.
+    const VX::GP::Rect stack = MainWindowRig::rectOf(*main.getControllerStack());
+    const VX::GP::Rect panel{stack.x1, stack.y1 + main.getControllerStack()->getMargin().top, stack.x2,
+                             stack.y2};
 
     // As a user does it: the pointer over a part of the picture where no control lies (a knob would take
     // the wheel for itself), then the wheel turned until its bar moves no further.
@@ -615,11 +620,9 @@ TEST_P(PictureScrollTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCont
         const VX::GP::Rect whole = MainWindowRig::rectOf(*picture);
         const bool taller = vertical->isActive() && vertical->isVisible();
         const bool wider = horizontal->isActive() && horizontal->isVisible();
-        // A bar shows exactly while the picture does not fit the room the bars leave below the strip of the
-        // labels switch; otherwise the picture fills the area.
-        const int above = main.getControllerStack()->getMargin().top;
-        EXPECT_EQ(taller,
-                  whole.getHeight() > panel.getHeight() - above - (wider ? horizontal->getSize().y : 0));
+        // A bar shows exactly while the picture does not fit the room the bars leave (below the strip of the
+        // labels switch); otherwise the picture fills the area.
+        EXPECT_EQ(taller, whole.getHeight() > panel.getHeight() - (wider ? horizontal->getSize().y : 0));
         EXPECT_EQ(wider, whole.getWidth() > panel.getWidth() - (taller ? vertical->getSize().x : 0));
         if (!taller && !wider)
         {
@@ -631,7 +634,7 @@ TEST_P(PictureScrollTest, AtTheDefaultSizeThePictureAreaScrollsToItsFarthestCont
         {
             if (bar->isActive())
             {
-                EXPECT_TRUE(contains(panel, MainWindowRig::rectOf(*bar))) << bar->getId().str();
+                EXPECT_TRUE(contains(stack, MainWindowRig::rectOf(*bar))) << bar->getId().str();
                 // The thumb reads as one piece: along its middle, inside its frame, it paints one colour
                 // (a mark drawn across it like the arrow buttons splits it into what look like two thumbs).
                 const VX::GP::Rect thumb = MainWindowRig::rectOf(*bar->getSlider()->getThumb());
@@ -874,7 +877,8 @@ class PictureAuditTest : public PictureEndToEndTest, public ::testing::WithParam
 // The pictures alone: every model of the family, section and window size, the faults inside the picture
 // widget (the area's scroll bars, the label switch and the inspector are the view's, audited above), and
 // the picture's controls: every caption whole on its plate, every cap named, every control named and
-// selectable, every label that is to show drawn.
+// selectable, every label that is to show drawn; every control within the reach of the area's bars, and
+// the section's heading and selection in its first view.
 TEST_P(PictureAuditTest, TheLayoutAuditFindsNoFaultInAnyPicture)
 {
     ASSERT_TRUE(start());
@@ -892,6 +896,8 @@ TEST_P(PictureAuditTest, TheLayoutAuditFindsNoFaultInAnyPicture)
             [&](const std::string& name)
             {
                 ++views;
+                // The view as the section opened, before anything moves it.
+                std::vector<VX::TESTING::tLayoutFault> found = m_pWindow->auditFirstView();
                 // The pages tab brings the picture's page sets to the template's (its switches give way to
                 // their printed keys), as the application's events do in time.
                 VX::MainWidget& main = m_pWindow->main();
@@ -901,7 +907,8 @@ TEST_P(PictureAuditTest, TheLayoutAuditFindsNoFaultInAnyPicture)
                 main.onLabelVisibilityChanged();
                 m_pWindow->refresh();
                 m_pWindow->refresh();
-                std::vector<VX::TESTING::tLayoutFault> found;
+                for (VX::TESTING::tLayoutFault& fault : m_pWindow->auditReach())
+                    found.push_back(std::move(fault));
                 for (VX::TESTING::tLayoutFault& fault : m_pWindow->audit())
                     if (fault.path.rfind(inPicture, 0) == 0)
                         found.push_back(std::move(fault));
@@ -1399,6 +1406,306 @@ TEST_F(PictureEndToEndTest, APlantedCutCaptionBlankCapOrDeadControlFailsTheContr
         }
         tabs->eraseChild(picture);
         m_pWindow->refresh();
+    }
+}
+
+// The rows and columns of the groove boxes' pictures that a person reads as lines: a row's controls share
+// their middle line, a column's controls their left and right edges.
+TEST_F(PictureEndToEndTest, TheGrooveBoxesRowsAndColumnsLineUp)
+{
+    namespace MK2 = VX::HWL2::GrovelleMK2;
+    namespace Zentro = VX::HWL2::GrovelleZentro;
+    struct tLine
+    {
+        const char* model;
+        /// A row: the same middle line; else a column: the same left and right edges.
+        bool row;
+        std::vector<const char*> ids;
+    };
+    const tLine lines[] = {
+        {"Grovelle Zentro",
+         true,
+         {Zentro::BUTTON_PLAY_ID, Zentro::BUTTON_RECORD_ID, Zentro::BUTTON_ARROW_LEFT_ID,
+          Zentro::BUTTON_ARROW_RIGHT_ID, Zentro::BUTTON_TEMPO_ID, Zentro::BUTTON_GRID_ID,
+          Zentro::BUTTON_SOLO_ID, Zentro::BUTTON_MUTE_ID, Zentro::ENCODER_BROWSE_ID, Zentro::BUTTON_SELECT_ID,
+          Zentro::FOOTSWITCH_TIP_ID}},
+        {"Grovelle Controller MK2",
+         false,
+         {MK2::BUTTON_CONTROL_ID, MK2::BUTTON_BROWSE_ID, MK2::BUTTON_ALL_ID}},
+        {"Grovelle Controller MK2",
+         false,
+         {MK2::BUTTON_STEP_ID, MK2::BUTTON_SAMPLING_ID, MK2::BUTTON_AUTO_WRITE_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_RESTART_ID, MK2::BUTTON_PLAY_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_STEP_LEFT_ID, MK2::BUTTON_REC_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_STEP_RIGHT_ID, MK2::BUTTON_ERASE_ID}},
+        {"Grovelle Controller MK2", false, {MK2::BUTTON_GRID_ID, MK2::BUTTON_SHIFT_ID}},
+    };
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    for (const tLine& line : lines)
+    {
+        SCOPED_TRACE(std::string(line.model) + " " + line.ids.front());
+        VX::Model* model = nullptr;
+        std::vector<VX::GP::Rect> boxes;
+        for (const char* id : line.ids)
+        {
+            const VX::AssignableWidgetBase* element = showControl(line.model, id, model);
+            ASSERT_NE(element, nullptr) << id;
+            boxes.push_back(MainWindowRig::rectOf(*element));
+        }
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+        {
+            SCOPED_TRACE(line.ids[i]);
+            if (line.row)
+            {
+                EXPECT_EQ(boxes[i].y1 + boxes[i].y2, boxes[0].y1 + boxes[0].y2) << "twice the middle line";
+            }
+            else
+            {
+                EXPECT_EQ(boxes[i].x1, boxes[0].x1);
+                EXPECT_EQ(boxes[i].x2, boxes[0].x2);
+            }
+        }
+    }
+}
+
+// The page menus head the groove boxes' columns: one that the first view shows in part shows its name
+// whole, every model at both sizes (a menu whose text lay beyond the view's edge read as a blank box).
+TEST_F(PictureEndToEndTest, AGrooveBoxsPageMenuPartlyInViewShowsItsName)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    const VX::TESTING::LayoutAudit audit(*VX::TWL::ManagerContainer::get()->getStyleSheetManager());
+    std::size_t partly = 0;
+    forEveryPictureView(
+        [&](const std::string& name)
+        {
+            const VX::GP::Rect view = m_pWindow->pictureView().shown;
+            std::function<void(const VX::TWL::Widget&)> walk = [&](const VX::TWL::Widget& widget)
+            {
+                for (const auto& child : widget.getChildren())
+                {
+                    if (!child->isVisible() || !child->isActive())
+                        continue;
+                    walk(*child);
+                    if (dynamic_cast<const VX::TWL::ButtonMenu*>(child.get()) == nullptr)
+                        continue;
+                    const VX::GP::Rect box = MainWindowRig::rectOf(*child);
+                    const bool meets =
+                        box.x1 < view.x2 && view.x1 < box.x2 && box.y1 < view.y2 && view.y1 < box.y2;
+                    if (!meets || contains(view, box))
+                        continue;
+                    ++partly;
+                    for (const VX::GP::Rect& letters : audit.letterBoxes(*child))
+                        EXPECT_TRUE(contains(view, letters))
+                            << name << " " << child->getId().str() << " at " << box.x1 << "-" << box.x2
+                            << ", its name at " << letters.x1 << "-" << letters.x2 << ", the view to "
+                            << view.x2;
+                }
+            };
+            walk(*m_pWindow->main().getShownPicture());
+        },
+        [](const std::string& model) { return familyOf(model) == "GrooveBoxes"; });
+    EXPECT_GT(partly, 0u) << "menus the view cuts";
+}
+
+// The navigation strip of every model with decks, painted while the mixer is chosen (neither deck's third
+// selected): the two decks' thirds differ, so that a glance tells Deck A from Deck B. As Deck B opens on
+// the deck's side, the strip stays in sight.
+TEST_F(PictureEndToEndTest, TheDeckTabsOfEveryModelWithDecksReadApart)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+    std::set<std::string> models;
+    for (unsigned index = 0; index < manager->getNumControllers(); ++index)
+    {
+        VX::IController* controller = manager->getControllerAtIndex(int(index));
+        VX::Model& model = *controller->getModel();
+        if (model.getNumberOfDeviceSections() != 3 || !models.insert(controller->getName()).second)
+            continue;
+        SCOPED_TRACE(controller->getName());
+        manager->selectController(index);
+        model.selectDeviceSection(1);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::TWL::Widget> strip =
+            findNamed(*m_pWindow->main().getShownPicture(), "WidgetNavi");
+        ASSERT_NE(strip, nullptr);
+        const VX::GP::Rect at = MainWindowRig::rectOf(*strip);
+        const int third = at.getWidth() / 3;
+        ASSERT_GT(third, 8);
+        const VX::GP::Rect left{at.x1, at.y1, at.x1 + third, at.y2};
+        const VX::GP::Rect right{at.x2 - third, at.y1, at.x2, at.y2};
+        const std::vector<std::uint32_t> a = pixelsOf(m_pWindow->picture(), left);
+        const std::vector<std::uint32_t> b = pixelsOf(m_pWindow->picture(), right);
+        // More than a frame's edge: a mark of a few dozen pixels.
+        EXPECT_GT(differingPixels(a, b), 20u) << "the decks' tabs alike";
+
+        // Deck B opens where its heading and selection are, the strip still in sight across the view.
+        model.selectDeviceSection(2);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const VX::GP::Rect deckB = MainWindowRig::rectOf(*strip);
+        const VX::GP::Rect view = m_pWindow->pictureView().shown;
+        EXPECT_TRUE(deckB.x1 >= view.x1 && deckB.x2 <= view.x2)
+            << deckB.x1 << "-" << deckB.x2 << " in " << view.x1 << "-" << view.x2;
+    }
+    EXPECT_GE(models.size(), 4u) << "the models with decks";
+}
+
+// A control planted in a small picture of its own (over the inspector's tab bar), against views given by
+// hand: within the view, or beyond it where the bars reach, is no fault; beyond a view without a bar, past
+// the bar's end, before the content's start or larger than the view is "out of reach".
+TEST_F(PictureEndToEndTest, APlantedControlBeyondTheBarsReachFailsTheReachAudit)
+{
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Deckora Trelkin R9"));
+    openMainWindow();
+    auto picture = std::make_shared<VX::TWL::Bar>();
+    picture->style(VX::TWL::eAlignLeftToRight, nullptr);
+    const std::shared_ptr<VX::TWL::Bar>& tabs = m_pWindow->main().getInspectorTabs();
+    tabs->insertChild(picture, "PlantedPicture");
+    auto element = std::make_shared<VX::AssignableWidget<VX::TWL::Button>>();
+    picture->insertChild(element, "PlantedControl");
+    element->setAssignmentName("Play");
+    element->setCaption("Play");
+    m_pWindow->refresh();
+    // Placed by hand, whatever the skin's sizes: the picture 80 x 56 at the bar's start, the control 64 x 48
+    // in it, its label and cap inside it.
+    const auto place = [](VX::TWL::Widget& widget, int x, int y, int w, int h)
+    {
+        widget.setNoAlign(true);
+        widget.setPos(VX::GP::Point{x, y});
+        widget.setMinSize(VX::GP::Point{w, h});
+        widget.setMaxSize(VX::GP::Point{w, h});
+        widget.setSize(VX::GP::Point{w, h});
+    };
+    place(*picture, 0, 0, 80, 56);
+    place(*element, 4, 2, 64, 48);
+    place(*element->getTextEdit(), 0, 0, 64, 17);
+    place(*element->getControl(), 0, 17, 64, 31);
+    m_pWindow->refresh();
+    m_pWindow->refresh();
+    const VX::GP::Rect control = MainWindowRig::rectOf(*element);
+    ASSERT_EQ(control.getWidth(), 64);
+    ASSERT_EQ(control.getHeight(), 48);
+
+    struct tCase
+    {
+        const char* name;
+        /// The view: its box from the control's left and top edges, the bars' values and greatest values.
+        VX::GP::Rect shown;
+        VX::GP::Point offset;
+        VX::GP::Point reach;
+        bool faulty;
+    };
+    const tCase cases[] = {
+        {"InView", {-10, -10, 74, 58}, {0, 0}, {0, 0}, false},
+        {"BeyondTheRightEdgeWithinTheBarsReach", {-50, -10, 30, 58}, {0, 0}, {40, 0}, false},
+        {"BeyondTheRightEdgeWithoutABar", {-50, -10, 30, 58}, {0, 0}, {0, 0}, true},
+        {"BeyondTheBarsEnd", {-50, -10, 30, 58}, {0, 0}, {20, 0}, true},
+        {"BelowTheBottomWithoutABar", {-10, -20, 74, 40}, {0, 0}, {0, 0}, true},
+        {"BelowTheBottomWithinTheBarsReach", {-10, -20, 74, 40}, {0, 0}, {0, 30}, false},
+        {"BeforeTheContentsStart", {10, -10, 94, 58}, {0, 0}, {100, 0}, true},
+        {"ScrolledPastItsStart", {10, -10, 94, 58}, {30, 0}, {100, 0}, false},
+        {"LargerThanTheView", {-10, -10, 40, 58}, {0, 0}, {500, 0}, true},
+    };
+    for (const tCase& planted : cases)
+    {
+        SCOPED_TRACE(planted.name);
+        VX::TESTING::tScrolledView view;
+        view.shown = VX::GP::Rect{control.x1 + planted.shown.x1, control.y1 + planted.shown.y1,
+                                  control.x1 + planted.shown.x2, control.y1 + planted.shown.y2};
+        view.offset = planted.offset;
+        view.reach = planted.reach;
+        const std::vector<VX::TESTING::tLayoutFault> faults =
+            VX::TESTING::LayoutAudit::auditScrollReach(*picture, view);
+        if (!planted.faulty)
+        {
+            EXPECT_TRUE(faults.empty()) << VX::TESTING::describe(faults);
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << VX::TESTING::describe(faults);
+        EXPECT_EQ(faults[0].kind, "out of reach");
+        EXPECT_EQ(faults[0].text, "Play");
+        EXPECT_EQ(faults[0].path, "PlantedPicture/PlantedControl");
+    }
+    tabs->eraseChild(picture);
+    m_pWindow->refresh();
+}
+
+// The R3 MK2's sections at the default size, each view as the section opens and as the user may have
+// scrolled it since: Deck B, whose heading (its page menu) and selection lie on its far side, and the
+// mixer, headed by the top of its drawing. A view that shows neither heading nor selection fails the
+// first-view audit as the kinds they are. The navigation strip stays in sight across the view.
+TEST_F(PictureEndToEndTest, AFirstViewWithoutItsHeadingOrSelectionFailsTheFirstViewAudit)
+{
+    ASSERT_TRUE(start());
+    makeControllers(programRow("Deckora Trelkin R3 MK2"));
+    openMainWindow();
+    VX::MainWidget& main = m_pWindow->main();
+    VX::Model& model = *VX::ControllerManager::getInstance()->getControllerAtIndex(0)->getModel();
+    const auto vertical =
+        std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerScrollBar"));
+    const auto horizontal =
+        std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(main, "ControllerHScrollBar"));
+    ASSERT_TRUE(vertical && horizontal);
+    enum eMove
+    {
+        eAsItOpens,
+        eToTheStart,
+        eToTheEnd,
+    };
+    struct tCase
+    {
+        const char* name;
+        unsigned section;
+        eMove move;
+        /// The kinds of fault looked for, none for a view without fault.
+        std::vector<std::string> kinds;
+    };
+    const tCase cases[] = {
+        {"DeckBAsItOpens", 2, eAsItOpens, {}},
+        {"DeckBAtThePicturesStart", 2, eToTheStart, {"heading out of view", "selection out of view"}},
+        {"MixerAsItOpens", 1, eAsItOpens, {}},
+        {"MixerAtThePicturesEnd", 1, eToTheEnd, {"heading out of view"}},
+        {"DeckAAsItOpens", 0, eAsItOpens, {}},
+    };
+    for (const tCase& planted : cases)
+    {
+        SCOPED_TRACE(planted.name);
+        // Another section first, so that this one opens.
+        model.selectDeviceSection(planted.section == 0 ? 1 : 0);
+        m_pWindow->refresh();
+        model.selectDeviceSection(planted.section);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        ASSERT_TRUE(horizontal->isActive() && vertical->isActive()) << "the picture scrolls at this size";
+        if (planted.move != eAsItOpens)
+        {
+            for (const auto& bar : {vertical, horizontal})
+                bar->setValue(planted.move == eToTheEnd ? bar->getMaxValue() : 0, true);
+            m_pWindow->refresh();
+            m_pWindow->refresh();
+        }
+        std::vector<std::string> kinds;
+        const std::vector<VX::TESTING::tLayoutFault> faults = m_pWindow->auditFirstView();
+        for (const VX::TESTING::tLayoutFault& fault : faults)
+            kinds.push_back(fault.kind);
+        EXPECT_EQ(kinds, planted.kinds) << VX::TESTING::describe(faults);
+        // The reach does not depend on where the view stands.
+        EXPECT_TRUE(m_pWindow->auditReach().empty()) << VX::TESTING::describe(m_pWindow->auditReach());
+        // Whichever part of the picture is in view, the strip that picks the sections stays in sight across.
+        const std::shared_ptr<VX::TWL::Widget> strip = findNamed(*main.getShownPicture(), "WidgetNavi");
+        ASSERT_NE(strip, nullptr);
+        const VX::GP::Rect stripAt = MainWindowRig::rectOf(*strip);
+        const VX::GP::Rect shown = m_pWindow->pictureView().shown;
+        EXPECT_TRUE(stripAt.x1 >= shown.x1 && stripAt.x2 <= shown.x2)
+            << stripAt.x1 << "-" << stripAt.x2 << " in " << shown.x1 << "-" << shown.x2;
     }
 }
 

@@ -34,6 +34,24 @@ std::shared_ptr<TWL::Button> insertButton(TWL::Widget& parent, const char* name,
     return button;
 }
 
+namespace
+{
+
+constexpr const char* s_szPageNameLabel = "PageName";
+
+} // namespace
+
+std::shared_ptr<TWL::Button> insertGroupPageButton(TWL::Widget& parent, const char* name, const char* text)
+{
+    std::shared_ptr<TWL::Button> button = insertButton(parent, name, text);
+    auto label = std::make_shared<TWL::Label>();
+    button->insertChild(label, s_szPageNameLabel).style("", nullptr);
+    label->setNoAlign(true);
+    // The name is a part of the button's face: a press on it is the button's.
+    label->setHitTestFunction([](const GP::Point&) { return false; });
+    return button;
+}
+
 void updateGroupPageButtons(const Model& model, const tGroupPageButtons& buttons)
 {
     std::vector<std::string> names;
@@ -51,6 +69,10 @@ void updateGroupPageButtons(const Model& model, const tGroupPageButtons& buttons
             button.setSelected(false);
             button.setEnabled(false);
         }
+        for (const auto& child : button.getChildren())
+            if (auto* label = dynamic_cast<TWL::Label*>(child.get());
+                label != nullptr && child->getId().str() == s_szPageNameLabel)
+                label->setText(i < names.size() ? names[i] : std::string());
     }
 }
 

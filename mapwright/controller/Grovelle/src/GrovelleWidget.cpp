@@ -248,7 +248,8 @@ void GrovelleWidget::createLowerLeftPanel(const std::shared_ptr<TWL::Bar>& paren
     {
         const char* const name = s_aGroupPageButtonNames[i];
         // The button's text is its letter: the end of its name.
-        m_aGroupPageButtons[i] = insertButton(i < 4 ? *upperPages : *lowerPages, name, name + 6);
+        m_aGroupPageButtons[i] =
+            PictureParts::insertGroupPageButton(i < 4 ? *upperPages : *lowerPages, name, name + 6);
     }
     connectGroupPageButtons();
 

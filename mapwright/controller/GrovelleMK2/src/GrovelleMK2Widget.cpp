@@ -21,7 +21,6 @@ namespace MK2 = HWL2::GrovelleMK2;
 namespace PictureParts = DETAIL::GrovellePictureParts;
 using eSizing = PictureParts::eSizing;
 using PictureParts::insertBar;
-using PictureParts::insertButton;
 using PictureParts::insertLabel;
 
 /// An element: its child name, its control, the caption printed on the device and its caption class.
@@ -246,8 +245,8 @@ void GrovelleMK2Widget::createGroupButtons(const std::shared_ptr<TWL::Bar>& pare
     auto pagesEH = insertRowMK2(*m_pNotAssignableGroupBar, "GroupButtonsEH", TWL::eAlignLeftToRight);
     for (std::size_t i = 0; i < m_aGroupPageButtons.size(); ++i)
     {
-        m_aGroupPageButtons[i] =
-            insertButton(i < 4 ? *pagesAD : *pagesEH, "Button", s_aMK2PageButtonCaptions[i]);
+        m_aGroupPageButtons[i] = PictureParts::insertGroupPageButton(i < 4 ? *pagesAD : *pagesEH, "Button",
+                                                                     s_aMK2PageButtonCaptions[i]);
         m_aGroupPageButtons[i]->setStyle("GRV2_button_group");
     }
     connectGroupPageButtons();

@@ -76,6 +76,14 @@ public:
     virtual void insertBoxDragger();
     /// Shows the device section the model has switched to; pictures without sections do nothing.
     virtual void showDeviceSection(unsigned section);
+    /// What heads the shown device section as a person reads it, and what the section's first view must
+    /// show: its title widget where it has one; null here, where the top of the picture's drawing heads
+    /// it.
+    virtual const TWL::Widget* getSectionHeading() const;
+    /// The area showing the picture scrolled it: its content now lies `offset` left of and above its
+    /// place at rest. Parts of the picture that a person needs in sight whatever is shown (a strip that
+    /// picks the section) follow; nothing here.
+    virtual void followScrolledView(const GP::Point& offset);
     /// The rubber-band box "BoxDragger" (style class "BoxDragger") as the last child of the layer.
     virtual void insertBoxDraggerOnLayer(const std::shared_ptr<TWL::Widget>& layer);
     /// Box selection with a rectangle in window coordinates: while tracking, the controls the box would

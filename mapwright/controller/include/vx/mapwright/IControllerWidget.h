@@ -118,6 +118,7 @@ protected:
     tElementRegistry& getElementRegistry() { return m_mapElements; }
     const tElementRegistry& getElementRegistry() const { return m_mapElements; }
     tPageMenuRegistry& getPageMenuRegistry() { return m_mapPageMenus; }
+    const tPageMenuRegistry& getPageMenuRegistry() const { return m_mapPageMenus; }
 
 private:
     /// Styling, sizing, insertion, name, caption, filing and wiring of a made element.

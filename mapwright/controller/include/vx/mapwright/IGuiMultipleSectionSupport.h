@@ -30,6 +30,12 @@ public:
     /// The rubber-band box, then `updateCurrentSectionWidget(true, true)`.
     void insertBoxDragger() override;
     void showDeviceSection(unsigned section) override;
+    /// The first page menu filed under the current section (lowest page set first) that shows: the decks'
+    /// menus name the deck's page at its top, on its outer side; null when none shows (the mixer).
+    const TWL::Widget* getSectionHeading() const override;
+    /// The navigation strip keeps its place in the area while the picture scrolls sideways, so that the
+    /// sections can be picked whichever part of the picture is in view.
+    void followScrolledView(const GP::Point& offset) override;
 
     /// The menu of the set in the current section; null when none.
     std::shared_ptr<TWL::ButtonMenu> getPageMenu(unsigned pageSet) override;

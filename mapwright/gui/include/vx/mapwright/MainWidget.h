@@ -143,6 +143,11 @@ public:
     /// Page Down (`pages` 1) or Page Up (-1): the picture scrolls by the stretch of it in view, along the
     /// vertical bar while it shows, else along the horizontal one; nothing while neither shows.
     void scrollPictureByView(int pages);
+    /// At the next layout, the picture scrolls as its shown device section opens: from its start, as
+    /// little as it takes to show the section's heading (`ControllerWidget::getSectionHeading`, else the
+    /// top of the picture) and its first selected control, the heading first where the view cannot hold
+    /// both. A control asked for by `scrollControlIntoView` as well comes into view after that.
+    void scrollSectionOpeningIntoView();
     /// Over the picture with its scroll bar shown: that bar scrolls; over the shown pages area with its
     /// scroll bar shown: the pages scroll bar moves by the wheel's steps.
     void onWheel(UIA::MouseWheelEventData* data) override;
@@ -347,6 +352,8 @@ protected:
     bool m_bResizePending = true;
     /// The control the next layout scrolls into view; empty: none.
     std::string m_strControlToShow;
+    /// The next layout scrolls the picture as its section opens.
+    bool m_bOpeningToShow = false;
     /// Where the control to show lay in the picture, and the area's size with the bars' ranges, when it
     /// was last scrolled to.
     GP::Rect m_aControlShownAt;
@@ -398,8 +405,12 @@ private:
     void startRequestedRenaming();
     /// The picture's size in the area: the room the bars leave, never less than the picture's least size.
     GP::Point pictureExtent(const ControllerWidget& picture) const;
-    /// Scrolls the picture to the control `scrollControlIntoView` asked for.
+    /// Scrolls the picture as its section opens and to the control `scrollControlIntoView` asked for.
     void showPendingControl();
+    /// What the opening view of the shown section shows, in the stack's content: the heading with the
+    /// first selected control along each axis where the area (`area`, its size) holds both, else the
+    /// heading alone.
+    GP::Rect openingBox(const ControllerWidget& picture, const GP::Point& area) const;
 
     /// Connects the page signals of every controller's model and lists the controllers as waiting for
     /// their pictures.

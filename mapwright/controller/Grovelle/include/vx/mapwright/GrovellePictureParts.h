@@ -36,8 +36,12 @@ std::shared_ptr<TWL::Bar> insertBar(TWL::Widget& parent, const char* name, TWL::
 void insertLabel(TWL::Widget& parent, const char* name, const char* text);
 /// A new plain button with `text` and no style class.
 std::shared_ptr<TWL::Button> insertButton(TWL::Widget& parent, const char* name, const char* text);
-/// The pad-group page buttons follow the model's pad-group pages: enabled up to the page count, the
-/// selected page's button selected, the others deselected and disabled.
+/// A new pad-group page button with `text` (its letter) and no style class, carrying the name of the page
+/// it selects in a label of its own, "PageName", at its top (placed by the skin), as the pads beside it
+/// carry their labels; presses on the name reach the button.
+std::shared_ptr<TWL::Button> insertGroupPageButton(TWL::Widget& parent, const char* name, const char* text);
+/// The pad-group page buttons follow the model's pad-group pages: enabled up to the page count and named
+/// by their pages, the selected page's button selected, the others deselected, disabled and unnamed.
 void updateGroupPageButtons(const Model& model, const tGroupPageButtons& buttons);
 } // namespace GrovellePictureParts
 

@@ -6,6 +6,7 @@
 #include "vx/gp/Rect.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,24 @@ class Picture;
 } // namespace UIA
 } // namespace VX
 
+namespace VX
+{
+class ControllerWidget;
+} // namespace VX
+
 namespace VX::TESTING
 {
+
+/// Where a scrolled area shows its content, and how far its bars move it.
+struct tScrolledView
+{
+    /// The part of the pane in which the area shows its content (its bars and margins left out).
+    GP::Rect shown;
+    /// How far the content lies moved left and up now: the bars' values (0 along an axis without a bar).
+    GP::Point offset;
+    /// The farthest the bars move it (0 along an axis without a bar).
+    GP::Point reach;
+};
 
 /// One fault: what is wrong, the widget's path of names from the audited root, its text (when the fault is
 /// about text) and the size it needs against the size it was given.
@@ -93,6 +110,28 @@ public:
     ///   presses to the box selection (no "mouseInput"); an enabled key that leaves presses to it (a
     ///   disabled key is printed on the unit only, or has nothing to do for now).
     std::vector<tLayoutFault> auditControls(const TWL::Widget& root) const;
+    /// "out of reach": a shown control of the picture under `root` (an element, with its label and caption
+    /// where they hang out of its plate) that no place of the view's bars shows whole: it lies before the
+    /// content's start, farther than the bars take the view, or is larger than the view, along either
+    /// axis. The sizes are the control's against the view's. The boxes are read as laid out now, with
+    /// the content moved by `view.offset`.
+    static std::vector<tLayoutFault> auditScrollReach(const TWL::Widget& root, const tScrolledView& view);
+    /// The faults of a picture's view as it stands, taken as the first view of its shown device section:
+    /// - "heading out of view": the section's heading (`ControllerWidget::getSectionHeading`, else the top
+    ///   row of the picture's drawing) not shown: not whole in the view where the view holds it, not
+    ///   across the whole view where it is larger;
+    /// - "selection out of view": a selected control of the section (its element) not shown so.
+    static std::vector<tLayoutFault> auditFirstView(const ControllerWidget& picture,
+                                                    const tScrolledView& view);
+    /// The boxes the letters of the widget's texts take in the pane, where its alignment puts them (less the
+    /// room above and below the letters), not cut to its box; none when it draws no text.
+    std::vector<GP::Rect> letterBoxes(const TWL::Widget& widget) const;
+    /// The colours the letters of the widget's texts are drawn on, one for each pixel under them (the box
+    /// its lines take where its alignment puts them, less the room above and below the letters, within the
+    /// widget): the fills, pictures and dyed lights (in the colour their state gives them) of the widget's
+    /// ancestors and the widget, composited as they paint, ancestors first, over black. A picture stretched
+    /// to a size other than its own is left out. Empty when the widget draws no text.
+    std::vector<std::uint32_t> colourUnderLetters(const TWL::Widget& widget) const;
     /// "unpainted": the pixels of the painted picture that nothing drew (fully transparent), as one fault
     /// with their bounds; none when every pixel is painted.
     static std::vector<tLayoutFault> auditPaint(const UIA::Picture& picture);
