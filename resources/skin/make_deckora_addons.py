@@ -181,9 +181,6 @@ HAND_BUILT = [
     "Bar[mouseInput=true] Label.PictureName, Bar[mouseInput=true] Label.PictureName:!enabled {",
     "    background-color: no; background-border-color: no; foreground-color: #b8bcc2; font-size: 9px;",
     "    horizontal-alignment: center; margin: 0; min-height: 15; max-height: 15; min-width: 1; }",
-    "/* A long name in a narrow plate: a smaller font, as the generated pictures give one. */",
-    "DeckoraTrelkinR5Widget Bar#ButtonLoopOut Label.PictureName, DeckoraTrelkinR5Widget Bar#ButtonLoopOut Label.PictureName:!enabled {",
-    "    font-size: 8px; }",
     "",
 ]
 
