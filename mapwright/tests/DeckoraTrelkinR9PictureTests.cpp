@@ -414,9 +414,9 @@ TEST_F(R9PictureTest, TheMixersLabelsComeFromTheTemplateNotFromThePageEntries)
     }
     EXPECT_EQ(relabelled, 37u);
     EXPECT_EQ(labelOf(*elements[52]), "Snap!");
-    // The factory template has no assignment for the curve knob: its label is empty.
+    // The curve knob shapes the device's own crossfader and sends nothing: its label says so.
     EXPECT_EQ(elements[43]->getAssignmentName(), "KnbXfCurvef2");
-    EXPECT_EQ(labelOf(*elements[43]), "");
+    EXPECT_EQ(labelOf(*elements[43]), VX::IAssignmentSupport::s_szDeviceOwnLabel);
 }
 
 } // namespace

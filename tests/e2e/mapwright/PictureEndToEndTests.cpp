@@ -496,9 +496,9 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
     }();
 }
 
-// The R9's crossfader curve knob is drawn on the mixer but its factory template has no assignment for it: a
-// click on it names it in the heading, not the control selected before, leaves nothing to edit, and the
-// picture marks it as the clicked control.
+// The R9's crossfader curve knob is drawn on the mixer but shapes the device's own crossfader, so no
+// assignment reaches it: a click on it names it in the heading, not the control selected before, leaves
+// nothing to edit and says why, and the picture marks it as the clicked control, labelled "No MIDI".
 TEST_F(PictureEndToEndTest, AClickOnTheR9sCurveKnobNamesItWithNothingToEdit)
 {
     namespace R9 = VX::HWL2::Deckora::TrelkinR9;
@@ -538,6 +538,10 @@ TEST_F(PictureEndToEndTest, AClickOnTheR9sCurveKnobNamesItWithNothingToEdit)
     EXPECT_FALSE(panel.getNameEdit()->isEnabled());
     EXPECT_EQ(panel.getNameEdit()->getText(), "");
     EXPECT_FALSE(panel.getValueEditWidget()->isActive());
+    EXPECT_TRUE(panel.getNoAssignmentHint()->isVisible()) << "the panel says why nothing is left to edit";
+    EXPECT_NE(panel.getNoAssignmentHint()->getText().find("no MIDI"), std::string::npos);
+    EXPECT_EQ(labelText(*curve), VX::IAssignmentSupport::s_szDeviceOwnLabel)
+        << "labelled, as its neighbours are, with what it sends";
     const std::string* selected = curve->getAttribute("selected");
     EXPECT_TRUE(selected != nullptr && *selected == "true") << "the picture marks the clicked knob";
 
