@@ -28,6 +28,7 @@
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
+#include "vx/uia/Font.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/PngEncoder.h"
@@ -69,6 +70,15 @@ std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vect
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         count += a[i] != b[i] ? 1u : 0u;
     return count;
+}
+
+/// Whether the widget and every ancestor take part in the layout: a stack's other pages do not.
+bool laidOut(const VX::TWL::Widget& widget)
+{
+    for (const VX::TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        if (!w->isVisible() || !w->isActive())
+            return false;
+    return true;
 }
 
 /// Whether the widget and every ancestor are visible.
@@ -762,6 +772,51 @@ TEST_F(PictureEndToEndTest, AControlAskedForScrollsIntoViewWhole)
         }
         EXPECT_GT(hidden, 0u) << "the control is out of view at one end";
     }
+}
+
+// A DJ picture names all its controls in one font: a long name gets room from its plate, never a smaller
+// font than its neighbours' (the R6's arrow keys, the R5's loop-out button).
+TEST_F(PictureEndToEndTest, EachDJPictureNamesItsControlsInOneFont)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    VX::TWL::StyleSheetManager& sheets = *VX::TWL::ManagerContainer::get()->getStyleSheetManager();
+    std::size_t models = 0;
+    forEveryPictureView(
+        [&](const std::string& view)
+        {
+            if (view.find("-1000x700") == std::string::npos)
+                return;
+            const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+            ASSERT_NE(picture, nullptr) << view;
+            std::vector<VX::AssignableWidgetBase*> elements;
+            collectShownElements(*picture, elements);
+            // The font as its line height and the width it gives a sample text.
+            std::set<std::pair<int, int>> fonts;
+            std::string first;
+            for (VX::AssignableWidgetBase* element : elements)
+                if (laidOut(*element))
+                    withShownName(
+                        *element,
+                        [&](const VX::TWL::Widget* shownBy, const std::string& name, const std::string&)
+                        {
+                            if (shownBy == nullptr || name.empty())
+                                return;
+                            const VX::UIA::Font* font = sheets.getDrawingCache(*shownBy).getFont();
+                            ASSERT_NE(font, nullptr) << view << " " << name;
+                            const auto signature =
+                                std::pair{font->getCharHeight(), font->getStringWidth("Arrow Right D")};
+                            if (fonts.insert(signature).second && fonts.size() > 1)
+                                ADD_FAILURE() << view << ": \"" << name << "\" in another font than \""
+                                              << first << "\"";
+                            if (first.empty())
+                                first = name;
+                        });
+            models += fonts.empty() ? 0u : 1u;
+        },
+        [](const std::string& model) { return s_setDJPictures.count(model) != 0; });
+    EXPECT_GT(models, 0u);
 }
 
 TEST_F(PictureEndToEndTest, AnEditedNumberShowsOnTheLabelInTheNextPaint)
