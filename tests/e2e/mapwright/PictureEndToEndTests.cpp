@@ -819,6 +819,107 @@ TEST_F(PictureEndToEndTest, EachDJPictureNamesItsControlsInOneFont)
     EXPECT_GT(models, 0u);
 }
 
+/// The plates under `panel` (its controls' elements and the picture's own switches and legends named in
+/// `own`), as laid out, top to bottom and left to right.
+void collectPlates(const VX::TWL::Widget& panel, const std::set<std::string>& own,
+                   std::vector<VX::GP::Rect>& out)
+{
+    for (const auto& child : panel.getChildren())
+    {
+        if (!laidOut(*child))
+            continue;
+        if (dynamic_cast<const VX::AssignableWidgetBase*>(child.get()) != nullptr ||
+            own.count(child->getId().str()) != 0)
+            out.push_back(MainWindowRig::rectOf(*child));
+        else
+            collectPlates(*child, own, out);
+    }
+}
+
+// The rows of the hand-built DJ pictures line up: a row's plates (the shift switch and the printed legend
+// among them) share their top and foot, a row runs no further than the picture's other rows, and two
+// columns side by side keep their rows at the same heights.
+TEST_F(PictureEndToEndTest, TheHandBuiltDJPicturesKeepTheirRowsInLine)
+{
+    struct tCase
+    {
+        const char* model;
+        const char* panel;
+        /// The panel whose rows' right end this one keeps; null: none.
+        const char* widthOf;
+        /// A column whose plates stand level with the panel's, one by one; null: the panel is a row.
+        const char* besideColumn;
+    };
+    const tCase cases[] = {
+        {"Deckora Trelkin P4", "Button1Panel", "KnobPanel", nullptr},
+        {"Deckora Trelkin P4", "Button2Panel", "KnobPanel", nullptr},
+        {"Deckora Trelkin P4", "PadRow1Panel", "KnobPanel", nullptr},
+        {"Deckora Trelkin K2", "PageEncoderUpper", nullptr, nullptr},
+        {"Deckora Trelkin K2", "PageEncoderLower", nullptr, nullptr},
+        {"Deckora Trelkin K2", "PageFXAButtons", nullptr, "PageFXAKnobs"},
+        {"Deckora Trelkin K2", "PageFXBButtons", nullptr, "PageFXBKnobs"},
+    };
+    const std::set<std::string> own = {"ShiftButton", "HotcueLabel"};
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " " + c.panel);
+        VX::Model* model = nullptr;
+        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+        for (unsigned index = 0; index < manager->getNumControllers() && model == nullptr; ++index)
+            if (manager->getControllerAtIndex(int(index))->getName() == c.model)
+            {
+                manager->selectController(index);
+                model = manager->getControllerAtIndex(int(index))->getModel();
+            }
+        ASSERT_NE(model, nullptr);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+        ASSERT_NE(picture, nullptr);
+        const auto panel = findNamed(*picture, c.panel);
+        ASSERT_NE(panel, nullptr);
+        std::vector<VX::GP::Rect> plates;
+        collectPlates(*panel, own, plates);
+        ASSERT_GE(plates.size(), 2u);
+        if (c.besideColumn == nullptr)
+        {
+            for (const VX::GP::Rect& plate : plates)
+            {
+                EXPECT_EQ(plate.y1, plates.front().y1)
+                    << "a plate at x " << plate.x1 << " out of the row's top";
+                EXPECT_EQ(plate.y2, plates.front().y2)
+                    << "a plate at x " << plate.x1 << " out of the row's foot";
+            }
+        }
+        else
+        {
+            const auto column = findNamed(*picture, c.besideColumn);
+            ASSERT_NE(column, nullptr);
+            std::vector<VX::GP::Rect> beside;
+            collectPlates(*column, own, beside);
+            ASSERT_EQ(beside.size(), plates.size());
+            for (std::size_t row = 0; row < plates.size(); ++row)
+            {
+                EXPECT_EQ(plates[row].y1, beside[row].y1) << "row " << row;
+                EXPECT_EQ(plates[row].y2, beside[row].y2) << "row " << row;
+            }
+        }
+        if (c.widthOf != nullptr)
+        {
+            const auto reference = findNamed(*picture, c.widthOf);
+            ASSERT_NE(reference, nullptr);
+            std::vector<VX::GP::Rect> others;
+            collectPlates(*reference, own, others);
+            ASSERT_FALSE(others.empty());
+            EXPECT_EQ(plates.front().x1, others.front().x1) << "the row starts where the others do";
+            EXPECT_EQ(plates.back().x2, others.back().x2) << "the row ends where the others do";
+        }
+    }
+}
+
 TEST_F(PictureEndToEndTest, AnEditedNumberShowsOnTheLabelInTheNextPaint)
 {
     ASSERT_TRUE(start());
