@@ -920,6 +920,42 @@ TEST_F(PictureEndToEndTest, TheHandBuiltDJPicturesKeepTheirRowsInLine)
     }
 }
 
+// The M4's labels all lie in one place of their plates: in the strip at the plate's foot, their text
+// centred across the plate, the same distance from its sides and foot on every plate.
+TEST_F(PictureEndToEndTest, TheM4sLabelsLieInOnePlaceOfTheirPlates)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    m_pApp->setShowAllLabels(1);
+    VX::Model* model = nullptr;
+    ASSERT_NE(showControl("Deckora Trelkin M4", VX::HWL2::Deckora::TrelkinM4::BUTTON_LEFT_C_ID, model),
+              nullptr);
+    m_pWindow->main().onLabelVisibilityChanged();
+    m_pWindow->refresh();
+    m_pWindow->refresh();
+    VX::TWL::StyleSheetManager& sheets = *VX::TWL::ManagerContainer::get()->getStyleSheetManager();
+    std::vector<VX::AssignableWidgetBase*> elements;
+    collectShownElements(*m_pWindow->main().getShownPicture(), elements);
+    ASSERT_FALSE(elements.empty());
+    std::optional<int> foot;
+    for (VX::AssignableWidgetBase* element : elements)
+    {
+        SCOPED_TRACE(element->getAssignmentName());
+        const VX::GP::Rect plate = MainWindowRig::rectOf(*element);
+        const VX::GP::Rect label = MainWindowRig::rectOf(*element->getTextEdit());
+        const int fromFoot = plate.y2 - label.y2;
+        if (!foot)
+            foot = fromFoot;
+        EXPECT_EQ(fromFoot, *foot) << "the label at " << label.y1 << ".." << label.y2 << " of the plate's "
+                                   << plate.y1 << ".." << plate.y2;
+        EXPECT_EQ(label.x1 - plate.x1, plate.x2 - label.x2) << "the label's box centred across the plate";
+        EXPECT_EQ(sheets.getDrawingCache(*element->getTextEdit()->getButton()).getHorizontalAlignment(),
+                  VX::TWL::eAlignCenter)
+            << "\"" << labelText(*element) << "\" centred in its box";
+    }
+}
+
 TEST_F(PictureEndToEndTest, AnEditedNumberShowsOnTheLabelInTheNextPaint)
 {
     ASSERT_TRUE(start());
