@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -300,6 +302,57 @@ TEST_F(M3PictureTest, TheSelectedCrossfaderShowsTheSheetsSelectedLook)
         EXPECT_EQ(countPixels(painted, top, c.otherFrame), 0u);
         // The neighbour keeps its look.
         EXPECT_EQ(countPixels(painted, paneRect(element("PotiFader1")), kSelectedGround), 0u);
+    }
+}
+
+namespace
+{
+
+/// The contrast ratio of two opaque colours (0xAARRGGBB), as WCAG measures it: 1 to 21.
+double contrastOf(std::uint32_t a, std::uint32_t b)
+{
+    const auto luminance = [](std::uint32_t colour)
+    {
+        double sum = 0;
+        const double weights[] = {0.0722, 0.7152, 0.2126}; // blue, green, red
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const double c = double((colour >> (8 * channel)) & 0xFF) / 255.0;
+            sum += weights[channel] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// The level meters read as meters: down the middle of each, unlit, its segments stand out from the meter's
+// well by 3:1 at least.
+TEST_F(M3PictureTest, TheLevelMetersSegmentsStandOutFromTheirWell)
+{
+    m_pPicture->setLabelVisibility(false);
+    const VX::UIA::Picture& painted = paintSettled();
+    for (const char* id : {"LedchainLevelmeter1", "LedchainLevelmeter2"})
+    {
+        SCOPED_TRACE(id);
+        const Rect plate = paneRect(element(id));
+        // The colours down the meter's middle, by how often each shows.
+        std::map<std::uint32_t, int> seen;
+        const int x = (plate.x1 + plate.x2) / 2;
+        for (int y = plate.y1 + 6; y < plate.y1 + 180; ++y)
+            if (const auto colour = VX::UIA::Testing::pixelAt(painted, x, y))
+                ++seen[*colour];
+        std::vector<std::pair<int, std::uint32_t>> byCount;
+        for (const auto& [colour, count] : seen)
+            byCount.emplace_back(count, colour);
+        std::sort(byCount.rbegin(), byCount.rend());
+        ASSERT_GE(byCount.size(), 2u) << "a meter of segments down the plate's middle";
+        EXPECT_GE(contrastOf(byCount[0].second, byCount[1].second), 3.0)
+            << VX::UIA::Testing::colourText(byCount[0].second) << " against "
+            << VX::UIA::Testing::colourText(byCount[1].second);
     }
 }
 

@@ -563,6 +563,30 @@ TEST_F(R3MK2PictureSkinTest, EachSectionShowsItsOwnDevicePicture)
     }
 }
 
+// The page menu of either side lies clear of the body's screw in that side's top corner: the screw's
+// middle shows in the screw's colour (drawings.py), not under the menu.
+TEST_F(R3MK2PictureSkinTest, ThePageMenuLeavesTheCornerScrewsInView)
+{
+    constexpr std::uint32_t kScrew = 0xFF24262A;
+    // The body's screws lie 4 pixels plus 4 in the hundred of its height (666) in from each corner.
+    const struct
+    {
+        unsigned section;
+        Point screw;
+    } cases[] = {{0, {30, 30}}, {2, {968, 30}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.section);
+        m_pPicture->switchToWidgetForSection(c.section, false, true, false);
+        const VX::UIA::Picture& painted = paintSettled();
+        ASSERT_TRUE(menu()->isActive());
+        const Point at = onPanel(c.screw.x, c.screw.y);
+        const auto shown = pixelAt(painted, at.x, at.y);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*shown, kScrew) << VX::UIA::Testing::colourText(*shown);
+    }
+}
+
 TEST_F(R3MK2PictureSkinTest, TheSelectedPlayButtonShowsTheSheetsSelectedLook)
 {
     paintSettled();

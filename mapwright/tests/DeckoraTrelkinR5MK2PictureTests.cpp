@@ -490,6 +490,28 @@ TEST_F(R5MK2PictureSkinTest, EachSectionShowsItsOwnDevicePicture)
         }
 }
 
+// The page menu of either side lies clear of the body's screw in that side's top corner: the screw's
+// middle shows in the screw's colour (drawings.py), not under the menu.
+TEST_F(R5MK2PictureSkinTest, ThePageMenuLeavesTheCornerScrewsInView)
+{
+    constexpr std::uint32_t kScrew = 0xFF24262A;
+    // The body's screws lie 4 pixels plus 4 in the hundred of its height (642) in from each corner.
+    const struct
+    {
+        unsigned section;
+        Point screw;
+    } cases[] = {{0, {30, 30}}, {2, {969, 30}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.section);
+        m_pPicture->switchToWidgetForSection(c.section, false, true, false);
+        m_pPicture->setInvalid();
+        const VX::UIA::Picture& painted = paintSettled();
+        const std::uint32_t shown = panelPixel(painted, c.screw);
+        EXPECT_EQ(shown, kScrew) << VX::UIA::Testing::colourText(shown);
+    }
+}
+
 TEST_F(R5MK2PictureSkinTest, TheSelectedElementShowsTheSelectedColour)
 {
     constexpr std::uint32_t kSelected = 0xFF24466A;

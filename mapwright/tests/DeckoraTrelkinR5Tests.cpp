@@ -188,15 +188,17 @@ TEST_F(R5PictureTest, SideDecksRegisterTheirControlsUnderTheirDecksLetters)
         EXPECT_EQ(names.count(name), 1u) << name;
 
     // The assign and shift buttons, which the deck keeps for its deck and shift switching: enabled, so that
-    // a click on one names it, with no label, since they send nothing.
+    // a click on one names it; labelled, as their neighbours are, with what they send: nothing.
     for (const auto& [section, letters] : {std::pair{0u, "AC"}, {2u, "BD"}})
         for (const char* base : {"Assign_", "Shift_"})
         {
             const std::string id = base + std::string(letters);
             auto& button = control(section, id);
             EXPECT_TRUE(button.isEnabled()) << id;
-            EXPECT_EQ(m_pModel->getAssignmentLabel(id), "") << id;
-            EXPECT_EQ(button.getTextEdit()->getButton()->getText(), "") << id;
+            EXPECT_EQ(m_pModel->getAssignmentLabel(id), VX::IAssignmentSupport::s_szDeviceOwnLabel) << id;
+            EXPECT_EQ(button.getTextEdit()->getButton()->getText(),
+                      VX::IAssignmentSupport::s_szDeviceOwnLabel)
+                << id;
         }
 
     // Classes of some controls of each style set.

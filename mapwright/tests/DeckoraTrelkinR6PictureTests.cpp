@@ -282,13 +282,17 @@ TEST_F(R6PictureTest, EachSectionShowsItsBackdropAndTheSelectedLook)
 {
     constexpr std::uint32_t kAccent = 0xFF3D8FD6;
     const VX::TWL::Widget& panel = *m_pPicture->getMainPanel();
+    // The screen of a deck's display (make_display_backdrops.py), below its effect rows, the right deck's
+    // mirrored.
+    constexpr std::uint32_t kScreen = 0xFF0F1A24;
     struct tCase
     {
         unsigned section;
         std::uint32_t ground; ///< make_display_backdrops.py
         int menuX;            ///< on the panel; -1: the menu is inactive
+        int screenX;          ///< on the panel: a point of the deck's display clear of its name and shine
     };
-    const tCase cases[] = {{1, 0xFF2E2933, -1}, {2, 0xFF22332C, 678}, {0, 0xFF222C38, 12}};
+    const tCase cases[] = {{1, 0xFF2E2933, -1, -1}, {2, 0xFF22332C, 678, 766}, {0, 0xFF222C38, 12, 338}};
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.section);
@@ -297,10 +301,19 @@ TEST_F(R6PictureTest, EachSectionShowsItsBackdropAndTheSelectedLook)
         const VX::UIA::Picture& painted = paintSettled();
         EXPECT_EQ(panel.getSize(), (Point{890, 800}));
         const Rect area = paneRect(panel);
-        // A probe where no control of any section sits: the right edge, half way down.
-        const auto probe = VX::UIA::Testing::pixelAt(painted, area.x2 - 10, area.y1 + 380);
+        // A probe where no control of any section sits: the right edge, near the foot.
+        const auto probe = VX::UIA::Testing::pixelAt(painted, area.x2 - 10, area.y1 + 790);
         ASSERT_TRUE(probe.has_value());
         EXPECT_EQ(*probe, c.ground) << "the section's backdrop";
+        // The decks' places of the display: the shown deck's screen, the other deck's place bare.
+        for (const int x : {338, 766})
+        {
+            if (c.screenX < 0)
+                break;
+            const auto screen = VX::UIA::Testing::pixelAt(painted, area.x1 + x, area.y1 + 336);
+            ASSERT_TRUE(screen.has_value());
+            EXPECT_EQ(*screen, x == c.screenX ? kScreen : c.ground) << "the deck's display at x " << x;
+        }
 
         const Rect bar = paneRect(*m_pNavigation);
         ASSERT_GT(bar.getWidth(), 0);

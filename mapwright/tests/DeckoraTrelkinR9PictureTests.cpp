@@ -414,9 +414,9 @@ TEST_F(R9PictureTest, TheMixersLabelsComeFromTheTemplateNotFromThePageEntries)
     }
     EXPECT_EQ(relabelled, 37u);
     EXPECT_EQ(labelOf(*elements[52]), "Snap!");
-    // The factory template has no assignment for the curve knob: its label is empty.
+    // The curve knob shapes the device's own crossfader and sends nothing: its label says so.
     EXPECT_EQ(elements[43]->getAssignmentName(), "KnbXfCurvef2");
-    EXPECT_EQ(labelOf(*elements[43]), "");
+    EXPECT_EQ(labelOf(*elements[43]), VX::IAssignmentSupport::s_szDeviceOwnLabel);
 }
 
 } // namespace
@@ -462,13 +462,18 @@ TEST_F(R9PictureSkinTest, EachSectionShowsItsBackdropStripAndMenu)
     const VX::TWL::Widget& panel = *m_pPicture->getMainPanel();
     const VX::TWL::Widget& strip = *m_pPicture->getNavigationWidget();
     const auto& menu = *m_pPicture->getAssignablePageMenuForPageSet(0, 0);
+    // The screen of a deck's display (make_display_backdrops.py), drawn between the effect and browse rows
+    // and the performance controls.
+    constexpr std::uint32_t kScreen = 0xFF0F1A24;
     struct tCase
     {
         unsigned section;
-        std::uint32_t ground; ///< make_display_backdrops.py
-        int menuX;            ///< on the panel; -1: the menu is inactive
+        std::uint32_t ground;  ///< make_display_backdrops.py
+        int menuX;             ///< on the panel; -1: the menu is inactive
+        std::uint32_t display; ///< at a point of the display's screen clear of its name and its shine
     };
-    const tCase cases[] = {{1, 0xFF2A2730, -1}, {2, 0xFF1F3029, 677}, {0, 0xFF1F2A33, 12}};
+    const tCase cases[] = {
+        {1, 0xFF2A2730, -1, 0xFF2A2730}, {2, 0xFF1F3029, 677, kScreen}, {0, 0xFF1F2A33, 12, kScreen}};
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.section);
@@ -481,7 +486,10 @@ TEST_F(R9PictureSkinTest, EachSectionShowsItsBackdropStripAndMenu)
             VX::UIA::Testing::pixelAt(painted, (area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2);
         ASSERT_TRUE(centre.has_value());
         EXPECT_EQ(*centre, c.ground) << "the section's backdrop";
-        EXPECT_GT(countPixels(painted, Rect{area.x1, area.y1 + 300, area.x2, area.y1 + 301}, c.ground), 800u);
+        EXPECT_GT(countPixels(painted, Rect{area.x1, area.y1 + 790, area.x2, area.y1 + 791}, c.ground), 800u);
+        const auto screen = VX::UIA::Testing::pixelAt(painted, area.x1 + 516, area.y1 + 322);
+        ASSERT_TRUE(screen.has_value());
+        EXPECT_EQ(*screen, c.display) << "a deck's display, none on the mixer";
 
         // The strip frames the section's third.
         const Rect bar = paneRect(strip);

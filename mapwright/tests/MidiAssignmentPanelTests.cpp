@@ -176,6 +176,45 @@ TEST_F(PanelTest, AControlWithoutAssignmentIsNamedWithNothingToEdit)
     EXPECT_TRUE(m_pPanel->getValueEditWidget()->isActive());
 }
 
+// Below the name of a clicked control without assignment the panel says why nothing is left to edit: the
+// device keeps the control to itself, or the template leaves it out; a control with an assignment shows no
+// such hint, also right after one without.
+TEST_F(PanelTest, AControlWithoutAssignmentSaysWhyThereIsNothingToEdit)
+{
+    m_pModel->addDeviceOwnControl("Button1");
+    struct tCase
+    {
+        const char* control;
+        const char* hint; ///< null: none shown
+    };
+    const tCase cases[] = {
+        {"Knob1", nullptr},
+        {"KnbXfCurvef2", "The template has no assignment for this control."},
+        {"Knob1", nullptr},
+        {"Button1", "The device keeps this control to itself: it sends no MIDI."},
+        {"KnbXfCurvef2", "The template has no assignment for this control."},
+        {"Knob2", nullptr},
+    };
+    const auto& hint = m_pPanel->getNoAssignmentHint();
+    ASSERT_NE(hint, nullptr);
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.control);
+        m_pModel->setOrAddAssignmentSelection(c.control, VX::IAssignmentSupport::eSelectReplace);
+        EXPECT_EQ(hint->isVisible() && hint->isActive(), c.hint != nullptr);
+        if (c.hint != nullptr)
+        {
+            EXPECT_EQ(hint->getText(), c.hint);
+            EXPECT_FALSE(m_pPanel->getNameEdit()->isEnabled());
+            EXPECT_FALSE(m_pPanel->getValueEditWidget()->isActive());
+        }
+        else
+        {
+            EXPECT_TRUE(m_pPanel->getValueEditWidget()->isActive());
+        }
+    }
+}
+
 TEST_F(PanelTest, AnUnavailableActionShowsItsMessage)
 {
     m_pModel->m_nUnavailable = kMain;

@@ -42,6 +42,7 @@
 #include "vx/mapwright/SonavexTrelkinModels.h"
 #include "vx/mapwright/SonavexTrelkinWidget.h"
 #include "vx/mapwright/testing/LayoutAudit.h"
+#include "vx/mapwright/testing/PictureTree.h"
 #include "vx/mapwright/testing/ProjectSkinPane.h"
 #include "vx/mapwright/testing/TestModel.h"
 #include "vx/mapwright/testing/TestPicture.h"
@@ -567,14 +568,22 @@ protected:
     {
         const std::string prefix = std::string("controllers/") + entry.model + "/";
         std::set<std::string> shown;
+        std::vector<std::pair<std::string, std::vector<Widget*>>> drawn;
         for (VX::AssignableWidgetBase* element : elements)
         {
-            SCOPED_TRACE(element->getAssignmentName());
             std::vector<Widget*> parts{element};
             // An element without an inner control (its label and its name only) carries the control's
             // drawing itself.
             if (element->getChildren().size() > 1 && element->getChildren()[1]->getId().str() != "Name")
                 parts.push_back(element->getChildren()[1].get());
+            drawn.emplace_back(element->getAssignmentName(), parts);
+        }
+        // The picture's own shift switch is drawn as a plate of the layout's as well.
+        if (const auto shift = PictureTree::findNamed(*m_pPicture, "ShiftButton"))
+            drawn.emplace_back("ShiftButton", std::vector<Widget*>{shift.get()});
+        for (const auto& [name, parts] : drawn)
+        {
+            SCOPED_TRACE(name);
             for (Widget* part : parts)
             {
                 SCOPED_TRACE(part->getId().str());
@@ -586,7 +595,11 @@ protected:
                 shown.insert(url->substr(prefix.size(), url->size() - prefix.size() - 4));
                 const auto* picture = part->getStyleProperty<const VX::UIA::Picture*>("picture", nullptr);
                 ASSERT_NE(picture, nullptr) << "its picture loads";
-                const VX::TWL::Margin margin = part->getMargin();
+                // A picture that holds its margins (the shift switches': the switch's text lies inside it)
+                // is the control's whole size.
+                const VX::TWL::Margin margin = part->getStyleProperty<bool>("picture-includes-margin", false)
+                                                   ? VX::TWL::Margin{}
+                                                   : part->getMargin();
                 EXPECT_EQ(part->getSize(), (Point{int(picture->getWidth()) + margin.left + margin.right,
                                                   int(picture->getHeight()) + margin.top + margin.bottom}))
                     << "the picture gives the control its size";

@@ -49,14 +49,14 @@ V3_ROWS = [
 K2MK2_ROWS = [
     (MENU_HEIGHT, None),
     (52, ["ButtonFxonLeft", "ButtonFx1bLeft", "ButtonFx2bLeft", "ButtonFx3bLeft"]),
-    (58, ["PotiDrywetkLeft", "PotiFx1kLeft", "PotiFx2kLeft", "PotiFx3kLeft"]),
+    (69, ["PotiDrywetkLeft", "PotiFx1kLeft", "PotiFx2kLeft", "PotiFx3kLeft"]),
     (52, ["ButtonFxassign1Left", "ButtonFxassign2Left", "LedchainFx1ledLeft", "LedchainFx2ledLeft"]),
     (54, ["Ledchain7SegmentLeft", "DialLooptLeft", "ButtonLoadLeft"]),
     (52, ["ButtonHotcue1Left", "ButtonHotcue2Left", "ButtonHotcue3Left", "ButtonHotcue4Left"]),
     (52, ["ButtonMacroLeft", "ButtonSyncLeft", "ButtonCueLeft", "ButtonPlayLeft"]),
     (52, ["DialBrowset", "Touchstrip"]),
     (52, ["ButtonFxonRight", "ButtonFx1bRight", "ButtonFx2bRight", "ButtonFx3bRight"]),
-    (58, ["PotiDrywetkRight", "PotiFx1kRight", "PotiFx2kRight", "PotiFx3kRight"]),
+    (69, ["PotiDrywetkRight", "PotiFx1kRight", "PotiFx2kRight", "PotiFx3kRight"]),
     (52, ["ButtonFxassign1Right", "ButtonFxassign2Right", "LedchainFx1ledRight", "LedchainFx2ledRight"]),
     (54, ["Ledchain7SegmentRight", "DialLooptRight", "ButtonLoadRight"]),
     (52, ["ButtonHotcue1Right", "ButtonHotcue2Right", "ButtonHotcue3Right", "ButtonHotcue4Right"]),
@@ -92,30 +92,61 @@ def kind_of(name):
 
 # The room below a control's drawing for its name and label, a line of each.
 TEXT_HEIGHT = 32
+# The least room beside a drawing for its name and label: a cell that leaves less beside its drawing
+# shows them below it.
+SIDE_TEXT_WIDTH = 36
+# A button's drawing beside its text: a key of the generated pictures' size.
+SIDE_BUTTON = (44, 24)
+
+
+def _side_drawing(kind, width, height):
+    """The drawing at the left of a cell, as high as the cell allows, its text beside it; None for a kind
+    drawn across the cell (touch strips, light chains, displays) or a cell too narrow for the text."""
+    side = height - 4
+    if kind in ("knob", "encoder", "pad"):
+        box = [2, 2, side, side]
+    elif kind == "button":
+        w, h = SIDE_BUTTON
+        box = [2, (height - h) // 2, w, h]
+    else:
+        return None
+    return box if width - box[0] - box[2] - 2 - make_text_rooms.EDGE >= SIDE_TEXT_WIDTH else None
 
 
 def drawing_box(kind, width, height):
     """Where the control's drawing lies in its picture: faders at the left over the picture's height, their
-    name and label right of them; the others at the top, their name and label below them."""
+    name and label right of them; in a wide cell the others at its left, as large as its height allows,
+    their name and label beside them; in a narrow one at the top, across the middle, their name and label
+    below them."""
     if kind == "fader":
         return [2, 2, min(width - 4, 28), height - 4]
+    side_box = _side_drawing(kind, width, height)
+    if side_box is not None:
+        return side_box
     side = height - TEXT_HEIGHT - 4
-    if kind == "touchstrip":
-        return [2, 2 + (side - 12) // 2, width - 4, 12]
-    if kind == "display":
-        return [2, 2, min(width - 4, 2 * side), side]
-    if kind == "button":
-        return [2, 2, min(width - 4, side * 2), side]
-    return [2, 2, min(width - 4, side), side]
+    if kind in ("touchstrip", "display"):
+        w, h = (width - 4, 12) if kind == "touchstrip" else (min(width - 4, 3 * side), side)
+        return [(width - w) // 2, 2 + (side - h) // 2, w, h]
+    w = min(width - 4, side * 2) if kind == "button" else min(width - 4, side)
+    return [(width - w) // 2, 2, w, side]
 
 
 def text_box(kind, width, height):
-    """Where the control's name and label go: beside a fader, below the other drawings; clear of the
-    plate's sides."""
+    """Where the control's name and label go: beside a fader or a drawing at a wide cell's left, below the
+    other drawings; clear of the plate's sides."""
     edge = make_text_rooms.EDGE
     if kind == "fader":
         return [32, 0, width - 32 - edge, height]
+    side_box = _side_drawing(kind, width, height)
+    if side_box is not None:
+        x = side_box[0] + side_box[2] + 2
+        return [x, 0, width - x - edge, height]
     return [edge, height - TEXT_HEIGHT, width - 2 * edge, TEXT_HEIGHT]
+
+
+def text_centred(kind, width, height):
+    """Whether the name and label are centred under their drawing (the drawings at the top of a cell)."""
+    return kind != "fader" and _side_drawing(kind, width, height) is None
 
 
 def layout_file(key, model, width, height, rows):
@@ -125,9 +156,11 @@ def layout_file(key, model, width, height, rows):
     for name, x, y, w, h in placed:
         pw, ph = w - 2 * CONTROL_MARGIN, h - 2 * CONTROL_MARGIN
         kind = kind_of(name)
-        elements.append({"id": name, "width": pw, "height": ph, "place": [x, y],
-                         "draw": [{"kind": kind, "box": drawing_box(kind, pw, ph)}],
-                         "text": text_box(kind, pw, ph)})
+        element = {"id": name, "width": pw, "height": ph, "place": [x, y],
+                   "draw": [{"kind": kind, "box": drawing_box(kind, pw, ph)}], "text": text_box(kind, pw, ph)}
+        if text_centred(kind, pw, ph):
+            element["text_align"] = "center"
+        elements.append(element)
     return {"model": model, "picture": f"Bar#MainPanel[model={key}]", "body": {"width": width, "height": height},
             "elements": elements}
 
@@ -154,8 +187,30 @@ HAND_BUILT = [
     "ButtonMenu.GVXPageSelectionStyle {",
     "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-height: 22;",
     "    min-width: 200; }",
-    "Switcher.P4_switch { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; min-height: 40; }",
-    "Switcher.P4_switch:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
+    "/* The P4's rows stand on four columns (the knobs', faders' and pads' plates, 68 wide) or five (the",
+    "   buttons', display's and dial's, 52 wide, the fourth 60), every row as wide as the others: the panels",
+    "   inside a row add no margin; the plates of a row are as high as each other, their drawings centred",
+    "   across them and in the room between the name (at the top) and the label (in the strip at the foot). */",
+    "Bar.Group Bar#MainPanel Bar#Button1LeftPanel, Bar.Group Bar#MainPanel Bar#Button1RightPanel,",
+    "Bar.Group Bar#MainPanel Bar#PadPanel Bar.SubPanel { margin: 0; }",
+    "Bar.Group Button.P4_knob { outer-margin-left: 8; }",
+    "Bar.Group Button.P4_fader { outer-margin-left: 13; }",
+    "Bar.Group Button.P4_pad, Bar.Group Button.P4_btn { outer-margin-left: 5; }",
+    "Bar.Group Button.P4_btn_small { outer-margin-left: 2; }",
+    "Bar.Group Bar#Button2Panel Bar#Button4 Button.P4_btn_small { outer-margin-left: 6; }",
+    "Bar.Group Button.P4_display, Bar.Group Button.P4_dial { outer-margin-left: 3; }",
+    "Bar.Group Button.P4_knob, Bar.Group Button.P4_fader { outer-margin-top: 3; outer-margin-bottom: 3; }",
+    "Bar.Group Button.P4_pad, Bar.Group Button.P4_btn, Bar.Group Button.P4_btn_small, Bar.Group Button.P4_dial {",
+    "    outer-margin-top: 2; outer-margin-bottom: 2; }",
+    "Bar.Group Bar#Button1LeftPanel Button.P4_btn_small { outer-margin-top: 8; outer-margin-bottom: 8; }",
+    "Bar.Group Button.P4_display { outer-margin-top: 5; outer-margin-bottom: 5; }",
+    "/* The shift switch: a plate of its neighbours' size with its key (its light shows the shift held) and its",
+    "   name in the line where its neighbours show theirs. */",
+    "Bar.Group Switcher.P4_switch, Bar.Group Switcher.P4_switch:selected {",
+    "    background-color: no; background-border-color: no; foreground-color: #b8bcc2; font-size: 9px;",
+    "    horizontal-alignment: center; vertical-alignment: top; margin: 3; margin-top: 4;",
+    "    picture-includes-margin: true; }",
+    "Bar.Group Switcher.P4_switch:selected { dye-color: #3d8fd6; }",
     "Bar#LoopFXPage { background-color: #1c1d21; spacing: 4; margin: 6; min-width: 300; min-height: 981; }",
     "ButtonMenu.LoopFXPageSelectionStyle {",
     "    background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-height: 22;",
@@ -172,18 +227,28 @@ HAND_BUILT = [
     "    background-color: no; background-border-color: no; }",
     "/* The knobs' and dials' drawings show no value: it would be printed over the cap. */",
     "Bar#LoopFXPage Bar[mouseInput=true] Dragger#Dragger { foreground-color: no; }",
-    "Switcher.LoopFXButton { background-color: #3a3d43; background-border-color: #17181b; foreground-color: #e6e6e6; min-width: 48; }",
-    "Switcher.LoopFXButton:selected { background-color: #2f6fa8; background-border-color: #3d8fd6; foreground-color: #ffffff; }",
-    "Bar#LoopFXPage Label#HotcueLabel { background-color: no; foreground-color: #e6e6e6; min-width: 48; }",
+    "/* The drawings centred in their plates (50 inside their margins); the effect units' buttons as high as the",
+    "   knobs beside them, so that both columns' rows line up, their caps in the middle of the knobs' place. */",
+    "Bar#LoopFXPage Bar[mouseInput=true] Dragger#Dragger { outer-margin-left: 7; }",
+    "Bar#LoopFXPage Bar[mouseInput=true] Button#Button { outer-margin-left: 5; }",
+    "Bar#LoopFXPage Bar.SubPanel3 Bar[mouseInput=true] Button#Button { outer-margin-top: 7; outer-margin-bottom: 7; }",
+    "/* The shift switch: a plate of its neighbours' size with its key (its light shows the shift held) and its",
+    "   name in the line where its neighbours show theirs. */",
+    "Bar#LoopFXPage Switcher.LoopFXButton, Bar#LoopFXPage Switcher.LoopFXButton:selected {",
+    "    background-color: no; background-border-color: no; foreground-color: #b8bcc2; font-size: 9px;",
+    "    horizontal-alignment: center; vertical-alignment: bottom; margin: 3; margin-bottom: 7;",
+    "    picture-includes-margin: true; }",
+    "Bar#LoopFXPage Switcher.LoopFXButton:selected { dye-color: #3d8fd6; }",
+    "/* The legend printed between the loop size encoders: in a frame of the plates' size, in their row. */",
+    "Bar#LoopFXPage Label#HotcueLabel {",
+    "    background-color: no; background-border-color: #3a3d43; foreground-color: #b8bcc2; font-size: 9px;",
+    "    horizontal-alignment: center; margin: 3; min-width: 62; max-width: 62; min-height: 83; max-height: 83; }",
     "",
     "/* The names of the hand-built DJ pictures' controls (the P4, K2 and M4, the first-generation R3 and R5): a",
     "   line of its own in the control's plate beside the drawing, in the generated pictures' look. */",
     "Bar[mouseInput=true] Label.PictureName, Bar[mouseInput=true] Label.PictureName:!enabled {",
     "    background-color: no; background-border-color: no; foreground-color: #b8bcc2; font-size: 9px;",
     "    horizontal-alignment: center; margin: 0; min-height: 15; max-height: 15; min-width: 1; }",
-    "/* A long name in a narrow plate: a smaller font, as the generated pictures give one. */",
-    "DeckoraTrelkinR5Widget Bar#ButtonLoopOut Label.PictureName, DeckoraTrelkinR5Widget Bar#ButtonLoopOut Label.PictureName:!enabled {",
-    "    font-size: 8px; }",
     "",
 ]
 
@@ -219,7 +284,8 @@ def stylesheet():
            "Bar#MainPanel Bar#AssignableButton[page!=Page] { background-color: #33302b; }",
            "Bar#MainPanel Bar#AssignableButton[page=Page] { background-color: #2b2d31; }",
            "Bar#MainPanel Bar#AssignableButton SelectableTextEdit#Label { background-color: no; min-height: 14; }",
-           "Bar#MainPanel Bar#AssignableButton Button#Button { background-color: #17181b; foreground-color: #b8bcc2; }",
+           "Bar#MainPanel Bar#AssignableButton Button#Button {",
+           "    background-color: no; background-border-color: no; foreground-color: #b8bcc2; }",
            ""]
     v3_menu = layout(415, V3_ROWS)[1]
     k2_menu = layout(327, K2MK2_ROWS)[1]

@@ -5,7 +5,8 @@ Each control of these pictures is an element whose picture holds the control's d
 fader ...) at one side. Its name (the caption of its inner button) and its label (its selectable text edit)
 go into the room of the picture beside the drawing, never over it nor over its lights: the largest box
 right of, left of, below or above all its drawings, or the box an element's "text" gives in its layout. Two
-lines, the name above the label, where two lines fit; else side by side.
+lines, the name above the label, where two lines fit; else side by side. Left-aligned, or centred where the
+element's "text_align" is "center" (text below a drawing that lies across the element's middle).
 
     make_text_rooms.py            rewrites the rules in the sheets listed below
     make_text_rooms.py --check    only says whether the sheets hold what it would write
@@ -117,13 +118,18 @@ def rules(model, named=True):
         name, label = places(room, named)
         # Named as an "AssignableButton" too, to outweigh the picture's rules for every element.
         selector = f"Stack#Controller {picture} {element.get('selector', 'Bar.' + eid + '#AssignableButton')}"
+        # Centred under a drawing that lies across the element's middle ("text_align" in the layout).
+        centred = element.get("text_align") == "center"
         for part, box in (("Button#Button", name), ("SelectableTextEdit#Label", label)):
             if box is None:
                 continue
             x, y, w, h = box
             # A long name in a narrow room: a smaller font ("name_size" in the layout).
             font = f" font-size: {element['name_size']}px;" if part == "Button#Button" and "name_size" in element else ""
-            out.append(f"{selector} {part} {{ x: {x}; y: {y}; width: {w}; height: {h};{font} }}")
+            align = " horizontal-alignment: center;" if centred and part == "Button#Button" else ""
+            out.append(f"{selector} {part} {{ x: {x}; y: {y}; width: {w}; height: {h};{font}{align} }}")
+        if centred and label is not None:
+            out.append(f"{selector} SelectableTextEdit#Label Button {{ horizontal-alignment: center; }}")
     return out
 
 

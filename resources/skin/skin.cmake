@@ -27,6 +27,7 @@ if(NOT TARGET vx_skin_generated)
             ${VX_SKIN_GENERATED_DIR}/controllers.stamp ${_vx_skin_layouts}
     COMMAND Python3::Interpreter ${VX_SKIN_SOURCE_DIR}/make_keybed_pictures.py --out ${VX_SKIN_GENERATED_DIR}
     COMMAND Python3::Interpreter ${VX_SKIN_SOURCE_DIR}/make_display_backdrops.py --out ${VX_SKIN_GENERATED_DIR}
+            --rsvg-convert ${VX_RSVG_CONVERT}
     DEPENDS ${VX_SKIN_SOURCE_DIR}/controllers/make_controller_pictures.py
             ${VX_SKIN_SOURCE_DIR}/controllers/drawings.py ${_vx_skin_layouts}
             ${VX_SKIN_SOURCE_DIR}/make_keybed_pictures.py ${VX_SKIN_SOURCE_DIR}/make_skin_pictures.py

@@ -644,6 +644,9 @@ void IAssignmentSupport::setLabelForCurrentSelectedAssignment(const std::string&
 
 std::string IAssignmentSupport::getAssignmentLabel(const std::string& name) const
 {
+    // Its neighbours show what they send; this one shows that it sends nothing.
+    if (isDeviceOwnControl(name))
+        return s_szDeviceOwnLabel;
     HWL2::Assignment found;
     std::string label;
     if (findAssignment(getCurrentDeviceSection(), name, found))

@@ -145,6 +145,27 @@ void MidiAssignmentPanel::buildNamePanel()
     m_nameEdit->connect<TWL::TextEdit::eSignalStarted>([this] { prepareLabelForEdit(); });
     m_nameEdit->connect<TWL::TextEdit::eSignalCommitted>([this](const std::string& text) { setLabel(text); });
     m_nameEdit->connect<TWL::TextEdit::eSignalEnded>([this] { showLabel(); });
+
+    // Shown in place of the edits for a clicked control without assignment; hidden, it takes no room.
+    m_noAssignmentHint = std::make_shared<TWL::MultilineLabel>();
+    m_noAssignmentHint->style("NoAssignmentHint");
+    m_noAssignmentHint->setAutoResize(true);
+    m_assignNamePanel->insertChild(m_noAssignmentHint, "NoAssignmentHint");
+    m_noAssignmentHint->setVisible(false);
+    m_noAssignmentHint->setActive(false);
+}
+
+void MidiAssignmentPanel::showNoAssignmentHint(const Model& model)
+{
+    const std::string& unassigned =
+        model.getNumSelectedAssignments() == 0 ? model.getUnassignedControl() : std::string();
+    const bool shown = !unassigned.empty();
+    if (shown)
+        m_noAssignmentHint->setText(model.isDeviceOwnControl(unassigned)
+                                        ? "The device keeps this control to itself: it sends no MIDI."
+                                        : "The template has no assignment for this control.");
+    m_noAssignmentHint->setActive(shown);
+    m_noAssignmentHint->setVisible(shown);
 }
 
 Model* MidiAssignmentPanel::currentModel()
@@ -532,6 +553,7 @@ void MidiAssignmentPanel::updateAssignNamePanel(Model* model)
         m_currentGroupPrefixLabel->setText(defaultName);
         m_currentGroupLabel->setText(name);
     }
+    showNoAssignmentHint(*model);
     if (model->getNumSelectedAssignments() == 0)
     {
         m_controlNameLabel->setText(getHeadingForSelection(*model));

@@ -20,6 +20,9 @@ CONTROL_DARK = "#24262a"
 MARK = "#e6e6e6"
 SLOT = "#08090a"
 UNLIT = "#44474e"
+# A level meter's unlit segments: light enough to tell from the meter's well (3:1 and more), which its
+# segments, a few pixels each, need to be read as a meter at all.
+METER_UNLIT = "#70747d"
 SCREEN = "#0f1a24"
 
 
@@ -258,7 +261,7 @@ def meter(w, h, part):
     if part == "led":
         return "".join(_rect(x, y, sw, sh, 1, "#ffffff") for x, y, sw, sh in boxes)
     out = [_rect(0.5, 0.5, w - 1, h - 1, 2, CONTROL_DARK)]
-    out += [_rect(x, y, sw, sh, 1, UNLIT) for x, y, sw, sh in boxes]
+    out += [_rect(x, y, sw, sh, 1, METER_UNLIT) for x, y, sw, sh in boxes]
     return "".join(out)
 
 

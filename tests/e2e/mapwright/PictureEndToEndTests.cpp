@@ -29,6 +29,7 @@
 #include "vx/twl/StyleSheetManager.h"
 #include "vx/twl/Switcher.h"
 #include "vx/twl/TextEdit.h"
+#include "vx/uia/Font.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/PixelProbe.h"
 #include "vx/uia/testing/PngEncoder.h"
@@ -70,6 +71,15 @@ std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vect
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         count += a[i] != b[i] ? 1u : 0u;
     return count;
+}
+
+/// Whether the widget and every ancestor take part in the layout: a stack's other pages do not.
+bool laidOut(const VX::TWL::Widget& widget)
+{
+    for (const VX::TWL::Widget* w = &widget; w != nullptr; w = w->getParent().get())
+        if (!w->isVisible() || !w->isActive())
+            return false;
+    return true;
 }
 
 /// Whether the widget and every ancestor are visible.
@@ -497,9 +507,9 @@ TEST_F(PictureEndToEndTest, EveryControlsHeadingIsItsNameInWordsOnEveryModel)
     }();
 }
 
-// The R9's crossfader curve knob is drawn on the mixer but its factory template has no assignment for it: a
-// click on it names it in the heading, not the control selected before, leaves nothing to edit, and the
-// picture marks it as the clicked control.
+// The R9's crossfader curve knob is drawn on the mixer but shapes the device's own crossfader, so no
+// assignment reaches it: a click on it names it in the heading, not the control selected before, leaves
+// nothing to edit and says why, and the picture marks it as the clicked control, labelled "No MIDI".
 TEST_F(PictureEndToEndTest, AClickOnTheR9sCurveKnobNamesItWithNothingToEdit)
 {
     namespace R9 = VX::HWL2::Deckora::TrelkinR9;
@@ -539,6 +549,10 @@ TEST_F(PictureEndToEndTest, AClickOnTheR9sCurveKnobNamesItWithNothingToEdit)
     EXPECT_FALSE(panel.getNameEdit()->isEnabled());
     EXPECT_EQ(panel.getNameEdit()->getText(), "");
     EXPECT_FALSE(panel.getValueEditWidget()->isActive());
+    EXPECT_TRUE(panel.getNoAssignmentHint()->isVisible()) << "the panel says why nothing is left to edit";
+    EXPECT_NE(panel.getNoAssignmentHint()->getText().find("no MIDI"), std::string::npos);
+    EXPECT_EQ(labelText(*curve), VX::IAssignmentSupport::s_szDeviceOwnLabel)
+        << "labelled, as its neighbours are, with what it sends";
     const std::string* selected = curve->getAttribute("selected");
     EXPECT_TRUE(selected != nullptr && *selected == "true") << "the picture marks the clicked knob";
 
@@ -762,6 +776,188 @@ TEST_F(PictureEndToEndTest, AControlAskedForScrollsIntoViewWhole)
             EXPECT_TRUE(inView()) << (toEnd ? "from the end" : "from the start");
         }
         EXPECT_GT(hidden, 0u) << "the control is out of view at one end";
+    }
+}
+
+// A DJ picture names all its controls in one font: a long name gets room from its plate, never a smaller
+// font than its neighbours' (the R6's arrow keys, the R5's loop-out button).
+TEST_F(PictureEndToEndTest, EachDJPictureNamesItsControlsInOneFont)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    VX::TWL::StyleSheetManager& sheets = *VX::TWL::ManagerContainer::get()->getStyleSheetManager();
+    std::size_t models = 0;
+    forEveryPictureView(
+        [&](const std::string& view)
+        {
+            if (view.find("-1000x700") == std::string::npos)
+                return;
+            const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+            ASSERT_NE(picture, nullptr) << view;
+            std::vector<VX::AssignableWidgetBase*> elements;
+            collectShownElements(*picture, elements);
+            // The font as its line height and the width it gives a sample text.
+            std::set<std::pair<int, int>> fonts;
+            std::string first;
+            for (VX::AssignableWidgetBase* element : elements)
+                if (laidOut(*element))
+                    withShownName(
+                        *element,
+                        [&](const VX::TWL::Widget* shownBy, const std::string& name, const std::string&)
+                        {
+                            if (shownBy == nullptr || name.empty())
+                                return;
+                            const VX::UIA::Font* font = sheets.getDrawingCache(*shownBy).getFont();
+                            ASSERT_NE(font, nullptr) << view << " " << name;
+                            const auto signature =
+                                std::pair{font->getCharHeight(), font->getStringWidth("Arrow Right D")};
+                            if (fonts.insert(signature).second && fonts.size() > 1)
+                                ADD_FAILURE() << view << ": \"" << name << "\" in another font than \""
+                                              << first << "\"";
+                            if (first.empty())
+                                first = name;
+                        });
+            models += fonts.empty() ? 0u : 1u;
+        },
+        [](const std::string& model) { return s_setDJPictures.count(model) != 0; });
+    EXPECT_GT(models, 0u);
+}
+
+/// The plates under `panel` (its controls' elements and the picture's own switches and legends named in
+/// `own`), as laid out, top to bottom and left to right.
+void collectPlates(const VX::TWL::Widget& panel, const std::set<std::string>& own,
+                   std::vector<VX::GP::Rect>& out)
+{
+    for (const auto& child : panel.getChildren())
+    {
+        if (!laidOut(*child))
+            continue;
+        if (dynamic_cast<const VX::AssignableWidgetBase*>(child.get()) != nullptr ||
+            own.count(child->getId().str()) != 0)
+            out.push_back(MainWindowRig::rectOf(*child));
+        else
+            collectPlates(*child, own, out);
+    }
+}
+
+// The rows of the hand-built DJ pictures line up: a row's plates (the shift switch and the printed legend
+// among them) share their top and foot, a row runs no further than the picture's other rows, and two
+// columns side by side keep their rows at the same heights.
+TEST_F(PictureEndToEndTest, TheHandBuiltDJPicturesKeepTheirRowsInLine)
+{
+    struct tCase
+    {
+        const char* model;
+        const char* panel;
+        /// The panel whose rows' right end this one keeps; null: none.
+        const char* widthOf;
+        /// A column whose plates stand level with the panel's, one by one; null: the panel is a row.
+        const char* besideColumn;
+    };
+    const tCase cases[] = {
+        {"Deckora Trelkin P4", "Button1Panel", "KnobPanel", nullptr},
+        {"Deckora Trelkin P4", "Button2Panel", "KnobPanel", nullptr},
+        {"Deckora Trelkin P4", "PadRow1Panel", "KnobPanel", nullptr},
+        {"Deckora Trelkin K2", "PageEncoderUpper", nullptr, nullptr},
+        {"Deckora Trelkin K2", "PageEncoderLower", nullptr, nullptr},
+        {"Deckora Trelkin K2", "PageFXAButtons", nullptr, "PageFXAKnobs"},
+        {"Deckora Trelkin K2", "PageFXBButtons", nullptr, "PageFXBKnobs"},
+    };
+    const std::set<std::string> own = {"ShiftButton", "HotcueLabel"};
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " " + c.panel);
+        VX::Model* model = nullptr;
+        VX::ControllerManager* manager = VX::ControllerManager::getInstance();
+        for (unsigned index = 0; index < manager->getNumControllers() && model == nullptr; ++index)
+            if (manager->getControllerAtIndex(int(index))->getName() == c.model)
+            {
+                manager->selectController(index);
+                model = manager->getControllerAtIndex(int(index))->getModel();
+            }
+        ASSERT_NE(model, nullptr);
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        const std::shared_ptr<VX::ControllerWidget> picture = m_pWindow->main().getShownPicture();
+        ASSERT_NE(picture, nullptr);
+        const auto panel = findNamed(*picture, c.panel);
+        ASSERT_NE(panel, nullptr);
+        std::vector<VX::GP::Rect> plates;
+        collectPlates(*panel, own, plates);
+        ASSERT_GE(plates.size(), 2u);
+        if (c.besideColumn == nullptr)
+        {
+            for (const VX::GP::Rect& plate : plates)
+            {
+                EXPECT_EQ(plate.y1, plates.front().y1)
+                    << "a plate at x " << plate.x1 << " out of the row's top";
+                EXPECT_EQ(plate.y2, plates.front().y2)
+                    << "a plate at x " << plate.x1 << " out of the row's foot";
+            }
+        }
+        else
+        {
+            const auto column = findNamed(*picture, c.besideColumn);
+            ASSERT_NE(column, nullptr);
+            std::vector<VX::GP::Rect> beside;
+            collectPlates(*column, own, beside);
+            ASSERT_EQ(beside.size(), plates.size());
+            for (std::size_t row = 0; row < plates.size(); ++row)
+            {
+                EXPECT_EQ(plates[row].y1, beside[row].y1) << "row " << row;
+                EXPECT_EQ(plates[row].y2, beside[row].y2) << "row " << row;
+            }
+        }
+        if (c.widthOf != nullptr)
+        {
+            const auto reference = findNamed(*picture, c.widthOf);
+            ASSERT_NE(reference, nullptr);
+            std::vector<VX::GP::Rect> others;
+            collectPlates(*reference, own, others);
+            ASSERT_FALSE(others.empty());
+            EXPECT_EQ(plates.front().x1, others.front().x1) << "the row starts where the others do";
+            EXPECT_EQ(plates.back().x2, others.back().x2) << "the row ends where the others do";
+        }
+    }
+}
+
+// The M4's labels all lie in one place of their plates: in the strip at the plate's foot, their text
+// centred across the plate, the same distance from its sides and foot on every plate.
+TEST_F(PictureEndToEndTest, TheM4sLabelsLieInOnePlaceOfTheirPlates)
+{
+    ASSERT_TRUE(start());
+    makeControllers(VX::getControllerModelBindings());
+    openMainWindow();
+    m_pApp->setShowAllLabels(1);
+    VX::Model* model = nullptr;
+    ASSERT_NE(showControl("Deckora Trelkin M4", VX::HWL2::Deckora::TrelkinM4::BUTTON_LEFT_C_ID, model),
+              nullptr);
+    m_pWindow->main().onLabelVisibilityChanged();
+    m_pWindow->refresh();
+    m_pWindow->refresh();
+    VX::TWL::StyleSheetManager& sheets = *VX::TWL::ManagerContainer::get()->getStyleSheetManager();
+    std::vector<VX::AssignableWidgetBase*> elements;
+    collectShownElements(*m_pWindow->main().getShownPicture(), elements);
+    ASSERT_FALSE(elements.empty());
+    std::optional<int> foot;
+    for (VX::AssignableWidgetBase* element : elements)
+    {
+        SCOPED_TRACE(element->getAssignmentName());
+        const VX::GP::Rect plate = MainWindowRig::rectOf(*element);
+        const VX::GP::Rect label = MainWindowRig::rectOf(*element->getTextEdit());
+        const int fromFoot = plate.y2 - label.y2;
+        if (!foot)
+            foot = fromFoot;
+        EXPECT_EQ(fromFoot, *foot) << "the label at " << label.y1 << ".." << label.y2 << " of the plate's "
+                                   << plate.y1 << ".." << plate.y2;
+        EXPECT_EQ(label.x1 - plate.x1, plate.x2 - label.x2) << "the label's box centred across the plate";
+        EXPECT_EQ(sheets.getDrawingCache(*element->getTextEdit()->getButton()).getHorizontalAlignment(),
+                  VX::TWL::eAlignCenter)
+            << "\"" << labelText(*element) << "\" centred in its box";
     }
 }
 

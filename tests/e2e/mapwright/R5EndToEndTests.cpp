@@ -9,6 +9,7 @@
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/DeckoraTrelkinR5Controller.h"
 #include "vx/mapwright/Model.h"
+#include "vx/uia/testing/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -112,10 +113,12 @@ TEST_F(R5EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidiOnTheDev
                    VX::ControllerManager::getInstance()->getSelectedController() == r5();
         }))
         << service().errorOutput();
-    // The frame lies behind the nearest row that holds the control whole: the left page's lower buttons.
+    // The frame lies behind the nearest panel that holds the control and the frame whole: the lower rows
+    // keep the plates of the deck's grid at their edges, so it is the left page, whose panels over it have
+    // no ground of their own; the ring shows all round the control.
     EXPECT_TRUE(handleEventsUntil(
         [&] {
-            return shownFrames() == decltype(shownFrames()){{"Play_AC", "PageLowerButtons"}};
+            return shownFrames() == decltype(shownFrames()){{"Play_AC", "PageLeft"}};
         }))
         << [&]
     {
@@ -124,6 +127,27 @@ TEST_F(R5EndToEndTest, APressSelectsTheControlInTheEditorAndPlaysItsMidiOnTheDev
             text += id + " in " + parent + "; ";
         return text;
     }();
+    if (const std::shared_ptr<VX::AssignableWidgetBase> play =
+            m_pWindow->main().getShownPicture()->findElementForAssignment("Play_AC"))
+    {
+        m_pWindow->main().scrollControlIntoView("Play_AC");
+        m_pWindow->refresh();
+        m_pWindow->refresh();
+        constexpr std::uint32_t kFrame = 0xFFF5A623; // $selectionFrame of editor_main.css
+        const VX::GP::Rect rect = EditorEndToEnd::MainWindowRig::rectOf(*play);
+        const VX::GP::Rect ring{rect.x1 - 2, rect.y1 - 2, rect.x2 + 2, rect.y2 + 2};
+        const std::size_t around = std::size_t(ring.getWidth()) * std::size_t(ring.getHeight()) -
+                                   std::size_t(rect.getWidth()) * std::size_t(rect.getHeight());
+        EXPECT_EQ(VX::UIA::Testing::countPixels(m_pWindow->picture(), ring, kFrame) -
+                      VX::UIA::Testing::countPixels(m_pWindow->picture(), rect, kFrame),
+                  around)
+            << "the frame's two pixels all round the control at " << rect.x1 << "," << rect.y1 << ".."
+            << rect.x2 << "," << rect.y2;
+    }
+    else
+    {
+        ADD_FAILURE() << "no element of Play_AC";
+    }
     EXPECT_TRUE(handleEventsUntil(
         [&] {
             return deviceMidiOutHas(m_strHandle, {0xB0, 0x0A, 0x7F});

@@ -55,6 +55,9 @@ const tDeckoraScreenDeckRow DeckoraTrelkinR9Device::s_aRow{
     s_aR9Actions,
     std::size(s_aR9Actions),
     {R9::BTN_SELECT_BUTTON_LEFT_ID, R9::KNB_GAIN_C_MIXER_ID, R9::BTN_SELECT_BUTTON_RIGHT_ID},
+    // The crossfader's curve knob shapes the device's own crossfader: the service's map sends nothing for
+    // it.
+    {R9::KNB_XF_CURVEF2_ID},
 };
 
 } // namespace VX

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -36,6 +37,9 @@ struct tDeckoraScreenDeckRow
     std::size_t nActions;
     /// The element selected first in the left deck, the mixer and the right deck.
     const char* arrDefaults[3];
+    /// The drawn controls that the device keeps to itself: no map of the service sends anything for them
+    /// (`IAssignmentSupport::addDeviceOwnControl`).
+    std::initializer_list<const char*> collDeviceOwnControls = {};
 };
 
 /// The editing model of a colour-screen deck (R6, R9), a single unit: left deck (section 0), mixer (section
@@ -85,6 +89,8 @@ public:
             const tDeckoraSpecialAction& action = TDevice::s_aRow.pActions[i];
             this->insertSpecialAction(action.szMain, action.szSlot1, action.szSlot2);
         }
+        for (const char* name : TDevice::s_aRow.collDeviceOwnControls)
+            this->addDeviceOwnControl(name);
         return true;
     }
     unsigned getNumberOfDeviceSections() const override { return 3; }

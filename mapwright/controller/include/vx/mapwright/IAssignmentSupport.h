@@ -78,10 +78,14 @@ public:
     /// fills action slot 1 of its rows, the second slot 2.
     void insertSpecialAction(const std::string& name, const std::string& special, const std::string& extra);
     void clearSpecialActions();
-    /// The control's presses never reach an assignment (the device takes them for its own shift or deck
-    /// switching): the editor finds no assignment of it, whatever the template holds, so that a click on it
-    /// names it with nothing to edit and it shows no label.
+    /// The control's presses and turns never reach an assignment (the device takes them for its own shift
+    /// or deck switching, or keeps the control to itself): the editor finds no assignment of it, whatever
+    /// the template holds, so that a click on it names it with nothing to edit, and its label says that it
+    /// sends no MIDI (`s_szDeviceOwnLabel`).
     void addDeviceOwnControl(const std::string& name) { m_setDeviceOwnControls.insert(name); }
+    bool isDeviceOwnControl(const std::string& name) const { return m_setDeviceOwnControls.count(name) != 0; }
+    /// The label of a control the device keeps to itself.
+    static constexpr const char* s_szDeviceOwnLabel = "No MIDI";
     /// Appends a range for Shift selection; takes the names over (the list is empty afterwards).
     void addShiftRange(std::vector<std::string>& names);
     /// The first range holding the name; -1 when none does.
@@ -154,7 +158,8 @@ public:
     Multiple<std::string> getLabelForCurrentSelectedAssignment() const;
     /// Sets the user label of every row's main action, writes them and signals scope 0.
     void setLabelForCurrentSelectedAssignment(const std::string& label);
-    /// Label (user or default) of the control in the current template; empty when it has none.
+    /// Label (user or default) of the control in the current template; empty when it has none, and
+    /// `s_szDeviceOwnLabel` for a control the device keeps to itself.
     std::string getAssignmentLabel(const std::string& name) const;
     /// Sets the user label of the control in the current template.
     void setAssignmentLabel(const std::string& name, const std::string& label);

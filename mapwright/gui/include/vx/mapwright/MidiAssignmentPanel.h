@@ -22,6 +22,7 @@ namespace VX::TWL
 {
 class ButtonMenu;
 class Label;
+class MultilineLabel;
 class Switcher;
 class TextEdit;
 class Widget;
@@ -199,6 +200,8 @@ public:
         return m_currentGroupPrefixLabel;
     }
     const std::shared_ptr<TWL::TextEdit>& getNameEdit() const { return m_nameEdit; }
+    /// Why there is nothing to edit for a clicked control without assignment; hidden otherwise.
+    const std::shared_ptr<TWL::MultilineLabel>& getNoAssignmentHint() const { return m_noAssignmentHint; }
     const std::vector<std::shared_ptr<TWL::ButtonMenu>>& getTypeMenus() const { return m_typeMenus; }
     const std::shared_ptr<TWL::Bar>& getAssignmentTabStack() const { return m_assignmentTabStack; }
     const std::shared_ptr<TWL::Bar>& getTabBar() const { return m_tabBar; }
@@ -222,6 +225,9 @@ private:
 
     tKindSetup startKindSetup(eActionType action) const;
     void buildNamePanel();
+    /// The hint below the name row: shown, with its reason, while the selection is a control without
+    /// assignment (one the device keeps to itself, or one its template leaves out).
+    void showNoAssignmentHint(const Model& model);
     /// The selected controller's model; null without one.
     static Model* currentModel();
     /// Whether the LED settings are shown for an action.
@@ -250,6 +256,7 @@ private:
     std::shared_ptr<TWL::Label> m_currentGroupPrefixLabel;
     std::shared_ptr<TWL::Label> m_controlNameLabel;
     std::shared_ptr<TWL::TextEdit> m_nameEdit;
+    std::shared_ptr<TWL::MultilineLabel> m_noAssignmentHint;
     std::vector<std::shared_ptr<TWL::ButtonMenu>> m_typeMenus;
     std::shared_ptr<TWL::Bar> m_assignmentTabStack;
     eActionType m_currentPage = IAssignmentSupport::eActionMain;
