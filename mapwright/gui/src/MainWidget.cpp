@@ -1,5 +1,7 @@
 #include "vx/mapwright/MainWidget.h"
 
+#include "WidgetContentRect.h"
+
 #include "vx/mapwright/AssignableWidget.h"
 #include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
@@ -357,16 +359,6 @@ void MainWidget::followModel(Model* model)
 namespace
 {
 
-/// Where the widget's children show, in window coordinates: its box less its margin.
-GP::Rect childrenRect(const TWL::Widget& widget)
-{
-    const GP::Point p =
-        widget.getTranslatedLocalToWindow(GP::Point{-widget.getOrigin().x, -widget.getOrigin().y});
-    const TWL::Margin& margin = widget.getMargin();
-    return GP::Rect{p.x + margin.left, p.y + margin.top, p.x + widget.getSize().x - margin.right,
-                    p.y + widget.getSize().y - margin.bottom};
-}
-
 bool encloses(const GP::Rect& outer, const GP::Rect& inner)
 {
     return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
@@ -385,7 +377,7 @@ std::shared_ptr<TWL::Widget> selectionFrameLayer(ControllerWidget& picture, cons
     const GP::Rect frame{rect.x1 - growth, rect.y1 - growth, rect.x2 + growth, rect.y2 + growth};
     for (std::shared_ptr<TWL::Widget> parent = element->getParent(); parent && parent != layer;
          parent = parent->getParent())
-        if (encloses(childrenRect(*parent), frame))
+        if (encloses(DETAIL::contentRectInWindow(*parent), frame))
             return parent;
     return layer;
 }

@@ -1,5 +1,7 @@
 #include "vx/mapwright/MainWidget.h"
 
+#include "WidgetContentRect.h"
+
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IKeyZoneSupport.h"
 #include "vx/mapwright/Model.h"
@@ -56,16 +58,6 @@ std::optional<eKeyMove> moveOfKey(std::uint32_t code)
     }
 }
 
-/// Where the widget's children show, in window coordinates: its box less its margin.
-GP::Rect contentRect(const TWL::Widget& widget)
-{
-    const GP::Point p =
-        widget.getTranslatedLocalToWindow(GP::Point{-widget.getOrigin().x, -widget.getOrigin().y});
-    const TWL::Margin& margin = widget.getMargin();
-    return GP::Rect{p.x + margin.left, p.y + margin.top, p.x + widget.getSize().x - margin.right,
-                    p.y + widget.getSize().y - margin.bottom};
-}
-
 /// Whether the focus lies on a stop of its own inside the area (a picture's section strip), or on a widget
 /// inside one: its keys are its own.
 bool focusIsOnAStopInside(const TWL::Pane& pane, const TWL::Widget& area)
@@ -97,7 +89,7 @@ bool MainWidget::onPictureKey(unsigned id, UIA::KeyEventData* data)
     if (const std::optional<eKeyMove> move = moveOfKey(code))
     {
         const std::optional<ControllerWidget::tKeyTarget> target =
-            picture->selectByKey(*move, contentRect(*m_pControllerStack));
+            picture->selectByKey(*move, DETAIL::contentRectInWindow(*m_pControllerStack));
         if (target)
         {
             if (picture->findElementForAssignment(target->m_strName))
