@@ -107,6 +107,11 @@ gboolean onFocusOutCb(GtkWidget*, GdkEventFocus*, gpointer impl)
 {
     return static_cast<WindowImpl*>(impl)->onFocus(false);
 }
+gboolean onMapCb(GtkWidget*, GdkEvent*, gpointer impl)
+{
+    static_cast<WindowImpl*>(impl)->onMapped();
+    return FALSE;
+}
 gboolean onWindowStateCb(GtkWidget*, GdkEventWindowState* event, gpointer impl)
 {
     return static_cast<WindowImpl*>(impl)->onWindowState(*event);
@@ -171,6 +176,7 @@ WindowImpl::WindowImpl(WindowBase& window, int windowClass)
 
 WindowImpl::~WindowImpl()
 {
+    noteKeyFocus(false);
     DragSource::forgetView(*this);
     setTrackMouseGlobal(false);
     disconnectAll();
@@ -317,6 +323,7 @@ void WindowImpl::createWindowAndAttach(const WindowBase::CreateData& data, int w
     connect(m_pWindow, "focus-in-event", &onFocusInCb);
     connect(m_pWindow, "focus-out-event", &onFocusOutCb);
     connect(m_pWindow, "window-state-event", &onWindowStateCb);
+    connect(m_pWindow, "map-event", &onMapCb);
     connect(m_pWindow, "key-press-event", &onKeyPressCb);
     connect(m_pWindow, "key-release-event", &onKeyReleaseCb);
     connect(m_pView, "draw", &onDrawCb);
@@ -718,15 +725,6 @@ void WindowImpl::fromScreen(GP::Point& point) const
     point.y -= offset.y;
 }
 
-void WindowImpl::setKeyFocus()
-{
-    if (!m_pWindow)
-        return;
-    gtk_window_present(GTK_WINDOW(m_pWindow));
-    if (m_pView)
-        gtk_widget_grab_focus(m_pView);
-}
-
 void WindowImpl::setTrackMouseGlobal(bool track)
 {
     auto& tracking = trackingWindows();
@@ -806,6 +804,7 @@ void WindowImpl::onSizeAllocate(int width, int height)
 gboolean WindowImpl::onFocus(bool in)
 {
     EventData none;
+    noteKeyFocus(in);
     if (in)
     {
         if (m_pInputMethod)
