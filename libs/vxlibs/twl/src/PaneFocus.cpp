@@ -81,6 +81,24 @@ bool Pane::moveFocus(bool forward)
     return true;
 }
 
+void Pane::onWindowKeyFocus(bool lost)
+{
+    if (lost)
+    {
+        // A second loss (no focus since) keeps the widget of the first.
+        if (m_pFocus != nullptr)
+            m_pFocusToRestore = m_pFocus->weak_from_this();
+        return;
+    }
+    const std::shared_ptr<Widget> widget = m_pFocusToRestore.lock();
+    m_pFocusToRestore.reset();
+    constexpr std::uint64_t enabled = Widget::eFlagEnabled | Widget::eFlagParentEnabled;
+    if (m_pFocus != nullptr || !widget || widget->getPane() != this || !widget->canFocus() ||
+        (widget->getFlags() & enabled) != enabled || !isShownForKeys(*widget))
+        return;
+    setFocus(*widget);
+}
+
 void Pane::showFocusMark(bool on)
 {
     if (m_bFocusMarkShown == on)
