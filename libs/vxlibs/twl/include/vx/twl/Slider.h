@@ -13,7 +13,10 @@ class Label;
 
 /// A track with a draggable thumb that selects an integer value: `range` positions, of which `scope` are
 /// visible at once (the thumb's share of the track), the value being the first visible one, always within
-/// 0 ... max(0, range - scope). A press on the track pages towards the pointer and repeats while held.
+/// 0 ... max(0, range - scope). A press on the track pages towards the pointer and repeats while held. When
+/// it has the focus the keys move the value: the arrows by a step (Right, and Up on a horizontal slider,
+/// towards the end; a vertical slider's value grows downwards), Page Up and Page Down by a tenth of the
+/// range (at least a step), Home and End to the ends.
 class Slider : public WidgetTemplate<Slider>
 {
 public:
@@ -63,6 +66,7 @@ public:
     void onAlign() override { recalcThumb(); }
     void onMouse(unsigned id, UIA::MouseEventData* data) override;
     void onWheel(UIA::MouseWheelEventData* data) override;
+    bool onKey(unsigned id, UIA::KeyEventData* data) override;
     void onTimer() override;
     void onStyleSheetChanged() override;
 
