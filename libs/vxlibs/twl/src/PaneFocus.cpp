@@ -24,18 +24,23 @@ bool isShownForKeys(const Widget& widget)
 
 void collectFocusStops(const Widget& widget, std::vector<Widget*>& stops)
 {
-    for (const auto& child : widget.getChildren())
+    const auto visit = [&stops](const std::shared_ptr<Widget>& child)
     {
         if (child->isOverlay() || !isShownForKeys(*child))
-            continue;
+            return;
         if (child->canFocus())
         {
             if (child->isEnabled())
                 stops.push_back(child.get());
-            continue;
+            return;
         }
         collectFocusStops(*child, stops);
-    }
+    };
+    const Widget::tChildren& children = widget.getChildren();
+    if (widget.isReverseFocusOrder())
+        std::for_each(children.rbegin(), children.rend(), visit);
+    else
+        std::for_each(children.begin(), children.end(), visit);
 }
 
 } // namespace

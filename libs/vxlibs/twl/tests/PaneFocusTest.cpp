@@ -77,6 +77,23 @@ TEST_F(PaneFocusTest, TheStopsAreTheShownEnabledFocusableWidgetsOutsideOtherStop
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "f"}));
 }
 
+TEST_F(PaneFocusTest, AWidgetInReverseFocusOrderOffersItsChildrenFromTheLast)
+{
+    const auto names = [this]
+    {
+        std::vector<std::string> stops;
+        for (const Widget* stop : m_pPane->getFocusStops())
+            stops.push_back(stop->getId().str());
+        return stops;
+    };
+    m_pB->getParent()->setReverseFocusOrder(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "b", "f"})) << "the group's, from its last";
+    m_pRoot->setReverseFocusOrder(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"f", "c", "b", "a"}));
+    m_pB->getParent()->setReverseFocusOrder(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"f", "b", "c", "a"})) << "each widget its own order";
+}
+
 TEST_F(PaneFocusTest, TabAndShiftTabStepThroughTheStopsAroundTheEnds)
 {
     const std::vector<std::pair<std::string, std::shared_ptr<TestWidget>>> widgets = {
