@@ -110,8 +110,8 @@ void MapwrightWindow::showPreferencesDialog()
                                                : std::make_shared<PreferenceWidget>(dialog);
         if (!m_pPreferences)
             return;
+        // The dialog's controls take the focus, not the whole page: a focus there would frame the dialog.
         m_pPreferences->setCanInput(true);
-        m_pPreferences->setCanFocus(true);
         dialog.setRoot(m_pPreferences, s_strPreferenceRoot);
         // It opens on the shown controller's device panel.
         m_pPreferences->selectShownControllerTab();
