@@ -1067,7 +1067,10 @@ TEST_F(MainWidgetTest, TheWheelScrollsThePictureOrThePagesUnderThePointer)
     settle();
     ASSERT_TRUE(pagesBar->isActive()) << "61 pages do not fit";
     wheel(Point{inspector.x1 + 20, inspector.y1 + 30}, 2);
-    EXPECT_EQ(pagesBar->getValue(), 32) << "two steps of 16 pixels";
+    // Two notches of the wheel's rule for the pages' shown length (the toolkit's), more than two steps
+    // of the bar's 16 pixels.
+    EXPECT_EQ(pagesBar->getValue(), int(2 * pagesBar->getWheelStep()));
+    EXPECT_GT(pagesBar->getValue(), 2 * 16);
     EXPECT_EQ(controllerBar->getValue(), pictureValue);
 
     // A picture wider than the area: a sideways wheel over it moves it sideways only.

@@ -15,6 +15,7 @@
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/WheelStep.h"
 #include "vx/twl/Window.h"
 
 #include <algorithm>
@@ -534,7 +535,7 @@ void PreferenceWidget::onShow(bool shown)
 void PreferenceWidget::onWheel(UIA::MouseWheelEventData* data)
 {
     if (data != nullptr && m_pScrollBar && isEffectivelyActive(*m_pScrollBar))
-        m_pScrollBar->addValue(data->delta);
+        m_pScrollBar->scrollByWheel(TWL::WheelStep::notchesOf(*data));
 }
 
 void PreferenceWidget::onChildsAligned()

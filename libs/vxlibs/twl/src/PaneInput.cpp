@@ -222,6 +222,7 @@ bool Pane::onMouse(unsigned id, UIA::MouseEventData* data)
                 wheel.position = local;
                 wheel.modifiers = data->modifiers;
                 wheel.delta = -raw->delta / UIA::MouseWheelEventData::getDeltaUnit();
+                wheel.exactDelta = -raw->exactDelta / UIA::MouseWheelEventData::getDeltaUnit();
                 wheel.axis = raw->axis;
                 target->onWheel(&wheel);
             }

@@ -239,6 +239,11 @@ void Slider::onTimer()
 
 void Slider::onWheel(UIA::MouseWheelEventData* data)
 {
+    if (m_bWheelToParent)
+    {
+        Widget::onWheel(data);
+        return;
+    }
     if (data->axis != (m_bHorizontal ? 0u : 1u))
         return;
     commit(clampValue(std::int64_t(m_nValue) + std::int64_t(m_nStep) * data->delta), true);

@@ -43,6 +43,9 @@ public:
     void setValue(int value, bool emit);
     /// The amount per wheel notch (and per button step of a scroll bar).
     void setStep(int step) { m_nStep = step; }
+    /// The wheel over the slider goes to its parent instead (a scroll bar's slider: the bar scrolls by the
+    /// wheel's rule).
+    void setWheelToParent(bool on) { m_bWheelToParent = on; }
 
     int getRange() const { return m_nRange; }
     int getScope() const { return m_nScope; }
@@ -91,6 +94,7 @@ private:
     int m_nValue = 0;
     int m_nStep = 1;
     bool m_bHorizontal = false;
+    bool m_bWheelToParent = false;
     std::shared_ptr<Grip> m_pThumb;
     /// 0 idle, 1 the first page done, 2 repeating.
     int m_nPagingState = 0;

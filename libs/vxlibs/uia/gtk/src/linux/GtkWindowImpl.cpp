@@ -930,32 +930,33 @@ gboolean WindowImpl::onScroll(const GdkEventScroll& event)
     MouseWheelEventData data;
     data.position = pointOf(event.x, event.y);
     data.modifiers = DETAIL::translateModifiers(event.state);
-    auto send = [this, &data](std::uint32_t axis, int delta)
+    auto send = [this, &data](std::uint32_t axis, int delta, double exact)
     {
         data.axis = axis;
         data.delta = delta;
+        data.exactDelta = exact;
         sendEvent(eEventMouseWheel, &data, false);
     };
     switch (event.direction)
     {
     case GDK_SCROLL_UP:
-        send(1, 1);
+        send(1, 1, 1.0);
         break;
     case GDK_SCROLL_DOWN:
-        send(1, -1);
+        send(1, -1, -1.0);
         break;
     case GDK_SCROLL_LEFT:
-        send(0, 1);
+        send(0, 1, 1.0);
         break;
     case GDK_SCROLL_RIGHT:
-        send(0, -1);
+        send(0, -1, -1.0);
         break;
     case GDK_SCROLL_SMOOTH:
         // Down and right are positive here; the layer counts up and left as positive.
         if (event.delta_x != 0.0)
-            send(0, m_aWheel.add(0, -event.delta_x));
+            send(0, m_aWheel.add(0, -event.delta_x), -event.delta_x);
         if (event.delta_y != 0.0)
-            send(1, m_aWheel.add(1, -event.delta_y));
+            send(1, m_aWheel.add(1, -event.delta_y), -event.delta_y);
         break;
     }
     return TRUE;
