@@ -57,7 +57,8 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
             main != nullptr && main->isErrorMessageShowing())
         {
             if (id == UIA::eEventKeyDown && data != nullptr)
-                main->onErrorMessageKey(static_cast<UIA::KeyEventData*>(data)->key);
+                main->onErrorMessageKey(static_cast<UIA::KeyEventData*>(data)->key,
+                                        static_cast<UIA::KeyDownEventData*>(data)->firstPress);
             return true;
         }
     const bool handled = TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
