@@ -150,6 +150,22 @@ TEST_P(KeyFocus, ShownWindowsTakeTheFocusWhenAskedAndDialogsGiveItBack)
     EXPECT_TRUE(pumpUntil([&] { return holdsInputFocus(mainId); }, 10s)) << Testing::getInputFocus();
     EXPECT_TRUE(pumpUntil([&] { return main.m_nBecameKey > 1 && other.m_nLostKey > 0; }));
 
+    // A window asked for the keys before it shows takes them once the desktop shows it.
+    Counted<StandaloneWindow> later;
+    later.create(windowData("Focus later", 200));
+    later.setKeyFocus();
+    settle();
+    EXPECT_TRUE(holdsInputFocus(mainId)) << "a hidden window takes no focus: " << Testing::getInputFocus();
+    later.show(true);
+    const std::string laterId = shownWindow("Focus later");
+    ASSERT_FALSE(laterId.empty());
+    EXPECT_TRUE(pumpUntil([&] { return holdsInputFocus(laterId); }, 10s)) << Testing::getInputFocus();
+    EXPECT_TRUE(pumpUntil([&] { return later.m_nBecameKey > 0 && main.m_nLostKey > 1; }));
+    later.show(false);
+    main.setKeyFocus();
+    EXPECT_TRUE(pumpUntil([&] { return holdsInputFocus(mainId); }, 10s)) << Testing::getInputFocus();
+    EXPECT_TRUE(pumpUntil([&] { return main.m_nBecameKey > 2; }));
+
     // A dialog over the main window takes the focus as it opens and keeps it while the window behind it
     // asks for it; closed, it gives the focus back.
     Counted<Dialog> dialog;

@@ -102,7 +102,7 @@ void WindowImpl::requestKeyFocus()
     gtk_window_present_with_time(GTK_WINDOW(m_pWindow), time);
 }
 
-void WindowImpl::onMapped()
+void WindowImpl::takePendingKeyFocus()
 {
     if (!m_bKeyFocusPending)
         return;

@@ -107,11 +107,6 @@ gboolean onFocusOutCb(GtkWidget*, GdkEventFocus*, gpointer impl)
 {
     return static_cast<WindowImpl*>(impl)->onFocus(false);
 }
-gboolean onMapCb(GtkWidget*, GdkEvent*, gpointer impl)
-{
-    static_cast<WindowImpl*>(impl)->onMapped();
-    return FALSE;
-}
 gboolean onWindowStateCb(GtkWidget*, GdkEventWindowState* event, gpointer impl)
 {
     return static_cast<WindowImpl*>(impl)->onWindowState(*event);
@@ -323,7 +318,6 @@ void WindowImpl::createWindowAndAttach(const WindowBase::CreateData& data, int w
     connect(m_pWindow, "focus-in-event", &onFocusInCb);
     connect(m_pWindow, "focus-out-event", &onFocusOutCb);
     connect(m_pWindow, "window-state-event", &onWindowStateCb);
-    connect(m_pWindow, "map-event", &onMapCb);
     connect(m_pWindow, "key-press-event", &onKeyPressCb);
     connect(m_pWindow, "key-release-event", &onKeyReleaseCb);
     connect(m_pView, "draw", &onDrawCb);
@@ -827,6 +821,10 @@ gboolean WindowImpl::onFocus(bool in)
 gboolean WindowImpl::onWindowState(const GdkEventWindowState& event)
 {
     m_eState = event.new_window_state;
+    // A window leaves the withdrawn state when the desktop maps it (with a manager: once it framed it).
+    if ((event.changed_mask & GDK_WINDOW_STATE_WITHDRAWN) &&
+        !(event.new_window_state & GDK_WINDOW_STATE_WITHDRAWN))
+        takePendingKeyFocus();
     return FALSE;
 }
 

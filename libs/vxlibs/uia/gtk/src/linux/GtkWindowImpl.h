@@ -109,8 +109,6 @@ public:
     gboolean onConfigure(const GdkEventConfigure& event);
     void onSizeAllocate(int width, int height);
     gboolean onFocus(bool in);
-    /// The desktop shows the window: a key focus asked for before is taken now.
-    void onMapped();
     gboolean onWindowState(const GdkEventWindowState& event);
     void onViewRealized();
     gboolean onKeyPress(const GdkEventKey& event);
@@ -128,6 +126,9 @@ private:
     void connect(gpointer instance, const char* signal, F callback);
     /// Asks the desktop for the keyboard focus now (the window is mapped).
     void requestKeyFocus();
+    /// The key focus `setKeyFocus` asked for before the window was mapped, now that the desktop has
+    /// mapped it (it left the withdrawn state).
+    void takePendingKeyFocus();
     /// A focus event of the desktop: whether this window holds the keys now.
     void noteKeyFocus(bool in);
     void disconnectAll();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -57,6 +58,23 @@ bool isManaged(Display* display)
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const Window named = windowProperty(display, DefaultRootWindow(display), check);
     return named != 0 && windowProperty(display, named, check) == named;
+}
+
+/// Whether a window manager has taken `window` on: it put the window's state on it (ICCCM's WM_STATE).
+bool isManagedWindow(Display* display, Window window)
+{
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, window, state, 0, 2, False, AnyPropertyType, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type != 0;
+    if (data != nullptr)
+        XFree(data);
+    return found;
 }
 
 /// The window manager this process started; ended with the process.
@@ -133,22 +151,56 @@ bool runWindowManager(std::string& whyNot)
     }
     if (!managerProcess().start(whyNot))
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!isManaged(display.get()))
+    // The manager names itself early in its start, before it takes windows on, and a window mapped in
+    // that time may never be taken on (openbox drops its map request): windows of this connection are
+    // mapped, a new one every half second, until one is managed (the manager has finished starting).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto waitFor = [&](const std::function<bool()>& done, const char* what)
     {
-        if (!managerProcess().isRunning())
+        while (!done())
         {
-            whyNot = "openbox ended before it managed the screen";
-            return false;
+            if (!managerProcess().isRunning())
+            {
+                whyNot = std::string("openbox ended before ") + what;
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                whyNot = std::string("openbox did not ") + what + " within 60 s";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        return true;
+    };
+    if (!waitFor([&] { return isManaged(display.get()); }, "take the screen"))
+        return false;
+    Display* x = display.get();
+    Window probe = 0;
+    auto mapped = std::chrono::steady_clock::now();
+    const auto mapProbe = [&]
+    {
+        if (probe != 0)
+            XDestroyWindow(x, probe);
+        probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(x, probe);
+        XSync(x, False);
+        mapped = std::chrono::steady_clock::now();
+    };
+    mapProbe();
+    const bool managing = waitFor(
+        [&]
         {
-            whyNot = "openbox did not manage the screen within 20 s";
+            if (isManagedWindow(x, probe))
+                return true;
+            if (std::chrono::steady_clock::now() - mapped >= std::chrono::milliseconds(500))
+                mapProbe();
             return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+        },
+        "manage a window");
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+    return managing;
 }
 
 } // namespace VX::UIA::Testing::DETAIL
