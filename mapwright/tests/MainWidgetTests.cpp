@@ -3,6 +3,7 @@
 #include "vx/hwl2/MapProperty.h"
 #include "vx/hwl2/testing/TestMapHandler.h"
 #include "vx/mapwright/ControllerBindings.h"
+#include "vx/mapwright/ControllerChooser.h"
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/ControllerWidget.h"
 #include "vx/mapwright/IController.h"
@@ -966,6 +967,74 @@ TEST_F(MainWidgetTest, AnErrorMessageCoversTheMainWidgetUntilClosed)
     EXPECT_EQ(findChild(*m_pMain, "MainWidgetOverlayBar"), nullptr);
 }
 
+/// The keys of an alert: Tab and Shift+Tab walk its buttons (framed), Space and Return press the focused
+/// one, Return without one its default button; as it closes the focus goes back where it was.
+TEST_F(MainWidgetTest, TheKeysWalkAnAlertsButtonsAndPressTheFocusedOne)
+{
+    VX::TWL::Widget& chooser = *m_pMain->getControllerChooser()->getButton();
+    chooser.setFocus();
+    ASSERT_EQ(m_aPane.getFocusWidget(), &chooser);
+    std::vector<std::string> pressed;
+    const auto show = [&]
+    {
+        auto overlay = std::make_shared<VX::IModalOverlay>();
+        overlay->setTitleText("New Features");
+        overlay->addButton(
+            "Download", [&](int) { pressed.push_back("Download"); }, true);
+        overlay->addButton(
+            "Close", [&](int) { pressed.push_back("Close"); }, true);
+        m_pMain->showErrorMessage(overlay);
+        // Without the skin the overlay and its buttons take no room of their own: given some, all show.
+        overlay->setMinSize(Point{300, 60});
+        overlay->getButtonBar()->setMinSize(Point{300, 20});
+        for (const auto& button : overlay->getButtonBar()->getChildren())
+            button->setMinSize(Point{60, 20});
+        settle();
+        return overlay;
+    };
+    const auto focusText = [&]
+    {
+        const auto* button = dynamic_cast<const VX::TWL::Button*>(m_aPane.getFocusWidget());
+        return button != nullptr ? button->getText() : std::string("none");
+    };
+    constexpr std::uint32_t tab = 3;
+    constexpr std::uint32_t space = 0x20;
+    constexpr std::uint32_t enter = 5;
+    constexpr std::uint32_t shift = 0x10000000u;
+
+    const std::shared_ptr<VX::IModalOverlay> overlay = show();
+    const struct
+    {
+        std::uint32_t key;
+        std::string focus;
+    } walk[] = {// As the screen shows them: "Close" left of "Download".
+                {tab, "Close"},         {tab, "Download"}, {tab, "Close"}, {shift | tab, "Download"},
+                {shift | tab, "Close"}, {tab, "Download"}};
+    for (const auto& step : walk)
+    {
+        EXPECT_TRUE(m_pMain->onErrorMessageKey(step.key));
+        EXPECT_EQ(focusText(), step.focus) << step.key;
+    }
+    EXPECT_TRUE(m_aPane.isFocusMarkShown());
+    EXPECT_TRUE(m_pMain->onErrorMessageKey(space, false)) << "a held Space";
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_TRUE(m_pMain->onErrorMessageKey(space));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Download"})) << "Space pressed the focused button";
+    EXPECT_FALSE(m_pMain->isErrorMessageShowing());
+    EXPECT_EQ(m_aPane.getFocusWidget(), &chooser) << "the focus went back";
+
+    // Return presses the focused button too, and the default one (the first) without a focus inside.
+    show();
+    m_pMain->onErrorMessageKey(tab);
+    ASSERT_EQ(focusText(), "Close");
+    m_pMain->onErrorMessageKey(enter);
+    EXPECT_EQ(pressed.back(), "Close");
+    show();
+    m_pMain->onErrorMessageKey(enter);
+    EXPECT_EQ(pressed.back(), "Download");
+    EXPECT_EQ(pressed.size(), 3u);
+}
+
 } // namespace MainWidgetTests
 
 namespace MainWidgetTests
@@ -1079,7 +1148,10 @@ TEST_F(MainWidgetTest, TheWheelScrollsThePictureOrThePagesUnderThePointer)
     settle();
     ASSERT_TRUE(pagesBar->isActive()) << "61 pages do not fit";
     wheel(Point{inspector.x1 + 20, inspector.y1 + 30}, 2);
-    EXPECT_EQ(pagesBar->getValue(), 32) << "two steps of 16 pixels";
+    // Two notches of the wheel's rule for the pages' shown length (the toolkit's), more than two steps
+    // of the bar's 16 pixels.
+    EXPECT_EQ(pagesBar->getValue(), int(2 * pagesBar->getWheelStep()));
+    EXPECT_GT(pagesBar->getValue(), 2 * 16);
     EXPECT_EQ(controllerBar->getValue(), pictureValue);
 
     // A picture wider than the area: a sideways wheel over it moves it sideways only.

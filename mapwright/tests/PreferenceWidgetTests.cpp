@@ -417,17 +417,19 @@ TEST_F(PreferenceWidgetTest, APanelTallerThanFiveHundredPixelsScrollsUnderTheGen
             EXPECT_EQ(bar.getScope(), 482);
             EXPECT_EQ(bar.getMaxValue(), 501 - 482);
 
+            // A notch: as far as the wheel's rule goes for the 482 pixels shown, 61 (the bar's maximum
+            // here, 19, stops it).
             VX::UIA::MouseWheelEventData wheel;
             wheel.delta = 1;
             preferences.onWheel(&wheel);
-            EXPECT_EQ(bar.getValue(), PreferenceWidget::s_nScrollStep);
-            EXPECT_EQ(preferences.getControllerStack()->getOrigin().y, -PreferenceWidget::s_nScrollStep);
+            EXPECT_EQ(bar.getValue(), bar.getMaxValue());
+            EXPECT_EQ(preferences.getControllerStack()->getOrigin().y, -bar.getMaxValue());
 
             clickTab(preferences, 0);
             settle();
             EXPECT_FALSE(effectivelyActive(bar)) << "\"General\" has no scroll bar";
             preferences.onWheel(&wheel);
-            EXPECT_EQ(bar.getValue(), PreferenceWidget::s_nScrollStep) << "the wheel does nothing then";
+            EXPECT_EQ(bar.getValue(), bar.getMaxValue()) << "the wheel does nothing then";
         });
 }
 

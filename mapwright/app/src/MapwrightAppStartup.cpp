@@ -223,6 +223,8 @@ bool MapwrightApp::init()
 
     initControllers();
     m_pMainWindow->UIA::WindowBase::show(true);
+    // Showing a window does not give it the keys: the editor the user started takes them.
+    m_pMainWindow->UIA::WindowBase::setKeyFocus();
     manager->startDeviceMonitor(checkService);
     if (manager->getNumControllers() > 0)
         manager->selectEnabledController(m_strSelectedController);
@@ -341,8 +343,12 @@ void MapwrightApp::openCommandLineFile()
 
 void MapwrightApp::openHandedOverFile(const std::string& path)
 {
+    // The user started the editor again: the window comes to the front with the keys.
     if (m_pMainWindow && m_pMainWindow->hasImpl())
+    {
         m_pMainWindow->activate();
+        m_pMainWindow->UIA::WindowBase::setKeyFocus();
+    }
     if (path.empty())
         return;
     trace("Opening " + path + ", handed over by another start");

@@ -88,6 +88,9 @@ std::shared_ptr<TWL::Button> ICalibrationDialog::addFooterButton(const std::stri
     button->autoResizeToText = true;
     m_pFooterBar->insertChild(button, name);
     button->style(caption, nullptr);
+    // Tab reaches each step's buttons; Return and Space press the focused one.
+    button->setCanFocus(true);
+    button->keyAction = 1;
     button->connect<TWL::Button::eSignalClick>([onClick = std::move(onClick)](const TWL::Button::tSignalData*)
                                                { onClick(); });
     return button;

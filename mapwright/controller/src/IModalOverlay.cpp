@@ -27,6 +27,8 @@ IModalOverlay::IModalOverlay()
 
     m_pButtonBar = std::make_shared<TWL::Bar>();
     m_pButtonBar->style(TWL::eAlignRightToLeft, "ButtonBar");
+    // Tab goes through the buttons as the screen shows them, from the left.
+    m_pButtonBar->setReverseFocusOrder(true);
     insertChild(m_pButtonBar, "OverlayButtonBar");
 }
 
@@ -84,6 +86,7 @@ void IModalOverlay::addButton(const std::string& text, const tButtonCallback& on
 
         auto checkbox = std::make_shared<TWL::Switcher>();
         checkbox->style("", 0, 2, nullptr);
+        checkbox->setCanFocus(true);
         checkboxBar->insertChild(checkbox, "OverlayCheckbox");
         checkbox->setEnabled(enabled);
         checkbox->connect<TWL::Switcher::eSignalChanged>([this, text](int value)
@@ -98,6 +101,9 @@ void IModalOverlay::addButton(const std::string& text, const tButtonCallback& on
     {
         auto button = std::make_shared<TWL::Button>();
         button->style(text, nullptr);
+        // Tab reaches the buttons; Return and Space press the focused one, as a click does.
+        button->setCanFocus(true);
+        button->keyAction = 1;
         m_pButtonBar->insertChild(button, "OverlayButton");
         button->setEnabled(enabled);
         button->connect<TWL::Button::eSignalClick>([this, text](const TWL::Button::tSignalData*)

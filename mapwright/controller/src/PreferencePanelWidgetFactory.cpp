@@ -49,6 +49,7 @@ std::shared_ptr<TWL::BrightSlider> insertPercentSlider(TWL::Bar& row, const std:
     row.insertChild(slider, name);
     slider->style(true, PreferencePanelWidgetFactory::s_nSliderPositions, 1, nullptr);
     slider->setRangeFloat(1.0f, 0.01f, false);
+    slider->setCanFocus(true);
     return slider;
 }
 
@@ -82,6 +83,7 @@ std::shared_ptr<TWL::Switcher> insertSectionSwitch(PreferencePanel& panel, const
     auto control = std::make_shared<TWL::Switcher>();
     panel.insertChild(control, "MIDISwitch");
     control->style(text, 0, 2, nullptr);
+    control->setCanFocus(true);
     control->setRange(0, 2, false);
     control->setValue(0, false);
     // The switch shows its state selected (the skin's highlight), at every change.
@@ -138,6 +140,9 @@ PreferencePanelWidgetFactory::createCalibrationSection(PreferencePanel& panel, c
     auto button = std::make_shared<TWL::Button>();
     button->style(buttonText, "prefs_btn_large");
     row->insertChild(button, "RecalibrateButton");
+    // Return and Space start the calibration, as a click does.
+    button->setCanFocus(true);
+    button->keyAction = 1;
     button->connect<TWL::Button::eSignalClick>([callback](const TWL::Button::tSignalData*) { callback(); });
     row->setFlex(0);
     panel.sectionWidgets().push_back(button);
@@ -180,6 +185,7 @@ PreferencePanelWidgetFactory::createFootswitchSettingSection(PreferencePanel& pa
     auto menu = std::make_shared<TWL::ButtonMenu>();
     row->insertChild(menu, "PrefFootswitchMode");
     menu->style("Tip", "PrefMenuSm");
+    menu->setCanFocus(true);
     menu->setAutoTextFromMenu(true);
     TWL::MenuBar& entries = *menu->getMenuBar();
     entries.clear();
@@ -198,6 +204,7 @@ std::shared_ptr<TWL::Widget> PreferencePanelWidgetFactory::createDeviceIdSelecti
     auto menu = std::make_shared<TWL::ButtonMenu>();
     row->insertChild(menu, "PrefDeviceNameMenu");
     menu->style(controller != nullptr ? controller->getDisplayName() : std::string(), "PrefMenuMed");
+    menu->setCanFocus(true);
     menu->setAutoTextFromMenu(true);
     // The menu owns its signal: it refers to itself weakly.
     const std::weak_ptr<TWL::ButtonMenu> weakMenu = menu;
@@ -241,6 +248,7 @@ std::shared_ptr<TWL::Widget> PreferencePanelWidgetFactory::createTouchSensitivit
     auto slider = std::make_shared<SliderWithLabel>(first, int(count),
                                                     [callback](std::uint32_t value) { callback(value); });
     row->insertChild(slider, "SliderWithLabelForTouchSensitivity");
+    slider->getSlider()->setCanFocus(true);
     // The slider takes the row beside its title.
     row->setFlex(slider);
     slider->setLabelVisible(labelVisible);
@@ -258,6 +266,7 @@ std::shared_ptr<TWL::Widget> PreferencePanelWidgetFactory::createGenericDropdown
     auto menu = std::make_shared<TWL::ButtonMenu>();
     row->insertChild(menu, "SensitivityMenu");
     menu->style("", "PrefMenuSm");
+    menu->setCanFocus(true);
     menu->setText(titles.at(0));
     menu->setAutoTextFromMenu(true);
     registerSectionControl(panel, property, menu);

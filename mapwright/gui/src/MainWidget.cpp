@@ -630,6 +630,8 @@ void MainWidget::showErrorMessage(const std::shared_ptr<IModalOverlay>& overlay)
     m_pOverlayBar->setMinSize(GP::Point{});
     m_pOverlayBar->toFront();
     m_pOverlay = overlay;
+    if (const TWL::Pane* pane = getPane(); pane != nullptr && pane->getFocusWidget() != nullptr)
+        m_pFocusBeforeOverlay = pane->getFocusWidget()->weak_from_this();
     m_pOverlayBar->insertChild(overlay, "MainWidgetOverlay");
     m_aOverlayClose = overlay->sigCloseRequested.connect([this] { closeErrorMessage(); });
     setAlign();
@@ -644,6 +646,12 @@ void MainWidget::closeErrorMessage()
     eraseChild(m_pOverlayBar);
     m_pOverlay.reset();
     m_pOverlayBar.reset();
+    // The keys go back where they were: the overlay's buttons, which may have had them, are gone.
+    const std::shared_ptr<TWL::Widget> before = m_pFocusBeforeOverlay.lock();
+    m_pFocusBeforeOverlay.reset();
+    TWL::Pane* pane = getPane();
+    if (before && pane != nullptr && pane->getFocusWidget() == nullptr && before->getPane() == pane)
+        pane->setFocus(*before);
     setAlign();
     setInvalid();
 }
@@ -666,15 +674,56 @@ namespace
 constexpr std::uint32_t s_nOverlayKeyCodeMask = 0x1FFFF;
 constexpr std::uint32_t s_nOverlayKeyReturn = 5;
 constexpr std::uint32_t s_nOverlayKeyEscape = 1;
+constexpr std::uint32_t s_nOverlayKeyTab = 3;
+constexpr std::uint32_t s_nOverlayKeySpace = 0x20;
+/// Shift, and the modifiers that make a key a shortcut (Command, Control, Alt).
+constexpr std::uint32_t s_nOverlayShift = 0x10000000u;
+constexpr std::uint32_t s_nOverlayShortcutModifiers = 0x20000000u | 0x40000000u | 0x80000000u;
 } // namespace
 
-bool MainWidget::onErrorMessageKey(std::uint32_t key)
+bool MainWidget::onErrorMessageKey(std::uint32_t key, bool firstPress)
 {
     if (!m_pOverlay)
         return false;
     // The overlay may go with the click: held until it returns.
     const std::shared_ptr<IModalOverlay> overlay = m_pOverlay;
-    switch (key & s_nOverlayKeyCodeMask)
+    TWL::Pane* pane = getPane();
+    TWL::Widget* focus = pane != nullptr ? pane->getFocusWidget() : nullptr;
+    const bool focusInOverlay = focus != nullptr && focus->isChildOf(*overlay) && focus->isEnabled();
+    const std::uint32_t code = key & s_nOverlayKeyCodeMask;
+    const bool shortcut = (key & s_nOverlayShortcutModifiers) != 0;
+    if (pane != nullptr && code == s_nOverlayKeyTab && !shortcut)
+    {
+        // The overlay's own stops, in the order the tree has them, around the ends.
+        std::vector<TWL::Widget*> stops;
+        for (TWL::Widget* stop : pane->getFocusStops())
+            if (stop->isChildOf(*overlay))
+                stops.push_back(stop);
+        if (stops.empty())
+            return true;
+        const bool forward = (key & s_nOverlayShift) == 0;
+        const auto at = std::find(stops.begin(), stops.end(), focus);
+        std::size_t next = forward ? 0 : stops.size() - 1;
+        if (at != stops.end())
+        {
+            const auto index = std::size_t(at - stops.begin());
+            next = forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size();
+        }
+        pane->setFocus(*stops[next]);
+        pane->showFocusMark(true);
+        return true;
+    }
+    if (focusInOverlay && !shortcut && (code == s_nOverlayKeyReturn || code == s_nOverlayKeySpace))
+    {
+        // The focused button or checkbox answers as it answers a click.
+        const std::shared_ptr<TWL::Widget> pressed = focus->weak_from_this().lock();
+        UIA::KeyDownEventData data;
+        data.key = key;
+        data.firstPress = firstPress;
+        pressed->onKey(UIA::eEventKeyDown, &data);
+        return true;
+    }
+    switch (code)
     {
     case s_nOverlayKeyReturn:
         overlay->pressDefaultButton();

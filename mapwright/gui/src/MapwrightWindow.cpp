@@ -57,7 +57,8 @@ bool MapwrightWindow::onEvent(unsigned id, UIA::EventData* data)
             main != nullptr && main->isErrorMessageShowing())
         {
             if (id == UIA::eEventKeyDown && data != nullptr)
-                main->onErrorMessageKey(static_cast<UIA::KeyEventData*>(data)->key);
+                main->onErrorMessageKey(static_cast<UIA::KeyEventData*>(data)->key,
+                                        static_cast<UIA::KeyDownEventData*>(data)->firstPress);
             return true;
         }
     const bool handled = TWL::Window<UIA::StandaloneWindow>::onEvent(id, data);
@@ -110,8 +111,8 @@ void MapwrightWindow::showPreferencesDialog()
                                                : std::make_shared<PreferenceWidget>(dialog);
         if (!m_pPreferences)
             return;
+        // The dialog's controls take the focus, not the whole page: a focus there would frame the dialog.
         m_pPreferences->setCanInput(true);
-        m_pPreferences->setCanFocus(true);
         dialog.setRoot(m_pPreferences, s_strPreferenceRoot);
         // It opens on the shown controller's device panel.
         m_pPreferences->selectShownControllerTab();

@@ -15,6 +15,7 @@
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 #include "vx/twl/Switcher.h"
+#include "vx/twl/WheelStep.h"
 #include "vx/twl/Window.h"
 
 #include <algorithm>
@@ -82,6 +83,7 @@ void insertGeneralSwitch(TWL::Bar& page, const char* name, const char* text, boo
     auto control = std::make_shared<TWL::Switcher>();
     page.insertChild(control, name);
     control->style(text, 0, 2, nullptr);
+    control->setCanFocus(true);
     control->setValue(value ? 1 : 0, false);
     // The switch shows its state selected (the skin's highlight), at every change.
     control->setSelected(value);
@@ -115,6 +117,8 @@ PreferenceWidget::PreferenceWidget(TWL::Dialog& dialog)
     auto tabSection = std::make_shared<TWL::Bar>();
     insertChild(tabSection, "TabSection");
     tabSection->style(TWL::eAlignRightToLeft, nullptr);
+    // The page list on the left comes first for Tab, then the page beside it.
+    tabSection->setReverseFocusOrder(true);
 
     m_pTabStack = std::make_shared<TWL::Stack>();
     tabSection->insertChild(m_pTabStack, "TabStack");
@@ -133,6 +137,9 @@ PreferenceWidget::PreferenceWidget(TWL::Dialog& dialog)
         m_collTabButtons.push_back(button);
         tabButtons->insertChild(button, "Button");
         button->style(controller != nullptr ? controller->getDisplayName() : std::string("General"), nullptr);
+        // Return and Space show the page, as a click does.
+        button->setCanFocus(true);
+        button->keyAction = 1;
         // The buttons are children of this widget: they never outlive it.
         button->connect<TWL::Button::eSignalClick>([this, k](const TWL::Button::tSignalData*)
                                                    { selectTab(int(k)); });
@@ -148,6 +155,8 @@ PreferenceWidget::PreferenceWidget(TWL::Dialog& dialog)
     auto ok = std::make_shared<TWL::Button>();
     bottom->insertChild(ok, "OK");
     ok->style("OK", nullptr);
+    ok->setCanFocus(true);
+    ok->keyAction = 1;
     TWL::Dialog* ended = &dialog;
     ok->connect<TWL::Button::eSignalClick>([ended](const TWL::Button::tSignalData*) { ended->endDialog(); });
     // Every change applies at once: Return and Escape close the dialog as OK does.
@@ -499,7 +508,6 @@ void PreferenceWidget::selectPreferenceWidgetForModel(const Model* model)
             : GP::format("%1% - %2%", model->getControllerName(), model->getModelInstanceID() + 1);
     widget->selectController(name, true);
     widget->setCanInput(true);
-    widget->setCanFocus(true);
 }
 
 void PreferenceWidget::updateSelectedPreferenceWidget()
@@ -527,7 +535,7 @@ void PreferenceWidget::onShow(bool shown)
 void PreferenceWidget::onWheel(UIA::MouseWheelEventData* data)
 {
     if (data != nullptr && m_pScrollBar && isEffectivelyActive(*m_pScrollBar))
-        m_pScrollBar->addValue(data->delta);
+        m_pScrollBar->scrollByWheel(TWL::WheelStep::notchesOf(*data));
 }
 
 void PreferenceWidget::onChildsAligned()

@@ -46,8 +46,10 @@
 // The hand-over of later starts between the real editor programs under Xvfb: a client that trickles bytes
 // into the hand-over socket holds up neither the window's repaint (measured on the X server's screen) nor a
 // file another start hands over meanwhile; every hand-over of a burst opens; a start that finds the lock
-// taken before the first start listens hands its file over. Built where the build makes the editor
-// program (not in the ThreadSanitizer run).
+// taken before the first start listens hands its file over. Under a window manager (openbox) the editor's
+// window holds the keyboard focus when it starts, its dialog takes it and gives it back, and a hand-over
+// brings the window back to the front with the focus from another program's window. Built where the build
+// makes the editor program (not in the ThreadSanitizer run).
 #ifdef VX_MAPWRIGHT_EXECUTABLE
 
 namespace HandOverProgramXvfbTests
@@ -128,6 +130,31 @@ public:
         area.m_nWidth = attributes.width;
         area.m_nHeight = attributes.height;
         return area;
+    }
+
+    /// A window of another program (this test's connection) over `area`, plain `colour`, titled `title`,
+    /// mapped as a program maps its windows (a window manager decides where and whether it has the
+    /// focus); its decimal id. Destroyed with this connection.
+    std::string showOtherWindow(const tArea& area, unsigned long colour, const char* title) const
+    {
+        const Window window =
+            XCreateSimpleWindow(display(), root(), area.m_nX, area.m_nY, unsigned(area.m_nWidth),
+                                unsigned(area.m_nHeight), 0, 0, colour);
+        XStoreName(display(), window, title);
+        XSizeHints place{};
+        place.flags = USPosition | USSize;
+        place.x = area.m_nX;
+        place.y = area.m_nY;
+        place.width = area.m_nWidth;
+        place.height = area.m_nHeight;
+        XSetWMNormalHints(display(), window, &place);
+        XWMHints hints{};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints(display(), window, &hints);
+        XMapWindow(display(), window);
+        XSync(display(), False);
+        return std::to_string(window);
     }
 
     /// The pixels (0xRRGGBB, by row) the screen shows in `area`.
@@ -514,6 +541,65 @@ TEST_F(HandOverProgram, AStartThatFindsTheLockTakenBeforeTheFirstListensHandsIts
     EXPECT_TRUE(waitUntil([&] { return openedFiles(*m_pEditor).count(file) == 1; }, 60s))
         << "the file handed over during the first's start opens: " << m_pEditor->errors();
     m_aScreen.saveScreenshot("start-1-file-handed-during-the-start");
+    EXPECT_EQ(m_pEditor->stop(), 0) << m_pEditor->errors();
+}
+
+TEST_F(HandOverProgram, UnderAWindowManagerTheWindowHoldsTheKeysAtStartInItsDialogAndAfterAHandOver)
+{
+    VX_UIA_RUN_UNDER_XVFB_MANAGED(1280, 1024);
+    using VX::UIA::Testing::getInputFocus;
+    using VX::UIA::Testing::holdsInputFocus;
+    using VX::UIA::Testing::runProgram;
+    ASSERT_TRUE(m_aScreen.isOpen()) << "the X server of the test cannot be reached";
+    ASSERT_TRUE(startFirst()) << m_pEditor->errors();
+    EXPECT_TRUE(waitUntil([&] { return holdsInputFocus(m_strWindow); }, 20s))
+        << "the started editor holds the keys; the focus is on " << getInputFocus();
+    m_aScreen.saveScreenshot("focus-1-started");
+
+    // Keys reach it without a click: the shortcut opens the preferences, which take the keys; Escape
+    // closes them and the keys are the window's again.
+    ASSERT_EQ(runProgram({"xdotool", "key", "--clearmodifiers", "ctrl+comma"}), 0);
+    std::string preferences;
+    EXPECT_TRUE(waitUntil([&] { return !(preferences = findVisibleWindow("^Preferences$")).empty(); }, 30s))
+        << "Ctrl+comma opened the preferences: " << m_pEditor->errors();
+    EXPECT_TRUE(waitUntil([&] { return holdsInputFocus(preferences); }, 20s))
+        << "the preferences hold the keys; the focus is on " << getInputFocus();
+    m_aScreen.saveScreenshot("focus-2-preferences");
+    ASSERT_EQ(runProgram({"xdotool", "key", "--clearmodifiers", "Escape"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return findVisibleWindow("^Preferences$").empty(); }, 30s))
+        << "Escape closed the preferences";
+    EXPECT_TRUE(waitUntil([&] { return holdsInputFocus(m_strWindow); }, 20s))
+        << "the keys went back to the window; the focus is on " << getInputFocus();
+
+    // Another program's window over the editor's middle takes the focus; a second start hands its file
+    // over, and the editor's window comes back to the front with the keys.
+    const std::optional<XScreen::tArea> window = m_aScreen.windowArea(m_strWindow);
+    ASSERT_TRUE(window);
+    const XScreen::tArea middle{window->m_nX + window->m_nWidth / 4, window->m_nY + window->m_nHeight / 4,
+                                window->m_nWidth / 2, window->m_nHeight / 2};
+    const std::uint32_t cover = 0xFF00FF;
+    const std::string other = m_aScreen.showOtherWindow(middle, cover, "Another program");
+    ASSERT_EQ(runProgram({"xdotool", "windowactivate", "--sync", other}), 0);
+    ASSERT_TRUE(waitUntil([&] { return holdsInputFocus(other); }, 20s)) << getInputFocus();
+    const XScreen::tArea inner{middle.m_nX + 40, middle.m_nY + 40, middle.m_nWidth - 80,
+                               middle.m_nHeight - 80};
+    const auto covered = [&]
+    {
+        const std::vector<std::uint32_t> pixels = m_aScreen.grab(inner);
+        return !pixels.empty() &&
+               std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t pixel) { return pixel == cover; });
+    };
+    ASSERT_TRUE(waitUntil(covered, 20s)) << "the other program's window lies over the editor";
+    m_aScreen.saveScreenshot("focus-3-another-window-in-front");
+    const std::string file = templateFile("Handed-to-the-back");
+    Editor second({file}, m_aUser.path("second.err"));
+    expectHandedOver(second);
+    EXPECT_TRUE(waitUntil([&] { return openedFiles(*m_pEditor).count(file) == 1; }, 60s))
+        << m_pEditor->errors();
+    EXPECT_TRUE(waitUntil([&] { return holdsInputFocus(m_strWindow); }, 20s))
+        << "the window took the keys at the hand-over; the focus is on " << getInputFocus();
+    EXPECT_TRUE(waitUntil([&] { return !covered(); }, 20s)) << "the window came to the front";
+    m_aScreen.saveScreenshot("focus-4-handed-over");
     EXPECT_EQ(m_pEditor->stop(), 0) << m_pEditor->errors();
 }
 

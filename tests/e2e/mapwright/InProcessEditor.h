@@ -156,7 +156,7 @@ public:
     DialogWatch& watch() { return *m_pWatch; }
 
     /// The main window as the start-up makes it: the controllers of `models`, the window's content
-    /// `width` x `height`, its menus, the controllers started, the window shown.
+    /// `width` x `height`, its menus, the controllers started, the window shown and given the keys.
     VX::MapwrightWindow& openWindow(const Names& models, int width, int height)
     {
         m_pManager = VX::ControllerManager::getInstance();
@@ -179,6 +179,7 @@ public:
         app.installMenus();
         m_pManager->initControllers(&app);
         m_pWindow->UIA::WindowBase::show(true);
+        m_pWindow->UIA::WindowBase::setKeyFocus();
         return *m_pWindow;
     }
 

@@ -129,11 +129,16 @@ void Button::click()
 
 bool Button::onKey(unsigned id, UIA::KeyEventData* data)
 {
-    if (id != UIA::eEventKeyDown ||
-        (data->key & DETAIL::s_nControlKeyCodeMask) != DETAIL::s_nControlKeyReturn)
+    if (id != UIA::eEventKeyDown)
         return false;
-    const tSignalData record{data->key & DETAIL::s_nControlKeyModifierMask,
-                             static_cast<const UIA::KeyDownEventData*>(data)->firstPress, false};
+    const bool space = DETAIL::isControlSpace(data->key);
+    if (!space && (data->key & DETAIL::s_nControlKeyCodeMask) != DETAIL::s_nControlKeyReturn)
+        return false;
+    const bool first = static_cast<const UIA::KeyDownEventData*>(data)->firstPress;
+    // Space presses the button once, as a click does: holding it does not press again.
+    if (space && !first)
+        return true;
+    const tSignalData record{data->key & DETAIL::s_nControlKeyModifierMask, first, false};
     if (keyAction == 2)
         m_aSignals.emit<eSignalDoubleClick>(&record);
     else if (keyAction == 1)

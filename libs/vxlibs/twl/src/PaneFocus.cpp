@@ -26,22 +26,36 @@ bool isShownForKeys(const Widget& widget, bool insideStop)
     return insideStop ? widget.getSize().x > 0 && widget.getSize().y > 0 : !widget.getClipRect().isEmpty();
 }
 
+/// Whether a stop that holds stops of its own (and may scroll them out of sight) holds the widget.
+bool isInsideStopHolder(const Widget& widget)
+{
+    for (std::shared_ptr<Widget> parent = widget.getParent(); parent; parent = parent->getParent())
+        if (parent->canFocus() && parent->hasFocusStopsInside())
+            return true;
+    return false;
+}
+
 void collectFocusStops(const Widget& widget, std::vector<Widget*>& stops, bool insideStop)
 {
-    for (const auto& child : widget.getChildren())
+    const auto visit = [&stops, insideStop](const std::shared_ptr<Widget>& child)
     {
         if (child->isOverlay() || !isShownForKeys(*child, insideStop))
-            continue;
+            return;
         if (child->canFocus())
         {
             if (child->isEnabled())
                 stops.push_back(child.get());
             if (child->hasFocusStopsInside())
                 collectFocusStops(*child, stops, true);
-            continue;
+            return;
         }
         collectFocusStops(*child, stops, insideStop);
-    }
+    };
+    const Widget::tChildren& children = widget.getChildren();
+    if (widget.isReverseFocusOrder())
+        std::for_each(children.rbegin(), children.rend(), visit);
+    else
+        std::for_each(children.begin(), children.end(), visit);
 }
 
 } // namespace
@@ -90,6 +104,24 @@ bool Pane::moveFocus(bool forward)
         if (holder->hasFocusStopsInside() && holder->canFocus())
             holder->onFocusStopInside(*stop);
     return true;
+}
+
+void Pane::onWindowKeyFocus(bool lost)
+{
+    if (lost)
+    {
+        // A second loss (no focus since) keeps the widget of the first.
+        if (m_pFocus != nullptr)
+            m_pFocusToRestore = m_pFocus->weak_from_this();
+        return;
+    }
+    const std::shared_ptr<Widget> widget = m_pFocusToRestore.lock();
+    m_pFocusToRestore.reset();
+    constexpr std::uint64_t enabled = Widget::eFlagEnabled | Widget::eFlagParentEnabled;
+    if (m_pFocus != nullptr || !widget || widget->getPane() != this || !widget->canFocus() ||
+        (widget->getFlags() & enabled) != enabled || !isShownForKeys(*widget, isInsideStopHolder(*widget)))
+        return;
+    setFocus(*widget);
 }
 
 void Pane::showFocusMark(bool on)

@@ -19,6 +19,7 @@ constexpr std::uint32_t s_nActionUp = 2;
 constexpr std::uint32_t s_nActionDoubleClick = 3;
 
 constexpr unsigned s_nWindowDeactivated = 1000007;
+constexpr unsigned s_nWindowBecameKey = 1000008;
 constexpr unsigned s_nWindowLostFocus = 1000009;
 
 /// Keeps a widget alive while the pane calls into it; a widget not owned by a shared pointer is simply used.
@@ -55,6 +56,7 @@ bool Pane::onEvent(unsigned id, UIA::EventData* data)
     }
     if (id == s_nWindowLostFocus)
     {
+        onWindowKeyFocus(true);
         if (m_pFocus != nullptr)
         {
             m_pFocus->setInvalid(0);
@@ -62,6 +64,8 @@ bool Pane::onEvent(unsigned id, UIA::EventData* data)
         }
         return true;
     }
+    if (id == s_nWindowBecameKey)
+        onWindowKeyFocus(false);
     return false;
 }
 
@@ -218,6 +222,7 @@ bool Pane::onMouse(unsigned id, UIA::MouseEventData* data)
                 wheel.position = local;
                 wheel.modifiers = data->modifiers;
                 wheel.delta = -raw->delta / UIA::MouseWheelEventData::getDeltaUnit();
+                wheel.exactDelta = -raw->exactDelta / UIA::MouseWheelEventData::getDeltaUnit();
                 wheel.axis = raw->axis;
                 target->onWheel(&wheel);
             }

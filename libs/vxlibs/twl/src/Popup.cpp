@@ -3,7 +3,9 @@
 #include "ControlKeys.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/PanelDrawer.h"
+#include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/Window.h"
 
 #include <algorithm>
 
@@ -71,11 +73,45 @@ GP::Point Popup::getParentPanePos() const
     return parent ? parent->getPanePos() : GP::Point{};
 }
 
+GP::Point Popup::getChildOriginInPane() const
+{
+    const auto parent = getParent();
+    if (!parent)
+        return GP::Point{};
+    const GP::Point pos = parent->getPanePos();
+    const GP::Point origin = parent->getOrigin();
+    return GP::Point{pos.x + parent->getMargin().left + origin.x, pos.y + parent->getMargin().top + origin.y};
+}
+
+GP::Rect Popup::getPopupArea() const
+{
+    const Pane* pane = getPane();
+    if (pane == nullptr)
+        return GP::Rect{};
+    const GP::Rect overlay = pane->getOverlayArea();
+    const UIA::WindowBase* window = pane->getWindow();
+    if (window == nullptr || !window->hasImpl())
+        return overlay;
+    // The pane's (0, 0) on the screen, and the monitor under the anchor's middle.
+    const GP::Point offset = pane->translateToScreen(GP::Point{0, 0});
+    const GP::Point p = getParentPanePos();
+    const GP::Point anchor{offset.x + p.x + (m_rectAnchor.x1 + m_rectAnchor.x2) / 2,
+                           offset.y + p.y + (m_rectAnchor.y1 + m_rectAnchor.y2) / 2};
+    const UIA::Display display = UIA::DisplayManager::getNearestDisplayFromPoint(anchor);
+    if (!display.valid || display.work.isEmpty())
+        return overlay;
+    const GP::Rect work{display.work.x1 - offset.x, display.work.y1 - offset.y, display.work.x2 - offset.x,
+                        display.work.y2 - offset.y};
+    const GP::Rect area = GP::Rect::intersection(overlay, work);
+    // A window wholly off the work area keeps its own area: a popup must show somewhere.
+    return area.isEmpty() ? overlay : area;
+}
+
 GP::Rect Popup::getMaximumPopupArea(ePopupAlignment alignment) const
 {
     if (getPane() == nullptr)
         return GP::Rect{};
-    const GP::Rect o = getPane()->getOverlayArea();
+    const GP::Rect o = getPopupArea();
     const GP::Point p = getParentPanePos();
     const Margin& m = getOuterMargin();
     switch (alignment)
@@ -120,8 +156,7 @@ void Popup::onAlign()
     const Margin& margin = getMargin();
     const tPlacement start{
         GP::Point{extent.x + margin.left + margin.right, extent.y + margin.top + margin.bottom},
-        getParentPanePos(), getPane() != nullptr ? getPane()->getOverlayArea() : GP::Rect{}, getPos(),
-        getSize()};
+        getParentPanePos(), getPopupArea(), getPos(), getSize()};
     if (m_bPlaced && start == m_aLastPlacement)
         return;
     setSize(start.wanted);
@@ -136,8 +171,9 @@ void Popup::setPositionAndSize()
 {
     if (!getParent())
         return;
-    const int w = getSize().x;
-    const int h = getSize().y;
+    // The size the popup will have: its least size counts, also when its content asks for less.
+    const int w = std::max(getSize().x, getMinSize().x);
+    const int h = std::max(getSize().y, getMinSize().y);
     int chosen = -1;
     int best = m_eAlignment;
     int bestHeight = getMaximumPopupArea(m_eAlignment).getHeight();
@@ -208,7 +244,9 @@ void Popup::setPositionAndSize()
     default:
         break;
     }
-    setPos(GP::Point{x - p.x, y - p.y});
+    // The parent places its children inside its margins, moved by its origin.
+    const GP::Point origin = getChildOriginInPane();
+    setPos(GP::Point{x - origin.x, y - origin.y});
     setSize(GP::Point{width, height});
 }
 

@@ -4,6 +4,7 @@
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Slider.h"
 #include "vx/twl/Vector.h"
+#include "vx/twl/WheelStep.h"
 #include "vx/uia/backend/Keys.h"
 
 namespace VX::TWL::DETAIL
@@ -42,7 +43,7 @@ bool ScrollableWidgetImpl::wheel(Scrollbar& scrollbar, const UIA::MouseWheelEven
 {
     if (data.axis != (scrollbar.isHorizontal() ? 0u : 1u))
         return false;
-    scrollbar.addValue(data.delta);
+    scrollbar.scrollByWheel(WheelStep::notchesOf(data));
     return true;
 }
 

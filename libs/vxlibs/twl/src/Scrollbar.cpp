@@ -5,6 +5,7 @@
 #include "vx/twl/Slider.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace VX::TWL
@@ -17,6 +18,7 @@ Scrollbar::Scrollbar()
     insertChild(m_pDec, "dec");
     insertChild(m_pSlider, "value");
     insertChild(m_pInc, "inc");
+    m_pSlider->setWheelToParent(true);
     m_pDec->setCanFocus(false);
     m_pSlider->setCanFocus(false);
     m_pInc->setCanFocus(false);
@@ -164,15 +166,38 @@ bool Scrollbar::isDormant() const
     return m_bCanDormant && m_pSlider->getScope() >= m_pSlider->getRange();
 }
 
+double Scrollbar::getWheelStep() const
+{
+    const std::int64_t visible = std::int64_t(getScope()) * m_nWheelUnitLength;
+    const double pixels = WheelStep::pixelsPerNotch(int(std::min<std::int64_t>(visible, INT_MAX)));
+    return std::max(double(m_pSlider->getStep()), pixels / m_nWheelUnitLength);
+}
+
+int Scrollbar::getWheelTarget(double notches)
+{
+    const int value = getValue();
+    if (value != m_nWheelValue)
+        m_aWheel.reset();
+    const std::int64_t wanted = std::int64_t(value) + m_aWheel.add(notches * getWheelStep());
+    const int target = int(std::clamp<std::int64_t>(wanted, 0, getMaxValue()));
+    // Pressed against an end, a rest would only delay the way back.
+    if (target != wanted)
+        m_aWheel.reset();
+    m_nWheelValue = target;
+    return target;
+}
+
+void Scrollbar::scrollByWheel(double notches)
+{
+    m_pSlider->setValue(getWheelTarget(notches), true);
+    refresh();
+}
+
 void Scrollbar::onWheel(UIA::MouseWheelEventData* data)
 {
     if (data->axis != (isHorizontal() ? 0u : 1u))
         return;
-    m_pSlider->setValue(
-        int(std::clamp<std::int64_t>(
-            std::int64_t(getValue()) + std::int64_t(m_pSlider->getStep()) * data->delta, 0, getMaxValue())),
-        true);
-    refresh();
+    scrollByWheel(WheelStep::notchesOf(*data));
 }
 
 } // namespace VX::TWL

@@ -1,10 +1,13 @@
 #include "vx/twl/Slider.h"
 
+#include "ControlKeys.h"
 #include "vx/twl/Grip.h"
 #include "vx/twl/Label.h"
 #include "vx/twl/Pane.h"
 #include "vx/twl/PanelDrawer.h"
 #include "vx/twl/Selector.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/backend/Keys.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -236,9 +239,57 @@ void Slider::onTimer()
 
 void Slider::onWheel(UIA::MouseWheelEventData* data)
 {
+    if (m_bWheelToParent)
+    {
+        Widget::onWheel(data);
+        return;
+    }
     if (data->axis != (m_bHorizontal ? 0u : 1u))
         return;
     commit(clampValue(std::int64_t(m_nValue) + std::int64_t(m_nStep) * data->delta), true);
+}
+
+bool Slider::onKey(unsigned id, UIA::KeyEventData* data)
+{
+    using tKeys = UIA::DETAIL::Keys;
+    if (id != UIA::eEventKeyDown || (data->key & DETAIL::s_nControlShortcutModifiers) != 0)
+        return false;
+    const std::int64_t step = std::max(1, m_nStep);
+    const std::int64_t page = std::max<std::int64_t>(step, m_nRange / 10);
+    std::int64_t value = m_nValue;
+    switch (data->key & DETAIL::s_nControlKeyCodeMask)
+    {
+    case tKeys::eKeyLeft:
+        value -= step;
+        break;
+    case tKeys::eKeyRight:
+        value += step;
+        break;
+    case tKeys::eKeyUp:
+        value += m_bHorizontal ? step : -step;
+        break;
+    case tKeys::eKeyDown:
+        value += m_bHorizontal ? -step : step;
+        break;
+    case tKeys::eKeyPageUp:
+        value -= page;
+        break;
+    case tKeys::eKeyPageDown:
+        value += page;
+        break;
+    case tKeys::eKeyHome:
+        value = 0;
+        break;
+    case tKeys::eKeyEnd:
+        value = getMaxValue();
+        break;
+    default:
+        return false;
+    }
+    const int clamped = clampValue(value);
+    if (clamped != m_nValue)
+        commit(clamped, true);
+    return true;
 }
 
 void Slider::onStyleSheetChanged()

@@ -96,10 +96,14 @@ void Switcher::onMouse(unsigned id, UIA::MouseEventData* data)
 
 bool Switcher::onKey(unsigned id, UIA::KeyEventData* data)
 {
-    if (id != UIA::eEventKeyDown ||
-        (data->key & DETAIL::s_nControlKeyCodeMask) != DETAIL::s_nControlKeyReturn)
+    if (id != UIA::eEventKeyDown)
         return false;
-    step();
+    const bool space = DETAIL::isControlSpace(data->key);
+    if (!space && (data->key & DETAIL::s_nControlKeyCodeMask) != DETAIL::s_nControlKeyReturn)
+        return false;
+    // Space steps once per press, as a click does: a held Space does not flip the switch back and forth.
+    if (!space || static_cast<const UIA::KeyDownEventData*>(data)->firstPress)
+        step();
     return true;
 }
 

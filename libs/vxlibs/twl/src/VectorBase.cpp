@@ -247,6 +247,9 @@ void VectorBase::loadRowsPass(unsigned long n, bool hadFocus)
     }
     else if (longest > 0)
         fitting += rest / (longest + spacing);
+    // The wheel's rule is one of pixels: a row is its length and the spacing after it.
+    if (longest > 0)
+        m_pScrollbar->setWheelUnitLength(longest + spacing);
     m_pScrollbar->setRange(int(std::min<unsigned long>(n, 0x7FFFFFFF)), fitting);
     if (m_aCursorRequest.pending)
     {
@@ -376,8 +379,8 @@ void VectorBase::onWheel(UIA::MouseWheelEventData* data)
 {
     if (data->axis != (m_pScrollbar->isHorizontal() ? 0u : 1u))
         return;
-    commitValue(std::int64_t(m_pScrollbar->getValue()) +
-                std::int64_t(m_pScrollbar->getSlider()->getStep()) * data->delta);
+    // The rows scroll by the wheel's rule in pixels, turned into rows by the rows' length.
+    commitValue(m_pScrollbar->getWheelTarget(WheelStep::notchesOf(*data)));
     m_pScrollbar->refresh();
     setAlign();
 }

@@ -21,6 +21,7 @@ constexpr std::uint32_t s_nDown = 1;
 constexpr std::uint32_t s_nUp = 2;
 constexpr std::uint32_t s_nDouble = 3;
 constexpr std::uint32_t s_nReturn = 5;
+constexpr std::uint32_t s_nSpace = 0x20;
 
 /// A button at (10, 10) 40 x 20 in a pane; every signal writes its number (0, 1 and 2 with their record)
 /// into one log.
@@ -190,6 +191,48 @@ TEST_F(ButtonTest, ReturnKey)
     m_pButton->keyAction = 1;
     EXPECT_FALSE(key(s_nReturn, true, UIA::eEventKeyUp));
     EXPECT_FALSE(key('a', true));
+    EXPECT_TRUE(take().empty());
+}
+
+/// Space presses a button as Return does, once per press (a held Space does not repeat the click); with
+/// Command, Control or Alt it is a shortcut and not the button's.
+TEST_F(ButtonTest, SpaceKey)
+{
+    struct Case
+    {
+        int action;
+        std::uint32_t key;
+        bool firstPress;
+        bool taken;
+        tLog expected;
+    };
+    const Case cases[] = {
+        {1, s_nSpace, true, true, {"1"}},
+        {1, s_nSpace, false, true, {}},
+        {2, s_nSpace, true, true, {"2"}},
+        {0, s_nSpace, true, true, {}},
+        {1, s_nSpace | UIA::eModShift, true, true, {"1"}},
+        {1, s_nSpace | UIA::eModCommand, true, false, {}},
+        {1, s_nSpace | UIA::eModControl, true, false, {}},
+        {1, s_nSpace | UIA::eModAlt, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.action) + " " + std::to_string(c.key) +
+                     (c.firstPress ? "" : " repeat"));
+        m_pButton->keyAction = c.action;
+        m_vecRecords.clear();
+        EXPECT_EQ(key(c.key, c.firstPress), c.taken);
+        EXPECT_EQ(take(), c.expected);
+        if (!c.expected.empty())
+        {
+            ASSERT_EQ(m_vecRecords.size(), 1u);
+            EXPECT_TRUE(m_vecRecords[0].initial);
+            EXPECT_EQ(m_vecRecords[0].modifiers, c.key & 0xFF000000u);
+        }
+    }
+    m_pButton->keyAction = 1;
+    EXPECT_FALSE(key(s_nSpace, true, UIA::eEventKeyUp));
     EXPECT_TRUE(take().empty());
 }
 

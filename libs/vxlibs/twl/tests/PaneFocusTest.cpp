@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,23 @@ TEST_F(PaneFocusTest, TheStopsAreTheShownEnabledFocusableWidgetsOutsideOtherStop
     for (const Widget* stop : m_pPane->getFocusStops())
         names.push_back(stop->getId().str());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "f"}));
+}
+
+TEST_F(PaneFocusTest, AWidgetInReverseFocusOrderOffersItsChildrenFromTheLast)
+{
+    const auto names = [this]
+    {
+        std::vector<std::string> stops;
+        for (const Widget* stop : m_pPane->getFocusStops())
+            stops.push_back(stop->getId().str());
+        return stops;
+    };
+    m_pB->getParent()->setReverseFocusOrder(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "b", "f"})) << "the group's, from its last";
+    m_pRoot->setReverseFocusOrder(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"f", "c", "b", "a"}));
+    m_pB->getParent()->setReverseFocusOrder(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"f", "b", "c", "a"})) << "each widget its own order";
 }
 
 TEST_F(PaneFocusTest, TabAndShiftTabStepThroughTheStopsAroundTheEnds)
@@ -242,6 +260,48 @@ TEST_F(PaneFocusTest, TheMarkFramesTheFocusAfterAKeyUntilAMousePress)
     EXPECT_FALSE(m_pPane->isFocusMarkShown());
     EXPECT_NE(pixel(Point{0, 0}), s_nFocusColour) << "a click shows no mark";
     EXPECT_NE(pixel(Point{90, 40}), s_nFocusColour);
+}
+
+/// A window that loses the keys (a dialog over it, another window) clears its focus widget; when it takes
+/// them again the widget that had the focus gets it back, unless it can no longer take it or another widget
+/// took the focus meanwhile.
+TEST_F(PaneFocusTest, TheFocusComesBackWhenTheWindowTakesTheKeysAgain)
+{
+    struct tCase
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string expected;
+        std::function<void()> undo;
+    };
+    // The last case takes "b" out of the tree for good.
+    const tCase cases[] = {
+        {"nothing changed", [] {}, "b", [] {}},
+        {"the widget was disabled", [this] { m_pB->setEnabled(false); }, "none",
+         [this] { m_pB->setEnabled(true); }},
+        {"the widget was hidden", [this] { m_pB->setActive(false); }, "none",
+         [this] { m_pB->setActive(true); }},
+        {"another widget took the focus", [this] { m_pF->setFocus(); }, "f", [] {}},
+        {"the widget left the tree", [this] { m_pB->getParent()->eraseChild(*m_pB); }, "none", [] {}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pPane->clearFocus();
+        paint();
+        ASSERT_TRUE(key(s_nTab));
+        ASSERT_TRUE(key(s_nTab));
+        ASSERT_EQ(focusName(), "b");
+        UIA::EventData none;
+        EXPECT_TRUE(m_pPane->onEvent(UIA::eEventWndLostFocus, &none));
+        EXPECT_EQ(focusName(), "none") << "a window without the keys has no focus widget";
+        c.meanwhile();
+        paint();
+        m_pPane->onEvent(UIA::eEventWndBecameKey, &none);
+        EXPECT_EQ(focusName(), c.expected);
+        EXPECT_EQ(m_pPane->getFocusToRestore(), nullptr) << "nothing more to give back";
+        c.undo();
+    }
 }
 
 } // namespace PaneFocusTests

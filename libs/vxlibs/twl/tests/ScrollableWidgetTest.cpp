@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +78,12 @@ protected:
     }
 
     Widget& rows() const { return *m_pList->getScrolled()->getWidgets(); }
+    /// Where `notches` of the wheel take a view that shows `visible` pixels from 0: the rule's
+    /// visible^(2/3) pixels a notch, at least the bar's step, part pixels left over.
+    static int afterNotches(int notches, int visible)
+    {
+        return int(notches * std::max<double>(s_nStep, std::pow(double(visible), 2.0 / 3.0)));
+    }
     const Slider& slider() const { return *m_pList->getScrollbar()->getSlider(); }
 
     static bool keyTo(Widget& widget, std::uint32_t code, unsigned id = UIA::eEventKeyDown)
@@ -212,13 +220,15 @@ TEST_F(ScrollableWidgetTest, AWheelOfTheOtherAxisGoesToTheParent)
 
     wheelTo(*m_pList, 0, 3);
     settle();
-    EXPECT_EQ(slider().getValue(), 3 * s_nStep);
-    EXPECT_EQ(rows().getOrigin(), (Point{-3 * s_nStep, 0}));
+    const int scrolled = afterNotches(3, slider().getScope());
+    EXPECT_GT(scrolled, 3 * s_nStep) << "a notch moves more than a step of the arrows";
+    EXPECT_EQ(slider().getValue(), scrolled);
+    EXPECT_EQ(rows().getOrigin(), (Point{-scrolled, 0}));
     EXPECT_TRUE(m_pRoot->m_vecWheel.empty());
 
     wheelTo(*m_pList, 1, -2);
     settle();
-    EXPECT_EQ(slider().getValue(), 3 * s_nStep);
+    EXPECT_EQ(slider().getValue(), scrolled);
     EXPECT_EQ(m_pRoot->m_vecWheel, (std::vector<int>{-2}));
 }
 
@@ -243,7 +253,8 @@ TEST_F(ScrollableWidgetTest, AVerticalInstanceMovesItsWidgetDownAndTakesUpAndDow
     EXPECT_EQ(m_pRoot->m_vecWheel, (std::vector<int>{1}));
     wheelTo(*scroller, 1, 2);
     settle();
-    EXPECT_EQ(scrolled.getOrigin(), (Point{-7, -3 * s_nStep}));
+    EXPECT_EQ(scrolled.getOrigin(),
+              (Point{-7, -s_nStep - afterNotches(2, scroller->getScrollbar()->getSlider()->getScope())}));
 }
 
 } // namespace ScrollableWidgetTests

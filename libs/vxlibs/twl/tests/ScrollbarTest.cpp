@@ -190,6 +190,7 @@ TEST_F(ScrollbarTest, HidingTheButtonsWaitsForTheNextRefresh)
 TEST_F(ScrollbarTest, WheelOfItsOwnAxisOnly)
 {
     m_pBar->setStepSize(3);
+    ASSERT_EQ(m_pBar->getScope(), 10);
     VX::UIA::MouseWheelEventData wheel;
     wheel.delta = 2;
     wheel.axis = 1;
@@ -197,7 +198,8 @@ TEST_F(ScrollbarTest, WheelOfItsOwnAxisOnly)
     EXPECT_EQ(m_pBar->getValue(), 0);
     wheel.axis = 0;
     m_pBar->onWheel(&wheel);
-    EXPECT_EQ(m_pBar->getValue(), 6);
+    // A scope of 10: a notch moves 10^(2/3) = 4.64, more than the step of 3; two move 9.
+    EXPECT_EQ(m_pBar->getValue(), 9);
     wheel.delta = 1000;
     m_pBar->onWheel(&wheel);
     EXPECT_EQ(m_pBar->getValue(), 90);

@@ -4,10 +4,13 @@
 #include "vx/twl/Label.h"
 #include "vx/twl/StyleSheet.h"
 #include "vx/twl/testing/PaneTest.h"
+#include "vx/uia/EventData.h"
+#include "vx/uia/backend/Keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -227,6 +230,69 @@ TEST_F(SliderTest, WheelOfTheOtherAxisIsIgnored)
         m_pSlider->onWheel(&wheel);
         EXPECT_EQ(m_pSlider->getValue(), 0);
     }
+}
+
+/// The keys move a focused slider's value, as the wheel and the track do, and emit it; a key that leaves
+/// the value where it is (at an end) is still the slider's, a shortcut is not.
+TEST_F(SliderTest, KeysMoveTheValueAlongTheSlidersOwnAxis)
+{
+    namespace UIA = VX::UIA;
+    using tKeys = UIA::DETAIL::Keys;
+    const struct
+    {
+        bool horizontal;
+        int start;
+        std::uint32_t key;
+        bool taken;
+        int value;
+    } cases[] = {
+        // 101 positions, scope 1: values 0 ... 100, a page of 10.
+        {true, 50, tKeys::eKeyRight, true, 51},
+        {true, 50, tKeys::eKeyLeft, true, 49},
+        {true, 50, tKeys::eKeyUp, true, 51},
+        {true, 50, tKeys::eKeyDown, true, 49},
+        {true, 50, tKeys::eKeyPageDown, true, 60},
+        {true, 50, tKeys::eKeyPageUp, true, 40},
+        {true, 50, tKeys::eKeyHome, true, 0},
+        {true, 50, tKeys::eKeyEnd, true, 100},
+        {true, 100, tKeys::eKeyRight, true, 100}, // at the end
+        {true, 0, tKeys::eKeyLeft, true, 0},
+        {true, 95, tKeys::eKeyPageDown, true, 100},
+        {true, 50, tKeys::eKeyRight | UIA::eModShift, true, 51},
+        {true, 50, tKeys::eKeyRight | UIA::eModControl, false, 50},
+        {true, 50, tKeys::eKeyRight | UIA::eModCommand, false, 50},
+        {true, 50, 'a', false, 50},
+        // A vertical slider grows downwards.
+        {false, 50, tKeys::eKeyDown, true, 51},
+        {false, 50, tKeys::eKeyUp, true, 49},
+        {false, 50, tKeys::eKeyRight, true, 51},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.horizontal ? "horizontal " : "vertical ") + std::to_string(c.start) +
+                     " key " + std::to_string(c.key));
+        make(c.horizontal, 101, 1, c.horizontal ? Point{200, 18} : Point{18, 200});
+        m_pSlider->setValue(c.start, false);
+        UIA::KeyDownEventData key;
+        key.key = c.key;
+        EXPECT_EQ(m_pSlider->onKey(UIA::eEventKeyDown, &key), c.taken);
+        EXPECT_EQ(m_pSlider->getValue(), c.value);
+        if (c.value != c.start)
+        {
+            ASSERT_EQ(m_vecEmitted.size(), 1u);
+            EXPECT_EQ(m_vecEmitted[0].first, c.value);
+        }
+        else
+            EXPECT_TRUE(m_vecEmitted.empty());
+    }
+    // The step is the slider's own.
+    make(true, 101, 1, Point{200, 18});
+    m_pSlider->setStep(5);
+    m_pSlider->setValue(50, false);
+    UIA::KeyDownEventData right;
+    right.key = tKeys::eKeyRight;
+    EXPECT_TRUE(m_pSlider->onKey(UIA::eEventKeyDown, &right));
+    EXPECT_EQ(m_pSlider->getValue(), 55);
 }
 
 TEST_F(SliderTest, IsHorizontalAttributeMatchesSlidersByOrientation)

@@ -90,6 +90,34 @@ TEST_F(SwitcherTest, ReturnStepsAndIsTaken)
     EXPECT_EQ(take(), (tLog{"v4", "v3"}));
 }
 
+TEST_F(SwitcherTest, SpaceStepsOncePerPressAndLeavesShortcuts)
+{
+    m_pSwitcher->style("mode", 0, 2, nullptr);
+    const struct
+    {
+        std::uint32_t key;
+        bool firstPress;
+        bool taken;
+        tLog expected;
+    } cases[] = {
+        {0x20, true, true, {"v1"}},
+        {0x20, false, true, {}}, // held: no flip back
+        {0x20 | UIA::eModShift, true, true, {"v0"}},
+        {0x20 | UIA::eModControl, true, false, {}},
+        {0x20 | UIA::eModCommand, true, false, {}},
+        {0x20 | UIA::eModAlt, true, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.key) + (c.firstPress ? "" : " repeat"));
+        UIA::KeyDownEventData data;
+        data.key = c.key;
+        data.firstPress = c.firstPress;
+        EXPECT_EQ(m_pSwitcher->onKey(UIA::eEventKeyDown, &data), c.taken);
+        EXPECT_EQ(take(), c.expected);
+    }
+}
+
 TEST_F(SwitcherTest, SingleValueRangeNeverSteps)
 {
     m_pSwitcher->setRange(4, 1, false);

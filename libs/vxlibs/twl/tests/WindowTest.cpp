@@ -1,6 +1,8 @@
 #include "vx/twl/Window.h"
 #include "StyledPaneSupport.h"
 #include "vx/twl/HelpManager.h"
+#include "vx/twl/Popup.h"
+#include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventTimer.h"
 #include "vx/uia/Picture.h"
 #include "vx/uia/testing/HeadlessBackend.h"
@@ -283,6 +285,56 @@ TEST_F(TwlWindows, HelpShowsForTheNearestWidgetWithAHelpId)
     m_pPane->onEvent(VX::UIA::eEventMouseLeave, &leave);
     EXPECT_EQ(help.m_vecLog, (std::vector<std::string>{"a:five", "hide", "hide", "hide", "hide"}));
     m_pPane->setHelpManager(nullptr);
+}
+
+/// A window that reaches past the screen's right edge and below its work area (a panel at its foot):
+/// its popups stay within the work area, shifted left or opened above, where the pane alone would let them
+/// run past it.
+TEST_F(TwlWindows, PopupsLieWithinTheWorkAreaOfTheirMonitor)
+{
+    // The screen: 300 wide, its work area ends 70 pixels above its foot (y 250).
+    m_aBackend->setScreens({{Rect{0, 0, 300, 320}, Rect{0, 0, 300, 250}}});
+    VX::UIA::DisplayManager::onDisplayChange();
+    {
+        // The pane at (10, 20) on the screen, 400 x 300: it reaches x 410 and y 320.
+        Window<VX::UIA::StandaloneWindow> window;
+        auto root = std::make_shared<TestPanel>("Root");
+        window.setRoot(root, "root");
+        window.create(sized(400, 300));
+        window.VX::UIA::WindowBase::show(true);
+        struct tCase
+        {
+            const char* what;
+            Rect anchor; // in the pane
+            Point content;
+            Rect expected; // in the pane
+        };
+        const tCase cases[] = {
+            // Below it would reach x 350 (the screen's 360): shifted left to end at the work area's
+            // right edge, 290 in the pane.
+            {"shifted left", Rect{250, 40, 270, 60}, Point{100, 50}, Rect{190, 60, 290, 110}},
+            // Below it would end at y 260 (the screen's 280), under the work area's foot (pane 230):
+            // it opens above.
+            {"opened above", Rect{20, 150, 40, 170}, Point{60, 90}, Rect{20, 60, 80, 150}},
+            // Inside the work area nothing changes.
+            {"inside", Rect{20, 40, 40, 60}, Point{60, 50}, Rect{20, 60, 80, 110}},
+        };
+        for (const tCase& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            auto popup = std::make_shared<Popup>(true);
+            auto content = addPanel(*popup, "content", Point{}, c.content);
+            popup->setPopupPosition(c.anchor, Popup::ePopupBelow);
+            root->insertChild(popup, "popup");
+            for (int i = 0; i < 3; ++i)
+                m_aTimers.notifySubscribers();
+            EXPECT_EQ(popup->getPaneRect(), c.expected);
+            popup->hide();
+        }
+        window.VX::UIA::WindowBase::destroy();
+    }
+    m_aBackend->setScreens({});
+    VX::UIA::DisplayManager::onDisplayChange();
 }
 
 } // namespace WindowTests

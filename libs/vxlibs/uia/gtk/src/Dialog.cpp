@@ -63,6 +63,8 @@ bool Dialog::doDialog(const CreateData& data)
     DETAIL::ModalLoop::begin(modal);
     attachImpl(std::move(impl), placed, DETAIL::eWindowClassDialog);
     show(true);
+    // The modal window takes the keys, as the platform's modal run makes it the key window.
+    setKeyFocus();
     invalidate();
     const bool result = DETAIL::ModalLoop::run(modal);
     if (hasImpl())

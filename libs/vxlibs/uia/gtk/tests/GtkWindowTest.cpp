@@ -40,6 +40,7 @@ struct tSeen
     std::uint32_t a = 0; ///< button, key, axis or command
     std::uint32_t b = 0; ///< state, scan value or delta
     std::uint32_t c = 0; ///< modifiers or first press
+    double exact = 0.0;  ///< the wheel's exact delta
     GP::Point position;
     std::string text;
 };
@@ -64,6 +65,7 @@ tSeen describe(unsigned id, EventData* data)
         const auto* wheel = static_cast<const MouseWheelEventData*>(data);
         seen.a = wheel->axis;
         seen.b = static_cast<std::uint32_t>(wheel->delta);
+        seen.exact = wheel->exactDelta;
         break;
     }
     case eEventKeyDown:
@@ -286,6 +288,7 @@ TEST(GtkWindow, ClicksCountDownDoubleDownAndTheWheelStepsUp)
     const tSeen wheel = window.of(eEventMouseWheel)[0];
     EXPECT_EQ(wheel.a, 1u) << "vertical";
     EXPECT_EQ(static_cast<std::int32_t>(wheel.b), 1);
+    EXPECT_EQ(wheel.exact, 1.0) << "a notch is exactly one";
 }
 
 /// A text field as the window's text-input client: it takes the editing commands and counts select-all.

@@ -165,16 +165,19 @@ public:
     // --- messages ---
 
     /// Lays the overlay, centred, over the whole main widget on a full-size background bar
-    /// ("MainWidgetOverlayBar"); its close request closes it. A shown one is closed first.
+    /// ("MainWidgetOverlayBar"); its close request closes it. A shown one is closed first. The window's
+    /// focus widget gets the focus back when it closes.
     void showErrorMessage(const std::shared_ptr<IModalOverlay>& overlay);
     void closeErrorMessage();
     /// Closes the overlay only when it is the one shown.
     void closeErrorMessage(const std::shared_ptr<IModalOverlay>& overlay);
     bool isErrorMessageShowing() const;
     const std::shared_ptr<IModalOverlay>& getErrorMessage() const { return m_pOverlay; }
-    /// A key while an overlay is shown: Return clicks its default button, Escape its cancel button; every
-    /// key is taken (the window behind it waits). False when no overlay is shown.
-    bool onErrorMessageKey(std::uint32_t key);
+    /// A key while an overlay is shown: Tab and Shift+Tab move the focus through its buttons (and its
+    /// checkbox), framed; Return and Space press the focused one (Space once per press: `firstPress`);
+    /// Return without one clicks its default button, Escape its cancel button. Every key is taken (the
+    /// window behind it waits). False when no overlay is shown.
+    bool onErrorMessageKey(std::uint32_t key, bool firstPress = true);
 
     // --- template panel (MainWidgetTemplates.cpp) ---
 
@@ -470,6 +473,8 @@ private:
     std::shared_ptr<TWL::Bar> m_pOverlayBar;
     std::shared_ptr<IModalOverlay> m_pOverlay;
     boost::signals2::scoped_connection m_aOverlayClose;
+    /// The window's focus widget when the overlay showed.
+    std::weak_ptr<TWL::Widget> m_pFocusBeforeOverlay;
 };
 
 } // namespace VX

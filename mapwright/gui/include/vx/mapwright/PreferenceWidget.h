@@ -37,7 +37,8 @@ class PreferencePanel;
 class PreferenceWidget : public TWL::Bar, public IWidgetCreator
 {
 public:
-    /// The tallest panel shown without a scroll bar, and the scroll bar's height.
+    /// The tallest panel shown without a scroll bar, and the scroll bar's height; its arrows' step (the
+    /// wheel scrolls by the toolkit's rule).
     static constexpr int s_nMaxUnscrolledHeight = 500;
     static constexpr int s_nScrollBarHeight = 482;
     static constexpr int s_nScrollStep = 8;

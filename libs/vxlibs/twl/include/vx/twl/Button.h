@@ -23,8 +23,8 @@ struct tSignalData
 
 } // namespace ButtonImpl
 
-/// The push button: turns the pane's mouse events and the Return key into nine signals. It has no on or
-/// off state; its look comes from the widget's states and the style sheet.
+/// The push button: turns the pane's mouse events and the Return and Space keys into nine signals. It has no
+/// on or off state; its look comes from the widget's states and the style sheet.
 class Button : public TextPanel<Button>
 {
 public:
@@ -73,7 +73,8 @@ public:
     /// Signal 1, as a click of the mouse gives it: the key a dialog answers with clicks its button so.
     void click();
 
-    /// What Return does: 0 nothing (the key is still taken), 1 emits signal 1, 2 emits signal 2.
+    /// What Return and Space do: 0 nothing (the key is still taken), 1 emits signal 1, 2 emits signal 2.
+    /// Return repeats while held (signal data `initial` false), Space acts once per press.
     int keyAction = 0;
     /// Pane ticks from entering to signal 6; 0 or less: no hover time-out.
     int hoverDelay = 0;

@@ -228,11 +228,17 @@ public:
     /// until the next mouse press: the keyboard's user sees where keys go, a click draws no frame.
     bool isFocusMarkShown() const { return m_bFocusMarkShown; }
     void showFocusMark(bool on);
+    /// The widget that had the focus when the window last lost the keys (a dialog opened over it, the user
+    /// went to another window); it gets the focus back when the window takes the keys again, if it can
+    /// still take it and nothing else took it meanwhile. Null when there is none.
+    std::shared_ptr<Widget> getFocusToRestore() const { return m_pFocusToRestore.lock(); }
 
 private:
     friend class Widget;
 
     void hoverUpdate(Widget* widget);
+    /// The window lost the keys (`lost`) or took them again.
+    void onWindowKeyFocus(bool lost);
     /// A key neither chain took: Tab steps the focus; otherwise the topmost overlay (an open menu) gets it
     /// when the focus lies outside it.
     bool onUnhandledKey(unsigned id, UIA::KeyEventData* data);
@@ -252,6 +258,7 @@ private:
     bool m_bDoubleClickSeen = false;
     Widget* m_pFocus = nullptr;
     Widget* m_pPreviousFocus = nullptr;
+    std::weak_ptr<Widget> m_pFocusToRestore;
     Widget* m_pInput = nullptr;
     bool m_bFocusChainKeys = true;
     bool m_bFocusMarkShown = false;

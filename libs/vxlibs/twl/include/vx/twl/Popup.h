@@ -8,9 +8,11 @@ namespace VX::TWL
 
 /// A container above everything else in its pane (one of its overlay widgets while it belongs to one),
 /// placed next to an anchor rectangle of its parent in a preferred direction, falling back to another
-/// direction when its content does not fit there, and sized to its children. A capturing popup closes on a
-/// press anywhere outside it and takes that press. It is shown by inserting it under a widget of a pane and
-/// closed by `hide()`; the closed signal fires whenever it stops being shown.
+/// direction when its content does not fit there, and sized to its children. It lies within the pane and
+/// within the work area of the monitor its anchor is on (a window may reach past the screen's edge or
+/// under a panel): shifted left or up, or opened the other way, as far as that takes. A capturing popup
+/// closes on a press anywhere outside it and takes that press. It is shown by inserting it under a widget of
+/// a pane and closed by `hide()`; the closed signal fires whenever it stops being shown.
 class Popup : public WidgetTemplate<Popup>
 {
 public:
@@ -59,6 +61,10 @@ public:
 
     /// The area a direction offers, in pane coordinates; empty for `ePopupNone` and without a pane.
     GP::Rect getMaximumPopupArea(ePopupAlignment alignment) const;
+    /// Where popups may lie, in pane coordinates: the pane's overlay area, less what lies outside the work
+    /// area of the monitor the anchor is on (when the pane has a window and the display is known); empty
+    /// without a pane.
+    GP::Rect getPopupArea() const;
     /// The far corner of the children inside alignment; (0, 0) without any.
     GP::Point getChildExtent() const;
 
@@ -83,8 +89,10 @@ private:
         GP::Point size;
         bool operator==(const tPlacement& other) const;
     };
-    /// The parent's top-left corner in the pane; (0, 0) without a parent.
+    /// The parent's top-left corner in the pane; (0, 0) without a parent. The anchor counts from it.
     GP::Point getParentPanePos() const;
+    /// Where the parent puts its children's (0, 0) in the pane: inside its margins, moved by its origin.
+    GP::Point getChildOriginInPane() const;
 
     tSignals m_aSignals;
     GP::Rect m_rectAnchor;

@@ -2,6 +2,7 @@
 
 #include "vx/twl/Bar.h"
 #include "vx/twl/ControlSignals.h"
+#include "vx/twl/WheelStep.h"
 
 #include <memory>
 
@@ -13,7 +14,8 @@ class Slider;
 
 /// A bar of a decrement button ("dec"), a slider ("value") and an increment button ("inc"); the slider holds
 /// range, scope, value and step. When there is nothing to scroll it can leave the layout (autohide) or show
-/// an empty track in the dormant state.
+/// an empty track in the dormant state. The mouse wheel over it (or over the view that hands it its wheel)
+/// scrolls by `WheelStep`'s rule.
 class Scrollbar : public Bar
 {
 public:
@@ -53,6 +55,18 @@ public:
     /// n steps forward (negative: back), notifying, then a refresh.
     void addValue(int steps);
     void setStepSize(int step);
+    /// The pixels one unit of the value spans: 1 for a bar that counts pixels (the default), a row's length
+    /// for a list that counts rows. The wheel's rule is one of pixels.
+    void setWheelUnitLength(int pixels) { m_nWheelUnitLength = pixels > 0 ? pixels : 1; }
+    int getWheelUnitLength() const { return m_nWheelUnitLength; }
+    /// The units one notch of the wheel moves: the rule's pixels for the scope's length, at least the step.
+    double getWheelStep() const;
+    /// The value `notches` of the wheel move to, within 0 ... maxValue; what is left of a part unit is kept
+    /// for the next move (dropped when the value was moved otherwise meanwhile, or at an end). The caller
+    /// applies it.
+    int getWheelTarget(double notches);
+    /// Moves the value by `notches` of the wheel, notifying; then a refresh.
+    void scrollByWheel(double notches);
     /// Scrolls as little as makes the position visible; negative positions are ignored.
     void toScope(int position);
     /// Which children are active (or whether the bar is) for the current range and scope.
@@ -78,6 +92,10 @@ private:
     bool m_bAutohide = false;
     bool m_bCanDormant = false;
     bool m_bShowButtons = true;
+    int m_nWheelUnitLength = 1;
+    WheelAccumulator m_aWheel;
+    /// Where the last wheel move left the value.
+    int m_nWheelValue = 0;
 };
 
 } // namespace VX::TWL

@@ -13,7 +13,10 @@ class Label;
 
 /// A track with a draggable thumb that selects an integer value: `range` positions, of which `scope` are
 /// visible at once (the thumb's share of the track), the value being the first visible one, always within
-/// 0 ... max(0, range - scope). A press on the track pages towards the pointer and repeats while held.
+/// 0 ... max(0, range - scope). A press on the track pages towards the pointer and repeats while held. When
+/// it has the focus the keys move the value: the arrows by a step (Right, and Up on a horizontal slider,
+/// towards the end; a vertical slider's value grows downwards), Page Up and Page Down by a tenth of the
+/// range (at least a step), Home and End to the ends.
 class Slider : public WidgetTemplate<Slider>
 {
 public:
@@ -40,6 +43,9 @@ public:
     void setValue(int value, bool emit);
     /// The amount per wheel notch (and per button step of a scroll bar).
     void setStep(int step) { m_nStep = step; }
+    /// The wheel over the slider goes to its parent instead (a scroll bar's slider: the bar scrolls by the
+    /// wheel's rule).
+    void setWheelToParent(bool on) { m_bWheelToParent = on; }
 
     int getRange() const { return m_nRange; }
     int getScope() const { return m_nScope; }
@@ -63,6 +69,7 @@ public:
     void onAlign() override { recalcThumb(); }
     void onMouse(unsigned id, UIA::MouseEventData* data) override;
     void onWheel(UIA::MouseWheelEventData* data) override;
+    bool onKey(unsigned id, UIA::KeyEventData* data) override;
     void onTimer() override;
     void onStyleSheetChanged() override;
 
@@ -87,6 +94,7 @@ private:
     int m_nValue = 0;
     int m_nStep = 1;
     bool m_bHorizontal = false;
+    bool m_bWheelToParent = false;
     std::shared_ptr<Grip> m_pThumb;
     /// 0 idle, 1 the first page done, 2 repeating.
     int m_nPagingState = 0;

@@ -6,8 +6,9 @@
 namespace VX::TWL
 {
 
-/// A multi-state button: each left click or Return steps through a range of integer values (the last wraps
-/// to the first); a picture strip of the style can follow the value ("animations_for_range").
+/// A multi-state button: each left click, Return or Space steps through a range of integer values (the last
+/// wraps to the first; Return repeats while held, Space steps once per press); a picture strip of the style
+/// can follow the value ("animations_for_range").
 class Switcher : public TextPanel<Switcher>
 {
 public:

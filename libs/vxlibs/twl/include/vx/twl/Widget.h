@@ -209,6 +209,10 @@ public:
     void setSelected(bool on);
     void setCanOver(bool on);
     void setCanFocus(bool on) { changeFlag(eFlagCanFocus, on); }
+    /// Tab visits the focus stops among this widget's children from its last child to its first: for a
+    /// bar that lays its children out from the right (or the bottom), so that Tab goes as the screen reads.
+    void setReverseFocusOrder(bool on) { m_bReverseFocusOrder = on; }
+    bool isReverseFocusOrder() const { return m_bReverseFocusOrder; }
     void setCanInput(bool on) { changeFlag(eFlagCanInput, on); }
     /// A widget that can take the focus is one stop of Tab and its children are none (a list's rows are
     /// its own keys); with this set, the stops among its children follow it, also where it scrolls them out
@@ -360,6 +364,7 @@ private:
     std::int32_t m_nPendingTimer = 0;
     std::uint64_t m_nFlags = s_nDefaultFlags;
     bool m_bOverlay = false;
+    bool m_bReverseFocusOrder = false;
     std::atomic<std::uint32_t> m_nInvalidAspects{0};
     std::atomic<bool> m_bAlignPending{false};
     GP::Region m_aInvalidRegion;

@@ -171,6 +171,7 @@ WindowImpl::WindowImpl(WindowBase& window, int windowClass)
 
 WindowImpl::~WindowImpl()
 {
+    noteKeyFocus(false);
     DragSource::forgetView(*this);
     setTrackMouseGlobal(false);
     disconnectAll();
@@ -718,15 +719,6 @@ void WindowImpl::fromScreen(GP::Point& point) const
     point.y -= offset.y;
 }
 
-void WindowImpl::setKeyFocus()
-{
-    if (!m_pWindow)
-        return;
-    gtk_window_present(GTK_WINDOW(m_pWindow));
-    if (m_pView)
-        gtk_widget_grab_focus(m_pView);
-}
-
 void WindowImpl::setTrackMouseGlobal(bool track)
 {
     auto& tracking = trackingWindows();
@@ -806,6 +798,7 @@ void WindowImpl::onSizeAllocate(int width, int height)
 gboolean WindowImpl::onFocus(bool in)
 {
     EventData none;
+    noteKeyFocus(in);
     if (in)
     {
         if (m_pInputMethod)
@@ -828,6 +821,10 @@ gboolean WindowImpl::onFocus(bool in)
 gboolean WindowImpl::onWindowState(const GdkEventWindowState& event)
 {
     m_eState = event.new_window_state;
+    // A window leaves the withdrawn state when the desktop maps it (with a manager: once it framed it).
+    if ((event.changed_mask & GDK_WINDOW_STATE_WITHDRAWN) &&
+        !(event.new_window_state & GDK_WINDOW_STATE_WITHDRAWN))
+        takePendingKeyFocus();
     return FALSE;
 }
 
@@ -931,32 +928,33 @@ gboolean WindowImpl::onScroll(const GdkEventScroll& event)
     MouseWheelEventData data;
     data.position = pointOf(event.x, event.y);
     data.modifiers = DETAIL::translateModifiers(event.state);
-    auto send = [this, &data](std::uint32_t axis, int delta)
+    auto send = [this, &data](std::uint32_t axis, int delta, double exact)
     {
         data.axis = axis;
         data.delta = delta;
+        data.exactDelta = exact;
         sendEvent(eEventMouseWheel, &data, false);
     };
     switch (event.direction)
     {
     case GDK_SCROLL_UP:
-        send(1, 1);
+        send(1, 1, 1.0);
         break;
     case GDK_SCROLL_DOWN:
-        send(1, -1);
+        send(1, -1, -1.0);
         break;
     case GDK_SCROLL_LEFT:
-        send(0, 1);
+        send(0, 1, 1.0);
         break;
     case GDK_SCROLL_RIGHT:
-        send(0, -1);
+        send(0, -1, -1.0);
         break;
     case GDK_SCROLL_SMOOTH:
         // Down and right are positive here; the layer counts up and left as positive.
         if (event.delta_x != 0.0)
-            send(0, m_aWheel.add(0, -event.delta_x));
+            send(0, m_aWheel.add(0, -event.delta_x), -event.delta_x);
         if (event.delta_y != 0.0)
-            send(1, m_aWheel.add(1, -event.delta_y));
+            send(1, m_aWheel.add(1, -event.delta_y), -event.delta_y);
         break;
     }
     return TRUE;

@@ -60,6 +60,10 @@ public:
     void toScreen(GP::Point& point) const override;
     void toScreen(GP::Rect& rect) const override;
     void fromScreen(GP::Point& point) const override;
+    /// Makes this the window that takes the keys, as the desktop's focus: at once when the window is
+    /// mapped, else once it is (a window the desktop has not shown yet cannot be focused). A window that
+    /// holds the focus only gives it to its view; one behind a modal dialog does not take it. The request
+    /// carries a real user time (see `GtkKeyFocus.cpp`), so that a window manager grants it.
     void setKeyFocus() override;
     void releaseKeyFocus() override {}
     void setTrackMouseGlobal(bool track) override;
@@ -75,6 +79,12 @@ public:
     void* getCursor() const { return m_pCursor; }
     /// The implementation behind a native toplevel, or null.
     static WindowImpl* fromNative(GtkWidget* window);
+    /// Whether `window` is one of the application's windows still (a pointer kept across events).
+    static bool isAlive(const WindowImpl* window);
+    /// The window that holds the desktop's keyboard focus, or null.
+    static WindowImpl* getKeyWindow();
+    /// Whether this window holds the desktop's keyboard focus (its last focus event).
+    bool hasKeyFocus() const { return m_bHasKeyFocus; }
 
     /// The application's windows on GTK, for the global mouse tracking and the desktop services.
     static const std::vector<WindowImpl*>& getAll();
@@ -107,9 +117,20 @@ public:
     void onCommit(const char* text);
     void onPreeditChanged();
 
+protected:
+    /// Whether the window may take the keys now: not while a dialog's modal loop runs over it.
+    virtual bool mayTakeKeyFocus() const;
+
 private:
     template <class F>
     void connect(gpointer instance, const char* signal, F callback);
+    /// Asks the desktop for the keyboard focus now (the window is mapped).
+    void requestKeyFocus();
+    /// The key focus `setKeyFocus` asked for before the window was mapped, now that the desktop has
+    /// mapped it (it left the withdrawn state).
+    void takePendingKeyFocus();
+    /// A focus event of the desktop: whether this window holds the keys now.
+    void noteKeyFocus(bool in);
     void disconnectAll();
     /// The content moved into another window goes with this window: taken out of where it lies.
     void releaseMovedContent();
@@ -145,6 +166,9 @@ private:
     bool m_bResizable = true;
     bool m_bFullScreenAllowed = false;
     GdkWindowState m_eState = GdkWindowState(0);
+    bool m_bHasKeyFocus = false;
+    /// `setKeyFocus` came before the window was mapped.
+    bool m_bKeyFocusPending = false;
     GP::Point m_aSize;
     GP::Point m_aPosition;
     GP::Point m_aViewSize;

@@ -71,6 +71,15 @@ bool ModalLoop::isRunning(const std::shared_ptr<tModalState>& state)
     return state && state->running;
 }
 
+bool ModalLoop::isTopmost(const std::shared_ptr<tModalState>& state)
+{
+    if (!state || !state->running)
+        return false;
+    const auto& loops = runningLoops();
+    const auto at = std::find(loops.begin(), loops.end(), state.get());
+    return at == loops.end() || at + 1 == loops.end();
+}
+
 void ModalLoop::stop(const std::shared_ptr<tModalState>& state)
 {
     if (state && state->running)

@@ -1,5 +1,7 @@
 #include "vx/uia/testing/XvfbSession.h"
 
+#include "XWindowManager.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -22,6 +24,9 @@ namespace
 {
 
 constexpr const char* s_pChildVariable = "VX_UIA_XVFB_TEST";
+/// Set for a child that runs under a window manager: the manager's program name.
+constexpr const char* s_pManagerVariable = "VX_UIA_XVFB_WINDOW_MANAGER";
+constexpr const char* s_pOpenbox = "openbox";
 
 std::string currentTestName()
 {
@@ -128,15 +133,31 @@ std::string findVisibleWindow(const std::string& titlePattern)
     return {};
 }
 
-eXvfbRun runUnderXvfb(std::string& whyNot, int width, int height)
+eXvfbRun runUnderXvfb(std::string& whyNot, int width, int height, eWindowManager manager)
 {
     const std::string test = currentTestName();
     const char* child = std::getenv(s_pChildVariable);
     if (child && test == child)
+    {
+        const char* wanted = std::getenv(s_pManagerVariable);
+        std::string managerProblem;
+        if (wanted && std::strcmp(wanted, s_pOpenbox) == 0 && !DETAIL::runWindowManager(managerProblem))
+        {
+            // The parent found the manager installed: one that does not come up is a fault of the run.
+            ADD_FAILURE() << "the window manager did not start: " << managerProblem;
+            return eXvfbRun::eDone;
+        }
         return eXvfbRun::eChild;
+    }
     if (!isOnPath("xvfb-run") || !isOnPath("Xvfb"))
     {
         whyNot = "xvfb-run or Xvfb is not installed (scripts/setup installs them)";
+        return eXvfbRun::eUnavailable;
+    }
+    const bool managed = manager == eWindowManager::eOpenbox;
+    if (managed && !isOnPath(s_pOpenbox))
+    {
+        whyNot = "openbox is not installed (scripts/setup installs it)";
         return eXvfbRun::eUnavailable;
     }
     char self[4096];
@@ -151,8 +172,9 @@ eXvfbRun runUnderXvfb(std::string& whyNot, int width, int height)
         {"xvfb-run", "-a", "-s",
          "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 -nolisten tcp",
          std::string(self, std::size_t(length)), "--gtest_filter=" + test},
-        {std::string(s_pChildVariable) + "=" + test, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-         "GTK_IM_MODULE=gtk-im-context-simple", "GTK_A11Y=none",
+        {std::string(s_pChildVariable) + "=" + test,
+         std::string(s_pManagerVariable) + "=" + (managed ? s_pOpenbox : ""), "GDK_BACKEND=x11",
+         "NO_AT_BRIDGE=1", "GTK_IM_MODULE=gtk-im-context-simple", "GTK_A11Y=none",
          "LSAN_OPTIONS=suppressions=" VX_UIA_LSAN_SUPPRESSIONS ":print_suppressions=0"},
         &output);
     if (status == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos)

@@ -105,8 +105,12 @@ struct MouseButtonEventData : MouseEventData
 
 struct MouseWheelEventData : MouseEventData
 {
+    /// Whole notches (of a touchpad's smooth scrolling: those it has added up to).
     std::int32_t delta = 0;
     std::uint32_t axis = 0;
+    /// The movement in notches with their fractions, as the window system measured it (a smooth scroll's
+    /// part of a notch; the sign is `delta`'s); 0 where the sender gives whole notches only.
+    double exactDelta = 0.0;
     static int getDeltaUnit() { return 1; }
 };
 

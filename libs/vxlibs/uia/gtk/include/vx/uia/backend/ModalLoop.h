@@ -26,6 +26,9 @@ public:
     /// Runs the loop until stopped or aborted; false when aborted.
     static bool run(const std::shared_ptr<tModalState>& state);
     static bool isRunning(const std::shared_ptr<tModalState>& state);
+    /// Whether the loop's dialog is the current modal one: its loop runs, or is about to (begun, not run
+    /// yet), and no loop begun inside it runs.
+    static bool isTopmost(const std::shared_ptr<tModalState>& state);
     /// Ends a running loop normally.
     static void stop(const std::shared_ptr<tModalState>& state);
     /// Aborts the loop when it runs and is the current modal one; whether it did. Main thread.

@@ -19,11 +19,28 @@ enum class eXvfbRun
     eUnavailable ///< no X server could be started; the reason is in `whyNot`
 };
 
+/// The window manager of a test's X server.
+enum class eWindowManager
+{
+    eNone,   ///< none: windows lie where their programs put them and take the focus only when given it
+    eOpenbox ///< openbox with its default settings, as a desktop without its panels runs it
+};
+
 /// Runs the current test again in a new process of the test program under `xvfb-run -a` (screen
 /// `width`x`height`x24, 1280x1024 unless asked, no TCP listener, local connections only), with the GUI
 /// toolkit's lifetime caches suppressed for LeakSanitizer and the simple input method. Fails the test
-/// when the child fails.
-eXvfbRun runUnderXvfb(std::string& whyNot, int width = 1280, int height = 1024);
+/// when the child fails. With a window manager the child starts it on its X server before the test's body
+/// runs and waits until it manages the screen; it ends with the child.
+eXvfbRun runUnderXvfb(std::string& whyNot, int width = 1280, int height = 1024,
+                      eWindowManager manager = eWindowManager::eNone);
+
+/// The X window that holds the keyboard focus (XGetInputFocus), as its decimal id; "root" for the root
+/// window, "pointer" while the focus follows the pointer, "none" without a focus, empty when the X server
+/// cannot be reached.
+std::string getInputFocus();
+/// Whether the X window `id` (a decimal id, as `findVisibleWindow` gives it) or one of its own windows
+/// holds the keyboard focus.
+bool holdsInputFocus(const std::string& id);
 
 /// Whether CI runs the tests (`CI=true`): there a missing X server fails instead of skipping.
 bool isCI();
@@ -48,10 +65,17 @@ bool pumpUntil(const std::function<bool()>& condition,
 
 /// At the start of a GUI test that needs a screen of its own size (a small screen, say).
 #define VX_UIA_RUN_UNDER_XVFB_SIZED(width, height)                                                           \
+    VX_UIA_RUN_UNDER_XVFB_WITH(width, height, ::VX::UIA::Testing::eWindowManager::eNone)
+
+/// At the start of a GUI test that runs as a desktop runs its windows: under a window manager (openbox).
+#define VX_UIA_RUN_UNDER_XVFB_MANAGED(width, height)                                                         \
+    VX_UIA_RUN_UNDER_XVFB_WITH(width, height, ::VX::UIA::Testing::eWindowManager::eOpenbox)
+
+#define VX_UIA_RUN_UNDER_XVFB_WITH(width, height, manager)                                                   \
     do                                                                                                       \
     {                                                                                                        \
         std::string whyNotXvfb;                                                                              \
-        const auto xvfbRun = ::VX::UIA::Testing::runUnderXvfb(whyNotXvfb, (width), (height));                \
+        const auto xvfbRun = ::VX::UIA::Testing::runUnderXvfb(whyNotXvfb, (width), (height), (manager));     \
         if (xvfbRun == ::VX::UIA::Testing::eXvfbRun::eDone)                                                  \
             return;                                                                                          \
         if (xvfbRun == ::VX::UIA::Testing::eXvfbRun::eUnavailable)                                           \
