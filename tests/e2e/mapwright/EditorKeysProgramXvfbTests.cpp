@@ -7,11 +7,14 @@
 // The keys go through the X server alone (xdotool). The editor in this test's own process plays the keys
 // first, where each step is checked on its widgets and the number of Tabs and arrows a person presses is
 // found; the real editor program then gets the same keys. The display the test runs on is its one
-// parameter (`tDisplaySetup`): its size and the window manager that runs on it (none here). Screenshots of
-// each step go into the test artefacts ("editor-keys-<display>" for the program, "...-twin" for the editor
-// in this process).
+// parameter (`tDisplaySetup`): its size and the window manager that runs on it (none, or openbox as a
+// desktop runs it). On either, the program's window holds the X server's keyboard focus when it starts, and
+// again when a later start hands it the saved file while another program's window had the focus.
+// Screenshots of each step go into the test artefacts ("editor-keys-<display>" for the program, "...-twin"
+// for the editor in this process).
 #include "EditorGtkDriving.h"
 #include "EditorProgram.h"
+#include "FramedWindow.h"
 #include "InProcessEditor.h"
 #include "StartedServices.h"
 #include "vx/gp/testing/ScopedEnv.h"
@@ -46,24 +49,18 @@
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <pugixml.hpp>
 
-#include <csignal>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 #ifdef VX_MAPWRIGHT_EXECUTABLE
 
@@ -79,18 +76,21 @@ using VX::UIA::Testing::findVisibleWindow;
 using VX::UIA::Testing::pumpUntil;
 
 /// The display the test runs on: a name for the artefacts, the screen's size, and the window manager
-/// started on it (a program on PATH), none for null.
+/// started on it.
 struct tDisplaySetup
 {
     const char* m_szName;
     int m_nWidth;
     int m_nHeight;
-    const char* m_szWindowManager;
+    VX::UIA::Testing::eWindowManager m_eWindowManager;
 };
 
+/// The display's name as a test name: letters, digits and underscores.
 std::string displayName(const ::testing::TestParamInfo<tDisplaySetup>& info)
 {
-    return info.param.m_szName;
+    std::string name = info.param.m_szName;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 /// The programs are sanitized builds: their start takes a while.
@@ -101,30 +101,34 @@ const std::string s_strModel = "Grovelle Controller MK2";
 const std::string s_strControl = VX::HWL2::GrovelleMK2::ENCODER_SCREEN_3_ID;
 constexpr int s_nTyped = 42;
 
-/// A program the test started on the display (the window manager), ended by SIGTERM.
-class DisplayProgram
+/// A window of another program (this test's own GTK connection), titled "Another program", given the
+/// keyboard focus as a user gives it: activated through the window manager where one runs, else focused;
+/// its X id, empty when it does not show or take the focus.
+class OtherProgramWindow
 {
 public:
-    explicit DisplayProgram(const char* name)
+    explicit OtherProgramWindow(VX::UIA::Testing::eWindowManager manager)
+        : m_pWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL))
     {
-        std::string argument = name;
-        char* argv[] = {argument.data(), nullptr};
-        m_bRunning = ::posix_spawnp(&m_nPid, name, nullptr, nullptr, argv, environ) == 0;
-    }
-    ~DisplayProgram()
-    {
-        if (!m_bRunning)
+        gtk_window_set_title(GTK_WINDOW(m_pWindow), "Another program");
+        gtk_window_set_default_size(GTK_WINDOW(m_pWindow), 320, 200);
+        gtk_widget_show_all(m_pWindow);
+        if (!pumpUntil([&] { return !(m_strId = findVisibleWindow("^Another program$")).empty(); }, 30s))
             return;
-        ::kill(m_nPid, SIGTERM);
-        ::waitpid(m_nPid, nullptr, 0);
+        const char* how =
+            manager == VX::UIA::Testing::eWindowManager::eNone ? "windowfocus" : "windowactivate";
+        VX::UIA::Testing::runProgram({"xdotool", how, "--sync", m_strId});
+        if (!pumpUntil([&] { return VX::UIA::Testing::holdsInputFocus(m_strId); }, 20s))
+            m_strId.clear();
     }
-    DisplayProgram(const DisplayProgram&) = delete;
-    DisplayProgram& operator=(const DisplayProgram&) = delete;
-    bool isRunning() const { return m_bRunning; }
+    ~OtherProgramWindow() { gtk_widget_destroy(m_pWindow); }
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+    const std::string& id() const { return m_strId; }
 
 private:
-    pid_t m_nPid = 0;
-    bool m_bRunning = false;
+    GtkWidget* m_pWindow;
+    std::string m_strId;
 };
 
 /// The chooser's position of the model's first unit: the controllers in the order the editor makes them.
@@ -436,19 +440,10 @@ std::vector<tKeyStep> EditorKeysProgram::playInThisProcess(const tDisplaySetup& 
 TEST_P(EditorKeysProgram, AControlsNumberTypedByKeysAloneIsInTheFilesTheEditorSaves)
 {
     const tDisplaySetup& display = GetParam();
-    VX_UIA_RUN_UNDER_XVFB_SIZED(display.m_nWidth, display.m_nHeight);
-    ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
-    std::optional<DisplayProgram> windowManager;
-    if (display.m_szWindowManager != nullptr)
-    {
-        windowManager.emplace(display.m_szWindowManager);
-        if (!windowManager->isRunning())
-        {
-            if (VX::UIA::Testing::isCI())
-                FAIL() << display.m_szWindowManager << " cannot start, and CI must run this test";
-            GTEST_SKIP() << display.m_szWindowManager << " cannot start";
-        }
-    }
+    VX_UIA_RUN_UNDER_XVFB_WITH(display.m_nWidth, display.m_nHeight, display.m_eWindowManager);
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
+    using VX::UIA::Testing::getInputFocus;
+    using VX::UIA::Testing::holdsInputFocus;
     {
         // The service started first reads its own resources.
         VX::GP::Testing::ScopedEnv serviceResources("VX_RESOURCE_DIR", VX_HUBVANE_VIRTUAL_RESOURCES);
@@ -477,13 +472,33 @@ TEST_P(EditorKeysProgram, AControlsNumberTypedByKeysAloneIsInTheFilesTheEditorSa
         ASSERT_TRUE(waitUntil([&] { return editor.errorsSay("Mapwright.Startup: Main window painted"); },
                               s_tStartTime))
             << editor.errors();
-        ASSERT_TRUE(waitUntil([] { return !findVisibleWindow("^Mapwright$").empty(); }, s_tStartTime));
+        std::string mainWindow;
+        ASSERT_TRUE(waitUntil([&] { return !(mainWindow = findVisibleWindow("^Mapwright$")).empty(); },
+                              s_tStartTime));
+        // Its window takes the keys as it starts: a window manager gives it the focus for the start's time.
+        EXPECT_TRUE(waitUntil([&] { return holdsInputFocus(mainWindow); }, 20s))
+            << "the editor's window holds the keyboard focus at its start; it is on " << getInputFocus();
         EXPECT_TRUE(shots.save("0-start"));
         for (const tKeyStep& step : steps)
         {
             ASSERT_TRUE(programKey(step.m_strKey)) << step.m_strKey;
             if (!step.m_strShot.empty())
                 EXPECT_TRUE(shots.save(step.m_strShot));
+            if (step.m_strShot == "3-controller-chosen")
+            {
+                // The window grew to the chosen controller's picture: within the screen, frame and all.
+                VX::GP::Rect framed;
+                EXPECT_TRUE(waitUntil(
+                    [&]
+                    {
+                        framed = FramedWindow::framedGeometry(mainWindow);
+                        return !framed.isEmpty() && framed.x1 >= 0 && framed.y1 >= 0 &&
+                               framed.x2 <= display.m_nWidth && framed.y2 <= display.m_nHeight;
+                    },
+                    10s))
+                    << "the window with its frame at (" << framed.x1 << ", " << framed.y1 << ") "
+                    << framed.getWidth() << "x" << framed.getHeight();
+            }
         }
 
         // Saved by the File menu's shortcut: Export Template... (Ctrl+E) asks where, in the Documents folder;
@@ -510,6 +525,21 @@ TEST_P(EditorKeysProgram, AControlsNumberTypedByKeysAloneIsInTheFilesTheEditorSa
         EXPECT_TRUE(waitUntil([] { return findVisibleWindow("^Save template$").empty(); }, 30s));
         EXPECT_TRUE(shots.save("11-saved"));
 
+        // Another program's window takes the focus; a later start hands the saved file over to the running
+        // editor, which opens it as a template of its own and comes to the front with the keys.
+        {
+            const OtherProgramWindow other(display.m_eWindowManager);
+            ASSERT_FALSE(other.id().empty())
+                << "another window takes the focus; it is on " << getInputFocus();
+            EXPECT_TRUE(shots.save("11-another-window-focused"));
+            EditorProgram::Editor handingOver({exported.front()}, folder + "/hand-over.err");
+            EXPECT_EQ(handingOver.waitForExit(s_tStartTime), std::optional<int>(0)) << handingOver.errors();
+            EXPECT_TRUE(pumpUntil([&] { return holdsInputFocus(mainWindow); }, 20s))
+                << "the editor's window holds the keyboard focus after the hand-over; it is on "
+                << getInputFocus();
+            EXPECT_TRUE(shots.save("11-handed-over"));
+        }
+
         // Ctrl+Q ends it; it saves its configuration on the way.
         ASSERT_TRUE(programKey("ctrl+q"));
         EXPECT_EQ(editor.waitForExit(60s), std::optional<int>(0)) << editor.errors();
@@ -522,7 +552,8 @@ TEST_P(EditorKeysProgram, AControlsNumberTypedByKeysAloneIsInTheFilesTheEditorSa
         const std::optional<std::vector<int>> configured =
             numbersInFile(configurations.front(), s_strControl);
         ASSERT_TRUE(configured);
-        EXPECT_EQ(*configured, std::vector<int>{s_nTyped}) << "the configuration's " << s_strControl;
+        EXPECT_EQ(*configured, (std::vector<int>{s_nTyped, s_nTyped}))
+            << "the configuration's " << s_strControl << ": the template typed and the one handed over";
 
         // --- started again with the saved template: it opens as a template of its own, as saved ---
         EditorProgram::Editor again({exported.front()}, folder + "/again.err");
@@ -537,13 +568,17 @@ TEST_P(EditorKeysProgram, AControlsNumberTypedByKeysAloneIsInTheFilesTheEditorSa
         EXPECT_EQ(again.waitForExit(60s), std::optional<int>(0)) << again.errors();
         const std::optional<std::vector<int>> reopened = numbersInFile(configurations.front(), s_strControl);
         ASSERT_TRUE(reopened);
-        EXPECT_EQ(*reopened, (std::vector<int>{s_nTyped, s_nTyped}))
-            << "the template kept and the one opened";
+        EXPECT_EQ(*reopened, (std::vector<int>{s_nTyped, s_nTyped, s_nTyped}))
+            << "the templates kept and the one opened";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, EditorKeysProgram,
-                         ::testing::Values(tDisplaySetup{"1000x700", 1000, 700, nullptr}), displayName);
+                         ::testing::Values(tDisplaySetup{"1000x700", 1000, 700,
+                                                         VX::UIA::Testing::eWindowManager::eNone},
+                                           tDisplaySetup{"1000x700-openbox", 1000, 700,
+                                                         VX::UIA::Testing::eWindowManager::eOpenbox}),
+                         displayName);
 
 } // namespace EditorKeysProgramXvfbTests
 

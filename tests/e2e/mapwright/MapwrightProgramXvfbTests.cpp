@@ -1,5 +1,6 @@
 #include "EditorGtkDriving.h"
 #include "EditorProgram.h"
+#include "FramedWindow.h"
 #include "vx/gp/testing/ScopedEnv.h"
 #include "vx/gp/testing/TempFolder.h"
 #include "vx/gp/testing/WaitUntil.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -240,11 +242,16 @@ TEST(MapwrightProgram, StartsTheServiceShowsItsWindowAndASecondStartEndsAtOnce)
     }
 }
 
-// A first start on a screen of 1000x700 without a window manager and without a device: the window the X
-// server shows lies within the screen, its last status line and the chooser's foot with it.
-TEST(MapwrightProgram, OnASmallScreenTheFirstWindowLiesWithinIt)
+class SmallScreenStart : public ::testing::TestWithParam<VX::UIA::Testing::eWindowManager>
 {
-    VX_UIA_RUN_UNDER_XVFB_SIZED(1000, 700);
+};
+
+// A first start on a screen of 1000x700 without a device, without a window manager and under one: the
+// window the X server shows lies within the screen, with its frame where a window manager framed it, its
+// last status line and the chooser's foot with it.
+TEST_P(SmallScreenStart, TheFirstWindowLiesWithinTheScreen)
+{
+    VX_UIA_RUN_UNDER_XVFB_WITH(1000, 700, GetParam());
     ASSERT_TRUE(gdk_init_check(nullptr, nullptr)) << "the X server of the test cannot be reached";
     tPrivateUser user("mwsmall");
     VX::GP::Testing::ScopedEnv service("VX_HUBVANE_PATH", "/nonexistent/hubvane");
@@ -256,18 +263,22 @@ TEST(MapwrightProgram, OnASmallScreenTheFirstWindowLiesWithinIt)
                           s_tStartTime));
     // Settled: the same geometry a second apart.
     VX::GP::Rect shown;
+    VX::GP::Rect framed;
     VX::GP::Rect before;
     EXPECT_TRUE(waitUntil(
         [&]
         {
-            before = shown;
+            before = framed;
             std::this_thread::sleep_for(1s);
             shown = EditorGtkDriving::xGeometry(window);
-            return !shown.isEmpty() && shown == before;
+            framed = FramedWindow::framedGeometry(window);
+            return !shown.isEmpty() && framed == before;
         },
         60s));
-    EXPECT_TRUE(shown.x1 >= 0 && shown.y1 >= 0 && shown.x2 <= 1000 && shown.y2 <= 700)
-        << "(" << shown.x1 << ", " << shown.y1 << ") " << shown.getWidth() << "x" << shown.getHeight();
+    for (const auto& [what, rect] : {std::make_pair("window", shown), std::make_pair("frame", framed)})
+        EXPECT_TRUE(rect.x1 >= 0 && rect.y1 >= 0 && rect.x2 <= 1000 && rect.y2 <= 700)
+            << what << " (" << rect.x1 << ", " << rect.y1 << ") " << rect.getWidth() << "x"
+            << rect.getHeight();
     EXPECT_GE(shown.getWidth(), 900) << "as large as the screen lets it";
     EXPECT_GE(shown.getHeight(), 600);
     const tScreen screen = takeScreenshot();
@@ -275,9 +286,21 @@ TEST(MapwrightProgram, OnASmallScreenTheFirstWindowLiesWithinIt)
     shot.setSize(screen.m_nWidth, screen.m_nHeight);
     for (std::size_t i = 0; i < screen.m_vecPixels.size(); ++i)
         shot.getPixels()[i] = 0xFF000000u | screen.m_vecPixels[i];
-    EditorGtkDriving::savePicture("small-screen-1000x700", "first-start-no-device", shot);
+    EditorGtkDriving::savePicture("small-screen-1000x700",
+                                  GetParam() == VX::UIA::Testing::eWindowManager::eNone
+                                      ? "first-start-no-device"
+                                      : "first-start-no-device-openbox",
+                                  shot);
     EXPECT_EQ(editor.stop(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreenStart,
+                         ::testing::Values(VX::UIA::Testing::eWindowManager::eNone,
+                                           VX::UIA::Testing::eWindowManager::eOpenbox),
+                         [](const ::testing::TestParamInfo<VX::UIA::Testing::eWindowManager>& info) {
+                             return info.param == VX::UIA::Testing::eWindowManager::eNone ? "None"
+                                                                                          : "Openbox";
+                         });
 
 TEST(MapwrightProgram, UsesTheServiceTheUserUnitStartedAndStartsNoneOfItsOwn)
 {

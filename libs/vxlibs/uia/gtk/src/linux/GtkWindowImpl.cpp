@@ -563,6 +563,45 @@ void WindowImpl::setMenuBar(GtkWidget* bar, GtkAccelGroup* accelerators)
     }
 }
 
+void WindowImpl::keepFrameInWorkArea()
+{
+    constexpr int s_nWholeScreenStates = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
+                                         GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN;
+    if (!m_pWindow || !gtk_widget_get_mapped(m_pWindow) || (m_eState & s_nWholeScreenStates) != 0 ||
+        (m_nWindowClass != DETAIL::eWindowClassStandard && m_nWindowClass != DETAIL::eWindowClassDialog))
+        return;
+    GdkWindow* native = gtk_widget_get_window(m_pWindow);
+    if (native == nullptr)
+        return;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(native, &x, &y);
+    const int width = gdk_window_get_width(native);
+    const int height = gdk_window_get_height(native);
+    // What the frame adds around the content; nothing yet (no window manager, or not framed so far): the
+    // content's own fitting holds.
+    const int left = x - frame.x;
+    const int top = y - frame.y;
+    const int right = frame.x + frame.width - x - width;
+    const int bottom = frame.y + frame.height - y - height;
+    if (left < 0 || top < 0 || right < 0 || bottom < 0 || left + top + right + bottom == 0)
+        return;
+    const GdkRectangle area = workAreaAt(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    if (area.width <= left + right || area.height <= top + bottom)
+        return;
+    const GdkRectangle fitted = fitInto(frame, area);
+    const GP::Point content{fitted.width - left - right, fitted.height - top - bottom};
+    if (m_bResizable && (content.x != width || content.y != height))
+    {
+        m_aSize = content;
+        gtk_window_resize(GTK_WINDOW(m_pWindow), content.x, content.y);
+    }
+    if (fitted.x != frame.x || fitted.y != frame.y)
+        gtk_window_move(GTK_WINDOW(m_pWindow), fitted.x, fitted.y);
+}
+
 void WindowImpl::keepInWorkArea()
 {
     if (!m_pWindow ||
@@ -782,6 +821,7 @@ gboolean WindowImpl::onConfigure(const GdkEventConfigure& event)
         m_aSize = GP::Point{event.width, event.height};
         updateSizeLimits();
     }
+    keepFrameInWorkArea();
     return FALSE;
 }
 

@@ -147,6 +147,9 @@ private:
     /// A window or dialog lies whole in the work area of the screen it opens on: no larger than the work
     /// area, moved in as little as it takes (panels and overlays lie where their owner puts them).
     void keepInWorkArea();
+    /// The same once a window manager has framed the window: the frame with its title bar and borders
+    /// lies in the work area, the content giving up what the frame takes (a fixed-size window only moves).
+    void keepFrameInWorkArea();
 
     int m_nWindowClass;
     GtkWidget* m_pWindow = nullptr;
