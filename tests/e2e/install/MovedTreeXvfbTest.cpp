@@ -89,6 +89,14 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool isRunning() const { return m_bRunning; }
+    /// True once the program has ended (it is then collected).
+    bool hasEnded()
+    {
+        int status = 0;
+        if (m_bRunning && ::waitpid(m_nPid, &status, WNOHANG) == m_nPid)
+            m_bRunning = false;
+        return !m_bRunning;
+    }
     /// SIGTERM, then SIGKILL after 30 s.
     void stop()
     {
@@ -166,6 +174,20 @@ private:
     std::string m_strDisplay;
 };
 
+/// True once a client can open `display`, within `timeout`.
+bool answers(const std::string& display, std::chrono::milliseconds timeout)
+{
+    return VX::GP::Testing::waitUntil(
+        [&]
+        {
+            Display* connection = XOpenDisplay(display.c_str());
+            if (connection)
+                XCloseDisplay(connection);
+            return connection != nullptr;
+        },
+        timeout);
+}
+
 /// The whole screen, 0xRRGGBB by row; empty when it cannot be read.
 std::vector<std::uint32_t> screenPixels(const std::string& display)
 {
@@ -222,16 +244,25 @@ tShown showEditor(const std::string& prefix, const std::string& name)
     VX::GP::Testing::TempFolder home;
     for (const char* folder : {"config", "data", "cache", "runtime"})
         ::mkdir(home.file(folder).c_str(), 0700);
-    // One server starts at a time: each takes the first display free when it looks.
+    // One server starts at a time: each takes the first display free when it looks. The editor starts only
+    // on a server that a client can open; one that named its display and does not answer is replaced.
     static std::mutex s_mtxServers;
     std::unique_lock<std::mutex> starting(s_mtxServers);
-    const XServer server(home.file("xvfb.log"));
-    starting.unlock();
-    if (server.display().empty())
+    std::unique_ptr<XServer> pServer;
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        shown.strErrors = "Xvfb did not start: " + readWholeFile(home.file("xvfb.log"));
+        pServer = std::make_unique<XServer>(home.file("xvfb.log"));
+        if (!pServer->display().empty() && answers(pServer->display(), 10s))
+            break;
+        pServer.reset();
+    }
+    starting.unlock();
+    if (!pServer)
+    {
+        shown.strErrors = "Xvfb did not start or does not answer: " + readWholeFile(home.file("xvfb.log"));
         return shown;
     }
+    const XServer& server = *pServer;
     const std::vector<std::string> environment = environmentWith(
         {"DISPLAY=" + server.display(), "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GTK_A11Y=none",
          "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file("config"),
@@ -244,15 +275,18 @@ tShown showEditor(const std::string& prefix, const std::string& name)
         return shown;
     std::string window;
     shown.bShown = VX::GP::Testing::waitUntil(
-        [&]
-        {
-            std::string found;
-            runProgram({"env", "DISPLAY=" + server.display(), "xdotool", "search", "--onlyvisible", "--name",
-                        "^Mapwright$"},
-                       found);
-            return !found.empty() && found[0] >= '0' && found[0] <= '9';
-        },
-        kStartTime);
+                       [&]
+                       {
+                           if (editor.hasEnded())
+                               return true;
+                           std::string found;
+                           runProgram({"env", "DISPLAY=" + server.display(), "xdotool", "search",
+                                       "--onlyvisible", "--name", "^Mapwright$"},
+                                      found);
+                           return !found.empty() && found[0] >= '0' && found[0] <= '9';
+                       },
+                       kStartTime) &&
+                   !editor.hasEnded();
     // Settled: the same pixels a second apart, text drawn or not.
     std::vector<std::uint32_t>& screen = shown.vecScreen;
     if (shown.bShown)
@@ -267,8 +301,13 @@ tShown showEditor(const std::string& prefix, const std::string& name)
             60s);
     if (!screen.empty())
         saveScreen(screen, name);
+    const bool ended = editor.hasEnded();
     editor.stop();
     shown.strErrors = readWholeFile(home.file("editor.err"));
+    if (!shown.bShown)
+        shown.strErrors += std::string(ended ? "(the editor ended on " : "(no window on ") +
+                           server.display() +
+                           (answers(server.display(), 0ms) ? ", which answers)" : ", which does not answer)");
     return shown;
 }
 
