@@ -1,6 +1,7 @@
 #include "vx/mapwright/ThreeEqualSectionsNavigationWidget.h"
 
 #include "vx/uia/EventData.h"
+#include "vx/uia/backend/Keys.h"
 
 #include <algorithm>
 
@@ -13,14 +14,8 @@ namespace
 constexpr unsigned s_nStripLeftButton = 1;
 constexpr std::uint32_t s_nStripFields = 3;
 
-/// The key code of a key value (the UI layer's: modifiers above) and the keys the strip takes.
-constexpr std::uint32_t s_nStripKeyCodeMask = 0x1FFFF;
-constexpr std::uint32_t s_nStripKeyReturn = 5;
-constexpr std::uint32_t s_nStripKeyHome = 10;
-constexpr std::uint32_t s_nStripKeyEnd = 11;
-constexpr std::uint32_t s_nStripKeyLeft = 16;
-constexpr std::uint32_t s_nStripKeyRight = 17;
-constexpr std::uint32_t s_nStripKeySpace = ' ';
+using tKeys = UIA::DETAIL::Keys;
+
 /// With these held a key is a shortcut.
 constexpr std::uint32_t s_nStripShortcutModifiers = UIA::eModCommand | UIA::eModControl | UIA::eModAlt;
 
@@ -73,22 +68,22 @@ bool ThreeEqualSectionsNavigationWidget::onKey(unsigned id, UIA::KeyEventData* d
     if (id != UIA::eEventKeyDown || data == nullptr || (data->key & s_nStripShortcutModifiers) != 0)
         return false;
     const std::uint32_t selected = std::min(m_nSelectedSection, s_nStripFields - 1);
-    switch (data->key & s_nStripKeyCodeMask)
+    switch (data->key & tKeys::s_nCodeMask)
     {
-    case s_nStripKeyReturn:
-    case s_nStripKeySpace:
+    case tKeys::eKeyReturn:
+    case ' ':
         chooseField((selected + 1) % s_nStripFields);
         return true;
-    case s_nStripKeyLeft:
+    case tKeys::eKeyLeft:
         chooseField(selected > 0 ? selected - 1 : selected);
         return true;
-    case s_nStripKeyRight:
+    case tKeys::eKeyRight:
         chooseField(selected + 1 < s_nStripFields ? selected + 1 : selected);
         return true;
-    case s_nStripKeyHome:
+    case tKeys::eKeyHome:
         chooseField(0);
         return true;
-    case s_nStripKeyEnd:
+    case tKeys::eKeyEnd:
         chooseField(s_nStripFields - 1);
         return true;
     default:

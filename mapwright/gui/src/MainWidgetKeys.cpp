@@ -9,6 +9,7 @@
 #include "vx/twl/Scrollbar.h"
 #include "vx/twl/Stack.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/backend/Keys.h"
 
 #include <optional>
 
@@ -21,18 +22,8 @@ namespace VX
 namespace
 {
 
-/// The key code of a key value (the UI layer's: modifiers above) and the keys the picture area takes.
-constexpr std::uint32_t s_nPictureKeyCodeMask = 0x1FFFF;
-constexpr std::uint32_t s_nPictureKeyReturn = 5;
-constexpr std::uint32_t s_nPictureKeyHome = 10;
-constexpr std::uint32_t s_nPictureKeyEnd = 11;
-constexpr std::uint32_t s_nPictureKeyPageUp = 12;
-constexpr std::uint32_t s_nPictureKeyPageDown = 13;
-constexpr std::uint32_t s_nPictureKeyUp = 14;
-constexpr std::uint32_t s_nPictureKeyDown = 15;
-constexpr std::uint32_t s_nPictureKeyLeft = 16;
-constexpr std::uint32_t s_nPictureKeyRight = 17;
-constexpr std::uint32_t s_nPictureKeySpace = ' ';
+using tKeys = UIA::DETAIL::Keys;
+
 /// With these held a key is a shortcut (Shift with an arrow is left to the selection's own rules).
 constexpr std::uint32_t s_nPictureKeyModifiers =
     UIA::eModCommand | UIA::eModControl | UIA::eModAlt | UIA::eModShift;
@@ -41,17 +32,17 @@ std::optional<eKeyMove> moveOfKey(std::uint32_t code)
 {
     switch (code)
     {
-    case s_nPictureKeyLeft:
+    case tKeys::eKeyLeft:
         return eKeyMove::eLeft;
-    case s_nPictureKeyRight:
+    case tKeys::eKeyRight:
         return eKeyMove::eRight;
-    case s_nPictureKeyUp:
+    case tKeys::eKeyUp:
         return eKeyMove::eUp;
-    case s_nPictureKeyDown:
+    case tKeys::eKeyDown:
         return eKeyMove::eDown;
-    case s_nPictureKeyHome:
+    case tKeys::eKeyHome:
         return eKeyMove::eFirst;
-    case s_nPictureKeyEnd:
+    case tKeys::eKeyEnd:
         return eKeyMove::eLast;
     default:
         return std::nullopt;
@@ -85,7 +76,7 @@ bool MainWidget::onPictureKey(unsigned id, UIA::KeyEventData* data)
     if (id != UIA::eEventKeyDown || data == nullptr || pane == nullptr || !picture || m_pOverlay ||
         (data->key & s_nPictureKeyModifiers) != 0 || focusIsOnAStopInside(*pane, *m_pControllerStack))
         return false;
-    const std::uint32_t code = data->key & s_nPictureKeyCodeMask;
+    const std::uint32_t code = data->key & tKeys::s_nCodeMask;
     if (const std::optional<eKeyMove> move = moveOfKey(code))
     {
         const std::optional<ControllerWidget::tKeyTarget> target =
@@ -101,14 +92,14 @@ bool MainWidget::onPictureKey(unsigned id, UIA::KeyEventData* data)
     }
     switch (code)
     {
-    case s_nPictureKeyPageUp:
+    case tKeys::eKeyPageUp:
         scrollPictureByView(-1);
         return true;
-    case s_nPictureKeyPageDown:
+    case tKeys::eKeyPageDown:
         scrollPictureByView(1);
         return true;
-    case s_nPictureKeyReturn:
-    case s_nPictureKeySpace:
+    case tKeys::eKeyReturn:
+    case ' ':
     {
         // As a double click on the selected control: the inspector shows what it sends.
         Model* model = getSelectedModel();

@@ -10,6 +10,7 @@
 #include "vx/mapwright/ControllerManager.h"
 #include "vx/mapwright/MainWidget.h"
 #include "vx/mapwright/MapwrightWindow.h"
+#include "vx/mapwright/testing/PictureTree.h"
 #include "vx/twl/Button.h"
 #include "vx/twl/ButtonMenu.h"
 #include "vx/twl/PopupMenu.h"
@@ -36,19 +37,6 @@ using namespace std::chrono_literals;
 using namespace EditorGtkDriving;
 
 ScreenWatch s_aScreen("wheel-and-popups");
-
-/// The widget named `name` in the tree below `root`; null when there is none.
-std::shared_ptr<VX::TWL::Widget> findNamed(const VX::TWL::Widget& root, const std::string& name)
-{
-    for (const auto& child : root.getChildren())
-    {
-        if (child->getId().str() == name)
-            return child;
-        if (auto found = findNamed(*child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 /// A widget of the window's pane on the screen.
 VX::GP::Rect onScreen(const UIA::WindowBase& window, const VX::TWL::Widget& widget)
@@ -82,7 +70,8 @@ TEST_F(WheelAndPopups, ThreeNotchesScrollThePictureByTheRulesStep)
     const std::shared_ptr<VX::MainWidget> main = editor.main();
     editor.manager().selectController(0);
     ASSERT_TRUE(pumpUntil([&] { return windowShows("Mapwright"); }, 30s));
-    const auto bar = std::dynamic_pointer_cast<VX::TWL::Scrollbar>(findNamed(*main, "ControllerScrollBar"));
+    const auto bar =
+        std::dynamic_pointer_cast<VX::TWL::Scrollbar>(PictureTree::findNamed(*main, "ControllerScrollBar"));
     ASSERT_TRUE(bar);
     ASSERT_TRUE(pumpUntilIdle(
         [&] { return main->getShownPicture() && bar->isActive() && s_aScreen.isNewAndSettled(); }, 30s))

@@ -58,6 +58,15 @@ protected:
         return m_pPane->onKey(UIA::eEventKeyDown, &data);
     }
 
+    /// The focus on the widget of that id; on none for "none".
+    void focusOn(const std::string& name)
+    {
+        m_pPane->clearFocus();
+        for (const auto& widget : {m_pA, m_pB, m_pC, m_pRow, m_pD, m_pE, m_pF})
+            if (widget->getId().str() == name)
+                widget->setFocus();
+    }
+
     std::string focusName() const
     {
         const Widget* focus = m_pPane->getFocusWidget();
@@ -96,8 +105,6 @@ TEST_F(PaneFocusTest, AWidgetInReverseFocusOrderOffersItsChildrenFromTheLast)
 
 TEST_F(PaneFocusTest, TabAndShiftTabStepThroughTheStopsAroundTheEnds)
 {
-    const std::vector<std::pair<std::string, std::shared_ptr<TestWidget>>> widgets = {
-        {"a", m_pA}, {"b", m_pB}, {"c", m_pC}, {"row", m_pRow}, {"f", m_pF}};
     const struct
     {
         std::string from;
@@ -122,10 +129,7 @@ TEST_F(PaneFocusTest, TabAndShiftTabStepThroughTheStopsAroundTheEnds)
     for (const auto& row : table)
     {
         SCOPED_TRACE(row.from + " key " + std::to_string(row.key));
-        m_pPane->clearFocus();
-        for (const auto& [name, widget] : widgets)
-            if (name == row.from)
-                widget->setFocus();
+        focusOn(row.from);
         ASSERT_EQ(focusName(), row.from);
         EXPECT_EQ(key(row.key), row.handled);
         EXPECT_EQ(focusName(), row.expected);
@@ -142,8 +146,6 @@ TEST_F(PaneFocusTest, AStopWithStopsInsideIsFollowedByThem)
         names.push_back(stop->getId().str());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "row", "f"}));
 
-    const std::vector<std::pair<std::string, std::shared_ptr<TestWidget>>> widgets = {
-        {"b", m_pB}, {"c", m_pC}, {"row", m_pRow}, {"f", m_pF}};
     const struct
     {
         std::string from;
@@ -159,10 +161,7 @@ TEST_F(PaneFocusTest, AStopWithStopsInsideIsFollowedByThem)
     for (const auto& row : table)
     {
         SCOPED_TRACE(row.from + " key " + std::to_string(row.key));
-        m_pPane->clearFocus();
-        for (const auto& [name, widget] : widgets)
-            if (name == row.from)
-                widget->setFocus();
+        focusOn(row.from);
         ASSERT_EQ(focusName(), row.from);
         EXPECT_TRUE(key(row.key));
         EXPECT_EQ(focusName(), row.expected);
