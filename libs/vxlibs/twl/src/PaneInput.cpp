@@ -4,6 +4,7 @@
 #include "vx/uia/CursorManager.h"
 #include "vx/uia/DragDropManager.h"
 #include "vx/uia/EventData.h"
+#include "vx/uia/TextInputBase.h"
 #include "vx/uia/Window.h"
 
 #include <tuple>
@@ -482,8 +483,17 @@ void Pane::resetInput()
     m_pPreviousFocus = nullptr;
 }
 
+void Pane::dropTextInputClient(Widget* widget)
+{
+    if (UIA::WindowBase* window = getWindow())
+        if (UIA::TextInputBase* client = window->getTextInputClient();
+            client != nullptr && client == dynamic_cast<UIA::TextInputBase*>(widget))
+            window->setTextInputClient(nullptr);
+}
+
 void Pane::clearFocus()
 {
+    dropTextInputClient(m_pInput);
     m_pInput = nullptr;
     if (m_pFocus != nullptr)
         m_pFocus->setInvalid(0);
@@ -561,6 +571,7 @@ void Pane::onWidgetRemoved(Widget* widget)
     }
     if (m_pInput == widget)
         m_pInput = nullptr;
+    dropTextInputClient(widget);
     removeOverlayWidget(widget);
     auto timer = m_mapWidgetTimers.find(widget);
     if (timer != m_mapWidgetTimers.end())

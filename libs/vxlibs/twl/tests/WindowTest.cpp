@@ -2,6 +2,7 @@
 #include "StyledPaneSupport.h"
 #include "vx/twl/HelpManager.h"
 #include "vx/twl/Popup.h"
+#include "vx/twl/TextEdit.h"
 #include "vx/uia/DisplayManager.h"
 #include "vx/uia/EventTimer.h"
 #include "vx/uia/Picture.h"
@@ -201,6 +202,38 @@ TEST_F(TwlWindows, TimersAndCursorsReachThroughTheWindow)
     popup.Pane::resetCursor();
     EXPECT_EQ(implOf(popup).getCursor(), nullptr);
     EXPECT_EQ(popup.Pane::translateToScreen(Point{1, 2}), (Point{101, 102})) << "placed at (100, 100)";
+}
+
+// An edit being typed into that stops being the input without ending it (the panel holding it rebuilt, as
+// the inspector is after a hand-over; its focus taken) is no longer the window's text input client: the
+// window must not hand keys to an edit that may be destroyed next.
+TEST_F(TwlWindows, AnEditThatStopsBeingTheInputUnendedIsNoLongerTheWindowsTextInputClient)
+{
+    const struct
+    {
+        const char* szHow;
+        void (*fnStop)(const tRootAndChild& tree, TextEdit& edit);
+    } cases[] = {
+        {"its panel taken out",
+         [](const tRootAndChild& tree, TextEdit&) { tree.root->eraseChild(tree.child); }},
+        {"its focus killed", [](const tRootAndChild&, TextEdit& edit) { edit.killFocus(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szHow);
+        Window<VX::UIA::StandaloneWindow> window;
+        const tRootAndChild tree = createWithChild(window);
+        auto edit = std::make_shared<TextEdit>();
+        tree.child->insertChild(edit, "edit").style("", nullptr, false);
+        VX::GP::Region dirty;
+        window.Pane::update(dirty);
+        window.setInput(edit.get());
+        ASSERT_EQ(window.getInputWidget(), edit.get());
+        ASSERT_EQ(window.getTextInputClient(), edit.get());
+        c.fnStop(tree, *edit);
+        EXPECT_EQ(window.getInputWidget(), nullptr);
+        EXPECT_EQ(window.getTextInputClient(), nullptr);
+    }
 }
 
 TEST_F(TwlWindows, DialogsAreSizedFromTheirRoot)

@@ -246,6 +246,10 @@ private:
     void updateHoverAfterAlign();
     void leaveWindow(std::uint32_t modifiers);
     void clearHeldButtons() { m_aHeldButtons.fill(false); }
+    /// The window stops handing keys and text to `widget` where it is the window's text input client: a
+    /// widget that stopped being the input without ending it (its focus taken, it left the pane) may be
+    /// destroyed before it could tell the window.
+    void dropTextInputClient(Widget* widget);
     int lowestHeldButton() const;
 
     GP::Point m_ptSize;
